@@ -1,0 +1,46 @@
+# zuv_library(<target> ALIAS <ns::name> [GUI] [PUBLIC <libs...>] [PRIVATE <libs...>])
+# Collects every source below the calling folder, so adding a file needs no
+# CMake change. A library marked GUI is skipped in builds without widgets.
+function(zuv_library target)
+  cmake_parse_arguments(ARG "GUI" "ALIAS" "PUBLIC;PRIVATE" ${ARGN})
+  if(ARG_GUI AND NOT ZUV_WITH_GUI)
+    return()
+  endif()
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
+  add_library(${target} STATIC ${_sources})
+  if(ARG_ALIAS)
+    add_library(${ARG_ALIAS} ALIAS ${target})
+  endif()
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# zuv_test(<target> [GUI] LIBS <libs...>)
+# One GoogleTest executable per library, built from every *_test.cpp (and
+# helper sources) in the calling folder, registered with CTest.
+function(zuv_test target)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  if(ARG_GUI AND NOT ZUV_WITH_GUI)
+    return()
+  endif()
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+  add_executable(${target} ${_sources})
+  if(ARG_GUI)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support_gui)
+  else()
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    QT_FORCE_ASSERTS
+    ZUV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC"
+    TIMEOUT 900)
+endfunction()

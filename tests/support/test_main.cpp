@@ -1,0 +1,28 @@
+// Shared main of every test executable: pins locale and time zone and creates
+// the application object that Qt's event loop, sockets and timers need.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QtGlobal>
+
+#ifdef ZUV_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    qputenv("TZ", "UTC");
+    qputenv("LC_ALL", "C.UTF-8");
+#ifdef ZUV_TEST_GUI
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QLocale::setDefault(QLocale::c());
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
