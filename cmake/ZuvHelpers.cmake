@@ -11,11 +11,21 @@ function(zuv_library target)
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
-  add_library(${target} STATIC ${_sources})
+  list(FILTER _sources INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(_sources)
+    file(GLOB_RECURSE _all CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+      "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc" "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
+    add_library(${target} STATIC ${_all})
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  else()
+    # A library folder without sources yet still gives its dependants a target.
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_PUBLIC})
+  endif()
   if(ARG_ALIAS)
     add_library(${ARG_ALIAS} ALIAS ${target})
   endif()
-  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # zuv_test(<target> [GUI] LIBS <libs...>)
@@ -30,6 +40,11 @@ function(zuv_test target)
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+  set(_cpp ${_sources})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  if(NOT _cpp)
+    return()
+  endif()
   add_executable(${target} ${_sources})
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support_gui)
