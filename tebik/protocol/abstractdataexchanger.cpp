@@ -1,0 +1,7 @@
+#include "tebik/protocol/abstractdataexchanger.h"
+
+namespace Tebik {
+
+AbstractDataExchanger::~AbstractDataExchanger() = default;
+
+} // namespace Tebik

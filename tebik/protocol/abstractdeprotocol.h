@@ -1,0 +1,114 @@
+#pragma once
+
+#include "tebik/protocol/abstractheader.h"
+#include "tebik/protocol/devicecommand.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+class QTimer;
+
+namespace Tebik {
+
+class AbstractDataExchanger;
+
+/*!
+ * Per-device protocol object: keeps one command in flight and the rest
+ * queued, resends a command up to three times, matches responses by sequence
+ * number, learns the device's unique id and tracks whether the device is
+ * online. Subclasses supply the block transfer and time-outs of their
+ * protocol generation.
+ */
+class AbstractDEProtocol : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint32 UnknownUniqueId = 0xFFFFFFFFu;
+    static constexpr int MaxResends = 3;
+    static constexpr int DefaultOnlineTimeoutMs = 5000;
+
+    AbstractDEProtocol(AbstractDataExchanger *exchanger, QObject *parent = nullptr);
+    ~AbstractDEProtocol() override;
+
+    virtual int protocolVersion() const = 0;
+
+    void enqueue(const Tebik::DeviceCommand &cmd);
+    //! A received message of this device that is to be matched.
+    void onDatagram(const QByteArray &data);
+    void onDiscoveryReply(quint32 uniqueId);
+    void cancelCommand(const Tebik::DeviceCommand &cmd);
+    //! Whether a command is in flight.
+    bool isBusy() const;
+
+    //! Reports the command in flight and every queued command timed out.
+    void timeOutAll();
+    void stopOnlineMonitoring();
+
+    quint32 uniqueId() const { return mUniqueId; }
+    int queuedCount() const { return mQueue.size(); }
+    //! Silence after which the device counts as offline.
+    int onlineTimeoutMs() const { return mOnlineTimeoutMs; }
+    void setOnlineTimeoutMs(int ms);
+
+    virtual int commandTimeoutMs() const = 0;
+
+Q_SIGNALS:
+    void newProtocolStarted(Tebik::AbstractDEProtocol *proto, uint uniqueId, int version);
+    void onlineStateChanged(Tebik::AbstractDEProtocol *proto, uint uniqueId, int version, bool isOnline);
+    void cmdProgressed(Tebik::DeviceCommand cmd, double progress);
+    void receivedResponse(Tebik::DeviceCommand cmd, Tebik::AbstractHeaderPtr header, QByteArray data);
+
+protected:
+    //! Sets up the block send of a command whose header has BLS.
+    virtual void startBlockSend(const DeviceCommand &cmd) = 0;
+    //! Called whenever a command ends, and before each command starts.
+    virtual void resetTransfer() = 0;
+    //! Turns a datagram into a header after its block-transfer work; null when nothing is to be matched.
+    virtual AbstractHeaderPtr parseDatagram(const QByteArray &data) = 0;
+    //! Data handed out with a response.
+    virtual QByteArray receivedBlockData(quint16 seqNumber) = 0;
+    //! Aborts a running block transfer; true when the command in flight is over.
+    virtual bool abortTransfer();
+    //! On a time-out of a BLS command: true when block traffic was resent instead of the command.
+    virtual bool resendBlock() = 0;
+    virtual bool isResponseComplete(const AbstractHeaderPtr &header) = 0;
+    //! Action number that commands are to carry; -1 for none.
+    virtual int actionNumber() const = 0;
+
+    //! Progress of the command in flight: a fresh time-out and a fresh set of resends.
+    void reportProgress(double progress);
+
+    AbstractDataExchanger *exchanger() const { return mExchanger; }
+    const DeviceCommand &current() const { return mCurrent; }
+
+private:
+    void sendNext();
+    void startNextIfIdle();
+    void transmitCurrent();
+    void resendCurrent();
+    void endCurrent();
+    void finishCurrent();
+    void handleResponse(const AbstractHeaderPtr &header);
+    bool checkUniqueId(quint32 id);
+    void markOnline();
+    void forceTimeout();
+    void onCommandTimeout();
+    void onOnlineTimeout();
+    void reportTimedOut(const DeviceCommand *inFlight, const QList<DeviceCommand> &waiting);
+
+    AbstractDataExchanger *mExchanger;
+    QList<DeviceCommand> mQueue;
+    DeviceCommand mCurrent;
+    QTimer *mCommandTimer;
+    QTimer *mOnlineTimer;
+    quint32 mUniqueId = UnknownUniqueId;
+    bool mOnlineMonitoring = true;
+    int mResendCount = 0;
+    int mOnlineTimeoutMs = DefaultOnlineTimeoutMs;
+    //! Set while time-outs are reported, so that commands sent from a slot wait until that is done.
+    bool mHoldSends = false;
+};
+
+} // namespace Tebik

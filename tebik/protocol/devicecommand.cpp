@@ -1,0 +1,40 @@
+#include "tebik/protocol/devicecommand.h"
+
+#include "tebik/protocol/basicheader.h"
+
+namespace Tebik {
+
+DeviceCommand::DeviceCommand(ConnectionInfo target, AbstractHeaderPtr header, QByteArray blockData)
+    : target(std::move(target))
+    , header(std::move(header))
+    , blockData(std::move(blockData))
+    , timeoutMs(DefaultTimeoutMs)
+    , blockTimeoutMs(DefaultTimeoutMs)
+{
+}
+
+void DeviceCommand::setActionNumber(quint8 n)
+{
+    if (!header || header->protocolNo() != 1)
+        return;
+    if (auto *basic = dynamic_cast<BasicHeader *>(header.data()))
+        basic->setActionNumber(n);
+}
+
+bool DeviceCommand::operator==(const DeviceCommand &other) const
+{
+    const int seq = header ? header->seqNumber() : -1;
+    const int otherSeq = other.header ? other.header->seqNumber() : -1;
+    const int component = header ? header->component() : -1;
+    const int otherComponent = other.header ? other.header->component() : -1;
+    return target == other.target && seq == otherSeq && component == otherComponent
+        && blockData == other.blockData;
+}
+
+QString DeviceCommand::toString() const
+{
+    return QStringLiteral("DeviceCommand(%1, %2)")
+        .arg(target.toString(), header ? header->toString() : QString());
+}
+
+} // namespace Tebik
