@@ -1,0 +1,256 @@
+#include "tebil/db/abstractpersistentobjectsmodel.h"
+
+#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/changescheduler.h"
+#include "tebil/db/dberrors.h"
+#include "tebil/db/matchingblocks.h"
+#include "tebil/db/rowfunctions.h"
+#include "tebil/db/scenariodbcontext.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <iterator>
+#include <utility>
+
+namespace Tebil {
+
+AbstractPersistentObjectsModel::AbstractPersistentObjectsModel(ScenarioDbContext *context)
+    : QAbstractTableModel(context)
+    , mContext(context)
+{
+    qRegisterMetaType<Tebil::AbstractPersistentObject *>();
+}
+
+AbstractPersistentObjectsModel::~AbstractPersistentObjectsModel()
+{
+    // Release the handles before QObject deletes the children, so that each
+    // object is marked removed and goes through its deleter exactly once.
+    mRows.clear();
+}
+
+AbstractPersistentObjectsModel::ObjectDeleter AbstractPersistentObjectsModel::defaultDeleter()
+{
+    return [](AbstractPersistentObject *object) {
+        if (!object)
+            return;
+        object->markRemoved();
+        object->deleteLater();
+    };
+}
+
+AbstractPersistentObjectsModel::ObjectHandle
+AbstractPersistentObjectsModel::makeHandle(AbstractPersistentObject *object)
+{
+    return ObjectHandle(object, defaultDeleter());
+}
+
+QSqlDatabase AbstractPersistentObjectsModel::database() const
+{
+    return mContext ? mContext->database() : QSqlDatabase();
+}
+
+int AbstractPersistentObjectsModel::scenarioFileVersion() const
+{
+    return mContext ? mContext->fileVersion() : 0;
+}
+
+int AbstractPersistentObjectsModel::rowCount(const QModelIndex &) const
+{
+    return static_cast<int>(mRows.size());
+}
+
+QVariant AbstractPersistentObjectsModel::data(const QModelIndex &index, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (AbstractPersistentObject *object = objectAt(index.row()); object && index.isValid())
+            return object->valueAt(index.column());
+        qWarning() << "Failed finding data for index" << index << ", role" << role;
+        return QVariant();
+    case Qt::UserRole: {
+        AbstractPersistentObject *object = objectAt(index.row());
+        return object ? object->id() : -1;
+    }
+    case Qt::UserRole + 1:
+        return QVariant::fromValue(objectAt(index.row()));
+    default:
+        return QVariant();
+    }
+}
+
+AbstractPersistentObject *AbstractPersistentObjectsModel::objectAt(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(mRows.size()))
+        return nullptr;
+    return mRows[static_cast<size_t>(row)].get();
+}
+
+int AbstractPersistentObjectsModel::rowOfId(int id) const
+{
+    for (size_t row = 0; row < mRows.size(); ++row) {
+        if (mRows[row] && mRows[row]->id() == id)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+int AbstractPersistentObjectsModel::idAt(int row) const
+{
+    AbstractPersistentObject *object = objectAt(row);
+    return object ? object->id() : -1;
+}
+
+void AbstractPersistentObjectsModel::objectsLoaded() {}
+
+AbstractPersistentObjectsModel::ObjectHandle
+AbstractPersistentObjectsModel::adoptObject(const QSqlRecord &row)
+{
+    ObjectHandle handle = createObjectFromRecord(row);
+    if (!handle)
+        return handle;
+    const int id = handle->id();
+    connect(handle.get(), &AbstractPersistentObject::somethingChanged, this,
+            [this, id](const QString &field) {
+                const int row = rowOfId(id);
+                if (row < 0)
+                    return;
+                Q_EMIT objectChanged(row, field);
+                const int lastColumn = columnCount() - 1;
+                if (lastColumn >= 0)
+                    Q_EMIT dataChanged(index(row, 0), index(row, lastColumn), {});
+            });
+    return handle;
+}
+
+void AbstractPersistentObjectsModel::loadAll()
+{
+    QSqlQuery query = selectAllRecords(database(), tableName(), columnList());
+    beginResetModel();
+    mRows.clear();
+    while (query.next()) {
+        if (ObjectHandle handle = adoptObject(query.record()))
+            mRows.push_back(std::move(handle));
+    }
+    objectsLoaded();
+    endResetModel();
+}
+
+void AbstractPersistentObjectsModel::reload()
+{
+    QSqlQuery query = selectAllRecords(database(), tableName(), columnList());
+
+    std::vector<QSqlRecord> records;
+    QList<int> newIds;
+    QHash<int, QSqlRecord> recordOfId;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        const int id = record.value(0).toInt();
+        records.push_back(record);
+        newIds << id;
+        recordOfId.insert(id, record);
+    }
+    QList<int> oldIds;
+    for (const ObjectHandle &handle : mRows)
+        oldIds << handle->id();
+
+    QList<MatchingBlock> blocks = matchingBlocks(oldIds, newIds);
+    blocks << MatchingBlock{static_cast<int>(oldIds.size()), static_cast<int>(newIds.size()), 0};
+
+    int oldPos = 0;
+    int newPos = 0;
+    int row = 0;
+    for (const MatchingBlock &block : std::as_const(blocks)) {
+        const int gap = block.aStart - oldPos;
+        if (gap > 0) {
+            beginRemoveRows(QModelIndex(), row, row + gap - 1);
+            mRows.erase(mRows.begin() + row, mRows.begin() + row + gap);
+            endRemoveRows();
+        }
+        const int count = block.bStart - newPos;
+        const int inserted = count > 0 ? insertRowsFromRecords(records, row, newPos, count) : 0;
+        row += inserted + block.length;
+        newPos = block.bStart + block.length;
+        oldPos = block.aStart + block.length;
+    }
+
+    for (int id : std::as_const(oldIds)) {
+        if (!recordOfId.contains(id))
+            continue;
+        if (AbstractPersistentObject *object = objectAt(rowOfId(id)))
+            object->refreshFromRecord(recordOfId.value(id));
+    }
+}
+
+int AbstractPersistentObjectsModel::insertRowsFromRecords(const std::vector<QSqlRecord> &records,
+                                                          int row, int first, int count)
+{
+    std::vector<ObjectHandle> handles;
+    for (int i = 0; i < count; ++i) {
+        if (ObjectHandle handle = adoptObject(records.at(static_cast<size_t>(first + i))))
+            handles.push_back(std::move(handle));
+    }
+    if (handles.empty())
+        return 0;
+    beginInsertRows(QModelIndex(), row, row + static_cast<int>(handles.size()) - 1);
+    mRows.insert(mRows.begin() + row, std::make_move_iterator(handles.begin()),
+                 std::make_move_iterator(handles.end()));
+    endInsertRows();
+    return static_cast<int>(handles.size());
+}
+
+int AbstractPersistentObjectsModel::addObject(const InsertFunction &insert,
+                                              const ObjectCallback &onObject, const IdCallback &onId)
+{
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        qCritical() << "failed starting addObjectTransaction" << db.lastError().text();
+        return -1;
+    }
+    ScenarioDbContext::TransitionGuard transition(mContext);
+    ChangeScheduler *scheduler = mContext ? mContext->changeScheduler() : nullptr;
+    const ChangeScheduler::Batch pending = scheduler ? scheduler->pending() : ChangeScheduler::Batch();
+
+    int newId = -1;
+    try {
+        if (scheduler)
+            scheduler->flush();
+        QSqlQuery query(db);
+        newId = insert ? insert(query) : -1;
+    } catch (const Tebik::Exception &e) {
+        qCritical() << "Add op failed:" << e.what();
+        db.rollback();
+        if (scheduler)
+            scheduler->requeue(pending);
+        return -1;
+    } catch (...) {
+        db.rollback();
+        if (scheduler)
+            scheduler->requeue(pending);
+        throw;
+    }
+    if (!db.commit()) {
+        qCritical() << "Add obj commit failed:" << db.lastError().text();
+        db.rollback();
+        if (scheduler)
+            scheduler->requeue(pending);
+        return -1;
+    }
+
+    if (onId)
+        onId(newId);
+    try {
+        reload();
+    } catch (const Tebik::Exception &e) {
+        // The row is committed; only the model is behind.
+        qCritical() << "Add op reload failed:" << e.what();
+    }
+    if (onObject)
+        onObject(objectAt(rowOfId(newId)));
+    return newId;
+}
+
+} // namespace Tebil

@@ -1,0 +1,30 @@
+#include "tebil/db/adaptdecorationcolourproxymodel.h"
+
+#include "tebil/db/abstractpersistentobject.h"
+
+namespace Tebil {
+
+AdaptDecorationColourProxyModel::AdaptDecorationColourProxyModel(QAbstractItemModel *source,
+                                                                 int iconVariant, int column,
+                                                                 QObject *parent)
+    : QIdentityProxyModel(parent)
+    , mIconVariant(iconVariant)
+    , mColumn(column)
+{
+    setSourceModel(source);
+}
+
+AdaptDecorationColourProxyModel::~AdaptDecorationColourProxyModel() = default;
+
+QVariant AdaptDecorationColourProxyModel::data(const QModelIndex &index, int role) const
+{
+    if (index.column() != mColumn || role != Qt::DecorationRole)
+        return QIdentityProxyModel::data(index, role);
+    const auto *object = QIdentityProxyModel::data(index, Qt::UserRole + 1)
+                             .value<AbstractPersistentObject *>();
+    if (!object)
+        return QVariant();
+    return object->icon(mIconVariant);
+}
+
+} // namespace Tebil

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QSqlQuery;
+QT_END_NAMESPACE
+
+namespace Tebil {
+
+//! Sets the connection pragmas; errors are not reported.
+void setConnectionPragmas(const QSqlDatabase &connection, bool fast, bool exclusive);
+
+/*!
+ * Writes a compacted copy of the open database to target. An existing target
+ * is only replaced once the copy is complete, by one rename over it.
+ */
+bool saveDatabaseAs(const QSqlDatabase &connection, const QString &target);
+
+//! The first of base + firstSuffix, base + pattern(1), base + pattern(2) ... that does not exist.
+QString freeSiblingPath(const QString &base, const QString &firstSuffix, const QString &pattern);
+
+//! Throws Tebik::DbSelectFailed when the count cannot be read.
+bool isTableEmpty(QSqlQuery &query, const QString &table);
+
+} // namespace Tebil
