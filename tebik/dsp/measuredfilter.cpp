@@ -3,6 +3,7 @@
 #include "tebik/dsp/complexcurve.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace Tebik {
@@ -21,10 +22,12 @@ MeasuredFilter::MeasuredFilter(const ComplexCurve &curve)
 
 std::complex<double> MeasuredFilter::response(double omega) const
 {
-    // lround rounds halves away from zero; a negative index wraps to a huge
-    // one and fails the range test like any index past the end.
-    const long index = std::lround(omega / grid().angularStep);
-    const std::complex<float> v = mValues.at(static_cast<std::size_t>(index));
+    // Rounded half away from zero; tested as a double so that huge or
+    // non-finite frequencies cannot wrap into a valid index.
+    const double index = std::round(omega / grid().angularStep);
+    if (!(index >= 0.0 && index < static_cast<double>(mValues.size())))
+        throw std::out_of_range("MeasuredFilter: frequency beyond the stored spectrum");
+    const std::complex<float> v = mValues[static_cast<std::size_t>(index)];
     return {v.real(), v.imag()};
 }
 

@@ -1,0 +1,56 @@
+#include "tebik/dsp/taperwindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tebik {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Smallest slope share, 2^-23, so that a zero fraction still yields a slope of one sample.
+constexpr float kMinFraction = 1.1920929e-07f;
+
+bool slopeValue(int type, double x, double &w)
+{
+    switch (type) {
+    case 0:
+        w = (1.0 - std::cos(kPi * x)) / 2.0;
+        return true;
+    case 1:
+        w = 1.0 / (1.0 + std::exp(1.0 / x + 1.0 / (x - 1.0)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<float> makeTaperWindow(unsigned n, int type0, float fraction0, int type1, float fraction1)
+{
+    fraction0 = std::max(fraction0, kMinFraction);
+    fraction1 = std::max(fraction1, kMinFraction);
+    std::vector<float> w(n, 1.0f);
+    if (n == 0)
+        return w;
+    const double last = static_cast<double>(n) - 1.0;
+
+    const double g = last * fraction0 / 2.0;
+    for (unsigned i = 0; i < n && i < g; ++i) {
+        double v;
+        if (slopeValue(type0, i / g, v))
+            w[i] = static_cast<float>(v);
+    }
+
+    const double m = last * fraction1 / 2.0;
+    const double start = std::ceil((1.0 - fraction1 / 2.0) * last);
+    for (unsigned i = static_cast<unsigned>(std::max(0.0, start)); i < n; ++i) {
+        double v;
+        if (slopeValue(type1, (last - i) / m, v))
+            w[i] = static_cast<float>(v);
+    }
+    return w;
+}
+
+} // namespace Tebik

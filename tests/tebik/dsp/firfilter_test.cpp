@@ -1,0 +1,98 @@
+#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/realfft.h"
+
+#include "testutil.h"
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace Tebik;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+TEST(FilterFir, IdentityRespondsOneEverywhere)
+{
+    for (const unsigned n : {1u, 512u}) {
+        const auto fir = makeIdentityFir(n, standardGrid());
+        ASSERT_EQ(fir->taps().size(), n);
+        EXPECT_EQ(fir->taps()[0], 1.0f);
+        EXPECT_EQ(fir->latency(), 0.0);
+        const auto r = fir->responses();
+        ASSERT_EQ(r.size(), 8193u);
+        for (const auto &v : r)
+            ASSERT_EQ(v, std::complex<float>(1.0f, 0.0f));
+    }
+    EXPECT_THROW(makeIdentityFir(0, standardGrid()), std::out_of_range);
+}
+
+TEST(FilterFir, DelayedImpulseMatchesClosedForm)
+{
+    const SamplingMetaData grid(44100.0, 1025);
+    const auto fir = firFromTaps({0.0f, 0.0f, 0.0f, 0.5f}, grid, true);
+    EXPECT_EQ(fir->latencySamples(), 0);
+    for (quint64 i = 0; i < grid.nSamples; i += 37) {
+        const double w = i * grid.angularStep;
+        const std::complex<double> expected = 0.5 * std::polar(1.0, -3.0 * w / grid.sr);
+        const std::complex<double> actual = fir->response(w);
+        ASSERT_LE(std::abs(actual - expected), 1e-6) << i;
+    }
+}
+
+TEST(FilterFir, LatencyAndWindow)
+{
+    const std::vector<float> taps{0.1f, 0.2f, 0.4f, 0.2f, 0.1f};
+    const auto delayed = firFromTaps(taps, standardGrid(), false, {1.0f, 0.5f});
+    EXPECT_EQ(delayed->latencySamples(), 2);
+    EXPECT_DOUBLE_EQ(delayed->latency(), 2.0 / 48000.0);
+    EXPECT_EQ(delayed->taps(), taps);
+    EXPECT_EQ(delayed->window(), (std::vector<float>{1.0f, 0.5f}));
+    const auto direct = firFromTaps(taps, standardGrid(), true);
+    EXPECT_EQ(direct->latencySamples(), 0);
+    EXPECT_TRUE(direct->window().empty());
+}
+
+TEST(FilterFir, LookupOutsideTheGridWarnsAndGivesZero)
+{
+    const auto fir = firFromTaps({1.0f, -1.0f}, standardGrid(), true);
+    const double step = standardGrid().angularStep;
+    EXPECT_EQ(fir->response(-0.4 * step), fir->response(0.0));
+    for (const double w : {48000.0 * kPi + step, -step, 1e300, std::nan("")}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(fir->response(w), std::complex<double>(0.0, 0.0));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("WARNING: requested filter frequency ", 0), 0u) << err;
+        EXPECT_NE(err.find(" out of range.\n"), std::string::npos) << err;
+    }
+}
+
+TEST(FilterFir, TapsBeyondTheTransformKeptButIgnored)
+{
+    const SamplingMetaData grid(48000.0, 5); // transform size 8
+    std::vector<float> taps(10, 0.25f);
+    const auto longFir = firFromTaps(taps, grid, true);
+    const auto shortFir = firFromTaps(std::vector<float>(8, 0.25f), grid, true);
+    EXPECT_EQ(longFir->taps().size(), 10u);
+    EXPECT_EQ(longFir->responses(), shortFir->responses());
+}
+
+TEST(FilterFir, RealFftRoundTrip)
+{
+    const RealFft fft(9);
+    ASSERT_EQ(fft.transformSize(), 16u);
+    std::vector<float> x(16);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.7f * i) + 0.1f * i;
+    const auto bins = fft.forward(x);
+    ASSERT_EQ(bins.size(), 9u);
+    double sum = 0;
+    for (const float v : x)
+        sum += v;
+    EXPECT_NEAR(bins[0].real(), sum, 1e-4); // unscaled forward transform
+    const auto back = fft.inverse(bins);
+    ASSERT_EQ(back.size(), 16u);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(back[i], x[i], 1e-5) << i;
+    EXPECT_THROW(RealFft(1), std::invalid_argument);
+}
