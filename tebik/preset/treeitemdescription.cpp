@@ -122,7 +122,16 @@ int colourBinaryValue(const QVariant &value)
 
 int floatVectorTypeId()
 {
-    return qRegisterMetaType<FloatVector>("QList<float>");
+    static const int id = [] {
+        const int typeId = qRegisterMetaType<FloatVector>("QList<float>");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+        // Qt 6 compares containers element-wise by itself.
+        QMetaType::registerComparators<FloatVector>();
+        QMetaType::registerDebugStreamOperator<FloatVector>();
+#endif
+        return typeId;
+    }();
+    return id;
 }
 
 bool isValidXmlText(const QString &text)
