@@ -175,6 +175,12 @@ void Device::deleteFromDb()
     Tebil::execOrThrow(query);
 }
 
+void Device::prepareWrite()
+{
+    if (mOnPrepareWrite)
+        mOnPrepareWrite();
+}
+
 void Device::writeToDb()
 {
     journal().writes << id();

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace DbTest {
@@ -115,8 +116,10 @@ public:
     bool mKeepMemberships = false;
     bool mKeyOnlyWrite = false;
     double mScale = 1.0;
+    std::function<void()> mOnPrepareWrite;
 
 protected:
+    void prepareWrite() override;
     void deleteFromDb() override;
     void writeToDb() override;
     QSqlRecord loadRecord(const QString &prefix) override;
@@ -140,6 +143,7 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QString tableName() const override { return QStringLiteral("device"); }
     QStringList columnList() const override;
+    QModelIndex rawIndex(int row, int column) const { return createIndex(row, column); }
 
     Journal journal;
 
