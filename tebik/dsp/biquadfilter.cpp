@@ -1,5 +1,8 @@
 #include "tebik/dsp/biquadfilter.h"
 
+#include "tebik/preset/treeitem.h"
+#include "tebik/preset/treeitemhelpers.h"
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -130,6 +133,11 @@ std::complex<double> BiquadFilter::response(double omega) const
         return {nan, nan};
     }
     return num / den;
+}
+
+void BiquadFilter::writeToItem(TreeItem *item) const
+{
+    eqBandToItem({mParam, true}, *item);
 }
 
 } // namespace Tebik

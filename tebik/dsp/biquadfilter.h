@@ -49,6 +49,9 @@ public:
     const BiquadParam &param() const { return mParam; }
     const Coefficients &coefficients() const { return mCoefficients; }
 
+    //! Writes the band's parameters, marked active, into an EQ item.
+    void writeToItem(TreeItem *item) const;
+
     //! Digital coefficients of a section for the sample rate sr.
     static Coefficients design(const BiquadParam &param, double sr);
 

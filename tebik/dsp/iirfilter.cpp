@@ -1,5 +1,7 @@
 #include "tebik/dsp/iirfilter.h"
 
+#include "tebik/preset/treeitem.h"
+
 #include <cmath>
 
 namespace Tebik {
@@ -71,6 +73,15 @@ std::complex<double> IirFilter::response(double omega) const
         b = im;
     }
     return {a, b};
+}
+
+void IirFilter::writeToItem(TreeItem *item) const
+{
+    item->setChildValue(QStringLiteral("order"), mOrder);
+    item->setChildValue(QStringLiteral("filtertype"), mPassType);
+    item->setChildValue(QStringLiteral("characteristic"), mCharacteristic);
+    item->setChildValue(QStringLiteral("frequency"), mFrequency);
+    item->setChildValue(QStringLiteral("active"), true);
 }
 
 bool IirFilter::isValidOrder(int characteristic, int order)

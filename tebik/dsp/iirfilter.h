@@ -40,6 +40,9 @@ public:
     int characteristic() const { return mCharacteristic; }
     int order() const { return mOrder; }
 
+    //! Writes order, pass type, characteristic and frequency, marked active, into a filter item.
+    void writeToItem(TreeItem *item) const;
+
     static bool isValidOrder(int characteristic, int order);
     //! (a_k, b_k) of section k (1-based) of the low-pass prototype 1 / (1 + a s + b s^2).
     static std::pair<double, double> sectionPolynomial(int order, int section, int characteristic);

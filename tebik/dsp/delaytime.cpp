@@ -1,0 +1,40 @@
+#include "tebik/dsp/delaytime.h"
+
+#include <cmath>
+
+namespace Tebik {
+
+DelayTime::DelayTime(double value, DelayUnit unit, double temperature, double fs)
+    : seconds(0.0)
+    , temperature(temperature)
+    , sampleRate(fs)
+{
+    const double c = speedOfSound(temperature);
+    switch (unit) {
+    case DelayUnit::Seconds:
+        seconds = value;
+        break;
+    case DelayUnit::Milliseconds:
+        seconds = value / 1000.0;
+        break;
+    case DelayUnit::Metres:
+        seconds = value / c;
+        break;
+    case DelayUnit::Feet:
+        seconds = value / c * 0.3048;
+        break;
+    case DelayUnit::Samples:
+        seconds = value / fs;
+        break;
+    case DelayUnit::Millimetres:
+        seconds = value / (c * 1000.0);
+        break;
+    }
+}
+
+double DelayTime::speedOfSound(double temperature)
+{
+    return 331.3 * std::sqrt(1.0 + temperature / 273.15);
+}
+
+} // namespace Tebik

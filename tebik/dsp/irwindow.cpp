@@ -1,0 +1,45 @@
+#include "tebik/dsp/irwindow.h"
+
+#include "tebik/dsp/taperwindow.h"
+#include "tebik/preset/exception.h"
+#include "tebik/preset/treeitem.h"
+
+namespace Tebik {
+
+namespace {
+
+int checkedEnum(const TreeItem *item, const QString &tag, int n, unsigned maximum)
+{
+    const int value = item->childValue(tag, n).toInt();
+    if (static_cast<unsigned>(value) > maximum)
+        throw TreeItemDataOutOfRange(value, tag);
+    return value;
+}
+
+} // namespace
+
+IrWindow IrWindow::fromItem(const TreeItem *item)
+{
+    const int mode = checkedEnum(item, QStringLiteral("ir-windowing"), 0, 2);
+    IrWindow result;
+    result.windowing = mode != 0;
+    if (mode != 2)
+        return result;
+
+    const QString tapsTag = QStringLiteral("taps");
+    const int taps = item->childValue(tapsTag).toInt();
+    // A negative count would read as billions of samples.
+    if (taps < 0)
+        throw TreeItemDataOutOfRange(taps, tapsTag);
+    const QString parameterTag = QStringLiteral("window-parameter");
+    const double p0 = item->childValue(parameterTag, 0).toDouble();
+    const double p1 = item->childValue(parameterTag, 1).toDouble();
+    const QString typeTag = QStringLiteral("window-type");
+    const int t0 = checkedEnum(item, typeTag, 0, 1);
+    const int t1 = checkedEnum(item, typeTag, 1, 1);
+    result.window = makeTaperWindow(static_cast<unsigned>(taps), t0, static_cast<float>(p0), t1,
+                                    static_cast<float>(p1));
+    return result;
+}
+
+} // namespace Tebik
