@@ -31,8 +31,12 @@ const CrcTable &crcTable()
 
 quint16 crc16CcittFalse(const uchar *data, qint64 length)
 {
+    return crc16CcittFalseUpdate(0xFFFF, data, length);
+}
+
+quint16 crc16CcittFalseUpdate(quint16 crc, const uchar *data, qint64 length)
+{
     const CrcTable &table = crcTable();
-    quint16 crc = 0xFFFF;
     for (qint64 i = 0; i < length; ++i)
         crc = static_cast<quint16>((crc << 8) ^ table[((crc >> 8) ^ data[i]) & 0xFF]);
     return crc;

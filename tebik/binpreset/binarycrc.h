@@ -11,5 +11,7 @@ namespace Tebik {
  */
 quint16 crc16CcittFalse(const uchar *data, qint64 length);
 quint16 crc16CcittFalse(const QByteArray &bytes);
+//! Continues a CRC over further bytes.
+quint16 crc16CcittFalseUpdate(quint16 crc, const uchar *data, qint64 length);
 
 } // namespace Tebik
