@@ -1,6 +1,7 @@
 #include "tebik/preset/treeitem.h"
 
 #include "tebik/preset/exception.h"
+#include "tebik/preset/treevocabularies.h"
 
 #include <QDebug>
 
@@ -457,12 +458,6 @@ namespace {
 const QString kEqType = QStringLiteral("eqtype");
 const QString kActive = QStringLiteral("active");
 
-// Children of one EQ band, and the EQ types for which gain and quality matter.
-const QStringList kEqBandChildTags = {QStringLiteral("eqtype"), QStringLiteral("frequency"),
-                                      QStringLiteral("gain"), QStringLiteral("quality"), kActive};
-const QList<int> kEqTypesWithGain = {4, 5, 6, 7, 8};
-const QList<int> kEqTypesWithQuality = {1, 3, 4, 6, 8, 10};
-
 } // namespace
 
 int TreeItem::eqType(int n) const
@@ -477,7 +472,7 @@ int TreeItem::eqType(int n) const
 
 bool TreeItem::eqBandEquals(const TreeItem &other) const
 {
-    for (const QString &tag : kEqBandChildTags) {
+    for (const QString &tag : eqBandChildTags) {
         if (!child(tag)->hasValue(other.child(tag)->value()))
             return false;
     }
@@ -515,9 +510,9 @@ bool TreeItem::isRelevant() const
         return true;
     const QString tag = xmlTag();
     if (tag == QLatin1String("quality"))
-        return kEqTypesWithQuality.contains(mParent->eqType(0));
+        return eqTypesWithQuality.contains(mParent->eqType(0));
     if (tag == QLatin1String("gain"))
-        return kEqTypesWithGain.contains(mParent->eqType(0));
+        return eqTypesWithGain.contains(mParent->eqType(0));
     return true;
 }
 
