@@ -114,7 +114,7 @@ TEST_P(ProtocolV2Send, BlockDataGoesOutIn512ByteBlocks)
     EXPECT_FALSE(proto->isBusy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ProtocolV2Send,
+INSTANTIATE_TEST_SUITE_P(ProtocolV2Sizes, ProtocolV2Send,
                          ::testing::Values(SendCase{1, 1, 1}, SendCase{512, 1, 512}, SendCase{513, 2, 1},
                                            SendCase{1024, 2, 512}, SendCase{1300, 3, 276}));
 
