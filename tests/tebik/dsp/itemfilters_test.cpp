@@ -8,7 +8,9 @@
 #include "tebik/dsp/irwindow.h"
 #include "tebik/dsp/itemfilters.h"
 #include "tebik/dsp/serialfilter.h"
+#include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
+#include "tebik/preset/presetdescription.h"
 #include "tebik/preset/treeitem.h"
 #include "tebik/preset/treeitemdescription.h"
 
@@ -450,4 +452,28 @@ TEST(ItemFiltersDelayTime, UnitsToSeconds)
     EXPECT_TRUE(ZuvTest::nearRel(DelayTime(343.2146, DelayUnit::Millimetres, 20.0, 48000.0).seconds, 0.001, 1e-6));
     // Sound is slower in cold air, so a distance takes longer.
     EXPECT_GT(DelayTime(1.0, DelayUnit::Metres, 0.0, 48000.0).seconds, DelayTime(1.0, DelayUnit::Metres, 20.0, 48000.0).seconds);
+}
+
+TEST(ItemFiltersSampleRate, FromTheDeviceItemOr48000)
+{
+    EXPECT_EQ(sampleRateOf(nullptr), 48000.0);
+
+    PresetDescription description;
+    description.setRootTag(QStringLiteral("configuration"));
+    description.setHasRoutingMatrix(false);
+    description.addItemDescription(QStringLiteral("Configuration"), QStringLiteral("configuration"), QMetaType::Void);
+    description.addItemDescription(QStringLiteral("Device"), QStringLiteral("device"), QMetaType::Void);
+    TreeItemDescription *rate =
+        description.addItemDescription(QStringLiteral("Sample rate"), QStringLiteral("samplerate"), QMetaType::Int);
+    rate->setValueList({QStringLiteral("44100"), QStringLiteral("48000"), QStringLiteral("96000")});
+    rate->setDefaultValue(QStringLiteral("96000"));
+    description.connectChild(QStringLiteral("configuration"), QStringLiteral("device"), 1, 1);
+    description.connectChild(QStringLiteral("device"), QStringLiteral("samplerate"), 0, 1);
+
+    DPreset preset(&description);
+    EXPECT_EQ(sampleRateOf(&preset), 48000.0);
+    preset.deviceItem()->addChild(QStringLiteral("samplerate"));
+    EXPECT_EQ(sampleRateOf(&preset), 96000.0);
+    preset.setValue(TIAddr{QStringLiteral("device"), QStringLiteral("samplerate")}, 44100);
+    EXPECT_EQ(sampleRateOf(&preset), 44100.0);
 }
