@@ -2,6 +2,7 @@
 
 #include "testutil.h"
 
+#include <QStringList>
 #include <QVariant>
 
 #include <climits>
@@ -26,6 +27,14 @@ HardwareOutputRoute route(int output, bool inverted = false)
     r.output = output;
     r.inverted = inverted;
     return r;
+}
+
+QStringList gCapturedWarnings;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        gCapturedWarnings.append(message);
 }
 
 const AmplifierCharacteristic::GroupTable &groupsOf(int deviceType)
@@ -196,7 +205,11 @@ TEST(AmplifierCharacteristicOutputs, UnusedChannelAndMissingBridge)
 TEST(AmplifierCharacteristicOutputs, CustomRoutes)
 {
     // Channel 0 to output 0, channel 1 to output 2: output 1 is missing and stays a zero record.
+    gCapturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
     const AmplifierCharacteristic gap(128, mode(4, {route(0), route(2)}));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(gCapturedWarnings, QStringList{QStringLiteral("Out # 1 missing in routing!")});
     EXPECT_EQ(gap.outputs(), (QList<ChannelCharacteristic>{recA(), ChannelCharacteristic(), recA()}));
     EXPECT_EQ(gap.customRoutes(), (QList<HardwareOutputRoute>{route(0), route(2)}));
 
