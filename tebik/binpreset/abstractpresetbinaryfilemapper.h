@@ -67,7 +67,7 @@ public:
         return file.toByteArray();
     }
 
-protected:
+    // The family's part.
     virtual Schemer buildSchemer(const DPreset &preset) const = 0;
 
     virtual std::unique_ptr<DPreset> newEmptyPreset() const

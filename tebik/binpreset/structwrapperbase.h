@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <type_traits>
 #include <typeinfo>
 
 namespace Tebik {
@@ -19,6 +20,26 @@ QString recordTypeName(const std::type_info &type);
  * between the lower and upper bound, which a view reached from another view
  * inherits. A view does not own the bytes and must not outlive the image.
  */
+template <typename T>
+class StructWrapperBase;
+
+namespace Detail {
+template <typename T, typename = void>
+struct ViewFor
+{
+    using type = StructWrapperBase<T>;
+};
+template <typename T>
+struct ViewFor<T, std::void_t<typename T::Record>>
+{
+    using type = T;
+};
+} // namespace Detail
+
+//! The view of T: T itself when it is a view class, else the plain view of the record type T.
+template <typename T>
+using ViewFor = typename Detail::ViewFor<T>::type;
+
 template <typename T>
 class StructWrapperBase
 {
@@ -43,23 +64,24 @@ public:
     T *operator->() const { return mRecord; }
 
     /*!
-     * The record at base + \a offset as a \a View (a view class whose Record
-     * type is the record). Throws TreeImportFailure "pointer<%1> out of bounds"
-     * when the record does not lie wholly inside the bounds.
+     * The record at base + \a offset, wrapped in its view: \a V is either a
+     * view class (whose Record type is the record) or a plain record type.
+     * Throws TreeImportFailure "pointer<%1> out of bounds" when the record
+     * does not lie wholly inside the bounds.
      */
-    template <typename View>
-    View pointer(qint64 offset) const
+    template <typename V>
+    ViewFor<V> pointer(qint64 offset) const
     {
-        using R = typename View::Record;
-        return View(checkedRecord<R>(offset, 0), *this);
+        using R = typename ViewFor<V>::Record;
+        return ViewFor<V>(checkedRecord<R>(offset, 0), *this);
     }
 
-    //! Element \a i of an array of View::Record at base + \a arrayOffset, checked likewise.
-    template <typename View>
-    View element(qint64 arrayOffset, qint64 i) const
+    //! Element \a i of an array of records at base + \a arrayOffset, checked likewise.
+    template <typename V>
+    ViewFor<V> element(qint64 arrayOffset, qint64 i) const
     {
-        using R = typename View::Record;
-        return View(checkedRecord<R>(arrayOffset, i), *this);
+        using R = typename ViewFor<V>::Record;
+        return ViewFor<V>(checkedRecord<R>(arrayOffset, i), *this);
     }
 
     //! \a length bytes at base + \a offset, checked as a whole.

@@ -225,5 +225,8 @@ TEST(ImageFileBounds, HeaderOffsetMovesTheBase)
     EXPECT_EQ(messageOf([&] { header.pointer<StructWrapperBase<tTestInput>>(8); }),
               "pointer<(anonymous namespace)::tTestInput> out of bounds");
     EXPECT_NO_THROW(header.pointer<StructWrapperBase<tTestInput>>(16));
+    // A plain record type gets the plain view.
+    const StructWrapperBase<tTestInput> input = header.pointer<tTestInput>(16);
+    EXPECT_EQ(reinterpret_cast<uchar *>(input.record()), file.data());
     EXPECT_THROW(header.pointer<StructWrapperBase<tTestInput>>(85), TreeImportFailure);
 }
