@@ -223,6 +223,21 @@ TEST_F(ItemFilters, CrossoverReadsOrderValueNotItsListPosition)
     expectOutOfRange([&] { filterFromItem(bad, 48000.0); }, "Illegal value -1 on item of tag filtertype");
 }
 
+TEST_F(ItemFilters, InvalidCharacteristicFailsInItsDescription)
+{
+    // A characteristic whose stored value is not in its list has no binary value.
+    auto *badCharacteristic = make("characteristic", TreeItemDescription::EnumType);
+    badCharacteristic->setValueList({QStringLiteral("Critical")});
+    badCharacteristic->setDefaultValue(QStringLiteral("Nonsense"));
+    auto *crossover = make("filter", QMetaType::Void);
+    for (const auto &spec : filter->childSpecs())
+        crossover->addChild(spec.child->xmlTag() == QLatin1String("characteristic") ? badCharacteristic : spec.child, 1, 1);
+    TreeItem item(crossover, true);
+    item.setChildValue("active", true);
+    ASSERT_FALSE(item.childValue("characteristic").isValid());
+    EXPECT_THROW(filterFromItem(&item, 48000.0), IllegalItemData);
+}
+
 TEST_F(ItemFilters, FiltersWriteBackIntoItems)
 {
     TreeItem *band = addEq(0, 20, 0, 0.5, false);
