@@ -1,6 +1,7 @@
 #include "tebik/preset/dpreset.h"
 
 #include "tebik/preset/exception.h"
+#include "tebik/preset/hardwareconfig.h"
 #include "tebik/preset/presetcontext.h"
 #include "tebik/preset/routingmatrix.h"
 #include "tebik/preset/treeitem.h"
@@ -226,6 +227,14 @@ std::pair<double, double> DPreset::valueRange(const TIAddr &address) const
 {
     const std::pair<double, double> range =
         mDescription->valueRange(address.isEmpty() ? kConfiguration : address.last().tag);
+    const HardwareConfig *hardware = mDescription->hardwareConfiguration();
+    if (hardware && mContext) {
+        const DeviceSpecMini id = mContext->deviceTypeId();
+        if (id.vendorId != 0xFF) {
+            if (const auto limit = hardware->presetLimit(mConfigTypeId, id, address))
+                return *limit;
+        }
+    }
     return range;
 }
 

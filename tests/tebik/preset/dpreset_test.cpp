@@ -1,6 +1,7 @@
 #include "tebik/preset/dpreset.h"
 
 #include "tebik/preset/exception.h"
+#include "tebik/preset/hardwareconfig.h"
 #include "tebik/preset/presetcontext.h"
 #include "tebik/preset/routingmatrix.h"
 #include "tebik/preset/treeitem.h"
@@ -143,6 +144,41 @@ TEST_F(DPresetTest, ClampingOnSet)
     const TIAddr mode = addr("/device/mode");
     EXPECT_THROW(preset.setValue(mode, 3, true), IllegalItemData) << "enums are left unchanged";
     EXPECT_TRUE(preset.setValue(mode, 2, true));
+}
+
+TEST(DPresetDeviceLimits, DoublesAreClampedToTheDeviceLimits)
+{
+    HardwareConfig hardware;
+    PresetLimitTable table;
+    table.byVendor[4] = {PresetLimit{TIBAList::fromString(QStringLiteral("/device/output[*]/gain")), -10, 10}};
+    hardware.limits.insert(4002, table);
+    const auto pd = ZuvTest::makeTestPresetDescription(&hardware);
+    DPreset preset(pd.get());
+    preset.setConfigTypeId(4002);
+    const TIAddr gain = addr("/device/output[1]/gain");
+    const TIAddr inputGain = addr("/device/input[1]/gain");
+
+    auto context = std::make_shared<TestContext>();
+    preset.setContext(context);
+    EXPECT_EQ(preset.valueRange(gain), std::make_pair(-100.0, 20.0)) << "no vendor: description range";
+    context->mId = DeviceSpecMini(4, DeviceTypeId(176), {1});
+    EXPECT_EQ(preset.valueRange(gain), std::make_pair(-10.0, 10.0));
+    EXPECT_EQ(preset.valueRange(inputGain), std::make_pair(-100.0, 20.0)) << "no matching pattern";
+
+    EXPECT_TRUE(preset.setValue(gain, 1000.0, true));
+    EXPECT_EQ(preset.value(gain), QVariant(10.0));
+    EXPECT_TRUE(preset.setValue(gain, std::nan(""), true));
+    EXPECT_EQ(preset.value(gain), QVariant(-10.0));
+    EXPECT_TRUE(preset.setValue(inputGain, 1000.0, true));
+    EXPECT_EQ(preset.value(inputGain), QVariant(20.0));
+
+    preset.setConfigTypeId(4003);
+    EXPECT_EQ(preset.valueRange(gain), std::make_pair(-100.0, 20.0)) << "limits are per configuration type";
+    preset.setConfigTypeId(4002);
+    context->mId = DeviceSpecMini(49, DeviceTypeId(176), {1});
+    EXPECT_EQ(preset.valueRange(gain), std::make_pair(-100.0, 20.0)) << "limits are per vendor";
+    preset.setContext(nullptr);
+    EXPECT_EQ(preset.valueRange(gain), std::make_pair(-100.0, 20.0));
 }
 
 TEST_F(DPresetTest, TextLimitBeyondIntRangeIsNoLimit)
