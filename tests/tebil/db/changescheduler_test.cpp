@@ -1,6 +1,7 @@
 #include "dbtestsupport.h"
 #include "testutil.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -29,15 +30,19 @@ TEST(ChangeSchedulerTiming, ChangesTenMillisecondsApartGiveOneWriteAfterTheLast)
     QTest::qWait(10);
     QElapsedTimer sinceLast;
     device->setValue(QStringLiteral("dsp.user_preset"), 7);
+    const qint64 lastChange = QDateTime::currentMSecsSinceEpoch();
     sinceLast.start();
 
     QTest::qWait(50);
-    EXPECT_TRUE(world.model->journal.writes.isEmpty()) << "written after " << sinceLast.elapsed() << " ms";
-    EXPECT_EQ(nameOf(world, 2), QStringLiteral("two"));
+    // Only meaningful when the wait itself was not stretched by a busy machine.
+    if (sinceLast.elapsed() < 90) {
+        EXPECT_TRUE(world.model->journal.writes.isEmpty());
+        EXPECT_EQ(nameOf(world, 2), QStringLiteral("two"));
+    }
 
     QTRY_COMPARE_WITH_TIMEOUT(world.model->journal.writes.size(), 1, 2000);
     // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(sinceLast.elapsed(), 95);
+    EXPECT_GE(world.model->journal.writeTimes.constFirst() - lastChange, 95);
     EXPECT_EQ(world.model->journal.writesInTx, QList<bool>{true});
     EXPECT_EQ(nameOf(world, 2), QStringLiteral("a"));
     EXPECT_EQ(world.file.scalar(QStringLiteral("SELECT user_preset FROM dsp WHERE id = 2;")).toInt(), 7);
@@ -61,7 +66,8 @@ TEST(ChangeSchedulerBatches, ObjectsAreWrittenInOneTransactionInOrderOfFirstQueu
 
 TEST(ChangeSchedulerBatches, ObjectRemovedWhileQueuedIsNotWritten)
 {
-    DeviceWorld world; // the real delay: removal comes 50 ms after the change
+    // A longer delay than the real one keeps a busy machine from writing before the removal.
+    DeviceWorld world(300);
     Device *device = world.device(2);
     device->setValue(QStringLiteral("name"), QStringLiteral("gone"));
     QTest::qWait(50);

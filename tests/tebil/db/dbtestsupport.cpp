@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -185,6 +186,7 @@ void Device::writeToDb()
 {
     journal().writes << id();
     journal().writesInTx << probeTransaction(database());
+    journal().writeTimes << QDateTime::currentMSecsSinceEpoch();
     if (mFailWrite)
         throw Tebik::DbTransactionFailed(QStringLiteral("forced failure of #%1").arg(id()));
     if (mKeyOnlyWrite) {

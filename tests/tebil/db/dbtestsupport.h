@@ -95,6 +95,7 @@ struct Journal
     QStringList loads;      // "id:prefix"
     QList<int> writes;      // ids in write order
     QList<bool> writesInTx; // whether each write ran inside a transaction
+    QList<qint64> writeTimes; // wall-clock milliseconds of each write
     QStringList hooks;      // "about:column", "set:column"
 };
 
