@@ -260,7 +260,8 @@ bool TreeItemDescription::isBinaryValued() const
 
 bool TreeItemDescription::isValidValue(const QVariant &value) const
 {
-    if (mType == QMetaType::Void && value.isNull())
+    // isNull() would also accept an empty text on Qt 5.
+    if (mType == QMetaType::Void && !value.isValid())
         return true;
 
     if (!canConvertTo(value, mType == EnumType ? int(QMetaType::Int) : mType)) {

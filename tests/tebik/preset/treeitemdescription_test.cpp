@@ -245,6 +245,7 @@ TEST(TreeItemDescriptionValues, BooleansAndVoid)
     EXPECT_FALSE(v.defaultValue().isValid());
     EXPECT_TRUE(v.isValidValue(QVariant()));
     EXPECT_FALSE(v.isValidValue(1));
+    EXPECT_FALSE(v.isValidValue(QString())) << "an empty text is a value, on Qt 5 as on Qt 6";
     EXPECT_FALSE(v.isBinaryValued());
 
     TreeItemDescription unknown(QStringLiteral("Odd"), QStringLiteral("odd"), 0);
