@@ -1,3 +1,18 @@
+# Globbed sources change without a CMake edit. In an existing build tree the
+# moc step would not notice a new Q_OBJECT header, so when the list of sources
+# differs from the last configure its timestamp is dropped and moc reruns.
+function(zuv_autogen_follows_sources target sources)
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(_old "")
+  if(EXISTS "${_list}")
+    file(READ "${_list}" _old)
+  endif()
+  if(NOT _old STREQUAL "${sources}")
+    file(WRITE "${_list}" "${sources}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # zuv_library(<target> ALIAS <ns::name> [GUI] [PUBLIC <libs...>] [PRIVATE <libs...>])
 # Collects every source below the calling folder, so adding a file needs no
 # CMake change. A library marked GUI is skipped in builds without widgets.
@@ -18,6 +33,7 @@ function(zuv_library target)
       "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc" "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
     add_library(${target} STATIC ${_all})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+    zuv_autogen_follows_sources(${target} "${_all}")
   else()
     # A library folder without sources yet still gives its dependants a target.
     add_library(${target} INTERFACE)
@@ -46,6 +62,7 @@ function(zuv_test target)
     return()
   endif()
   add_executable(${target} ${_sources})
+  zuv_autogen_follows_sources(${target} "${_sources}")
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support_gui)
   else()
