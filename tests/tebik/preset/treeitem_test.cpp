@@ -320,3 +320,15 @@ TEST_F(TreeItemTest, DestroyingASubtreeDetachesItAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeItemBrokenDescription, MoreMandatoryChildrenThanAllowedThrowsCleanly)
+{
+    TreeItemDescription parent(QStringLiteral("Parent"), QStringLiteral("parent"), QMetaType::Void);
+    TreeItemDescription kid(QStringLiteral("Kid"), QStringLiteral("kid"), QMetaType::Int);
+    parent.addChild(&kid, 3, 2);
+    EXPECT_THROW(TreeItem(&parent, true, nullptr), FailedChildCreationError);
+}
+
+} // namespace
