@@ -1,0 +1,7 @@
+#include "tebik/config/abstractbootloaderrepository.h"
+
+namespace Tebik {
+
+AbstractBootloaderRepository::~AbstractBootloaderRepository() = default;
+
+} // namespace Tebik
