@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/biquadparam.h"
+#include "tebik/preset/biquadparam.h"
 #include "tebik/dsp/filter.h"
 
 namespace Tebik {

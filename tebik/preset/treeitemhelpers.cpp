@@ -1,7 +1,7 @@
 #include "tebik/preset/treeitemhelpers.h"
 
 // The band parameters are a plain struct of the DSP layer; only its layout is used here.
-#include "tebik/dsp/biquadparam.h"
+#include "tebik/preset/biquadparam.h"
 #include "tebik/preset/treeitem.h"
 
 #include <algorithm>

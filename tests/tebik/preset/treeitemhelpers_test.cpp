@@ -1,6 +1,6 @@
 #include "tebik/preset/treeitemhelpers.h"
 
-#include "tebik/dsp/biquadparam.h"
+#include "tebik/preset/biquadparam.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/treeitem.h"
 
