@@ -1,0 +1,7 @@
+#include "tebik/protocol/abstractdevicecommandfactory.h"
+
+namespace Tebik {
+
+AbstractDeviceCommandFactory::~AbstractDeviceCommandFactory() = default;
+
+} // namespace Tebik
