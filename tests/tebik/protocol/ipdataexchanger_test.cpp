@@ -276,6 +276,22 @@ TEST(UdpExchangerCommands, UnroutableCommandsTimeOutAndStrayDatagramsAreDropped)
     ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("Received unexpected message (")) == 2; }, 1000));
     EXPECT_TRUE(log.contains(QStringLiteral("Received unexpected message ( 16 bytes) from 127.0.0.50 : ") + QString::fromLatin1(noId.toHex())));
     EXPECT_EQ(net.exchanger.protocolForAddress(ip(50))->protocolVersion(), 1);
+
+    // A command that must leave through an interface without a socket cannot be sent.
+    DeviceCommand stranded = v2Command(ip(50), 3, true);
+    stranded.localAddress = ip(58);
+    net.exchanger.sendCommand(stranded);
+    ASSERT_TRUE(waitUntil([&] { return net.timedOut.count() == 3; }, 1000));
+    EXPECT_EQ(net.timedOut.at(2).at(0).value<DeviceCommand>(), stranded);
+    EXPECT_TRUE(log.contains(QStringLiteral("Forcing timeout, not ready for 127.0.0.50")));
+
+    // A discovery answer of an unknown protocol version creates nothing.
+    TestUdpDevice stranger(ip(59), kUid + 1);
+    stranger.send(TestUdpDevice::v1Reply(0, 1, kUid + 1, 2), ip(49), port);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("No protocol for msg ( 12 bytes) from 127.0.0.59"), QtDebugMsg); }, 1000));
+    EXPECT_TRUE(log.contains(QStringLiteral("Unknown Protocol version 2 from 127.0.0.59")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Unsupported protocol version 2")));
+    EXPECT_EQ(net.exchanger.protocolForAddress(ip(59)), nullptr);
 }
 
 TEST(UdpExchangerProtocols, ReplacedProtocolTimesItsCommandsOut)
@@ -290,13 +306,18 @@ TEST(UdpExchangerProtocols, ReplacedProtocolTimesItsCommandsOut)
 
     const DeviceCommand first = v2Command(ip(52), 3, true);
     const DeviceCommand second = v2Command(ip(52), 4, true);
+    const DeviceCommand withdrawn = v2Command(ip(52), 5, true);
     net.exchanger.sendCommand(first);
+    net.exchanger.sendCommand(withdrawn);
     net.exchanger.sendCommand(second);
     ASSERT_TRUE(net.exchanger.isBusy(ip(52)));
+    net.exchanger.cancelCommand(withdrawn); // leaves the queue without a signal
 
     // The device now speaks protocol 1.
     device.send(TestUdpDevice::v1Reply(5, 77, kUid), ip(51), device.discoveries.at(0).port);
     ASSERT_TRUE(waitUntil([&] { return net.timedOut.count() == 2; }, 2000));
+    QTest::qWait(50);
+    ASSERT_EQ(net.timedOut.count(), 2);
     EXPECT_EQ(net.timedOut.at(0).at(0).value<DeviceCommand>(), first);
     EXPECT_EQ(net.timedOut.at(1).at(0).value<DeviceCommand>(), second);
     ASSERT_NE(net.exchanger.protocolForAddress(ip(52)), nullptr);
