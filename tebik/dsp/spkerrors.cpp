@@ -1,0 +1,15 @@
+#include "tebik/dsp/spkerrors.h"
+
+namespace Tebik {
+
+SpkReadError::SpkReadError(const std::string &message)
+    : std::runtime_error(message)
+{
+}
+
+SpkWriteError::SpkWriteError(const std::string &message)
+    : std::runtime_error(message)
+{
+}
+
+} // namespace Tebik

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tebik/dsp/samplingmetadata.h"
+
+#include <QtGlobal>
+
+#include <complex>
+#include <istream>
+#include <memory>
+#include <vector>
+
+namespace Tebik {
+
+/*!
+ * Reads an SPK measurement: a 256-byte header followed by the channels, each
+ * N float32 real parts and then N float32 imaginary parts. The header is read
+ * by the constructor, which throws SpkReadError when it is unusable.
+ */
+class SpkReader
+{
+public:
+    explicit SpkReader(std::unique_ptr<std::istream> stream);
+
+    //! The next channel, exactly sampling.nSamples values.
+    std::vector<std::complex<float>> readChannel();
+
+    SamplingMetaData sampling;
+    quint8 channels = 0;
+
+private:
+    void readHeader();
+    //! Bytes left behind the read position, or -1 when the stream cannot tell.
+    qint64 remainingBytes();
+
+    std::unique_ptr<std::istream> mStream;
+};
+
+} // namespace Tebik
