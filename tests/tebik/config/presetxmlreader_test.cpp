@@ -4,6 +4,7 @@
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/binpreset/presetbinaryfilemapperinterface.h"
 #include "tebik/preset/dpreset.h"
+#include "tebik/preset/presetdescriptionreader.h"
 #include "tebik/preset/routingmatrix.h"
 #include "tebik/preset/treeitem.h"
 
@@ -429,3 +430,48 @@ TEST_F(PresetXmlReaderTest, RepositorySuppliesTheDescription)
     buffer.setData(doc("<count>14</count>"));
     EXPECT_FALSE(readPresetXml(&buffer, &other)) << "a type the repository does not know";
 }
+
+namespace {
+
+class PresetXmlShipped : public ::testing::TestWithParam<const char *>
+{
+};
+
+QString zuxPath(const QString &file)
+{
+    return QStringLiteral(ZUV_TEST_DATA_DIR "/../../../../resources/zux/") + file;
+}
+
+} // namespace
+
+TEST_P(PresetXmlShipped, DefaultPresetAndChangedEntriesRoundTrip)
+{
+    ASSERT_TRUE(ZuvTest::loadGuiTypes());
+    PresetDescriptionReader descriptions;
+    descriptions.readBaseFile(zuxPath(QStringLiteral("system_base.zux")));
+    PresetDescription description;
+    descriptions.readFile(zuxPath(QString::fromLatin1(GetParam())), description);
+    const PresetDescriptionLookup lookup = [&description](int id) { return id == 4711 ? &description : nullptr; };
+
+    DPreset p(&description);
+    p.setConfigTypeId(4711);
+    RoutingMatrix &m = *p.matrix();
+    if (m.inputCount() > 0 && m.outputCount() > 0)
+        m.setEntry(m.inputCount() - 1, m.outputCount() - 1, -12.5, 0.001, true, true);
+    const QByteArray written = presetToXml(p);
+    EXPECT_EQ(written.contains("<routing-connection>"), description.hasRoutingMatrix());
+
+    QBuffer buffer;
+    buffer.setData(written);
+    ZuvTest::LogCapture log;
+    const std::unique_ptr<DPreset> q = readPresetXmlWith(&buffer, lookup);
+    ASSERT_TRUE(q) << log.all().toStdString();
+    EXPECT_EQ(log.count(QtWarningMsg) + log.count(QtCriticalMsg), 0) << log.all().toStdString();
+    expectSameTree(*p.root(), *q->root());
+    EXPECT_EQ(presetToXml(*q), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(PresetXml, PresetXmlShipped,
+                         ::testing::Values("dsp.zux", "dsp1.zux", "dsp2.zux", "dsp_user.zux", "virtual_matrix.zux",
+                                           "xw.zux", "tkro.zux", "dsp_amp_xover.zux", "dsp_amp_global.zux",
+                                           "dsp_amp_amp.zux"));
