@@ -1,0 +1,127 @@
+#include "tebik/config/sharedpresetfunctions.h"
+
+#include "tebik/config/presetcipher.h"
+#include "tebik/preset/biquadparam.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tiaddr.h"
+
+#include <cmath>
+
+namespace Tebil {
+
+namespace {
+
+QHash<int, QString> &deviceTypeNameTable()
+{
+    static QHash<int, QString> table;
+    return table;
+}
+
+const char *const kEqTypeNames[] = {"LP6 ", "LP12", "HP6 ", "HP12", "Bell", "LS6 ",
+                                    "LS12", "HS6 ", "HS12", "AP6 ", "AP12"};
+
+} // namespace
+
+double speedOfSoundAt20C()
+{
+    return 331.3 * std::sqrt(1.0 + 20.0 / 273.15);
+}
+
+QByteArray presetXmlFromPayload(const QByteArray &payload)
+{
+    if (payload.startsWith("<?xml version=\"1.0\""))
+        return payload;
+    return Tebik::PresetCipher::decrypt(payload);
+}
+
+QString deviceTypeNameLookup(int deviceType)
+{
+    return deviceTypeNameTable().value(deviceType);
+}
+
+void setDeviceTypeNames(const QHash<int, QString> &names)
+{
+    deviceTypeNameTable() = names;
+}
+
+QHash<int, QString> knownDeviceTypeNames()
+{
+    QHash<int, QString> names;
+    const auto add = [&names](const char *family, int type) {
+        names.insert(type, QStringLiteral("%1 %2").arg(QLatin1String(family)).arg(type));
+    };
+    add("HMX", 64);
+    add("HMX", 65);
+    for (int t = 128; t <= 157; ++t) {
+        if (t != 134 && t != 137)
+            add("HMX", t);
+    }
+    add("Controller", 72);
+    add("VX4", 134);
+    add("DA", 176);
+    add("DA", 177);
+    add("XW", 257);
+    add("XW", 1025);
+    add("TKRO", 273);
+    return names;
+}
+
+double presetSampleRate(const Tebik::DPreset &preset)
+{
+    const Tebik::TIAddr address{QStringLiteral("device"), QStringLiteral("samplerate")};
+    return preset.contains(address) ? preset.value(address).toDouble() : 48000.0;
+}
+
+DelayValue delayValueInSeconds(const Tebik::DPreset &preset, const Tebik::TIAddr &address, int unit)
+{
+    const double v = preset.value(address).toDouble();
+    const double c = speedOfSoundAt20C();
+    DelayValue result;
+    result.sampleRate = presetSampleRate(preset);
+    switch (unit) {
+    case DelaySeconds:
+        result.seconds = v;
+        break;
+    case DelayMilliseconds:
+        result.seconds = v / 1000.0;
+        break;
+    case DelayMetres:
+        result.seconds = v / c;
+        break;
+    case DelayFeet:
+        result.seconds = v * 0.3048 / c;
+        break;
+    case DelaySamples:
+        result.seconds = v / result.sampleRate;
+        break;
+    case DelayMillimetres:
+        result.seconds = v / (1000.0 * c);
+        break;
+    default:
+        result.seconds = 0.0;
+        break;
+    }
+    return result;
+}
+
+QString eqBandSummary(const Tebik::EqBand &band)
+{
+    const Tebik::BiquadParam &p = band.first;
+    QString text;
+    if (p.eqtype >= 0 && p.eqtype < int(std::size(kEqTypeNames)))
+        text = QLatin1String(kEqTypeNames[p.eqtype]);
+    text += band.second ? QLatin1String("  (on): ") : QLatin1String(" (off): ");
+    text += QStringLiteral("f=%1Hz, g=%2dB, q=%3")
+                .arg(p.frequency, 0, 'f', 1)
+                .arg(p.gain, 0, 'f', 1)
+                .arg(p.quality, 0, 'f', 2);
+    return text;
+}
+
+int defaultModelIdForVendor(int vendorId)
+{
+    const int low = vendorId & 0xFF;
+    return (low == 0xFF || low == 1) ? 0xFFFF : 1;
+}
+
+} // namespace Tebil
