@@ -1,0 +1,7 @@
+#include "tebik/binpreset/abstractpresetpreprocessor.h"
+
+namespace Tebik {
+
+AbstractPresetPreprocessor::~AbstractPresetPreprocessor() = default;
+
+} // namespace Tebik

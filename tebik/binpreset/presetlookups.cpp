@@ -1,0 +1,19 @@
+#include "tebik/binpreset/presetlookups.h"
+
+#include "tebik/preset/dpreset.h"
+
+namespace Tebik {
+
+int intValueAt(const DPreset &preset, const TIAddr &address, int defaultValue)
+{
+    if (address.isEmpty() || !preset.contains(address))
+        return defaultValue;
+    return preset.value(address).toInt();
+}
+
+QString deviceNameOf(const DPreset &preset)
+{
+    return preset.value(TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString();
+}
+
+} // namespace Tebik

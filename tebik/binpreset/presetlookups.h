@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tebik/preset/tiaddr.h"
+
+#include <QString>
+
+// Small reads of preset values that many callers share.
+namespace Tebik {
+
+class DPreset;
+
+//! The value at the address as an int (0 when it is no number); \a defaultValue
+//! when the address is empty or the preset does not contain it.
+int intValueAt(const DPreset &preset, const TIAddr &address, int defaultValue);
+//! The text at /device/name.
+QString deviceNameOf(const DPreset &preset);
+
+} // namespace Tebik

@@ -1,0 +1,26 @@
+#include "tebik/binpreset/xwinputblock.h"
+
+#include "tebik/binpreset/xwfirtaps.h"
+
+namespace XwBin {
+
+void InputBlock::setFlag(quint16 bit, bool on) const
+{
+    if (on)
+        record()->flags |= bit;
+    else
+        record()->flags &= quint16(~bit);
+}
+
+Tebik::FloatVector InputBlock::firTaps() const
+{
+    return readFirTaps(bytesAt(record()->firOffset, inputFirTaps * 4), inputFirTaps);
+}
+
+void InputBlock::setFirTaps(const Tebik::FloatVector &taps) const
+{
+    checkFirTapCount(taps, inputFirTaps, QStringLiteral("input"));
+    writeFirTaps(bytesAt(record()->firOffset, inputFirTaps * 4), taps);
+}
+
+} // namespace XwBin
