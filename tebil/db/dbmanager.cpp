@@ -1,0 +1,590 @@
+#include "tebil/db/dbmanager.h"
+
+#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/brandmapsource.h"
+#include "tebil/db/dbfilefunctions.h"
+#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/presetcontextdbman.h"
+#include "tebil/db/projectsettings.h"
+
+#include "tebik/config/amplifiercharacteristic.h"
+#include "tebik/config/deviceconfigrepo.h"
+#include "tebik/config/sharedpresetfunctions.h"
+#include "tebik/preset/devicetypeconstants.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace Tebil {
+
+namespace {
+
+// Empty but not null: a null text binds as NULL.
+const QString kDefaultModelName = QStringLiteral("");
+constexpr int kDefaultVendorId = 255;
+const QString kVoltageDefault = QString::number(2.83, 'g', 6);
+
+int gReadOnlyCounter = 0;
+
+Tebik::AmplifierRouting routingOf(const DeviceConfiguration &configuration)
+{
+    Tebik::AmplifierRouting routing;
+    routing.bridgingMode = configuration.bridgingMode;
+    for (const OutputRoute &route : configuration.routing)
+        routing.routes.append(Tebik::HardwareOutputRoute{route.source, route.phaseInvert});
+    return routing;
+}
+
+bool isGenericModelVendor(int vendor)
+{
+    return std::find(Tebik::genericModelVendorIds.begin(), Tebik::genericModelVendorIds.end(), quint8(vendor))
+           != Tebik::genericModelVendorIds.end();
+}
+
+} // namespace
+
+QStringList DbManager::tableStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS presets (\n\tid INTEGER PRIMARY KEY,\n\tname TEXT NOT NULL,\n\t"
+                       "xml TEXT NOT NULL,\n\tpos INTEGER\n);"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS measurements (\n\tid INTEGER PRIMARY KEY,\n\tname TEXT NOT NULL,\n\t"
+                       "spk BLOB NOT NULL,\n\toffset_ms REAL NOT NULL,\n\tmeasurement_voltage REAL NOT NULL DEFAULT %1,"
+                       "\n\tmeasurement_mic_distance REAL,\n\tmetadata TEXT\n);")
+            .arg(kVoltageDefault),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS extra_measurements (\n\tid INTEGER PRIMARY KEY,\n\tname TEXT NOT "
+                       "NULL,\n\tspk BLOB NOT NULL,\n\toffset_ms REAL NOT NULL,\n\tmeasurement_voltage REAL NOT NULL "
+                       "DEFAULT %1,\n\tmeasurement_mic_distance REAL,\n\tmetadata TEXT\n);")
+            .arg(kVoltageDefault),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS project_settings (\n\tid INTEGER PRIMARY KEY,\n\tfile_version "
+                       "INTEGER NOT NULL,\n\tdevice_type_id INTEGER NOT NULL,\n\tspl_range_lo REAL NOT NULL,\n\t"
+                       "spl_range_hi REAL NOT NULL,\n\tgroup_delay_range_lo REAL NOT NULL,\n\tgroup_delay_range_hi REAL "
+                       "NOT NULL,\n\tdevice_configuration TEXT,\n\tmodel_id INTEGER NOT NULL DEFAULT 1,\n\tmodel_name "
+                       "TEXT NOT NULL DEFAULT '%1',\n\tvendor_id INTEGER NOT NULL DEFAULT %2,\n\trevision INTEGER NOT "
+                       "NULL DEFAULT 0,\n\tis_standalone INTEGER NOT NULL DEFAULT 1,\n\trequired_hw_features INTEGER "
+                       "NOT NULL DEFAULT 0,\n\tis_full_user_selection_mode INTEGER NOT NULL DEFAULT 0\n);")
+            .arg(kDefaultModelName)
+            .arg(kDefaultVendorId),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS demo_devices (\n\tid INTEGER PRIMARY KEY,\n\tname TEXT NOT NULL,\n\t"
+                       "has_analog2 INTEGER NOT NULL,\n\thas_aes INTEGER NOT NULL,\n\thas_dante INTEGER NOT NULL\n);"),
+    };
+}
+
+DbManager::DbManager(const QString &connectionName, const Tebik::DeviceConfigRepo *repository,
+                     const BrandMapSource *brandMapSource, QObject *parent)
+    : QObject(parent)
+    , mAmplifier(std::make_unique<Tebik::AmplifierCharacteristic>(128, Tebik::AmplifierRouting()))
+    , mRepository(repository)
+    , mBrandMapSource(brandMapSource)
+{
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::removeDatabase(connectionName);
+    mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    mContext = std::make_shared<PresetContextDbMan>(this);
+}
+
+DbManager::~DbManager()
+{
+    // Models hold queries on the connection; they go before it is closed.
+    delete mPresets;
+    delete mMeasurements;
+    delete mExtraMeasurements;
+    delete mSettings;
+    delete mDemoDevices;
+    mPresets = nullptr;
+    mMeasurements = nullptr;
+    mExtraMeasurements = nullptr;
+    mSettings = nullptr;
+    mDemoDevices = nullptr;
+    mDb.close();
+    mContext.reset();
+    const QString name = mDb.connectionName();
+    mDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString DbManager::applicationProjectPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absoluteFilePath(QStringLiteral("project"));
+}
+
+QString DbManager::statusText(int status)
+{
+    switch (status) {
+    case Okay: return tr("Okay");
+    case DemoVersion: return tr("Project from very old / demo version");
+    case NotReadable: return tr("Not readable");
+    case InvalidPresets: return tr("Project contains invalid presets");
+    case CannotOpen: return tr("Project cannot be opened");
+    case NewerVersion: return tr("Project from newer application version");
+    case InvalidMeasurements: return tr("Project contains invalid measurements");
+    default: return QString();
+    }
+}
+
+std::unique_ptr<DbManager> DbManager::createWorkingProject(const Tebik::DeviceConfigRepo *repository,
+                                                           const BrandMapSource *brandMapSource)
+{
+    return createWorkingProject(repository, brandMapSource, applicationProjectPath());
+}
+
+std::unique_ptr<DbManager> DbManager::createWorkingProject(const Tebik::DeviceConfigRepo *repository,
+                                                           const BrandMapSource *brandMapSource, const QString &path)
+{
+    auto manager = std::make_unique<DbManager>(QStringLiteral("working_project"), repository, brandMapSource);
+    manager->openApplicationDb(path);
+    manager->insertProjectSettings();
+    manager->createModels();
+    manager->migrate();
+    manager->reloadModels();
+    return manager;
+}
+
+void DbManager::openApplicationDb(const QString &path)
+{
+    mDb.setDatabaseName(path);
+    if (!mDb.open())
+        qFatal("Couldn't open application DB.");
+    setConnectionPragmas(mDb, false, false);
+    qDebug() << "DB opened:" << mDb.lastError().text() << path;
+}
+
+void DbManager::insertProjectSettings()
+{
+    QSqlQuery query(mDb);
+    for (const QString &statement : tableStatements()) {
+        if (!query.exec(statement))
+            qDebug() << "Failed creating table:" << query.lastError().text();
+    }
+    if (isTableEmpty(query, QStringLiteral("project_settings"))) {
+        query.prepare(QStringLiteral("INSERT INTO project_settings VALUES (1, ?, 0, 60, 120, 0, 10, '', 0, ?, ?, 0, 1, 0, 0);"));
+        query.addBindValue(currentFileVersion);
+        query.addBindValue(kDefaultModelName);
+        query.addBindValue(kDefaultVendorId);
+        if (!query.exec())
+            qCritical() << "Failed inserting project settings:" << query.lastError().text();
+    }
+    insertDemoDeviceIfEmpty();
+}
+
+bool DbManager::insertDemoDeviceIfEmpty()
+{
+    QSqlQuery query(mDb);
+    if (!isTableEmpty(query, QStringLiteral("demo_devices")))
+        return true;
+    if (!query.prepare(QStringLiteral("INSERT INTO demo_devices VALUES (1, 'DEMO', 1, 1, 1)")) || !query.exec()) {
+        qCritical() << "Failed inserting demo devices:" << mDb.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void DbManager::createModels()
+{
+    mSettings = new ProjectSettings(mDb, this);
+    mDemoDevices = new DemoDeviceSingletonTable(mDb, this);
+    mPresets = new HmxpPresetListSqlModel(QStringLiteral("presets"), mRepository, mContext, this, mDb);
+    mPresets->setEditStrategy(QSqlTableModel::OnFieldChange);
+    mMeasurements = new DefaultFlatMeasurementListModel(QStringLiteral("measurements"), mDb, this);
+    mExtraMeasurements = new MeasurementListModel(QStringLiteral("extra_measurements"), mDb, this);
+    mContext->connectSources();
+}
+
+void DbManager::migrate()
+{
+    const int v = fileVersion();
+    if (v >= currentFileVersion)
+        return;
+    qDebug() << "Migrating FileVersion" << v << "to" << currentFileVersion << "...";
+    if (v < -1)
+        return;
+
+    QList<QPair<int, QStringList>> steps = {
+        {0, {QStringLiteral("ALTER TABLE presets ADD COLUMN pos INTEGER;"), QStringLiteral("UPDATE presets SET pos=id;")}},
+        {1, {QStringLiteral("ALTER TABLE project_settings ADD COLUMN device_configuration TEXT;")}},
+        {2,
+         {QStringLiteral("ALTER TABLE measurements ADD COLUMN measurement_voltage REAL NOT NULL DEFAULT %1;").arg(kVoltageDefault),
+          QStringLiteral("ALTER TABLE extra_measurements ADD COLUMN measurement_voltage REAL NOT NULL DEFAULT %1;")
+              .arg(kVoltageDefault)}},
+        {3,
+         {QStringLiteral("ALTER TABLE project_settings ADD COLUMN model_id INTEGER NOT NULL DEFAULT 1;"),
+          QStringLiteral("ALTER TABLE project_settings ADD COLUMN model_name TEXT NOT NULL DEFAULT '%1';").arg(kDefaultModelName),
+          QStringLiteral("ALTER TABLE project_settings ADD COLUMN vendor_id INTEGER NOT NULL DEFAULT %1;").arg(kDefaultVendorId)}},
+        {5,
+         {QStringLiteral("ALTER TABLE project_settings ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;"),
+          QStringLiteral("ALTER TABLE project_settings ADD COLUMN is_standalone INTEGER NOT NULL DEFAULT 1;")}},
+        {6, {QStringLiteral("ALTER TABLE project_settings ADD COLUMN required_hw_features INTEGER NOT NULL DEFAULT 0;")}},
+        {8,
+         {QStringLiteral("ALTER TABLE measurements ADD COLUMN measurement_mic_distance REAL;"),
+          QStringLiteral("ALTER TABLE extra_measurements ADD COLUMN measurement_mic_distance REAL;"),
+          QStringLiteral("ALTER TABLE measurements ADD COLUMN metadata TEXT;"),
+          QStringLiteral("ALTER TABLE extra_measurements ADD COLUMN metadata TEXT;")}},
+        {9, {QStringLiteral("ALTER TABLE project_settings ADD COLUMN is_full_user_selection_mode INTEGER NOT NULL DEFAULT 0;")}},
+    };
+
+    if (!mDb.transaction()) {
+        qWarning() << "File upgrade failed:" << mDb.lastError().text();
+        return;
+    }
+    if (v == -1)
+        qWarning() << "Trying schema update for hmxp generated by demo version...";
+    QSqlQuery query(mDb);
+    bool ok = true;
+    for (const auto &step : steps) {
+        // Step 5 also serves version 4: its table came from createTables.
+        if (step.first < v)
+            continue;
+        for (const QString &statement : step.second) {
+            // A column that is already there (a half-migrated file) is what the step wants.
+            if (!query.exec(statement) && !query.lastError().text().contains(QLatin1String("duplicate column name"))) {
+                qWarning() << "File upgrade failed:" << query.lastError().text();
+                ok = false;
+                break;
+            }
+        }
+        if (!ok)
+            break;
+    }
+    if (ok) {
+        mSettings->clearCache();
+        mSettings->setValue(QStringLiteral("file_version"), currentFileVersion);
+        ok = query.exec(QStringLiteral("SELECT file_version FROM project_settings;")) && query.next()
+             && query.value(0).toInt() == currentFileVersion;
+        query.finish();
+    }
+    if (ok && !mDb.commit()) {
+        qWarning() << "File upgrade failed:" << mDb.lastError().text();
+        ok = false;
+    }
+    if (!ok)
+        mDb.rollback();
+    // Columns were added; every row object and model reads its structure again.
+    delete mSettings;
+    mSettings = new ProjectSettings(mDb, this);
+    mContext->connectSources();
+    mPresets->reloadTable();
+}
+
+int DbManager::fileVersion() const
+{
+    if (!mSettings)
+        return -2;
+    return mSettings->value(QStringLiteral("file_version")).toInt();
+}
+
+QString DbManager::databaseName() const
+{
+    return mDb.databaseName();
+}
+
+int DbManager::checkFile(const QSqlDatabase &connection)
+{
+    if (!connection.isOpen())
+        return CannotOpen;
+    QSet<QString> missing = {QStringLiteral("presets"), QStringLiteral("measurements"),
+                             QStringLiteral("extra_measurements"), QStringLiteral("project_settings")};
+    QSqlQuery query(connection);
+    if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+        while (query.next())
+            missing.remove(query.value(0).toString());
+    }
+    if (!missing.isEmpty()) {
+        qDebug() << "Missing tables:" << missing;
+        return NotReadable;
+    }
+    int v = 0;
+    if (query.exec(QStringLiteral("SELECT file_version FROM project_settings;")) && query.next())
+        v = query.value(0).toInt();
+    if (v >= currentFileVersion + 1) {
+        qDebug() << "Unsupported file version" << v;
+        return NewerVersion;
+    }
+    if (v == -1)
+        return DemoVersion;
+    if (v < -1) {
+        qDebug() << "Unknown file version" << v;
+        return NotReadable;
+    }
+    return Okay;
+}
+
+int DbManager::projectStatus() const
+{
+    const int r = checkFile(mDb);
+    if (r != Okay && r != DemoVersion)
+        return r;
+    if (!mMeasurements || !mExtraMeasurements || !mPresets)
+        return NotReadable;
+    if (!mMeasurements->loadAllCurves() || !mExtraMeasurements->loadAllCurves())
+        return InvalidMeasurements;
+    if (!mPresets->noUnreadablePresets())
+        return InvalidPresets;
+    return r;
+}
+
+std::unique_ptr<DbManager> DbManager::openReadOnly(const Tebik::DeviceConfigRepo *repository, const QString &path)
+{
+    const QString name = QStringLiteral("readonly_db_%1").arg(gReadOnlyCounter++);
+    auto manager = std::make_unique<DbManager>(name, repository, nullptr);
+    manager->mDb.setDatabaseName(path);
+    manager->mDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    manager->mDb.open();
+    const int s = checkFile(manager->mDb);
+    if (s == Okay || s == DemoVersion) {
+        manager->createModels();
+        manager->reloadModels();
+    } else if (s == NewerVersion) {
+        manager->mSettings = new ProjectSettings(manager->mDb, manager.get());
+    }
+    return manager;
+}
+
+ProjectFileInfo DbManager::probeProjectFile(const Tebik::DeviceConfigRepo *repository, const QString &path)
+{
+    ProjectFileInfo info;
+    std::unique_ptr<DbManager> m = openReadOnly(repository, path);
+    const ProjectSettings *s = m->projectSettings();
+    if (s && s->hasVendorId()) {
+        info.vendorId = s->vendorId();
+        info.deviceTypeId = settingsDeviceTypeId(*s);
+        info.modelId = quint16(s->modelId());
+    } else if (s) {
+        info.deviceTypeId = settingsDeviceTypeId(*s);
+    }
+    info.name = projectDisplayName(s, true);
+    info.presetCount = m->presetModel() ? m->presetModel()->rowCount() : 0;
+    info.status = m->projectStatus();
+    info.fileVersion = m->fileVersion();
+    return info;
+}
+
+bool DbManager::load(const QString &path)
+{
+    QSqlQuery query(mDb);
+    // The path is bound, never put into the statement.
+    query.prepare(QStringLiteral("ATTACH DATABASE ? AS loadme;"));
+    query.addBindValue(path);
+    if (!query.exec()) {
+        qCritical() << "Failed attach:" << query.lastError().text();
+        return false;
+    }
+    bool ok = mDb.transaction();
+    if (ok) {
+        clear();
+        ok = copyAttached(query);
+        query.finish();
+        if (ok)
+            ok = mDb.commit();
+        if (!ok)
+            mDb.rollback();
+    }
+    if (mSettings)
+        mSettings->clearCache();
+    if (mDemoDevices)
+        mDemoDevices->clearCache();
+    query.finish();
+    if (!query.exec(QStringLiteral("DETACH DATABASE loadme;")))
+        qCritical() << "Failed to detach db:" << query.lastError().text();
+    return ok;
+}
+
+bool DbManager::copyAttached(QSqlQuery &query)
+{
+    if (!query.exec(QStringLiteral("SELECT file_version FROM loadme.project_settings;")) || !query.next()) {
+        qWarning() << "Failed to read file version.";
+        return false;
+    }
+    const int k = query.value(0).toInt();
+    query.finish();
+    if (k >= currentFileVersion + 1) {
+        qCritical() << "Attempting to load file of version" << k << ", ours is" << currentFileVersion;
+        return false;
+    }
+    auto measurementCopy = [k](const QString &table) {
+        if (k >= 9)
+            return QStringLiteral("INSERT INTO %1 SELECT * FROM loadme.%1;").arg(table);
+        if (k < 3)
+            return QStringLiteral("INSERT INTO %1(id, name, spk, offset_ms) SELECT * FROM loadme.%1;").arg(table);
+        return QStringLiteral("INSERT INTO %1(id, name, spk, offset_ms, measurement_voltage) SELECT * FROM loadme.%1;")
+            .arg(table);
+    };
+    if (!query.exec(measurementCopy(QStringLiteral("measurements")))) {
+        qWarning() << "Failed insert meas:" << query.lastError().text();
+        return false;
+    }
+    if (!query.exec(measurementCopy(QStringLiteral("extra_measurements")))) {
+        qCritical() << "Failed to insert extra_meas:" << query.lastError().text();
+        return false;
+    }
+    bool ok;
+    if (k < 1)
+        ok = query.exec(QStringLiteral("INSERT INTO presets(id, name, xml) SELECT * FROM loadme.presets;"))
+             && query.exec(QStringLiteral("UPDATE presets SET pos=id;"));
+    else
+        ok = query.exec(QStringLiteral("INSERT INTO presets SELECT * FROM loadme.presets;"));
+    if (!ok) {
+        qWarning() << "Failed insert preset:" << query.lastError().text();
+        return false;
+    }
+    if (k > 4) {
+        if (!query.exec(QStringLiteral("DELETE FROM demo_devices;"))
+            || !query.exec(QStringLiteral("INSERT INTO demo_devices SELECT * FROM loadme.demo_devices;"))) {
+            qWarning() << "Failed updating demo_devices:" << query.lastError().text();
+            return false;
+        }
+    }
+    QStringList columns = {QStringLiteral("id"), QStringLiteral("file_version"), QStringLiteral("device_type_id"),
+                           QStringLiteral("spl_range_lo"), QStringLiteral("spl_range_hi"),
+                           QStringLiteral("group_delay_range_lo"), QStringLiteral("group_delay_range_hi")};
+    if (k > 1)
+        columns << QStringLiteral("device_configuration");
+    if (k > 3)
+        columns << QStringLiteral("model_id") << QStringLiteral("model_name") << QStringLiteral("vendor_id");
+    if (k > 5)
+        columns << QStringLiteral("revision") << QStringLiteral("is_standalone");
+    if (k > 6)
+        columns << QStringLiteral("required_hw_features");
+    if (k > 9)
+        columns << QStringLiteral("is_full_user_selection_mode");
+    bool settingsOk = query.exec(QStringLiteral("DELETE FROM project_settings;"));
+    QString error = query.lastError().text();
+    const bool inserted = query.exec(
+        QStringLiteral("INSERT INTO project_settings(%1) SELECT * FROM loadme.project_settings;").arg(columns.join(',')));
+    if (!inserted)
+        error = query.lastError().text();
+    settingsOk = settingsOk && inserted;
+    if (k < 4 && !query.exec(QStringLiteral("UPDATE project_settings SET model_id = 0xffff;"))) {
+        settingsOk = false;
+        error = query.lastError().text();
+    }
+    if (!query.exec(QStringLiteral("UPDATE project_settings SET file_version = %1;").arg(currentFileVersion))) {
+        settingsOk = false;
+        error = query.lastError().text();
+    }
+    if (!settingsOk) {
+        qWarning() << "Failed updating project settings:" << error;
+        return false;
+    }
+    return true;
+}
+
+bool DbManager::save(const QString &path)
+{
+    qDebug() << "Writing project to" << path << "...";
+    return saveDatabaseAs(mDb, path);
+}
+
+void DbManager::clear()
+{
+    QSqlQuery query(mDb);
+    query.exec(QStringLiteral("DELETE FROM presets;"));
+    query.exec(QStringLiteral("DELETE FROM measurements;"));
+    query.exec(QStringLiteral("DELETE FROM extra_measurements;"));
+    query.exec(QStringLiteral("DELETE FROM demo_devices;"));
+    if (mSettings)
+        mSettings->clearCache();
+    const int vendor = ProjectSettings::vendorId(mSettings);
+    const int modelId = isGenericModelVendor(vendor) ? 0xFFFF : 1;
+    query.prepare(QStringLiteral("UPDATE project_settings SET model_name=?, model_id=?, revision=0, is_standalone=1;"));
+    query.addBindValue(kDefaultModelName);
+    query.addBindValue(modelId);
+    if (!query.exec())
+        qWarning() << "Failed clearing project settings:" << query.lastError().text();
+    insertDemoDeviceIfEmpty();
+}
+
+void DbManager::reloadModels()
+{
+    if (mMeasurements)
+        mMeasurements->refresh();
+    applyDeviceConfiguration();
+    if (mExtraMeasurements)
+        mExtraMeasurements->refresh();
+    if (mPresets)
+        mPresets->select();
+    if (mDemoDevices)
+        mDemoDevices->clearCache();
+}
+
+void DbManager::setDeviceConfiguration(const QJsonObject &configuration)
+{
+    if (!mSettings)
+        return;
+    mSettings->setDeviceConfiguration(configuration);
+    applyDeviceConfiguration();
+}
+
+void DbManager::setDeviceTypeId(int deviceTypeId)
+{
+    if (!mSettings)
+        return;
+    mSettings->setValue(QStringLiteral("device_type_id"), deviceTypeId);
+    applyDeviceConfiguration();
+}
+
+void DbManager::applyDeviceConfiguration()
+{
+    DeviceConfiguration configuration;
+    int deviceType = 0;
+    if (mSettings) {
+        configuration = parseDeviceConfiguration(mSettings->deviceConfiguration());
+        deviceType = settingsDeviceTypeId(*mSettings);
+    } else {
+        configuration.bridgingMode = 5;
+    }
+    mAmplifier->setRouting(deviceType, routingOf(configuration));
+    mContext->announceDeviceValues();
+}
+
+const Tebik::PresetDescription *DbManager::presetDescription() const
+{
+    if (!mRepository)
+        return nullptr;
+    return mRepository->presetDescription(mSettings ? settingsDeviceTypeId(*mSettings) : 0);
+}
+
+PresetListSqlModel *DbManager::presetModel() const
+{
+    return mPresets;
+}
+
+bool DbManager::hasBinaryPresets() const
+{
+    return mDb.tables(QSql::Tables).contains(QStringLiteral("binary_presets"));
+}
+
+std::unique_ptr<BinaryPresetListSqlModel> DbManager::binaryPresetModel() const
+{
+    if (!hasBinaryPresets())
+        return nullptr;
+    return std::make_unique<BinaryPresetListSqlModel>(mDb);
+}
+
+QString projectDisplayName(const ProjectSettings *settings, bool idFallback)
+{
+    if (!settings || !settings->hasVendorId())
+        return QStringLiteral("?");
+    const QString modelName = settings->modelName();
+    if (!modelName.isEmpty())
+        return modelName;
+    const int deviceType = settingsDeviceTypeId(*settings);
+    const QString typeName = deviceTypeNameLookup(deviceType);
+    if (!typeName.isEmpty())
+        return typeName;
+    if (idFallback)
+        return Tebik::DeviceSpecMini(settings->vendorId(), Tebik::DeviceTypeId(deviceType),
+                                     {quint16(settings->modelId())})
+            .toString();
+    return ProjectSettings::tr("unknown");
+}
+
+} // namespace Tebil

@@ -1,0 +1,269 @@
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
+
+#include "tebik/config/amplifiercharacteristic.h"
+
+#include "dbtestsupport.h"
+#include "projectfixtures.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+using namespace ProjectFixture;
+using Tebil::DbManager;
+
+namespace {
+
+class ProjectDb : public ::testing::Test
+{
+protected:
+    QString workingPath() const { return mDir.filePath(QStringLiteral("project")); }
+    std::unique_ptr<DbManager> working() { return DbManager::createWorkingProject(nullptr, nullptr, workingPath()); }
+    QString file(const QString &name) const { return mDir.filePath(name); }
+
+    QTemporaryDir mDir;
+};
+
+} // namespace
+
+TEST_F(ProjectDb, NewWorkingProjectHasOneSettingsAndDemoRowAcrossRestarts)
+{
+    for (int start = 0; start < 2; ++start) {
+        auto m = working();
+        EXPECT_EQ(m->fileVersion(), 10);
+        EXPECT_EQ(m->projectStatus(), DbManager::Okay);
+    }
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM project_settings").toInt(), 1);
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM demo_devices").toInt(), 1);
+    EXPECT_EQ(scalarOn(workingPath(),
+                       "SELECT id||','||file_version||','||device_type_id||','||spl_range_lo||','||spl_range_hi||','||"
+                       "group_delay_range_lo||','||group_delay_range_hi||','||device_configuration||','||model_id||','||"
+                       "model_name||','||vendor_id||','||revision||','||is_standalone||','||required_hw_features||','||"
+                       "is_full_user_selection_mode FROM project_settings")
+                  .toString(),
+              "1,10,0,60.0,120.0,0.0,10.0,,0,,255,0,1,0,0");
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT id||name||has_analog2||has_aes||has_dante FROM demo_devices").toString(),
+              "1DEMO111");
+    EXPECT_EQ(columnsOf(workingPath(), "measurements"),
+              QStringList({"id", "name", "spk", "offset_ms", "measurement_voltage", "measurement_mic_distance",
+                           "metadata"}));
+}
+
+TEST_F(ProjectDb, WorkingProjectsOfEveryOldVersionMigrateToTen)
+{
+    for (int version : {-1, 0, 4, 7, 8}) {
+        SCOPED_TRACE(version);
+        const QString path = file(QStringLiteral("w%1").arg(version + 10));
+        writeProjectFile(path, version);
+        {
+            DbTest::LogCapture log;
+            auto m = DbManager::createWorkingProject(nullptr, nullptr, path);
+            EXPECT_EQ(m->fileVersion(), 10);
+            EXPECT_TRUE(log.contains(QtDebugMsg, "Migrating FileVersion"));
+            EXPECT_EQ(m->projectSettings()->value("is_full_user_selection_mode").toInt(), 0);
+        }
+        for (const char *table : {"measurements", "extra_measurements"}) {
+            const QStringList columns = columnsOf(path, table);
+            EXPECT_TRUE(columns.contains("measurement_mic_distance")) << table;
+            EXPECT_TRUE(columns.contains("metadata")) << table;
+            EXPECT_TRUE(columns.contains("measurement_voltage")) << table;
+        }
+        EXPECT_EQ(columnsOf(path, "project_settings").size(), 15);
+        if (version < 1) {
+            EXPECT_EQ(scalarOn(path, "SELECT group_concat(pos) FROM presets").toString(), "5,9");
+        }
+        EXPECT_EQ(scalarOn(path, "SELECT file_version FROM project_settings").toInt(), 10);
+    }
+    // A current file is left alone without a log line.
+    DbTest::LogCapture log;
+    auto m = DbManager::createWorkingProject(nullptr, nullptr, file("w17"));
+    EXPECT_FALSE(log.contains(QtDebugMsg, "Migrating FileVersion"));
+}
+
+TEST_F(ProjectDb, FailedMigrationStepKeepsTheOldVersionAndTolerance)
+{
+    // Half-migrated: a column of the next step is already there.
+    const QString half = file("half");
+    writeProjectFile(half, 7);
+    ASSERT_TRUE(execOn(half, "ALTER TABLE measurements ADD COLUMN measurement_mic_distance REAL"));
+    DbManager::createWorkingProject(nullptr, nullptr, half).reset();
+    EXPECT_EQ(scalarOn(half, "SELECT file_version FROM project_settings").toInt(), 10);
+
+    // A step that cannot run rolls the whole migration back.
+    const QString broken = file("broken");
+    writeProjectFile(broken, 8);
+    ASSERT_TRUE(execOn(broken, "DROP TABLE extra_measurements"));
+    ASSERT_TRUE(execOn(broken, "CREATE VIEW extra_measurements AS SELECT * FROM measurements"));
+    {
+        DbTest::LogCapture log;
+        auto m = DbManager::createWorkingProject(nullptr, nullptr, broken);
+        EXPECT_EQ(m->fileVersion(), 8);
+        EXPECT_TRUE(log.contains(QtWarningMsg, "File upgrade failed:"));
+    }
+    EXPECT_EQ(scalarOn(broken, "SELECT file_version FROM project_settings").toInt(), 8);
+    EXPECT_FALSE(columnsOf(broken, "measurements").contains("metadata"));
+}
+
+TEST_F(ProjectDb, LoadCopiesOlderFilesWithTheirDefaults)
+{
+    for (int version : {-1, 0, 4, 7, 10}) {
+        SCOPED_TRACE(version);
+        const QString source = file(QStringLiteral("src%1.hmxp").arg(version + 10));
+        writeProjectFile(source, version);
+        auto m = working();
+        ASSERT_TRUE(m->load(source));
+        m->reloadModels();
+        EXPECT_EQ(m->fileVersion(), 10);
+        Tebil::ProjectSettings *s = m->projectSettings();
+        EXPECT_EQ(Tebil::settingsDeviceTypeId(*s), 42);
+        EXPECT_EQ(s->modelId(), version < 4 ? 0xFFFF : 7);
+        EXPECT_EQ(s->vendorId(), version < 4 ? 255 : 4);
+        EXPECT_EQ(s->modelName(), version < 4 ? "" : "Box");
+        EXPECT_EQ(s->revision(), version < 6 ? 0 : 3);
+        EXPECT_EQ(s->isStandalone(), version < 6);
+        EXPECT_EQ(scalarOn(workingPath(), "SELECT group_concat(pos) FROM presets ORDER BY id").toString(),
+                  version < 1 ? "5,9" : "95,91");
+        EXPECT_EQ(m->demoDevices()->value("name").toString(), version <= 4 ? "DEMO" : "OLD");
+        EXPECT_EQ(m->measurementsModel()->rowCount(), 2);
+        EXPECT_DOUBLE_EQ(m->measurementsModel()->measurementVoltage(3), 2.83);
+        EXPECT_DOUBLE_EQ(m->measurementsModel()->offsetMs(3), 1.5);
+        EXPECT_EQ(m->measurementsModel()->curve(3).values.size(), 9);
+    }
+}
+
+TEST_F(ProjectDb, LoadOfNewerFileFailsAndKeepsTheProject)
+{
+    const QString current = file("current.hmxp");
+    writeProjectFile(current, 10);
+    const QString newer = file("newer.hmxp");
+    writeProjectFile(newer, 11);
+    ASSERT_TRUE(execOn(newer, "DELETE FROM presets WHERE id = 9"));
+    auto m = working();
+    ASSERT_TRUE(m->load(current));
+    DbTest::LogCapture log;
+    EXPECT_FALSE(m->load(newer));
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "Attempting to load file of version"));
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 2);
+    EXPECT_EQ(m->projectSettings()->modelName(), "Box");
+    // The attachment is released: a further load works.
+    EXPECT_TRUE(m->load(current));
+}
+
+TEST_F(ProjectDb, LoadBindsThePathOfTheFile)
+{
+    const QString dir = file("odd\" name; DROP TABLE presets; --");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString source = QDir(dir).filePath("p.hmxp");
+    writeProjectFile(source, 10);
+    auto m = working();
+    EXPECT_TRUE(m->load(source));
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 2);
+}
+
+TEST_F(ProjectDb, ProbeReportsStatusVersionAndIdentity)
+{
+    struct Case
+    {
+        const char *name;
+        int version;
+        const char *tweak;
+        int status;
+        int fileVersion;
+        int vendor;
+        int modelId;
+        int presetCount;
+    };
+    const Case cases[] = {
+        {"missing file", 0, nullptr, DbManager::CannotOpen, -2, 255, 0xFFFF, 0},
+        {"missing table", 10, "DROP TABLE extra_measurements", DbManager::NotReadable, -2, 255, 0xFFFF, 0},
+        {"newer file", 11, nullptr, DbManager::NewerVersion, 11, 4, 7, 0},
+        {"demo version", -1, "DELETE FROM presets", DbManager::DemoVersion, -1, 255, 0xFFFF, 0},
+        {"unknown negative", -5, nullptr, DbManager::NotReadable, -2, 255, 0xFFFF, 0},
+        {"bad measurement before bad presets", 10, "UPDATE measurements SET spk = x'0102'",
+         DbManager::InvalidMeasurements, 10, 4, 7, 2},
+        {"unreadable presets", 10, nullptr, DbManager::InvalidPresets, 10, 4, 7, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name) + ".hmxp");
+        if (c.status != DbManager::CannotOpen)
+            writeProjectFile(path, c.version);
+        if (c.tweak) {
+            ASSERT_TRUE(execOn(path, QString::fromLatin1(c.tweak)));
+        }
+        DbTest::LogCapture log;
+        const Tebil::ProjectFileInfo info = DbManager::probeProjectFile(nullptr, path);
+        EXPECT_EQ(info.status, c.status);
+        EXPECT_EQ(info.fileVersion, c.fileVersion);
+        EXPECT_EQ(info.vendorId, c.vendor);
+        EXPECT_EQ(info.modelId, c.modelId);
+        EXPECT_EQ(info.presetCount, c.presetCount);
+        if (c.status == DbManager::CannotOpen) {
+            EXPECT_EQ(info.deviceTypeId, 0);
+            EXPECT_EQ(info.name, "?");
+        }
+        if (c.status == DbManager::NotReadable && c.tweak) {
+            EXPECT_TRUE(log.contains(QtDebugMsg, "Missing tables:"));
+        }
+        if (c.status == DbManager::NewerVersion) {
+            EXPECT_EQ(info.name, "Box");
+        }
+    }
+    EXPECT_EQ(DbManager::statusText(DbManager::InvalidMeasurements), "Project contains invalid measurements");
+    EXPECT_EQ(DbManager::statusText(7), "");
+}
+
+TEST_F(ProjectDb, ClearSetsModelIdByVendorAndKeepsTheDevice)
+{
+    for (int vendor : {1, 255, 4, 300}) {
+        SCOPED_TRACE(vendor);
+        auto m = working();
+        ASSERT_TRUE(execOn(workingPath(), QStringLiteral("UPDATE project_settings SET vendor_id=%1, device_type_id=42, "
+                                                         "model_id=9, model_name='X', revision=4, spl_range_lo=3, "
+                                                         "device_configuration='{}'")
+                                              .arg(vendor)));
+        ASSERT_TRUE(execOn(workingPath(), "INSERT INTO presets(name, xml, pos) VALUES ('a', 'b', 1)"));
+        m->clear();
+        EXPECT_EQ(scalarOn(workingPath(), "SELECT model_id FROM project_settings").toInt(),
+                  vendor == 1 || vendor == 255 || vendor == 300 ? 0xFFFF : 1);
+        EXPECT_EQ(scalarOn(workingPath(), "SELECT vendor_id||device_type_id||spl_range_lo||device_configuration||"
+                                          "model_name||revision||is_standalone FROM project_settings")
+                      .toString(),
+                  QString::number(vendor) + "423.0{}01");
+        EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 0);
+        EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM demo_devices").toInt(), 1);
+    }
+}
+
+TEST_F(ProjectDb, DeviceConfigurationConfiguresTheAmplifier)
+{
+    auto m = working();
+    m->setDeviceTypeId(177);
+    EXPECT_EQ(m->amplifierCharacteristic().deviceType(), 177);
+    EXPECT_EQ(m->amplifierCharacteristic().bridgingMode(), 0);
+    m->setDeviceConfiguration(QJsonObject{{"bridging_mode", 1}});
+    EXPECT_EQ(m->amplifierCharacteristic().customRoutes().size(), 0);
+    const QList<Tebil::OutputRoute> routes = Tebil::parseOutputRouting(
+        QJsonDocument::fromJson(R"([{"source": 2, "phase_invert": true}, {}])").array());
+    ASSERT_EQ(routes.size(), 2);
+    EXPECT_EQ(routes[0].source, 2);
+    EXPECT_TRUE(routes[0].phaseInvert);
+    EXPECT_EQ(routes[1].source, 0);
+    EXPECT_FALSE(routes[1].phaseInvert);
+}
+
+TEST_F(ProjectDb, SaveWritesACopyThatLoadsBack)
+{
+    auto m = working();
+    ASSERT_TRUE(execOn(workingPath(), "UPDATE project_settings SET model_name='Saved'"));
+    const QString target = file("saved.hmxp");
+    ASSERT_TRUE(m->save(target));
+    EXPECT_EQ(scalarOn(target, "SELECT model_name FROM project_settings").toString(), "Saved");
+    EXPECT_TRUE(QFileInfo::exists(workingPath()));
+}
