@@ -26,7 +26,8 @@ QVariant MeasurementListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == CurveRole || role == IdRole) {
-        const int id = record(index.row()).value(QStringLiteral("id")).toInt();
+        // Read through the base: a subclass may shift rows in its own data().
+        const int id = QSqlTableModel::data(index.sibling(index.row(), fieldIndex(QStringLiteral("id"))), Qt::EditRole).toInt();
         if (role == IdRole)
             return id;
         return QVariant::fromValue(curve(id));

@@ -1,0 +1,171 @@
+#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/presetcontextdbman.h"
+#include "tebil/db/projectsettings.h"
+
+#include "tebik/config/amplifiercharacteristic.h"
+#include "tebik/preset/inputtype.h"
+
+#include "projectfixtures.h"
+#include "testutil.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace ProjectFixture;
+using Tebik::TIAddr;
+using Tebil::DbManager;
+
+namespace {
+
+TIAddr ctx(const char *tag, int index = 0)
+{
+    return TIAddr{QStringLiteral("context"), QString::fromLatin1(tag), index};
+}
+
+class DbPresetContext : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mPath = mDir.filePath("project");
+        mManager = DbManager::createWorkingProject(nullptr, nullptr, mPath);
+        QSqlQuery q(mManager->connection());
+        q.prepare("INSERT INTO measurements(id, name, spk, offset_ms, measurement_voltage, measurement_mic_distance) "
+                  "VALUES (12, 'Woofer', ?, 2.5, 4.0, NULL), (13, 'Tweeter', ?, 0.5, 2.0, 1.25)");
+        q.addBindValue(spkBlob(17, 2.0f));
+        q.addBindValue(spkBlob(17, 3.0f));
+        ASSERT_TRUE(q.exec());
+        mManager->reloadModels();
+    }
+
+    QTemporaryDir mDir;
+    QString mPath;
+    std::unique_ptr<DbManager> mManager;
+};
+
+//! The measurement and binary preset lists over the same project.
+class PresetListModels : public DbPresetContext
+{
+};
+
+} // namespace
+
+TEST_F(DbPresetContext, ValuesComeFromSettingsMeasurementsAndAmplifier)
+{
+    mManager->setDeviceTypeId(177);
+    mManager->projectSettings()->setValue("required_hw_features", 6);
+    auto c = mManager->presetContext();
+    EXPECT_EQ(c->value(ctx("device-type-id")).toInt(), 177);
+    EXPECT_DOUBLE_EQ(c->value(ctx("measurement-delay", 12)).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(c->value(ctx("measurement-voltage", 13)).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(c->value(ctx("measurement-mic-distance", 12)).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(c->value(ctx("measurement-mic-distance", 13)).toDouble(), 1.25);
+    EXPECT_EQ(c->value(ctx("required-hw-features")).toULongLong(), 6u);
+    EXPECT_EQ(c->value(ctx("amplifier-characteristic")).value<const Tebik::AmplifierCharacteristic *>(),
+              &mManager->amplifierCharacteristic());
+    EXPECT_DOUBLE_EQ(c->value(ctx("adc-in-dbu")).toDouble(),
+                     Tebik::defaultDeviceTypeLevelDb(mManager->amplifierCharacteristic()));
+    QList<Tebik::Inputtype> expected;
+    for (int t : mManager->amplifierCharacteristic().availableInputs(false))
+        expected.append(Tebik::Inputtype(t));
+    EXPECT_EQ(c->value(ctx("available-inputs")).value<QList<Tebik::Inputtype>>(), expected);
+
+    EXPECT_TRUE(c->hasValue(ctx("adc-in-dbu", 3)));
+    EXPECT_FALSE(c->hasValue(ctx("device-type-id")));
+    EXPECT_TRUE(c->hasValue(ctx("measurement-delay", 12)));
+    EXPECT_FALSE(c->hasValue(ctx("measurement-delay", 14)));
+    EXPECT_FALSE(c->hasValue(ctx("measurement-mic-distance", 12)));
+
+    const Tebik::DeviceSpecMini id = c->deviceTypeId();
+    EXPECT_EQ(id.vendorId, 255);
+    EXPECT_EQ(int(id.deviceTypeId), 177);
+    EXPECT_EQ(id.modelIds, QList<quint16>({0}));
+}
+
+TEST_F(DbPresetContext, SignalsFollowSettingsInOrder)
+{
+    auto c = mManager->presetContext();
+    QSignalSpy spy(c.get(), &Tebik::PresetContext::valueChanged);
+    mManager->projectSettings()->setValue("is_full_user_selection_mode", true);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).value<TIAddr>(), ctx("full-user-selection-mode"));
+    EXPECT_EQ(spy.at(1).at(0).value<TIAddr>(), ctx("available-inputs"));
+    mManager->projectSettings()->setValue("is_full_user_selection_mode", true);
+    mManager->projectSettings()->setValue("vendor_id", 4);
+    EXPECT_EQ(spy.count(), 2);
+
+    spy.clear();
+    mManager->setDeviceTypeId(176);
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(0).at(0).value<TIAddr>(), ctx("amplifier-characteristic"));
+    EXPECT_EQ(spy.at(1).at(0).value<TIAddr>(), ctx("device-type-id"));
+    EXPECT_EQ(spy.at(2).at(0).value<TIAddr>(), ctx("available-inputs"));
+
+    spy.clear();
+    mManager->measurementsModel()->setMeasurementMicDistance(12, 3.0);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<TIAddr>(), ctx("measurement-mic-distance", 12));
+}
+
+TEST_F(DbPresetContext, ProjectWithoutVendorColumnHasNoDeviceId)
+{
+    const QString old = mDir.filePath("old.hmxp");
+    writeProjectFile(old, 3);
+    ASSERT_TRUE(execOn(old, "DELETE FROM presets"));
+    auto m = DbManager::openReadOnly(nullptr, old);
+    ASSERT_NE(m->projectSettings(), nullptr);
+    const Tebik::DeviceSpecMini id = m->presetContext()->deviceTypeId();
+    EXPECT_EQ(id.vendorId, 255);
+    EXPECT_EQ(int(id.deviceTypeId), 0);
+    EXPECT_TRUE(id.modelIds.isEmpty());
+}
+
+TEST_F(PresetListModels, FlatRowAndStoredRows)
+{
+    auto *model = mManager->measurementsModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), "Flat, 94 dB");
+    EXPECT_EQ(model->data(model->index(0, 2)), QVariant(0));
+    const auto flat = model->data(model->index(0, 0), Tebil::MeasurementListModel::CurveRole).value<Tebik::ComplexCurve>();
+    ASSERT_EQ(flat.values.size(), 16385);
+    EXPECT_EQ(flat.samplingData.sr, 96000.0);
+    EXPECT_EQ(flat.samplingData.nSamples, 16385u);
+    EXPECT_EQ(flat.values.first(), std::complex<float>(1.0f, 0.0f));
+    EXPECT_EQ(flat.values.last(), std::complex<float>(1.0f, 0.0f));
+    EXPECT_FALSE(model->data(model->index(0, 0), Tebil::MeasurementListModel::IdRole).isValid());
+
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), "Woofer");
+    EXPECT_EQ(model->data(model->index(1, 0), Tebil::MeasurementListModel::IdRole).toInt(), 12);
+    const auto woofer = model->data(model->index(1, 0), Tebil::MeasurementListModel::CurveRole).value<Tebik::ComplexCurve>();
+    ASSERT_EQ(woofer.values.size(), 17);
+    EXPECT_EQ(woofer.values.first(), std::complex<float>(2.0f, 0.0f));
+    EXPECT_DOUBLE_EQ(woofer.samplingData.offset, 2.5);
+
+    EXPECT_EQ(model->measurementMicDistance(0), std::optional<double>(0.0));
+    EXPECT_EQ(model->measurementMicDistance(12), std::nullopt);
+    EXPECT_EQ(model->offsetMs(0), 0.0);
+    EXPECT_EQ(model->measurementVoltage(0), 0.0);
+
+    // Empty table: exactly the flat row.
+    QSqlQuery(mManager->connection()).exec("DELETE FROM measurements");
+    model->refresh();
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+TEST_F(PresetListModels, BinaryPresetsOnlyWithTheirTable)
+{
+    EXPECT_FALSE(mManager->hasBinaryPresets());
+    EXPECT_EQ(mManager->binaryPresetModel(), nullptr);
+    QSqlQuery q(mManager->connection());
+    ASSERT_TRUE(q.exec("CREATE TABLE binary_presets(id INTEGER PRIMARY KEY, name TEXT NOT NULL, data BLOB NOT NULL)"));
+    ASSERT_TRUE(q.exec("INSERT INTO binary_presets(name, data) VALUES ('b', x'0203'), ('a', x'01')"));
+    auto binary = mManager->binaryPresetModel();
+    ASSERT_NE(binary, nullptr);
+    ASSERT_EQ(binary->rowCount(), 2);
+    EXPECT_EQ(binary->nameAt(0), "b");
+    EXPECT_EQ(binary->dataAt(0), QByteArray("\x02\x03"));
+    EXPECT_EQ(binary->nameAt(1), "a");
+}
