@@ -213,6 +213,14 @@ TIAddr DPreset::address(const TreeItem *item) const
     return item->address();
 }
 
+void DPreset::removeItem(const TIAddr &address)
+{
+    if (address.isEmpty())
+        throw ChildNotFoundError(mRoot->name(), QString());
+    TreeItem *parent = item(address.parent());
+    parent->removeChild(parent->child(address.last().tag, address.last().index));
+}
+
 int DPreset::childCount(const TIAddr &address, const QString &tag) const
 {
     return item(address)->childCount(tag);

@@ -91,6 +91,9 @@ public:
     //! Sets the value on every selected item, without validation or clamping.
     bool setValues(const TIBAList &patterns, const QVariant &value);
     void setChildCount(const TIAddr &address, const QString &tag, int count);
+    //! Removes the item at address from its parent (structure change Remove).
+    //! Throws ChildNotFoundError, IllegalChildArraySizeError below the minimum count.
+    void removeItem(const TIAddr &address);
     //! Writes the preset XML into the file; throws PresetSaveFailed.
     void save(const QString &filePath) const;
 
