@@ -1,6 +1,7 @@
 #include "tebik/config/dcruniversal.h"
 
 #include "tebik/binpreset/presetbinaryfilemapperinterface.h"
+#include "tebik/config/devicefamily.h"
 #include "tebik/config/globalpresetcontext.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/config/sharedpresetfunctions.h"
@@ -328,6 +329,16 @@ TEST_F(DcrEmbedded, PresetsWithParentAndDeviceTypeNames)
         EXPECT_FALSE(Tebil::deviceTypeNameLookup(type).isEmpty()) << type;
 }
 
+TEST_F(DcrEmbedded, DeviceTypesFindTheirDescriptions)
+{
+    EXPECT_EQ(Tebil::presetDescriptionForDeviceType(sRepo, 176), sRepo->presetDescription(4000));
+    EXPECT_EQ(Tebil::userPresetDescriptionForDeviceType(sRepo, 176), sRepo->presetDescription(4001));
+    EXPECT_EQ(Tebil::presetDescriptionForDeviceType(sRepo, 140), sRepo->presetDescription(6500));
+    EXPECT_EQ(Tebil::presetDescriptionForDeviceType(sRepo, 72), nullptr) << "2100 has limits but no description";
+    const Tebik::DeviceConfigRepo *base = sRepo;
+    EXPECT_EQ(Tebil::presetDescriptionForDeviceType(base, 273), sRepo->presetDescription(252));
+}
+
 TEST(DcrComponentCount, TableAndClaimedCounts)
 {
     DCRUniversal::clearRegistrations();
@@ -462,10 +473,10 @@ TEST(DcrFilesDeathTest, BrokenFilesEndStartUpWithFatalMessage)
     broken.names[7] = QStringLiteral("broken.zux");
     EXPECT_DEATH(DCRUniversal(configDir, broken), "PresetDescriptionError in x: Base none not available");
 
-    ZuvTest::writeFile(dir, QStringLiteral("bad.json"), "{\"presetLimits\": 5}");
+    ZuvTest::writeFile(dir, QStringLiteral("bad.json"), R"({"preset_limits": [1], "hardware_params": []})");
     DCRUniversal::FileNames badHardware = embeddedNames;
     badHardware.names[11] = QStringLiteral("bad.json");
-    EXPECT_DEATH(DCRUniversal(configDir, badHardware), "\\S");
+    EXPECT_DEATH(DCRUniversal(configDir, badHardware), "bad\\.json::\\$\\.preset_limits.*Expected an array of objects");
     DCRUniversal::FileNames noHardware = embeddedNames;
     noHardware.names[11] = QStringLiteral("absent.json");
     EXPECT_DEATH(DCRUniversal(configDir, noHardware), "absent\\.json");
