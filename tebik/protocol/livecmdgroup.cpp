@@ -90,7 +90,7 @@ QString LiveCmdGroup::commandText(const LiveCmd &command)
     for (const tV2LiveCommandMsg::AddressPair &pair : command.first.address) {
         if (pair.tagCode == 0)
             break;
-        text += QStringLiteral("[%1, %2]").arg(pair.tagCode).arg(pair.index);
+        text += QStringLiteral("[%1, %2]").arg(int(pair.tagCode)).arg(int(pair.index));
     }
     if (command.second.isEmpty()) {
         text += QStringLiteral(" -> %1").arg(command.first.value);
