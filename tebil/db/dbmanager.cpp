@@ -9,12 +9,22 @@
 #include "tebil/db/presetcontextdbman.h"
 #include "tebil/db/projectsettings.h"
 
+#include "tebik/binpreset/binaryconverter.h"
+#include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/config/amplifiercharacteristic.h"
+#include "tebik/config/presetcipher.h"
+#include "tebik/config/presetxmlwriter.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/preset/exception.h"
+#include "tebik/preset/numericconstants.h"
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/devicetypeconstants.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
+#include <QJsonDocument>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -23,6 +33,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Tebil {
 
@@ -585,6 +596,261 @@ QString projectDisplayName(const ProjectSettings *settings, bool idFallback)
                                      {quint16(settings->modelId())})
             .toString();
     return ProjectSettings::tr("unknown");
+}
+
+} // namespace Tebil
+
+// ---- Device definition data export and signature
+
+namespace Tebil {
+
+namespace {
+
+const QString kExportConnection = QStringLiteral("ddd_export");
+
+// A 48-bit slice of the digest of the XML, kept within eight base-36 digits.
+quint64 presetContentId(const QByteArray &xml)
+{
+    const QByteArray digest = QCryptographicHash::hash(xml, QCryptographicHash::Sha256);
+    quint64 value = 0;
+    for (int i = 0; i < 6; ++i)
+        value = (value << 8) | quint8(digest.at(i));
+    return value % 2821109907456ULL;
+}
+
+QString presetIdentifierName(quint64 contentId, const QDateTime &time)
+{
+    static const QDateTime epoch(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    const qint64 minutes = qMax<qint64>(0, epoch.secsTo(time) / 60);
+    return QLatin1Char('}') + QString::number(contentId, 36).rightJustified(8, QLatin1Char('0'))
+           + QString::number(minutes, 36).rightJustified(6, QLatin1Char('0'));
+}
+
+bool replaceFile(const QString &from, const QString &target)
+{
+    // One rename over the target: there is never a moment without a file at target.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::u8path(from.toStdString()),
+                            std::filesystem::u8path(target.toStdString()), error);
+    return !error;
+}
+
+QByteArray brandMapBytes(const BrandMapSource *source)
+{
+    if (!source)
+        return {};
+    const QMap<QString, QString> map = source->brandMap();
+    if (map.isEmpty())
+        return {};
+    QJsonObject object;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool withPresets, bool anonymisePresets)
+{
+    const bool viaTemporary = QFileInfo::exists(target);
+    const QString path = viaTemporary ? freeSiblingPath(target, QStringLiteral("~"), QStringLiteral("~%1")) : target;
+
+    int result = 2;
+    {
+        if (QSqlDatabase::contains(kExportConnection))
+            QSqlDatabase::removeDatabase(kExportConnection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kExportConnection);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            qWarning() << "Failed to open db" << path;
+            return 2;
+        }
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA synchronous=OFF;")) || !query.exec(QStringLiteral("PRAGMA journal_mode=MEMORY;"))) {
+            qWarning() << "Failed setting pragmas:" << query.lastError().text();
+            return 2;
+        }
+        bool ok = true;
+        QString error;
+        QStringList statements = tableStatements();
+        statements << QStringLiteral("ALTER TABLE project_settings ADD COLUMN ddd_signature BLOB;")
+                   << QStringLiteral("ALTER TABLE project_settings ADD COLUMN brand_mapping TEXT;")
+                   << QStringLiteral("ALTER TABLE project_settings ADD COLUMN export_timestamp TEXT;");
+        for (const QString &statement : statements) {
+            if (!query.exec(statement)) {
+                ok = false;
+                error = query.lastError().text();
+            }
+        }
+        if (!ok) {
+            qWarning() << "Failed creating tables:" << error;
+            return 2;
+        }
+        // The path is bound, never put into the statement.
+        query.prepare(QStringLiteral("ATTACH DATABASE ? AS src;"));
+        query.addBindValue(mDb.databaseName());
+        if (!query.exec()) {
+            qWarning() << "Failed attaching db:" << query.lastError().text();
+            return 2;
+        }
+
+        ok = db.transaction();
+        const QDateTime exportTime = QDateTime::currentDateTimeUtc();
+        auto step = [&ok, &error, &query](bool stepOk) {
+            if (!stepOk) {
+                ok = false;
+                error = query.lastError().text();
+            }
+        };
+        QList<ExportedPreset> exported;
+        if (withPresets && !anonymisePresets) {
+            step(query.exec(QStringLiteral("INSERT INTO presets SELECT * FROM src.presets;")));
+        } else if (withPresets && mPresets) {
+            const Tebik::TIAddr nameAddress{QStringLiteral("device"), QStringLiteral("name")};
+            for (int row = 0; row < mPresets->rowCount(); ++row) {
+                std::unique_ptr<Tebik::DPreset> preset = mPresets->presetAt(row, false);
+                if (!preset) {
+                    step(false);
+                    error = QStringLiteral("unreadable preset in row %1").arg(row);
+                    continue;
+                }
+                preset->setValue(nameAddress, QString());
+                const QString name = presetIdentifierName(presetContentId(Tebik::presetToXml(*preset)), exportTime);
+                preset->setValue(nameAddress, name);
+                const QByteArray xml = Tebik::presetToXml(*preset);
+                const int pos = mPresets->data(mPresets->index(row, PresetListSqlModel::PosColumn)).toInt();
+                step(query.prepare(QStringLiteral("INSERT INTO presets(name, xml, pos) VALUES(?, ?, ?);")));
+                query.addBindValue(name);
+                query.addBindValue(Tebik::PresetCipher::encrypt(xml));
+                query.addBindValue(pos);
+                step(query.exec());
+                exported.append(ExportedPreset{xml, name, pos});
+            }
+        }
+
+        std::unique_ptr<BinaryPresetListSqlModel> binaryModel;
+        if (withBinaryPresets) {
+            Tebik::BinaryConverter converter(mRepository);
+            step(query.exec(QStringLiteral("CREATE TABLE binary_presets(\n\tid INTEGER PRIMARY KEY,\n\tname TEXT NOT "
+                                           "NULL,\n\tdata BLOB NOT NULL\n);")));
+            for (int row = 0; mPresets && row < mPresets->rowCount(); ++row) {
+                std::unique_ptr<Tebik::DPreset> preset = mPresets->presetAt(row, true);
+                if (!preset)
+                    throw Tebik::TreeExportFailure(QStringLiteral("Unreadable preset in row %1").arg(row));
+                const QByteArray image = converter.treeToBinary(*preset);
+                step(query.prepare(QStringLiteral("INSERT INTO binary_presets(name, data) VALUES(?, ?);")));
+                query.addBindValue(mPresets->nameAt(row));
+                query.addBindValue(image);
+                step(query.exec());
+            }
+            binaryModel = std::make_unique<BinaryPresetListSqlModel>(db);
+        }
+        step(query.exec(QStringLiteral("INSERT INTO demo_devices SELECT * FROM src.demo_devices;")));
+
+        const QByteArray brand = brandMapBytes(mBrandMapSource);
+        const QString timestamp = exportTime.toString(Qt::ISODate);
+        const QByteArray signature = computeDddSignature(binaryModel.get(), withPresets, brand, timestamp, exported);
+        binaryModel.reset();
+        step(query.prepare(QStringLiteral(
+            "INSERT INTO project_settings(id, file_version, vendor_id, device_type_id, model_id, model_name, "
+            "ddd_signature, revision, is_standalone, spl_range_lo, spl_range_hi, group_delay_range_lo, "
+            "group_delay_range_hi, required_hw_features, is_full_user_selection_mode, brand_mapping, export_timestamp) "
+            "VALUES(1, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?);")));
+        query.addBindValue(currentFileVersion);
+        query.addBindValue(mSettings->value(QStringLiteral("vendor_id")).toInt());
+        query.addBindValue(settingsDeviceTypeId(*mSettings));
+        query.addBindValue(mSettings->modelId());
+        query.addBindValue(mSettings->modelName().isNull() ? QStringLiteral("") : mSettings->modelName());
+        query.addBindValue(signature);
+        query.addBindValue(mSettings->revision());
+        query.addBindValue(mSettings->isStandalone());
+        query.addBindValue(mSettings->requiredHwFeatures());
+        query.addBindValue(mSettings->isFullUserSelectionMode());
+        // An empty map is stored as empty bytes, not NULL.
+        query.addBindValue(brand.isEmpty() ? QByteArray("") : brand);
+        query.addBindValue(timestamp);
+        step(query.exec());
+        query.finish();
+        if (!db.commit()) {
+            ok = false;
+            error = db.lastError().text();
+        }
+        if (!ok) {
+            qWarning() << "Failed inserting data:" << error;
+            return 2;
+        }
+        if (!query.exec(QStringLiteral("DETACH DATABASE src;"))) {
+            qWarning() << "Failed detaching db:" << query.lastError().text();
+            return 2;
+        }
+        query = QSqlQuery();
+        db.close();
+        result = 0;
+    }
+    QSqlDatabase::removeDatabase(kExportConnection);
+    if (viaTemporary && !replaceFile(path, target))
+        result = 1;
+    return result;
+}
+
+QByteArray DbManager::computeDddSignature(const BinaryPresetListSqlModel *binaryModel, bool includePresets,
+                                          const QByteArray &brandMap, const QString &timestamp,
+                                          const QList<ExportedPreset> &exported) const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha224);
+    if (mSettings) {
+        hash.addData(QStringLiteral("%1/%2/%3/%4")
+                         .arg(mSettings->modelId())
+                         .arg(mSettings->modelName())
+                         .arg(mSettings->value(QStringLiteral("vendor_id")).toInt())
+                         .arg(settingsDeviceTypeId(*mSettings))
+                         .toUtf8());
+        if (fileVersion() > 5)
+            hash.addData(QStringLiteral("%1/%2/%3")
+                             .arg(fileVersion())
+                             .arg(mSettings->revision())
+                             .arg(mSettings->isStandalone() ? 1 : 0)
+                             .toUtf8());
+    }
+    hash.addData(Tebik::definitionSignatureSalt());
+    if (!brandMap.isEmpty())
+        hash.addData(brandMap);
+    if (!timestamp.isEmpty())
+        hash.addData(timestamp.toUtf8());
+    if (includePresets) {
+        if (!exported.isEmpty()) {
+            for (const ExportedPreset &preset : exported) {
+                hash.addData(preset.xml);
+                hash.addData(QStringLiteral("%1/%2").arg(preset.name).arg(preset.pos).toUtf8());
+            }
+        } else if (mPresets) {
+            for (int row = 0; row < mPresets->rowCount(); ++row) {
+                hash.addData(mPresets->storedXml(row));
+                hash.addData(QStringLiteral("%1/%2")
+                                 .arg(mPresets->data(mPresets->index(row, PresetListSqlModel::NameColumn)).toString())
+                                 .arg(mPresets->data(mPresets->index(row, PresetListSqlModel::PosColumn)).toInt())
+                                 .toUtf8());
+            }
+        }
+    }
+    if (binaryModel) {
+        for (int row = 0; row < binaryModel->rowCount(); ++row) {
+            hash.addData(binaryModel->dataAt(row));
+            hash.addData(binaryModel->nameAt(row).toUtf8());
+        }
+    }
+    return hash.result();
+}
+
+bool DbManager::checkDddSignature() const
+{
+    if (!mSettings || !mSettings->hasBrandMapping())
+        return false;
+    std::unique_ptr<BinaryPresetListSqlModel> model = binaryPresetModel();
+    const QByteArray stored = mSettings->value(QStringLiteral("ddd_signature")).toByteArray();
+    const QByteArray computed =
+        computeDddSignature(model.get(), true, mSettings->brandMapping(), mSettings->exportTimestamp(), {});
+    return !stored.isEmpty() && stored == computed;
 }
 
 } // namespace Tebil

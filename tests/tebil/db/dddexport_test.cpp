@@ -1,0 +1,179 @@
+#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/brandmapsource.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/presetcipher.h"
+#include "tebik/config/presetxmlwriter.h"
+#include "tebik/preset/dpreset.h"
+
+#include "dbtestsupport.h"
+#include "projectfixtures.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace ProjectFixture;
+using Tebil::DbManager;
+
+namespace {
+
+const Tebil::DCRUniversal &repository()
+{
+    static const std::unique_ptr<Tebil::DCRUniversal> repo = [] {
+        Tebik::registerXwBinaryMappers();
+        Tebik::registerPresetConversion();
+        return std::make_unique<Tebil::DCRUniversal>();
+    }();
+    return *repo;
+}
+
+class Brands : public Tebil::BrandMapSource
+{
+public:
+    QMap<QString, QString> brandMap() const override { return mMap; }
+    QMap<QString, QString> mMap;
+};
+
+class DddExport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = DbManager::createWorkingProject(&repository(), &mBrands, mDir.filePath("project"));
+        QSqlQuery q(mManager->connection());
+        ASSERT_TRUE(q.exec("UPDATE project_settings SET device_type_id=160, vendor_id=4, model_id=3, "
+                           "model_name='Tower', revision=2, required_hw_features=5"));
+        mManager->projectSettings()->clearCache();
+    }
+
+    void addPresets(const QStringList &names)
+    {
+        const QByteArray xml = Tebik::presetToXml(*repository().createOwnedPreset(360));
+        QSqlQuery q(mManager->connection());
+        int pos = 10;
+        for (const QString &name : names) {
+            q.prepare("INSERT INTO presets(name, xml, pos) VALUES (?, ?, ?)");
+            q.addBindValue(name);
+            q.addBindValue(QString::fromUtf8(xml));
+            q.addBindValue(pos += 10);
+            ASSERT_TRUE(q.exec());
+        }
+        mManager->reloadModels();
+        ASSERT_EQ(mManager->presetModel()->rowCount(), names.size());
+    }
+
+    bool check(const QString &path)
+    {
+        return DbManager::openReadOnly(&repository(), path)->checkDddSignature();
+    }
+
+    QTemporaryDir mDir;
+    Brands mBrands;
+    std::unique_ptr<DbManager> mManager;
+};
+
+} // namespace
+
+TEST_F(DddExport, WithoutPresetsStillSignsTheSettings)
+{
+    const QString target = mDir.filePath("a.ddd");
+    ASSERT_EQ(mManager->exportDdd(target, false, false, false), 0);
+    EXPECT_TRUE(check(target));
+    EXPECT_EQ(scalarOn(target, "SELECT file_version||','||vendor_id||','||device_type_id||','||model_id||','||"
+                               "model_name||','||revision||','||is_standalone||','||required_hw_features||','||"
+                               "spl_range_lo||','||group_delay_range_hi||','||length(ddd_signature)||','||"
+                               "length(brand_mapping)||','||(device_configuration IS NULL) FROM project_settings")
+                  .toString(),
+              "10,4,160,3,Tower,2,1,5,0.0,0.0,28,0,1");
+    EXPECT_TRUE(scalarOn(target, "SELECT export_timestamp FROM project_settings").toString().endsWith('Z'));
+    EXPECT_EQ(scalarOn(target, "SELECT COUNT(*) FROM presets").toInt(), 0);
+    EXPECT_EQ(scalarOn(target, "SELECT COUNT(*) FROM measurements").toInt(), 0);
+    EXPECT_EQ(scalarOn(target, "SELECT name FROM demo_devices").toString(), "DEMO");
+    EXPECT_FALSE(QFileInfo::exists(target + "~"));
+}
+
+TEST_F(DddExport, OverAnExistingFileGoesThroughAFreeSibling)
+{
+    const QString target = mDir.filePath("b.ddd");
+    ZuvTest::writeFile(mDir, "b.ddd", "old");
+    ZuvTest::writeFile(mDir, "b.ddd~", "busy");
+    ASSERT_EQ(mManager->exportDdd(target, false, true, false), 0);
+    EXPECT_TRUE(check(target));
+    EXPECT_FALSE(QFileInfo::exists(target + "~1"));
+    QFile busy(target + "~");
+    ASSERT_TRUE(busy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(busy.readAll(), "busy");
+}
+
+TEST_F(DddExport, SignatureFailsAfterTampering)
+{
+    addPresets({"Near", "Far"});
+    mBrands.mMap = {{"zeta", "Z"}, {"alpha", "A"}};
+    const QString target = mDir.filePath("c.ddd");
+    ASSERT_EQ(mManager->exportDdd(target, true, true, false), 0);
+    ASSERT_TRUE(check(target));
+    EXPECT_EQ(scalarOn(target, "SELECT brand_mapping FROM project_settings").toByteArray(),
+              R"({"alpha":"A","zeta":"Z"})");
+    EXPECT_EQ(scalarOn(target, "SELECT group_concat(name) FROM binary_presets").toString(), "Near,Far");
+
+    const char *tampers[] = {
+        "UPDATE binary_presets SET data = CAST(substr(data, 1, 40) || x'5A' || substr(data, 42) AS BLOB) WHERE id = 1",
+        "UPDATE presets SET pos = pos + 1 WHERE name = 'Far'",
+        "UPDATE project_settings SET revision = 3",
+        "UPDATE project_settings SET export_timestamp = '2030-01-01T00:00:00Z'",
+        "UPDATE project_settings SET brand_mapping = '{}'",
+        "UPDATE presets SET name = 'Near2' WHERE name = 'Near'",
+    };
+    int n = 0;
+    for (const char *tamper : tampers) {
+        SCOPED_TRACE(tamper);
+        const QString copy = mDir.filePath(QStringLiteral("t%1.ddd").arg(n++));
+        ASSERT_TRUE(QFile::copy(target, copy));
+        ASSERT_TRUE(execOn(copy, QString::fromLatin1(tamper)));
+        EXPECT_FALSE(check(copy));
+    }
+    const QString noColumn = mDir.filePath("nosig.ddd");
+    ASSERT_TRUE(QFile::copy(target, noColumn));
+    ASSERT_TRUE(execOn(noColumn, "UPDATE project_settings SET ddd_signature = NULL"));
+    EXPECT_FALSE(check(noColumn));
+}
+
+TEST_F(DddExport, AnonymisedIdenticalPresetsGetOneIdentifier)
+{
+    addPresets({"Left", "Right"});
+    const QString target = mDir.filePath("d.ddd");
+    ASSERT_EQ(mManager->exportDdd(target, false, true, true), 0);
+    EXPECT_TRUE(check(target));
+    auto ddd = DbManager::openReadOnly(&repository(), target);
+    Tebil::PresetListSqlModel *presets = ddd->presetModel();
+    ASSERT_EQ(presets->rowCount(), 2);
+    const QString name = presets->nameAt(0);
+    EXPECT_EQ(presets->nameAt(1), name);
+    EXPECT_EQ(name.size(), 15);
+    EXPECT_TRUE(name.startsWith('}'));
+    EXPECT_EQ(scalarOn(target, "SELECT group_concat(pos) FROM presets").toString(), "20,30");
+    const QByteArray stored = scalarOn(target, "SELECT xml FROM presets LIMIT 1").toByteArray();
+    EXPECT_FALSE(Tebil::isPlainPresetXml(stored));
+    auto preset = presets->presetAt(0, false);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->value(Tebik::TIAddr{"device", "name"}).toString(), name);
+}
+
+TEST_F(DddExport, WorkingProjectPathWithQuoteIsAttached)
+{
+    const QString dir = mDir.filePath("q\"uote");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    mManager.reset();
+    auto m = DbManager::createWorkingProject(&repository(), nullptr, QDir(dir).filePath("project"));
+    const QString target = mDir.filePath("e.ddd");
+    EXPECT_EQ(m->exportDdd(target, false, true, false), 0);
+    EXPECT_TRUE(check(target));
+}
