@@ -106,7 +106,12 @@ bool PresetListSqlModel::addPresetRecord(const QSqlRecord &record)
         qWarning() << "Failed adding preset:" << lastError().text();
         return false;
     }
-    return submitAll() || editStrategy() == OnFieldChange || editStrategy() == OnRowChange;
+    if (editStrategy() == OnManualSubmit && !submitAll()) {
+        qWarning() << "Failed adding preset:" << lastError().text();
+        revertAll();
+        return false;
+    }
+    return select();
 }
 
 } // namespace Tebil

@@ -1,0 +1,30 @@
+#include "tebil/db/paddpresetlistsqlmodel.h"
+
+#include "tebik/preset/dpreset.h"
+
+namespace Tebil {
+
+PaddPresetListSqlModel::~PaddPresetListSqlModel() = default;
+
+bool PaddPresetListSqlModel::checkPreset(int row)
+{
+    Q_UNUSED(row)
+    return true;
+}
+
+int PaddPresetListSqlModel::presetState(int row) const
+{
+    Q_UNUSED(row)
+    return 0;
+}
+
+bool PaddPresetListSqlModel::addPreset(const QString &name, const Tebik::DPreset &preset, const QByteArray &pictureData,
+                                       const QString &pictureFormat)
+{
+    QSqlRecord record = makePresetRecord(name, preset);
+    record.setValue(QStringLiteral("picture_data"), pictureData);
+    record.setValue(QStringLiteral("picture_format"), pictureFormat);
+    return addPresetRecord(record);
+}
+
+} // namespace Tebil

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tebil/db/presetlistsqlmodel.h"
+
+namespace Tebil {
+
+//! The presets of a power-amplifier library, each with an optional picture; never flagged.
+class PaddPresetListSqlModel : public PresetListSqlModel
+{
+    Q_OBJECT
+
+public:
+    enum PictureColumn { PictureDataColumn = 4, PictureFormatColumn = 5 };
+
+    using PresetListSqlModel::PresetListSqlModel;
+    ~PaddPresetListSqlModel() override;
+
+    bool checkPreset(int row) override;
+    int presetState(int row) const override;
+
+    bool addPreset(const QString &name, const Tebik::DPreset &preset, const QByteArray &pictureData,
+                   const QString &pictureFormat);
+};
+
+} // namespace Tebil
