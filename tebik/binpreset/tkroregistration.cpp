@@ -1,0 +1,16 @@
+#include "tebik/binpreset/tkroregistration.h"
+
+#include "tebik/binpreset/tkropresetbinaryfilemapper.h"
+#include "tebik/config/dcruniversal.h"
+
+namespace Tebik {
+
+void registerTkroAndDaBinaryMappers()
+{
+    Tebil::DCRUniversal::registerBinaryMapper(
+        252, [](const PresetDescription *description) -> std::unique_ptr<PresetBinaryFileMapperInterface> {
+            return std::make_unique<TkroBin::PresetBinaryFileMapper>(description);
+        });
+}
+
+} // namespace Tebik

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "tebik/binpreset/structwrapperbase.h"
+#include "tebik/preset/treeitemdescription.h"
+
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+// Scrambled FIR tap words and fixed text fields of the TKRO and crossover images.
+namespace TkroBin {
+
+//! The words of \a count taps as they stand in the image (scrambled), or "arrayPointer<%1> out of bounds".
+template <typename T>
+QVector<quint32> tapWordsAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, int count);
+//! Writes the words; the whole array is checked before anything is written.
+template <typename T>
+void setTapWordsAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, const QVector<quint32> &words);
+
+//! Float taps as scrambled words, and back.
+QVector<quint32> scrambledWords(const Tebik::FloatVector &taps);
+Tebik::FloatVector unscrambledTaps(QVector<quint32> words);
+//! CRC-16 of the words as the image holds them (little-endian).
+quint16 tapCrc(const QVector<quint32> &words);
+//! The taps of a "fir" value, whatever list form it is held in.
+Tebik::FloatVector floatList(const QVariant &value);
+
+// Raw helpers used by the templates.
+QVector<quint32> readWords(const uchar *bytes, int count);
+void writeWords(uchar *bytes, const QVector<quint32> &words);
+[[noreturn]] void throwArrayOutOfBounds(const QString &type);
+
+//! A zero-terminated text field; "arrayPointer<char>" when it lies outside, "Name misses 0 termination" without zero.
+template <typename T>
+QString textFieldAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, int width)
+{
+    const uchar *bytes = nullptr;
+    try {
+        bytes = view.bytesAt(offset, width);
+    } catch (const Tebik::TreeImportFailure &) {
+        throwArrayOutOfBounds(QStringLiteral("char"));
+    }
+    return Tebik::fixedText(reinterpret_cast<const char *>(bytes), width, true);
+}
+
+//! Latin-1 bounded copy, the last byte kept zero so the field reads back.
+template <typename T>
+void setTextFieldAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, int width, const QString &text)
+{
+    if (width <= 0)
+        return;
+    uchar *bytes = nullptr;
+    try {
+        bytes = view.bytesAt(offset, width);
+    } catch (const Tebik::TreeImportFailure &) {
+        throwArrayOutOfBounds(QStringLiteral("char"));
+    }
+    Tebik::writeFixedText(reinterpret_cast<char *>(bytes), width, text, true);
+}
+
+template <typename T>
+QVector<quint32> tapWordsAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, int count)
+{
+    if (count <= 0)
+        return {};
+    const uchar *bytes = nullptr;
+    try {
+        bytes = view.bytesAt(offset, 4 * qint64(count));
+    } catch (const Tebik::TreeImportFailure &) {
+        throwArrayOutOfBounds(QStringLiteral("quint32"));
+    }
+    return readWords(bytes, count);
+}
+
+template <typename T>
+void setTapWordsAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, const QVector<quint32> &words)
+{
+    if (words.isEmpty())
+        return;
+    uchar *bytes = nullptr;
+    try {
+        bytes = view.bytesAt(offset, 4 * qint64(words.size()));
+    } catch (const Tebik::TreeImportFailure &) {
+        throwArrayOutOfBounds(QStringLiteral("quint32"));
+    }
+    writeWords(bytes, words);
+}
+
+} // namespace TkroBin
