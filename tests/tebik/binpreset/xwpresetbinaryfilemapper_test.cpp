@@ -390,3 +390,38 @@ TEST_F(XwMapper, DamagedImagesFailCleanly)
         EXPECT_THROW(mapper.binaryToTree(img), Tebik::Exception) << c.what;
     }
 }
+
+TEST(XwMapperExtendedDescription, InputFiltersReserveTheFirstBands)
+{
+    auto description = XwTest::loadXwDescription();
+    description->addItemDescription(QStringLiteral("Filter"), QStringLiteral("filter"),
+                                    PresetDescriptionReader::typeCodeForName(QStringLiteral("void")));
+    description->connectChild(QStringLiteral("filter"), QStringLiteral("order"), 1, 1);
+    description->connectChild(QStringLiteral("filter"), QStringLiteral("filtertype"), 1, 1);
+    description->connectChild(QStringLiteral("input"), QStringLiteral("filter"), 0, 1);
+    const XwBin::PresetBinaryFileMapper mapper(description.get());
+
+    DPreset preset(description.get());
+    preset.setConfigTypeId(251);
+    XwTest::fillXwPreset(preset, 1);
+    TreeItem *input = preset.deviceItem()->child("input");
+    input->addChild(QStringLiteral("filter"))->setChildValue(QStringLiteral("order"), 5); // three biquads
+    input->clearChildren(QStringLiteral("eq"));
+    for (int j = 0; j < 2; ++j)
+        XwTest::fillEq(input->addChild(QStringLiteral("eq")), j);
+
+    const QByteArray img = mapper.treeToBinary(preset);
+    const int bands = int(u32(img, 96 + 4));
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ(u16(img, bands + 12 * j + 4) & 0xC000, (j == 3 || j == 4) ? 0xC000 : 0) << j;
+    const auto back = mapper.binaryToTree(img);
+    // The two stored bands come first; the preset fills up to its minimum with default bands.
+    const TreeItem *readInput = back->deviceItem()->child("input");
+    EXPECT_TRUE(readInput->child("eq", 0)->subtreeEquals(*input->child("eq", 0)));
+    EXPECT_TRUE(readInput->child("eq", 1)->subtreeEquals(*input->child("eq", 1)));
+
+    // Filters and EQ bands together beyond the band array are refused.
+    for (int j = 2; j < 6; ++j)
+        XwTest::fillEq(input->addChild(QStringLiteral("eq")), j);
+    EXPECT_EQ(exportFailure(mapper, preset), QStringLiteral("Input 0 needs more than the 8 EQ bands of the image"));
+}

@@ -19,10 +19,11 @@ namespace XwTest {
 inline const Tebil::DCRUniversal &repository()
 {
     static const std::unique_ptr<Tebil::DCRUniversal> repo = [] {
-        Tebik::registerXwBinaryMappers();
         Tebik::registerPresetConversion();
         return std::make_unique<Tebil::DCRUniversal>();
     }();
+    // Mappers are looked up at each call; keep ours in place whatever other suites register.
+    Tebik::registerXwBinaryMappers();
     return *repo;
 }
 
