@@ -393,15 +393,7 @@ void PresetBinaryFileMapper::writeFilterSections(const TreeItem *filter, double 
 quint32 PresetBinaryFileMapper::patchedCrcLength(BinaryFile &file) const
 {
     Tebik::FileBlock header = file.header();
-    const quint32 length = header.deviceBlock<DeviceBlock>()->firOffset;
-    if (length <= 46 || qint64(length) > file.size())
-        return 0;
-    const uchar *data = file.data();
-    static const uchar zeros[2] = {0, 0};
-    quint16 crc = Tebik::crc16CcittFalse(data, 44);
-    crc = Tebik::crc16CcittFalseUpdate(crc, zeros, 2);
-    crc = Tebik::crc16CcittFalseUpdate(crc, data + 46, qint64(length) - 46);
-    return crc == header.crc() ? length : 0;
+    return matchingCrcLength(file.data(), file.size(), header.crc(), header.deviceBlock<DeviceBlock>()->firOffset);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "tebik/binpreset/tkroregistration.h"
 
+#include "tebik/binpreset/daxoverpresetbinaryfilemapper.h"
 #include "tebik/binpreset/tkropresetbinaryfilemapper.h"
 #include "tebik/config/dcruniversal.h"
 
@@ -10,6 +11,10 @@ void registerTkroAndDaBinaryMappers()
     Tebil::DCRUniversal::registerBinaryMapper(
         252, [](const PresetDescription *description) -> std::unique_ptr<PresetBinaryFileMapperInterface> {
             return std::make_unique<TkroBin::PresetBinaryFileMapper>(description);
+        });
+    Tebil::DCRUniversal::registerBinaryMapper(
+        4000, [](const PresetDescription *description) -> std::unique_ptr<PresetBinaryFileMapperInterface> {
+            return std::make_unique<DAXoverBin::PresetBinaryFileMapper>(description);
         });
 }
 

@@ -61,6 +61,17 @@ quint16 tapCrc(const QVector<quint32> &words)
     return Tebik::crc16CcittFalse(bytes);
 }
 
+quint32 matchingCrcLength(const uchar *data, qint64 size, quint16 storedCrc, quint32 length)
+{
+    if (length <= 46 || qint64(length) > size)
+        return 0;
+    static const uchar zeros[2] = {0, 0};
+    quint16 crc = Tebik::crc16CcittFalse(data, 44);
+    crc = Tebik::crc16CcittFalseUpdate(crc, zeros, 2);
+    crc = Tebik::crc16CcittFalseUpdate(crc, data + 46, qint64(length) - 46);
+    return crc == storedCrc ? length : 0;
+}
+
 Tebik::FloatVector floatList(const QVariant &value)
 {
     if (value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList) {

@@ -22,6 +22,11 @@ QVector<quint32> scrambledWords(const Tebik::FloatVector &taps);
 Tebik::FloatVector unscrambledTaps(QVector<quint32> words);
 //! CRC-16 of the words as the image holds them (little-endian).
 quint16 tapCrc(const QVector<quint32> &words);
+/*!
+ * \a length when the image's stored CRC is that of its first \a length bytes
+ * (the CRC field counted as zero), else 0: a rename refreshes only a CRC that held.
+ */
+quint32 matchingCrcLength(const uchar *data, qint64 size, quint16 storedCrc, quint32 length);
 //! The taps of a "fir" value, whatever list form it is held in.
 Tebik::FloatVector floatList(const QVariant &value);
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tebik/binpreset/bandlimiterblock.h"
+#include "tebik/binpreset/daxoverrecords.h"
+
+namespace DAXoverBin {
+
+//! View of a crossover band limiter record and its 4 sub-band EQ records.
+template <typename T>
+class BandBlock : public Tebik::StructWrapperBase<T>
+{
+public:
+    using Tebik::StructWrapperBase<T>::StructWrapperBase;
+
+    bool statusBit(int bit) const { return (this->record()->status >> bit) & 1u; }
+    void setStatusBit(int bit, bool on) const
+    {
+        quint8 &s = this->record()->status;
+        s = quint8(on ? s | (1u << bit) : s & ~(1u << bit));
+    }
+    //! Sub-band EQ record \a j (of 4), bounds-checked.
+    Tebik::BiquadView subBand(int j) const
+    {
+        return this->template element<Tebik::BiquadView>(this->record()->eqOffset, j);
+    }
+};
+
+using BandPeaklimiterBlock = BandBlock<tBandPeaklimiter>;
+using BandRmslimiterBlock = BandBlock<tBandRmslimiter>;
+
+} // namespace DAXoverBin
