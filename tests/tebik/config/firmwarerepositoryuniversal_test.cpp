@@ -130,7 +130,7 @@ TEST_P(FirmwareRepositoryNames, IndexesOrRejectsByName)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, FirmwareRepositoryNames,
+    FirmwareRepository, FirmwareRepositoryNames,
     ::testing::Values(
         NameCase{"yx_zline-0x04-200-v0.104.5.2.sfwu", Outcome::Firmware, 4, 200, v(0, 104, 5, 2)},
         NameCase{"yx_zline-4-200-v0.104.5.2.sfwu", Outcome::Firmware, 4, 200, v(0, 104, 5, 2)},

@@ -1,0 +1,7 @@
+#include "tebik/binpreset/xoverpresetentryprovider.h"
+
+namespace Tebil {
+
+XoverPresetEntryProvider::~XoverPresetEntryProvider() = default;
+
+} // namespace Tebil

@@ -1,0 +1,7 @@
+#include "tebik/binpreset/xoverpresetinfolistview.h"
+
+namespace Tebik {
+
+XoverPresetInfoListView::~XoverPresetInfoListView() = default;
+
+} // namespace Tebik

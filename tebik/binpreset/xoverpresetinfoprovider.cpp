@@ -1,0 +1,7 @@
+#include "tebik/binpreset/xoverpresetinfoprovider.h"
+
+namespace Tebik {
+
+XoverPresetInfoProvider::~XoverPresetInfoProvider() = default;
+
+} // namespace Tebik
