@@ -1,5 +1,6 @@
 #include "tebik/binpreset/tkroregistration.h"
 
+#include "tebik/binpreset/daglobalpresetbinaryfilemapper.h"
 #include "tebik/binpreset/daxoverpresetbinaryfilemapper.h"
 #include "tebik/binpreset/tkropresetbinaryfilemapper.h"
 #include "tebik/config/dcruniversal.h"
@@ -15,6 +16,10 @@ void registerTkroAndDaBinaryMappers()
     Tebil::DCRUniversal::registerBinaryMapper(
         4000, [](const PresetDescription *description) -> std::unique_ptr<PresetBinaryFileMapperInterface> {
             return std::make_unique<DAXoverBin::PresetBinaryFileMapper>(description);
+        });
+    Tebil::DCRUniversal::registerBinaryMapper(
+        4001, [](const PresetDescription *description) -> std::unique_ptr<PresetBinaryFileMapperInterface> {
+            return std::make_unique<DAGlobalBin::PresetBinaryFileMapper>(description);
         });
 }
 

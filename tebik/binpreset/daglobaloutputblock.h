@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tebik/binpreset/daglobalrecords.h"
+#include "tebik/binpreset/structwrapperbase.h"
+
+namespace DAGlobalBin {
+
+//! View of one output record of a DA global preset image.
+class OutputBlock : public Tebik::StructWrapperBase<tOutput>
+{
+public:
+    using StructWrapperBase::StructWrapperBase;
+
+    bool mute() const { return record()->status & 0x01; }
+    void setMute(bool on) const { record()->status = quint16(on ? record()->status | 1u : record()->status & ~1u); }
+};
+
+} // namespace DAGlobalBin
