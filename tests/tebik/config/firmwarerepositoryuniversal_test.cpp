@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"a-b-c-0x04-200-v1.0.0.0.sfwu", Outcome::Firmware, 4, 200, v(1, 0, 0, 0)},
         NameCase{"FW-0x04-200-V1.0.0.0.SFWU", Outcome::Firmware, 4, 200, v(1, 0, 0, 0)},
         NameCase{"fw-fe-7-v2.1.0.130.sfwu", Outcome::Firmware, 254, 7, v(2, 1, 0, 130)},
-        NameCase{"fw- 0x1F - 12 -v1.2.3.4.sfwu", Outcome::Firmware, 31, 12, v(1, 2, 3, 4)},
+        NameCase{"fw- 0x1C - 12 -v1.2.3.4.sfwu", Outcome::Firmware, 28, 12, v(1, 2, 3, 4)},
         NameCase{"tessmodul-bl-273-v0.2.1.1.sfwu", Outcome::Bootloader, 0, 273, v(0, 2, 1, 1)},
         NameCase{"fw-0x00-200-v1.0.0.0.sfwu", Outcome::DoesntObey, 0, 200, {}},
         NameCase{"fw-0xFF-200-v1.0.0.0.sfwu", Outcome::DoesntObey, 255, 200, {}},
