@@ -1,5 +1,6 @@
 #include "tebik/binpreset/tkroregistration.h"
 
+#include "tebik/binpreset/daamppresetbinaryfilemapper.h"
 #include "tebik/binpreset/daglobalpresetbinaryfilemapper.h"
 #include "tebik/binpreset/daxoverpresetbinaryfilemapper.h"
 #include "tebik/binpreset/tkropresetbinaryfilemapper.h"
@@ -20,6 +21,10 @@ void registerTkroAndDaBinaryMappers()
     Tebil::DCRUniversal::registerBinaryMapper(
         4001, [](const PresetDescription *description) -> std::unique_ptr<PresetBinaryFileMapperInterface> {
             return std::make_unique<DAGlobalBin::PresetBinaryFileMapper>(description);
+        });
+    Tebil::DCRUniversal::registerBinaryMapper(
+        4002, [](const PresetDescription *description) -> std::unique_ptr<PresetBinaryFileMapperInterface> {
+            return std::make_unique<DAAmpBin::PresetBinaryFileMapper>(description);
         });
 }
 
