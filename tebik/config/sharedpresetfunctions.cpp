@@ -3,6 +3,7 @@
 #include "tebik/config/presetcipher.h"
 #include "tebik/preset/biquadparam.h"
 #include "tebik/preset/dpreset.h"
+#include "tebik/preset/samplerate.h"
 #include "tebik/preset/tiaddr.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ const char *const kEqTypeNames[] = {"LP6 ", "LP12", "HP6 ", "HP12", "Bell", "LS6
 
 double speedOfSoundAt20C()
 {
-    return 331.3 * std::sqrt(1.0 + 20.0 / 273.15);
+    return Tebik::speedOfSound(20.0);
 }
 
 QByteArray presetXmlFromPayload(const QByteArray &payload)
@@ -68,8 +69,7 @@ QHash<int, QString> knownDeviceTypeNames()
 
 double presetSampleRate(const Tebik::DPreset &preset)
 {
-    const Tebik::TIAddr address{QStringLiteral("device"), QStringLiteral("samplerate")};
-    return preset.contains(address) ? preset.value(address).toDouble() : 48000.0;
+    return Tebik::sampleRateOf(&preset);
 }
 
 DelayValue delayValueInSeconds(const Tebik::DPreset &preset, const Tebik::TIAddr &address, int unit)

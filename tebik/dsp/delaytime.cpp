@@ -1,5 +1,7 @@
 #include "tebik/dsp/delaytime.h"
 
+#include "tebik/preset/samplerate.h"
+
 #include <cmath>
 
 namespace Tebik {
@@ -34,7 +36,7 @@ DelayTime::DelayTime(double value, DelayUnit unit, double temperature, double fs
 
 double DelayTime::speedOfSound(double temperature)
 {
-    return 331.3 * std::sqrt(1.0 + temperature / 273.15);
+    return Tebik::speedOfSound(temperature);
 }
 
 } // namespace Tebik

@@ -20,7 +20,6 @@ namespace Tebik {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDefaultSampleRate = 48000.0;
 constexpr quint64 kItemGridPoints = 8193;
 // ln(10) / 20: dB to the exponent of a linear gain.
 constexpr double kDbToNeper = 0.1151292546497023;
@@ -61,14 +60,6 @@ SamplingMetaData itemFilterGrid(double fs)
 }
 
 } // namespace
-
-double sampleRateOf(const DPreset *preset)
-{
-    const TIAddr address{QStringLiteral("device"), QStringLiteral("samplerate")};
-    if (preset && preset->contains(address))
-        return preset->value(address).toDouble();
-    return kDefaultSampleRate;
-}
 
 std::unique_ptr<Filter> filterFromItem(const TreeItem *item, double fs)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebik/dsp/samplingmetadata.h"
+#include "tebik/preset/samplerate.h"
 
 #include <memory>
 
@@ -18,9 +19,6 @@ class TreeItem;
 // Filters built from the items of a preset tree. Each filter lies on the
 // 8193-point grid of the sample rate fs. Tree errors (missing children,
 // values out of range) reach the caller; no partly built filter escapes.
-
-//! The preset's /device/samplerate; 48000 without a preset or that item.
-double sampleRateOf(const DPreset *preset);
 
 //! An inactive item gives a bypass on the standard grid; an "eq" item a biquad; any other a crossover.
 std::unique_ptr<Filter> filterFromItem(const TreeItem *item, double fs);
