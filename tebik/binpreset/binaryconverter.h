@@ -4,8 +4,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace Tebik {
 
@@ -13,6 +15,10 @@ class AbstractPresetPreprocessor;
 class DeviceConfigRepo;
 class DeviceData;
 class DPreset;
+class CusConEqValue;
+struct CusConValue;
+struct CusConValues;
+enum class CusConCtlType : quint8;
 
 /*!
  * Turns preset trees into device images and back. Knows no family itself:
@@ -58,6 +64,20 @@ public:
                              bool swapBytes);
     //! The text exportCArray writes for an image.
     static QByteArray cArrayText(const QByteArray &image, bool swapBytes);
+
+    // Custom-control values in device form (binaryconvertercuscon.cpp).
+    //! Prefix and one type-length-value entry per control; IllegalCusConValue for an EQ beyond the length byte.
+    QByteArray cusConValuesToTlv(const CusConValues &values) const;
+    //! Empty for bytes that are no valid device form; IllegalCusConValue for a bad EQ band.
+    std::optional<CusConValues> cusConValuesFromTlv(QByteArray bytes) const;
+    //! The value bytes of one control, without entry head.
+    QByteArray cusConValueToBytes(const CusConValue &value) const;
+    //! One value read from the front of bytes (consumed) through the description of descriptionTypeId.
+    std::optional<QVariant> cusConValueFromBytes(QByteArray &bytes, CusConCtlType type, int descriptionTypeId) const;
+    //! 12 bytes per band.
+    QByteArray eqValueToBytes(const CusConEqValue &value) const;
+    //! bandCount bands of 12 bytes consumed from the front; SplitOffParseFailed when short.
+    CusConEqValue eqValueFromBytes(QByteArray &bytes, int bandCount) const;
 
 private:
     const DeviceConfigRepo *mRepository;
