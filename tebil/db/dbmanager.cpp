@@ -390,8 +390,14 @@ bool DbManager::load(const QString &path)
     }
     bool ok = mDb.transaction();
     if (ok) {
-        clear();
-        ok = copyAttached(query);
+        try {
+            clear();
+            ok = copyAttached(query);
+        } catch (const Tebik::Exception &e) {
+            // Keep the old content and release the attachment below.
+            qCritical() << "Failed loading project:" << e.message();
+            ok = false;
+        }
         query.finish();
         if (ok)
             ok = mDb.commit();

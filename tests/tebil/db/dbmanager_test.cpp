@@ -151,6 +151,13 @@ TEST_F(ProjectDb, LoadOfNewerFileFailsAndKeepsTheProject)
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Attempting to load file of version"));
     EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 2);
     EXPECT_EQ(m->projectSettings()->modelName(), "Box");
+    // A file missing a table fails at its statement and is rolled back.
+    const QString broken = file("broken.hmxp");
+    writeProjectFile(broken, 10);
+    ASSERT_TRUE(execOn(broken, "DROP TABLE extra_measurements"));
+    EXPECT_FALSE(m->load(broken));
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 2);
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM measurements").toInt(), 1);
     // The attachment is released: a further load works.
     EXPECT_TRUE(m->load(current));
 }

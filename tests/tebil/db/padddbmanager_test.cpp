@@ -69,7 +69,7 @@ TEST_F(PaddDb, SignatureTextIsBuiltFieldByField)
     h.addData(("lib/Amps/" + mWork->paddSettings()->brandMapping() + "/4/2"));
     h.addData(xml);
     h.addData("First/0");
-    h.addData("\x89PNG", 4);
+    h.addData(QByteArray("\x89PNG", 4));
     h.addData("png");
     h.addData(xml);
     h.addData("Second/1");
