@@ -4,6 +4,7 @@
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/binpreset/tkropresetbinaryfilemapper.h"
 #include "tebik/binpreset/tkrotaps.h"
+#include "tebik/preset/presetdescription.h"
 #include "tebik/preset/treeitem.h"
 
 #include <QDebug>
@@ -204,12 +205,14 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
     item->setChildBinaryValue(kFallbackToAnalog, device.statusBit(0));
     item->setChildBinaryValue(kFallbackToAes, device.statusBit(1));
 
+    const int eqBands = TkroBin::checkedListCount(
+        header.inputEqBandCount(), description() ? description()->maxChildren(kInput, kEq) : 0, "input EQ bands");
     preset.setChildCount(deviceAddr, kInput, 0);
     for (int i = 0; i < header.inputCount(); ++i) {
         const InputBlock block = device.input(i);
         if (!block.statusBit(InputStatus::inUseBit))
             continue;
-        readInput(item->addChild(kInput), block, header.inputEqBandCount());
+        readInput(item->addChild(kInput), block, eqBands);
     }
 
     preset.setChildCount(deviceAddr, kOutput, header.outputCount());

@@ -271,7 +271,8 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
 
     preset.setChildCount(TIAddr{kDevice}, kOutput, header.outputCount());
     for (int i = 0; i < header.outputCount(); ++i)
-        readOutput(item->child(kOutput, i), device.output(i), header.outputEqBandCount());
+        readOutput(item->child(kOutput, i), device.output(i),
+                   TkroBin::checkedListCount(header.outputEqBandCount(), biquadSlots, "biquad slots"));
 }
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int slots) const

@@ -439,11 +439,13 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
     const TIAddr deviceAddr{kDevice};
     preset.setChildCount(deviceAddr, kInput, header.inputCount());
     for (TreeItem *input : item->children(kInput))
-        readInput(input, device.input(), header.inputEqBandCount());
+        readInput(input, device.input(),
+                  checkedListCount(header.inputEqBandCount(), maxChildren(description(), kInput, kEq), "input EQ bands"));
 
     preset.setChildCount(deviceAddr, kOutput, header.outputCount());
     for (int i = 0; i < header.outputCount(); ++i)
-        readOutput(item->child(kOutput, i), device.output(i), header.outputEqBandCount(), version);
+        readOutput(item->child(kOutput, i), device.output(i),
+                   checkedListCount(header.outputEqBandCount(), outputBiquadSlots, "biquad slots"), version);
 }
 
 void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, int eqBands) const

@@ -72,6 +72,14 @@ quint32 matchingCrcLength(const uchar *data, qint64 size, quint16 storedCrc, qui
     return crc == storedCrc ? length : 0;
 }
 
+int checkedListCount(int stored, int held, const char *what)
+{
+    if (stored > held)
+        throw Tebik::TreeImportFailure(
+            QStringLiteral("%1 %2 exceed the %3 the image holds").arg(stored).arg(QLatin1String(what)).arg(held));
+    return stored;
+}
+
 Tebik::FloatVector floatList(const QVariant &value)
 {
     if (value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList) {

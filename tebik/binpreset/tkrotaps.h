@@ -27,6 +27,11 @@ quint16 tapCrc(const QVector<quint32> &words);
  * (the CRC field counted as zero), else 0: a rename refreshes only a CRC that held.
  */
 quint32 matchingCrcLength(const uchar *data, qint64 size, quint16 storedCrc, quint32 length);
+/*!
+ * \a stored, a record count an image states, when its area can hold that
+ * many (\a held); else TreeImportFailure, so that no list runs into the next one.
+ */
+int checkedListCount(int stored, int held, const char *what);
 //! The taps of a "fir" value, whatever list form it is held in.
 Tebik::FloatVector floatList(const QVariant &value);
 

@@ -243,6 +243,7 @@ TEST(DaGlobal, HostileImagesAreRefused)
     } rows[] = {
         {"amplifier count", 60 + 37, 1, 200, QStringLiteral("200 amplifier records exceed the 8 an image holds")},
         {"input count", 56, 1, 90, QString()},
+        {"input EQ bands", 52, 1, 25, QStringLiteral("25 input EQ bands exceed the 24 the image holds")},
         {"amp name unterminated", 212, 32, 0x41414141u, QStringLiteral("Name misses 0 termination")},
         {"reference offset", 100 + 4, 4, quint32(image.size() - 8), QString()},
         {"name offset", 60, 4, 0xFFFFFFF0u, QStringLiteral("arrayPointer<char> out of bounds")},

@@ -250,13 +250,14 @@ TEST(XoverImage, HostileImagesAreRefused)
     } rows[] = {
         {"speaker metadata offset", 60 + 4, 0xFFFFFF00u, QString()},
         {"output count", 57, 250, QString()},
+        {"biquad slots", 53, 33, QStringLiteral("33 biquad slots exceed the 32 the image holds")},
         {"tap offset", 100, 0x7FFFFFF0u, QStringLiteral("arrayPointer<quint32> out of bounds")},
         {"name offset", 60, quint32(image.size() - 4), QStringLiteral("arrayPointer<char> out of bounds")},
     };
     for (const auto &row : rows) {
         QByteArray bytes = image;
-        if (row.offset == 57)
-            bytes[57] = char(row.value);
+        if (row.offset == 57 || row.offset == 53)
+            bytes[row.offset] = char(row.value);
         else
             setFieldAt<quint32>(bytes, row.offset, row.value);
         try {
