@@ -289,3 +289,29 @@ TEST(XoverImage, DemoHardwareFlags)
     for (const auto &row : rows)
         EXPECT_EQ(Tebik::demoHardwareFlags(row.id), row.flags) << qPrintable(row.id.toString());
 }
+
+TEST(XoverImage, OnlyUnknownOutputChildrenAreWarnedAbout)
+{
+    static QStringList warnings;
+    warnings.clear();
+    auto preset = newPreset(4000);
+    TreeItem *out = output(*preset, 0);
+    ASSERT_TRUE(out->hasChild(QStringLiteral("extgain")));
+    ASSERT_TRUE(out->hasChild(QStringLiteral("crossover-fir")));
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    const QByteArray plain = mapper()->treeToBinary(*preset);
+    const int known = warnings.size();
+    // "maxv" belongs to other families' outputs; this one has no field for it.
+    out->appendChild(new TreeItem(repository().presetDescription(252)->itemDescription(QStringLiteral("maxv")), false));
+    const QByteArray withUnknown = mapper()->treeToBinary(*preset);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(known, 0) << qPrintable(warnings.join(QLatin1Char('\n')));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QLatin1String("Ignoring item with tag")));
+    EXPECT_TRUE(warnings.first().contains(QLatin1String("maxv")));
+    EXPECT_EQ(withUnknown, plain);
+}
