@@ -189,9 +189,8 @@ Tebik::TIAddr removeUnreferencedInputs(Tebik::DPreset &preset, const Tebik::TIAd
         if (shift != 0)
             item->setValue(e - int(shift));
     }
-    Tebik::TreeItem *device = preset.deviceItem();
     for (auto it = gone.crbegin(); it != gone.crend(); ++it)
-        device->removeChild(device->child(inputTag, *it));
+        preset.removeItem(Tebik::deviceInputAddr(*it));
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/channelrouting.h"
 #include "tebik/binpreset/devicepresetrecords.h"
+#include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/jsonjp.h"
 #include "tebik/preset/treeitem.h"
 
@@ -79,7 +80,7 @@ bool copyChannelSpeakerPreset(const Tebik::DPreset &source, const Tebik::TIAddr 
 {
     const Tebik::TreeItem *sourceItem = source.item(sourceChannel);
     const Tebik::XoverPresetInfoProvider::Info info = xoverPresetInfoOfRef(*sourceItem->child(refTag), provider);
-    target.item(targetChannel)->replaceChildren(refTag, sourceItem->children(refTag));
+    Tebik::copyChildren(source, sourceChannel, target, targetChannel, refTag);
     return assignOutputsForXover(target, targetChannel, info, false);
 }
 
