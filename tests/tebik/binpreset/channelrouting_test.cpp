@@ -237,3 +237,42 @@ TEST_F(OutputRouting, CopyEqBandsUpToTheAllowedCount)
 }
 
 } // namespace
+
+#include "tebik/binpreset/mutestates.h"
+#include "tebik/binpreset/xoverpresetrefs.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/defaultpresets.h"
+
+namespace {
+
+// The same operations on the shipped global preset description.
+TEST(OutputRoutingShipped, GlobalPresetRoundOfChanges)
+{
+    static const Tebil::DCRUniversal repo;
+    const std::unique_ptr<Tebik::DPreset> preset = Tebil::createDefaultPresetForType(
+        &repo, Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(176), {1}));
+    ASSERT_EQ(ZuvTest::refsOf(*preset), (QList<int>{255, 255, 255, 255, 255, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(Tebil::alignInputsToOutputs(*preset), (QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(Tebil::inputCount(*preset), 10);
+
+    Tebik::XoverPresetInfoProvider::Info twoWay;
+    twoWay.channelCategories = {3, 7};
+    EXPECT_TRUE(Tebil::assignOutputsForXover(*preset, ZuvTest::inAddr(1), twoWay, true));
+    EXPECT_EQ(ZuvTest::refsOf(*preset).mid(0, 3), (QList<int>{1, 1, 255}));
+    const Tebil::Amp2::MuteStates states = Tebil::Amp2::MuteStates::fromPreset(*preset, ZuvTest::inAddr(1));
+    EXPECT_TRUE(states.areAllOutputsMuted());
+    EXPECT_EQ(states.outputMutes().size(), 2);
+
+    Tebil::writeSpeakerPresetRef(*preset, ZuvTest::inAddr(1).child(QStringLiteral("speaker-preset-ref")),
+                                 {QStringLiteral("p"), QStringLiteral("c"), QStringLiteral("b.l")});
+    EXPECT_EQ(Tebil::speakerPresetRefs(*preset),
+              (QList<Tebik::XoverPresetId>{{QStringLiteral("p"), QStringLiteral("c"), QStringLiteral("b.l")}}));
+    preset->setValue(ZuvTest::inAddr(1).child(QStringLiteral("name")), QStringLiteral("Main"));
+    EXPECT_EQ(Tebil::channelDisplayName(preset.get(), ZuvTest::inAddr(1), true), QStringLiteral("1/2: Main"));
+
+    EXPECT_EQ(Tebil::removeUnreferencedInputs(*preset, Tebik::TIAddr()), Tebik::TIAddr());
+    EXPECT_EQ(Tebil::inputCount(*preset), 1);
+    EXPECT_EQ(ZuvTest::refsOf(*preset).mid(0, 3), (QList<int>{0, 0, 255}));
+}
+
+} // namespace
