@@ -554,6 +554,14 @@ TEST_F(HmxMapper, PatchNameKeepsTheHeaderCrcValid)
     }
 }
 
+TEST_F(HmxMapper, PatchNameLeavesAForeignCrcAlone)
+{
+    QByteArray image = mapper.treeToBinary(*preset);
+    image[44] = char(image.at(44) ^ 0x5A);
+    const QByteArray patched = mapper.patchName(image, QStringLiteral("Other"));
+    EXPECT_EQ(patched.mid(44, 2), image.mid(44, 2)) << "a CRC that did not match is not made to match";
+}
+
 TEST_F(HmxMapper, StereoLinksFollowTheInputCount)
 {
     setInputs(3);
