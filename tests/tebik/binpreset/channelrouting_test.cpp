@@ -1,4 +1,8 @@
 #include "tebik/binpreset/channelrouting.h"
+#include "tebik/binpreset/mutestates.h"
+#include "tebik/binpreset/xoverpresetrefs.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/defaultpresets.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/treeitem.h"
 
@@ -238,10 +242,6 @@ TEST_F(OutputRouting, CopyEqBandsUpToTheAllowedCount)
 
 } // namespace
 
-#include "tebik/binpreset/mutestates.h"
-#include "tebik/binpreset/xoverpresetrefs.h"
-#include "tebik/config/dcruniversal.h"
-#include "tebik/config/defaultpresets.h"
 
 namespace {
 
