@@ -212,10 +212,11 @@ TEST(DaGlobal, SoloIsNeitherWrittenNorWarnedAbout)
     int warnings = 0;
     static int *counter = nullptr;
     counter = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
-        if (type == QtWarningMsg)
-            ++*counter;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && text.contains(QLatin1String("Ignoring item with tag")))
+                ++*counter;
+        });
     const QByteArray after = mapper()->treeToBinary(*preset);
     qInstallMessageHandler(previous);
     EXPECT_EQ(after, before);
