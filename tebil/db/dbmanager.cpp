@@ -1,5 +1,7 @@
 #include "tebil/db/dbmanager.h"
 
+#include "tebik/config/devicefamily.h"
+
 #include "tebil/db/binarypresetlistsqlmodel.h"
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbfilefunctions.h"
@@ -564,9 +566,9 @@ void DbManager::applyDeviceConfiguration()
 
 const Tebik::PresetDescription *DbManager::presetDescription() const
 {
-    if (!mRepository)
-        return nullptr;
-    return mRepository->presetDescription(mSettings ? settingsDeviceTypeId(*mSettings) : 0);
+    // A device type id, not a configuration type: the family table maps it.
+    return Tebil::userPresetDescriptionForDeviceType(mRepository,
+                                                     mSettings ? settingsDeviceTypeId(*mSettings) : 0);
 }
 
 PresetListSqlModel *DbManager::presetModel() const

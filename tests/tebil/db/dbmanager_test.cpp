@@ -5,6 +5,8 @@
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/preset/presetdescription.h"
 
 #include "dbtestsupport.h"
 #include "projectfixtures.h"
@@ -273,4 +275,21 @@ TEST_F(ProjectDb, SaveWritesACopyThatLoadsBack)
     ASSERT_TRUE(m->save(target));
     EXPECT_EQ(scalarOn(target, "SELECT model_name FROM project_settings").toString(), "Saved");
     EXPECT_TRUE(QFileInfo::exists(workingPath()));
+}
+
+TEST_F(ProjectDb, PresetDescriptionIsTheUserPresetDescriptionOfTheProjectsDeviceType)
+{
+    Tebil::DCRUniversal repository;
+    auto m = DbManager::createWorkingProject(&repository, nullptr, workingPath());
+    const struct
+    {
+        int deviceType;
+        const char *description;
+    } cases[] = {{140, "hmx-user"}, {176, "dsp-amp-global"}, {257, "xw"}, {273, "xw-core"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deviceType);
+        m->setDeviceTypeId(c.deviceType);
+        ASSERT_NE(m->presetDescription(), nullptr);
+        EXPECT_EQ(m->presetDescription()->name(), QLatin1String(c.description));
+    }
 }
