@@ -1,0 +1,31 @@
+#include "tebil/db/flatextrarowmeasurementlistmodel.h"
+
+#include "tebil/db/measurementlistmodel.h"
+
+namespace Tebil {
+
+FlatExtraRowMeasurementListModel::FlatExtraRowMeasurementListModel(QAbstractItemModel *source, QObject *parent)
+    : Tebik::AbstractExtraRowProxyModel(source, 1, parent)
+    , mLabel(tr("Flat"))
+{
+}
+
+FlatExtraRowMeasurementListModel::~FlatExtraRowMeasurementListModel() = default;
+
+QVariant FlatExtraRowMeasurementListModel::extraRowData(const QModelIndex &index, int role) const
+{
+    // The foreground colour of the row belongs to the GUI layer's style and is
+    // not answered here.
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == 1)
+            return mLabel;
+        return 0;
+    case MeasurementListModel::IdRole:
+        return 0;
+    default:
+        return {};
+    }
+}
+
+} // namespace Tebil
