@@ -3,7 +3,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/binarymapperbase.h"
 #include "tebik/binpreset/extendedbinaryfile.h"
-#include "tebik/binpreset/presetbinaryfilemapperinterface.h"
+#include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/preset/dpreset.h"
 
 #include <memory>

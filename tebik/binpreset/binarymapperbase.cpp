@@ -2,11 +2,9 @@
 
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/genericbinaryfile.h"
-#include "tebik/binpreset/presetbinaryfilemapperinterface.h"
+#include "tebik/config/presetbinaryfilemapperinterface.h"
 
 namespace Tebik {
-
-PresetBinaryFileMapperInterface::~PresetBinaryFileMapperInterface() = default;
 
 BinaryMapperBase::BinaryMapperBase(const PresetDescription *description)
     : mDescription(description)

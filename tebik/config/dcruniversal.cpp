@@ -1,9 +1,7 @@
 #include "tebik/config/dcruniversal.h"
 
 #include "tebik/config/devicefamily.h"
-// Header-only interface: completes the mapper type for the owning pointer
-// (deleted through its virtual destructor) without linking the mapper library.
-#include "tebik/binpreset/presetbinaryfilemapperinterface.h"
+#include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/hardwareconfig.h"

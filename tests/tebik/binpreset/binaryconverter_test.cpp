@@ -3,7 +3,7 @@
 #include "tebik/binpreset/abstractpresetpreprocessor.h"
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/genericbinaryfile.h"
-#include "tebik/binpreset/presetbinaryfilemapperinterface.h"
+#include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/binpreset/xwpresetcontext.h"
 #include "tebik/preset/treeitem.h"
 

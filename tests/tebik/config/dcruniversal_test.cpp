@@ -1,6 +1,6 @@
 #include "tebik/config/dcruniversal.h"
 
-#include "tebik/binpreset/presetbinaryfilemapperinterface.h"
+#include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/globalpresetcontext.h"
 #include "tebik/config/presetxmlwriter.h"

@@ -2,7 +2,7 @@
 
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/binpreset/presetbinaryfilemapperinterface.h"
+#include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/presetdescriptionreader.h"
 #include "tebik/preset/routingmatrix.h"

@@ -1,0 +1,7 @@
+#include "tebik/config/presetbinaryfilemapperinterface.h"
+
+namespace Tebik {
+
+PresetBinaryFileMapperInterface::~PresetBinaryFileMapperInterface() = default;
+
+} // namespace Tebik
