@@ -24,14 +24,6 @@ std::filesystem::path nativePath(const QString &path)
 #endif
 }
 
-// Replaces target in one step, so that a crash leaves either the old or the new file.
-bool renameOver(const QString &from, const QString &target)
-{
-    std::error_code error;
-    std::filesystem::rename(nativePath(from), nativePath(target), error);
-    return !error;
-}
-
 bool pathExists(const QString &path)
 {
     // A dangling link or a directory still occupies the name.
@@ -53,6 +45,13 @@ void setConnectionPragmas(const QSqlDatabase &connection, bool fast, bool exclus
             query.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE;"));
         query.exec(QStringLiteral("PRAGMA synchronous=NORMAL;"));
     }
+}
+
+bool renameOver(const QString &from, const QString &target)
+{
+    std::error_code error;
+    std::filesystem::rename(nativePath(from), nativePath(target), error);
+    return !error;
 }
 
 bool saveDatabaseAs(const QSqlDatabase &connection, const QString &target)

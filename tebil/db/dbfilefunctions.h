@@ -12,6 +12,9 @@ namespace Tebil {
 //! Sets the connection pragmas; errors are not reported.
 void setConnectionPragmas(const QSqlDatabase &connection, bool fast, bool exclusive);
 
+//! Replaces target by from in one rename, so a crash leaves either the old or the new file.
+bool renameOver(const QString &from, const QString &target);
+
 /*!
  * Writes a compacted copy of the open database to target. An existing target
  * is only replaced once the copy is complete, by one rename over it.

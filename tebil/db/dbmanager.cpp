@@ -35,7 +35,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace Tebil {
 
@@ -634,15 +633,6 @@ QString presetIdentifierName(quint64 contentId, const QDateTime &time)
            + QString::number(minutes, 36).rightJustified(6, QLatin1Char('0'));
 }
 
-bool replaceFile(const QString &from, const QString &target)
-{
-    // One rename over the target: there is never a moment without a file at target.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::u8path(from.toStdString()),
-                            std::filesystem::u8path(target.toStdString()), error);
-    return !error;
-}
-
 QByteArray brandMapBytes(const BrandMapSource *source)
 {
     if (!source)
@@ -796,7 +786,7 @@ int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool wit
         result = 0;
     }
     QSqlDatabase::removeDatabase(kExportConnection);
-    if (viaTemporary && !replaceFile(path, target))
+    if (viaTemporary && !renameOver(path, target))
         result = 1;
     return result;
 }

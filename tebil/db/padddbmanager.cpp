@@ -17,7 +17,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <filesystem>
 
 namespace Tebil {
 
@@ -26,15 +25,6 @@ namespace {
 int gReadOnlyCounter = 0;
 int gTemporaryCounter = 0;
 const QString kExportConnection = QStringLiteral("padd_export");
-
-bool replaceFile(const QString &from, const QString &target)
-{
-    // One rename over the target: there is never a moment without a file at target.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::u8path(from.toStdString()),
-                            std::filesystem::u8path(target.toStdString()), error);
-    return !error;
-}
 
 } // namespace
 
@@ -284,7 +274,7 @@ int PaddDbManager::exportPadd(const QString &path)
         db.close();
     }
     QSqlDatabase::removeDatabase(kExportConnection);
-    if (viaTemporary && !replaceFile(working, path))
+    if (viaTemporary && !renameOver(working, path))
         return 1;
     return 0;
 }
