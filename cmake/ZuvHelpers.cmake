@@ -44,11 +44,12 @@ function(zuv_library target)
   endif()
 endfunction()
 
-# zuv_test(<target> [GUI] LIBS <libs...>)
+# zuv_test(<target> [GUI | GUIAPP] LIBS <libs...>)
 # One GoogleTest executable per library, built from every *_test.cpp (and
-# helper sources) in the calling folder, registered with CTest.
+# helper sources) in the calling folder, registered with CTest. GUI runs the
+# tests under a widget application, GUIAPP under a QGuiApplication.
 function(zuv_test target)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;GUIAPP" "" "LIBS" ${ARGN})
   if(ARG_GUI AND NOT ZUV_WITH_GUI)
     return()
   endif()
@@ -65,6 +66,8 @@ function(zuv_test target)
   zuv_autogen_follows_sources(${target} "${_sources}")
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support_gui)
+  elseif(ARG_GUIAPP)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support_guiapp)
   else()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support)
   endif()

@@ -1,6 +1,7 @@
 #include "tebil/db/defaultflatmeasurementlistmodel.h"
 
 #include "tebik/config/frequencygrid.h"
+#include "tebil/db/liststyle.h"
 
 namespace Tebil {
 
@@ -39,6 +40,8 @@ QVariant DefaultFlatMeasurementListModel::data(const QModelIndex &index, int rol
     if (index.row() == 0) {
         if (role == Qt::DisplayRole)
             return index.column() == 1 ? QVariant(tr("Flat, 94 dB")) : QVariant(0);
+        if (role == Qt::ForegroundRole)
+            return weakRowColour();
         if (role == CurveRole)
             return QVariant::fromValue(flatCurve());
         return {};

@@ -1,5 +1,6 @@
 #include "tebil/db/flatextrarowmeasurementlistmodel.h"
 
+#include "tebil/db/liststyle.h"
 #include "tebil/db/measurementlistmodel.h"
 
 namespace Tebil {
@@ -14,13 +15,13 @@ FlatExtraRowMeasurementListModel::~FlatExtraRowMeasurementListModel() = default;
 
 QVariant FlatExtraRowMeasurementListModel::extraRowData(const QModelIndex &index, int role) const
 {
-    // The foreground colour of the row belongs to the GUI layer's style and is
-    // not answered here.
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == 1)
             return mLabel;
         return 0;
+    case Qt::ForegroundRole:
+        return weakRowColour();
     case MeasurementListModel::IdRole:
         return 0;
     default:

@@ -18,6 +18,19 @@ int PaddPresetListSqlModel::presetState(int row) const
     return 0;
 }
 
+QPixmap PaddPresetListSqlModel::picture(int row) const
+{
+    const QSqlRecord rowRecord = record(row);
+    const QByteArray bytes = rowRecord.value(PictureDataColumn).toByteArray();
+    const QString format = rowRecord.value(PictureFormatColumn).toString();
+    QPixmap pixmap;
+    if (bytes.isEmpty() || format.isEmpty())
+        return pixmap;
+    if (!pixmap.loadFromData(bytes, format.toUtf8().constData()))
+        return QPixmap();
+    return pixmap;
+}
+
 bool PaddPresetListSqlModel::addPreset(const QString &name, const Tebik::DPreset &preset, const QByteArray &pictureData,
                                        const QString &pictureFormat)
 {

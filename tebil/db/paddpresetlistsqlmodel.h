@@ -2,6 +2,8 @@
 
 #include "tebil/db/presetlistsqlmodel.h"
 
+#include <QPixmap>
+
 namespace Tebil {
 
 //! The presets of a power-amplifier library, each with an optional picture; never flagged.
@@ -17,6 +19,9 @@ public:
 
     bool checkPreset(int row) override;
     int presetState(int row) const override;
+
+    //! The row's picture; null when it has no bytes, no format name or does not decode.
+    QPixmap picture(int row) const;
 
     bool addPreset(const QString &name, const Tebik::DPreset &preset, const QByteArray &pictureData,
                    const QString &pictureFormat);

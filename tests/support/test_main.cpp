@@ -5,9 +5,12 @@
 #include <QLocale>
 #include <QtGlobal>
 
-#ifdef ZUV_TEST_GUI
+#if defined(ZUV_TEST_GUI)
 #include <QApplication>
 using TestApplication = QApplication;
+#elif defined(ZUV_TEST_GUIAPP)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -17,7 +20,7 @@ int main(int argc, char **argv)
 {
     qputenv("TZ", "UTC");
     qputenv("LC_ALL", "C.UTF-8");
-#ifdef ZUV_TEST_GUI
+#if defined(ZUV_TEST_GUI) || defined(ZUV_TEST_GUIAPP)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

@@ -2,8 +2,10 @@
 #include "testutil.h"
 
 #include "tebil/db/flatextrarowmeasurementlistmodel.h"
+#include "tebil/db/liststyle.h"
 #include "tebil/db/measurementlistmodel.h"
 
+#include <QColor>
 #include <QSignalSpy>
 
 namespace {
@@ -89,4 +91,19 @@ TEST_F(FlatExtraRow, RefreshOfTheListResetsTheProxy)
     ASSERT_EQ(proxy.rowCount(), 3);
     EXPECT_EQ(proxy.index(0, 1).data().toString(), QStringLiteral("Flat"));
     EXPECT_EQ(proxy.index(2, 1).data().toString(), QStringLiteral("second"));
+}
+
+TEST_F(FlatExtraRow, FlatRowTakesTheInstalledWeakColour)
+{
+    addMeasurement(1, QStringLiteral("first"));
+    Tebil::MeasurementListModel source(QStringLiteral("measurements"), db.db());
+    ASSERT_TRUE(source.select());
+    Tebil::FlatExtraRowMeasurementListModel proxy(&source);
+
+    EXPECT_EQ(proxy.index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+    Tebil::setWeakRowColourSource([] { return QColor::fromHsv(37, 5, 70); });
+    EXPECT_EQ(proxy.index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor::fromHsv(37, 5, 70));
+    EXPECT_FALSE(proxy.index(1, 1).data(Qt::ForegroundRole).isValid());
+    Tebil::setWeakRowColourSource(nullptr);
+    EXPECT_EQ(proxy.index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
 }

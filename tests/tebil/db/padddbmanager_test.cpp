@@ -13,7 +13,10 @@
 #include "projectfixtures.h"
 #include "testutil.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
+#include <QPixmap>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -180,4 +183,38 @@ TEST_F(PaddDb, BrandMappingAndContext)
     EXPECT_FALSE(mWork->presetContext()->value(Tebik::TIAddr{"context", "device-type-id"}).isValid());
     EXPECT_FALSE(mWork->presetContext()->hasValue(Tebik::TIAddr{"context", "device-type-id"}));
     EXPECT_EQ(scalarOn(mWork->connection().databaseName(), "SELECT file_version FROM project_settings").toInt(), 1);
+}
+
+TEST_F(PaddDb, PicturesDecodeOnlyWithBytesAndFormat)
+{
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+
+    Tebil::PaddPresetListSqlModel *model = mWork->paddPresetModel();
+    ASSERT_TRUE(model->addPreset("Picture", *mPreset, png, "png"));
+    ASSERT_TRUE(model->addPreset("No format", *mPreset, png, ""));
+    ASSERT_TRUE(model->select());
+
+    const struct
+    {
+        const char *name;
+        bool decodes;
+    } cases[] = {{"Picture", true}, {"No format", false}, {"First", false}, {"Second", false}};
+    for (const auto &c : cases) {
+        int row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->nameAt(r) == QLatin1String(c.name))
+                row = r;
+        }
+        ASSERT_GE(row, 0) << c.name;
+        const QPixmap picture = model->picture(row);
+        EXPECT_EQ(!picture.isNull(), c.decodes) << c.name;
+        if (c.decodes) {
+            EXPECT_EQ(picture.size(), QSize(7, 5));
+        }
+    }
 }

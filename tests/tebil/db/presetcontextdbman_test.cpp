@@ -10,6 +10,7 @@
 #include "projectfixtures.h"
 #include "testutil.h"
 
+#include <QColor>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -136,6 +137,8 @@ TEST_F(PresetListModels, FlatRowAndStoredRows)
     EXPECT_EQ(flat.values.first(), std::complex<float>(1.0f, 0.0f));
     EXPECT_EQ(flat.values.last(), std::complex<float>(1.0f, 0.0f));
     EXPECT_FALSE(model->data(model->index(0, 0), Tebil::MeasurementListModel::IdRole).isValid());
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+    EXPECT_FALSE(model->data(model->index(1, 1), Qt::ForegroundRole).isValid());
 
     EXPECT_EQ(model->data(model->index(1, 1)).toString(), "Woofer");
     EXPECT_EQ(model->data(model->index(1, 0), Tebil::MeasurementListModel::IdRole).toInt(), 12);
