@@ -3,6 +3,7 @@
 #include "tebik/config/devicefamily.h"
 
 #include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/databaseexport.h"
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbfilefunctions.h"
 #include "tebil/db/defaultflatmeasurementlistmodel.h"
@@ -650,56 +651,12 @@ QByteArray brandMapBytes(const BrandMapSource *source)
 
 int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool withPresets, bool anonymisePresets)
 {
-    const bool viaTemporary = QFileInfo::exists(target);
-    const QString path = viaTemporary ? freeSiblingPath(target, QStringLiteral("~"), QStringLiteral("~%1")) : target;
-
-    int result = 2;
-    {
-        if (QSqlDatabase::contains(kExportConnection))
-            QSqlDatabase::removeDatabase(kExportConnection);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kExportConnection);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            qWarning() << "Failed to open db" << path;
-            return 2;
-        }
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("PRAGMA synchronous=OFF;")) || !query.exec(QStringLiteral("PRAGMA journal_mode=MEMORY;"))) {
-            qWarning() << "Failed setting pragmas:" << query.lastError().text();
-            return 2;
-        }
-        bool ok = true;
-        QString error;
-        QStringList statements = tableStatements();
-        statements << QStringLiteral("ALTER TABLE project_settings ADD COLUMN ddd_signature BLOB;")
-                   << QStringLiteral("ALTER TABLE project_settings ADD COLUMN brand_mapping TEXT;")
-                   << QStringLiteral("ALTER TABLE project_settings ADD COLUMN export_timestamp TEXT;");
-        for (const QString &statement : statements) {
-            if (!query.exec(statement)) {
-                ok = false;
-                error = query.lastError().text();
-            }
-        }
-        if (!ok) {
-            qWarning() << "Failed creating tables:" << error;
-            return 2;
-        }
-        // The path is bound, never put into the statement.
-        query.prepare(QStringLiteral("ATTACH DATABASE ? AS src;"));
-        query.addBindValue(mDb.databaseName());
-        if (!query.exec()) {
-            qWarning() << "Failed attaching db:" << query.lastError().text();
-            return 2;
-        }
-
-        ok = db.transaction();
+    QStringList statements = tableStatements();
+    statements << QStringLiteral("ALTER TABLE project_settings ADD COLUMN ddd_signature BLOB;")
+               << QStringLiteral("ALTER TABLE project_settings ADD COLUMN brand_mapping TEXT;")
+               << QStringLiteral("ALTER TABLE project_settings ADD COLUMN export_timestamp TEXT;");
+    auto fill = [&](QSqlDatabase &db, QSqlQuery &query, ExportSteps &step) {
         const QDateTime exportTime = QDateTime::currentDateTimeUtc();
-        auto step = [&ok, &error, &query](bool stepOk) {
-            if (!stepOk) {
-                ok = false;
-                error = query.lastError().text();
-            }
-        };
         QList<ExportedPreset> exported;
         if (withPresets && !anonymisePresets) {
             step(query.exec(QStringLiteral("INSERT INTO presets SELECT * FROM src.presets;")));
@@ -708,8 +665,7 @@ int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool wit
             for (int row = 0; row < mPresets->rowCount(); ++row) {
                 std::unique_ptr<Tebik::DPreset> preset = mPresets->presetAt(row, false);
                 if (!preset) {
-                    step(false);
-                    error = QStringLiteral("unreadable preset in row %1").arg(row);
+                    step.fail(QStringLiteral("unreadable preset in row %1").arg(row));
                     continue;
                 }
                 preset->setValue(nameAddress, QString());
@@ -768,27 +724,8 @@ int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool wit
         query.addBindValue(brand.isEmpty() ? QByteArray("") : brand);
         query.addBindValue(timestamp);
         step(query.exec());
-        query.finish();
-        if (!db.commit()) {
-            ok = false;
-            error = db.lastError().text();
-        }
-        if (!ok) {
-            qWarning() << "Failed inserting data:" << error;
-            return 2;
-        }
-        if (!query.exec(QStringLiteral("DETACH DATABASE src;"))) {
-            qWarning() << "Failed detaching db:" << query.lastError().text();
-            return 2;
-        }
-        query = QSqlQuery();
-        db.close();
-        result = 0;
-    }
-    QSqlDatabase::removeDatabase(kExportConnection);
-    if (viaTemporary && !renameOver(path, target))
-        result = 1;
-    return result;
+    };
+    return writeDatabaseExport(kExportConnection, target, mDb.databaseName(), statements, fill);
 }
 
 QByteArray DbManager::computeDddSignature(const BinaryPresetListSqlModel *binaryModel, bool includePresets,

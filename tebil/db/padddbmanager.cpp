@@ -1,6 +1,7 @@
 #include "tebil/db/padddbmanager.h"
 
 #include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/databaseexport.h"
 #include "tebil/db/dbfilefunctions.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
 #include "tebil/db/paddprojectsettings.h"
@@ -25,6 +26,17 @@ namespace {
 int gReadOnlyCounter = 0;
 int gTemporaryCounter = 0;
 const QString kExportConnection = QStringLiteral("padd_export");
+
+QStringList paddTableStatements()
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS presets (id INTEGER PRIMARY KEY, name TEXT NOT NULL, xml TEXT NOT "
+                           "NULL, pos INTEGER, picture_data BLOB, picture_format TEXT);"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS project_settings (id INTEGER PRIMARY KEY, file_version INTEGER "
+                           "NOT NULL, lib_id TEXT NOT NULL DEFAULT '', lib_name TEXT NOT NULL DEFAULT '', brand_mapping "
+                           "TEXT NOT NULL DEFAULT '', vendor_id INTEGER NOT NULL DEFAULT %1, revision INTEGER NOT NULL "
+                           "DEFAULT 0);")
+                .arg(255)};
+}
 
 } // namespace
 
@@ -53,15 +65,10 @@ PaddDbManager::~PaddDbManager()
 
 bool PaddDbManager::createTables(QSqlQuery &query)
 {
-    const bool presets = query.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS presets (id INTEGER PRIMARY KEY, name TEXT NOT NULL, xml TEXT NOT NULL, "
-        "pos INTEGER, picture_data BLOB, picture_format TEXT);"));
-    const bool settings = query.exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS project_settings (id INTEGER PRIMARY KEY, file_version INTEGER NOT "
-                       "NULL, lib_id TEXT NOT NULL DEFAULT '', lib_name TEXT NOT NULL DEFAULT '', brand_mapping TEXT "
-                       "NOT NULL DEFAULT '', vendor_id INTEGER NOT NULL DEFAULT %1, revision INTEGER NOT NULL DEFAULT 0);")
-            .arg(255));
-    return presets && settings;
+    bool ok = true;
+    for (const QString &statement : paddTableStatements())
+        ok = query.exec(statement) && ok;
+    return ok;
 }
 
 int checkPaddStructure(const QSqlDatabase &database)
@@ -208,42 +215,9 @@ int PaddDbManager::checkSignature() const
 
 int PaddDbManager::exportPadd(const QString &path)
 {
-    const bool viaTemporary = QFileInfo::exists(path);
-    const QString working = viaTemporary ? freeSiblingPath(path, QStringLiteral("~"), QStringLiteral("~%1")) : path;
-    {
-        if (QSqlDatabase::contains(kExportConnection))
-            QSqlDatabase::removeDatabase(kExportConnection);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kExportConnection);
-        db.setDatabaseName(working);
-        if (!db.open()) {
-            qWarning() << "Failed to open db" << working;
-            return 2;
-        }
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("PRAGMA synchronous=OFF;")) || !query.exec(QStringLiteral("PRAGMA journal_mode=MEMORY;"))) {
-            qWarning() << "Failed setting pragmas:" << query.lastError().text();
-            return 2;
-        }
-        if (!createTables(query)
-            || !query.exec(QStringLiteral("ALTER TABLE project_settings ADD COLUMN padd_signature BLOB;"))) {
-            qWarning() << "Failed creating tables:" << query.lastError().text();
-            return 2;
-        }
-        // The path is bound, never put into the statement.
-        query.prepare(QStringLiteral("ATTACH DATABASE ? AS src;"));
-        query.addBindValue(mDb.databaseName());
-        if (!query.exec()) {
-            qWarning() << "Failed attaching db:" << query.lastError().text();
-            return 2;
-        }
-        bool ok = db.transaction();
-        QString error = db.lastError().text();
-        auto step = [&ok, &error, &query](bool stepOk) {
-            if (!stepOk) {
-                ok = false;
-                error = query.lastError().text();
-            }
-        };
+    QStringList statements = paddTableStatements();
+    statements << QStringLiteral("ALTER TABLE project_settings ADD COLUMN padd_signature BLOB;");
+    auto fill = [this](QSqlDatabase &, QSqlQuery &query, ExportSteps &step) {
         step(query.exec(QStringLiteral("INSERT INTO presets SELECT * FROM src.presets;")));
         step(query.prepare(QStringLiteral("INSERT INTO project_settings(id, file_version, lib_id, lib_name, "
                                           "brand_mapping, vendor_id, revision, padd_signature) "
@@ -257,26 +231,8 @@ int PaddDbManager::exportPadd(const QString &path)
         query.addBindValue(mSettings->revision());
         query.addBindValue(computeSignature());
         step(query.exec());
-        query.finish();
-        if (!db.commit()) {
-            ok = false;
-            error = db.lastError().text();
-        }
-        if (!ok) {
-            qWarning() << "Failed inserting data:" << error;
-            return 2;
-        }
-        if (!query.exec(QStringLiteral("DETACH DATABASE src;"))) {
-            qWarning() << "Failed detaching db:" << query.lastError().text();
-            return 2;
-        }
-        query = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kExportConnection);
-    if (viaTemporary && !renameOver(working, path))
-        return 1;
-    return 0;
+    };
+    return writeDatabaseExport(kExportConnection, path, mDb.databaseName(), statements, fill);
 }
 
 } // namespace Tebil

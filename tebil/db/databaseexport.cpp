@@ -1,0 +1,72 @@
+#include "tebil/db/databaseexport.h"
+
+#include "tebil/db/dbfilefunctions.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace Tebil {
+
+int writeDatabaseExport(const QString &connection, const QString &target, const QString &sourceFile,
+                        const QStringList &tableStatements, const ExportFill &fill)
+{
+    const bool viaSibling = QFileInfo::exists(target);
+    const QString path = viaSibling ? freeSiblingPath(target, QStringLiteral("~"), QStringLiteral("~%1")) : target;
+    {
+        if (QSqlDatabase::contains(connection))
+            QSqlDatabase::removeDatabase(connection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            qWarning() << "Failed to open db" << path;
+            return 2;
+        }
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA synchronous=OFF;"))
+            || !query.exec(QStringLiteral("PRAGMA journal_mode=MEMORY;"))) {
+            qWarning() << "Failed setting pragmas:" << query.lastError().text();
+            return 2;
+        }
+        ExportSteps tables(query);
+        for (const QString &statement : tableStatements)
+            tables(query.exec(statement));
+        if (!tables.ok()) {
+            qWarning() << "Failed creating tables:" << tables.error();
+            return 2;
+        }
+        // The path is bound, never put into the statement.
+        query.prepare(QStringLiteral("ATTACH DATABASE ? AS src;"));
+        query.addBindValue(sourceFile);
+        if (!query.exec()) {
+            qWarning() << "Failed attaching db:" << query.lastError().text();
+            return 2;
+        }
+
+        ExportSteps step(query);
+        if (!db.transaction())
+            step.fail(db.lastError().text());
+        fill(db, query, step);
+        query.finish();
+        // Committed even after a failed statement, as the transaction's own result.
+        if (!db.commit())
+            step.fail(db.lastError().text());
+        if (!step.ok()) {
+            qWarning() << "Failed inserting data:" << step.error();
+            return 2;
+        }
+        if (!query.exec(QStringLiteral("DETACH DATABASE src;"))) {
+            qWarning() << "Failed detaching db:" << query.lastError().text();
+            return 2;
+        }
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (viaSibling && !renameOver(path, target))
+        return 1;
+    return 0;
+}
+
+} // namespace Tebil
