@@ -48,22 +48,26 @@ void SpkReader::readHeader()
     // The rate feeds every frequency of the curve: a NaN or infinity is as unusable as a short header.
     if (!mStream->good() || n > kMaxBins || !std::isfinite(sr))
         throw SpkReadError(kHeaderError);
+    // A file stream seeks past its end without complaint: a file shorter than its header is refused here.
+    const std::optional<qint64> left = remainingBytes();
+    if (left && *left < 0)
+        throw SpkReadError(kHeaderError);
 
     channels = channelByte;
     sampling = SamplingMetaData(sr, static_cast<quint64>(n));
 }
 
-qint64 SpkReader::remainingBytes()
+std::optional<qint64> SpkReader::remainingBytes()
 {
     const std::streampos here = mStream->tellg();
     if (here == std::streampos(-1))
-        return -1;
+        return std::nullopt;
     mStream->seekg(0, std::ios::end);
     const std::streampos end = mStream->tellg();
     mStream->clear();
     mStream->seekg(here);
     if (end == std::streampos(-1) || !mStream->good())
-        return -1;
+        return std::nullopt;
     return static_cast<qint64>(end - here);
 }
 
@@ -74,8 +78,8 @@ std::vector<std::complex<float>> SpkReader::readChannel()
     const std::size_t n = static_cast<std::size_t>(sampling.nSamples);
     const qint64 needed = static_cast<qint64>(n) * 8;
     // Refuse before allocating when the stream holds less than the header announced.
-    const qint64 left = remainingBytes();
-    if (left >= 0 && left < needed)
+    const std::optional<qint64> left = remainingBytes();
+    if (left && *left < needed)
         throw SpkReadError(kChannelError);
 
     std::vector<char> raw(n * 8);

@@ -7,6 +7,7 @@
 #include <complex>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tebik {
@@ -29,8 +30,8 @@ public:
 
 private:
     void readHeader();
-    //! Bytes left behind the read position, or -1 when the stream cannot tell.
-    qint64 remainingBytes();
+    //! Bytes left behind the read position (negative when it lies past the end); empty when the stream cannot tell.
+    std::optional<qint64> remainingBytes();
 
     std::unique_ptr<std::istream> mStream;
 };

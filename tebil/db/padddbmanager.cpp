@@ -181,6 +181,9 @@ QByteArray PaddDbManager::computeSignature() const
                          .toUtf8());
     }
     if (mPresets) {
+        // The model reads rows in batches; every preset has to count, not just those fetched so far.
+        while (mPresets->canFetchMore())
+            mPresets->fetchMore();
         for (int row = 0; row < mPresets->rowCount(); ++row) {
             hash.addData(mPresets->storedXml(row));
             hash.addData(QStringLiteral("%1/%2")
@@ -215,6 +218,11 @@ int PaddDbManager::checkSignature() const
 
 int PaddDbManager::exportPadd(const QString &path)
 {
+    // A file that never opened as a library has no settings row to export; nothing is written then.
+    if (!mSettings) {
+        qWarning() << "Failed inserting data:" << "no settings row";
+        return 2;
+    }
     QStringList statements = paddTableStatements();
     statements << QStringLiteral("ALTER TABLE project_settings ADD COLUMN padd_signature BLOB;");
     auto fill = [this](QSqlDatabase &, QSqlQuery &query, ExportSteps &step) {

@@ -31,6 +31,8 @@ PresetContextDbMan::~PresetContextDbMan() = default;
 
 QVariant PresetContextDbMan::value(const Tebik::TIAddr &address) const
 {
+    if (!mManager)
+        return {};
     const ProjectSettings *settings = mManager->projectSettings();
     const Tebik::AmplifierCharacteristic &amplifier = mManager->amplifierCharacteristic();
     const DefaultFlatMeasurementListModel *measurements = mManager->measurementsModel();
@@ -58,7 +60,7 @@ QVariant PresetContextDbMan::value(const Tebik::TIAddr &address) const
     if (tag == QLatin1String("measurement-mic-distance"))
         return measurements ? measurements->measurementMicDistance(id).value_or(0.0) : 0.0;
     if (tag == QLatin1String("required-hw-features"))
-        return QVariant::fromValue<qulonglong>(settings ? settings->requiredHwFeatures() : 0u);
+        return QVariant::fromValue<ulong>(settings ? settings->requiredHwFeatures() : 0u);
     if (tag == QLatin1String("full-user-selection-mode"))
         return settings && settings->isFullUserSelectionMode();
     return {};
@@ -70,7 +72,7 @@ bool PresetContextDbMan::hasValue(const Tebik::TIAddr &address) const
         return false;
     const QString tag = address.last().tag;
     if (tag == QLatin1String("measurement-delay") || tag == QLatin1String("measurement-voltage")) {
-        const DefaultFlatMeasurementListModel *measurements = mManager->measurementsModel();
+        const DefaultFlatMeasurementListModel *measurements = mManager ? mManager->measurementsModel() : nullptr;
         const int id = address.last().index;
         return measurements && (id == 0 || measurements->hasId(id));
     }
@@ -82,7 +84,7 @@ bool PresetContextDbMan::hasValue(const Tebik::TIAddr &address) const
 
 Tebik::DeviceSpecMini PresetContextDbMan::deviceTypeId() const
 {
-    const ProjectSettings *settings = mManager->projectSettings();
+    const ProjectSettings *settings = mManager ? mManager->projectSettings() : nullptr;
     if (!settings || !settings->hasVendorId())
         return Tebik::DeviceSpecMini(255, Tebik::DeviceTypeId(0), {});
     return Tebik::DeviceSpecMini(settings->vendorId(), Tebik::DeviceTypeId(settingsDeviceTypeId(*settings)),
@@ -91,6 +93,8 @@ Tebik::DeviceSpecMini PresetContextDbMan::deviceTypeId() const
 
 void PresetContextDbMan::connectSources()
 {
+    if (!mManager)
+        return;
     if (ProjectSettings *settings = mManager->projectSettings())
         connect(settings, &Tebik::SqlSingeltonTable::somethingChanged, this, &PresetContextDbMan::onSettingsChanged);
     if (DefaultFlatMeasurementListModel *measurements = mManager->measurementsModel())

@@ -2,6 +2,8 @@
 
 #include "tebik/preset/presetcontext.h"
 
+#include <QPointer>
+
 namespace Tebil {
 
 class DbManager;
@@ -27,7 +29,8 @@ public:
     void onMicDistanceChanged(int rowId, double value);
 
 private:
-    DbManager *mManager;
+    // Presets share the context and may outlive the manager.
+    QPointer<DbManager> mManager;
 };
 
 } // namespace Tebil

@@ -2,6 +2,8 @@
 
 #include "tebik/preset/presetcontext.h"
 
+#include <QPointer>
+
 namespace Tebil {
 
 class PaddDbManager;
@@ -20,7 +22,8 @@ public:
     Tebik::DeviceSpecMini deviceTypeId() const override;
 
 private:
-    PaddDbManager *mManager;
+    // Presets share the context and may outlive the manager.
+    QPointer<PaddDbManager> mManager;
 };
 
 } // namespace Tebil

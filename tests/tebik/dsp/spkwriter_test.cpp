@@ -166,6 +166,39 @@ TEST(SpkReader, HostileHeadersAndShortFilesFail)
     EXPECT_EQ(readError(expectedHeader(10000000, 48000.0, 1), false), "no error");
 }
 
+TEST(SpkReader, FilesShorterThanTheHeaderFailOnFileStreams)
+{
+    // A file stream, unlike a string stream, seeks past its end without an error.
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool readChannel;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"count 0, 20 bytes", expectedHeader(0, 48000.0, 1).left(20), false, "Could not read spk header."},
+        {"count 4, 200 bytes", expectedHeader(4, 48000.0, 1).left(200), false, "Could not read spk header."},
+        {"count 0, whole header", expectedHeader(0, 48000.0, 1), true, "no error"},
+        {"count 4, whole header", expectedHeader(4, 48000.0, 1), true, "Could not read channel."},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = ZuvTest::writeFile(dir, QStringLiteral("h%1.spk").arg(n++), c.bytes);
+        std::string error = "no error";
+        try {
+            SpkReader reader(std::make_unique<std::ifstream>(path.toStdString(), std::ios::binary));
+            if (c.readChannel)
+                reader.readChannel();
+        } catch (const Tebik::SpkReadError &e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
 TEST(SpkWriter, ShortCurveIsRefusedBeforeWriting)
 {
     auto out = std::make_shared<std::ostringstream>();

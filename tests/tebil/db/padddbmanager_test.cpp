@@ -81,6 +81,37 @@ TEST_F(PaddDb, SignatureTextIsBuiltFieldByField)
     EXPECT_EQ(mWork->computeSignature().size(), 28);
 }
 
+TEST_F(PaddDb, SignatureTextFollowsArgReplacementInNames)
+{
+    // Vendor and revision each replace the lowest placeholder left in the text,
+    // which may be one a name brought in; stored signatures depend on it.
+    struct Case
+    {
+        const char *libId;
+        const char *libName;
+        const char *settingsText;
+    };
+    const Case cases[] = {
+        {"lib", "Amps", "lib/Amps/{bm}/4/2"},
+        {"lib", "A%1", "lib/A4/{bm}/2/%5"},
+        {"%3x", "Amps", "4x/Amps/{bm}/2/%5"},
+        {"lib", "100%", "lib/100%/{bm}/4/2"},
+    };
+    ASSERT_TRUE(QSqlQuery(mWork->connection()).exec("DELETE FROM presets"));
+    ASSERT_TRUE(mWork->paddPresetModel()->select());
+    ASSERT_EQ(mWork->paddPresetModel()->rowCount(), 0);
+    Tebil::PaddProjectSettings *s = mWork->paddSettings();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.libId) + " " + c.libName);
+        s->setValue("lib_id", QString::fromUtf8(c.libId));
+        s->setValue("lib_name", QString::fromUtf8(c.libName));
+        QCryptographicHash h(QCryptographicHash::Sha224);
+        h.addData(QString::fromUtf8(c.settingsText).replace("{bm}", QString::fromUtf8(s->brandMapping())).toUtf8());
+        h.addData(Tebik::powerAmpSignatureSalt());
+        EXPECT_EQ(mWork->computeSignature(), h.result());
+    }
+}
+
 TEST_F(PaddDb, ExportedFileChecksAndTamperingIsDetected)
 {
     DbTest::LogCapture log;
@@ -121,6 +152,25 @@ TEST_F(PaddDb, ExportedFileChecksAndTamperingIsDetected)
     EXPECT_EQ(checkOf(copy), 0);
 }
 
+TEST_F(PaddDb, SignatureCoversPresetsBeyondTheFirstFetch)
+{
+    // More rows than the model reads at once.
+    ASSERT_TRUE(QSqlQuery(mWork->connection())
+                    .exec("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                          "INSERT INTO presets(name, xml, pos) "
+                          "SELECT 'P' || i, (SELECT xml FROM presets WHERE name = 'First'), i FROM n"));
+    ASSERT_TRUE(mWork->paddPresetModel()->select());
+    const QString target = mDir.filePath("many.padd");
+    ASSERT_EQ(mWork->exportPadd(target), 0);
+    EXPECT_EQ(mWork->paddPresetModel()->rowCount(), 300);
+    EXPECT_EQ(checkOf(target), 0);
+
+    const QString copy = mDir.filePath("many-tampered.padd");
+    ASSERT_TRUE(QFile::copy(target, copy));
+    ASSERT_TRUE(execOn(copy, "UPDATE presets SET name = 'Other' WHERE pos = 290"));
+    EXPECT_EQ(checkOf(copy), 5);
+}
+
 TEST_F(PaddDb, ExportOverAnExistingFileAndOutOfRangeVendor)
 {
     mWork->paddSettings()->setValue("vendor_id", 300);
@@ -150,6 +200,7 @@ TEST_F(PaddDb, StructureChecks)
         {"empty settings", "DELETE FROM project_settings", 1, false},
         {"negative version", "UPDATE project_settings SET file_version = -1", 1, false},
         {"version 0", "UPDATE project_settings SET file_version = 0", 0, true},
+        {"settings without lib_name", "ALTER TABLE project_settings DROP COLUMN lib_name", 1, true},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -157,12 +208,45 @@ TEST_F(PaddDb, StructureChecks)
         const QString copy = mDir.filePath(QStringLiteral("s%1.padd").arg(n++));
         ASSERT_TRUE(QFile::copy(target, copy));
         ASSERT_TRUE(execOn(copy, QString::fromLatin1(c.tweak)));
+        DbTest::LogCapture log;
         auto m = PaddDbManager::openReadOnly(&repository(), copy);
+        EXPECT_EQ(log.contains(QtDebugMsg, "Failed to make readonly db:"), c.check == 1 && c.hasPresets);
         EXPECT_EQ(m->state(), c.check == 1 ? PaddDbManager::Opened : PaddDbManager::Ready);
         EXPECT_EQ(m->paddPresetModel() != nullptr, c.hasPresets);
         EXPECT_EQ(m->checkSignature(), c.check);
     }
     EXPECT_EQ(checkOf(mDir.filePath("missing.padd")), 3);
+}
+
+TEST_F(PaddDb, UnusableFilesAreNotExported)
+{
+    const QString garbage = ZuvTest::writeFile(mDir, "garbage.padd", QByteArray(600, 'x'));
+    const QString missing = mDir.filePath("missing.padd");
+    for (const QString &source : {garbage, missing}) {
+        SCOPED_TRACE(source.toStdString());
+        DbTest::LogCapture log;
+        auto m = PaddDbManager::openReadOnly(&repository(), source);
+        EXPECT_EQ(m->state(), PaddDbManager::Opened);
+        EXPECT_EQ(m->paddSettings(), nullptr);
+        const QString target = mDir.filePath("from-unusable.padd");
+        EXPECT_EQ(m->exportPadd(target), 2);
+        EXPECT_TRUE(log.contains(QtWarningMsg, "Failed inserting data:"));
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(PaddDb, ContextOutlivesItsManager)
+{
+    std::shared_ptr<Tebil::PresetContextPadd> context = mWork->presetContext();
+    std::unique_ptr<Tebik::DPreset> preset = mWork->paddPresetModel()->presetAt(0);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->deviceTypeId().vendorId, 4);
+    mWork.reset();
+    const Tebik::DeviceSpecMini id = context->deviceTypeId();
+    EXPECT_EQ(id.vendorId, 255);
+    EXPECT_EQ(int(id.deviceTypeId), 177);
+    EXPECT_EQ(preset->deviceTypeId().vendorId, 255);
 }
 
 TEST_F(PaddDb, BrandMappingAndContext)

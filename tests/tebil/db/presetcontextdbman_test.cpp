@@ -64,7 +64,9 @@ TEST_F(DbPresetContext, ValuesComeFromSettingsMeasurementsAndAmplifier)
     EXPECT_DOUBLE_EQ(c->value(ctx("measurement-voltage", 13)).toDouble(), 2.0);
     EXPECT_DOUBLE_EQ(c->value(ctx("measurement-mic-distance", 12)).toDouble(), 0.0);
     EXPECT_DOUBLE_EQ(c->value(ctx("measurement-mic-distance", 13)).toDouble(), 1.25);
+    EXPECT_EQ(c->value(ctx("required-hw-features")).userType(), int(QMetaType::ULong));
     EXPECT_EQ(c->value(ctx("required-hw-features")).toULongLong(), 6u);
+    EXPECT_EQ(c->value(ctx("full-user-selection-mode")).userType(), int(QMetaType::Bool));
     EXPECT_EQ(c->value(ctx("amplifier-characteristic")).value<const Tebik::AmplifierCharacteristic *>(),
               &mManager->amplifierCharacteristic());
     EXPECT_DOUBLE_EQ(c->value(ctx("adc-in-dbu")).toDouble(),
@@ -124,6 +126,21 @@ TEST_F(DbPresetContext, ProjectWithoutVendorColumnHasNoDeviceId)
     EXPECT_TRUE(id.modelIds.isEmpty());
 }
 
+TEST_F(DbPresetContext, ContextOutlivesItsManager)
+{
+    mManager->setDeviceTypeId(177);
+    std::shared_ptr<Tebil::PresetContextDbMan> c = mManager->presetContext();
+    ASSERT_EQ(c->value(ctx("device-type-id")).toInt(), 177);
+    mManager.reset();
+    EXPECT_FALSE(c->value(ctx("device-type-id")).isValid());
+    EXPECT_FALSE(c->value(ctx("measurement-delay", 12)).isValid());
+    EXPECT_FALSE(c->hasValue(ctx("measurement-delay", 12)));
+    const Tebik::DeviceSpecMini id = c->deviceTypeId();
+    EXPECT_EQ(id.vendorId, 255);
+    EXPECT_EQ(int(id.deviceTypeId), 0);
+    EXPECT_TRUE(id.modelIds.isEmpty());
+}
+
 TEST_F(PresetListModels, FlatRowAndStoredRows)
 {
     auto *model = mManager->measurementsModel();
@@ -146,6 +163,26 @@ TEST_F(PresetListModels, FlatRowAndStoredRows)
     ASSERT_EQ(woofer.values.size(), 17);
     EXPECT_EQ(woofer.values.first(), std::complex<float>(2.0f, 0.0f));
     EXPECT_DOUBLE_EQ(woofer.samplingData.offset, 2.5);
+
+    // Every stored row shows what the plain list shows one row higher.
+    Tebil::MeasurementListModel plain(QStringLiteral("measurements"), mManager->connection());
+    ASSERT_TRUE(plain.select());
+    ASSERT_EQ(plain.rowCount(), 2);
+    for (int row = 0; row < plain.rowCount(); ++row) {
+        for (int column = 0; column < plain.columnCount(); ++column) {
+            for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ForegroundRole),
+                             int(Tebil::MeasurementListModel::IdRole)}) {
+                EXPECT_EQ(model->data(model->index(row + 1, column), role), plain.data(plain.index(row, column), role))
+                    << row << " " << column << " " << role;
+            }
+            const auto curve = model->data(model->index(row + 1, column), Tebil::MeasurementListModel::CurveRole)
+                                   .value<Tebik::ComplexCurve>();
+            const auto expected = plain.data(plain.index(row, column), Tebil::MeasurementListModel::CurveRole)
+                                      .value<Tebik::ComplexCurve>();
+            EXPECT_EQ(curve.values, expected.values);
+            EXPECT_EQ(curve.samplingData, expected.samplingData);
+        }
+    }
 
     EXPECT_EQ(model->measurementMicDistance(0), std::optional<double>(0.0));
     EXPECT_EQ(model->measurementMicDistance(12), std::nullopt);
