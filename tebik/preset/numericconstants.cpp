@@ -39,7 +39,7 @@ QByteArray definitionSignatureSalt()
 
 QByteArray powerAmpSignatureSalt()
 {
-    return secretSetting(QStringLiteral("security/powerAmpSignatureSalt"), QByteArrayLiteral("Pa3%hT8mQy5&Zc"));
+    return secretSetting(QStringLiteral("security/powerAmpSignatureSalt"), QByteArrayLiteral("Pa3_hT8mQy5_Zc"));
 }
 
 const QList<double> standardFrequencyGrid = makeStandardFrequencyGrid();

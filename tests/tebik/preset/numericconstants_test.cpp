@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QSettings>
 
+#include <cctype>
 #include <limits>
 
 namespace {
@@ -76,7 +77,12 @@ TEST(ConstantsNumeric, SaltsComeFromSettingsWithBuiltInDefault)
 
     const QByteArray builtIn = Tebik::definitionSignatureSalt();
     EXPECT_EQ(builtIn.size(), 20);
-    EXPECT_EQ(Tebik::powerAmpSignatureSalt().size(), 14);
+    for (const char c : builtIn)
+        EXPECT_TRUE(c > ' ' && c < 127) << c;
+    const QByteArray powerAmp = Tebik::powerAmpSignatureSalt();
+    EXPECT_EQ(powerAmp.size(), 14);
+    for (const char c : powerAmp)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_') << c;
     {
         QSettings settings;
         settings.setValue(QStringLiteral("security/definitionSignatureSalt"), QStringLiteral("site-salt"));
