@@ -1,7 +1,7 @@
 #include "tebil/db/measurementlistmodel.h"
 
-#include "tebik/dsp/spkerrors.h"
-#include "tebik/dsp/spkreader.h"
+#include "tebik/curves/spkerrors.h"
+#include "tebik/curves/spkreader.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "projectfixtures.h"
 
-#include "tebik/dsp/spkwriter.h"
+#include "tebik/curves/spkwriter.h"
 
 #include <gtest/gtest.h>
 

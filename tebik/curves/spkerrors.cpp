@@ -1,4 +1,4 @@
-#include "tebik/dsp/spkerrors.h"
+#include "tebik/curves/spkerrors.h"
 
 namespace Tebik {
 

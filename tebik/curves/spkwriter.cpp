@@ -1,6 +1,6 @@
-#include "tebik/dsp/spkwriter.h"
+#include "tebik/curves/spkwriter.h"
 
-#include "tebik/dsp/spkerrors.h"
+#include "tebik/curves/spkerrors.h"
 
 #include <QtEndian>
 

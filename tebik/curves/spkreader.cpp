@@ -1,6 +1,6 @@
-#include "tebik/dsp/spkreader.h"
+#include "tebik/curves/spkreader.h"
 
-#include "tebik/dsp/spkerrors.h"
+#include "tebik/curves/spkerrors.h"
 
 #include <QtEndian>
 

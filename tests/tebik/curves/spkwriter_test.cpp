@@ -1,6 +1,6 @@
-#include "tebik/dsp/spkerrors.h"
-#include "tebik/dsp/spkreader.h"
-#include "tebik/dsp/spkwriter.h"
+#include "tebik/curves/spkerrors.h"
+#include "tebik/curves/spkreader.h"
+#include "tebik/curves/spkwriter.h"
 
 #include "testutil.h"
 
