@@ -44,20 +44,41 @@ int writeDatabaseExport(const QString &connection, const QString &target, const 
             return 2;
         }
 
+        // A failed export keeps its registration but must not keep the source
+        // attached: an open read of it would lock the working database.
+        auto release = [&db, &query](bool inTransaction) {
+            query.finish();
+            if (inTransaction)
+                db.rollback();
+            query.exec(QStringLiteral("DETACH DATABASE src;"));
+            query = QSqlQuery();
+            db.close();
+        };
         ExportSteps step(query);
-        if (!db.transaction())
+        const bool inTransaction = db.transaction();
+        if (!inTransaction)
             step.fail(db.lastError().text());
-        fill(db, query, step);
+        try {
+            fill(db, query, step);
+        } catch (...) {
+            release(inTransaction);
+            throw;
+        }
         query.finish();
         // Committed even after a failed statement, as the transaction's own result.
-        if (!db.commit())
+        bool committed = true;
+        if (!db.commit()) {
+            committed = false;
             step.fail(db.lastError().text());
+        }
         if (!step.ok()) {
             qWarning() << "Failed inserting data:" << step.error();
+            release(inTransaction && !committed);
             return 2;
         }
         if (!query.exec(QStringLiteral("DETACH DATABASE src;"))) {
             qWarning() << "Failed detaching db:" << query.lastError().text();
+            release(false);
             return 2;
         }
         query = QSqlQuery();

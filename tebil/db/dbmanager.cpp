@@ -63,6 +63,14 @@ bool isGenericModelVendor(int vendor)
            != Tebik::genericModelVendorIds.end();
 }
 
+// A table model over SQLite holds only its first rows until asked for more;
+// counts, checks, exports and digests need every row.
+void fetchAllRows(QSqlTableModel *model)
+{
+    while (model->canFetchMore())
+        model->fetchMore();
+}
+
 } // namespace
 
 QStringList DbManager::tableStatements()
@@ -528,8 +536,10 @@ void DbManager::reloadModels()
     applyDeviceConfiguration();
     if (mExtraMeasurements)
         mExtraMeasurements->refresh();
-    if (mPresets)
+    if (mPresets) {
         mPresets->select();
+        fetchAllRows(mPresets);
+    }
     if (mDemoDevices)
         mDemoDevices->clearCache();
 }
@@ -658,6 +668,8 @@ int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool wit
     auto fill = [&](QSqlDatabase &db, QSqlQuery &query, ExportSteps &step) {
         const QDateTime exportTime = QDateTime::currentDateTimeUtc();
         QList<ExportedPreset> exported;
+        if (mPresets)
+            fetchAllRows(mPresets);
         if (withPresets && !anonymisePresets) {
             step(query.exec(QStringLiteral("INSERT INTO presets SELECT * FROM src.presets;")));
         } else if (withPresets && mPresets) {
@@ -734,11 +746,11 @@ QByteArray DbManager::computeDddSignature(const BinaryPresetListSqlModel *binary
 {
     QCryptographicHash hash(QCryptographicHash::Sha224);
     if (mSettings) {
+        // One arg() call: a model name holding "%2" must enter the digest as it stands.
         hash.addData(QStringLiteral("%1/%2/%3/%4")
-                         .arg(mSettings->modelId())
-                         .arg(mSettings->modelName())
-                         .arg(mSettings->value(QStringLiteral("vendor_id")).toInt())
-                         .arg(settingsDeviceTypeId(*mSettings))
+                         .arg(QString::number(mSettings->modelId()), mSettings->modelName(),
+                              QString::number(mSettings->value(QStringLiteral("vendor_id")).toInt()),
+                              QString::number(settingsDeviceTypeId(*mSettings)))
                          .toUtf8());
         if (fileVersion() > 5)
             hash.addData(QStringLiteral("%1/%2/%3")
@@ -756,14 +768,16 @@ QByteArray DbManager::computeDddSignature(const BinaryPresetListSqlModel *binary
         if (!exported.isEmpty()) {
             for (const ExportedPreset &preset : exported) {
                 hash.addData(preset.xml);
-                hash.addData(QStringLiteral("%1/%2").arg(preset.name).arg(preset.pos).toUtf8());
+                hash.addData(QStringLiteral("%1/%2").arg(preset.name, QString::number(preset.pos)).toUtf8());
             }
         } else if (mPresets) {
+            fetchAllRows(mPresets);
             for (int row = 0; row < mPresets->rowCount(); ++row) {
                 hash.addData(mPresets->storedXml(row));
                 hash.addData(QStringLiteral("%1/%2")
-                                 .arg(mPresets->data(mPresets->index(row, PresetListSqlModel::NameColumn)).toString())
-                                 .arg(mPresets->data(mPresets->index(row, PresetListSqlModel::PosColumn)).toInt())
+                                 .arg(mPresets->data(mPresets->index(row, PresetListSqlModel::NameColumn)).toString(),
+                                      QString::number(
+                                          mPresets->data(mPresets->index(row, PresetListSqlModel::PosColumn)).toInt()))
                                  .toUtf8());
             }
         }
@@ -779,7 +793,7 @@ QByteArray DbManager::computeDddSignature(const BinaryPresetListSqlModel *binary
 
 bool DbManager::checkDddSignature() const
 {
-    if (!mSettings || !mSettings->hasBrandMapping())
+    if (!mSettings)
         return false;
     std::unique_ptr<BinaryPresetListSqlModel> model = binaryPresetModel();
     const QByteArray stored = mSettings->value(QStringLiteral("ddd_signature")).toByteArray();

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace ProjectFixture;
@@ -258,6 +259,32 @@ TEST_F(ProjectDb, DeviceConfigurationConfiguresTheAmplifier)
     EXPECT_EQ(m->amplifierCharacteristic().bridgingMode(), 0);
     m->setDeviceConfiguration(QJsonObject{{"bridging_mode", 1}});
     EXPECT_EQ(m->amplifierCharacteristic().customRoutes().size(), 0);
+
+    // Stored texts as a file may hold them, on a type with a bridged mode.
+    m->setDeviceTypeId(128);
+    const struct
+    {
+        const char *text;
+        int mode;
+        int routes;
+    } stored[] = {
+        {"", 0, 0},
+        {"[]", 0, 0},
+        {"{\"bridging_mode\": 1}", 1, 0},
+        {"{\"bridging_mode\": 4, \"routing\": [{\"source\": 1, \"phase_invert\": true}, {}]}", 4, 2},
+    };
+    for (const auto &c : stored) {
+        SCOPED_TRACE(c.text);
+        QSqlQuery q(m->connection());
+        q.prepare("UPDATE project_settings SET device_configuration = ?");
+        q.addBindValue(QString::fromLatin1(c.text));
+        ASSERT_TRUE(q.exec());
+        m->projectSettings()->clearCache();
+        m->reloadModels();
+        EXPECT_EQ(m->amplifierCharacteristic().deviceType(), 128);
+        EXPECT_EQ(m->amplifierCharacteristic().bridgingMode(), c.mode);
+        EXPECT_EQ(m->amplifierCharacteristic().customRoutes().size(), c.routes);
+    }
     const QList<Tebil::OutputRoute> routes = Tebil::parseOutputRouting(
         QJsonDocument::fromJson(R"([{"source": 2, "phase_invert": true}, {}])").array());
     ASSERT_EQ(routes.size(), 2);
@@ -291,5 +318,63 @@ TEST_F(ProjectDb, PresetDescriptionIsTheUserPresetDescriptionOfTheProjectsDevice
         m->setDeviceTypeId(c.deviceType);
         ASSERT_NE(m->presetDescription(), nullptr);
         EXPECT_EQ(m->presetDescription()->name(), QLatin1String(c.description));
+    }
+}
+
+TEST_F(ProjectDb, ReplacedWorkingProjectKeepsTheNewConnectionWhenTheOldOneGoes)
+{
+    auto first = working();
+    // Built again before the old one is dropped, as an assignment does.
+    auto second = working();
+    first.reset();
+    ASSERT_TRUE(second->connection().isOpen());
+    const QString source = file("again.hmxp");
+    writeProjectFile(source, 10);
+    EXPECT_TRUE(second->load(source));
+    second->reloadModels();
+    EXPECT_EQ(second->presetModel()->rowCount(), 2);
+    EXPECT_EQ(second->projectSettings()->modelName(), "Box");
+}
+
+TEST_F(ProjectDb, LongPresetListsAreCountedWhole)
+{
+    const QString path = file("long.hmxp");
+    writeProjectFile(path, 10);
+    ASSERT_TRUE(execOn(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 298) "
+                             "INSERT INTO presets(name, xml, pos) SELECT 'X' || i, '<junk/>', 200 + i FROM n"));
+    EXPECT_EQ(DbManager::probeProjectFile(nullptr, path).presetCount, 300);
+    auto m = working();
+    ASSERT_TRUE(m->load(path));
+    m->reloadModels();
+    EXPECT_EQ(m->presetModel()->rowCount(), 300);
+}
+
+TEST_F(ProjectDb, DisplayNameFallsBackFromModelNameToIds)
+{
+    EXPECT_EQ(Tebil::projectDisplayName(nullptr, true), "?");
+    const struct
+    {
+        int version;
+        const char *tweak;
+        bool idFallback;
+        const char *name;
+    } cases[] = {
+        {3, nullptr, true, "?"},
+        {10, nullptr, false, "Box"},
+        {10, "UPDATE project_settings SET model_name = '', device_type_id = 200", true, "0x04:00c8:0007"},
+        {10, "UPDATE project_settings SET model_name = '', device_type_id = 200, vendor_id = 300", true,
+         "0xff:00c8:0007"},
+        {10, "UPDATE project_settings SET model_name = '', device_type_id = 200", false, "unknown"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(n);
+        const QString path = file(QStringLiteral("name%1.hmxp").arg(n++));
+        writeProjectFile(path, c.version);
+        if (c.tweak) {
+            ASSERT_TRUE(execOn(path, QString::fromLatin1(c.tweak)));
+        }
+        auto m = DbManager::openReadOnly(nullptr, path);
+        EXPECT_EQ(Tebil::projectDisplayName(m->projectSettings(), c.idFallback), QString::fromLatin1(c.name));
     }
 }

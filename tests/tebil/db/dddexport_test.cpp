@@ -9,6 +9,8 @@
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/dpreset.h"
+#include "tebik/preset/exception.h"
+#include "tebik/preset/numericconstants.h"
 
 #include "dbtestsupport.h"
 #include "projectfixtures.h"
@@ -19,6 +21,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QCryptographicHash>
+#include <QSqlError>
 
 using namespace ProjectFixture;
 using Tebil::DbManager;
@@ -100,6 +104,17 @@ TEST_F(DddExport, WithoutPresetsStillSignsTheSettings)
     EXPECT_FALSE(QFileInfo::exists(target + "~"));
 }
 
+TEST_F(DddExport, FileWithoutBrandColumnChecksWithoutBrandPart)
+{
+    const QString target = mDir.filePath("nobrand.ddd");
+    ASSERT_EQ(mManager->exportDdd(target, false, true, false), 0);
+    ASSERT_TRUE(execOn(target, "ALTER TABLE project_settings DROP COLUMN brand_mapping"));
+    EXPECT_TRUE(check(target));
+    // Without a stored signature nothing checks.
+    ASSERT_TRUE(execOn(target, "ALTER TABLE project_settings DROP COLUMN ddd_signature"));
+    EXPECT_FALSE(check(target));
+}
+
 TEST_F(DddExport, OverAnExistingFileGoesThroughAFreeSibling)
 {
     const QString target = mDir.filePath("b.ddd");
@@ -175,5 +190,125 @@ TEST_F(DddExport, WorkingProjectPathWithQuoteIsAttached)
     auto m = DbManager::createWorkingProject(&repository(), nullptr, QDir(dir).filePath("project"));
     const QString target = mDir.filePath("e.ddd");
     EXPECT_EQ(m->exportDdd(target, false, true, false), 0);
+    EXPECT_TRUE(check(target));
+}
+
+namespace {
+
+// The digest rebuilt from the written file alone, part by part as the signature is defined.
+QByteArray digestFromFile(const QString &path)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha224);
+    const QStringList settings =
+        scalarOn(path, "SELECT model_id||char(1)||model_name||char(1)||vendor_id||char(1)||device_type_id||char(1)||"
+                       "file_version||char(1)||revision||char(1)||is_standalone FROM project_settings")
+            .toString()
+            .split(QChar(1));
+    hash.addData(settings.mid(0, 4).join('/').toUtf8());
+    hash.addData(settings.mid(4, 3).join('/').toUtf8());
+    hash.addData(Tebik::definitionSignatureSalt());
+    hash.addData(scalarOn(path, "SELECT brand_mapping FROM project_settings").toByteArray());
+    hash.addData(scalarOn(path, "SELECT export_timestamp FROM project_settings").toByteArray());
+    const int presets = scalarOn(path, "SELECT COUNT(*) FROM presets").toInt();
+    for (int i = 0; i < presets; ++i) {
+        const QString row = QStringLiteral(" FROM presets ORDER BY pos, id LIMIT 1 OFFSET %1").arg(i);
+        QByteArray xml = scalarOn(path, "SELECT xml" + row).toByteArray();
+        if (!Tebil::isPlainPresetXml(xml))
+            xml = Tebik::PresetCipher::decrypt(xml);
+        hash.addData(xml);
+        hash.addData((scalarOn(path, "SELECT name" + row).toString() + '/' + scalarOn(path, "SELECT pos" + row).toString())
+                         .toUtf8());
+    }
+    if (ProjectFixture::columnsOf(path, "binary_presets").isEmpty())
+        return hash.result();
+    const int images = scalarOn(path, "SELECT COUNT(*) FROM binary_presets").toInt();
+    for (int i = 0; i < images; ++i) {
+        const QString row = QStringLiteral(" FROM binary_presets ORDER BY id LIMIT 1 OFFSET %1").arg(i);
+        hash.addData(scalarOn(path, "SELECT data" + row).toByteArray());
+        hash.addData(scalarOn(path, "SELECT name" + row).toString().toUtf8());
+    }
+    return hash.result();
+}
+
+struct DigestCase
+{
+    const char *name;
+    bool binary;
+    bool presets;
+    bool anonymise;
+};
+
+class DddDigest : public DddExport, public ::testing::WithParamInterface<DigestCase>
+{
+};
+
+} // namespace
+
+TEST_P(DddDigest, SignatureIsTheDigestOfTheWrittenParts)
+{
+    const DigestCase c = GetParam();
+    // Names holding place markers must enter the digest as they stand.
+    ASSERT_TRUE(execOn(mDir.filePath("project"), "UPDATE project_settings SET model_name='T%3%1'"));
+    mManager->projectSettings()->clearCache();
+    addPresets({"Low %2", "%1 High"});
+    mBrands.mMap = {{"k", "V%1"}};
+    const QString target = mDir.filePath(QStringLiteral("%1.ddd").arg(c.name));
+    ASSERT_EQ(mManager->exportDdd(target, c.binary, c.presets, c.anonymise), 0);
+    EXPECT_EQ(scalarOn(target, "SELECT ddd_signature FROM project_settings").toByteArray().toHex(),
+              digestFromFile(target).toHex());
+    EXPECT_TRUE(check(target));
+
+    // A name that reads the same once markers were filled in is still a change.
+    const QString copy = mDir.filePath(QStringLiteral("%1-renamed.ddd").arg(c.name));
+    ASSERT_TRUE(QFile::copy(target, copy));
+    ASSERT_TRUE(execOn(copy, "UPDATE project_settings SET model_name='T34'"));
+    EXPECT_FALSE(check(copy));
+}
+
+INSTANTIATE_TEST_SUITE_P(DddExport, DddDigest,
+                         ::testing::Values(DigestCase{"plain", false, true, false}, DigestCase{"binary", true, true, false},
+                                           DigestCase{"anonymised", false, true, true},
+                                           DigestCase{"imagesOnly", true, false, false}),
+                         [](const ::testing::TestParamInfo<DigestCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DddExport, EveryPresetOfALongListIsExportedAndSigned)
+{
+    // One more than a table model reads at first.
+    QStringList names;
+    for (int i = 0; i < 257; ++i)
+        names << QStringLiteral("P%1").arg(i);
+    addPresets(names);
+    const QString target = mDir.filePath("long.ddd");
+    ASSERT_EQ(mManager->exportDdd(target, true, true, false), 0);
+    EXPECT_EQ(scalarOn(target, "SELECT COUNT(*) FROM binary_presets").toInt(), 257);
+    EXPECT_EQ(scalarOn(target, "SELECT ddd_signature FROM project_settings").toByteArray().toHex(),
+              digestFromFile(target).toHex());
+    EXPECT_TRUE(check(target));
+}
+
+TEST_F(DddExport, AThrowingConversionLeavesTheWorkingProjectWritable)
+{
+    addPresets({"Good"});
+    ASSERT_TRUE(execOn(mDir.filePath("project"), "INSERT INTO presets(name, xml, pos) VALUES ('Bad', 'junk', 99)"));
+    mManager->reloadModels();
+    const QString target = mDir.filePath("f.ddd");
+    EXPECT_THROW(mManager->exportDdd(target, true, true, false), Tebik::Exception);
+    // No lock of the failed export may keep the project from being written.
+    const QString name = DbTest::uniqueConnectionName();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        other.setDatabaseName(mDir.filePath("project"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec("UPDATE project_settings SET revision = 7")) << q.lastError().text().toStdString();
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    // The next export works.
+    ASSERT_TRUE(execOn(mDir.filePath("project"), "DELETE FROM presets WHERE name = 'Bad'"));
+    mManager->reloadModels();
+    EXPECT_EQ(mManager->exportDdd(target, true, true, false), 0);
     EXPECT_TRUE(check(target));
 }
