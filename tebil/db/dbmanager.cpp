@@ -347,6 +347,7 @@ int DbManager::projectStatus() const
         return NotReadable;
     if (!mMeasurements->loadAllCurves() || !mExtraMeasurements->loadAllCurves())
         return InvalidMeasurements;
+    fetchAllRows(mPresets);
     if (!mPresets->noUnreadablePresets())
         return InvalidPresets;
     return r;

@@ -111,6 +111,15 @@ TEST_F(ProjectDb, FailedMigrationStepKeepsTheOldVersionAndTolerance)
     }
     EXPECT_EQ(scalarOn(broken, "SELECT file_version FROM project_settings").toInt(), 8);
     EXPECT_FALSE(columnsOf(broken, "measurements").contains("metadata"));
+
+    // An unknown version runs no step and is not stamped as current.
+    const QString unknown = file("unknown");
+    writeProjectFile(unknown, -5);
+    {
+        auto m = DbManager::createWorkingProject(nullptr, nullptr, unknown);
+        EXPECT_EQ(m->projectStatus(), DbManager::NotReadable);
+    }
+    EXPECT_EQ(scalarOn(unknown, "SELECT file_version FROM project_settings").toInt(), -5);
 }
 
 TEST_F(ProjectDb, LoadCopiesOlderFilesWithTheirDefaults)
@@ -161,6 +170,9 @@ TEST_F(ProjectDb, LoadOfNewerFileFailsAndKeepsTheProject)
     EXPECT_FALSE(m->load(broken));
     EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 2);
     EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM measurements").toInt(), 1);
+    // Nor does a file that is no database.
+    EXPECT_FALSE(m->load(ZuvTest::writeFile(mDir, "junk.hmxp", QByteArray(4096, 'x'))));
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 2);
     // The attachment is released: a further load works.
     EXPECT_TRUE(m->load(current));
 }
@@ -224,6 +236,16 @@ TEST_F(ProjectDb, ProbeReportsStatusVersionAndIdentity)
         if (c.status == DbManager::NewerVersion) {
             EXPECT_EQ(info.name, "Box");
         }
+    }
+    // Files that are no databases at all.
+    for (const QByteArray &bytes : {QByteArray(), QByteArray(4096, 'x')}) {
+        SCOPED_TRACE(bytes.size());
+        const QString path = ZuvTest::writeFile(mDir, QStringLiteral("junk%1.hmxp").arg(bytes.size()), bytes);
+        const Tebil::ProjectFileInfo info = DbManager::probeProjectFile(nullptr, path);
+        EXPECT_EQ(info.status, DbManager::NotReadable);
+        EXPECT_EQ(info.fileVersion, -2);
+        EXPECT_EQ(info.presetCount, 0);
+        EXPECT_EQ(info.name, "?");
     }
     EXPECT_EQ(DbManager::statusText(DbManager::InvalidMeasurements), "Project contains invalid measurements");
     EXPECT_EQ(DbManager::statusText(7), "");

@@ -128,6 +128,19 @@ TEST_F(DddExport, OverAnExistingFileGoesThroughAFreeSibling)
     EXPECT_EQ(busy.readAll(), "busy");
 }
 
+TEST_F(DddExport, ATargetThatCannotBeReplacedKeepsTheExportBesideIt)
+{
+    // A folder of that name cannot be replaced by a file.
+    const QString target = mDir.filePath("busy.ddd");
+    ASSERT_TRUE(QDir().mkpath(target));
+    QFile inside(QDir(target).filePath("inside"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    EXPECT_EQ(mManager->exportDdd(target, false, true, false), 1);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_TRUE(check(target + "~"));
+}
+
 TEST_F(DddExport, SignatureFailsAfterTampering)
 {
     addPresets({"Near", "Far"});
@@ -271,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(DddExport, DddDigest,
                                            DigestCase{"imagesOnly", true, false, false}),
                          [](const ::testing::TestParamInfo<DigestCase> &info) { return std::string(info.param.name); });
 
-TEST_F(DddExport, EveryPresetOfALongListIsExportedAndSigned)
+TEST_F(DddExport, LongPresetListsAreExportedSignedAndCheckedWhole)
 {
     // One more than a table model reads at first.
     QStringList names;
@@ -284,6 +297,12 @@ TEST_F(DddExport, EveryPresetOfALongListIsExportedAndSigned)
     EXPECT_EQ(scalarOn(target, "SELECT ddd_signature FROM project_settings").toByteArray().toHex(),
               digestFromFile(target).toHex());
     EXPECT_TRUE(check(target));
+
+    // An unreadable preset at the very end still counts against the project.
+    EXPECT_EQ(mManager->projectStatus(), DbManager::Okay);
+    ASSERT_TRUE(execOn(mDir.filePath("project"), "INSERT INTO presets(name, xml, pos) VALUES ('Last', 'junk', 9999)"));
+    mManager->presetModel()->select();
+    EXPECT_EQ(mManager->projectStatus(), DbManager::InvalidPresets);
 }
 
 TEST_F(DddExport, AThrowingConversionLeavesTheWorkingProjectWritable)
