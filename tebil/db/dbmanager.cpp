@@ -662,6 +662,11 @@ QByteArray brandMapBytes(const BrandMapSource *source)
 
 int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool withPresets, bool anonymisePresets)
 {
+    // A file that never opened as a project has no settings row to sign; nothing is written then.
+    if (!mSettings) {
+        qWarning() << "Failed inserting data:" << "no settings row";
+        return 2;
+    }
     QStringList statements = tableStatements();
     statements << QStringLiteral("ALTER TABLE project_settings ADD COLUMN ddd_signature BLOB;")
                << QStringLiteral("ALTER TABLE project_settings ADD COLUMN brand_mapping TEXT;")

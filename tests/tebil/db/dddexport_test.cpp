@@ -331,3 +331,19 @@ TEST_F(DddExport, AThrowingConversionLeavesTheWorkingProjectWritable)
     EXPECT_EQ(mManager->exportDdd(target, true, true, false), 0);
     EXPECT_TRUE(check(target));
 }
+
+TEST_F(DddExport, UnusableFilesAreNotExported)
+{
+    const QString garbage = ZuvTest::writeFile(mDir, "garbage.ddd", QByteArray(600, 'x'));
+    const QString missing = mDir.filePath("missing.ddd");
+    for (const QString &source : {garbage, missing}) {
+        SCOPED_TRACE(source.toStdString());
+        DbTest::LogCapture log;
+        auto m = DbManager::openReadOnly(&repository(), source);
+        ASSERT_EQ(m->projectSettings(), nullptr);
+        const QString target = mDir.filePath("from-unusable.ddd");
+        EXPECT_EQ(m->exportDdd(target, true, true, false), 2);
+        EXPECT_TRUE(log.contains(QtWarningMsg, "Failed inserting data:"));
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
