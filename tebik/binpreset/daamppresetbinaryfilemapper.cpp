@@ -1,14 +1,15 @@
 #include "tebik/binpreset/daamppresetbinaryfilemapper.h"
 
 #include "tebik/binpreset/binaryreader.h"
-#include "tebik/binpreset/tkropresetbinaryfilemapper.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/tkrotaps.h"
 #include "tebik/preset/presetdescription.h"
 #include "tebik/preset/treeitem.h"
 
+using Tebik::childBinary;
+using Tebik::maxChildren;
 using Tebik::TIAddr;
 using Tebik::TreeItem;
-using TkroMapper = TkroBin::PresetBinaryFileMapper;
 
 namespace DAAmpBin {
 
@@ -43,16 +44,6 @@ const QString kTempMonActive = QStringLiteral("temp-mon-active");
 
 constexpr quint16 kInUse = 0x0001;
 constexpr quint16 kPointInUse = 0x8000;
-
-int childBinary(const TreeItem *item, const QString &tag)
-{
-    return TkroMapper::binaryOf(item->child(tag));
-}
-
-int maxChildren(const Tebik::PresetDescription *description, const QString &parent, const QString &child)
-{
-    return description ? description->maxChildren(parent, child) : 0;
-}
 
 void setBit(quint16 &word, quint16 bit, bool on)
 {
@@ -119,7 +110,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
             Tebik::writeFixedText(record->channelTag, channelTagSize, out->childValue(kChannelTag).toString());
             int k = 0;
             for (const TreeItem *point : out->children(kPoint)) {
-                const PowerCharacteristicView p = record.point(TkroMapper::nextSlot(k, points, "power points"));
+                const PowerCharacteristicView p = record.point(Tebik::nextSlot(k, points, "power points"));
                 p->impedance = quint16(childBinary(point, kImpedance));
                 p->maxW = quint16(childBinary(point, kMaxW));
                 p->flags |= kPointInUse;

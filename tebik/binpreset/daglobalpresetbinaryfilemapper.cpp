@@ -1,8 +1,8 @@
 #include "tebik/binpreset/daglobalpresetbinaryfilemapper.h"
 
 #include "tebik/binpreset/binaryreader.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordmapping.h"
-#include "tebik/binpreset/tkropresetbinaryfilemapper.h"
 #include "tebik/binpreset/tkrotaps.h"
 #include "tebik/preset/presetdescription.h"
 #include "tebik/preset/treeitem.h"
@@ -11,9 +11,10 @@
 
 #include <cstddef>
 
+using Tebik::binaryOf;
+using Tebik::childBinary;
 using Tebik::TIAddr;
 using Tebik::TreeItem;
-using TkroMapper = TkroBin::PresetBinaryFileMapper;
 
 namespace DAGlobalBin {
 
@@ -59,16 +60,6 @@ const TextField kRefTexts[] = {
     {"speaker-component-id", offsetof(Tebik::tSpeakerPresetRef, speakerComponentId)},
     {"preset-id", offsetof(Tebik::tSpeakerPresetRef, presetId)},
 };
-
-int binaryOf(const TreeItem *item)
-{
-    return TkroMapper::binaryOf(item);
-}
-
-int childBinary(const TreeItem *item, const QString &tag)
-{
-    return binaryOf(item->child(tag));
-}
 
 } // namespace
 
@@ -163,7 +154,7 @@ void PresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &
                 Tebik::writeFixedText(ref + field.offset, speakerTextSize,
                                       kid->childValue(QLatin1String(field.tag)).toString(), true);
         } else if (tag == kEq) {
-            Tebik::writeBiquad(kid, block.eqBand(TkroMapper::nextSlot(eq, eqBands, "input EQ bands")));
+            Tebik::writeBiquad(kid, block.eqBand(Tebik::nextSlot(eq, eqBands, "input EQ bands")));
         } else if (tag == kColour) {
             block->colour = quint32(binaryOf(kid));
         } else if (tag == kGain) {
@@ -205,8 +196,8 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
     item->setChildBinaryValue(kFallbackToAnalog, device.statusBit(0));
     item->setChildBinaryValue(kFallbackToAes, device.statusBit(1));
 
-    const int eqBands = TkroBin::checkedListCount(
-        header.inputEqBandCount(), description() ? description()->maxChildren(kInput, kEq) : 0, "input EQ bands");
+    const int eqBands = Tebik::checkedListCount(header.inputEqBandCount(),
+                                                Tebik::maxChildren(description(), kInput, kEq), "input EQ bands");
     preset.setChildCount(deviceAddr, kInput, 0);
     for (int i = 0; i < header.inputCount(); ++i) {
         const InputBlock block = device.input(i);

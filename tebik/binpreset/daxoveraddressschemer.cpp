@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/binaryrecords.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/daxoverrecords.h"
 #include "tebik/preset/presetdescription.h"
 
@@ -9,19 +10,14 @@ namespace DAXoverBin {
 
 namespace {
 
-int maxChildren(const Tebik::PresetDescription *description, const char *parent, const char *child)
-{
-    return description ? description->maxChildren(QLatin1String(parent), QLatin1String(child)) : 0;
-}
-
 constexpr quint32 kBiquad = sizeof(Tebik::tBiquad);
 
 } // namespace
 
 AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, QVector<quint16> &outputTaps)
-    : mFilters(maxChildren(description, "output", "filter"))
-    , mPeakBands(maxChildren(description, "output", "band-peaklimiter"))
-    , mRmsBands(maxChildren(description, "output", "band-rmslimiter"))
+    : mFilters(Tebik::maxChildren(description, "output", "filter"))
+    , mPeakBands(Tebik::maxChildren(description, "output", "band-peaklimiter"))
+    , mRmsBands(Tebik::maxChildren(description, "output", "band-rmslimiter"))
 {
     mOutputTaps.swap(outputTaps);
     outputTaps.clear();

@@ -1,6 +1,7 @@
 #include "tebik/binpreset/daxoverpresetbinaryfilemapper.h"
 
 #include "tebik/binpreset/binaryreader.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/mappermath.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/binpreset/tkropresetbinaryfilemapper.h"
@@ -12,6 +13,10 @@
 
 #include <cmath>
 
+using Tebik::binaryOf;
+using Tebik::childBinary;
+using Tebik::maxChildren;
+using Tebik::nextSlot;
 using Tebik::TIAddr;
 using Tebik::TreeItem;
 using TkroMapper = TkroBin::PresetBinaryFileMapper;
@@ -73,26 +78,11 @@ const TextField kMetaTexts[] = {
     {"description", offsetof(Tebik::tSpeakerMeta, description), 281},
 };
 
-int binaryOf(const TreeItem *item)
-{
-    return TkroMapper::binaryOf(item);
-}
-
-int childBinary(const TreeItem *item, const QString &tag)
-{
-    return binaryOf(item->child(tag));
-}
-
-int maxChildren(const Tebik::PresetDescription *description, const QString &parent, const QString &child)
-{
-    return description ? description->maxChildren(parent, child) : 0;
-}
-
 void writePeakBand(const TreeItem *item, const BandPeaklimiterBlock &block, double ohms)
 {
     int sub = 0;
     for (const TreeItem *eq : item->children(kEq))
-        Tebik::writeBiquad(eq, block.subBand(TkroMapper::nextSlot(sub, subBandsPerBand, "sub-band EQs")));
+        Tebik::writeBiquad(eq, block.subBand(nextSlot(sub, subBandsPerBand, "sub-band EQs")));
     if (const TreeItem *power = item->findChild(kPowerThreshold))
         block->powerThreshold = quint16(binaryOf(power));
     else
@@ -108,7 +98,7 @@ void writeRmsBand(const TreeItem *item, const BandRmslimiterBlock &block)
 {
     int sub = 0;
     for (const TreeItem *eq : item->children(kEq))
-        Tebik::writeBiquad(eq, block.subBand(TkroMapper::nextSlot(sub, subBandsPerBand, "sub-band EQs")));
+        Tebik::writeBiquad(eq, block.subBand(nextSlot(sub, subBandsPerBand, "sub-band EQs")));
     block->timeConstant = quint16(childBinary(item, kTimeConstant));
     block->releaseRate = quint16(childBinary(item, kReleaseRate));
     block->powerThreshold = quint16(childBinary(item, kPowerThreshold));
@@ -139,8 +129,7 @@ AddressSchemer PresetBinaryFileMapper::buildSchemer(const Tebik::DPreset &preset
 {
     QVector<quint16> taps;
     for (const TreeItem *output : preset.deviceItem()->children(kOutput)) {
-        const TreeItem *fir = output->findChild(kFir);
-        const int n = fir ? TkroBin::floatList(fir->value()).size() : 0;
+        const int n = Tebik::firTapsOf(output).size();
         if (n > 0xFFFF)
             throw Tebik::TreeExportFailure(
                 QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)").arg(n));
@@ -181,7 +170,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
     const double sampleRate = Tebik::sampleRateOf(&preset);
     int outputs = 0;
     for (const TreeItem *output : item->children(kOutput))
-        writeOutput(output, device.output(TkroMapper::nextSlot(outputs, header.outputCount(), "outputs")),
+        writeOutput(output, device.output(nextSlot(outputs, header.outputCount(), "outputs")),
                     sampleRate);
     header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
 }
@@ -211,15 +200,15 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
         } else if (tag == kPhaseInversion) {
             block.setStatusBit(1, binaryOf(kid) != 0);
         } else if (tag == kEq) {
-            Tebik::writeBiquad(kid, block.biquad(TkroMapper::nextSlot(slot, biquadSlots, "output EQ bands")));
+            Tebik::writeBiquad(kid, block.biquad(nextSlot(slot, biquadSlots, "output EQ bands")));
         } else if (tag == kFilter) {
-            Tebik::writeFilter(kid, block.filter(TkroMapper::nextSlot(filter, filters, "filters")));
+            Tebik::writeFilter(kid, block.filter(nextSlot(filter, filters, "filters")));
         } else if (tag == kBandPeakLimiter) {
-            writePeakBand(kid, block.peakBand(TkroMapper::nextSlot(peak, peakBands, "peak band limiters")), ohms);
+            writePeakBand(kid, block.peakBand(nextSlot(peak, peakBands, "peak band limiters")), ohms);
         } else if (tag == kBandRmsLimiter) {
-            writeRmsBand(kid, block.rmsBand(TkroMapper::nextSlot(rms, rmsBands, "RMS band limiters")));
+            writeRmsBand(kid, block.rmsBand(nextSlot(rms, rmsBands, "RMS band limiters")));
         } else if (tag == kFir) {
-            const QVector<quint32> words = TkroBin::scrambledWords(TkroBin::floatList(kid->value()));
+            const QVector<quint32> words = TkroBin::scrambledWords(Tebik::tapsOfValue(kid->value()));
             if (words.size() > block->tapCount)
                 throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients for an area of %2")
                                                    .arg(words.size())
@@ -242,7 +231,7 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
 quint32 PresetBinaryFileMapper::patchedCrcLength(BinaryFile &file) const
 {
     Tebik::FileBlock header = file.header();
-    return TkroBin::matchingCrcLength(file.data(), file.size(), header.crc(),
+    return Tebik::matchingCrcLength(file.data(), file.size(), header.crc(),
                                       header.deviceBlock<DeviceBlock>()->firOffset);
 }
 
@@ -272,7 +261,7 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
     preset.setChildCount(TIAddr{kDevice}, kOutput, header.outputCount());
     for (int i = 0; i < header.outputCount(); ++i)
         readOutput(item->child(kOutput, i), device.output(i),
-                   TkroBin::checkedListCount(header.outputEqBandCount(), biquadSlots, "biquad slots"));
+                   Tebik::checkedListCount(header.outputEqBandCount(), biquadSlots, "biquad slots"));
 }
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int slots) const

@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/binaryrecords.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/preset/presetdescription.h"
 
 namespace HmxBin {
@@ -16,11 +17,6 @@ int byteCount(int value, const char *what)
     return value;
 }
 
-int maxChildren(const Tebik::PresetDescription *description, const char *parent, const char *child)
-{
-    return description ? description->maxChildren(QLatin1String(parent), QLatin1String(child)) : 0;
-}
-
 } // namespace
 
 AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, int inputs, int outputs,
@@ -28,12 +24,12 @@ AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, int 
     : mInputs(byteCount(inputs, "inputs"))
     , mOutputs(byteCount(outputs, "outputs"))
     , mHardwareOutputs(byteCount(hardwareOutputs, "hardware outputs"))
-    , mInputEqBands(byteCount(maxChildren(description, "input", "eq"), "input EQ bands"))
-    , mFilters(maxChildren(description, "output", "filter"))
-    , mPeakBands(maxChildren(description, "output", "peaklimiter")
-                 + maxChildren(description, "output", "band-peaklimiter"))
-    , mRmsBands(maxChildren(description, "output", "rmslimiter")
-                + maxChildren(description, "output", "band-rmslimiter"))
+    , mInputEqBands(byteCount(Tebik::maxChildren(description, "input", "eq"), "input EQ bands"))
+    , mFilters(Tebik::maxChildren(description, "output", "filter"))
+    , mPeakBands(Tebik::maxChildren(description, "output", "peaklimiter")
+                 + Tebik::maxChildren(description, "output", "band-peaklimiter"))
+    , mRmsBands(Tebik::maxChildren(description, "output", "rmslimiter")
+                + Tebik::maxChildren(description, "output", "band-rmslimiter"))
 {
     mTapCounts.swap(tapCounts);
     tapCounts.clear();

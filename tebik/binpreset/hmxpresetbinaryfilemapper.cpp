@@ -1,6 +1,6 @@
 #include "tebik/binpreset/hmxpresetbinaryfilemapper.h"
 
-#include "tebik/binpreset/binarycrc.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/mappermath.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/dsp/iirfilter.h"
@@ -11,6 +11,10 @@
 
 #include <cstring>
 
+using Tebik::binaryOf;
+using Tebik::childBinary;
+using Tebik::maxChildren;
+using Tebik::nextSlot;
 using Tebik::TIAddr;
 using Tebik::TreeItem;
 
@@ -89,81 +93,10 @@ constexpr double kSectionSampleRate = 48000.0;
 // Crossover-FIR settings are kept for a low and a high pass.
 constexpr int kCrossoverFirPairs = 2;
 
-int binaryOf(const TreeItem *item)
-{
-    return item->description()->binaryValue(item->value());
-}
-
-int childBinary(const TreeItem *item, const QString &tag)
-{
-    return binaryOf(item->child(tag));
-}
-
 bool isTrue(const TreeItem *item, const QString &tag)
 {
     const TreeItem *kid = item->findChild(tag);
     return kid && kid->value().toBool();
-}
-
-// Items the description lacks (type 6401 has no device gain, for one) are skipped.
-void setBinary(TreeItem *item, const QString &tag, int binary)
-{
-    if (item->description()->allowsChild(tag))
-        item->setChildBinaryValue(tag, binary);
-}
-
-Tebik::FloatVector floatList(const QVariant &value)
-{
-    if (value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList) {
-        Tebik::FloatVector list;
-        const QVariantList items = value.toList();
-        list.reserve(items.size());
-        for (const QVariant &v : items)
-            list.append(v.toFloat());
-        return list;
-    }
-    return value.value<Tebik::FloatVector>();
-}
-
-Tebik::FloatVector firOf(const TreeItem *output)
-{
-    const TreeItem *fir = output->findChild(kFir);
-    return fir ? floatList(fir->value()) : Tebik::FloatVector();
-}
-
-QVector<quint32> wordsOf(const Tebik::FloatVector &taps)
-{
-    QVector<quint32> words(taps.size());
-    for (int i = 0; i < taps.size(); ++i) {
-        const float tap = taps.at(i);
-        std::memcpy(&words[i], &tap, sizeof(quint32));
-    }
-    return words;
-}
-
-Tebik::FloatVector tapsOf(const QVector<quint32> &words)
-{
-    Tebik::FloatVector taps;
-    taps.reserve(words.size());
-    for (quint32 word : words) {
-        float tap = 0.0f;
-        std::memcpy(&tap, &word, sizeof(float));
-        taps.append(tap);
-    }
-    return taps;
-}
-
-quint16 crcOfWords(const QVector<quint32> &words)
-{
-    QByteArray bytes(words.size() * 4, '\0');
-    for (int i = 0; i < words.size(); ++i)
-        qToLittleEndian<quint32>(words.at(i), bytes.data() + 4 * i);
-    return Tebik::crc16CcittFalse(bytes);
-}
-
-int maxChildren(const Tebik::PresetDescription *description, const QString &parent, const QString &child)
-{
-    return description ? description->maxChildren(parent, child) : 0;
 }
 
 } // namespace
@@ -197,7 +130,7 @@ AddressSchemer PresetBinaryFileMapper::buildSchemer(const Tebik::DPreset &preset
         const int type = output->childValue(kInputType).toInt();
         if (type > maxInputType)
             throw Tebik::TreeItemDataOutOfRange(type, kInputType);
-        const quint64 count = type == inputTypeOff ? 0 : quint64(firOf(output).size());
+        const quint64 count = type == inputTypeOff ? 0 : quint64(Tebik::firTapsOf(output).size());
         tapSum += count;
         // Checked before the count is cut to its 16-bit field.
         if (tapSum > 0xFFFF)
@@ -223,18 +156,18 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
 
     if (item->description()->allowsChild(kName))
         item->setChildValue(kName, device.name());
-    setBinary(item, kSampleRate, device.sampleRate());
-    setBinary(item, kAutoPreDelay, device.autoPreDelay());
-    setBinary(item, kFallbackToAes, device.fallbackToAes());
-    setBinary(item, kFallbackToAnalog, device.fallbackToAnalog());
-    setBinary(item, kGain, device.gain());
-    setBinary(item, kAnalogGain, device.analogGain());
-    setBinary(item, kAesGain, device.aesGain());
-    setBinary(item, kUltimoGain, device.ultimoGain());
+    Tebik::setChildBinaryIfAllowed(item, kSampleRate, device.sampleRate());
+    Tebik::setChildBinaryIfAllowed(item, kAutoPreDelay, device.autoPreDelay());
+    Tebik::setChildBinaryIfAllowed(item, kFallbackToAes, device.fallbackToAes());
+    Tebik::setChildBinaryIfAllowed(item, kFallbackToAnalog, device.fallbackToAnalog());
+    Tebik::setChildBinaryIfAllowed(item, kGain, device.gain());
+    Tebik::setChildBinaryIfAllowed(item, kAnalogGain, device.analogGain());
+    Tebik::setChildBinaryIfAllowed(item, kAesGain, device.aesGain());
+    Tebik::setChildBinaryIfAllowed(item, kUltimoGain, device.ultimoGain());
 
     readStereoLinks(preset, device, header.inputCount());
     // The image keeps the resulting filters, not how they were designed.
-    setBinary(item, kXoverType, 4);
+    Tebik::setChildBinaryIfAllowed(item, kXoverType, 4);
 
     preset.setChildCount(deviceAddr, kInput, header.inputCount());
     for (int i = 0; i < header.inputCount(); ++i)
@@ -251,8 +184,8 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
             const HardwareOutputView entry = device.hardwareOutput(i);
             TreeItem *hw = item->child(kHardwareOutput, i);
             const quint8 map = entry->outputMap;
-            setBinary(hw, kOutputMap, map == 0xFF ? -1 : int(map));
-            setBinary(hw, kPhaseInversion, entry->flags & 0x01);
+            Tebik::setChildBinaryIfAllowed(hw, kOutputMap, map == 0xFF ? -1 : int(map));
+            Tebik::setChildBinaryIfAllowed(hw, kPhaseInversion, entry->flags & 0x01);
         }
     }
 }
@@ -305,38 +238,37 @@ void PresetBinaryFileMapper::readOutputEqsAndFilters(TreeItem *output, const Out
 
 void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, int bands) const
 {
-    setBinary(item, kDelay, block.delay());
-    setBinary(item, kGain, block.gain());
-    setBinary(item, kMute, block.mute());
-    setBinary(item, kPhaseInversion, block.phaseInversion());
-    setBinary(item, kInputType, block.inputType());
+    Tebik::setChildBinaryIfAllowed(item, kDelay, block.delay());
+    Tebik::setChildBinaryIfAllowed(item, kGain, block.gain());
+    Tebik::setChildBinaryIfAllowed(item, kMute, block.mute());
+    Tebik::setChildBinaryIfAllowed(item, kPhaseInversion, block.phaseInversion());
+    Tebik::setChildBinaryIfAllowed(item, kInputType, block.inputType());
     readInputEqs(item, block, bands);
 }
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int bands) const
 {
-    QVector<quint32> words = block.firWords();
-    Tebik::scrambleWords(words);
+    const QVector<quint32> words = block.firWords();
 
-    setBinary(item, kDelay, block.delay());
-    setBinary(item, kPostFirDelay, block.postFirDelay());
-    setBinary(item, kPreFirDelay, int(block.delay()) - int(block.postFirDelay()));
-    setBinary(item, kGain, block.gain());
-    setBinary(item, kMute, block.mute());
-    setBinary(item, kPhaseInversion, block.phaseInversion());
-    setBinary(item, kIsSpecial, block.isSpecial());
-    setBinary(item, kLimiterConfigurable, block.limiterConfigurable());
-    setBinary(item, kIsUserAmp, block.isUserAmp());
-    setBinary(item, kExtGain, block.extGain());
-    setBinary(item, kMaxV, block.maxV());
-    setBinary(item, kMaxW, block.maxW());
-    setBinary(item, kImpedance, block.impedance());
-    setBinary(item, kIgnoredByPowerLimiter, block.ignoredByPowerLimiter());
-    setBinary(item, kMeasurementId, block.measurementId());
+    Tebik::setChildBinaryIfAllowed(item, kDelay, block.delay());
+    Tebik::setChildBinaryIfAllowed(item, kPostFirDelay, block.postFirDelay());
+    Tebik::setChildBinaryIfAllowed(item, kPreFirDelay, int(block.delay()) - int(block.postFirDelay()));
+    Tebik::setChildBinaryIfAllowed(item, kGain, block.gain());
+    Tebik::setChildBinaryIfAllowed(item, kMute, block.mute());
+    Tebik::setChildBinaryIfAllowed(item, kPhaseInversion, block.phaseInversion());
+    Tebik::setChildBinaryIfAllowed(item, kIsSpecial, block.isSpecial());
+    Tebik::setChildBinaryIfAllowed(item, kLimiterConfigurable, block.limiterConfigurable());
+    Tebik::setChildBinaryIfAllowed(item, kIsUserAmp, block.isUserAmp());
+    Tebik::setChildBinaryIfAllowed(item, kExtGain, block.extGain());
+    Tebik::setChildBinaryIfAllowed(item, kMaxV, block.maxV());
+    Tebik::setChildBinaryIfAllowed(item, kMaxW, block.maxW());
+    Tebik::setChildBinaryIfAllowed(item, kImpedance, block.impedance());
+    Tebik::setChildBinaryIfAllowed(item, kIgnoredByPowerLimiter, block.ignoredByPowerLimiter());
+    Tebik::setChildBinaryIfAllowed(item, kMeasurementId, block.measurementId());
     if (item->description()->allowsChild(kFir))
-        item->setChildValue(kFir, QVariant::fromValue(tapsOf(words)));
-    setBinary(item, kLimiterType, block.limiterType());
-    setBinary(item, kInputType, block.inputType());
+        item->setChildValue(kFir, QVariant::fromValue(Tebik::unscrambledTaps(words)));
+    Tebik::setChildBinaryIfAllowed(item, kLimiterType, block.limiterType());
+    Tebik::setChildBinaryIfAllowed(item, kInputType, block.inputType());
 
     readOutputEqsAndFilters(item, block, bands);
 
@@ -375,7 +307,7 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
         return;
     TreeItem *xfir = item->child(kCrossoverFir);
     if (!words.isEmpty())
-        setBinary(xfir, kTaps, words.size());
+        Tebik::setChildBinaryIfAllowed(xfir, kTaps, words.size());
     const Tebik::tCrossoverFir &x = *block.crossoverFir().record();
     static const QList<QPair<QString, int>> flagBits{
         {kActive, Tebik::CrossoverFirFlags::activeBit},
@@ -383,8 +315,8 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
         {kLowPassOnly, Tebik::CrossoverFirFlags::lowPassOnlyBit},
     };
     for (const auto &entry : flagBits)
-        setBinary(xfir, entry.first, bitOf(x.flags, entry.second));
-    setBinary(xfir, kEqualizeMeasurement,
+        Tebik::setChildBinaryIfAllowed(xfir, entry.first, bitOf(x.flags, entry.second));
+    Tebik::setChildBinaryIfAllowed(xfir, kEqualizeMeasurement,
               bitOf(x.flags, Tebik::CrossoverFirFlags::equalizeMeasurementBit) ? 0 : kEqualizeOff);
     const int pairs = qMin(xfir->childCount(kCharacteristic), kCrossoverFirPairs);
     for (int k = 0; k < pairs; ++k) {
@@ -394,22 +326,14 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
         if (TreeItem *frequency = xfir->findChild(kFrequency, k))
             frequency->setBinaryValue(x.frequency[k]);
     }
-    setBinary(xfir, kTargetDelay, x.targetDelay);
-    setBinary(xfir, kSmoothing, x.smoothingOctFraction);
-    setBinary(xfir, kAlgorithmId, x.algorithmId);
-    setBinary(xfir, kTargetSpl, x.targetSpl);
+    Tebik::setChildBinaryIfAllowed(xfir, kTargetDelay, x.targetDelay);
+    Tebik::setChildBinaryIfAllowed(xfir, kSmoothing, x.smoothingOctFraction);
+    Tebik::setChildBinaryIfAllowed(xfir, kAlgorithmId, x.algorithmId);
+    Tebik::setChildBinaryIfAllowed(xfir, kTargetSpl, x.targetSpl);
 }
 
 // ---------------------------------------------------------------------------
 // Writing
-
-int PresetBinaryFileMapper::nextSlot(int &counter, int count, const char *what)
-{
-    if (counter >= count)
-        throw Tebik::TreeExportFailure(
-            QStringLiteral("More %1 than the %2 the image holds").arg(QLatin1String(what)).arg(count));
-    return counter++;
-}
 
 void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile &file) const
 {
@@ -552,11 +476,10 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
         } else if (tag == kInputType) {
             block.setInputType(quint8(binaryOf(kid)));
         } else if (tag == kFir) {
-            QVector<quint32> words = wordsOf(floatList(kid->value()));
+            const QVector<quint32> words = Tebik::scrambledWords(Tebik::tapsOfValue(kid->value()));
             if (!words.isEmpty()) {
-                Tebik::scrambleWords(words);
                 block.setFirWords(words);
-                block.setFirCrc(crcOfWords(words));
+                block.setFirCrc(Tebik::tapCrc(words));
             }
         } else if (tag == kCrossoverFir) {
             writeCrossoverFir(kid, block.crossoverFir());
@@ -686,15 +609,7 @@ quint32 PresetBinaryFileMapper::patchedCrcLength(BinaryFile &file) const
 {
     Tebik::FileBlock header = file.header();
     const DeviceBlock device = header.deviceBlock<DeviceBlock>();
-    const quint32 length = device.firOffset();
-    if (length <= 46 || qint64(length) > file.size())
-        return 0;
-    const uchar *data = file.data();
-    static const uchar zeros[2] = {0, 0};
-    quint16 crc = Tebik::crc16CcittFalse(data, 44);
-    crc = Tebik::crc16CcittFalseUpdate(crc, zeros, 2);
-    crc = Tebik::crc16CcittFalseUpdate(crc, data + 46, qint64(length) - 46);
-    return crc == header.crc() ? length : 0;
+    return Tebik::matchingCrcLength(file.data(), file.size(), header.crc(), device.firOffset());
 }
 
 } // namespace HmxBin

@@ -62,8 +62,6 @@ protected:
      */
     void writeFilterSections(const Tebik::TreeItem *filter, int sizeOrder, bool special, const OutputBlock &block,
                              int &slot) const;
-    //! The next of an area's \a count records, or TreeExportFailure.
-    static int nextSlot(int &counter, int count, const char *what);
 
 private:
     void readInput(Tebik::TreeItem *item, const InputBlock &block, int bands) const;

@@ -1,10 +1,15 @@
 #include "tebik/binpreset/hmxuserpresetbinaryfilemapper.h"
 
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/preset/treeitem.h"
 
 #include <QDebug>
 
+using Tebik::binaryOf;
+using Tebik::childBinary;
+using Tebik::maxChildren;
+using Tebik::nextSlot;
 using Tebik::TIAddr;
 using Tebik::TreeItem;
 
@@ -43,27 +48,6 @@ const QString kPowerThreshold = QStringLiteral("powerthreshold");
 const QString kTimeConstant = QStringLiteral("timeconstant");
 const QString kReleaseRate = QStringLiteral("release-rate");
 
-int binaryOf(const TreeItem *item)
-{
-    return item->description()->binaryValue(item->value());
-}
-
-int childBinary(const TreeItem *item, const QString &tag)
-{
-    return binaryOf(item->child(tag));
-}
-
-void setBinary(TreeItem *item, const QString &tag, int binary)
-{
-    if (item->description()->allowsChild(tag))
-        item->setChildBinaryValue(tag, binary);
-}
-
-int maxChildren(const Tebik::PresetDescription *description, const QString &parent, const QString &child)
-{
-    return description ? description->maxChildren(parent, child) : 0;
-}
-
 } // namespace
 
 UserPresetBinaryFileMapper::UserPresetBinaryFileMapper(const Tebik::PresetDescription *description)
@@ -101,9 +85,9 @@ void UserPresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &fi
     for (int i = 0; i < header.inputCount(); ++i) {
         const InputBlock block = device.input(i);
         TreeItem *input = item->child(kInput, i);
-        setBinary(input, kDelay, block.delay());
-        setBinary(input, kGain, block.gain());
-        setBinary(input, kMute, block.mute());
+        Tebik::setChildBinaryIfAllowed(input, kDelay, block.delay());
+        Tebik::setChildBinaryIfAllowed(input, kGain, block.gain());
+        Tebik::setChildBinaryIfAllowed(input, kMute, block.mute());
         readInputEqs(input, block, header.inputEqBandCount());
     }
 
@@ -115,11 +99,11 @@ void UserPresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &fi
 void UserPresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int bands,
                                             int limiters) const
 {
-    setBinary(item, kPostFirDelay, block.postFirDelay());
-    setBinary(item, kGain, block.gain());
-    setBinary(item, kMute, block.mute());
-    setBinary(item, kPhaseInversion, block.phaseInversion());
-    setBinary(item, kActive, block.isActive());
+    Tebik::setChildBinaryIfAllowed(item, kPostFirDelay, block.postFirDelay());
+    Tebik::setChildBinaryIfAllowed(item, kGain, block.gain());
+    Tebik::setChildBinaryIfAllowed(item, kMute, block.mute());
+    Tebik::setChildBinaryIfAllowed(item, kPhaseInversion, block.phaseInversion());
+    Tebik::setChildBinaryIfAllowed(item, kActive, block.isActive());
     readOutputEqsAndFilters(item, block, bands);
 
     if (limiters != 2 || !block.limiterConfigurable())

@@ -1,6 +1,7 @@
 #include "tebik/binpreset/recordmapping.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/preset/treeitem.h"
 
 #include <QDebug>
@@ -28,16 +29,6 @@ const QString kPowerThreshold = QStringLiteral("powerthreshold");
 const QString kLookahead = QStringLiteral("lookahead");
 const QString kEq = QStringLiteral("eq");
 const QString kFilter = QStringLiteral("filter");
-
-int binaryOf(const TreeItem *item)
-{
-    return item->description()->binaryValue(item->value());
-}
-
-int childBinary(const TreeItem *item, const QString &tag)
-{
-    return binaryOf(item->child(tag));
-}
 
 bool allows(const TreeItem *item, const QString &tag)
 {

@@ -2,17 +2,13 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/binaryrecords.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/tkrorecords.h"
 #include "tebik/preset/presetdescription.h"
 
 namespace TkroBin {
 
 namespace {
-
-int maxChildren(const Tebik::PresetDescription *description, const char *parent, const char *child)
-{
-    return description ? description->maxChildren(QLatin1String(parent), QLatin1String(child)) : 0;
-}
 
 int byteCount(int value, const char *what)
 {
@@ -42,13 +38,13 @@ AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, int 
                                QVector<quint16> &outputTaps, quint16 inputTaps, quint16 blobLength,
                                QVector<quint8> &peakSubBands, QVector<quint8> &rmsSubBands, int biquadSlots)
     : mOutputs(byteCount(outputCount, "outputs"))
-    , mInputEqBands(byteCount(maxChildren(description, "input", "eq"), "input EQ bands"))
+    , mInputEqBands(byteCount(Tebik::maxChildren(description, "input", "eq"), "input EQ bands"))
     , mBiquadSlots(byteCount(biquadSlots, "biquad slots"))
-    , mFilters(byteCount(maxChildren(description, "output", "filter"), "filters"))
-    , mPeakBands(maxChildren(description, "output", "peaklimiter")
-                 + maxChildren(description, "output", "band-peaklimiter"))
-    , mRmsBands(maxChildren(description, "output", "rmslimiter")
-                + maxChildren(description, "output", "band-rmslimiter"))
+    , mFilters(byteCount(Tebik::maxChildren(description, "output", "filter"), "filters"))
+    , mPeakBands(Tebik::maxChildren(description, "output", "peaklimiter")
+                 + Tebik::maxChildren(description, "output", "band-peaklimiter"))
+    , mRmsBands(Tebik::maxChildren(description, "output", "rmslimiter")
+                + Tebik::maxChildren(description, "output", "band-rmslimiter"))
     , mInputTaps(inputTaps)
     , mBlobLength(blobLength)
 {

@@ -1,6 +1,6 @@
 #include "tebik/binpreset/tkropresetbinaryfilemapper.h"
 
-#include "tebik/binpreset/binarycrc.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/binpreset/tkrotaps.h"
 #include "tebik/dsp/biquadfilter.h"
@@ -10,6 +10,11 @@
 
 #include <QDebug>
 
+using Tebik::binaryOf;
+using Tebik::checkedListCount;
+using Tebik::childBinary;
+using Tebik::maxChildren;
+using Tebik::nextSlot;
 using Tebik::TIAddr;
 using Tebik::TreeItem;
 
@@ -64,22 +69,6 @@ constexpr double kSectionSampleRate = 48000.0;
 // Images before the blob length field carry a blob of this size.
 constexpr quint16 kOldBlobLength = 512;
 
-int childBinary(const TreeItem *item, const QString &tag)
-{
-    return PresetBinaryFileMapper::binaryOf(item->child(tag));
-}
-
-int maxChildren(const Tebik::PresetDescription *description, const QString &parent, const QString &child)
-{
-    return description ? description->maxChildren(parent, child) : 0;
-}
-
-Tebik::FloatVector firOf(const TreeItem *item)
-{
-    const TreeItem *fir = item ? item->findChild(kFir) : nullptr;
-    return fir ? floatList(fir->value()) : Tebik::FloatVector();
-}
-
 quint16 tapCount(const Tebik::FloatVector &taps)
 {
     // Totals are checked by the schemer; a single list of 65536 or more cannot be stored at all.
@@ -117,16 +106,16 @@ void writeBand(const TreeItem *item, const Block &block, bool rms)
     for (const TreeItem *kid : item->childItems()) {
         const QString tag = kid->xmlTag();
         if (tag == kEq) {
-            const int j = PresetBinaryFileMapper::nextSlot(sub, block.subBandCount(), "sub-band EQs");
+            const int j = nextSlot(sub, block.subBandCount(), "sub-band EQs");
             Tebik::writeBiquad(kid, block.subBand(j));
         } else if (tag == kPowerThreshold) {
-            block.setPowerThreshold(quint16(PresetBinaryFileMapper::binaryOf(kid)));
+            block.setPowerThreshold(quint16(binaryOf(kid)));
         } else if (tag == kActive) {
-            block.setActive(PresetBinaryFileMapper::binaryOf(kid) != 0);
+            block.setActive(binaryOf(kid) != 0);
         } else if (rms && tag == kTimeConstant) {
-            block.setTimeConstant(quint16(PresetBinaryFileMapper::binaryOf(kid)));
+            block.setTimeConstant(quint16(binaryOf(kid)));
         } else if (rms && tag == kReleaseRate) {
-            block.setReleaseRate(quint16(PresetBinaryFileMapper::binaryOf(kid)));
+            block.setReleaseRate(quint16(binaryOf(kid)));
         }
     }
 }
@@ -155,23 +144,10 @@ PresetBinaryFileMapper::PresetBinaryFileMapper(const Tebik::PresetDescription *d
 
 PresetBinaryFileMapper::~PresetBinaryFileMapper() = default;
 
-int PresetBinaryFileMapper::binaryOf(const TreeItem *item)
-{
-    return item->description()->binaryValue(item->value());
-}
-
-int PresetBinaryFileMapper::nextSlot(int &counter, int count, const char *what)
-{
-    if (counter >= count)
-        throw Tebik::TreeExportFailure(
-            QStringLiteral("More %1 than the %2 the image holds").arg(QLatin1String(what)).arg(count));
-    return counter++;
-}
-
 AddressSchemer PresetBinaryFileMapper::buildSchemer(const Tebik::DPreset &preset) const
 {
     const TreeItem *device = preset.deviceItem();
-    const quint16 inputTaps = tapCount(firOf(device->findChild(kInput)));
+    const quint16 inputTaps = tapCount(Tebik::firTapsOf(device->findChild(kInput)));
     const int peakBands = maxChildren(description(), kOutput, QStringLiteral("peaklimiter"))
         + maxChildren(description(), kOutput, kBandPeakLimiter);
     const int rmsBands = maxChildren(description(), kOutput, QStringLiteral("rmslimiter"))
@@ -183,7 +159,7 @@ AddressSchemer PresetBinaryFileMapper::buildSchemer(const Tebik::DPreset &preset
     int maxBiquads = 0;
     const QList<TreeItem *> outputs = device->children(kOutput);
     for (const TreeItem *output : outputs) {
-        outputTaps.append(tapCount(firOf(output)));
+        outputTaps.append(tapCount(Tebik::firTapsOf(output)));
         appendSubBandCounts(output, kBandPeakLimiter, peakBands, peakCounts);
         appendSubBandCounts(output, kBandRmsLimiter, rmsBands, rmsCounts);
         int biquads = output->childCount(kEq);
@@ -283,7 +259,7 @@ void PresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &
         } else if (tag == kEq) {
             Tebik::writeBiquad(kid, block.eqBand(nextSlot(eq, eqBands, "input EQ bands")));
         } else if (tag == kFir) {
-            const QVector<quint32> words = scrambledWords(floatList(kid->value()));
+            const QVector<quint32> words = scrambledWords(Tebik::tapsOfValue(kid->value()));
             if (words.size() > block->tapCount)
                 throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients for an area of %2")
                                                    .arg(words.size())
@@ -338,7 +314,7 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
         } else if (tag == kBandRmsLimiter) {
             writeBand(kid, block.rmsBand(nextSlot(rms, rmsBands, "RMS band limiters")), true);
         } else if (tag == kFir) {
-            const QVector<quint32> words = scrambledWords(floatList(kid->value()));
+            const QVector<quint32> words = scrambledWords(Tebik::tapsOfValue(kid->value()));
             if (words.size() > block->tapCount)
                 throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients for an area of %2")
                                                    .arg(words.size())
@@ -393,7 +369,8 @@ void PresetBinaryFileMapper::writeFilterSections(const TreeItem *filter, double 
 quint32 PresetBinaryFileMapper::patchedCrcLength(BinaryFile &file) const
 {
     Tebik::FileBlock header = file.header();
-    return matchingCrcLength(file.data(), file.size(), header.crc(), header.deviceBlock<DeviceBlock>()->firOffset);
+    return Tebik::matchingCrcLength(file.data(), file.size(), header.crc(),
+                                    header.deviceBlock<DeviceBlock>()->firOffset);
 }
 
 // ---------------------------------------------------------------------------

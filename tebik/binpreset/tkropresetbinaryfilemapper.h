@@ -49,10 +49,6 @@ public:
     static void writeFilterSections(const Tebik::TreeItem *filter, double sampleRate,
                                     const Tebik::PresetDescription *description, const SlotAccess &slots,
                                     int slotCount, int &slot);
-    //! The next of \a count records, or TreeExportFailure.
-    static int nextSlot(int &counter, int count, const char *what);
-    //! Binary value of an item through its description.
-    static int binaryOf(const Tebik::TreeItem *item);
 
 protected:
     quint32 patchedCrcLength(BinaryFile &file) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/structwrapperbase.h"
 #include "tebik/preset/treeitemdescription.h"
 
@@ -17,23 +18,10 @@ QVector<quint32> tapWordsAt(const Tebik::StructWrapperBase<T> &view, quint32 off
 template <typename T>
 void setTapWordsAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, const QVector<quint32> &words);
 
-//! Float taps as scrambled words, and back.
-QVector<quint32> scrambledWords(const Tebik::FloatVector &taps);
-Tebik::FloatVector unscrambledTaps(QVector<quint32> words);
-//! CRC-16 of the words as the image holds them (little-endian).
-quint16 tapCrc(const QVector<quint32> &words);
-/*!
- * \a length when the image's stored CRC is that of its first \a length bytes
- * (the CRC field counted as zero), else 0: a rename refreshes only a CRC that held.
- */
-quint32 matchingCrcLength(const uchar *data, qint64 size, quint16 storedCrc, quint32 length);
-/*!
- * \a stored, a record count an image states, when its area can hold that
- * many (\a held); else TreeImportFailure, so that no list runs into the next one.
- */
-int checkedListCount(int stored, int held, const char *what);
-//! The taps of a "fir" value, whatever list form it is held in.
-Tebik::FloatVector floatList(const QVariant &value);
+// The tap conversions every family shares, under the names this family's code uses.
+using Tebik::scrambledWords;
+using Tebik::tapCrc;
+using Tebik::unscrambledTaps;
 
 // Raw helpers used by the templates.
 QVector<quint32> readWords(const uchar *bytes, int count);

@@ -2,17 +2,13 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/binaryrecords.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/xwrecords.h"
 #include "tebik/preset/presetdescription.h"
 
 namespace XwBin {
 
 namespace {
-
-int maxOf(const Tebik::PresetDescription *description, const char *parent, const char *child)
-{
-    return description ? description->maxChildren(QLatin1String(parent), QLatin1String(child)) : 0;
-}
 
 // The image keeps these counts in 8-bit fields.
 int checkedCount(int count, const char *what)
@@ -27,13 +23,13 @@ int checkedCount(int count, const char *what)
 
 AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, int outputCount)
 {
-    mInputs = checkedCount(maxOf(description, "device", "input"), "inputs");
+    mInputs = checkedCount(Tebik::maxChildren(description, "device", "input"), "inputs");
     mOutputs = checkedCount(outputCount, "outputs");
-    mBeamParameters = checkedCount(maxOf(description, "device", "beam-parameter"), "beam parameters");
-    mHardwareInputCount = checkedCount(maxOf(description, "device", "xhardwareinput"), "hardware inputs");
-    mInputEqBands = checkedCount(maxOf(description, "input", "eq"), "input EQ bands");
-    mOutputEqBands = checkedCount(maxOf(description, "output", "eq"), "output EQ bands");
-    mMountAngleCount = maxOf(description, "device", "mount-angle");
+    mBeamParameters = checkedCount(Tebik::maxChildren(description, "device", "beam-parameter"), "beam parameters");
+    mHardwareInputCount = checkedCount(Tebik::maxChildren(description, "device", "xhardwareinput"), "hardware inputs");
+    mInputEqBands = checkedCount(Tebik::maxChildren(description, "input", "eq"), "input EQ bands");
+    mOutputEqBands = checkedCount(Tebik::maxChildren(description, "output", "eq"), "output EQ bands");
+    mMountAngleCount = Tebik::maxChildren(description, "device", "mount-angle");
 
     const quint64 ni = quint64(mInputs);
     const quint64 no = quint64(mOutputs);

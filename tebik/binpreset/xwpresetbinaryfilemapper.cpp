@@ -1,6 +1,7 @@
 #include "tebik/binpreset/xwpresetbinaryfilemapper.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/presetdescription.h"
@@ -13,6 +14,7 @@
 
 namespace XwBin {
 
+using Tebik::binaryOf;
 using Tebik::TreeExportFailure;
 using Tebik::TreeImportFailure;
 using Tebik::TreeItem;
@@ -56,11 +58,6 @@ const QString kActive = QStringLiteral("active");
 const QString kAesSpdifSwitch = QStringLiteral("aesspdifswitch");
 const QString kStereoChannel = QStringLiteral("stereo-channel");
 const QString kInputType = QStringLiteral("xw-inputtype");
-
-int binaryOf(const TreeItem *item)
-{
-    return item->description()->binaryValue(item->value());
-}
 
 bool isOn(const TreeItem *item)
 {
