@@ -246,12 +246,7 @@ void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, 
     const char *refBytes = reinterpret_cast<const char *>(block.speakerPresetRef().record());
     for (const TextField &field : kRefTexts)
         ref->setChildValue(QLatin1String(field.tag), Tebik::fixedText(refBytes + field.offset, speakerTextSize, true));
-    item->clearChildren(kEq);
-    for (int j = 0; j < eqBands; ++j) {
-        const Tebik::BiquadView band = block.eqBand(j);
-        if ((band->flags & Tebik::BiquadFlags::valid) && (band->flags & Tebik::BiquadFlags::isEq))
-            Tebik::readBiquad(item->addChild(kEq), band);
-    }
+    Tebik::readEqBands(item, eqBands, [&block](int j) { return block.eqBand(j); });
 }
 
 } // namespace DAGlobalBin

@@ -276,19 +276,9 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
     item->setChildValue(kFir, QVariant::fromValue(taps));
     item->setChildBinaryValue(kFirLatency, block->firLatency);
 
-    item->clearChildren(kEq);
-    for (int j = 0; j < slots; ++j) {
-        const Tebik::BiquadView band = block.biquad(j);
-        if ((band->flags & Tebik::BiquadFlags::valid) && (band->flags & Tebik::BiquadFlags::isEq))
-            Tebik::readBiquad(item->addChild(kEq), band);
-    }
-    item->clearChildren(kFilter);
-    const int filters = maxChildren(description(), kOutput, kFilter);
-    for (int j = 0; j < filters; ++j) {
-        const Tebik::FilterView record = block.filter(j);
-        if (record->flags & 0x02)
-            Tebik::readFilter(item->addChild(kFilter), record);
-    }
+    Tebik::readEqBands(item, slots, [&block](int j) { return block.biquad(j); });
+    Tebik::readFilters(item, maxChildren(description(), kOutput, kFilter),
+                       [&block](int j) { return block.filter(j); });
 
     const double ohms = item->childValue(kImpedance).toDouble();
     const int subBands = qMin(maxChildren(description(), kBandPeakLimiter, kEq), subBandsPerBand);

@@ -209,31 +209,14 @@ void PresetBinaryFileMapper::writeStereoLinks(const TreeItem *device, const Devi
 
 void PresetBinaryFileMapper::readInputEqs(TreeItem *input, const InputBlock &block, int bands)
 {
-    input->clearChildren(kEq);
-    for (int j = 0; j < bands; ++j) {
-        const Tebik::BiquadView band = block.eqBand(j);
-        const quint16 flags = band->flags;
-        if ((flags & Tebik::BiquadFlags::valid) && (flags & Tebik::BiquadFlags::isEq))
-            Tebik::readBiquad(input->addChild(kEq), band);
-    }
+    Tebik::readEqBands(input, bands, [&block](int j) { return block.eqBand(j); });
 }
 
 void PresetBinaryFileMapper::readOutputEqsAndFilters(TreeItem *output, const OutputBlock &block, int bands) const
 {
-    output->clearChildren(kEq);
-    for (int j = 0; j < bands; ++j) {
-        const Tebik::BiquadView band = block.eqBand(j);
-        const quint16 flags = band->flags;
-        if ((flags & Tebik::BiquadFlags::valid) && (flags & Tebik::BiquadFlags::isEq))
-            Tebik::readBiquad(output->addChild(kEq), band);
-    }
-    const int filters = maxChildren(description(), kOutput, kFilter);
-    output->clearChildren(kFilter);
-    for (int j = 0; j < filters; ++j) {
-        const Tebik::FilterView record = block.filter(j);
-        if (record->flags & 0x02)
-            Tebik::readFilter(output->addChild(kFilter), record);
-    }
+    Tebik::readEqBands(output, bands, [&block](int j) { return block.eqBand(j); });
+    Tebik::readFilters(output, maxChildren(description(), kOutput, kFilter),
+                       [&block](int j) { return block.filter(j); });
 }
 
 void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, int bands) const

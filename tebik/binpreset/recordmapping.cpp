@@ -89,6 +89,16 @@ void writeBiquad(const TreeItem *eqItem, const BiquadView &band)
     b.flags |= BiquadFlags::valid | BiquadFlags::isEq;
 }
 
+void readEqBands(TreeItem *item, int count, const std::function<BiquadView(int)> &band)
+{
+    item->clearChildren(kEq);
+    for (int j = 0; j < count; ++j) {
+        const BiquadView record = band(j);
+        if (isValidEq(*record.record()))
+            fillBandValues(item->addChild(kEq), *record.record());
+    }
+}
+
 void readFilter(TreeItem *filterItem, const FilterView &record)
 {
     const tFilter &f = *record.record();
@@ -129,6 +139,16 @@ void writeFilter(const TreeItem *filterItem, const FilterView &record)
         }
     }
     f.flags |= 0x02;
+}
+
+void readFilters(TreeItem *item, int count, const std::function<FilterView(int)> &filter)
+{
+    item->clearChildren(kFilter);
+    for (int j = 0; j < count; ++j) {
+        const FilterView record = filter(j);
+        if (record->flags & 0x02)
+            readFilter(item->addChild(kFilter), record);
+    }
 }
 
 void readLimiter(TreeItem *limiterItem, const LimiterView &record)
@@ -190,13 +210,7 @@ void readBandLimiter(TreeItem *item, const BandLimiterBlock &block, int bandCoun
     item->setChildBinaryValue(kPowerThreshold, block.powerThreshold());
     item->setChildBinaryValue(kActive, block.isActive() ? 1 : 0);
 
-    item->clearChildren(kEq);
-    for (int i = 0; i < bandCount; ++i) {
-        const BiquadView band = block.eqBand(i);
-        if (!isValidEq(*band.record()))
-            continue;
-        fillBandValues(item->addChild(kEq), *band.record());
-    }
+    readEqBands(item, bandCount, [&block](int i) { return block.eqBand(i); });
 }
 
 void writeBandLimiter(const TreeItem *item, const BandLimiterBlock &block, int bandCount)

@@ -2,6 +2,8 @@
 
 #include "tebik/binpreset/bandlimiterblock.h"
 
+#include <functional>
+
 namespace Tebik {
 
 class TreeItem;
@@ -15,8 +17,13 @@ void readBiquad(TreeItem *eqItem, const BiquadView &band);
 //! An "eq" item into its (zeroed) band; children of other tags are skipped with a warning.
 void writeBiquad(const TreeItem *eqItem, const BiquadView &band);
 
+//! Replaces the item's "eq" children by the bands among the first \a count that are marked valid EQs.
+void readEqBands(TreeItem *item, int count, const std::function<BiquadView(int)> &band);
+
 void readFilter(TreeItem *filterItem, const FilterView &record);
 void writeFilter(const TreeItem *filterItem, const FilterView &record);
+//! Replaces the item's "filter" children by the records among the first \a count that are marked in use.
+void readFilters(TreeItem *item, int count, const std::function<FilterView(int)> &filter);
 
 //! Reads nothing unless the record is marked valid.
 void readLimiter(TreeItem *limiterItem, const LimiterView &record);

@@ -434,12 +434,7 @@ void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, 
     item->setChildBinaryValue(kInputType, block->inputType);
     item->setChildValue(kFir, QVariant::fromValue(unscrambledTaps(tapWordsAt(block, block->firOffset,
                                                                              block->tapCount))));
-    item->clearChildren(kEq);
-    for (int j = 0; j < eqBands; ++j) {
-        const Tebik::BiquadView band = block.eqBand(j);
-        if ((band->flags & Tebik::BiquadFlags::valid) && (band->flags & Tebik::BiquadFlags::isEq))
-            Tebik::readBiquad(item->addChild(kEq), band);
-    }
+    Tebik::readEqBands(item, eqBands, [&block](int j) { return block.eqBand(j); });
 }
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int slots, quint32 version) const
@@ -457,19 +452,9 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
     item->setChildValue(kFir, QVariant::fromValue(taps));
     item->setChildBinaryValue(kInputType, block->inputType);
 
-    item->clearChildren(kEq);
-    for (int j = 0; j < slots; ++j) {
-        const Tebik::BiquadView band = block.biquad(j);
-        if ((band->flags & Tebik::BiquadFlags::valid) && (band->flags & Tebik::BiquadFlags::isEq))
-            Tebik::readBiquad(item->addChild(kEq), band);
-    }
-    item->clearChildren(kFilter);
-    const int filters = maxChildren(description(), kOutput, kFilter);
-    for (int j = 0; j < filters; ++j) {
-        const Tebik::FilterView record = block.filter(j);
-        if (record->flags & 0x02)
-            Tebik::readFilter(item->addChild(kFilter), record);
-    }
+    Tebik::readEqBands(item, slots, [&block](int j) { return block.biquad(j); });
+    Tebik::readFilters(item, maxChildren(description(), kOutput, kFilter),
+                       [&block](int j) { return block.filter(j); });
     const int peakBands = maxChildren(description(), kOutput, kBandPeakLimiter);
     for (int j = 0; j < peakBands; ++j)
         readBand(item->child(kBandPeakLimiter, j), block.peakBand(j), false, version);

@@ -74,12 +74,6 @@ void setFlagChild(TreeItem *item, const QString &tag, bool on)
     item->setChildBinaryValue(tag, on ? 1 : 0);
 }
 
-bool isValidBand(const Tebik::BiquadView &band)
-{
-    const quint16 both = Tebik::BiquadFlags::valid | Tebik::BiquadFlags::isEq;
-    return (band->flags & both) == both;
-}
-
 // The next EQ band of a channel, refused when the channel's band array is full.
 Tebik::BiquadView nextBand(uint &cursor, int bandCount, const QString &channel, int index,
                            const std::function<Tebik::BiquadView(int)> &band)
@@ -333,12 +327,7 @@ void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, 
         item->setChildBinaryValue(kPilotFrequency, block->pilotFrequency);
         item->setChildBinaryValue(kPilotThreshold, block->pilotThreshold);
     }
-    item->clearChildren(kEq);
-    for (int j = 0; j < eqBands; ++j) {
-        const Tebik::BiquadView band = block.eqBand(j);
-        if (isValidBand(band))
-            Tebik::readBiquad(item->addChild(kEq), band);
-    }
+    Tebik::readEqBands(item, eqBands, [&block](int j) { return block.eqBand(j); });
 }
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, quint32 version, int eqBands,
@@ -352,12 +341,7 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
     item->setChildBinaryValue(kExtGain, block->externalGain);
     setFlagChild(item, kMute, block.flag(OutputFlags::mute));
     item->setChildValue(kFir, QVariant::fromValue(block.firTaps()));
-    item->clearChildren(kEq);
-    for (int j = 0; j < eqBands; ++j) {
-        const Tebik::BiquadView band = block.eqBand(j);
-        if (isValidBand(band))
-            Tebik::readBiquad(item->addChild(kEq), band);
-    }
+    Tebik::readEqBands(item, eqBands, [&block](int j) { return block.eqBand(j); });
     if (version < 1)
         return;
     int peak = 0;
