@@ -128,13 +128,8 @@ PresetBinaryFileMapper::~PresetBinaryFileMapper() = default;
 AddressSchemer PresetBinaryFileMapper::buildSchemer(const Tebik::DPreset &preset) const
 {
     QVector<quint16> taps;
-    for (const TreeItem *output : preset.deviceItem()->children(kOutput)) {
-        const int n = Tebik::firTapsOf(output).size();
-        if (n > 0xFFFF)
-            throw Tebik::TreeExportFailure(
-                QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)").arg(n));
-        taps.append(quint16(n));
-    }
+    for (const TreeItem *output : preset.deviceItem()->children(kOutput))
+        taps.append(TkroBin::tapCount(Tebik::firTapsOf(output)));
     return AddressSchemer(description(), taps);
 }
 
@@ -208,15 +203,7 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
         } else if (tag == kBandRmsLimiter) {
             writeRmsBand(kid, block.rmsBand(nextSlot(rms, rmsBands, "RMS band limiters")));
         } else if (tag == kFir) {
-            const QVector<quint32> words = TkroBin::scrambledWords(Tebik::tapsOfValue(kid->value()));
-            if (words.size() > block->tapCount)
-                throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients for an area of %2")
-                                                   .arg(words.size())
-                                                   .arg(block->tapCount));
-            if (!words.isEmpty()) {
-                TkroBin::setTapWordsAt(block, block->firOffset, words);
-                block->firCrc = TkroBin::tapCrc(words);
-            }
+            TkroBin::setFirTapsAt(block, Tebik::tapsOfValue(kid->value()));
         } else if (tag == kChannelMeta) {
             block.channelMeta()->category = quint8(childBinary(kid, kChannelCategory));
         } else if (!kSkippedOutputTags.contains(tag)) {
@@ -266,8 +253,7 @@ void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) 
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int slots) const
 {
-    const Tebik::FloatVector taps =
-        TkroBin::unscrambledTaps(TkroBin::tapWordsAt(block, block->firOffset, block->tapCount));
+    const Tebik::FloatVector taps = TkroBin::firTapsAt(block);
     item->setChildBinaryValue(kDelay, int(block->delay));
     item->setChildBinaryValue(kGain, block->gain);
     item->setChildBinaryValue(kMute, block.statusBit(0));

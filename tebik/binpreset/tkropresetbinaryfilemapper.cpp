@@ -69,15 +69,6 @@ constexpr double kSectionSampleRate = 48000.0;
 // Images before the blob length field carry a blob of this size.
 constexpr quint16 kOldBlobLength = 512;
 
-quint16 tapCount(const Tebik::FloatVector &taps)
-{
-    // Totals are checked by the schemer; a single list of 65536 or more cannot be stored at all.
-    if (taps.size() > 0xFFFF)
-        throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)")
-                                           .arg(taps.size()));
-    return quint16(taps.size());
-}
-
 int filterSlots(const TreeItem *filter)
 {
     return (filter->childValue(kOrder).toInt() + 1) / 2;
@@ -259,15 +250,7 @@ void PresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &
         } else if (tag == kEq) {
             Tebik::writeBiquad(kid, block.eqBand(nextSlot(eq, eqBands, "input EQ bands")));
         } else if (tag == kFir) {
-            const QVector<quint32> words = scrambledWords(Tebik::tapsOfValue(kid->value()));
-            if (words.size() > block->tapCount)
-                throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients for an area of %2")
-                                                   .arg(words.size())
-                                                   .arg(block->tapCount));
-            if (!words.isEmpty()) {
-                setTapWordsAt(block, block->firOffset, words);
-                block->firCrc = tapCrc(words);
-            }
+            setFirTapsAt(block, Tebik::tapsOfValue(kid->value()));
         } else {
             qDebug() << "Ignoring item with tag" << tag << "(child of input)";
         }
@@ -314,15 +297,7 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
         } else if (tag == kBandRmsLimiter) {
             writeBand(kid, block.rmsBand(nextSlot(rms, rmsBands, "RMS band limiters")), true);
         } else if (tag == kFir) {
-            const QVector<quint32> words = scrambledWords(Tebik::tapsOfValue(kid->value()));
-            if (words.size() > block->tapCount)
-                throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients for an area of %2")
-                                                   .arg(words.size())
-                                                   .arg(block->tapCount));
-            if (!words.isEmpty()) {
-                setTapWordsAt(block, block->firOffset, words);
-                block->firCrc = tapCrc(words);
-            }
+            setFirTapsAt(block, Tebik::tapsOfValue(kid->value()));
         } else {
             qDebug() << "Ignoring item with tag" << tag << "(child of output)";
         }
@@ -432,14 +407,13 @@ void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, 
     item->setChildBinaryValue(kMute, block.statusBit(0));
     item->setChildBinaryValue(kPhaseInversion, block.statusBit(1));
     item->setChildBinaryValue(kInputType, block->inputType);
-    item->setChildValue(kFir, QVariant::fromValue(unscrambledTaps(tapWordsAt(block, block->firOffset,
-                                                                             block->tapCount))));
+    item->setChildValue(kFir, QVariant::fromValue(firTapsAt(block)));
     Tebik::readEqBands(item, eqBands, [&block](int j) { return block.eqBand(j); });
 }
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int slots, quint32 version) const
 {
-    const Tebik::FloatVector taps = unscrambledTaps(tapWordsAt(block, block->firOffset, block->tapCount));
+    const Tebik::FloatVector taps = firTapsAt(block);
     item->setChildBinaryValue(kDelay, block->delay);
     item->setChildBinaryValue(kGain, block->gain);
     item->setChildBinaryValue(kMute, block.statusBit(0));

@@ -24,4 +24,13 @@ void throwArrayOutOfBounds(const QString &type)
     throw Tebik::TreeImportFailure(QStringLiteral("arrayPointer<%1> out of bounds").arg(type));
 }
 
+quint16 tapCount(const Tebik::FloatVector &taps)
+{
+    // Totals are checked by the schemer; a single list of 65536 or more cannot be stored at all.
+    if (taps.size() > 0xFFFF)
+        throw Tebik::TreeExportFailure(QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)")
+                                           .arg(taps.size()));
+    return quint16(taps.size());
+}
+
 } // namespace TkroBin

@@ -23,6 +23,26 @@ using Tebik::scrambledWords;
 using Tebik::tapCrc;
 using Tebik::unscrambledTaps;
 
+//! The tap count of a channel's list; TreeExportFailure for a list of 65536 taps or more.
+quint16 tapCount(const Tebik::FloatVector &taps);
+
+/*!
+ * The taps of a channel record (fields firOffset and tapCount), unscrambled.
+ * Throws "arrayPointer<quint32> out of bounds" for an area outside the image.
+ */
+template <typename Block>
+Tebik::FloatVector firTapsAt(const Block &block)
+{
+    return unscrambledTaps(tapWordsAt(block, block->firOffset, block->tapCount));
+}
+
+/*!
+ * Writes \a taps scrambled into a channel record's tap area and sets its
+ * firCrc; nothing for no taps. TreeExportFailure when they outnumber the area.
+ */
+template <typename Block>
+void setFirTapsAt(const Block &block, const Tebik::FloatVector &taps);
+
 // Raw helpers used by the templates.
 QVector<quint32> readWords(const uchar *bytes, int count);
 void writeWords(uchar *bytes, const QVector<quint32> &words);
@@ -82,6 +102,19 @@ void setTapWordsAt(const Tebik::StructWrapperBase<T> &view, quint32 offset, cons
         throwArrayOutOfBounds(QStringLiteral("quint32"));
     }
     writeWords(bytes, words);
+}
+
+template <typename Block>
+void setFirTapsAt(const Block &block, const Tebik::FloatVector &taps)
+{
+    const QVector<quint32> words = scrambledWords(taps);
+    if (words.size() > block->tapCount)
+        throw Tebik::TreeExportFailure(
+            QStringLiteral("%1 FIR coefficients for an area of %2").arg(words.size()).arg(block->tapCount));
+    if (!words.isEmpty()) {
+        setTapWordsAt(block, block->firOffset, words);
+        block->firCrc = tapCrc(words);
+    }
 }
 
 } // namespace TkroBin
