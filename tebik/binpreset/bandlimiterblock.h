@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/binaryrecords.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/structwrapperbase.h"
 
 namespace Tebik {
@@ -44,13 +45,7 @@ public:
     BiquadView eqBand(int i) const { return element<BiquadView>(eqOffset(), i); }
 
 private:
-    void setFlag(quint8 bit, bool on) const
-    {
-        if (on)
-            record()->flags |= bit;
-        else
-            record()->flags &= static_cast<quint8>(~bit);
-    }
+    void setFlag(quint8 bit, bool on) const { setBitsOf(record()->flags, bit, on); }
 };
 
 } // namespace Tebik

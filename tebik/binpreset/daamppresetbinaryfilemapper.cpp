@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/binaryreader.h"
 #include "tebik/binpreset/mapperhelpers.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/tkrotaps.h"
 #include "tebik/preset/presetdescription.h"
 #include "tebik/preset/treeitem.h"
@@ -44,11 +45,6 @@ const QString kTempMonActive = QStringLiteral("temp-mon-active");
 
 constexpr quint16 kInUse = 0x0001;
 constexpr quint16 kPointInUse = 0x8000;
-
-void setBit(quint16 &word, quint16 bit, bool on)
-{
-    word = quint16(on ? word | bit : word & ~bit);
-}
 
 } // namespace
 
@@ -97,7 +93,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
             record->outputRef = quint8(childBinary(in, kOutputRef));
             record->powerSupplyRef = quint8(childBinary(in, kSupplyRef));
             Tebik::writeFixedText(record->channelTag, channelTagSize, in->childValue(kChannelTag).toString());
-            setBit(record->flags, 0x0002, childBinary(in, kPhaseInversion) != 0);
+            Tebik::setBitsOf(record->flags, 0x0002, childBinary(in, kPhaseInversion) != 0);
         }
         const QList<TreeItem *> outputs = mode->children(kOutput);
         for (int j = 0; j < outputs.size(); ++j) {
@@ -129,8 +125,8 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
         record->powerThreshold = quint16(childBinary(limiter, kPowerThreshold));
         record->shutDownTemperature = quint8(childBinary(limiter, kShutDown));
         record->startTempLimTemperature = quint8(childBinary(limiter, kStartTempLim));
-        setBit(record->flags, 0x0001, childBinary(limiter, kActive) != 0);
-        setBit(record->flags, 0x0002, childBinary(limiter, kTempMonActive) != 0);
+        Tebik::setBitsOf(record->flags, 0x0001, childBinary(limiter, kActive) != 0);
+        Tebik::setBitsOf(record->flags, 0x0002, childBinary(limiter, kTempMonActive) != 0);
     }
     header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
 }

@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/daglobalinputblock.h"
 #include "tebik/binpreset/daglobaloutputblock.h"
+#include "tebik/binpreset/recordbits.h"
 
 #include <QString>
 
@@ -24,11 +25,8 @@ public:
     OutputBlock output(int i) const { return element<OutputBlock>(record()->outputsOffset, i); }
     AmpView amp(int i) const { return element<AmpView>(record()->ampsOffset, i); }
 
-    bool statusBit(int bit) const { return (record()->status >> bit) & 1u; }
-    void setStatusBit(int bit, bool on) const
-    {
-        record()->status = quint16(on ? record()->status | (1u << bit) : record()->status & ~(1u << bit));
-    }
+    bool statusBit(int bit) const { return Tebik::bitOf(record()->status, bit); }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(record()->status, bit, on); }
 
     //! Throws "Name misses 0 termination" for a field without zero byte.
     QString name() const;

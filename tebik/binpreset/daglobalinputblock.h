@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/bandlimiterblock.h"
 #include "tebik/binpreset/daglobalrecords.h"
+#include "tebik/binpreset/recordbits.h"
 
 namespace DAGlobalBin {
 
@@ -18,11 +19,8 @@ public:
         return pointer<SpeakerPresetRefView>(record()->speakerPresetRefOffset);
     }
     Tebik::BiquadView eqBand(int i) const { return element<Tebik::BiquadView>(record()->eqOffset, i); }
-    bool statusBit(int bit) const { return (record()->status >> bit) & 1u; }
-    void setStatusBit(int bit, bool on) const
-    {
-        record()->status = quint16(on ? record()->status | (1u << bit) : record()->status & ~(1u << bit));
-    }
+    bool statusBit(int bit) const { return Tebik::bitOf(record()->status, bit); }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(record()->status, bit, on); }
 };
 
 } // namespace DAGlobalBin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/daglobalrecords.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/structwrapperbase.h"
 
 namespace DAGlobalBin {
@@ -12,7 +13,7 @@ public:
     using StructWrapperBase::StructWrapperBase;
 
     bool mute() const { return record()->status & 0x01; }
-    void setMute(bool on) const { record()->status = quint16(on ? record()->status | 1u : record()->status & ~1u); }
+    void setMute(bool on) const { Tebik::setBitsOf(record()->status, 1u, on); }
 };
 
 } // namespace DAGlobalBin

@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/bandlimiterblock.h"
 #include "tebik/binpreset/daxoverrecords.h"
+#include "tebik/binpreset/recordbits.h"
 
 namespace DAXoverBin {
 
@@ -12,12 +13,8 @@ class BandBlock : public Tebik::StructWrapperBase<T>
 public:
     using Tebik::StructWrapperBase<T>::StructWrapperBase;
 
-    bool statusBit(int bit) const { return (this->record()->status >> bit) & 1u; }
-    void setStatusBit(int bit, bool on) const
-    {
-        quint8 &s = this->record()->status;
-        s = quint8(on ? s | (1u << bit) : s & ~(1u << bit));
-    }
+    bool statusBit(int bit) const { return Tebik::bitOf(this->record()->status, bit); }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(this->record()->status, bit, on); }
     //! Sub-band EQ record \a j (of 4), bounds-checked.
     Tebik::BiquadView subBand(int j) const
     {

@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/daxoveroutputblock.h"
 #include "tebik/binpreset/daxoverrecords.h"
+#include "tebik/binpreset/recordbits.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ public:
     int xoverType() const { return (record()->status >> 1) & 0x0F; }
     void setAutoPreDelay(bool on) const
     {
-        record()->status = quint16(on ? record()->status | 0x01 : record()->status & ~0x01);
+        Tebik::setBitsOf(record()->status, 0x01, on);
     }
     void setXoverType(int type) const
     {

@@ -3,6 +3,7 @@
 #include "tebik/binpreset/bandlimiterblock.h"
 #include "tebik/binpreset/daxoverbandblock.h"
 #include "tebik/binpreset/daxoverrecords.h"
+#include "tebik/binpreset/recordbits.h"
 
 namespace DAXoverBin {
 
@@ -19,11 +20,8 @@ public:
     BandPeaklimiterBlock peakBand(int i) const { return element<BandPeaklimiterBlock>(record()->peakBandOffset, i); }
     BandRmslimiterBlock rmsBand(int i) const { return element<BandRmslimiterBlock>(record()->rmsBandOffset, i); }
     ChannelMetaView channelMeta() const { return pointer<ChannelMetaView>(record()->channelMetaOffset); }
-    bool statusBit(int bit) const { return (record()->status >> bit) & 1u; }
-    void setStatusBit(int bit, bool on) const
-    {
-        record()->status = quint8(on ? record()->status | (1u << bit) : record()->status & ~(1u << bit));
-    }
+    bool statusBit(int bit) const { return Tebik::bitOf(record()->status, bit); }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(record()->status, bit, on); }
 };
 
 } // namespace DAXoverBin

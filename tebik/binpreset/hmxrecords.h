@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebik/binpreset/recordbits.h"
+
 #include <QtGlobal>
 
 namespace Tebik {
@@ -164,19 +166,7 @@ constexpr int inputTypeOff = 16;
 //! Highest "inputtype" an output may have.
 constexpr int maxInputType = 39;
 
-template <typename Word>
-bool bitOf(Word word, int bit)
-{
-    return (word >> bit) & 1u;
-}
-
-template <typename Word>
-void setBitOf(Word &word, int bit, bool on)
-{
-    if (on)
-        word = Word(word | (Word(1) << bit));
-    else
-        word = Word(word & ~(Word(1) << bit));
-}
+using Tebik::bitOf;
+using Tebik::setBitOf;
 
 } // namespace HmxBin

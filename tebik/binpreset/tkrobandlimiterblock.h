@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/bandlimiterblock.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/tkrorecords.h"
 
 namespace TkroBin {
@@ -28,13 +29,7 @@ public:
     quint8 status() const { return record()->status; }
     bool isActive() const { return record()->status & 0x01; }
     void setActive(bool on) const { setStatusBit(0, on); }
-    void setStatusBit(int bit, bool on) const
-    {
-        if (on)
-            record()->status = quint8(record()->status | (1u << bit));
-        else
-            record()->status = quint8(record()->status & ~(1u << bit));
-    }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(record()->status, bit, on); }
     quint8 subBandCount() const { return record()->subBandCount; }
     void setSubBandCount(quint8 count) const { record()->subBandCount = count; }
 

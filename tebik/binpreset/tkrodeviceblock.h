@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/tkroinputblock.h"
 #include "tebik/binpreset/tkrooutputblock.h"
 #include "tebik/binpreset/tkrorecords.h"
@@ -29,11 +30,8 @@ public:
     OutputBlock output(int i) const { return element<OutputBlock>(record()->outputsOffset, i); }
     ComponentView component() const { return pointer<ComponentView>(record()->componentOffset); }
 
-    bool statusBit(int bit) const { return (record()->status >> bit) & 1u; }
-    void setStatusBit(int bit, bool on) const
-    {
-        record()->status = quint16(on ? record()->status | (1u << bit) : record()->status & ~(1u << bit));
-    }
+    bool statusBit(int bit) const { return Tebik::bitOf(record()->status, bit); }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(record()->status, bit, on); }
 
     //! Throws "Name misses 0 termination" for a field without zero byte.
     QString name() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/bandlimiterblock.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/tkrorecords.h"
 
 namespace TkroBin {
@@ -12,11 +13,8 @@ public:
     using StructWrapperBase::StructWrapperBase;
 
     Tebik::BiquadView eqBand(int i) const { return element<Tebik::BiquadView>(record()->eqOffset, i); }
-    bool statusBit(int bit) const { return (record()->status >> bit) & 1u; }
-    void setStatusBit(int bit, bool on) const
-    {
-        record()->status = quint16(on ? record()->status | (1u << bit) : record()->status & ~(1u << bit));
-    }
+    bool statusBit(int bit) const { return Tebik::bitOf(record()->status, bit); }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(record()->status, bit, on); }
 };
 
 } // namespace TkroBin

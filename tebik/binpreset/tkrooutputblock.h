@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/bandlimiterblock.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/tkrobandlimiterblock.h"
 #include "tebik/binpreset/tkrorecords.h"
 
@@ -16,11 +17,8 @@ public:
     Tebik::FilterView filter(int i) const { return element<Tebik::FilterView>(record()->filterOffset, i); }
     BandPeaklimiterBlock peakBand(int i) const { return element<BandPeaklimiterBlock>(record()->peakBandOffset, i); }
     BandRmslimiterBlock rmsBand(int i) const { return element<BandRmslimiterBlock>(record()->rmsBandOffset, i); }
-    bool statusBit(int bit) const { return (record()->status >> bit) & 1u; }
-    void setStatusBit(int bit, bool on) const
-    {
-        record()->status = quint16(on ? record()->status | (1u << bit) : record()->status & ~(1u << bit));
-    }
+    bool statusBit(int bit) const { return Tebik::bitOf(record()->status, bit); }
+    void setStatusBit(int bit, bool on) const { Tebik::setBitOf(record()->status, bit, on); }
 };
 
 } // namespace TkroBin

@@ -1,15 +1,13 @@
 #include "tebik/binpreset/xwinputblock.h"
 
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/xwfirtaps.h"
 
 namespace XwBin {
 
 void InputBlock::setFlag(quint16 bit, bool on) const
 {
-    if (on)
-        record()->flags |= bit;
-    else
-        record()->flags &= quint16(~bit);
+    Tebik::setBitsOf(record()->flags, bit, on);
 }
 
 Tebik::FloatVector InputBlock::firTaps() const

@@ -1,16 +1,14 @@
 #include "tebik/binpreset/xwoutputblock.h"
 
 #include "tebik/binpreset/binaryreader.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/xwfirtaps.h"
 
 namespace XwBin {
 
 void OutputBlock::setFlag(quint16 bit, bool on) const
 {
-    if (on)
-        record()->flags |= bit;
-    else
-        record()->flags &= quint16(~bit);
+    Tebik::setBitsOf(record()->flags, bit, on);
 }
 
 QString OutputBlock::name() const

@@ -2,6 +2,7 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/mapperhelpers.h"
+#include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/presetdescription.h"
@@ -246,9 +247,8 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
 void PresetBinaryFileMapper::writeHardwareInput(const TreeItem *item, const HardwareInputView &block) const
 {
     quint16 flags = block->flags;
-    const auto setBit = [&flags](quint16 bit, bool on) { flags = on ? quint16(flags | bit) : quint16(flags & ~bit); };
-    setBit(HardwareInputFlags::active, isOn(item->child(kActive)));
-    setBit(HardwareInputFlags::aesSpdifSwitch, isOn(item->child(kAesSpdifSwitch)));
+    Tebik::setBitsOf(flags, HardwareInputFlags::active, isOn(item->child(kActive)));
+    Tebik::setBitsOf(flags, HardwareInputFlags::aesSpdifSwitch, isOn(item->child(kAesSpdifSwitch)));
     const int stereo = binaryOf(item->child(kStereoChannel));
     if (stereo == 1)
         flags |= HardwareInputFlags::stereoChannel1;
