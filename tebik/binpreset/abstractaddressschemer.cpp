@@ -38,4 +38,21 @@ quint32 AbstractAddressSchemer::reserveRegion(quint64 bytes)
     return offset;
 }
 
+int AbstractAddressSchemer::checkedByteCount(int value, const char *what)
+{
+    if (value < 0 || value > 255)
+        throw TreeExportFailure(QStringLiteral("%1 %2 does not fit the image").arg(value).arg(QLatin1String(what)));
+    return value;
+}
+
+quint16 AbstractAddressSchemer::tapTotal(quint64 first, const QVector<quint16> &counts)
+{
+    quint64 taps = first;
+    for (quint16 n : counts)
+        taps += n;
+    if (taps > 0xFFFF)
+        throw TreeExportFailure(QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)").arg(taps));
+    return quint16(taps);
+}
+
 } // namespace Tebik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVector>
 #include <QtGlobal>
 
 namespace Tebik {
@@ -48,6 +49,15 @@ protected:
      * Throws TreeExportFailure when the image would outgrow 32-bit offsets.
      */
     quint32 reserveRegion(quint64 bytes);
+
+    //! \a value when an 8-bit count field holds it, else TreeExportFailure "%1 %2 does not fit the image".
+    static int checkedByteCount(int value, const char *what);
+    /*!
+     * \a first plus the tap \a counts. Offsets and the device's total are
+     * 16-bit tap counts, so a total above 65535, which would overlap taps,
+     * throws TreeExportFailure.
+     */
+    static quint16 tapTotal(quint64 first, const QVector<quint16> &counts);
 
     quint32 mImageSize = headerSize;
 };

@@ -1,7 +1,7 @@
 #include "tebik/binpreset/binarymapperbase.h"
 
-#include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/genericbinaryfile.h"
+#include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
 
 namespace Tebik {
@@ -19,10 +19,7 @@ quint32 BinaryMapperBase::wholeImageCrcLength(const GenericBinaryFile &file)
     if (size < qint64(sizeof(tFile)) || size > 0xFFFFFFFFLL)
         return 0;
     const uchar *data = file.data();
-    static const uchar zeros[2] = {0, 0};
-    quint16 crc = crc16CcittFalse(data, 44);
-    crc = crc16CcittFalseUpdate(crc, zeros, 2);
-    crc = crc16CcittFalseUpdate(crc, data + 46, size - 46);
+    const quint16 crc = imageCrc(data, size);
     const quint16 stored = static_cast<quint16>(data[44] | (data[45] << 8));
     // 0xFFFF is what an image without CRC stores.
     return crc == stored && stored != 0xFFFF ? static_cast<quint32>(size) : 0;

@@ -128,7 +128,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
         Tebik::setBitsOf(record->flags, 0x0001, childBinary(limiter, kActive) != 0);
         Tebik::setBitsOf(record->flags, 0x0002, childBinary(limiter, kTempMonActive) != 0);
     }
-    header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
+    header.markComplete();
 }
 
 void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) const

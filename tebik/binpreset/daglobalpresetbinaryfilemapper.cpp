@@ -138,7 +138,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
         Tebik::writeFixedText(amp->ampId, ampIdSize, amps.at(i)->childValue(kAmpId).toString(), true);
         amp->opMode = quint8(childBinary(amps.at(i), kOpMode));
     }
-    header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
+    header.markComplete();
 }
 
 void PresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &block, int eqBands) const

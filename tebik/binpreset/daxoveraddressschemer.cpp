@@ -24,14 +24,7 @@ AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, QVec
     mOutputs = mOutputTaps.size();
     if (mOutputs > 255 || mFilters > 255 || mPeakBands + mRmsBands > 255)
         throw Tebik::TreeExportFailure(QStringLiteral("%1 outputs do not fit the image").arg(mOutputs));
-    quint64 taps = 0;
-    for (quint16 n : qAsConst(mOutputTaps))
-        taps += n;
-    // The device's total and the tap offsets are 16-bit counts: a larger total would overlap taps.
-    if (taps > 0xFFFF)
-        throw Tebik::TreeExportFailure(
-            QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)").arg(taps));
-    mTotalTaps = quint16(taps);
+    mTotalTaps = tapTotal(0, mOutputTaps);
 
     const quint64 n = quint64(mOutputs);
     reserveRegion(sizeof(tDevice));

@@ -83,10 +83,7 @@ void writePeakBand(const TreeItem *item, const BandPeaklimiterBlock &block, doub
     int sub = 0;
     for (const TreeItem *eq : item->children(kEq))
         Tebik::writeBiquad(eq, block.subBand(nextSlot(sub, subBandsPerBand, "sub-band EQs")));
-    if (const TreeItem *power = item->findChild(kPowerThreshold))
-        block->powerThreshold = quint16(binaryOf(power));
-    else
-        block->powerThreshold = Tebik::powerFromPeakVoltage(item->childValue(kThresholdVpk).toDouble(), ohms);
+    block->powerThreshold = Tebik::peakPowerThreshold(item, ohms);
     block->holdTime = quint8(childBinary(item, kHoldTime));
     block.setStatusBit(0, childBinary(item, kActive) != 0);
     block->attackRate = quint16(childBinary(item, kAttackRate));
@@ -167,7 +164,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
     for (const TreeItem *output : item->children(kOutput))
         writeOutput(output, device.output(nextSlot(outputs, header.outputCount(), "outputs")),
                     sampleRate);
-    header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
+    header.markComplete();
 }
 
 void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock &block, double sampleRate) const

@@ -76,6 +76,9 @@ public:
     void setCrc(quint16 crc) { record()->crc = crc; }
     void setUserPresetByte(quint8 value) { record()->userPresetByte = value; }
     void setHeaderFlags(quint16 flags) { record()->headerFlags = flags; }
+    //! Whether headerFlags marks all records as written, and marking it so.
+    bool isComplete() const { return headerFlags() & completeFlag; }
+    void markComplete() { setHeaderFlags(headerFlags() | completeFlag); }
 
     //! Fills the header fields the schemer answers for.
     void initHeader(const AbstractAddressSchemer &schemer);

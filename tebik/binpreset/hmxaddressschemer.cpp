@@ -7,44 +7,24 @@
 
 namespace HmxBin {
 
-namespace {
-
-int byteCount(int value, const char *what)
-{
-    if (value < 0 || value > 255)
-        throw Tebik::TreeExportFailure(
-            QStringLiteral("%1 %2 does not fit the image").arg(value).arg(QLatin1String(what)));
-    return value;
-}
-
-} // namespace
-
 AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, int inputs, int outputs,
                                int hardwareOutputs, QVector<quint16> &tapCounts)
-    : mInputs(byteCount(inputs, "inputs"))
-    , mOutputs(byteCount(outputs, "outputs"))
-    , mHardwareOutputs(byteCount(hardwareOutputs, "hardware outputs"))
-    , mInputEqBands(byteCount(Tebik::maxChildren(description, "input", "eq"), "input EQ bands"))
+    : mInputs(checkedByteCount(inputs, "inputs"))
+    , mOutputs(checkedByteCount(outputs, "outputs"))
+    , mHardwareOutputs(checkedByteCount(hardwareOutputs, "hardware outputs"))
+    , mInputEqBands(checkedByteCount(Tebik::maxChildren(description, "input", "eq"), "input EQ bands"))
     , mFilters(Tebik::maxChildren(description, "output", "filter"))
-    , mPeakBands(Tebik::maxChildren(description, "output", "peaklimiter")
-                 + Tebik::maxChildren(description, "output", "band-peaklimiter"))
-    , mRmsBands(Tebik::maxChildren(description, "output", "rmslimiter")
-                + Tebik::maxChildren(description, "output", "band-rmslimiter"))
+    , mPeakBands(Tebik::peakLimiterSlots(description))
+    , mRmsBands(Tebik::rmsLimiterSlots(description))
 {
     mTapCounts.swap(tapCounts);
     tapCounts.clear();
-    byteCount(mPeakBands + mRmsBands, "band limiters");
+    checkedByteCount(mPeakBands + mRmsBands, "band limiters");
     if (mTapCounts.size() != mOutputs)
         throw Tebik::TreeExportFailure(
             QStringLiteral("%1 tap counts for %2 outputs").arg(mTapCounts.size()).arg(mOutputs));
-    quint64 taps = 0;
-    for (quint16 n : qAsConst(mTapCounts))
-        taps += n;
     // The device record and the header CRC range carry the total in 16 bits.
-    if (taps > 0xFFFF)
-        throw Tebik::TreeExportFailure(
-            QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)").arg(taps));
-    mTotalTaps = quint16(taps);
+    mTotalTaps = tapTotal(0, mTapCounts);
 
     const quint64 outs = quint64(mOutputs);
     mDevice = reserveRegion(sizeof(tDevice));

@@ -368,7 +368,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
                 entry->flags |= 0x01;
         }
     }
-    header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
+    header.markComplete();
 }
 
 void PresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &block, int eqBands) const
@@ -530,10 +530,7 @@ void PresetBinaryFileMapper::writePeakBand(const TreeItem *item, const BandPeakl
     block.setReleaseRate(quint16(childBinary(item, kReleaseRate)));
     block.setActive(childBinary(item, kActive) != 0);
     block.setLookahead(childBinary(item, kLookahead) != 0);
-    if (const TreeItem *power = item->findChild(kPowerThreshold))
-        block.setPowerThreshold(quint16(binaryOf(power)));
-    else
-        block.setPowerThreshold(Tebik::powerFromPeakVoltage(item->childValue(kThresholdVpk).toDouble(), ohms));
+    block.setPowerThreshold(Tebik::peakPowerThreshold(item, ohms));
 }
 
 void PresetBinaryFileMapper::writeRmsBand(const TreeItem *item, const BandRmslimiterBlock &block) const

@@ -42,8 +42,6 @@ const QString kMaxW = QStringLiteral("maxw");
 const QString kImpedance = QStringLiteral("impedance");
 const QString kPeakLimiter = QStringLiteral("peaklimiter");
 const QString kRmsLimiter = QStringLiteral("rmslimiter");
-const QString kBandPeakLimiter = QStringLiteral("band-peaklimiter");
-const QString kBandRmsLimiter = QStringLiteral("band-rmslimiter");
 const QString kPowerThreshold = QStringLiteral("powerthreshold");
 const QString kTimeConstant = QStringLiteral("timeconstant");
 const QString kReleaseRate = QStringLiteral("release-rate");
@@ -135,10 +133,8 @@ void UserPresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, Binary
     header.setUserPresetByte(quint8(item->child(kBase)->childValue(kPresetIdx).toInt()));
     writeStereoLinks(item, device);
 
-    const int peakBands = maxChildren(description(), kOutput, kPeakLimiter)
-                          + maxChildren(description(), kOutput, kBandPeakLimiter);
-    const int rmsBands =
-        maxChildren(description(), kOutput, kRmsLimiter) + maxChildren(description(), kOutput, kBandRmsLimiter);
+    const int peakBands = Tebik::peakLimiterSlots(description());
+    const int rmsBands = Tebik::rmsLimiterSlots(description());
     int inputs = 0;
     int outputs = 0;
     for (const TreeItem *kid : item->childItems()) {
@@ -151,7 +147,7 @@ void UserPresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, Binary
             writeOutput(preset, kid, o, device.output(o), peakBands, rmsBands);
         }
     }
-    header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
+    header.markComplete();
 }
 
 void UserPresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &block, int eqBands) const

@@ -38,6 +38,16 @@ int maxChildren(const PresetDescription *description, const char *parent, const 
     return maxChildren(description, QString(QLatin1String(parent)), QString(QLatin1String(child)));
 }
 
+int peakLimiterSlots(const PresetDescription *description)
+{
+    return maxChildren(description, "output", "peaklimiter") + maxChildren(description, "output", "band-peaklimiter");
+}
+
+int rmsLimiterSlots(const PresetDescription *description)
+{
+    return maxChildren(description, "output", "rmslimiter") + maxChildren(description, "output", "band-rmslimiter");
+}
+
 int nextSlot(int &counter, int count, const char *what)
 {
     if (counter >= count)
@@ -114,6 +124,13 @@ quint16 tapCrc(const QVector<quint32> &words)
     for (int i = 0; i < words.size(); ++i)
         qToLittleEndian<quint32>(words.at(i), bytes.data() + 4 * i);
     return crc16CcittFalse(bytes);
+}
+
+quint16 peakPowerThreshold(const TreeItem *band, double ohms)
+{
+    if (const TreeItem *power = band->findChild(QStringLiteral("powerthreshold")))
+        return quint16(binaryOf(power));
+    return powerFromPeakVoltage(band->childValue(QStringLiteral("threshold-vpk")).toDouble(), ohms);
 }
 
 quint16 imageCrc(const uchar *data, qint64 length)

@@ -23,6 +23,10 @@ void setChildBinaryIfAllowed(TreeItem *item, const QString &tag, int binary);
 //! How many \a child items a \a parent may have; 0 without a description.
 int maxChildren(const PresetDescription *description, const QString &parent, const QString &child);
 int maxChildren(const PresetDescription *description, const char *parent, const char *child);
+//! Band limiter records of an output for peak limiting: a "peaklimiter" and the "band-peaklimiter"s share them.
+int peakLimiterSlots(const PresetDescription *description);
+//! The same for RMS limiting ("rmslimiter" and "band-rmslimiter").
+int rmsLimiterSlots(const PresetDescription *description);
 
 //! The next of \a count records, or TreeExportFailure "More %1 than the %2 the image holds".
 int nextSlot(int &counter, int count, const char *what);
@@ -44,6 +48,12 @@ QVector<quint32> scrambledWords(const FloatVector &taps);
 FloatVector unscrambledTaps(QVector<quint32> words);
 //! CRC-16 of the words as the image holds them (little-endian).
 quint16 tapCrc(const QVector<quint32> &words);
+
+/*!
+ * The power threshold of a peak band limiter: its "powerthreshold" child when
+ * it has one, else the power of its "threshold-vpk" voltage into \a ohms.
+ */
+quint16 peakPowerThreshold(const TreeItem *band, double ohms);
 
 //! CRC-16 of the first \a length bytes of an image, its CRC field (bytes 44 and 45) counted as zero.
 quint16 imageCrc(const uchar *data, qint64 length);

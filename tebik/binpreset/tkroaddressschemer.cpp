@@ -10,14 +10,6 @@ namespace TkroBin {
 
 namespace {
 
-int byteCount(int value, const char *what)
-{
-    if (value < 0 || value > 255)
-        throw Tebik::TreeExportFailure(
-            QStringLiteral("%1 %2 does not fit the image").arg(value).arg(QLatin1String(what)));
-    return value;
-}
-
 quint64 sum(const QVector<quint8> &counts, int first)
 {
     quint64 total = 0;
@@ -37,14 +29,12 @@ void fitLength(QVector<quint8> &counts, int length)
 AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, int outputCount,
                                QVector<quint16> &outputTaps, quint16 inputTaps, quint16 blobLength,
                                QVector<quint8> &peakSubBands, QVector<quint8> &rmsSubBands, int biquadSlots)
-    : mOutputs(byteCount(outputCount, "outputs"))
-    , mInputEqBands(byteCount(Tebik::maxChildren(description, "input", "eq"), "input EQ bands"))
-    , mBiquadSlots(byteCount(biquadSlots, "biquad slots"))
-    , mFilters(byteCount(Tebik::maxChildren(description, "output", "filter"), "filters"))
-    , mPeakBands(Tebik::maxChildren(description, "output", "peaklimiter")
-                 + Tebik::maxChildren(description, "output", "band-peaklimiter"))
-    , mRmsBands(Tebik::maxChildren(description, "output", "rmslimiter")
-                + Tebik::maxChildren(description, "output", "band-rmslimiter"))
+    : mOutputs(checkedByteCount(outputCount, "outputs"))
+    , mInputEqBands(checkedByteCount(Tebik::maxChildren(description, "input", "eq"), "input EQ bands"))
+    , mBiquadSlots(checkedByteCount(biquadSlots, "biquad slots"))
+    , mFilters(checkedByteCount(Tebik::maxChildren(description, "output", "filter"), "filters"))
+    , mPeakBands(Tebik::peakLimiterSlots(description))
+    , mRmsBands(Tebik::rmsLimiterSlots(description))
     , mInputTaps(inputTaps)
     , mBlobLength(blobLength)
 {
@@ -54,21 +44,14 @@ AddressSchemer::AddressSchemer(const Tebik::PresetDescription *description, int 
     outputTaps.clear();
     peakSubBands.clear();
     rmsSubBands.clear();
-    byteCount(mPeakBands + mRmsBands, "band limiters");
+    checkedByteCount(mPeakBands + mRmsBands, "band limiters");
     if (mOutputTaps.size() != mOutputs)
         throw Tebik::TreeExportFailure(
             QStringLiteral("%1 tap counts for %2 outputs").arg(mOutputTaps.size()).arg(mOutputs));
     fitLength(mPeakSubBandCounts, mOutputs * mPeakBands);
     fitLength(mRmsSubBandCounts, mOutputs * mRmsBands);
 
-    quint64 taps = mInputTaps;
-    for (quint16 n : qAsConst(mOutputTaps))
-        taps += n;
-    // Offsets and the device's total are 16-bit tap counts: a larger total would overlap taps.
-    if (taps > 0xFFFF)
-        throw Tebik::TreeExportFailure(
-            QStringLiteral("%1 FIR coefficients do not fit the image (at most 65535)").arg(taps));
-    mTotalTaps = quint16(taps);
+    mTotalTaps = tapTotal(mInputTaps, mOutputTaps);
 
     const quint64 outs = quint64(mOutputs);
     reserveRegion(sizeof(tDevice));

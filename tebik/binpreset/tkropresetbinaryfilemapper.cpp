@@ -139,10 +139,8 @@ AddressSchemer PresetBinaryFileMapper::buildSchemer(const Tebik::DPreset &preset
 {
     const TreeItem *device = preset.deviceItem();
     const quint16 inputTaps = tapCount(Tebik::firTapsOf(device->findChild(kInput)));
-    const int peakBands = maxChildren(description(), kOutput, QStringLiteral("peaklimiter"))
-        + maxChildren(description(), kOutput, kBandPeakLimiter);
-    const int rmsBands = maxChildren(description(), kOutput, QStringLiteral("rmslimiter"))
-        + maxChildren(description(), kOutput, kBandRmsLimiter);
+    const int peakBands = Tebik::peakLimiterSlots(description());
+    const int rmsBands = Tebik::rmsLimiterSlots(description());
 
     QVector<quint16> outputTaps;
     QVector<quint8> peakCounts;
@@ -229,7 +227,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
             }
         }
     }
-    header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
+    header.markComplete();
 }
 
 void PresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &block, int eqBands) const

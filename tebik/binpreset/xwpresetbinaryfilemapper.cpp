@@ -148,7 +148,7 @@ void PresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, BinaryFile
             qDebug() << "Ignoring item with tag" << tag << "(child of device)";
         }
     }
-    header.setHeaderFlags(header.headerFlags() | Tebik::FileBlock::completeFlag);
+    header.markComplete();
 }
 
 void PresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &block,
@@ -262,7 +262,7 @@ void PresetBinaryFileMapper::writeHardwareInput(const TreeItem *item, const Hard
 void PresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &file) const
 {
     const Tebik::FileBlock header = file.header();
-    if (!(header.headerFlags() & Tebik::FileBlock::completeFlag))
+    if (!header.isComplete())
         throw TreeImportFailure(QStringLiteral("File not valid"));
     if (header.headerFlags() & biquadsCalculatedFlag)
         throw TreeImportFailure(QStringLiteral("Biquads already calculated"));
