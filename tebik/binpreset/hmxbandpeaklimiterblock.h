@@ -1,31 +1,19 @@
 #pragma once
 
-#include "tebik/binpreset/bandlimiterblock.h"
-#include "tebik/binpreset/hmxrecords.h"
+#include "tebik/binpreset/hmxbandlimiterblock.h"
 
 namespace HmxBin {
 
 //! View of a peak band limiter and of its one EQ band.
-class BandPeaklimiterBlock : public Tebik::StructWrapperBase<tBandPeaklimiter>
+class BandPeaklimiterBlock : public BandLimiterBlock<tBandPeaklimiter>
 {
 public:
-    using StructWrapperBase::StructWrapperBase;
+    using BandLimiterBlock::BandLimiterBlock;
 
-    quint32 eqOffset() const { return record()->eqOffset; }
-    void setEqOffset(quint32 offset) const { record()->eqOffset = offset; }
     quint16 attackRate() const { return record()->attackRate; }
     void setAttackRate(quint16 value) const { record()->attackRate = value; }
-    quint16 releaseRate() const { return record()->releaseRate; }
-    void setReleaseRate(quint16 value) const { record()->releaseRate = value; }
-    quint16 powerThreshold() const { return record()->powerThreshold; }
-    void setPowerThreshold(quint16 value) const { record()->powerThreshold = value; }
-    bool isActive() const { return bitOf(record()->flags, 0); }
-    void setActive(bool on) const { setBitOf(record()->flags, 0, on); }
     bool lookahead() const { return bitOf(record()->flags, 1); }
     void setLookahead(bool on) const { setBitOf(record()->flags, 1, on); }
-
-    //! The band filter's EQ band record, bounds-checked.
-    Tebik::BiquadView eqBand() const { return pointer<Tebik::BiquadView>(eqOffset()); }
 };
 
 } // namespace HmxBin
