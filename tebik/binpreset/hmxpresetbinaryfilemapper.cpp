@@ -231,7 +231,7 @@ void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, 
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int bands) const
 {
-    const QVector<quint32> words = block.firWords();
+    const Tebik::FloatVector taps = Tebik::unscrambledTaps(block.firWords());
 
     Tebik::setChildBinaryIfAllowed(item, kDelay, block.delay());
     Tebik::setChildBinaryIfAllowed(item, kPostFirDelay, block.postFirDelay());
@@ -249,7 +249,7 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
     Tebik::setChildBinaryIfAllowed(item, kIgnoredByPowerLimiter, block.ignoredByPowerLimiter());
     Tebik::setChildBinaryIfAllowed(item, kMeasurementId, block.measurementId());
     if (item->description()->allowsChild(kFir))
-        item->setChildValue(kFir, QVariant::fromValue(Tebik::unscrambledTaps(words)));
+        item->setChildValue(kFir, QVariant::fromValue(taps));
     Tebik::setChildBinaryIfAllowed(item, kLimiterType, block.limiterType());
     Tebik::setChildBinaryIfAllowed(item, kInputType, block.inputType());
 
@@ -289,8 +289,8 @@ void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block
     if (!item->description()->allowsChild(kCrossoverFir))
         return;
     TreeItem *xfir = item->child(kCrossoverFir);
-    if (!words.isEmpty())
-        Tebik::setChildBinaryIfAllowed(xfir, kTaps, words.size());
+    if (!taps.isEmpty())
+        Tebik::setChildBinaryIfAllowed(xfir, kTaps, taps.size());
     const Tebik::tCrossoverFir &x = *block.crossoverFir().record();
     static const QList<QPair<QString, int>> flagBits{
         {kActive, Tebik::CrossoverFirFlags::activeBit},
@@ -459,8 +459,9 @@ void PresetBinaryFileMapper::writeOutput(const TreeItem *item, const OutputBlock
         } else if (tag == kInputType) {
             block.setInputType(quint8(binaryOf(kid)));
         } else if (tag == kFir) {
-            const QVector<quint32> words = Tebik::scrambledWords(Tebik::tapsOfValue(kid->value()));
-            if (!words.isEmpty()) {
+            const Tebik::FloatVector taps = Tebik::tapsOfValue(kid->value());
+            if (!taps.isEmpty()) {
+                const QVector<quint32> words = Tebik::scrambledWords(taps);
                 block.setFirWords(words);
                 block.setFirCrc(Tebik::tapCrc(words));
             }
