@@ -207,11 +207,6 @@ void PresetBinaryFileMapper::writeStereoLinks(const TreeItem *device, const Devi
         block.setStereoLink(i, links.at(i)->value().toBool());
 }
 
-void PresetBinaryFileMapper::readInputEqs(TreeItem *input, const InputBlock &block, int bands)
-{
-    Tebik::readEqBands(input, bands, [&block](int j) { return block.eqBand(j); });
-}
-
 void PresetBinaryFileMapper::readOutputEqsAndFilters(TreeItem *output, const OutputBlock &block, int bands) const
 {
     Tebik::readEqBands(output, bands, [&block](int j) { return block.eqBand(j); });
@@ -226,7 +221,7 @@ void PresetBinaryFileMapper::readInput(TreeItem *item, const InputBlock &block, 
     Tebik::setChildBinaryIfAllowed(item, kMute, block.mute());
     Tebik::setChildBinaryIfAllowed(item, kPhaseInversion, block.phaseInversion());
     Tebik::setChildBinaryIfAllowed(item, kInputType, block.inputType());
-    readInputEqs(item, block, bands);
+    Tebik::readEqBands(item, bands, [&block](int j) { return block.eqBand(j); });
 }
 
 void PresetBinaryFileMapper::readOutput(TreeItem *item, const OutputBlock &block, int bands) const

@@ -52,8 +52,14 @@ protected:
     // Steps shared with the user-preset mapper.
     static void readStereoLinks(Tebik::DPreset &preset, const DeviceBlock &device, int inputCount);
     static void writeStereoLinks(const Tebik::TreeItem *device, const DeviceBlock &block);
-    static void readInputEqs(Tebik::TreeItem *input, const InputBlock &block, int bands);
     void readOutputEqsAndFilters(Tebik::TreeItem *output, const OutputBlock &block, int bands) const;
+    /*!
+     * An input record and its tree item, either way. Items the description
+     * lacks are skipped on reading; on writing, EQs marked special take the
+     * first EQ band records.
+     */
+    void readInput(Tebik::TreeItem *item, const InputBlock &block, int bands) const;
+    void writeInput(const Tebik::TreeItem *item, const InputBlock &block, int eqBands) const;
     /*!
      * Marks n = (v + 1) / 2 EQ band records from \a slot on as in use, v
      * being \a sizeOrder, and advances \a slot by n; when \a filter is
@@ -64,9 +70,7 @@ protected:
                              int &slot) const;
 
 private:
-    void readInput(Tebik::TreeItem *item, const InputBlock &block, int bands) const;
     void readOutput(Tebik::TreeItem *item, const OutputBlock &block, int bands) const;
-    void writeInput(const Tebik::TreeItem *item, const InputBlock &block, int eqBands) const;
     void writeOutput(const Tebik::TreeItem *item, const OutputBlock &block) const;
     void writeCrossoverFir(const Tebik::TreeItem *item, const CrossoverFirView &view) const;
     void writePeakBand(const Tebik::TreeItem *item, const BandPeaklimiterBlock &block, double ohms) const;

@@ -27,11 +27,9 @@ const QString kInput = QStringLiteral("input");
 const QString kOutput = QStringLiteral("output");
 const QString kHardwareOutput = QStringLiteral("hardwareoutput");
 const QString kGain = QStringLiteral("gain");
-const QString kDelay = QStringLiteral("delay");
 const QString kPostFirDelay = QStringLiteral("post-fir-delay");
 const QString kMute = QStringLiteral("mute");
 const QString kPhaseInversion = QStringLiteral("phase-inversion");
-const QString kInputType = QStringLiteral("inputtype");
 const QString kActive = QStringLiteral("active");
 const QString kEq = QStringLiteral("eq");
 const QString kFilter = QStringLiteral("filter");
@@ -80,13 +78,10 @@ void UserPresetBinaryFileMapper::fillTree(Tebik::DPreset &preset, BinaryFile &fi
     readStereoLinks(preset, device, header.inputCount());
 
     preset.setChildCount(deviceAddr, kInput, header.inputCount());
+    // Input items the user description lacks are skipped.
     for (int i = 0; i < header.inputCount(); ++i) {
         const InputBlock block = device.input(i);
-        TreeItem *input = item->child(kInput, i);
-        Tebik::setChildBinaryIfAllowed(input, kDelay, block.delay());
-        Tebik::setChildBinaryIfAllowed(input, kGain, block.gain());
-        Tebik::setChildBinaryIfAllowed(input, kMute, block.mute());
-        readInputEqs(input, block, header.inputEqBandCount());
+        readInput(item->child(kInput, i), block, header.inputEqBandCount());
     }
 
     preset.setChildCount(deviceAddr, kOutput, header.outputCount());
@@ -148,28 +143,6 @@ void UserPresetBinaryFileMapper::fillBinary(const Tebik::DPreset &preset, Binary
         }
     }
     header.markComplete();
-}
-
-void UserPresetBinaryFileMapper::writeInput(const TreeItem *item, const InputBlock &block, int eqBands) const
-{
-    int slot = 0;
-    for (const TreeItem *kid : item->childItems()) {
-        const QString tag = kid->xmlTag();
-        if (tag == kDelay)
-            block.setDelay(quint16(binaryOf(kid)));
-        else if (tag == kGain)
-            block.setGain(quint16(binaryOf(kid)));
-        else if (tag == kMute)
-            block.setMute(binaryOf(kid) != 0);
-        else if (tag == kPhaseInversion)
-            block.setPhaseInversion(binaryOf(kid) != 0);
-        else if (tag == kInputType)
-            block.setInputType(quint8(binaryOf(kid)));
-        else if (tag == kEq)
-            Tebik::writeBiquad(kid, block.eqBand(nextSlot(slot, eqBands, "input EQ bands")));
-        else
-            qDebug() << "Ignoring item with tag" << tag << "(child of input)";
-    }
 }
 
 void UserPresetBinaryFileMapper::writeOutput(const Tebik::DPreset &preset, const TreeItem *item, int index,

@@ -28,7 +28,6 @@ public:
 
 private:
     void readOutput(Tebik::TreeItem *item, const OutputBlock &block, int bands, int limiters) const;
-    void writeInput(const Tebik::TreeItem *item, const InputBlock &block, int eqBands) const;
     void writeOutput(const Tebik::DPreset &preset, const Tebik::TreeItem *item, int index,
                      const OutputBlock &block, int peakBands, int rmsBands) const;
 };
