@@ -15,7 +15,7 @@ class TreeItem;
 
 //! Binary value of an item through its description.
 int binaryOf(const TreeItem *item);
-//! Binary value of the child \a tag (created with its default when absent).
+//! Binary value of the first child \a tag; throws ChildNotFoundError without one.
 int childBinary(const TreeItem *item, const QString &tag);
 //! Sets the child's binary value when the item's description allows that child; else nothing.
 void setChildBinaryIfAllowed(TreeItem *item, const QString &tag, int binary);
