@@ -55,7 +55,7 @@ quint16 tapCrc(const QVector<quint32> &words);
  */
 quint16 peakPowerThreshold(const TreeItem *band, double ohms);
 
-//! CRC-16 of the first \a length bytes of an image, its CRC field (bytes 44 and 45) counted as zero.
+//! CRC-16 of the first \a length (46 or more) bytes of an image, its CRC field (bytes 44 and 45) counted as zero.
 quint16 imageCrc(const uchar *data, qint64 length);
 /*!
  * \a length when the image's stored CRC is that of its first \a length bytes
