@@ -1,5 +1,6 @@
 #include "tebik/protocol/slipudpport.h"
 
+#include "messagecapture.h"
 #include "ptypair.h"
 #include "testutil.h"
 
@@ -33,6 +34,8 @@ struct ReceiveCase
     const char *name;
     QByteArray datagram;
     bool accepted;
+    //! The debug message that tells why a datagram was dropped.
+    QString dropMessage;
 };
 
 std::ostream &operator<<(std::ostream &os, const ReceiveCase &c)
@@ -62,17 +65,28 @@ std::vector<ReceiveCase> receiveCases()
     QByteArray odd5 = odd + QByteArray(1, '\x12');
     const QByteArray good = udpDatagram(payload, 0xF001, kOwn);
     const quint16 goodSum = ZuvTest::be16(good, 6);
+    // A checksum field 0x1234 too large makes the sum 0x1234, logged with its bytes swapped.
+    const QByteArray badSum = withChecksum(good, quint16(goodSum + 0x1234 > 0xFFFF ? goodSum + 0x1234 - 0xFFFF
+                                                                                    : goodSum + 0x1234));
+    const QByteArray oddLow = oddByteAsLow(odd5, 0xF001, kOwn);
+    const quint16 oddLowSum = ZuvTest::onesSum(oddLow);
+    const QString oddLowShown = QString::number(quint16((oddLowSum << 8) | (oddLowSum >> 8)), 16);
     return {
-        {"valid", good, true},
-        {"checksum_zero_unchecked", udpDatagram(QByteArray("any content at all"), 0xF001, kOwn, Checksum::Zero), true},
-        {"checksum_wrong", withChecksum(good, quint16(goodSum ^ 0x0100)), false},
-        {"destination_port_wrong", udpDatagram(payload, 0xF001, kDevice), false},
-        {"length_one_more", udpDatagram(payload, 0xF001, kOwn, Checksum::Correct, 1), false},
-        {"length_one_less", udpDatagram(payload, 0xF001, kOwn, Checksum::Correct, -1), false},
-        {"odd_length_high_byte", udpDatagram(odd5, 0xF001, kOwn), true},
-        {"odd_length_summed_as_low_byte", oddByteAsLow(odd5, 0xF001, kOwn), false},
-        {"header_only", udpDatagram(QByteArray(), 0xF001, kOwn), true},
-        {"complement_zero_sent_as_ffff", udpDatagram(complementZeroPayload(0xF001, kOwn), 0xF001, kOwn), true},
+        {"valid", good, true, {}},
+        {"checksum_zero_unchecked", udpDatagram(QByteArray("any content at all"), 0xF001, kOwn, Checksum::Zero), true,
+         {}},
+        {"checksum_wrong", badSum, false, QStringLiteral("Bad UDP checksum (0x3412), dropping packet.")},
+        {"destination_port_wrong", udpDatagram(payload, 0xF001, kDevice), false,
+         QStringLiteral("Ignoring packet on port 5001")},
+        {"length_one_more", udpDatagram(payload, 0xF001, kOwn, Checksum::Correct, 1), false,
+         QStringLiteral("Ignoring packet with wrong length header: 25 , actual size is 24")},
+        {"length_one_less", udpDatagram(payload, 0xF001, kOwn, Checksum::Correct, -1), false,
+         QStringLiteral("Ignoring packet with wrong length header: 23 , actual size is 24")},
+        {"odd_length_high_byte", udpDatagram(odd5, 0xF001, kOwn), true, {}},
+        {"odd_length_summed_as_low_byte", oddLow, false,
+         QStringLiteral("Bad UDP checksum (0x%1), dropping packet.").arg(oddLowShown)},
+        {"header_only", udpDatagram(QByteArray(), 0xF001, kOwn), true, {}},
+        {"complement_zero_sent_as_ffff", udpDatagram(complementZeroPayload(0xF001, kOwn), 0xF001, kOwn), true, {}},
     };
 }
 
@@ -87,6 +101,7 @@ TEST_P(SlipUdpPortReceive, HeaderChecksDecide)
     SlipUdpPort port(pty.location, kOwn);
     ASSERT_TRUE(port.isOpen());
     QSignalSpy spy(&port, &SlipUdpPort::packetReceived);
+    ZuvTest::MessageCapture log;
 
     const QByteArray sentinel("sentinel");
     pty.write(ZuvTest::slipFrame(c.datagram));
@@ -98,6 +113,12 @@ TEST_P(SlipUdpPortReceive, HeaderChecksDecide)
         EXPECT_EQ(spy.at(0).at(0).toByteArray(), c.datagram.mid(8));
         EXPECT_EQ(spy.at(0).at(1).value<ushort>(), ZuvTest::be16(c.datagram, 0));
     }
+    QStringList debug;
+    for (const auto &m : log.messages()) {
+        if (m.first == QtDebugMsg)
+            debug << m.second;
+    }
+    EXPECT_EQ(debug, c.dropMessage.isEmpty() ? QStringList() : QStringList {c.dropMessage});
 }
 
 INSTANTIATE_TEST_SUITE_P(Slip, SlipUdpPortReceive, ::testing::ValuesIn(receiveCases()),
