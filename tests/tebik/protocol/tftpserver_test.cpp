@@ -197,6 +197,9 @@ TEST_F(TftpServerTest, RefusesRequestsItDoesNotServe)
         {"write request", QByteArray::fromHex("0002") + okHead.mid(2)},
         {"9 bytes", Client::rrq("a", "octet").left(9)},
         {"128 bytes", okHead + QByteArray(128 - okHead.size(), 'x')},
+        {"600 bytes, cut to 128", okHead + QByteArray(600 - okHead.size(), 'x')},
+        {"empty datagram", QByteArray()},
+        {"no mode", QByteArray::fromHex("0001") + "firmware.bin" + QByteArray(1, '\0')},
         {"no zero byte", QByteArray::fromHex("0001") + "firmware.binoctet"},
     };
     for (const Refused &r : refused) {
