@@ -339,11 +339,12 @@ void TreeItem::reorderChildren(const QString &tag, const QList<int> &order)
     const QList<TreeItem *> kids = children(tag);
     QList<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < sorted.size(); ++i) {
-        if (sorted.size() != kids.size() || sorted.at(i) != i) {
-            qWarning() << "reorderChildren: not a permutation of the children" << tag;
-            return;
-        }
+    bool permutation = sorted.size() == kids.size();
+    for (int i = 0; permutation && i < sorted.size(); ++i)
+        permutation = sorted.at(i) == i;
+    if (!permutation) {
+        qWarning() << "reorderChildren: not a permutation of the children" << tag;
+        return;
     }
     for (TreeItem *kid : kids)
         mChildren.removeOne(kid);

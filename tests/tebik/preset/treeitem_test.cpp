@@ -230,6 +230,21 @@ TEST_F(TreeItemTest, OtherStructureChanges)
     EXPECT_EQ(spy.count(), 4);
 }
 
+TEST_F(TreeItemTest, ReorderWithoutAPermutationChangesNothing)
+{
+    out(0)->setChildValue(QStringLiteral("name"), QStringLiteral("first"));
+    out(1)->setChildValue(QStringLiteral("name"), QStringLiteral("second"));
+    const QList<TreeItem *> before = dev()->childItems();
+    QSignalSpy spy(root.get(), &TreeItem::structureChanged);
+    const QList<QList<int>> orders{{}, {1}, {0, 0}, {0, 2}, {-1, 0}, {1, 0, 2}};
+    for (const QList<int> &order : orders) {
+        dev()->reorderChildren(QStringLiteral("output"), order);
+        EXPECT_EQ(dev()->childItems(), before) << order.size();
+    }
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(out(1)->childValue(QStringLiteral("name")), QVariant(QStringLiteral("second")));
+}
+
 TEST_F(TreeItemTest, ValueChangesSignalTheLineOnce)
 {
     TreeItem *gainItem = out(1)->child(QStringLiteral("gain"));
