@@ -1,5 +1,6 @@
 #include "tebik/protocol/connectioninfo.h"
 
+#include <QSerialPort>
 #include <QSerialPortInfo>
 
 namespace Tebik {
@@ -23,8 +24,12 @@ ConnectionInfo ConnectionInfo::fromSerialLocation(const QString &systemLocation)
 
 QString ConnectionInfo::serialPortName() const
 {
-    const int slash = qMax(serialPort.lastIndexOf(QLatin1Char('/')), serialPort.lastIndexOf(QLatin1Char('\\')));
-    return slash < 0 ? serialPort : serialPort.mid(slash + 1);
+    if (serialPort.isEmpty())
+        return QString();
+    // The name the serial port itself gives the location ("pts/3" for "/dev/pts/3").
+    QSerialPort port;
+    port.setPortName(serialPort);
+    return port.portName();
 }
 
 bool ConnectionInfo::operator==(const ConnectionInfo &other) const

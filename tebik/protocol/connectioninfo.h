@@ -23,7 +23,7 @@ public:
 
     //! Whether this names a serial port; the device manager picks the transport by it.
     bool isSerial() const { return !serialPort.isEmpty(); }
-    //! Port name of a serial port: the last component of its location.
+    //! Port name of a serial port, as QSerialPort names its location.
     QString serialPortName() const;
 
     //! Equal addresses and equal port locations (case-sensitive).

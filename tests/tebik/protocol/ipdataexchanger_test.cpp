@@ -364,6 +364,25 @@ TEST(UdpExchangerProtocols, ProtocolOneDeviceTransfersBlocks)
     EXPECT_EQ(net.responses.at(0).at(2).toByteArray(), expected);
 }
 
+TEST(UdpExchangerProtocols, ProtocolOneDiscoveryAnswerOfAProtocolTwoDevice)
+{
+    // The device answers the protocol-1 discovery, naming protocol 2 in byte 10.
+    TestUdpDevice device(ip(61), kUid, 1);
+    Network net({60}, device, 60, 0);
+    net.exchanger.startPolling();
+    ASSERT_TRUE(waitUntil([&] { return net.started.count() == 1; }, 1000));
+    EXPECT_EQ(device.discoveries.at(0).data.size(), 12);
+    EXPECT_EQ(net.started.at(0).at(2).toInt(), 1);
+    ASSERT_NE(net.exchanger.protocolForAddress(ip(61)), nullptr);
+    EXPECT_EQ(net.exchanger.protocolForAddress(ip(61))->protocolVersion(), 1);
+
+    const DeviceCommand plain = v2Command(ip(61), 3, true);
+    net.exchanger.sendCommand(plain);
+    ASSERT_TRUE(waitUntil([&] { return net.responses.count() == 1; }, 2000));
+    EXPECT_EQ(net.responses.at(0).at(0).value<DeviceCommand>(), plain);
+    EXPECT_TRUE(net.timedOut.isEmpty());
+}
+
 TEST(UdpExchangerInterfaces, FollowsInterfacesAndHonoursTheBindAddress)
 {
     TestUdpDevice device(ip(57), kUid);
