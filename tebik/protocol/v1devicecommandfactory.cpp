@@ -1,6 +1,7 @@
 #include "tebik/protocol/v1devicecommandfactory.h"
 
 #include "tebik/preset/secretsetting.h"
+#include "tebik/protocol/blocktransfer.h"
 #include "tebik/protocol/v1commandheader.h"
 
 #include <QDebug>
@@ -10,6 +11,11 @@ namespace Tebik {
 namespace {
 
 constexpr quint8 AllComponents = 255;
+
+// One transfer names at most 64 blocks of 504 bytes, and a size that is a whole
+// number of blocks adds an empty one; the size also has to fit the 16-bit value field.
+constexpr int MaxBlockDataSize = BlockTransfer::MaxBlocks * BlockTransfer::BlockSize - 1;
+static_assert(MaxBlockDataSize <= 0xFFFF, "block data size must fit the value field");
 
 QByteArray args(std::initializer_list<quint8> values)
 {
@@ -50,6 +56,12 @@ DeviceCommand V1DeviceCommandFactory::makeCommand(quint16 type, quint16 status, 
                                                   const QByteArray &arguments, quint8 target,
                                                   const QByteArray &blockData) const
 {
+    if (blockData.size() > MaxBlockDataSize) {
+        // Sent anyway, the device would store a cut-off image and report success.
+        qCritical().noquote() << "Block data of" << blockData.size() << "bytes exceeds the" << MaxBlockDataSize
+                              << "bytes of a protocol-1 transfer; command not built";
+        return DeviceCommand(mConnection, AbstractHeaderPtr());
+    }
     // The value field carries the size of the block data when there is any.
     const quint16 bodyValue = blockData.isEmpty() ? value : quint16(blockData.size());
     const QByteArray body = V1CommandHeader::makeBody(type, status, bodyValue, arguments);

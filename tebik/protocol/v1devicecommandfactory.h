@@ -81,7 +81,11 @@ public:
     DeviceCommand returnToEncoderSetting() const override;
 
 private:
-    //! Builds the body (with the next sequence number) and wraps it for \a target.
+    /*!
+     * Builds the body (with the next sequence number) and wraps it for \a target.
+     * Block data larger than one protocol-1 transfer carries gives a command
+     * without header, which the UDP transport reports as timed out.
+     */
     DeviceCommand makeCommand(quint16 type, quint16 status, quint16 value, const QByteArray &arguments,
                               quint8 target, const QByteArray &blockData = QByteArray()) const;
     DeviceCommand unimplemented() const;

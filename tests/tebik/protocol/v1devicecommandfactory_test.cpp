@@ -191,6 +191,38 @@ TEST(CommandFactoryV1, SequenceNumbersComeFromTheSharedCounter)
     EXPECT_EQ(c, quint16(b + 1));
 }
 
+// A protocol-1 transfer carries at most 64 blocks of 504 bytes, and its size travels
+// in a 16-bit field: larger block data must not go out with a wrong size.
+TEST(CommandFactoryV1, BlockDataBeyondOneTransferIsRefused)
+{
+    const V1DeviceCommandFactory factory(kTarget, 2);
+    const struct
+    {
+        int size;
+        bool built;
+    } table[] = {{32255, true}, {32256, false}, {65535, false}, {70000, false}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.size);
+        ZuvTest::MessageCapture log;
+        const QByteArray image(row.size, 'i');
+        const DeviceCommand preset = factory.submitPreset(PresetInfoList::Index(1, false, 0), image, 0, 1);
+        const Commands reorder = factory.reorderPresets(image, false);
+        ASSERT_EQ(reorder.size(), 2) << "one command per component, built or not";
+        for (const DeviceCommand &cmd : {preset, reorder.at(0), reorder.at(1)}) {
+            EXPECT_EQ(cmd.target, kTarget);
+            if (row.built) {
+                ASSERT_NE(cmd.header, nullptr);
+                EXPECT_EQ(word(cmd.header->bytes().mid(4), 8), row.size);
+                EXPECT_EQ(cmd.blockData.size(), row.size);
+            } else {
+                EXPECT_EQ(cmd.header, nullptr);
+                EXPECT_TRUE(cmd.blockData.isEmpty());
+            }
+        }
+        EXPECT_EQ(log.contains(QtCriticalMsg, QStringLiteral("protocol-1 transfer")), !row.built);
+    }
+}
+
 struct UnimplementedRow
 {
     const char *name;
