@@ -32,6 +32,9 @@ void encodeAddress(tV2LiveCommandMsg &head, const TIAddr &address)
                                  << address.toString();
             continue;
         }
+        // One byte on the wire: a wrapped index would name another child on the device.
+        if (element.index < 0 || element.index > 0xFF)
+            throw TreeItemDataOutOfRange(element.index, element.tag);
         const quint8 code = lookupNameTable(element.tag);
         if (code == 0)
             qWarning().noquote() << "Live cmd address has tag without code:" << element.tag;

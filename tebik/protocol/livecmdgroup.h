@@ -49,10 +49,15 @@ public:
      * The command that sets the item at \a address ("/device/..." or a
      * routing-matrix cell "/matrix/...") to its value in \a preset. Throws
      * ChildNotFoundError when the preset has no such item or cell, and
-     * IllegalItemData when the value has no binary form.
+     * IllegalItemData when the value has no binary form, TreeItemDataOutOfRange
+     * for an element index outside 0..255.
      */
     static LiveCmd liveCmdForItem(const TIAddr &address, const DPreset &preset, quint8 flag);
-    //! A command for \a address with an int32 value and no string.
+    /*!
+     * A command for \a address with an int32 value and no string. Like
+     * liveCmdForItem, throws TreeItemDataOutOfRange for an element index
+     * outside 0..255, which the one-byte index field cannot carry.
+     */
     static LiveCmd liveCmdWithValue(const TIAddr &address, qint32 value, bool flag);
 
     /*!

@@ -174,6 +174,21 @@ TEST(LiveCmdAddressDecode, PairsWithoutCodeAreSkipped)
     EXPECT_EQ(Tebik::modelAddressFromPayload(tV2LiveCommandMsg()), Tebik::deviceRootAddress());
 }
 
+// An index has one byte on the wire; a larger one would silently name another child.
+TEST(LiveCmdAddressEncode, IndexBeyondOneByteIsRefused)
+{
+    const auto output = [](int n) { return TIAddr{qs("device"), qs("output"), n, qs("gain")}; };
+    EXPECT_EQ(LiveCmdGroup::liveCmdWithValue(output(255), 0, false).first.address[1].index, 255);
+    for (int index : {256, 300, -1}) {
+        try {
+            LiveCmdGroup::liveCmdWithValue(output(index), 0, false);
+            ADD_FAILURE() << "index " << index << " was encoded";
+        } catch (const Tebik::TreeItemDataOutOfRange &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Illegal value %1 on item of tag output").arg(index));
+        }
+    }
+}
+
 TEST(LiveCmdWithValue, ValueAndFlag)
 {
     const TIAddr gain{qs("device"), qs("output"), 1, qs("gain")};
