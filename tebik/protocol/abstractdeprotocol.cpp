@@ -85,7 +85,9 @@ void AbstractDEProtocol::sendNext()
     // slot finds the object busy and queues behind this command.
     const int timeout = commandTimeoutMs();
     mCommandTimer->start(timeout);
-    if (mOnlineMonitoring && timeout > mOnlineTimeoutMs)
+    // Only an online device's timer is stretched: started while offline, it
+    // would swallow the report of the device's return.
+    if (mOnlineMonitoring && timeout > mOnlineTimeoutMs && mOnlineTimer->isActive())
         mOnlineTimer->start(timeout);
     transmitCurrent();
 }

@@ -236,6 +236,23 @@ TEST(ProtocolStateMachineOnline, LongCommandTimeoutStretchesTheOnlineTimerAtFirs
     EXPECT_EQ(f.timedOut.count(), 1);
 }
 
+TEST(ProtocolStateMachineOnline, LongCommandToAnOfflineDeviceDoesNotHideItsReturn)
+{
+    struct Fixture : ZuvTest::ProtocolFixture {
+        Fixture() : ProtocolFixture(400, 60) {}
+        void TestBody() override {}
+    } f;
+    f.proto->onDiscoveryReply(f.kUid);
+    ASSERT_TRUE(waitUntil([&] { return f.online.count() == 1; }, 1000));
+    EXPECT_FALSE(f.online.at(0).at(3).toBool());
+
+    // A command to the offline device, then the device answers again.
+    f.exchanger->sendCommand(f.command(1));
+    f.proto->onDiscoveryReply(f.kUid);
+    ASSERT_EQ(f.online.count(), 2) << "the return must be reported";
+    EXPECT_TRUE(f.online.at(1).at(3).toBool());
+}
+
 TEST(ProtocolStateMachineOnline, ResendingFromTheOfflineReportDoesNotLoop)
 {
     struct Fixture : ZuvTest::ProtocolFixture {
