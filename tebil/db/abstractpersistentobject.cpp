@@ -389,16 +389,27 @@ void AbstractPersistentObject::remove()
              << "...";
     ScenarioDbContext::TransitionGuard transition(dbContext());
     QSqlDatabase db = database();
+    ChangeScheduler *scheduler = changeScheduler();
+    const ChangeScheduler::Batch pending = scheduler ? scheduler->pending() : ChangeScheduler::Batch();
     db.transaction();
     try {
+        // The reload below refreshes the surviving objects from their rows, which
+        // would undo edits still waiting to be written. This object's own edits
+        // stay queued: they die with it.
+        if (scheduler)
+            scheduler->flushAllBut(this);
         deleteFromDb();
     } catch (const Tebik::DbTransactionFailed &e) {
         qCritical() << e.what();
         db.rollback();
+        if (scheduler)
+            scheduler->requeue(pending);
         return;
     } catch (...) {
         // Never leave the connection inside a transaction.
         db.rollback();
+        if (scheduler)
+            scheduler->requeue(pending);
         throw;
     }
     if (db.commit()) {
@@ -409,6 +420,8 @@ void AbstractPersistentObject::remove()
     } else {
         qCritical() << "Failed removing" << ownId << "from db!" << db.lastError().text();
         db.rollback();
+        if (scheduler)
+            scheduler->requeue(pending);
     }
     if (mModel)
         mModel->reload();

@@ -49,10 +49,19 @@ void ChangeScheduler::schedule(AbstractPersistentObject *object)
 
 void ChangeScheduler::flush()
 {
+    flushAllBut(nullptr);
+}
+
+void ChangeScheduler::flushAllBut(const AbstractPersistentObject *held)
+{
     mFlushing = true;
+    // A copy: a hook that flushes again must not pull the list from under this loop.
+    const Batch queue = mQueue;
     try {
-        for (const auto &entry : std::as_const(mQueue)) {
+        for (const auto &entry : queue) {
             AbstractPersistentObject *object = entry.data();
+            if (held && object == held)
+                continue;
             if (!AbstractPersistentObject::isAlive(object)) {
                 qDebug() << "Stopping zombie object" << object << "from writing to DB";
                 continue;
@@ -64,7 +73,10 @@ void ChangeScheduler::flush()
         mFlushing = false;
         throw;
     }
-    mQueue.clear();
+    Batch kept;
+    if (held && isQueued(held))
+        kept.append(QPointer<AbstractPersistentObject>(const_cast<AbstractPersistentObject *>(held)));
+    mQueue = kept;
     mFlushing = false;
 }
 

@@ -34,6 +34,8 @@ public:
     void schedule(AbstractPersistentObject *object);
     //! Writes every queued object inside the caller's transaction; DB errors propagate.
     void flush();
+    //! Like flush, but held stays queued unwritten (an object that is about to be deleted).
+    void flushAllBut(const AbstractPersistentObject *held);
     //! Opens a transaction, flushes and commits; failures keep the queue.
     void commitPending();
 

@@ -173,6 +173,41 @@ TEST_F(PersistentObjectTest, RemovingAReferencedObjectDropsCachedAuxRowsSilently
     EXPECT_FALSE(world.context->changeScheduler()->isQueued(group));
 }
 
+TEST_F(PersistentObjectTest, RemovalKeepsWhatOtherObjectsWaitToWrite)
+{
+    Device *edited = world.device(2);
+    edited->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    QSignalSpy editedSpy(edited, &Device::somethingChanged);
+    world.device(3)->remove();
+
+    // The model's reload must not put the stored value back over the edit.
+    EXPECT_EQ(editedSpy.count(), 0);
+    EXPECT_EQ(edited->value(QStringLiteral("name")).toString(), QStringLiteral("renamed"));
+    EXPECT_EQ(world.file.scalar(QStringLiteral("SELECT name FROM device WHERE id = 2;")).toString(),
+              QStringLiteral("renamed"));
+    EXPECT_FALSE(world.context->changeScheduler()->isQueued(edited));
+    EXPECT_EQ(journal().writesInTx, QList<bool>{true});
+    EXPECT_FALSE(world.inTransaction());
+}
+
+TEST_F(PersistentObjectTest, RemovalWhosePendingWritesFailRemovesNothing)
+{
+    Device *edited = world.device(2);
+    edited->mFailWrite = true;
+    edited->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    Device *doomed = world.device(3);
+    LogCapture log;
+    doomed->remove();
+
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("DB transaction failed: forced failure of #2")));
+    EXPECT_FALSE(doomed->isRemoved());
+    EXPECT_EQ(world.model->rowCount(), 3);
+    EXPECT_EQ(world.file.scalar(QStringLiteral("SELECT count(*) FROM device;")).toInt(), 3);
+    EXPECT_TRUE(world.context->changeScheduler()->isQueued(edited));
+    EXPECT_EQ(edited->value(QStringLiteral("name")).toString(), QStringLiteral("renamed"));
+    EXPECT_FALSE(world.inTransaction());
+}
+
 TEST_F(PersistentObjectTest, FailedRemovalCommitKeepsTheObjectAndReloads)
 {
     Device *member = world.device(3);
