@@ -1,5 +1,6 @@
 #include "tebik/protocol/v2devicecommandfactory.h"
 
+#include <QDebug>
 #include <QtEndian>
 
 namespace Tebik {
@@ -10,6 +11,8 @@ constexpr int CusConPayloadSize = 34;
 constexpr int CusConNameOffset = 9;
 constexpr int CusConNameWidth = 23;
 constexpr int FailoverEntries = 8;
+// Block numbers and the block count of a transfer are 16-bit, blocks 512 bytes.
+constexpr qint64 MaxBlockDataSize = qint64(0xFFFF) * 512;
 
 //! A command header with EXP, optionally REQ, the type, the component and the payload.
 BasicHeader makeHeader(quint8 type, bool request, quint8 component, const QByteArray &payload)
@@ -60,6 +63,12 @@ V2DeviceCommandFactory::V2DeviceCommandFactory(const ConnectionInfo &connection,
 
 DeviceCommand V2DeviceCommandFactory::finishCommand(BasicHeader header, const QByteArray &blockData) const
 {
+    if (blockData.size() > MaxBlockDataSize) {
+        // The transfer could not name the blocks beyond; the device would end up with cut-off data.
+        qCritical().noquote() << "Block data of" << blockData.size() << "bytes exceeds the" << MaxBlockDataSize
+                              << "bytes of one block transfer; command not built";
+        return DeviceCommand(mConnection, AbstractHeaderPtr());
+    }
     if (!blockData.isEmpty()) {
         header.setFlag(BasicHeader::BLS);
         header.insertBlockSize(quint32(blockData.size()));

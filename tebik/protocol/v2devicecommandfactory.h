@@ -80,7 +80,9 @@ public:
                                                   const QByteArray &blockData = QByteArray()) const;
     /*!
      * The finishing step of every message: the block size in front of the
-     * payload when there is block data, then the next sequence number.
+     * payload when there is block data, then the next sequence number. Block
+     * data beyond what one transfer can number (65535 blocks of 512 bytes)
+     * gives a command without header and uses no sequence number.
      */
     DeviceCommand finishCommand(BasicHeader header, const QByteArray &blockData = QByteArray()) const;
 

@@ -1,6 +1,7 @@
 #include "tebik/protocol/createcommandfactory.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
 
+#include "messagecapture.h"
 #include "testutil.h"
 
 #include <QtEndian>
@@ -235,6 +236,37 @@ TEST(CommandFactoryV2, SubmitPresetPutsBlockSizeInFront)
     EXPECT_TRUE(cmd.header->isBlockStart());
     EXPECT_EQ(cmd.header->payload().toHex(), QByteArray("e803000000000401"));
     EXPECT_EQ(cmd.header->optionalResultWord(), std::optional<quint32>(0x01040000u));
+}
+
+// Block numbers and the block count are 16-bit: at most 65535 blocks of 512 bytes
+// travel, so larger data must not start a transfer that would end cut off.
+TEST(CommandFactoryV2, BlockDataBeyondSixteenBitBlockNumbersIsRefused)
+{
+    constexpr int MaxSize = 65535 * 512;
+    const V2DeviceCommandFactory factory(kTarget, 2, 10);
+    for (const int size : {MaxSize, MaxSize + 1}) {
+        SCOPED_TRACE(size);
+        const bool built = size == MaxSize;
+        ZuvTest::MessageCapture log;
+        const QByteArray data(size, 'f');
+        Commands commands = factory.uploadFirmware(data, false, 255);
+        commands.append(factory.submitPreset(PresetInfoList::Index(1, false, 0), data, 0, 1));
+        ASSERT_EQ(commands.size(), 3);
+        for (const DeviceCommand &cmd : commands) {
+            EXPECT_EQ(cmd.target, kTarget);
+            if (built) {
+                ASSERT_NE(cmd.header, nullptr);
+                EXPECT_EQ(cmd.header->payload().left(4), le32(quint32(size)));
+                EXPECT_EQ(cmd.blockData.size(), size);
+            } else {
+                EXPECT_EQ(cmd.header, nullptr);
+                EXPECT_TRUE(cmd.blockData.isEmpty());
+            }
+        }
+        EXPECT_EQ(log.contains(QtCriticalMsg, QStringLiteral("one block transfer")), !built);
+    }
+    // Refused commands use no sequence number.
+    EXPECT_EQ(factory.reboot().header->seqNumber(), 13);
 }
 
 TEST(CommandFactoryV2, SequenceNumbersStartAtTheGivenValueAndWrapAt16Bits)
