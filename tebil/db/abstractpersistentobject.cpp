@@ -64,9 +64,9 @@ bool AbstractPersistentObject::isRemovable() const
     return !isReadOnly();
 }
 
-QVariant AbstractPersistentObject::icon(int) const
+QIcon AbstractPersistentObject::icon(int) const
 {
-    return QVariant();
+    return QIcon();
 }
 
 void AbstractPersistentObject::prepareWrite() {}

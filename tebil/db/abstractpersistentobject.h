@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
@@ -71,8 +72,8 @@ public:
 
     virtual bool isReadOnly() const;
     virtual bool isRemovable() const;
-    //! The object's icon in a variant; a GUI layer puts a QIcon in it, the base answers nothing.
-    virtual QVariant icon(int variant) const;
+    //! The object's themed icon in the given variant; empty in the base.
+    virtual QIcon icon(int variant) const;
 
     int id();
     QVariant value(const QString &column);

@@ -24,7 +24,7 @@ QVariant AdaptDecorationColourProxyModel::data(const QModelIndex &index, int rol
                              .value<AbstractPersistentObject *>();
     if (!object)
         return QVariant();
-    return object->icon(mIconVariant);
+    return QVariant::fromValue(object->icon(mIconVariant));
 }
 
 } // namespace Tebil

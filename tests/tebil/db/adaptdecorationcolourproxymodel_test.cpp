@@ -3,6 +3,8 @@
 
 #include "tebil/db/adaptdecorationcolourproxymodel.h"
 
+#include <QIcon>
+
 namespace {
 
 // A source that has rows but no objects behind them.
@@ -28,8 +30,13 @@ TEST(ObjectsModelDecoration, ReplacesOneColumnsDecorationWithTheObjectsIcon)
     DbTest::DeviceWorld world;
     Tebil::AdaptDecorationColourProxyModel proxy(world.model, 2, 1);
     ASSERT_EQ(proxy.rowCount(), 3);
-    EXPECT_EQ(proxy.data(proxy.index(1, 1), Qt::DecorationRole).toString(), QStringLiteral("icon:2:2"));
-    EXPECT_EQ(proxy.data(proxy.index(2, 1), Qt::DecorationRole).toString(), QStringLiteral("icon:3:2"));
+    const auto iconSizes = [&](int row) {
+        const QVariant decoration = proxy.data(proxy.index(row, 1), Qt::DecorationRole);
+        EXPECT_EQ(decoration.userType(), qMetaTypeId<QIcon>());
+        return decoration.value<QIcon>().availableSizes();
+    };
+    EXPECT_EQ(iconSizes(1), QList<QSize>{QSize(2, 3)});
+    EXPECT_EQ(iconSizes(2), QList<QSize>{QSize(3, 3)});
 
     for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::UserRole), int(Qt::ToolTipRole)}) {
         for (int column : {0, 1, 2})

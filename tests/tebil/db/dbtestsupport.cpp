@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QIcon>
+#include <QPixmap>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -154,11 +156,11 @@ Journal &Device::journal() const
     return static_cast<DeviceModel *>(model())->journal;
 }
 
-QVariant Device::icon(int variant) const
+QIcon Device::icon(int variant) const
 {
-    return QStringLiteral("icon:%1:%2")
-        .arg(const_cast<Device *>(this)->id())
-        .arg(variant);
+    QPixmap pixmap(const_cast<Device *>(this)->id(), variant + 1);
+    pixmap.fill(Qt::black);
+    return QIcon(pixmap);
 }
 
 void Device::deleteFromDb()

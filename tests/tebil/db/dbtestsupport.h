@@ -111,7 +111,8 @@ class Device : public Tebil::AbstractPersistentObject
 public:
     Device(DeviceModel *model, const QSqlRecord &record);
 
-    QVariant icon(int variant) const override;
+    //! An icon of id x (variant + 1) pixels, so tests can tell whose it is.
+    QIcon icon(int variant) const override;
 
     bool mFailWrite = false;
     bool mKeepMemberships = false;
