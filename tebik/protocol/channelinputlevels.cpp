@@ -81,7 +81,8 @@ double channelInputLevel(const QList<float> &levels, const Tebik::MonitoringData
         if (position < levels.size())
             sum += double(levels.at(position));
     }
-    if (positions.isEmpty() || sum == 0.0)
+    // A negative or NaN sum comes only from a malformed report; it shows as silence.
+    if (positions.isEmpty() || !(sum > 0.0))
         return -std::numeric_limits<double>::infinity();
     return 20.0 * std::log10(sum);
 }

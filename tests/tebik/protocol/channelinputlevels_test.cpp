@@ -96,6 +96,10 @@ TEST(MuteStatesInputLevels, LevelSumsLinearLevelsOfTheChannelsInputs)
     EXPECT_NEAR(Tebil::channelInputLevel({0, 0, 0, 0, 0.1f}, data, Tebik::deviceInputAddr(3), otherModel), -20.0,
                 1e-5);
     EXPECT_EQ(Tebil::channelInputLevel({0.f, 0.f}, data, Tebik::deviceInputAddr(0), otherModel), minusInf);
+    // Levels a device cannot mean (negative, not a number) show as silence, never as NaN dB.
+    const QList<QList<float>> broken{{-0.5f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.5f}};
+    for (const QList<float> &levels : broken)
+        EXPECT_EQ(Tebil::channelInputLevel(levels, data, Tebik::deviceInputAddr(0), otherModel), minusInf);
     // Without input types every channel is off.
     EXPECT_EQ(Tebil::channelInputLevel({1.f, 1.f}, MonitoringData(), Tebik::deviceInputAddr(0), otherModel),
               minusInf);
