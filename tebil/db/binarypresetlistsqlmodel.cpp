@@ -1,5 +1,7 @@
 #include "tebil/db/binarypresetlistsqlmodel.h"
 
+#include "tebil/db/rowfunctions.h"
+
 #include <QSqlRecord>
 
 namespace Tebil {
@@ -8,8 +10,7 @@ BinaryPresetListSqlModel::BinaryPresetListSqlModel(const QSqlDatabase &database,
     : QSqlQueryModel(parent)
 {
     setQuery(QStringLiteral("\n\t\tSELECT name, data FROM binary_presets;"), database);
-    while (canFetchMore())
-        fetchMore();
+    fetchAllRows(this);
 }
 
 BinaryPresetListSqlModel::~BinaryPresetListSqlModel() = default;

@@ -11,6 +11,7 @@
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/db/presetcontextdbman.h"
 #include "tebil/db/projectsettings.h"
+#include "tebil/db/rowfunctions.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binaryexceptions.h"
@@ -61,14 +62,6 @@ bool isGenericModelVendor(int vendor)
 {
     return std::find(Tebik::genericModelVendorIds.begin(), Tebik::genericModelVendorIds.end(), quint8(vendor))
            != Tebik::genericModelVendorIds.end();
-}
-
-// A table model over SQLite holds only its first rows until asked for more;
-// counts, checks, exports and digests need every row.
-void fetchAllRows(QSqlTableModel *model)
-{
-    while (model->canFetchMore())
-        model->fetchMore();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tebil/db/paddpresetlistsqlmodel.h"
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/db/presetcontextpadd.h"
+#include "tebil/db/rowfunctions.h"
 
 #include "tebik/preset/exception.h"
 #include "tebik/preset/numericconstants.h"
@@ -181,9 +182,7 @@ QByteArray PaddDbManager::computeSignature() const
                          .toUtf8());
     }
     if (mPresets) {
-        // The model reads rows in batches; every preset has to count, not just those fetched so far.
-        while (mPresets->canFetchMore())
-            mPresets->fetchMore();
+        fetchAllRows(mPresets);
         for (int row = 0; row < mPresets->rowCount(); ++row) {
             hash.addData(mPresets->storedXml(row));
             hash.addData(QStringLiteral("%1/%2")

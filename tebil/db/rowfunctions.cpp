@@ -61,4 +61,10 @@ QSqlQuery selectAllRecords(const QSqlDatabase &db, const QString &table, const Q
     return query;
 }
 
+void fetchAllRows(QSqlQueryModel *model)
+{
+    while (model->canFetchMore())
+        model->fetchMore();
+}
+
 } // namespace Tebil

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQueryModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -27,5 +28,11 @@ void updateRecord(const QSqlDatabase &db, const QSqlRecord &record, const QStrin
 
 //! All rows of table ordered by the first column; throws Tebik::DbSelectFailed.
 QSqlQuery selectAllRecords(const QSqlDatabase &db, const QString &table, const QStringList &columns);
+
+/*!
+ * A query model over SQLite holds only its first rows until asked for more;
+ * counts, checks, exports and digests need every row.
+ */
+void fetchAllRows(QSqlQueryModel *model);
 
 } // namespace Tebil
