@@ -83,24 +83,16 @@ TEST_F(DevPresets, OutputDelayIsTheSumOfBothFirDelays)
 // No embedded description has delay-with-unit; outputs of other descriptions carry it.
 TEST(DerivedValues, DelayWithUnitTakesMilliseconds)
 {
-    Tebik::PresetDescription d;
-    d.setName(QStringLiteral("with-unit"));
-    d.setRootTag(QStringLiteral("configuration"));
-    d.setHasRoutingMatrix(false);
-    for (const char *tag : {"configuration", "device", "output", "delay-with-unit"})
-        d.addItemDescription(QString::fromLatin1(tag), QString::fromLatin1(tag), QMetaType::Void);
-    for (const char *tag : {"pre-fir-delay", "post-fir-delay", "delay-unit", "samplerate"})
-        d.addItemDescription(QString::fromLatin1(tag), QString::fromLatin1(tag), QMetaType::Int);
-    d.addItemDescription(QStringLiteral("delay-num"), QStringLiteral("delay-num"), QMetaType::Double)
-        ->setTransformFactor(1000.0);
-    d.connectChild(QStringLiteral("configuration"), QStringLiteral("device"), 1, 1);
-    d.connectChild(QStringLiteral("device"), QStringLiteral("output"), 1, 1);
-    d.connectChild(QStringLiteral("device"), QStringLiteral("samplerate"), 1, 1);
-    for (const char *tag : {"pre-fir-delay", "post-fir-delay", "delay-with-unit"})
-        d.connectChild(QStringLiteral("output"), QString::fromLatin1(tag), 1, 1);
-    d.connectChild(QStringLiteral("delay-with-unit"), QStringLiteral("delay-num"), 1, 1);
-    d.connectChild(QStringLiteral("delay-with-unit"), QStringLiteral("delay-unit"), 1, 1);
-    Tebik::DPreset p(&d);
+    const auto d = describe({{"configuration", "device", QMetaType::Void},
+                             {"device", "samplerate", QMetaType::Int},
+                             {"device", "output", QMetaType::Void},
+                             {"output", "pre-fir-delay", QMetaType::Int},
+                             {"output", "post-fir-delay", QMetaType::Int},
+                             {"output", "delay-with-unit", QMetaType::Void},
+                             {"delay-with-unit", "delay-num", QMetaType::Double},
+                             {"delay-with-unit", "delay-unit", QMetaType::Int}});
+    d->itemDescription(QStringLiteral("delay-num"))->setTransformFactor(1000.0);
+    Tebik::DPreset p(d.get());
     p.item(addr("/device/samplerate"))->setValue(96000);
     p.item(addr("/device/output/pre-fir-delay"))->setValue(100);
     p.item(addr("/device/output/post-fir-delay"))->setValue(200);

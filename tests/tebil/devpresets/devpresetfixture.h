@@ -21,6 +21,16 @@ namespace DevPresetTest {
 Tebik::TIAddr addr(const char *text);
 Tebik::TIBAList patterns(const char *text);
 
+//! One item of a description built in code: tag, type, and the parent it occurs under once.
+struct ItemRow
+{
+    const char *parent;
+    const char *tag;
+    int type;
+};
+//! A description rooted at "configuration" without routing matrix, for items no embedded file has.
+std::unique_ptr<Tebik::PresetDescription> describe(std::initializer_list<ItemRow> rows);
+
 //! A context that answers exactly the values a test puts in.
 class MapContext : public Tebik::PresetContext
 {
@@ -65,6 +75,9 @@ protected:
     std::unique_ptr<Tebik::DPreset> preset(int configType);
     //! Sets the number of outputs and marks each one virtual ('v') or physical ('p').
     static void shapeOutputs(Tebik::DPreset &preset, const char *kinds);
+    //! Sets the number of inputs or outputs and the input type of each (tree writes).
+    static void setInputTypes(Tebik::DPreset &preset, const QList<int> &types);
+    static void setOutputTypes(Tebik::DPreset &preset, const QList<int> &types);
     static void set(Tebik::DPreset &preset, const char *address, const QVariant &value);
     static QVariant get(const Tebik::DPreset &preset, const char *address);
 

@@ -28,20 +28,6 @@ QList<TIAddr> outputs(std::initializer_list<int> indices)
     return result;
 }
 
-void setInputTypes(Tebik::DPreset &preset, const QList<int> &types)
-{
-    preset.deviceItem()->setChildCount(QStringLiteral("input"), types.size());
-    for (int i = 0; i < types.size(); ++i)
-        preset.item(Tebik::deviceInputAddr(i).child(QStringLiteral("inputtype")))->setValue(types.at(i));
-}
-
-void setOutputTypes(Tebik::DPreset &preset, const QList<int> &types)
-{
-    preset.deviceItem()->setChildCount(QStringLiteral("output"), types.size());
-    for (int i = 0; i < types.size(); ++i)
-        preset.item(Tebik::deviceOutputAddr(i).child(QStringLiteral("inputtype")))->setValue(types.at(i));
-}
-
 } // namespace
 
 TEST(InputTypeSets, CompatibilityKnowsFivePairsMembershipEveryCombination)
@@ -109,19 +95,12 @@ TEST_F(DevPresets, OutputsFedByAnInputAreThoseItsTypeCanFeed)
 // whose inputtype is a plain number.
 TEST(InputRouting, InputTypeOutsideTheTableThrows)
 {
-    Tebik::PresetDescription d;
-    d.setName(QStringLiteral("numbers"));
-    d.setRootTag(QStringLiteral("configuration"));
-    d.setHasRoutingMatrix(false);
-    for (const char *tag : {"configuration", "device", "input", "output"})
-        d.addItemDescription(QString::fromLatin1(tag), QString::fromLatin1(tag), QMetaType::Void);
-    d.addItemDescription(QStringLiteral("Input Type"), QStringLiteral("inputtype"), QMetaType::Int);
-    d.connectChild(QStringLiteral("configuration"), QStringLiteral("device"), 1, 1);
-    d.connectChild(QStringLiteral("device"), QStringLiteral("input"), 1, 2);
-    d.connectChild(QStringLiteral("device"), QStringLiteral("output"), 1, 2);
-    d.connectChild(QStringLiteral("input"), QStringLiteral("inputtype"), 1, 1);
-    d.connectChild(QStringLiteral("output"), QStringLiteral("inputtype"), 1, 1);
-    Tebik::DPreset p(&d);
+    const auto d = describe({{"configuration", "device", QMetaType::Void},
+                             {"device", "input", QMetaType::Void},
+                             {"device", "output", QMetaType::Void},
+                             {"input", "inputtype", QMetaType::Int},
+                             {"output", "inputtype", QMetaType::Int}});
+    Tebik::DPreset p(d.get());
     p.setConfigTypeId(6500);
     p.item(addr("/device/output/inputtype"))->setValue(40);
     try {

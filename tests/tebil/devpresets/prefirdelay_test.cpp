@@ -33,13 +33,6 @@ QList<int> inputTypesOf(const Tebik::DPreset &preset)
     return types;
 }
 
-void setOutputTypes(Tebik::DPreset &preset, const QList<int> &types)
-{
-    preset.deviceItem()->setChildCount(QStringLiteral("output"), types.size());
-    for (int i = 0; i < types.size(); ++i)
-        preset.item(Tebik::deviceOutputAddr(i).child(QStringLiteral("inputtype")))->setValue(types.at(i));
-}
-
 } // namespace
 
 TEST(DelayValue, ConvertsToEveryUnit)
