@@ -30,8 +30,10 @@ struct RealFft::Buffers
 RealFft::RealFft(quint64 n)
     : mPoints(n)
 {
-    if (n < 2 || n > (quint64(1) << 29))
+    if (n < 2)
         throw std::invalid_argument("RealFft needs at least two points");
+    if (n > (quint64(1) << 29))
+        throw std::invalid_argument("RealFft: grid too large");
     mBuffers = std::make_unique<Buffers>(static_cast<std::size_t>(2 * (n - 1)));
 }
 

@@ -62,6 +62,9 @@ struct DifferentialEvolutionSettings
  * order before the members are rated in parallel, so a seed gives the same
  * run whatever the thread count. Ties go to the lower index; a trial replaces
  * its member when its value is not greater; non-finite values rank as +inf.
+ * The objective and the fix-up run on the rating threads and must be
+ * re-entrant; the generation hook runs on the calling thread. An exception
+ * from the objective or the fix-up ends the run and reaches the caller.
  * Throws std::invalid_argument for an empty x or a population below 4.
  */
 PopulationSearchResult differentialEvolution(const OptimObjective &objective, std::vector<double> &x,

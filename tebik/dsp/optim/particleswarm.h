@@ -43,7 +43,8 @@ struct ParticleSwarmSettings
  * Minimises the objective with a particle swarm started in the box; x sets
  * the dimension and receives the best position found. All draws of a
  * generation come before the parallel rating; ties go to the lower index;
- * non-finite values rank as +inf. Throws std::invalid_argument for an empty
+ * non-finite values rank as +inf. The objective runs on the rating threads
+ * and must be re-entrant. Throws std::invalid_argument for an empty
  * x or a population below 2.
  */
 PopulationSearchResult particleSwarm(const OptimObjective &objective, std::vector<double> &x,
