@@ -193,7 +193,7 @@ void SpeakerLibrary::takeOverPresetDb(const QString &dsdId)
 
     switch (extractZipEntry(info.filePath, presetDatabaseEntryName, target)) {
     case ExtractResult::NoSuchEntry:
-        qDebug() << presetDatabaseEntryName << "does not exist in" << DsdId::Dsd(dsdId);
+        qDebug().noquote() << presetDatabaseEntryName << "does not exist in" << DsdId::Dsd(dsdId);
         return;
     case ExtractResult::Failed:
         throw Tebik::ConfigurationError(presetDatabaseEntryName, QStringLiteral("cannot be opened"));
@@ -312,7 +312,7 @@ QMap<QString, QString> SpeakerLibrary::brandMap() const
         for (const auto &brand : names) {
             const auto known = brands.constFind(brand.first);
             if (known != brands.constEnd() && *known != brand.second) {
-                qWarning() << "Brand ID conflict:" << brand.first << "already mapped to" << *known
+                qWarning().noquote() << "Brand ID conflict:" << brand.first << "already mapped to" << *known
                            << ", overwriting with" << brand.second;
             }
             brands.insert(brand.first, brand.second);
@@ -331,7 +331,7 @@ QMap<QString, Tebik::XoverPresetInfoList> SpeakerLibrary::presetInfoMap() const
         try {
             lists.insert(it.key(), xoverPresetInfoListFromPresets(*it->presetDb->presetModel(), brands));
         } catch (const Tebik::Exception &e) {
-            qWarning() << "No crossover presets for" << DsdId::Dsd(it.key()) << e.message();
+            qWarning().noquote() << "No crossover presets for" << DsdId::Dsd(it.key()) << e.message();
         }
     }
     return lists;
