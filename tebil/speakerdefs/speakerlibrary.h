@@ -7,7 +7,7 @@
 #include "tebil/speakerdefs/speakercomponentdescription.h"
 #include "tebil/speakerdefs/speakersystemdescription.h"
 
-#include "tebik/binpreset/xoverpresetinfolist.h"
+#include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/preset/devicetypeid.h"
 #include "tebik/preset/jsonjp.h"
 

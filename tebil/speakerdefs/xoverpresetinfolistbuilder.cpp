@@ -2,7 +2,7 @@
 
 #include "tebil/db/presetlistsqlmodel.h"
 
-#include "tebik/binpreset/devicepresetrecords.h"
+#include "tebik/binpreset/infolists/devicepresetrecords.h"
 #include "tebik/preset/dpreset.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/binpreset/xoverpresetinfolist.h"
+#include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 
 #include <QMap>
 #include <QString>
