@@ -4,7 +4,8 @@
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 
-#include "presetxmlfixture.h"
+#include "tebik/preset/presetdescription.h"
+
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,19 @@ namespace {
 bool refusingWriter(const Tebik::DPreset &, const QString &)
 {
     return false;
+}
+
+// The least a preset needs to be saved: a root holding a device.
+std::unique_ptr<Tebik::PresetDescription> smallDescription()
+{
+    auto description = std::make_unique<Tebik::PresetDescription>();
+    description->setName(QStringLiteral("small"));
+    description->setRootTag(QStringLiteral("configuration"));
+    description->setHasRoutingMatrix(false);
+    for (const char *tag : {"configuration", "device"})
+        description->addItemDescription(QString::fromLatin1(tag), QString::fromLatin1(tag), QMetaType::Void);
+    description->connectChild(QStringLiteral("configuration"), QStringLiteral("device"), 1, 1);
+    return description;
 }
 
 } // namespace
@@ -35,7 +49,7 @@ TEST(ConfigRegistration, InstallsTheWriterOnceAndRegistersItsTypes)
     Tebik::DPreset::setFileWriter(&refusingWriter);
     Tebik::registerConfigLibrary();
     QTemporaryDir dir;
-    const auto description = ZuvTest::makeXmlTestDescription();
+    const auto description = smallDescription();
     Tebik::DPreset preset(description.get());
     const QString path = dir.filePath(QStringLiteral("p.xml"));
     EXPECT_THROW(preset.save(path), Tebik::PresetSaveFailed);
