@@ -25,9 +25,12 @@ LogFileView::LogFileView(QWidget *parent)
     , mLogFilePath(Tebik::logSink().file.fileName())
 {
     mUi->setupUi(this);
+    // Themed icons exist once the application style has installed its provider.
     Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
-    mUi->refreshButton->setIcon(style->icon(QStringLiteral("refresh"), 0));
-    mUi->exportButton->setIcon(style->icon(QStringLiteral("export"), 0));
+    if (style && style->iconProvider()) {
+        mUi->refreshButton->setIcon(style->icon(QStringLiteral("refresh"), 0));
+        mUi->exportButton->setIcon(style->icon(QStringLiteral("export"), 0));
+    }
     connect(mUi->refreshButton, &QPushButton::clicked, this, &LogFileView::refreshOrReport);
     connect(mUi->exportButton, &QPushButton::clicked, this, &LogFileView::exportLogArchive);
 }

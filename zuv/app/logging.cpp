@@ -58,6 +58,7 @@ bool openDailyLog(LogSink &sink)
 {
     const QDate today = QDate::currentDate();
     purgeOldDailyLogs(sink, today);
+    sink.file.close();
     sink.file.setFileName(
         sink.directory.filePath(QStringLiteral("day_%0.log").arg(today.toString(Qt::ISODate))));
     return sink.file.open(QIODevice::WriteOnly | QIODevice::Append);
@@ -65,6 +66,7 @@ bool openDailyLog(LogSink &sink)
 
 bool openSessionLog(LogSink &sink)
 {
+    sink.file.close();
     sink.file.setFileName(sink.directory.filePath(QStringLiteral("session.log")));
     return sink.file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
