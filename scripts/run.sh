@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR=1
 
 dir="build/qt5"
 cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target tarvos
+cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target tarvos
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: starting on the offscreen platform."
