@@ -20,4 +20,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "No display found: starting on the offscreen platform."
   export QT_QPA_PLATFORM=offscreen
 fi
-exec "$dir/zuv/tarvos" "$@"
+status=0
+"$dir/zuv/tarvos" "$@" || status=$?
+echo "The application ended with exit code $status; its log lies in ${ZUV_APPDATA_DIR:-$HOME/.local/share/Brenholt/Tarvos}/logs unless --log console was given."
+exit $status
