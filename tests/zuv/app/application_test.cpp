@@ -203,11 +203,13 @@ TEST(StartupHandOver, ABatchRunNeverHandsOver)
     EchoChild first(name, 1);
     ASSERT_EQ(first.firstLine(), QStringLiteral("first"));
     AppTest::ChildResult batch = AppTest::runChild(helper(), {QStringLiteral("--log"), QStringLiteral("console"),
-                                                              QStringLiteral("--suffixes"), QStringLiteral("f.zux")},
+                                                              QStringLiteral("--suffixes"), QStringLiteral("--xovIdx"),
+                                                              QStringLiteral("lib"), QStringLiteral("f.zux")},
                                                    AppTest::childEnvironment(name, AppTest::appDataPath));
     EXPECT_EQ(batch.exitCode, 1);
     EXPECT_TRUE(batch.err.contains(QStringLiteral("scripting subsystem"))) << batch.err.toStdString();
-    EXPECT_TRUE(batch.err.contains(QStringLiteral("--suffixes")));
+    // The requested modes are named in the order they start.
+    EXPECT_TRUE(batch.err.contains(QStringLiteral("cannot run --xovIdx --suffixes"))) << batch.err.toStdString();
     // The echo instance got nothing: the next delivery is the first it prints.
     QLocalSocket socket;
     socket.connectToServer(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name));
