@@ -10,6 +10,7 @@
 #include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
+#include "tebil/devpresets/developerpresetdescription.h"
 #include "zuv/app/application.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/outputdirectory.h"
@@ -102,6 +103,7 @@ void registerLibraries()
     Tebik::registerTkroAndDaBinaryMappers();
     Tebik::registerPresetConversion();
     Tebik::registerCusConMetaTypes();
+    Tebil::registerDeveloperPresetDescriptions();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.
