@@ -1,11 +1,11 @@
 #include "zuv/app/startup.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
-#include "tebik/binpreset/cuscon/cusconvalue.h"
-#include "tebik/binpreset/hmx/hmxregistration.h"
-#include "tebik/binpreset/tkro/tkroregistration.h"
+#include "tebik/config/configregistration.h"
 #include "tebik/config/dcruniversal.h"
+#include "tebik/dsp/dspregistration.h"
 #include "tebik/preset/appdatadir.h"
+#include "tebik/preset/presetregistration.h"
 #include "tebik/protocol/ipdataexchanger.h"
 #include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/levelmeter.h"
@@ -98,11 +98,10 @@ struct Options
 
 void registerLibraries()
 {
-    Tebik::registerXwBinaryMappers();
-    Tebik::registerHmxBinaryMappers();
-    Tebik::registerTkroAndDaBinaryMappers();
-    Tebik::registerPresetConversion();
-    Tebik::registerCusConMetaTypes();
+    Tebik::registerPresetLibrary();
+    Tebik::registerConfigLibrary();
+    Tebik::registerBinpresetLibrary();
+    Tebik::registerDspLibrary();
     Tebil::registerDeveloperPresetDescriptions();
 }
 
