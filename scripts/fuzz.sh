@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzz configuration (clang 14, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer on our code, Qt as installed) in build/fuzz and
+# runs one fuzz target, or all of them one after the other.
+#
+#   scripts/fuzz.sh [TARGET|all] [SECONDS]     (defaults: all, 60 s per target)
+#
+# Inputs that crash, leak, hang (over 2 s) or run out of memory are left in
+# build/fuzz/crashes/TARGET/; copy each into tests/fuzz/TARGET/regressions/
+# once the parser is mended. New coverage-increasing inputs collect in
+# build/fuzz/corpus/TARGET/. ZUV_JOBS sets the build's parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+target="${1:-all}"
+seconds="${2:-60}"
+
+bash scripts/setup.sh --fuzz
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+
+dir=build/fuzz
+cmake -S . -B "$dir" -G Ninja -DZUV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$dir" -j "${ZUV_JOBS:-$(nproc)}" --target zuv_fuzz_targets
+
+if [ "$target" = "all" ]; then
+  targets=()
+  for src in tests/fuzz/*/*_fuzz.cpp; do
+    targets+=("$(basename "$(dirname "$src")")")
+  done
+else
+  if [ ! -f "tests/fuzz/$target/${target}_fuzz.cpp" ]; then
+    echo "No fuzz target '$target'; targets:" $(ls tests/fuzz/*/*_fuzz.cpp | xargs -n1 dirname | xargs -n1 basename)
+    exit 2
+  fi
+  targets=("$target")
+fi
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
+
+failed=()
+for t in "${targets[@]}"; do
+  corpus="$dir/corpus/$t"
+  crashes="$dir/crashes/$t"
+  mkdir -p "$corpus" "$crashes"
+  mkdir -p "tests/fuzz/$t/regressions"
+  echo "=== $t: ${seconds} s; crashes go to $crashes/"
+  if ! "$dir/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=2 \
+      -print_final_stats=1 -artifact_prefix="$crashes/" \
+      "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions"; then
+    failed+=("$t")
+  fi
+done
+
+echo "Crash folder: $dir/crashes/"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Targets that found a fault: ${failed[*]}"
+  exit 1
+fi
