@@ -40,6 +40,7 @@ else
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
 
@@ -50,10 +51,16 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   mkdir -p "tests/fuzz/$t/regressions"
   echo "=== $t: ${seconds} s; crashes go to $crashes/"
+  # Qt's lazy caches make nearly every input look like a leak candidate, and
+  # each candidate costs a full leak scan; so the search runs without leak
+  # checks, and every input of the resulting corpus is then run once with them.
   if ! "$dir/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=2 \
-      -print_final_stats=1 -artifact_prefix="$crashes/" \
+      -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
       "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions"; then
     failed+=("$t")
+  elif ! "$dir/tests/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -timeout=2 -detect_leaks=1 \
+      -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" 2>&1 | tail -n 3; then
+    failed+=("$t (leak)")
   fi
 done
 

@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ZuvFuzz::check(int(again.channels) == int(channels.size()), "written channel count reads back");
     for (const auto &channel : channels) {
         const auto read = again.readChannel();
-        ZuvFuzz::check(std::memcmp(read.data(), channel.data(), channel.size() * sizeof(channel[0])) == 0,
+        // Bitwise, so that NaN values compare too.
+        ZuvFuzz::check(read.size() == channel.size()
+                           && (channel.empty()
+                               || std::memcmp(read.data(), channel.data(), channel.size() * sizeof(channel[0])) == 0),
                        "written values read back");
     }
     return 0;
