@@ -5,7 +5,7 @@
 #include "fuzzsupport.h"
 
 #include "tebik/binpreset/binaryconverter.h"
-#include "tebik/binpreset/cusconvalues.h"
+#include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/exception.h"
 

@@ -5,9 +5,9 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/binpreset/poweramppresetinfolist.h"
-#include "tebik/binpreset/presetinfolist.h"
-#include "tebik/binpreset/xoverpresetinfolist.h"
+#include "tebik/binpreset/infolists/poweramppresetinfolist.h"
+#include "tebik/binpreset/infolists/presetinfolist.h"
+#include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/preset/exception.h"
 
 #include <QMap>

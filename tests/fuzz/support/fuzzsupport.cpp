@@ -1,8 +1,8 @@
 #include "fuzzsupport.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
-#include "tebik/binpreset/hmxregistration.h"
-#include "tebik/binpreset/tkroregistration.h"
+#include "tebik/binpreset/hmx/hmxregistration.h"
+#include "tebik/binpreset/tkro/tkroregistration.h"
 #include "tebik/config/dcruniversal.h"
 
 #include <QCoreApplication>
