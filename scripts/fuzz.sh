@@ -4,6 +4,7 @@
 # runs one fuzz target, or all of them one after the other.
 #
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]     (defaults: all, 60 s per target)
+#   scripts/fuzz.sh --seeds                    rewrites the seed corpora
 #
 # Inputs that crash, leak, hang (over 2 s) or run out of memory are left in
 # build/fuzz/crashes/TARGET/; copy each into tests/fuzz/TARGET/regressions/
@@ -15,11 +16,20 @@ cd "$(dirname "$0")/.."
 target="${1:-all}"
 seconds="${2:-60}"
 
-bash scripts/setup.sh --fuzz
-
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
+
+if [ "$target" = "--seeds" ]; then
+  # The seeds come from the project's own writers, built in the normal configuration.
+  bash scripts/setup.sh
+  cmake -S . -B build/qt5 -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/qt5 -j "${ZUV_JOBS:-$(nproc)}" --target zuv_fuzz_seeds
+  QT_QPA_PLATFORM=offscreen build/qt5/tests/fuzz/zuv_fuzz_seeds tests/fuzz
+  exit 0
+fi
+
+bash scripts/setup.sh --fuzz
 
 dir=build/fuzz
 cmake -S . -B "$dir" -G Ninja -DZUV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
