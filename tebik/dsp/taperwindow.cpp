@@ -1,13 +1,15 @@
 #include "tebik/dsp/taperwindow.h"
 
+#include "tebik/dsp/dspmath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace Tebik {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Smallest slope share, 2^-23, so that a zero fraction still yields a slope of one sample.
 constexpr float kMinFraction = 1.1920929e-07f;
 
@@ -51,6 +53,16 @@ std::vector<float> makeTaperWindow(unsigned n, int type0, float fraction0, int t
             w[i] = static_cast<float>(v);
     }
     return w;
+}
+
+std::vector<float> halfTaperWindow(unsigned n, float fraction)
+{
+    if (n == 0)
+        throw std::out_of_range("Col::subvec(): indices out of bounds or incorrectly used");
+    if (n > 0x7fffffffu)
+        throw std::length_error("halfTaperWindow: window too long");
+    const std::vector<float> full = makeTaperWindow(2 * n, 0, fraction, 0, fraction);
+    return std::vector<float>(full.begin() + n, full.end());
 }
 
 } // namespace Tebik
