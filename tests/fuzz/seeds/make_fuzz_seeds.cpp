@@ -5,6 +5,8 @@
 
 #include "fuzzsupport.h"
 
+#include "archivefixture.h"
+
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
@@ -384,6 +386,19 @@ void databaseSeeds()
     }
 }
 
+void archiveSeeds()
+{
+    QTemporaryDir dir;
+    const QString minimal = dir.filePath(QStringLiteral("minimal.tvsd"));
+    ArchiveFixture::writeArchive(minimal, ArchiveFixture::minimalDescriptor());
+    write("definition_archive", "minimal.tvsd", fileBytes(minimal));
+    const QString withData = dir.filePath(QStringLiteral("with_data.tvsd"));
+    ArchiveFixture::writeArchive(withData, ArchiveFixture::minimalDescriptor(QStringLiteral("zz")),
+                                 {{QStringLiteral("data/"), QByteArray()},
+                                  {QStringLiteral("data/readme.txt"), QByteArray("measurements follow")}});
+    write("definition_archive", "with_data.tvsd", fileBytes(withData));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -403,6 +418,7 @@ int main(int argc, char **argv)
     presetFileSeeds();
     spkSeeds();
     databaseSeeds();
+    archiveSeeds();
     std::printf("seeds written below %s\n", argv[1]);
     return 0;
 }
