@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what this project needs on a Debian 12 machine. Safe to run again:
-# when every package is present it does nothing.
+# when every package is present it does nothing. With --fuzz it also installs
+# what scripts/fuzz.sh needs (clang 14 with libFuzzer and its OpenMP).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-scxml-dev qt6-svg-dev libquazip1-qt6-dev libqt6sql6-sqlite
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev libomp-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

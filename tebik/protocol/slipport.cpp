@@ -65,17 +65,6 @@ void SlipPort::sendFrame(const QByteArray &bytes)
         mSerial->write(encode(bytes));
 }
 
-void SlipPort::endFrame()
-{
-    mPreviousByte = End;
-    const bool complete = !mDiscarding && mFrameBuffer.size() >= MinFrameSize;
-    const QByteArray frame = mFrameBuffer;
-    mFrameBuffer.clear();
-    mDiscarding = false;
-    if (complete)
-        Q_EMIT packetReceived(frame);
-}
-
 void SlipPort::readSlipFrames()
 {
     // A listener may close the line or delete this object while it hears of a
@@ -84,35 +73,19 @@ void SlipPort::readSlipFrames()
     while (guard && mSerial->isOpen() && mSerial->bytesAvailable() > 0) {
         const QByteArray chunk = mSerial->readAll();
         for (const char c : chunk) {
-            const quint8 b = quint8(c);
-            if (b == End) {
-                endFrame();
-                if (!guard || !mSerial->isOpen())
-                    return;
-                continue;
-            }
-            if (b == Esc) {
-                mPreviousByte = Esc;
-                continue;
-            }
-            quint8 decoded = b;
-            if (mPreviousByte == Esc) {
-                if (b == EscEnd)
-                    decoded = End;
-                else if (b == EscEsc)
-                    decoded = Esc;
-            }
-            mPreviousByte = b;
-            if (mDiscarding)
-                continue;
-            if (mFrameBuffer.size() >= MaxFrameSize) {
+            switch (mDecoder.push(quint8(c))) {
+            case SlipDecoder::Result::Pending:
+                break;
+            case SlipDecoder::Result::FrameDropped:
                 qWarning().noquote() << "Dropping SLIP frame longer than" << MaxFrameSize << "bytes on"
                                      << mSystemLocation;
-                mFrameBuffer.clear();
-                mDiscarding = true;
-                continue;
+                break;
+            case SlipDecoder::Result::FrameComplete:
+                Q_EMIT packetReceived(mDecoder.takeFrame());
+                if (!guard || !mSerial->isOpen())
+                    return;
+                break;
             }
-            mFrameBuffer.append(char(decoded));
         }
     }
 }

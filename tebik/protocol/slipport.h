@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebik/protocol/slipdecoder.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -19,18 +21,13 @@ class SlipPort : public QObject
     Q_OBJECT
 
 public:
-    static constexpr quint8 End = 0xC0;
-    static constexpr quint8 Esc = 0xDB;
-    static constexpr quint8 EscEnd = 0xDC;
-    static constexpr quint8 EscEsc = 0xDD;
+    static constexpr quint8 End = SlipDecoder::End;
+    static constexpr quint8 Esc = SlipDecoder::Esc;
+    static constexpr quint8 EscEnd = SlipDecoder::EscEnd;
+    static constexpr quint8 EscEsc = SlipDecoder::EscEsc;
     static constexpr qint32 BaudRate = 115200;
-    //! Shorter frames (noise, the empty frames between two END) are dropped silently.
-    static constexpr int MinFrameSize = 8;
-    /*!
-     * No datagram on the line can be longer than its 16-bit length field says;
-     * a longer frame is dropped so that a line without END cannot grow memory.
-     */
-    static constexpr int MaxFrameSize = 0xFFFF;
+    static constexpr int MinFrameSize = SlipDecoder::MinFrameSize;
+    static constexpr int MaxFrameSize = SlipDecoder::MaxFrameSize;
 
     //! Opens the port at its system location ("/dev/ttyUSB0", "COM3").
     explicit SlipPort(const QString &systemLocation, QObject *parent = nullptr);
@@ -53,14 +50,10 @@ Q_SIGNALS:
 
 private:
     void readSlipFrames();
-    void endFrame();
 
     QSerialPort *mSerial;
     QString mSystemLocation;
-    quint8 mPreviousByte = 0;
-    QByteArray mFrameBuffer;
-    //! Set while the rest of an oversized frame is skipped up to the next END.
-    bool mDiscarding = false;
+    SlipDecoder mDecoder;
 };
 
 } // namespace Tebik

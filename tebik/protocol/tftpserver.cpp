@@ -13,11 +13,31 @@ namespace Tebik {
 
 namespace {
 
-constexpr int kRequestBufferSize = 128;
 constexpr int kMinRequestSize = 10;
 constexpr int kMaxRequestSize = 127;
 
 } // namespace
+
+std::optional<TftpServer::ReadRequest> TftpServer::parseReadRequest(const QByteArray &datagram)
+{
+    const int size = datagram.size();
+    if (size < kMinRequestSize || size > kMaxRequestSize) {
+        qWarning() << "Ignoring request, erroneous size:" << size;
+        return std::nullopt;
+    }
+    const quint16 opcode = qFromBigEndian<quint16>(datagram.constData());
+    if (opcode != 1) {
+        qWarning() << "Received unsupported request, opcode:" << opcode;
+        return std::nullopt;
+    }
+    const QByteArray request = datagram.mid(2);
+    const QList<QByteArray> parts = request.split('\0');
+    if (parts.size() < 2) {
+        qWarning().noquote() << "Malformed request, ignoring:" << request.toHex();
+        return std::nullopt;
+    }
+    return ReadRequest{QString::fromUtf8(parts.at(0)), QString::fromUtf8(parts.at(1))};
+}
 
 TftpServer::TftpServer(const QString &filePath, const QHostAddress &listenAddress, quint16 port)
     : QObject(nullptr)
@@ -75,33 +95,21 @@ void TftpServer::stop()
 void TftpServer::onReadRequest()
 {
     while (mSocket->hasPendingDatagrams()) {
-        QByteArray buffer(kRequestBufferSize, '\0');
+        QByteArray buffer(RequestBufferSize, '\0');
         QHostAddress sender;
         quint16 senderPort = 0;
-        const qint64 size = mSocket->readDatagram(buffer.data(), kRequestBufferSize, &sender, &senderPort);
+        const qint64 size = mSocket->readDatagram(buffer.data(), RequestBufferSize, &sender, &senderPort);
         qDebug().noquote() << "Received request from" << sender.toString() << ":" << senderPort;
-        if (size < kMinRequestSize || size > kMaxRequestSize) {
-            qWarning() << "Ignoring request, erroneous size:" << size;
-            continue;
-        }
         if (!mAllowedClient.isNull() && !sender.isEqual(mAllowedClient, QHostAddress::ConvertV4MappedToIPv4)) {
             qWarning().noquote() << "Ignoring request from" << sender.toString() << ", serving only"
                                  << mAllowedClient.toString();
             continue;
         }
-        const quint16 opcode = qFromBigEndian<quint16>(buffer.constData());
-        if (opcode != 1) {
-            qWarning() << "Received unsupported request, opcode:" << opcode;
+        const std::optional<ReadRequest> parsed = parseReadRequest(buffer.left(int(qMax<qint64>(size, 0))));
+        if (!parsed)
             continue;
-        }
-        const QByteArray request = buffer.mid(2, int(size) - 2);
-        const QList<QByteArray> parts = request.split('\0');
-        if (parts.size() < 2) {
-            qWarning().noquote() << "Malformed request, ignoring:" << request.toHex();
-            continue;
-        }
-        const QString fileName = QString::fromUtf8(parts.at(0));
-        const QString mode = QString::fromUtf8(parts.at(1));
+        const QString &fileName = parsed->fileName;
+        const QString &mode = parsed->mode;
         qDebug().noquote() << "Received RRQ, filename:" << fileName << ", mode:" << mode;
         if (mode.toLower() != QLatin1String("octet")) {
             qWarning().noquote() << "Unsupported transfer mode, ignoring:" << mode;

@@ -5,6 +5,9 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QSet>
+#include <QString>
+
+#include <optional>
 
 class QUdpSocket;
 
@@ -25,6 +28,22 @@ class TftpServer : public QObject
 
 public:
     static constexpr quint16 DefaultPort = 69;
+    //! Size of the receive buffer; a datagram that fills it is too long to be a request.
+    static constexpr int RequestBufferSize = 128;
+
+    //! What a read request asks for.
+    struct ReadRequest
+    {
+        QString fileName;
+        QString mode;
+    };
+
+    /*!
+     * The read request in a received datagram (at most RequestBufferSize
+     * bytes as read); empty, with the reason logged, for anything else: a
+     * size outside 10..127 bytes, another opcode, or a request without mode.
+     */
+    static std::optional<ReadRequest> parseReadRequest(const QByteArray &datagram);
 
     TftpServer(const QString &filePath, const QHostAddress &listenAddress, quint16 port = DefaultPort);
     ~TftpServer() override;

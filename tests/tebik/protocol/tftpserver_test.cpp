@@ -337,3 +337,33 @@ TEST_F(TftpServerTest, StartFailsForAnUnreadableFileOrABusyPort)
     EXPECT_EQ(run.startFailed, 1);
     EXPECT_EQ(run.started, 0);
 }
+
+TEST(TftpReadRequest, ParsesOnlyWellFormedReadRequests)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray datagram;
+        bool parsed;
+        const char *fileName;
+        const char *mode;
+    } cases[] = {
+        {"read", QByteArray("\0\1fw.bin\0octet\0", 16), true, "fw.bin", "octet"},
+        {"no_final_nul", QByteArray("\0\1fw.bin\0octet", 15), true, "fw.bin", "octet"},
+        {"write", QByteArray("\0\2fw.bin\0octet\0", 16), false, "", ""},
+        {"no_mode", QByteArray("\0\1firmware.bin", 14), false, "", ""},
+        {"too_short", QByteArray("\0\1a\0b\0", 6), false, "", ""},
+        // 127 bytes is the longest request; one that fills the buffer may have been cut.
+        {"longest", QByteArray("\0\1", 2) + QByteArray(118, 'a') + QByteArray("\0octet\0", 7), true, "", "octet"},
+        {"fills_buffer", QByteArray("\0\1", 2) + QByteArray(119, 'a') + QByteArray("\0octet\0", 7), false, "", ""},
+    };
+    for (const auto &c : cases) {
+        const auto request = TftpServer::parseReadRequest(c.datagram);
+        EXPECT_EQ(request.has_value(), c.parsed) << c.name;
+        if (request && c.parsed) {
+            if (*c.fileName)
+                EXPECT_EQ(request->fileName, QString::fromLatin1(c.fileName)) << c.name;
+            EXPECT_EQ(request->mode, QString::fromLatin1(c.mode)) << c.name;
+        }
+    }
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Qt 5 configuration with AddressSanitizer and
+# UndefinedBehaviorSanitizer (gcc) in build/sanitize and runs the whole test
+# suite there. A whole-tree build of its own: run it by hand, not in CI.
+# ZUV_JOBS sets the parallel jobs of the build and of ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+jobs="${ZUV_JOBS:-$(nproc)}"
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+dir=build/sanitize
+cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$dir" -j "$jobs"
+
+# Qt's plugin loader and the font libraries keep caches until exit that
+# LeakSanitizer would report on every test program; our code is not listed.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd "$dir"
+ctest --output-on-failure -j "$jobs"

@@ -1,0 +1,41 @@
+// The hardware configuration file ("model_config.json"), read from a file as
+// at start-up. A failed read must leave the configuration unchanged.
+
+#include "fuzzsupport.h"
+
+#include "tebik/preset/exception.h"
+#include "tebik/preset/hardwareconfig.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Tebik;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ZuvFuzz::init();
+    static QTemporaryDir *dir = new QTemporaryDir;
+    const QString path = dir->filePath(QStringLiteral("model_config.json"));
+    {
+        QFile file(path);
+        ZuvFuzz::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file writable");
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    HardwareConfig config;
+    config.limits.insert(-7, PresetLimitTable());
+    try {
+        readDeviceConfiguration(config, path);
+    } catch (const Tebik::Exception &) {
+        ZuvFuzz::check(config.limits.size() == 1 && config.limits.contains(-7) && config.hardware.isEmpty(),
+                       "a failed read leaves the configuration as it was");
+        return 0;
+    }
+    for (auto it = config.hardware.cbegin(); it != config.hardware.cend(); ++it) {
+        config.adcInDbu(it.key());
+        for (auto amp = it.value().amps.cbegin(); amp != it.value().amps.cend(); ++amp) {
+            for (int c = -1; c <= amp.value().size(); ++c)
+                config.ampChannel(it.key(), amp.key(), c);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,424 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers
+// (and, where the program only reads a layout, with the layout a device
+// sends). Usage: zuv_fuzz_seeds <tests/fuzz folder>. The output is committed;
+// run again when a writer changes.
+
+#include "fuzzsupport.h"
+
+#include "archivefixture.h"
+
+#include "tebik/binpreset/binaryconverter.h"
+#include "tebik/binpreset/binarycrc.h"
+#include "tebik/binpreset/cuscon/cuscongainvalue.h"
+#include "tebik/binpreset/cuscon/cusconmutevalue.h"
+#include "tebik/binpreset/cuscon/cusconvalues.h"
+#include "tebik/binpreset/infolists/poweramppresetinfolist.h"
+#include "tebik/binpreset/infolists/presetinfolist.h"
+#include "tebik/binpreset/infolists/xoverpresetinfolist.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/presetcipher.h"
+#include "tebik/config/presetxmlwriter.h"
+#include "tebik/curves/spkwriter.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/preset/exception.h"
+#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/blocktransfer.h"
+#include "tebik/protocol/slipport.h"
+#include "tebik/protocol/v1commandheader.h"
+#include "tebil/db/brandmapsource.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/padddbmanager.h"
+#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/paddpresetlistsqlmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+using namespace Tebik;
+
+namespace {
+
+QDir gRoot;
+
+void write(const char *target, const QString &name, const QByteArray &bytes)
+{
+    const QString dir = gRoot.filePath(QString::fromLatin1(target) + QStringLiteral("/corpus"));
+    QDir().mkpath(dir);
+    QFile file(dir + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return file.readAll();
+}
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(v, b.data());
+    return b;
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
+
+QByteArray f32(float f)
+{
+    quint32 bits;
+    std::memcpy(&bits, &f, 4);
+    return le32(bits);
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 13 + i / 97) & 0xFF);
+    return data;
+}
+
+BasicHeader deviceMessage(quint16 seq, std::initializer_list<int> flags, quint8 type = 3)
+{
+    BasicHeader h;
+    h.setType(type);
+    h.setSeqNumber(seq);
+    h.setUniqueId(0xA1B2C3D4u);
+    h.setFlag(BasicHeader::RES, true);
+    for (int f : flags)
+        h.setFlag(f, true);
+    return h;
+}
+
+// Protocol-1 reply: type, status (reply and success bits), unique id, sequence number.
+QByteArray v1Reply(quint16 seq)
+{
+    return le16(0x0010) + le16(0xC000) + le32(0x0BADF00Du) + le16(seq) + le16(0);
+}
+
+// Monitoring payload: format, counts, entry directory, entries, levels, limiter records.
+QByteArray monitoringPayload()
+{
+    const QByteArray summary = pattern(16);
+    QByteArray signal = le32(0x5) + le32(0x1) + pattern(24);
+    QByteArray status = le32(0xD) + QByteArray::fromHex("e803d007") + QByteArray::fromHex("300018000c000500")
+                        + pattern(16);
+    QByteArray p;
+    p.append(char(1)).append(char(2)).append(char(2)).append(char(4));
+    p.append(char(2)).append(char(summary.size()));
+    p.append(char(4)).append(char(0));
+    p.append(char(7)).append(char(status.size()));
+    p.append(char(8)).append(char(signal.size()));
+    p += summary + status + signal;
+    for (float level : {-10.0f, -20.0f, -3.0f, -60.0f})
+        p += f32(level);
+    for (int o = 0; o < 2; ++o)
+        p += f32(0.5f) + f32(0.25f) + le32(7);
+    return p;
+}
+
+void datagramSeeds()
+{
+    BasicHeader reply = deviceMessage(7, {});
+    reply.appendPayload(le32(0) + le32(42));
+    write("datagram", "v2_reply", reply.bytes());
+    BasicHeader error = deviceMessage(8, {});
+    error.setError("\x01\x00\x00\x00");
+    write("datagram", "v2_error", error.bytes());
+    BasicHeader notice = deviceMessage(9, {BasicHeader::NTF}, 10);
+    notice.setActionNumber(5);
+    notice.appendPayload(monitoringPayload());
+    write("datagram", "v2_monitoring", notice.bytes());
+    BasicHeader block = deviceMessage(9, {});
+    block.makeBlockData(1, 3, pattern(40));
+    write("datagram", "v2_block", block.bytes());
+    write("datagram", "v1_reply", v1Reply(0x33));
+    QByteArray command = V1CommandHeader::makeBody(0x10, 0x0001, 5, QByteArray("\x01\x02\x03\x04", 4));
+    qToLittleEndian<quint16>(crc16CcittFalse(reinterpret_cast<const uchar *>(command.constData()), 10),
+                             command.data() + 10);
+    write("datagram", "v1_command", command);
+    write("datagram", "v1_block_response", BlockTransfer::responsePacket(0x7));
+    write("datagram", "v1_block_data", BlockTransfer::blockMarker() + QByteArray(1, '\2') + pattern(504));
+}
+
+void blockTransferSeeds()
+{
+    const quint16 v1Seq = 0x0101;
+    const QByteArray data = pattern(700);
+    QList<QByteArray> read{QByteArray(1, '\1'), BlockTransfer::responsePacket(0x3)};
+    read << BlockTransfer::blockMarker() + QByteArray(1, '\0') + data.left(504);
+    read << BlockTransfer::blockMarker() + QByteArray(1, '\1') + data.mid(504);
+    read << v1Reply(v1Seq);
+    write("block_transfer_v1", "read_two_blocks", ZuvFuzz::joinRecords(read));
+    QList<QByteArray> send{QByteArray(1, '\0') + data, BlockTransfer::responsePacket(0x3),
+                           BlockTransfer::responsePacket(0x2), BlockTransfer::responsePacket(0x0), v1Reply(v1Seq)};
+    write("block_transfer_v1", "write_two_blocks", ZuvFuzz::joinRecords(send));
+
+    const quint16 v2Seq = 7;
+    BasicHeader start = deviceMessage(v2Seq, {BasicHeader::BLS, BasicHeader::EXP});
+    start.appendPayload(le32(1000) + le32(0));
+    QList<QByteArray> v2read{QByteArray(1, '\1'), start.bytes()};
+    for (int n = 0; n < 2; ++n) {
+        BasicHeader b = deviceMessage(v2Seq, {BasicHeader::BLO, BasicHeader::EXP});
+        b.appendPayload(le16(quint16(n)) + le16(2) + pattern(1000).mid(512 * n, 512));
+        v2read << b.bytes();
+    }
+    write("block_transfer_v2", "read_two_blocks", ZuvFuzz::joinRecords(v2read));
+    QList<QByteArray> v2send{QByteArray(1, '\0') + pattern(1000)};
+    for (int n = 0; n <= 2; ++n) {
+        BasicHeader r = deviceMessage(v2Seq, {BasicHeader::BLO, BasicHeader::EXP});
+        r.appendPayload(le16(quint16(n)) + le16(2));
+        v2send << r.bytes();
+    }
+    v2send << deviceMessage(v2Seq, {}).bytes();
+    write("block_transfer_v2", "write_two_blocks", ZuvFuzz::joinRecords(v2send));
+    BasicHeader wait = deviceMessage(v2Seq, {BasicHeader::WAI});
+    wait.appendPayload(le16(0) + le16(30));
+    write("block_transfer_v2", "wait_then_reply",
+          ZuvFuzz::joinRecords({QByteArray(1, '\1'), wait.bytes(), deviceMessage(v2Seq, {}).bytes()}));
+}
+
+void slipSeeds()
+{
+    const QByteArray frames = SlipPort::encode(pattern(20)) + SlipPort::encode(QByteArray::fromHex("c0dbc0dbdcdd0102"))
+                              + QByteArray::fromHex("c0c00102") + SlipPort::encode(pattern(300));
+    write("slip_decoder", "frames", QByteArray(1, '\x17') + frames);
+    write("slip_decoder", "noise", QByteArray(1, '\x02') + QByteArray::fromHex("0102dbdbdcc0dd") + pattern(12));
+}
+
+void tftpSeeds()
+{
+    write("tftp_request", "read_octet", QByteArray("\0\1firmware.bin\0octet\0", 21));
+    write("tftp_request", "read_netascii", QByteArray("\0\1image.img\0netascii\0", 21));
+    write("tftp_request", "write_request", QByteArray("\0\2firmware.bin\0octet\0", 21));
+}
+
+void binarySeeds()
+{
+    const BinaryConverter &converter = *ZuvFuzz::repository().binaryConverter();
+    for (int type : {250, 251, 360, 252, 4000, 4001, 4002, 6401, 6500, 6501}) {
+        try {
+            const std::unique_ptr<DPreset> preset = ZuvFuzz::repository().createOwnedPreset(type);
+            if (!preset)
+                continue;
+            write("binary_preset", QStringLiteral("type_%1").arg(type), converter.treeToBinary(*preset));
+        } catch (const Tebik::Exception &e) {
+            std::fprintf(stderr, "no image of type %d: %s\n", type, qPrintable(e.message()));
+        }
+    }
+    CusConValues values;
+    CusConValue gain = CusConValue::defaultFor(CusConCtlType::Gain, {});
+    CusConGainValue g;
+    g.gain = -6.0;
+    gain.value = QVariant::fromValue(g);
+    values.ctlValues << gain;
+    CusConValue mute = CusConValue::defaultFor(CusConCtlType::Mute, {});
+    mute.value = QVariant::fromValue(CusConMuteValue(1));
+    mute.isBypass = true;
+    values.ctlValues << mute;
+    write("cuscon_values", "gain_and_mute", converter.cusConValuesToTlv(values));
+    CusConValues bypass;
+    bypass.isBypass = true;
+    write("cuscon_values", "bypass_empty", converter.cusConValuesToTlv(bypass));
+}
+
+void presetListSeeds()
+{
+    QList<PresetInfoList::Entry> entries;
+    for (int i = 0; i < 4; ++i) {
+        PresetInfoList::Entry e;
+        e.index = PresetInfoList::Index(quint8(i * 3), i % 2 == 1, quint8(i));
+        e.baseIdx = PresetInfoList::Index(quint8(i), false, 0);
+        e.name = QStringLiteral("Preset %1").arg(i);
+        e.state = i % 3;
+        e.auxWord = quint32(i * 1000);
+        entries << e;
+    }
+    PresetInfoList list;
+    list.appendComponent(entries, 1);
+    write("preset_info_lists", "full", QByteArray("\0\4", 2) + list.toRecords());
+    write("preset_info_lists", "compact", QByteArray("\1\4", 2) + list.toCompactRecords());
+    write("preset_info_lists", "compact_no_up", QByteArray("\2\7", 2) + list.toCompactRecords());
+
+    // Power-amp block: a head per preset, then its mode records.
+    auto put = [](QByteArray &r, int offset, const QByteArray &text) {
+        std::memcpy(r.data() + offset, text.constData(), size_t(text.size()));
+    };
+    auto head = [&](const QByteArray &group, const QByteArray &ampId, int modes) {
+        QByteArray h(PowerAmpPresetInfoList::headSize, '\0');
+        h[0] = 2;
+        h[1] = 1;
+        h[2] = char(modes);
+        put(h, 4, group);
+        put(h, 44, ampId);
+        put(h, 60, "name of " + ampId);
+        return h;
+    };
+    auto mode = [&](const QByteArray &name, const QList<QByteArray> &channels) {
+        QByteArray m(PowerAmpPresetInfoList::modeSize, '\0');
+        m[0] = char(channels.size());
+        put(m, 4, name);
+        for (int i = 0; i < channels.size(); ++i)
+            put(m, 20 + 4 * i, channels.at(i));
+        return m;
+    };
+    write("preset_info_lists", "power_amp",
+          QByteArray("\3\0", 2) + head("G", "A", 0) + head("G", "B", 2) + mode("stereo", {"L", "R"})
+              + mode("bridge", {"L", "R", "Sub", "FULL"}) + head("H", "A", 0));
+
+    // Crossover block: 152-byte records, each followed by its channel words.
+    auto record = [&](quint8 position, const QByteArray &line, const QByteArray &preset, const QByteArray &channels) {
+        QByteArray r(XoverPresetInfoList::recordSize, '\0');
+        r[1] = char(position);
+        r[2] = char(channels.size() / 4);
+        r[3] = 2;
+        put(r, 8, line);
+        put(r, 24, line + " name");
+        put(r, 48, "top");
+        put(r, 64, "top name");
+        put(r, 88, preset);
+        put(r, 104, preset + " shown");
+        put(r, 128, "}00000000000000");
+        return r + channels;
+    };
+    write("preset_info_lists", "xover",
+          QByteArray("\4\0", 2) + record(9, "zz.line", "p1", QByteArray::fromHex("0b01000005ffffff"))
+              + record(10, "solo", "p2", QByteArray()));
+}
+
+void presetFileSeeds()
+{
+    for (int type : {360, 252, 4000, 6401, 6501}) {
+        const std::unique_ptr<DPreset> preset = ZuvFuzz::repository().createOwnedPreset(type);
+        if (!preset)
+            continue;
+        const QByteArray xml = presetToXml(*preset);
+        write("preset_xml", QStringLiteral("type_%1.xml").arg(type), xml);
+        if (type == 360)
+            write("preset_xml", QStringLiteral("type_%1.enciphered").arg(type), PresetCipher::encrypt(xml));
+    }
+    for (const char *name : {"xw.zux", "tkro.zux", "dsp_amp_amp.zux", "virtual_matrix.zux"})
+        write("preset_description", QString::fromLatin1(name),
+              fileBytes(QStringLiteral(":/zux/") + QString::fromLatin1(name)));
+    const QByteArray modelConfig = fileBytes(QStringLiteral(":/zux/model_config.json"));
+    write("hardware_config", "model_config.json", modelConfig);
+    write("json_typed", "model_config.json", modelConfig);
+    write("json_typed", "typed_members.json",
+          "{\"name\":\"zz.line.top\",\"on\":true,\"n\":3,\"x\":2.5,\"vid\":4,\"dti\":160,\"mid\":65535,"
+          "\"v\":[1,2,3],\"names\":[\"a\",\"b\"],\"o\":{\"inner\":[{\"k\":1},[0.5,1.5]]}}");
+}
+
+void spkSeeds()
+{
+    for (int channels : {1, 2}) {
+        const SamplingMetaData sampling(48000.0, 65);
+        auto out = std::make_shared<std::stringstream>();
+        SpkWriter writer(out, sampling, channels);
+        for (int c = 0; c < channels; ++c) {
+            std::vector<std::complex<float>> values;
+            for (int i = 0; i < 65; ++i)
+                values.emplace_back(float(i) * 0.5f - float(c), 1.0f / float(i + 1));
+            writer.writeData(values);
+        }
+        const std::string bytes = out->str();
+        write("spk_measurement", QStringLiteral("channels_%1.spk").arg(channels),
+              QByteArray(bytes.data(), int(bytes.size())));
+    }
+}
+
+class NoBrands : public Tebil::BrandMapSource
+{
+public:
+    QMap<QString, QString> brandMap() const override { return {{QStringLiteral("zz"), QStringLiteral("Zuv")}}; }
+};
+
+void databaseSeeds()
+{
+    const Tebik::DeviceConfigRepo *repo = &ZuvFuzz::repository();
+    QTemporaryDir dir;
+    NoBrands brands;
+    {
+        auto project = Tebil::DbManager::createWorkingProject(repo, &brands, dir.filePath(QStringLiteral("project")));
+        const QByteArray xml = presetToXml(*ZuvFuzz::repository().createOwnedPreset(360));
+        QSqlQuery q(project->connection());
+        q.prepare(QStringLiteral("INSERT INTO presets(name, xml, pos) VALUES (?, ?, ?)"));
+        q.addBindValue(QStringLiteral("Hall"));
+        q.addBindValue(QString::fromUtf8(xml));
+        q.addBindValue(10);
+        q.exec();
+        project->reloadModels();
+        const QString ddd = dir.filePath(QStringLiteral("export.ddd"));
+        if (project->exportDdd(ddd, false, true, false) == 0)
+            write("project_db", "definition_data.ddd", fileBytes(ddd));
+        const QString saved = dir.filePath(QStringLiteral("saved.zpr"));
+        if (project->save(saved))
+            write("project_db", "project.zpr", fileBytes(saved));
+    }
+    {
+        auto library = Tebil::PaddDbManager::createTemporary(repo);
+        library->paddSettings()->setValue(QStringLiteral("lib_id"), QStringLiteral("lib"));
+        library->paddSettings()->setValue(QStringLiteral("vendor_id"), 4);
+        library->paddPresetModel()->addPreset(QStringLiteral("First"),
+                                               *ZuvFuzz::repository().createOwnedPreset(360), QByteArray(), "png");
+        const QString padd = dir.filePath(QStringLiteral("library.padd"));
+        if (library->exportPadd(padd) == 0)
+            write("project_db", "library.padd", fileBytes(padd));
+    }
+}
+
+void archiveSeeds()
+{
+    QTemporaryDir dir;
+    const QString minimal = dir.filePath(QStringLiteral("minimal.tvsd"));
+    ArchiveFixture::writeArchive(minimal, ArchiveFixture::minimalDescriptor());
+    write("definition_archive", "minimal.tvsd", fileBytes(minimal));
+    const QString withData = dir.filePath(QStringLiteral("with_data.tvsd"));
+    ArchiveFixture::writeArchive(withData, ArchiveFixture::minimalDescriptor(QStringLiteral("zz")),
+                                 {{QStringLiteral("data/"), QByteArray()},
+                                  {QStringLiteral("data/readme.txt"), QByteArray("measurements follow")}});
+    write("definition_archive", "with_data.tvsd", fileBytes(withData));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <tests/fuzz folder>\n", argv[0]);
+        return 2;
+    }
+    ZuvFuzz::initGui();
+    gRoot = QDir(QString::fromLocal8Bit(argv[1]));
+    datagramSeeds();
+    blockTransferSeeds();
+    slipSeeds();
+    tftpSeeds();
+    binarySeeds();
+    presetListSeeds();
+    presetFileSeeds();
+    spkSeeds();
+    databaseSeeds();
+    archiveSeeds();
+    std::printf("seeds written below %s\n", argv[1]);
+    return 0;
+}

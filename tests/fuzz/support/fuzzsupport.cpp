@@ -1,0 +1,116 @@
+#include "fuzzsupport.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/binpreset/hmx/hmxregistration.h"
+#include "tebik/binpreset/tkro/tkroregistration.h"
+#include "tebik/config/dcruniversal.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QtEndian>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace ZuvFuzz {
+
+namespace {
+
+void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "fatal: %s\n", qPrintable(message));
+        std::abort();
+    }
+    if (qEnvironmentVariableIsSet("ZUV_FUZZ_LOG"))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int gArgc = 1;
+char gName[] = "zuv_fuzz";
+char *gArgv[] = {gName, nullptr};
+
+bool prepare()
+{
+    static bool done = false;
+    if (done)
+        return false;
+    done = true;
+    qputenv("TZ", "UTC");
+    qputenv("LC_ALL", "C.UTF-8");
+    qInstallMessageHandler(quietHandler);
+    QLocale::setDefault(QLocale::c());
+    return true;
+}
+
+} // namespace
+
+void init()
+{
+    if (prepare())
+        new QCoreApplication(gArgc, gArgv); // lives as long as the process
+}
+
+void initGui()
+{
+    if (!prepare())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(gArgc, gArgv);
+}
+
+const Tebil::DCRUniversal &repository()
+{
+    static const std::unique_ptr<Tebil::DCRUniversal> repo = [] {
+        init();
+        Tebik::registerPresetConversion();
+        Tebik::registerXwBinaryMappers();
+        Tebik::registerHmxBinaryMappers();
+        Tebik::registerTkroAndDaBinaryMappers();
+        return std::make_unique<Tebil::DCRUniversal>();
+    }();
+    return *repo;
+}
+
+QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), int(size));
+}
+
+QList<QByteArray> records(const uint8_t *data, size_t size)
+{
+    QList<QByteArray> out;
+    size_t pos = 0;
+    while (pos + 2 <= size) {
+        const size_t length = qFromLittleEndian<quint16>(data + pos);
+        pos += 2;
+        const size_t take = qMin(length, size - pos);
+        out.append(QByteArray(reinterpret_cast<const char *>(data + pos), int(take)));
+        pos += take;
+    }
+    return out;
+}
+
+QByteArray joinRecords(const QList<QByteArray> &parts)
+{
+    QByteArray out;
+    for (const QByteArray &part : parts) {
+        char head[2];
+        qToLittleEndian<quint16>(quint16(part.size()), head);
+        out.append(head, 2);
+        out.append(part);
+    }
+    return out;
+}
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+} // namespace ZuvFuzz
