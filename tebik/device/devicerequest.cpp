@@ -18,6 +18,11 @@ DeviceRequest::DeviceRequest(Device *device)
 
 DeviceRequest::~DeviceRequest() = default;
 
+Device *DeviceRequest::device() const
+{
+    return mDevice.data();
+}
+
 void DeviceRequest::start()
 {
     mSentCount = 0;

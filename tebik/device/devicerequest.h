@@ -37,7 +37,7 @@ public:
     QHostAddress fixedLocalIp() const { return mFixedLocalIp; }
 
     //! Null once the device is gone.
-    Device *device() const { return mDevice.data(); }
+    Device *device() const;
 
 protected:
     //! Commands handed out by the last start().
