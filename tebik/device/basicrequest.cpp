@@ -51,7 +51,14 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
                 fail(Error);
                 return;
             }
-            target->sendCommand(cmd);
+            // Direct on the communicator's own thread, otherwise posted there.
+            QMetaObject::invokeMethod(
+                target.data(),
+                [target, cmd] {
+                    if (target)
+                        target->sendCommand(cmd);
+                },
+                Qt::AutoConnection);
         },
         Qt::QueuedConnection);
 }
