@@ -2,8 +2,8 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/trivialpresetpreprocessor.h"
-#include "tebik/binpreset/xwpresetbinaryfilemapper.h"
-#include "tebik/binpreset/xwpresetpreprocessor.h"
+#include "tebik/binpreset/xw/xwpresetbinaryfilemapper.h"
+#include "tebik/binpreset/xw/xwpresetpreprocessor.h"
 #include "tebik/config/dcruniversal.h"
 
 namespace Tebik {

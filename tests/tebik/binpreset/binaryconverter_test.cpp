@@ -4,7 +4,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/genericbinaryfile.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
-#include "tebik/binpreset/xwpresetcontext.h"
+#include "tebik/binpreset/xw/xwpresetcontext.h"
 #include "tebik/preset/treeitem.h"
 
 #include "testutil.h"

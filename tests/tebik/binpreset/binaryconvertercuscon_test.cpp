@@ -2,9 +2,9 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/cuscongainvalue.h"
-#include "tebik/binpreset/cusconmutevalue.h"
-#include "tebik/binpreset/cusconvalues.h"
+#include "tebik/binpreset/cuscon/cuscongainvalue.h"
+#include "tebik/binpreset/cuscon/cusconmutevalue.h"
+#include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/illegalcusconvalue.h"
 

@@ -1,8 +1,8 @@
 #include "testutil.h"
 
-#include "tebik/binpreset/cuscongainvalue.h"
-#include "tebik/binpreset/cusconmutevalue.h"
-#include "tebik/binpreset/cusconvalues.h"
+#include "tebik/binpreset/cuscon/cuscongainvalue.h"
+#include "tebik/binpreset/cuscon/cusconmutevalue.h"
+#include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"

@@ -1,5 +1,5 @@
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/daamppresetbinaryfilemapper.h"
+#include "tebik/binpreset/da/daamppresetbinaryfilemapper.h"
 #include "tkrotestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/daglobalpresetbinaryfilemapper.h"
+#include "tebik/binpreset/da/daglobalpresetbinaryfilemapper.h"
 #include "tebik/preset/presetcontext.h"
 #include "tkrotestsupport.h"
 

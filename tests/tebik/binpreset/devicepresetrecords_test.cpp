@@ -1,4 +1,4 @@
-#include "tebik/binpreset/devicepresetrecords.h"
+#include "tebik/binpreset/infolists/devicepresetrecords.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/preset/exception.h"

@@ -2,9 +2,9 @@
 #include "testutil.h"
 
 #include "tebik/binpreset/binarycrc.h"
-#include "tebik/binpreset/hmxaddressschemer.h"
-#include "tebik/binpreset/hmxdeviceblock.h"
-#include "tebik/binpreset/hmxpresetbinaryfilemapper.h"
+#include "tebik/binpreset/hmx/hmxaddressschemer.h"
+#include "tebik/binpreset/hmx/hmxdeviceblock.h"
+#include "tebik/binpreset/hmx/hmxpresetbinaryfilemapper.h"
 
 #include <QtEndian>
 

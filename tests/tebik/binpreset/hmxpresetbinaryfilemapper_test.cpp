@@ -2,9 +2,9 @@
 #include "testutil.h"
 
 #include "tebik/binpreset/binarycrc.h"
-#include "tebik/binpreset/hmxpresetbinaryfilemapper.h"
-#include "tebik/binpreset/hmxregistration.h"
-#include "tebik/binpreset/hmxuserpresetbinaryfilemapper.h"
+#include "tebik/binpreset/hmx/hmxpresetbinaryfilemapper.h"
+#include "tebik/binpreset/hmx/hmxregistration.h"
+#include "tebik/binpreset/hmx/hmxuserpresetbinaryfilemapper.h"
 #include "tebik/binpreset/mappermath.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/dsp/iirfilter.h"

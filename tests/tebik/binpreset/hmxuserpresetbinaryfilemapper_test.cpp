@@ -1,8 +1,8 @@
 #include "hmxtestsupport.h"
 #include "testutil.h"
 
-#include "tebik/binpreset/hmxpresetbinaryfilemapper.h"
-#include "tebik/binpreset/hmxuserpresetbinaryfilemapper.h"
+#include "tebik/binpreset/hmx/hmxpresetbinaryfilemapper.h"
+#include "tebik/binpreset/hmx/hmxuserpresetbinaryfilemapper.h"
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/itemfilters.h"
 

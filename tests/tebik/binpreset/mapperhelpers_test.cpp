@@ -2,10 +2,10 @@
 
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/daampaddressschemer.h"
-#include "tebik/binpreset/hmxaddressschemer.h"
+#include "tebik/binpreset/da/daampaddressschemer.h"
+#include "tebik/binpreset/hmx/hmxaddressschemer.h"
 #include "tebik/binpreset/recordbits.h"
-#include "tebik/binpreset/tkroaddressschemer.h"
+#include "tebik/binpreset/tkro/tkroaddressschemer.h"
 
 #include "testutil.h"
 

@@ -1,4 +1,4 @@
-#include "tebik/binpreset/mutestates.h"
+#include "tebik/binpreset/da/mutestates.h"
 
 #include "dachannelpresets.h"
 #include "testutil.h"

@@ -1,7 +1,7 @@
 #include "testutil.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/poweramppresetinfolist.h"
+#include "tebik/binpreset/infolists/poweramppresetinfolist.h"
 
 #include <cstring>
 

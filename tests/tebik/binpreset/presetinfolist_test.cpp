@@ -1,4 +1,4 @@
-#include "tebik/binpreset/presetinfolist.h"
+#include "tebik/binpreset/infolists/presetinfolist.h"
 
 #include "testutil.h"
 

@@ -1,7 +1,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/tkroaddressschemer.h"
-#include "tebik/binpreset/tkrodeviceblock.h"
-#include "tebik/binpreset/tkropresetbinaryfilemapper.h"
+#include "tebik/binpreset/tkro/tkroaddressschemer.h"
+#include "tebik/binpreset/tkro/tkrodeviceblock.h"
+#include "tebik/binpreset/tkro/tkropresetbinaryfilemapper.h"
 #include "tkrotestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/tkropresetbinaryfilemapper.h"
-#include "tebik/binpreset/tkrotaps.h"
+#include "tebik/binpreset/tkro/tkropresetbinaryfilemapper.h"
+#include "tebik/binpreset/tkro/tkrotaps.h"
 #include "tkrotestsupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Shared by the TKRO and DA image tests: the embedded repository with these
 // families' mappers registered, and small preset helpers.
 
-#include "tebik/binpreset/tkroregistration.h"
+#include "tebik/binpreset/tkro/tkroregistration.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/presetdescription.h"

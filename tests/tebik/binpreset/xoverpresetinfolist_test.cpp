@@ -1,7 +1,7 @@
 #include "testutil.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/binpreset/xoverpresetinfolist.h"
+#include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>

@@ -1,5 +1,5 @@
-#include "tebik/binpreset/channelrouting.h"
-#include "tebik/binpreset/xoverpresetrefs.h"
+#include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/treeitem.h"
 

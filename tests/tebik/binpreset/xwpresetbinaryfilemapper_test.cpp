@@ -1,8 +1,8 @@
-#include "tebik/binpreset/xwpresetbinaryfilemapper.h"
+#include "tebik/binpreset/xw/xwpresetbinaryfilemapper.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/genericbinaryfile.h"
-#include "tebik/binpreset/xwaddressschemer.h"
+#include "tebik/binpreset/xw/xwaddressschemer.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/treeitem.h"
 

@@ -1,9 +1,9 @@
-#include "tebik/binpreset/xwpresetpreprocessor.h"
+#include "tebik/binpreset/xw/xwpresetpreprocessor.h"
 
 #include "tebik/binpreset/preprocessexceptions.h"
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/binpreset/trivialpresetpreprocessor.h"
-#include "tebik/binpreset/xwpresetcontext.h"
+#include "tebik/binpreset/xw/xwpresetcontext.h"
 #include "tebik/preset/treeitem.h"
 
 #include "testutil.h"

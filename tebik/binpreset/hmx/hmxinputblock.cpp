@@ -1,0 +1,1 @@
+#include "tebik/binpreset/hmx/hmxinputblock.h"

@@ -1,1 +1,0 @@
-#include "tebik/binpreset/hmxbandpeaklimiterblock.h"

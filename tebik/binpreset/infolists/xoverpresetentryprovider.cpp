@@ -1,0 +1,7 @@
+#include "tebik/binpreset/infolists/xoverpresetentryprovider.h"
+
+namespace Tebil {
+
+XoverPresetEntryProvider::~XoverPresetEntryProvider() = default;
+
+} // namespace Tebil

@@ -1,0 +1,7 @@
+#include "tebik/binpreset/infolists/xoverpresetinfolistview.h"
+
+namespace Tebik {
+
+XoverPresetInfoListView::~XoverPresetInfoListView() = default;
+
+} // namespace Tebik

@@ -1,0 +1,7 @@
+#include "tebik/binpreset/infolists/xoverpresetinfoprovider.h"
+
+namespace Tebik {
+
+XoverPresetInfoProvider::~XoverPresetInfoProvider() = default;
+
+} // namespace Tebik

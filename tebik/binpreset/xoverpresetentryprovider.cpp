@@ -1,7 +1,0 @@
-#include "tebik/binpreset/xoverpresetentryprovider.h"
-
-namespace Tebil {
-
-XoverPresetEntryProvider::~XoverPresetEntryProvider() = default;
-
-} // namespace Tebil

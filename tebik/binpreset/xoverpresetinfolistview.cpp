@@ -1,7 +1,0 @@
-#include "tebik/binpreset/xoverpresetinfolistview.h"
-
-namespace Tebik {
-
-XoverPresetInfoListView::~XoverPresetInfoListView() = default;
-
-} // namespace Tebik

@@ -1,7 +1,0 @@
-#include "tebik/binpreset/xoverpresetinfoprovider.h"
-
-namespace Tebik {
-
-XoverPresetInfoProvider::~XoverPresetInfoProvider() = default;
-
-} // namespace Tebik
