@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/binpreset/presetinfolist.h"
+#include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/preset/devicedata.h"
 #include "tebik/preset/devicetypeid.h"
 #include "tebik/preset/firmwareversionnumber.h"
