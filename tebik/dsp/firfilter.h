@@ -15,7 +15,7 @@ class RealFft;
 class FirFilter : public Filter
 {
 public:
-    //! fft must belong to a grid with the same number of points.
+    //! fft must belong to a grid with the same number of points (else std::invalid_argument).
     FirFilter(const SamplingMetaData &grid, std::vector<float> taps, const RealFft &fft, int latencySamples);
 
     //! Nearest stored value; outside the grid a warning on stderr and 0.
@@ -23,6 +23,17 @@ public:
     std::vector<std::complex<float>> responses() const override;
     //! latencySamples / sr.
     double latency() const override;
+
+    /*!
+     * Response between grid points, interpolated in log magnitude and
+     * unwrapped phase; a zero neighbour gives the nearer value instead.
+     * Beyond the stored values std::out_of_range.
+     */
+    std::complex<double> interpolatedResponse(double omega) const;
+    //! Sum i*t_i^2 / sum t_i^2 over the taps, in samples, computed in float; NaN for all-zero taps.
+    double energyCentroid() const;
+    //! Largest magnitude of the stored response.
+    float peakMagnitude() const;
 
     const std::vector<float> &taps() const { return mTaps; }
     const std::vector<float> &window() const { return mWindow; }

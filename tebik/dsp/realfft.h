@@ -10,9 +10,11 @@ namespace Tebik {
 
 /*!
  * Single-precision real FFT for a one-sided grid of n points, transform size
- * K = 2(n - 1). Forward is unscaled, inverse is scaled by 1/K. The set-up is
- * made once; the scratch buffers make one instance usable by one thread at a
- * time only.
+ * K = 2(n - 1). Forward is unscaled, inverse is scaled by 1/K.
+ *
+ * The plans of a size are made once for the whole process and shared by every
+ * instance and thread; an instance owns only its two scratch buffers, so one
+ * instance serves one thread at a time.
  */
 class RealFft
 {
@@ -31,10 +33,40 @@ public:
     //! n bins to K real samples; the imaginary parts of the first and last bin are ignored.
     std::vector<float> inverse(const std::vector<std::complex<float>> &bins) const;
 
+    //! True when both instances run the same cached plans.
+    bool sharesPlansWith(const RealFft &other) const;
+
 private:
-    struct Plans;
+    struct Buffers;
     quint64 mPoints;
-    std::unique_ptr<Plans> mPlans;
+    std::unique_ptr<Buffers> mBuffers;
+};
+
+/*!
+ * Double-precision complex FFT of K points for the FIR designs. Forward is
+ * unscaled, inverse is scaled by 1/K. Plans are shared as for RealFft; an
+ * instance owns its scratch buffers and serves one thread at a time.
+ */
+class ComplexFft
+{
+public:
+    //! Throws std::invalid_argument for fewer than two points.
+    explicit ComplexFft(std::size_t k);
+    ~ComplexFft();
+    ComplexFft(const ComplexFft &) = delete;
+    ComplexFft &operator=(const ComplexFft &) = delete;
+
+    std::size_t size() const { return mSize; }
+
+    //! Both throw std::invalid_argument when x does not hold exactly size() values.
+    std::vector<std::complex<double>> forward(const std::vector<std::complex<double>> &x) const;
+    std::vector<std::complex<double>> inverse(const std::vector<std::complex<double>> &x) const;
+
+private:
+    struct Buffers;
+    std::vector<std::complex<double>> run(const std::vector<std::complex<double>> &x, bool inverse) const;
+    std::size_t mSize;
+    std::unique_ptr<Buffers> mBuffers;
 };
 
 } // namespace Tebik

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace Tebik {
 
@@ -51,6 +52,16 @@ std::vector<float> makeTaperWindow(unsigned n, int type0, float fraction0, int t
             w[i] = static_cast<float>(v);
     }
     return w;
+}
+
+std::vector<float> halfTaperWindow(unsigned n, float fraction)
+{
+    if (n == 0)
+        throw std::out_of_range("Col::subvec(): indices out of bounds or incorrectly used");
+    if (n > 0x7fffffffu)
+        throw std::length_error("halfTaperWindow: window too long");
+    const std::vector<float> full = makeTaperWindow(2 * n, 0, fraction, 0, fraction);
+    return std::vector<float>(full.begin() + n, full.end());
 }
 
 } // namespace Tebik

@@ -13,4 +13,12 @@ ValidatorState fitsLatin1Field(const QString &text, int width)
     return ValidatorState::Acceptable;
 }
 
+QString fixupName(const QString &text, int width)
+{
+    QString fitted = text;
+    if (fitted.size() >= width)
+        fitted = fitted.simplified().left(qMax(0, width - 1));
+    return QString::fromLatin1(fitted.toLatin1());
+}
+
 } // namespace Tebik

@@ -19,4 +19,11 @@ enum class ValidatorState {
  */
 ValidatorState fitsLatin1Field(const QString &text, int width);
 
+/*!
+ * Makes a text fit a width-byte Latin-1 field: a text of width or more
+ * characters is simplified and cut to width - 1 characters; characters
+ * outside Latin-1 become "?".
+ */
+QString fixupName(const QString &text, int width);
+
 } // namespace Tebik

@@ -96,3 +96,57 @@ TEST(FilterFir, RealFftRoundTrip)
         EXPECT_NEAR(back[i], x[i], 1e-5) << i;
     EXPECT_THROW(RealFft(1), std::invalid_argument);
 }
+
+TEST(FilterFir, FftOfAnotherGridSizeIsRefused)
+{
+    const RealFft fft(4097);
+    EXPECT_THROW(FirFilter(standardGrid(), {1.0f}, fft, 0), std::invalid_argument);
+}
+
+TEST(FilterFir, InterpolatedResponse)
+{
+    const SamplingMetaData grid(48000.0, 5); // 5 stored values
+    const double step = grid.angularStep;
+    const auto fir = firFromTaps({1.0f, 0.5f, -0.25f}, grid, true);
+    const auto values = fir->responses();
+    for (int i = 0; i < 5; ++i) {
+        const std::complex<double> at = fir->interpolatedResponse(i * step);
+        EXPECT_LT(std::abs(at - std::complex<double>(values[i].real(), values[i].imag())), 1e-6) << i;
+    }
+    EXPECT_NO_THROW(fir->interpolatedResponse(-0.5 * step)); // index 0, extrapolated towards it
+    EXPECT_THROW(fir->interpolatedResponse(5.0 * step), std::out_of_range);
+    EXPECT_THROW(fir->interpolatedResponse(-1.5 * step), std::out_of_range);
+    EXPECT_THROW(fir->interpolatedResponse(std::nan("")), std::out_of_range);
+}
+
+TEST(FilterFir, InterpolationUnwrapsPhaseAndSkipsZeros)
+{
+    // Taps whose response holds phases 170 and -170 degrees at bins 1 and 2.
+    const SamplingMetaData grid(48000.0, 5); // K = 8
+    const RealFft fft(5);
+    std::vector<std::complex<float>> spectrum(5);
+    spectrum[1] = std::polar(2.0f, float(170.0 * kPi / 180.0));
+    spectrum[2] = std::polar(2.0f, float(-170.0 * kPi / 180.0));
+    const FirFilter fir(grid, fft.inverse(spectrum), fft, 0);
+    const std::complex<double> mid = fir.interpolatedResponse(1.5 * grid.angularStep);
+    EXPECT_NEAR(std::abs(mid), 2.0, 1e-5);
+    EXPECT_NEAR(std::abs(std::arg(mid)), kPi, 1e-5); // 180 degrees, not 0
+
+    // A zero neighbour: the nearer stored value instead of a log of 0.
+    const SamplingMetaData small(48000.0, 3); // K = 4, the Nyquist bin of {0.5, 0.5} is exactly 0
+    const auto pair = firFromTaps({0.5f, 0.5f}, small, true);
+    const std::complex<float> v1 = pair->responses()[1];
+    ASSERT_EQ(pair->responses()[2], std::complex<float>(0.0f, 0.0f));
+    EXPECT_EQ(pair->interpolatedResponse(1.4 * small.angularStep), std::complex<double>(v1.real(), v1.imag()));
+    EXPECT_EQ(pair->interpolatedResponse(1.6 * small.angularStep), std::complex<double>(0.0, 0.0));
+}
+
+TEST(FilterFir, EnergyCentroidAndPeak)
+{
+    const auto fir = firFromTaps({0.0f, 1.0f, 0.0f, 1.0f}, standardGrid(), true);
+    EXPECT_DOUBLE_EQ(fir->energyCentroid(), 2.0);
+    EXPECT_NEAR(fir->peakMagnitude(), 2.0f, 1e-6f); // both taps add up at 0 Hz
+    const auto silent = firFromTaps({0.0f, 0.0f}, standardGrid(), true);
+    EXPECT_TRUE(std::isnan(silent->energyCentroid()));
+    EXPECT_EQ(silent->peakMagnitude(), 0.0f);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tebik/dsp/optim/optimtypes.h"
+
+#include <functional>
+#include <vector>
+
+namespace Tebik {
+
+//! Settings of the Nelder–Mead simplex search.
+struct NelderMeadSettings
+{
+    //! Stop when the simplex extent around the best vertex (largest coordinate distance)...
+    double xTolerance = 1e-4;
+    //! ...and the spread of its values around the best value are both within these.
+    double valueTolerance = 1e-4;
+    //! Iteration and evaluation limits, per parameter.
+    int iterationsPerParameter = 200;
+    int evaluationsPerParameter = 200;
+    /*!
+     * Initial simplex: the start and, per coordinate, a vertex with that
+     * coordinate moved. Relative: scaled by (1 + relativeStep), or set to
+     * zeroStep when it is 0. Otherwise: relativeStep added.
+     */
+    bool relativeInitialSimplex = true;
+    double zeroStep = 2.5e-4;
+    double relativeStep = 0.05;
+    //! Reflection, expansion, outside and inside contraction, shrink.
+    double reflection = 1.0;
+    double expansion = 2.0;
+    double outsideContraction = 0.5;
+    double insideContraction = 0.5;
+    double shrink = 0.5;
+    //! Called every progressInterval iterations with the iteration, the value spread and the extent.
+    std::function<void(int iteration, double valueSpread, double extent)> progress;
+    int progressInterval = 100;
+};
+
+struct NelderMeadResult
+{
+    double bestValue = 0.0;
+    int iterations = 0;
+    long long evaluations = 0;
+    //! True when both tolerances were met, false at a limit.
+    bool converged = false;
+};
+
+/*!
+ * Minimises the objective from x, which receives the best vertex. Values
+ * that are not finite rank as +infinity, so a NaN never becomes the best
+ * vertex. Throws std::invalid_argument for an empty x.
+ */
+NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double> &x,
+                            const NelderMeadSettings &settings);
+
+} // namespace Tebik

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace Tebik {
+
+//! Objective of the searches: the value of a parameter vector, lower is better.
+//! A value that is not finite ranks as +infinity.
+using OptimObjective = std::function<double(const std::vector<double> &x)>;
+
+//! Changes a candidate in place before it is rated (population searches).
+using OptimCandidateFixUp = std::function<void(std::vector<double> &x)>;
+
+//! Called after each generation with its number (from 1), one member per row and their values.
+using OptimGenerationHook = std::function<void(int generation, const std::vector<std::vector<double>> &rows,
+                                               const std::vector<double> &values)>;
+
+//! Outcome of a population search; the best vector goes into the caller's start vector.
+struct PopulationSearchResult
+{
+    double bestValue = 0.0;
+    int generations = 0;
+    long long evaluations = 0;
+    //! True when the convergence check stopped the run, false at the generation limit.
+    bool converged = false;
+};
+
+} // namespace Tebik

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDoubleSpinBox>
+
+namespace Tebik {
+
+//! A QDoubleSpinBox for scrollable forms: the mouse wheel changes it only while it
+//! has the keyboard focus, and never scrolls the form instead.
+class CautiousDoubleSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit CautiousDoubleSpinBox(QWidget *parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+};
+
+} // namespace Tebik

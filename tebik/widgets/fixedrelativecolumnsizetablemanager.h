@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class QTableView;
+
+namespace Tebik {
+
+/*!
+ * Keeps the columns of a table at fixed shares of its viewport's width. The
+ * last column takes what the others leave, so the columns always fill the
+ * viewport; the horizontal scroll bar is switched off for good.
+ */
+class FixedRelativeColumnSizeTableManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FixedRelativeColumnSizeTableManager(QTableView *view);
+
+    //! Lays the columns out at once; an empty list leaves them alone.
+    void setRelativeColumnWidths(const QList<double> &shares);
+    QList<double> relativeColumnWidths() const { return mShares; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutColumns();
+
+    QTableView *mView;
+    QList<double> mShares;
+};
+
+} // namespace Tebik

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QTableView>
+
+namespace Tebik {
+
+class FixedRelativeColumnSizeTableManager;
+
+//! A table view whose columns keep fixed shares of its width.
+class FixedRelativeColumnSizeTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit FixedRelativeColumnSizeTableView(QWidget *parent = nullptr);
+
+    void setRelativeColumnWidths(const QList<double> &shares);
+
+private:
+    FixedRelativeColumnSizeTableManager *mManager;
+};
+
+} // namespace Tebik

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QPair>
+#include <QPen>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+class QEvent;
+class QLineEdit;
+class QWidget;
+
+// Small helpers the windows share: text column sizes, re-polishing after a
+// dynamic property changed, window activation, event classification and
+// plot pens. htmlList and htmlOrderedList live in tebik/preset/htmllist.h.
+
+namespace Tebik {
+
+//! n average characters of the font the application uses for \a widget (or
+//! of the default font when it is null).
+int averageCharsWidth(const QWidget *widget, int n);
+//! Size hint of an item-view column of n characters.
+QSize itemViewTextSize(int n);
+
+void repolish(QWidget *widget);
+//! repolish for \a widget and, depth first, every widget below it.
+void repolishRecursive(QWidget *widget);
+//! Sets the property and re-polishes only when its value changes, so that
+//! style-sheet selectors on it follow without needless polishing.
+void setStyleFlag(QWidget *widget, const char *property, bool value, bool recursive = false);
+void setStyleString(QWidget *widget, const char *property, const QString &value, bool recursive = false);
+//! Re-polishes \a lineEdit whenever its text or its validator changes, so
+//! that rules on "acceptableInput" follow the input.
+void repolishOnValidation(QLineEdit *lineEdit);
+
+//! Shows a hidden or minimised window normal, then activates and raises it.
+void showAndActivate(QWidget *window);
+//! \a source drawn centred on a transparent pixmap of \a size.
+QPixmap centeredPixmap(const QSize &size, const QPixmap &source);
+
+//! A mouse-button release, or Space or the keypad Enter pressed: what
+//! toggles a cell in an item delegate. Return does not count.
+bool isActivationEvent(const QEvent *event);
+
+QPen makePen(const QColor &colour, bool emphasised);
+//! Curve pen and its fill brush.
+QPair<QPen, QBrush> curvePen(const QColor &colour);
+//! \a pen with 0.2 less alpha and 1.0 less width, neither below 0.
+QPen fadedPen(const QPen &pen);
+QColor lightened(const QColor &colour);
+
+} // namespace Tebik

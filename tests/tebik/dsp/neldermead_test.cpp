@@ -1,0 +1,129 @@
+#include "tebik/dsp/optim/neldermead.h"
+
+#include "testutil.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+using namespace Tebik;
+
+namespace {
+
+double rosenbrock(const std::vector<double> &x)
+{
+    return 100.0 * std::pow(x[1] - x[0] * x[0], 2) + std::pow(1.0 - x[0], 2);
+}
+
+} // namespace
+
+TEST(NelderMead, RosenbrockEndsAtTheMinimum)
+{
+    NelderMeadSettings settings;
+    settings.xTolerance = 1e-8;
+    settings.valueTolerance = 1e-12;
+    settings.iterationsPerParameter = 1000;
+    settings.evaluationsPerParameter = 1000;
+    long long calls = 0;
+    std::vector<double> x{-1.2, 1.0};
+    const NelderMeadResult r = nelderMead(
+        [&](const std::vector<double> &v) {
+            ++calls;
+            return rosenbrock(v);
+        },
+        x, settings);
+    EXPECT_TRUE(r.converged);
+    EXPECT_NEAR(x[0], 1.0, 1e-4);
+    EXPECT_NEAR(x[1], 1.0, 1e-4);
+    EXPECT_LT(r.bestValue, 1e-8);
+    EXPECT_DOUBLE_EQ(r.bestValue, rosenbrock(x));
+    EXPECT_EQ(r.evaluations, calls);
+    EXPECT_GT(r.iterations, 0);
+}
+
+TEST(NelderMead, InitialSimplexMovesOneCoordinatePerVertex)
+{
+    struct Case
+    {
+        std::vector<double> start;
+        bool relative;
+        std::vector<std::vector<double>> vertices;
+    };
+    const Case cases[] = {
+        {{-1.2, 1.0}, true, {{-1.2, 1.0}, {-1.26, 1.0}, {-1.2, 1.05}}},
+        {{0.0, 2.0}, true, {{0.0, 2.0}, {2.5e-4, 2.0}, {0.0, 2.1}}},
+        {{0.0, 2.0}, false, {{0.0, 2.0}, {0.05, 2.0}, {0.0, 2.05}}},
+    };
+    for (const Case &c : cases) {
+        NelderMeadSettings settings;
+        settings.relativeInitialSimplex = c.relative;
+        settings.iterationsPerParameter = 0; // only the initial simplex is rated
+        std::vector<std::vector<double>> seen;
+        std::vector<double> x = c.start;
+        nelderMead(
+            [&](const std::vector<double> &v) {
+                seen.push_back(v);
+                return rosenbrock(v);
+            },
+            x, settings);
+        ASSERT_EQ(seen.size(), c.vertices.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            for (std::size_t j = 0; j < 2; ++j)
+                EXPECT_DOUBLE_EQ(seen[i][j], c.vertices[i][j]) << i << "," << j;
+        }
+    }
+}
+
+TEST(NelderMead, StopsAtTheLimitsAndReportsProgress)
+{
+    NelderMeadSettings settings;
+    settings.xTolerance = -1.0; // never met
+    settings.valueTolerance = -1.0;
+    settings.iterationsPerParameter = 150; // 300 iterations for two parameters
+    settings.evaluationsPerParameter = 100000;
+    std::vector<int> reported;
+    settings.progress = [&](int iteration, double spread, double extent) {
+        reported.push_back(iteration);
+        EXPECT_GE(spread, 0.0);
+        EXPECT_GE(extent, 0.0);
+    };
+    std::vector<double> x{-1.2, 1.0};
+    NelderMeadResult r = nelderMead(rosenbrock, x, settings);
+    EXPECT_FALSE(r.converged);
+    EXPECT_EQ(r.iterations, 300);
+    EXPECT_EQ(reported, (std::vector<int>{100, 200, 300}));
+
+    settings.iterationsPerParameter = 100000;
+    settings.evaluationsPerParameter = 20; // 40 evaluations
+    x = {-1.2, 1.0};
+    r = nelderMead(rosenbrock, x, settings);
+    EXPECT_FALSE(r.converged);
+    EXPECT_GE(r.evaluations, 40);
+    EXPECT_LE(r.evaluations, 39 + 4); // the last iteration: reflection, contraction and a shrink of two
+    EXPECT_THROW(nelderMead(rosenbrock, x = {}, settings), std::invalid_argument);
+}
+
+TEST(NelderMead, NonFiniteValuesNeverWin)
+{
+    // NaN left of 0.2 and +inf below -1 in the second coordinate; the minimum lies at (1, 1).
+    const auto objective = [](const std::vector<double> &v) {
+        if (v[0] < 0.2)
+            return std::numeric_limits<double>::quiet_NaN();
+        if (v[1] < -1.0)
+            return std::numeric_limits<double>::infinity();
+        return std::pow(v[0] - 1.0, 2) + std::pow(v[1] - 1.0, 2);
+    };
+    std::vector<double> x{0.21, 0.3};
+    const NelderMeadResult r = nelderMead(objective, x, NelderMeadSettings());
+    EXPECT_TRUE(r.converged);
+    EXPECT_NEAR(x[0], 1.0, 1e-3);
+    EXPECT_NEAR(x[1], 1.0, 1e-3);
+    EXPECT_TRUE(std::isfinite(r.bestValue));
+
+    // Nothing finite at all: the search ends at its limits with +inf, not NaN.
+    std::vector<double> y{1.0, 2.0};
+    const NelderMeadResult none
+        = nelderMead([](const std::vector<double> &) { return std::nan(""); }, y, NelderMeadSettings());
+    EXPECT_FALSE(none.converged);
+    EXPECT_EQ(none.bestValue, std::numeric_limits<double>::infinity());
+}

@@ -1,0 +1,62 @@
+#pragma once
+// An icon factory for tests: monochrome SVG icons from the embedded
+// resources, counting what it is asked for.
+
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/monosvgiconengine.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QStringList>
+
+namespace WidgetsTest {
+
+struct ProviderLog
+{
+    QStringList svgRequests;
+    QList<QPair<int, bool>> numberRequests;
+    int muteRequests = 0;
+    int destroyed = 0;
+};
+
+inline QByteArray embeddedSvg(const QString &name)
+{
+    QFile file(QStringLiteral(":/icons-svg/%1.svg").arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class CountingIconProvider : public Tebik::GlobalStyleParams::IconProvider
+{
+public:
+    explicit CountingIconProvider(ProviderLog *log)
+        : mLog(log)
+    {
+    }
+    ~CountingIconProvider() override { ++mLog->destroyed; }
+
+    QIcon pixmapIcon(const QString &, int, const QString &) override { return {}; }
+    QIcon svgIcon(const QString &name, int variant, const QString &onName) override
+    {
+        mLog->svgRequests << QStringLiteral("%1/%2/%3").arg(name).arg(variant).arg(onName);
+        const Tebik::MonoSvgIconEngine::ColourMap colours{{QIcon::Normal, QColor(Qt::white)}};
+        return QIcon(new Tebik::MonoSvgIconEngine(embeddedSvg(name), onName.isEmpty() ? QByteArray() : embeddedSvg(onName),
+                                                  colours, {}));
+    }
+    QIcon muteIcon() override
+    {
+        ++mLog->muteRequests;
+        return svgIcon(QStringLiteral("list"), 0, QString());
+    }
+    QIcon numberIcon(int number, bool variant) override
+    {
+        mLog->numberRequests << qMakePair(number, variant);
+        QPixmap pixmap(8, 8);
+        pixmap.fill(QColor::fromHsv(number % 360, 255, 255));
+        return QIcon(pixmap);
+    }
+
+private:
+    ProviderLog *mLog;
+};
+
+} // namespace WidgetsTest

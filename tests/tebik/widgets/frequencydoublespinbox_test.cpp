@@ -1,0 +1,87 @@
+#include "testutil.h"
+
+#include "tebik/widgets/frequencydoublespinbox.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using Tebik::FrequencyDoubleSpinBox;
+
+namespace {
+
+struct FrequencyBox
+{
+    explicit FrequencyBox(bool kilo)
+        : box(kilo, &window)
+        , other(&window)
+    {
+        box.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        box.setRange(10, 24000);
+        other.move(0, 40);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        other.setFocus();
+    }
+    QWidget window;
+    FrequencyDoubleSpinBox box;
+    QLineEdit other;
+};
+
+} // namespace
+
+TEST(FrequencyDoubleSpinBox, KiloDisplayWhileUnfocused)
+{
+    FrequencyBox f(true);
+    EXPECT_FALSE(f.box.keyboardTracking());
+    EXPECT_EQ(f.box.decimals(), 0);
+    struct Case
+    {
+        double value;
+        const char *text;
+    };
+    for (const Case &c : {Case{999, "999 Hz"}, Case{1000, "1 kHz"}, Case{12500, "12.5 kHz"}, Case{10, "10 Hz"},
+                          Case{23456, "23.456 kHz"}}) {
+        f.box.setValue(c.value);
+        EXPECT_EQ(f.box.text(), QString::fromLatin1(c.text)) << c.value;
+    }
+
+    f.box.setValue(12500);
+    f.box.setFocus();
+    ASSERT_TRUE(f.box.hasFocus());
+    EXPECT_EQ(f.box.text(), QStringLiteral("12500 Hz"));
+    f.other.setFocus();
+    EXPECT_EQ(f.box.text(), QStringLiteral("12.5 kHz"));
+}
+
+TEST(FrequencyDoubleSpinBox, HertzAlwaysWithoutKiloDisplay)
+{
+    FrequencyBox f(false);
+    f.box.setValue(12500);
+    EXPECT_EQ(f.box.text(), QStringLiteral("12500 Hz"));
+}
+
+TEST(FrequencyDoubleSpinBox, StepFollowsTheDecade)
+{
+    const FrequencyDoubleSpinBox fresh(true);
+    EXPECT_EQ(fresh.singleStep(), 1.0);
+    FrequencyBox f(true);
+    struct Case
+    {
+        double value;
+        double step;
+    };
+    for (const Case &c : {Case{99, 5}, Case{100, 10}, Case{199, 10}, Case{200, 20}, Case{999, 50}, Case{1000, 100},
+                          Case{4999, 200}, Case{9999, 500}, Case{10000, 1000}, Case{24000, 1000}}) {
+        f.box.setValue(c.value);
+        EXPECT_EQ(f.box.singleStep(), c.step) << c.value;
+    }
+    // Stepping with the keyboard follows the table too: 95 + 5, then + 10.
+    f.box.setValue(95);
+    f.box.setFocus();
+    QTest::keyClick(&f.box, Qt::Key_Up);
+    EXPECT_EQ(f.box.value(), 100.0);
+    QTest::keyClick(&f.box, Qt::Key_Up);
+    EXPECT_EQ(f.box.value(), 110.0);
+}

@@ -1,0 +1,95 @@
+#include "testutil.h"
+
+#include "tebik/widgets/glassoverlay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using Tebik::GlassOverlay;
+
+namespace {
+
+// A window with an edit, a Ctrl+K shortcut and a glass overlay over it.
+struct CoveredWindow
+{
+    CoveredWindow()
+    {
+        window.resize(300, 200);
+        auto *layout = new QVBoxLayout(&window);
+        edit = new QLineEdit(&window);
+        layout->addWidget(edit);
+        action = new QAction(&window);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+        window.addAction(action);
+        glass = new GlassOverlay(&window);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+    }
+    void pressShortcut() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier); }
+
+    QWidget window;
+    QLineEdit *edit;
+    QAction *action;
+    GlassOverlay *glass;
+};
+
+} // namespace
+
+TEST(GlassOverlay, CoversTheParentBelowTheTopStrip)
+{
+    CoveredWindow w;
+    EXPECT_TRUE(w.glass->isHidden());
+    EXPECT_FALSE(w.glass->isActive());
+    w.glass->setTopOffset(30);
+    EXPECT_TRUE(w.glass->isHidden());
+
+    w.glass->setActive(true);
+    EXPECT_TRUE(w.glass->isVisible());
+    EXPECT_EQ(w.glass->geometry(), QRect(0, 30, 300, 170));
+    EXPECT_EQ(QApplication::focusWidget(), w.glass);
+
+    w.window.resize(320, 250);
+    EXPECT_EQ(w.glass->geometry(), QRect(0, 30, 320, 220));
+    w.glass->setTopOffset(10);
+    EXPECT_EQ(w.glass->geometry(), QRect(0, 10, 320, 240));
+
+    w.glass->setActive(false);
+    EXPECT_TRUE(w.glass->isHidden());
+    // Inactive, it no longer follows the parent.
+    w.window.resize(280, 180);
+    EXPECT_EQ(w.glass->size(), QSize(320, 240));
+}
+
+TEST(GlassOverlay, SwallowsTheWindowsShortcutsWhileActive)
+{
+    CoveredWindow w;
+    QSignalSpy triggered(w.action, &QAction::triggered);
+    w.pressShortcut();
+    ASSERT_EQ(triggered.count(), 1);
+
+    w.glass->setActive(true);
+    w.glass->setActive(true);
+    w.pressShortcut();
+    EXPECT_EQ(triggered.count(), 1);
+
+    // One deactivation is enough after two activations: the filter went in once.
+    w.glass->setActive(false);
+    w.edit->setFocus();
+    w.pressShortcut();
+    EXPECT_EQ(triggered.count(), 2);
+}
+
+TEST(GlassOverlay, RaisesItselfAboveLaterSiblings)
+{
+    CoveredWindow w;
+    auto *later = new QLineEdit(&w.window);
+    later->show();
+    w.glass->setActive(true);
+    EXPECT_EQ(w.window.childAt(5, 100), w.glass);
+}

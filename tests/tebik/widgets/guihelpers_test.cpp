@@ -1,0 +1,172 @@
+#include "testutil.h"
+
+#include "tebik/widgets/guihelpers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QRegularExpressionValidator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Counts how often the widgets it styles are polished.
+class CountingStyle : public QProxyStyle
+{
+public:
+    void polish(QWidget *widget) override
+    {
+        ++polished[widget];
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+    QHash<QWidget *, int> polished;
+};
+
+} // namespace
+
+TEST(StyleFlags, RepolishOnlyWhenTheValueChanges)
+{
+    CountingStyle style;
+    QWidget parent;
+    auto *child = new QLabel(&parent);
+    parent.setStyle(&style);
+    child->setStyle(&style);
+    style.polished.clear();
+
+    // A missing property reads as false.
+    Tebik::setStyleFlag(&parent, "dirty", false);
+    EXPECT_FALSE(parent.property("dirty").isValid());
+    EXPECT_EQ(style.polished.value(&parent), 0);
+
+    Tebik::setStyleFlag(&parent, "dirty", true);
+    EXPECT_EQ(parent.property("dirty"), QVariant(true));
+    EXPECT_EQ(style.polished.value(&parent), 1);
+    EXPECT_EQ(style.polished.value(child), 0);
+    Tebik::setStyleFlag(&parent, "dirty", true);
+    EXPECT_EQ(style.polished.value(&parent), 1);
+
+    Tebik::setStyleFlag(&parent, "isActive", true, true);
+    EXPECT_EQ(style.polished.value(&parent), 2);
+    EXPECT_EQ(style.polished.value(child), 1);
+
+    Tebik::setStyleString(&parent, "blockPos", QStringLiteral("top"));
+    Tebik::setStyleString(&parent, "blockPos", QStringLiteral("top"));
+    EXPECT_EQ(style.polished.value(&parent), 3);
+    Tebik::setStyleString(&parent, "blockPos", QStringLiteral("Top"));
+    EXPECT_EQ(style.polished.value(&parent), 4);
+    EXPECT_EQ(parent.property("blockPos").toString(), QStringLiteral("Top"));
+}
+
+TEST(StyleFlags, RepolishOnValidationFollowsTextAndValidator)
+{
+    CountingStyle style;
+    QLineEdit edit;
+    edit.setStyle(&style);
+    auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[a-z]+")), &edit);
+    edit.setValidator(validator);
+    Tebik::repolishOnValidation(&edit);
+    style.polished.clear();
+    edit.setText(QStringLiteral("abc"));
+    EXPECT_EQ(style.polished.value(&edit), 1);
+    validator->setRegularExpression(QRegularExpression(QStringLiteral("[0-9]+")));
+    EXPECT_EQ(style.polished.value(&edit), 2);
+}
+
+TEST(ActivationEvents, ReleaseSpaceAndKeypadEnterOnly)
+{
+    const QPointF at(1, 1);
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<QEvent> event;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"release", std::make_shared<QMouseEvent>(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier), true},
+        {"press", std::make_shared<QMouseEvent>(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier), false},
+        {"double click", std::make_shared<QMouseEvent>(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier), false},
+        {"space", std::make_shared<QKeyEvent>(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier), true},
+        {"keypad enter", std::make_shared<QKeyEvent>(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier), true},
+        {"return", std::make_shared<QKeyEvent>(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier), false},
+        {"space released", std::make_shared<QKeyEvent>(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier), false},
+        {"letter", std::make_shared<QKeyEvent>(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier), false},
+        {"focus", std::make_shared<QFocusEvent>(QEvent::FocusIn), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Tebik::isActivationEvent(c.event.get()), c.expected) << c.name;
+}
+
+TEST(Pens, FadedMakeAndCurvePens)
+{
+    QPen thin(QColor(10, 20, 30));
+    thin.setWidthF(0.5);
+    QColor faint(10, 20, 30);
+    faint.setAlphaF(0.1);
+    thin.setColor(faint);
+    const QPen faded = Tebik::fadedPen(thin);
+    EXPECT_EQ(faded.widthF(), 0.0);
+    EXPECT_EQ(faded.color().alpha(), 0);
+
+    QPen wide(QColor(10, 20, 30));
+    wide.setWidthF(3.0);
+    const QPen fadedWide = Tebik::fadedPen(wide);
+    EXPECT_EQ(fadedWide.widthF(), 2.0);
+    EXPECT_EQ(fadedWide.color().alpha(), 204);
+
+    const QPen emphasised = Tebik::makePen(Qt::red, true);
+    EXPECT_EQ(emphasised.widthF(), 2.0);
+    EXPECT_EQ(emphasised.capStyle(), Qt::SquareCap);
+    EXPECT_EQ(emphasised.joinStyle(), Qt::BevelJoin);
+    EXPECT_EQ(emphasised.color(), QColor(Qt::red));
+    const QPen plain = Tebik::makePen(Qt::red, false);
+    EXPECT_EQ(plain.widthF(), 1.0);
+    EXPECT_EQ(plain.color(), QColor(255, 0, 0, 120));
+
+    const auto curve = Tebik::curvePen(Qt::blue);
+    EXPECT_EQ(curve.first.widthF(), 2.0);
+    EXPECT_EQ(curve.second.color(), QColor(0, 0, 255, 40));
+    EXPECT_EQ(Tebik::lightened(QColor(100, 0, 0)), QColor(100, 0, 0).lighter(130));
+}
+
+TEST(Pixmaps, CenteredPixmapUsesIntegerHalves)
+{
+    QPixmap source(4, 3);
+    source.fill(Qt::red);
+    const QImage image = Tebik::centeredPixmap(QSize(9, 10), source).toImage();
+    ASSERT_EQ(image.size(), QSize(9, 10));
+    // Left edge (9 - 4) / 2 = 2, top (10 - 3) / 2 = 3.
+    EXPECT_EQ(image.pixelColor(2, 3), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(1, 3).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(6, 3).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(2, 6).alpha(), 0);
+}
+
+TEST(TextSizes, ScaleWithTheApplicationFonts)
+{
+    QLabel label;
+    const QFontMetrics labelMetrics(QApplication::font(&label));
+    EXPECT_EQ(Tebik::averageCharsWidth(&label, 7), 7 * labelMetrics.averageCharWidth());
+    EXPECT_EQ(Tebik::averageCharsWidth(nullptr, 3), 3 * QFontMetrics(QApplication::font()).averageCharWidth());
+    const QFontMetrics viewMetrics(QApplication::font("QAbstractItemView"));
+    EXPECT_EQ(Tebik::itemViewTextSize(10),
+              QSize(qRound(10 * viewMetrics.averageCharWidth() * 1.1), qRound(viewMetrics.height() * 1.5)));
+}
+
+TEST(Windows, ShowAndActivateBringsBackHiddenAndMinimised)
+{
+    QWidget window;
+    Tebik::showAndActivate(&window);
+    EXPECT_TRUE(window.isVisible());
+    window.showMinimized();
+    Tebik::showAndActivate(&window);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+}

@@ -1,0 +1,180 @@
+#include "testutil.h"
+
+#include "tebik/widgets/fixedrelativecolumnsizetableview.h"
+#include "tebik/widgets/flexiblesizestackedwidget.h"
+#include "tebik/widgets/matrixtableview.h"
+#include "tebik/widgets/partiallysortableheaderview.h"
+#include "tebik/widgets/plotcontrol.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+
+QStandardItemModel *tableModel(QObject *parent, int rows, int columns)
+{
+    auto *model = new QStandardItemModel(rows, columns, parent);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            model->setItem(r, c, new QStandardItem(QString::number((r * 7 + c * 3) % 5)));
+    }
+    return model;
+}
+
+} // namespace
+
+TEST(FixedRelativeColumnSizeTableView, ColumnsKeepTheirSharesAndFillTheViewport)
+{
+    Tebik::FixedRelativeColumnSizeTableView view;
+    view.setModel(tableModel(&view, 2, 3));
+    view.verticalHeader()->hide();
+    view.horizontalHeader()->setMinimumSectionSize(1);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(101, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.viewport()->width(), 101);
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // An empty list leaves the columns alone.
+    view.setColumnWidth(0, 33);
+    view.setRelativeColumnWidths({});
+    view.resize(150, 200);
+    EXPECT_EQ(view.columnWidth(0), 33);
+
+    view.resize(101, 200);
+    view.setRelativeColumnWidths({0.5, 0.3, 0.2});
+    EXPECT_EQ(view.columnWidth(0), 51);
+    EXPECT_EQ(view.columnWidth(1), 30);
+    EXPECT_EQ(view.columnWidth(2), 20);
+
+    // The last share is not used: the last column takes the rest.
+    view.resize(200, 200);
+    EXPECT_EQ(view.columnWidth(0), 100);
+    EXPECT_EQ(view.columnWidth(1), 60);
+    EXPECT_EQ(view.columnWidth(2), 40);
+    view.setRelativeColumnWidths({0.25, 0.25, 0.9});
+    EXPECT_EQ(view.columnWidth(2), 100);
+}
+
+TEST(PartiallySortableHeaderView, OnlyListedSectionsSort)
+{
+    QTableView view;
+    view.setModel(tableModel(&view, 5, 3));
+    auto *header = new Tebik::PartiallySortableHeaderView({1}, &view);
+    view.setHorizontalHeader(header);
+    view.setSortingEnabled(true);
+    view.sortByColumn(2, Qt::AscendingOrder);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(header->orientation(), Qt::Horizontal);
+    EXPECT_TRUE(header->sectionsClickable());
+
+    auto clickSection = [&](int logical) {
+        const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    clickSection(0);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    clickSection(2);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickSection(1);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+}
+
+TEST(PartiallySortableHeaderView, EmptyListIgnoresEveryClick)
+{
+    QTableView view;
+    view.setModel(tableModel(&view, 3, 2));
+    auto *header = new Tebik::PartiallySortableHeaderView({}, &view);
+    view.setHorizontalHeader(header);
+    view.setSortingEnabled(true);
+    view.sortByColumn(0, Qt::AscendingOrder);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy clicked(header, &QHeaderView::sectionClicked);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+TEST(MatrixTableView, ReportsFocusChanges)
+{
+    QWidget window;
+    auto *view = new Tebik::MatrixTableView(&window);
+    auto *edit = new QLineEdit(&window);
+    edit->move(0, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QSignalSpy focused(view, &Tebik::MatrixTableView::focused);
+    QSignalSpy unfocused(view, &Tebik::MatrixTableView::unfocused);
+    view->setFocus();
+    EXPECT_EQ(unfocused.count(), 0);
+    EXPECT_EQ(focused.count(), 1);
+    edit->setFocus();
+    EXPECT_EQ(unfocused.count(), 1);
+    EXPECT_EQ(focused.count(), 1);
+}
+
+TEST(FlexibleSizeStackedWidget, TakesTheSizeOfTheCurrentPage)
+{
+    Tebik::FlexibleSizeStackedWidget stack;
+    const QSize emptyHint = stack.sizeHint();
+    QStackedWidget plain;
+    EXPECT_EQ(emptyHint, plain.sizeHint());
+
+    auto *small = new QWidget;
+    small->setMinimumSize(20, 10);
+    small->setFixedSize(40, 30);
+    auto *large = new QWidget;
+    large->setFixedSize(400, 300);
+    stack.addWidget(small);
+    stack.addWidget(large);
+    stack.setCurrentWidget(small);
+    EXPECT_EQ(stack.sizeHint(), small->sizeHint());
+    EXPECT_EQ(stack.minimumSizeHint(), small->minimumSizeHint());
+    stack.setCurrentWidget(large);
+    EXPECT_EQ(stack.sizeHint(), large->sizeHint());
+}
+
+TEST(PlotControl, StaysInItsCorner)
+{
+    QWidget plot;
+    plot.resize(300, 200);
+    auto *topLeft = new Tebik::PlotControl(&plot);
+    auto *bottomRight = new Tebik::PlotControl(Tebik::PlotControl::BottomRight, &plot);
+    auto *topRight = new Tebik::PlotControl(Tebik::PlotControl::TopRight, &plot);
+    for (Tebik::PlotControl *control : {topLeft, bottomRight, topRight})
+        control->resize(40, 20);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    EXPECT_EQ(topLeft->pos(), QPoint(5, 5));
+    EXPECT_EQ(bottomRight->pos(), QPoint(255, 175));
+    EXPECT_EQ(topRight->pos(), QPoint(255, 5));
+    EXPECT_DOUBLE_EQ(topLeft->opacity(), 0.7);
+
+    plot.resize(400, 250);
+    EXPECT_EQ(topLeft->pos(), QPoint(5, 5));
+    EXPECT_EQ(bottomRight->pos(), QPoint(355, 225));
+    EXPECT_EQ(topRight->pos(), QPoint(355, 5));
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(bottomRight, &enter);
+    EXPECT_DOUBLE_EQ(bottomRight->opacity(), 0.99);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bottomRight, &leave);
+    EXPECT_DOUBLE_EQ(bottomRight->opacity(), 0.7);
+}
