@@ -1,17 +1,13 @@
 #include "tebik/device/abstractrequest.h"
 
+#include "tebik/device/deviceregistration.h"
+
 namespace Tebik {
-
-namespace {
-
-const int failureReasonMetaType = qRegisterMetaType<AbstractRequest::FailureReason>(
-    "Tebik::AbstractRequest::FailureReason");
-
-} // namespace
 
 AbstractRequest::AbstractRequest(QObject *parent)
     : QObject(parent)
 {
+    registerDeviceLibrary();
 }
 
 AbstractRequest::~AbstractRequest() = default;

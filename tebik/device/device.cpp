@@ -3,6 +3,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/preprocessexceptions.h"
 #include "tebik/binpreset/trivialpresetpreprocessor.h"
+#include "tebik/device/deviceregistration.h"
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
@@ -17,13 +18,12 @@ namespace {
 constexpr int EraseTimeoutMs = 20000;
 constexpr int RecallTimeoutMs = 2000;
 
-const int deviceMetaType = qRegisterMetaType<Device *>("Tebik::Device*");
-
 } // namespace
 
 Device::Device(QObject *parent)
     : QObject(parent)
 {
+    registerDeviceLibrary();
 }
 
 Device::~Device() = default;
