@@ -1,6 +1,7 @@
 #include "tebik/preset/devicetypeid.h"
 
 #include "tebik/preset/devicedata.h"
+#include "tebik/preset/treeitem.h"
 
 #include <QRegularExpression>
 
@@ -10,6 +11,27 @@ DeviceSpecMini DeviceSpecMini::fromDeviceData(const DeviceData &data, const QLis
 {
     return DeviceSpecMini(data.vendorId(), DeviceTypeId(data.deviceTypeId()),
                           DeviceData::componentModelIds(data, blobs));
+}
+
+DeviceSpecMini DeviceSpecMini::fromPreset(const TreeItem *item)
+{
+    if (!item)
+        return DeviceSpecMini();
+    QList<quint16> models;
+    for (const TreeItem *model : item->children(QStringLiteral("model-id")))
+        models.append(quint16(model->value().toUInt()));
+    return DeviceSpecMini(quint8(item->childValue(QStringLiteral("vendor-id")).toInt()),
+                          DeviceTypeId(item->childValue(QStringLiteral("device-type-id")).toInt()), models);
+}
+
+void DeviceSpecMini::writeToPreset(TreeItem *item) const
+{
+    const QString modelTag = QStringLiteral("model-id");
+    item->setChildValue(QStringLiteral("vendor-id"), int(vendorId));
+    item->setChildValue(QStringLiteral("device-type-id"), int(deviceTypeId));
+    item->setChildCount(modelTag, modelIds.size());
+    for (int i = 0; i < modelIds.size(); ++i)
+        item->child(modelTag, i)->setValue(int(modelIds.at(i)));
 }
 
 DeviceSpecMini DeviceSpecMini::fromString(const QString &text)

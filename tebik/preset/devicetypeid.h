@@ -9,6 +9,7 @@
 namespace Tebik {
 
 class DeviceData;
+class TreeItem;
 
 //! The 16-bit device type number of a device, on its own.
 enum DeviceTypeId : quint32 {};
@@ -31,6 +32,15 @@ struct DeviceSpecMini
     }
 
     static DeviceSpecMini fromDeviceData(const DeviceData &data, const QList<QByteArray> &blobs);
+    /*!
+     * From the preset item that carries the device specification: children
+     * "vendor-id", "device-type-id" and every "model-id" in order. A null item
+     * gives the empty id.
+     */
+    static DeviceSpecMini fromPreset(const TreeItem *item);
+    //! Writes the id into such an item, with one "model-id" child per model id;
+    //! the tree throws when the description does not allow that many.
+    void writeToPreset(TreeItem *item) const;
     //! Parses "0xVV:TTTT:MMMM" (hex, either case); anything else gives the empty id.
     static DeviceSpecMini fromString(const QString &text);
 

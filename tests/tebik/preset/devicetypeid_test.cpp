@@ -3,12 +3,18 @@
 #include "tebik/preset/descriptionentry.h"
 #include "tebik/preset/devicedata.h"
 #include "tebik/preset/modelidententry.h"
+#include "tebik/preset/exception.h"
+#include "tebik/preset/treeitem.h"
+#include "tebik/preset/treeitemdescription.h"
 
 #include "testutil.h"
 
 #include <QHash>
 #include <QSequentialIterable>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
 
 using namespace Tebik;
 
@@ -236,3 +242,71 @@ TEST(DeviceSpecBlobs, SummaryName)
     EXPECT_TRUE(DeviceData::componentsSummaryName({QByteArray()}).isNull());
     EXPECT_TRUE(DeviceData::componentsSummaryName({}).isEmpty());
 }
+
+namespace {
+
+//! spec > {vendor-id, device-type-id, model-id[0..4]}, as the device specification of a preset.
+class DeviceSpecPreset : public ::testing::Test
+{
+protected:
+    DeviceSpecPreset()
+    {
+        spec = make(QStringLiteral("Spec"), QStringLiteral("spec"), QMetaType::Void);
+        TreeItemDescription *vendor = make(QStringLiteral("Vendor"), QStringLiteral("vendor-id"), QMetaType::Int);
+        vendor->minimum = 0;
+        vendor->maximum = 255;
+        TreeItemDescription *type = make(QStringLiteral("Type"), QStringLiteral("device-type-id"), QMetaType::Int);
+        type->minimum = 0;
+        type->maximum = 65535;
+        TreeItemDescription *model = make(QStringLiteral("Model"), QStringLiteral("model-id"), QMetaType::Int);
+        model->minimum = 0;
+        model->maximum = 65535;
+        spec->addChild(vendor, 1, 1);
+        spec->addChild(type, 1, 1);
+        spec->addChild(model, 0, 4);
+    }
+
+    TreeItemDescription *make(const QString &n, const QString &tag, int type)
+    {
+        descriptions.push_back(std::make_unique<TreeItemDescription>(n, tag, type));
+        return descriptions.back().get();
+    }
+    std::unique_ptr<TreeItem> newItem() { return std::make_unique<TreeItem>(spec, true, nullptr); }
+
+    std::vector<std::unique_ptr<TreeItemDescription>> descriptions;
+    TreeItemDescription *spec = nullptr;
+};
+
+TEST_F(DeviceSpecPreset, ReadsAndWritesTheThreeValues)
+{
+    auto source = newItem();
+    source->setChildValue(QStringLiteral("vendor-id"), 4);
+    source->setChildValue(QStringLiteral("device-type-id"), 0xB1);
+    source->setChildCount(QStringLiteral("model-id"), 2);
+    source->child(QStringLiteral("model-id"), 0)->setValue(0x0101);
+    source->child(QStringLiteral("model-id"), 1)->setValue(0x0202);
+
+    const DeviceSpecMini id = DeviceSpecMini::fromPreset(source.get());
+    EXPECT_EQ(id, DeviceSpecMini(4, DeviceTypeId(0xB1), {0x0101, 0x0202}));
+
+    // The target starts with more model ids than the id has: the surplus goes.
+    auto target = newItem();
+    target->setChildCount(QStringLiteral("model-id"), 3);
+    id.writeToPreset(target.get());
+    EXPECT_EQ(target->childValue(QStringLiteral("vendor-id")).toInt(), 4);
+    EXPECT_EQ(target->childValue(QStringLiteral("device-type-id")).toInt(), 0xB1);
+    EXPECT_EQ(target->childCount(QStringLiteral("model-id")), 2);
+    EXPECT_EQ(DeviceSpecMini::fromPreset(target.get()), id);
+}
+
+TEST_F(DeviceSpecPreset, NullItemAndTooManyModels)
+{
+    EXPECT_TRUE(DeviceSpecMini::fromPreset(nullptr).isNull());
+    EXPECT_TRUE(DeviceSpecMini::fromPreset(nullptr).modelIds.isEmpty());
+
+    auto item = newItem();
+    const DeviceSpecMini tooMany(4, DeviceTypeId(0xB1), {1, 2, 3, 4, 5});
+    EXPECT_THROW(tooMany.writeToPreset(item.get()), Tebik::Exception);
+}
+
+} // namespace

@@ -6,24 +6,13 @@
 
 #include "testexchanger.h"
 #include "testutil.h"
+#include "waituntil.h"
 
-#include <QDeadlineTimer>
 #include <QSignalSpy>
-#include <QTest>
 
-#include <functional>
 #include <memory>
 
 namespace ZuvTest {
-
-//! Processes events until pred holds or ms have passed; returns pred().
-inline bool waitUntil(const std::function<bool()> &pred, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QTest::qWait(2);
-    return pred();
-}
 
 class ProtocolFixture : public ::testing::Test
 {

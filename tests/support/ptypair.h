@@ -2,7 +2,7 @@
 // A pseudo-terminal pair for serial tests: the code under test opens the slave
 // by its location, the test owns the raw master end and speaks SLIP on it.
 
-#include "protocolfixture.h"
+#include "waituntil.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -26,7 +26,7 @@ public:
         quint16 port;
     };
 
-    //! Message type that the device answers by sending `served` as block data.
+    //! Message type that the device answers by sending `served` as block data, unless readType says otherwise.
     static constexpr quint8 ReadType = 0x21;
 
     TestUdpDevice(const QHostAddress &address, quint32 uniqueId, int version = 1)
@@ -75,6 +75,7 @@ public:
     //! Data sent for a read of ReadType; what a write delivered ends up in `stored`.
     QByteArray served;
     QByteArray stored;
+    int readType = ReadType;
     //! Called for every datagram that is not discovery and not handled as protocol 2.
     std::function<void(const Received &)> onOther;
 
@@ -170,7 +171,7 @@ private:
             send(request.bytes(), r.from, r.port);
             return;
         }
-        if (cmd.type() == ReadType) {
+        if (cmd.type() == readType) {
             mBlocks = quint16(served.isEmpty() ? 0 : (served.size() - 1) / 512 + 1);
             mWriting = false;
             H start = answerTo(cmd, {H::BLS, H::EXP});
