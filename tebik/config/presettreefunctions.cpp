@@ -198,4 +198,9 @@ TIBAList inputsAndOutputsPattern()
     return TIBAList::fromString(QStringLiteral("/device/input[*],/device/output[*]"));
 }
 
+int deviceOutputCount(const DPreset &preset)
+{
+    return preset.childCount(TIAddr{QStringLiteral("device")}, QStringLiteral("output"));
+}
+
 } // namespace Tebik

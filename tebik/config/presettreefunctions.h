@@ -55,5 +55,7 @@ int presetXoverType(const DPreset *preset);
 int presetSampleRateCode(const DPreset *preset);
 //! /device/input[*], /device/output[*]
 TIBAList inputsAndOutputsPattern();
+//! Number of "output" children of /device; throws ChildNotFoundError without a device item.
+int deviceOutputCount(const DPreset &preset);
 
 } // namespace Tebik

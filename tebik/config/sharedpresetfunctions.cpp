@@ -23,6 +23,27 @@ const char *const kEqTypeNames[] = {"LP6 ", "LP12", "HP6 ", "HP12", "Bell", "LS6
 
 } // namespace
 
+double DelayValue::toUnit(int unit) const
+{
+    const double c = Tebik::speedOfSound(temperature);
+    switch (unit) {
+    case DelaySeconds:
+        return seconds;
+    case DelayMilliseconds:
+        return seconds * 1000.0;
+    case DelayMetres:
+        return seconds * c;
+    case DelayFeet:
+        return seconds * c / 0.3048;
+    case DelaySamples:
+        return seconds * sampleRate;
+    case DelayMillimetres:
+        return seconds * c * 1000.0;
+    default:
+        return 0.0;
+    }
+}
+
 double speedOfSoundAt20C()
 {
     return Tebik::speedOfSound(20.0);

@@ -23,6 +23,10 @@ struct DelayValue
     //! Air temperature in degrees Celsius the distances were converted at.
     double temperature = 20.0;
     double sampleRate = 48000.0;
+
+    //! The delay in a DelayUnitCode unit; 0 for any other code. Distances
+    //! use the speed of sound at temperature.
+    double toUnit(int unit) const;
 };
 
 //! Delay unit codes of delayValueInSeconds.

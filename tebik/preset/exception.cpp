@@ -91,4 +91,10 @@ ConfigFileNotFoundError::ConfigFileNotFoundError(const QString &fileName)
 {
 }
 
+UnsupportedFormatVersion::UnsupportedFormatVersion(int found, int supported)
+    : ConfigurationError(QStringLiteral("config"),
+                         QStringLiteral("Found format_version %1, supported is <= %2").arg(found).arg(supported))
+{
+}
+
 } // namespace Tebik

@@ -115,4 +115,11 @@ public:
     explicit ConfigFileNotFoundError(const QString &fileName);
 };
 
+//! A definition file written for a newer format than this program reads.
+class UnsupportedFormatVersion : public ConfigurationError
+{
+public:
+    UnsupportedFormatVersion(int found, int supported);
+};
+
 } // namespace Tebik

@@ -19,8 +19,16 @@ class HardwareConfig;
 //! One problem found by PresetDescription::validate.
 struct PresetIssue
 {
-    //! 0: the items hold an invalid value; subclasses add further codes.
-    int code = 0;
+    //! The kinds of problem; the base description reports only InvalidValue.
+    enum Code : int {
+        InvalidValue = 0,
+        RuleViolation = 1,
+        AmplifierMismatch = 2,
+        OutOfRange = 3,
+        MissingReference = 4,
+    };
+
+    int code = InvalidValue;
     QList<TIAddr> addresses;
 };
 

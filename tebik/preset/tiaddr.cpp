@@ -314,4 +314,9 @@ TIAddr deviceInputAddr(int n)
     return TIAddr{QStringLiteral("device"), QStringLiteral("input"), n};
 }
 
+TIAddr deviceOutputAddr(int n)
+{
+    return TIAddr{QStringLiteral("device"), QStringLiteral("output"), n};
+}
+
 } // namespace Tebik

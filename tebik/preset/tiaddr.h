@@ -117,6 +117,8 @@ public:
 TIAddr contextAddr();
 //! /device[0]/input[n]
 TIAddr deviceInputAddr(int n);
+//! /device[0]/output[n]; no range check.
+TIAddr deviceOutputAddr(int n);
 
 } // namespace Tebik
 

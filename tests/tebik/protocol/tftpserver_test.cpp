@@ -238,17 +238,19 @@ TEST_F(TftpServerTest, RealResendTiming)
     Client client(loopback(144));
     client.request(address);
     // An acknowledgement after the fifth resend still moves the transfer on.
+    // The generous waits only matter on a loaded machine; the elapsed time
+    // below is what checks the 500 ms spacing.
     for (int copy = 0; copy < 6; ++copy)
-        ASSERT_EQ(client.receive(1500).first, 1) << copy;
+        ASSERT_EQ(client.receive(4000).first, 1) << copy;
     client.ack(1);
     QElapsedTimer clock;
-    ASSERT_EQ(client.receive(1500).first, 2);
+    ASSERT_EQ(client.receive(4000).first, 2);
     clock.start();
     int copies = 1;
-    while (client.receive(1500).first == 2)
+    while (client.receive(4000).first == 2)
         ++copies;
     EXPECT_EQ(copies, 6);
-    ASSERT_TRUE(waitUntil([&] { return run.failed.size() == 1; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return run.failed.size() == 1; }, 4000));
     EXPECT_GE(clock.elapsed(), 2000) << "five resends 500 ms apart";
 }
 

@@ -8,6 +8,8 @@
 #include "tebil/db/changescheduler.h"
 #include "tebil/db/scenariodbcontext.h"
 
+#include "logcapture.h"
+
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -20,26 +22,7 @@
 
 namespace DbTest {
 
-//! Records every log line while it lives.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    int count(QtMsgType type, const QString &text) const;
-    bool contains(QtMsgType type, const QString &text) const { return count(type, text) > 0; }
-    QStringList lines() const;
-    void clear() { mLines.clear(); }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
-    static LogCapture *sCurrent;
-    QtMessageHandler mPrevious = nullptr;
-    QList<QPair<QtMsgType, QString>> mLines;
-};
+using LogCapture = ZuvTest::LogCapture;
 
 //! A database file in its own temporary folder, with its own connection name.
 class TempDb

@@ -1,0 +1,42 @@
+#include "tebil/devpresets/developerpresetdescription.h"
+
+#include "tebil/devpresets/dependentrules.h"
+#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/recommendedranges.h"
+
+#include "tebik/config/dcruniversal.h"
+
+namespace Tebil {
+
+DeveloperPresetDescription::~DeveloperPresetDescription() = default;
+
+bool DeveloperPresetDescription::setValue(Tebik::DPreset *preset, const Tebik::TIAddr &address,
+                                          const QVariant &value) const
+{
+    return writeDeveloperValue(*this, *preset, address, value);
+}
+
+std::pair<double, double> DeveloperPresetDescription::recommendedRange(const Tebik::DPreset *preset,
+                                                                       const Tebik::TIAddr &address) const
+{
+    return developerRecommendedRange(*this, *preset, address);
+}
+
+Tebik::TIBAList DeveloperPresetDescription::recommendedRangeDependents(const Tebik::TIAddr &address) const
+{
+    Tebik::TIBAList dependents = Tebik::PresetDescription::recommendedRangeDependents(address);
+    dependents += developerRangeDependents(address);
+    return dependents;
+}
+
+void registerDeveloperPresetDescriptions()
+{
+    for (int configType : {6500, 6401, 2000, 4000}) {
+        DCRUniversal::registerDescriptionClass(
+            configType, [](const Tebik::HardwareConfig *hardware) -> std::unique_ptr<Tebik::PresetDescription> {
+                return std::make_unique<DeveloperPresetDescription>(hardware);
+            });
+    }
+}
+
+} // namespace Tebil

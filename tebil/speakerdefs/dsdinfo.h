@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace Tebil {
+
+class Amp2GlobalPresetLib;
+class DbManager;
+class SpeakerLibrary;
+struct XovPresetLibDescription;
+
+//! One loaded speaker definition.
+struct DsdInfo
+{
+    //! What the descriptor says about the definition as a whole.
+    struct Entry
+    {
+        QString name;
+        QString dsdId;
+        int version = -1;
+        quint8 vendorId = 255;
+        //! Ids as written, with "~." expanded and nothing checked.
+        QStringList componentIds;
+        QStringList frameIds;
+        QStringList systemIds;
+        const SpeakerLibrary *library = nullptr;
+        //! False while loading, and for good when a fault interrupted it.
+        bool complete = false;
+    };
+
+    QString filePath;
+    Entry entry;
+    std::shared_ptr<const DbManager> presetDb;
+    std::vector<std::shared_ptr<Amp2GlobalPresetLib>> extraPresetLibs;
+    std::shared_ptr<XovPresetLibDescription> xovPresetLib;
+};
+
+} // namespace Tebil

@@ -1,0 +1,25 @@
+#include "tebil/speakerdefs/filterset.h"
+
+#include "tebik/preset/jsonjp.h"
+
+namespace Tebil {
+
+FilterSet FilterSet::fromJson(const Tebik::JsonObjectJP &entry, const QString &id)
+{
+    FilterSet set;
+    set.id = id;
+    set.name = entry.getString(QStringLiteral("name"));
+    set.filterMap = readFilterMap(entry);
+    return set;
+}
+
+QMap<QString, QString> FilterSet::readFilterMap(const Tebik::JsonObjectJP &entry)
+{
+    const QJsonObject map = entry.getObject(QStringLiteral("filtermap")).object;
+    QMap<QString, QString> result;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        result.insert(it.key(), it.value().isString() ? it.value().toString() : QString());
+    return result;
+}
+
+} // namespace Tebil

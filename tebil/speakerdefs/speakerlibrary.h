@@ -1,0 +1,131 @@
+#pragma once
+
+#include "tebil/speakerdefs/componentheader.h"
+#include "tebil/speakerdefs/dsdinfo.h"
+#include "tebil/speakerdefs/filterset.h"
+#include "tebil/speakerdefs/measurementload.h"
+#include "tebil/speakerdefs/speakercomponentdescription.h"
+#include "tebil/speakerdefs/speakersystemdescription.h"
+
+#include "tebik/binpreset/infolists/xoverpresetinfolist.h"
+#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/jsonjp.h"
+
+#include <QFuture>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace Tebik {
+class DeviceConfigRepo;
+class Filter;
+class MeasuredFilter;
+} // namespace Tebik
+
+namespace Tebil {
+
+class Amp2GlobalPresetLib;
+class ChannelFilterStack;
+struct XovPresetLibDescription;
+
+/*!
+ * The content of one or more speaker-definition archives, keyed by id. Every
+ * loaded archive adds one definition (DSD); a later archive with the same DSD
+ * id replaces what an earlier one stored under the same keys. Lookups return
+ * copies or shared pointers and never throw.
+ *
+ * Lives on one thread; measurement loads run on the global thread pool and
+ * only their completion, back on this thread, touches the caches.
+ */
+class SpeakerLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    using DsdKey = QPair<QString, QString>;
+
+    //! Without a repository, preset databases and extra preset libraries are skipped.
+    explicit SpeakerLibrary(const Tebik::DeviceConfigRepo *repository, QObject *parent = nullptr);
+    ~SpeakerLibrary() override;
+
+    //! Reads one archive; returns its DSD id and vendor id. Throws the
+    //! Tebik::ConfigurationError family; what was stored before a fault stays.
+    std::pair<QString, quint8> loadDescriptor(const QString &archivePath);
+    //! Forgets everything, pending measurement loads included.
+    void clear();
+
+    DsdInfo::Entry dsdInfoFor(const QString &dsdId) const;
+    QString filePath(const QString &dsdId) const;
+    std::shared_ptr<const DbManager> presetDb(const QString &dsdId) const;
+    const XovPresetLibDescription *xovPresetLibDescription(const QString &dsdId) const;
+    std::shared_ptr<XovPresetLibDescription> sharedXovPresetLibDescription(const QString &dsdId) const;
+    QList<Amp2GlobalPresetLib *> extraPresetLibs(const QString &dsdId) const;
+    //! The library serving exactly one module of that type; null when none does.
+    Amp2GlobalPresetLib *extraPresetLib(const QString &dsdId, const Tebik::DeviceSpecMini &typeId) const;
+    bool verifyExtraPresetLibs() const;
+    //! Brand id to brand name over all definitions; the DSD whose id sorts last wins.
+    QMap<QString, QString> brandMap() const;
+    QMap<QString, Tebik::XoverPresetInfoList> presetInfoMap() const;
+    bool hasSystemForDeviceType(quint8 vendorId, quint32 dspTypeId) const;
+
+    SpeakerComponentDescription component(const QString &componentId) const;
+    ComponentHeader frame(const QString &frameId) const;
+    SpeakerSystemDescription system(const QString &systemId) const;
+    FilterSet filterset(const QString &filtersetId) const;
+
+    QStringList fileList(const QString &dsdId) const;
+    QStringList referencedFiles(const QString &dsdId) const;
+    QStringList measurementDataFiles(const QString &dsdId) const;
+    static QStringList presetFileNames();
+
+    //! A measurement of a loaded definition; one load per key, shared by all requests.
+    QFuture<MeasurementPtr> measurement(const QString &dsdId, const QString &measurementId, bool checkOnly);
+    //! The readers of the archive's data by default; tests put a loader of their own here.
+    void setMeasurementLoader(MeasurementLoader loader) { mMeasurementLoader = std::move(loader); }
+
+Q_SIGNALS:
+    void startedLoadingSpeakers();
+    void finishedLoadingSpeakers();
+    void speakerLibChanged();
+
+private:
+    void storeMeasurementDescriptions(const QString &dsdId, const QList<Tebik::JsonObjectJP> &measurements);
+    void registerFilters(const QString &dsdId, const QList<Tebik::JsonObjectJP> &filters);
+    void registerLimiters(const QString &dsdId, const QList<Tebik::JsonObjectJP> &limiters);
+    void registerFilterSets(const QString &dsdId, const QList<Tebik::JsonObjectJP> &filtersets);
+    void takeOverPresetDb(const QString &dsdId);
+
+    QTemporaryDir mTempDir;
+    const Tebik::DeviceConfigRepo *mRepository;
+    QMap<DsdKey, Tebik::JsonObjectJP> mMeasurementDescriptions;
+    QMap<DsdKey, std::weak_ptr<const Tebik::RadiatorMeasurement>> mLoadedMeasurements;
+    struct PendingMeasurement
+    {
+        QFuture<MeasurementPtr> future;
+        quint64 serial = 0;
+    };
+    QMap<DsdKey, PendingMeasurement> mPendingMeasurements;
+    quint64 mLoadSerial = 0;
+    std::map<std::tuple<QString, QString, int>, std::weak_ptr<const Tebik::MeasuredFilter>> mMeasuredFilters;
+    QMap<DsdKey, std::shared_ptr<Tebik::Filter>> mFilters;
+    QMap<DsdKey, std::shared_ptr<ChannelFilterStack>> mDspFilterStacks;
+    QMap<DsdKey, std::shared_ptr<SpeakerComponentDescription::Limiter>> mLimiters;
+    QMap<QString, SpeakerComponentDescription> mComponents;
+    QMap<QString, ComponentHeader> mFrames;
+    QMap<QString, SpeakerSystemDescription> mSystems;
+    QMap<QString, FilterSet> mFilterSets;
+    QMap<QString, DsdInfo> mDsds;
+    QMap<QString, QStringList> mSpkFiles;
+    MeasurementLoader mMeasurementLoader = startMeasurementLoad;
+};
+
+} // namespace Tebil

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace ZuvTest {
+
+//! Records every log line while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    //! Lines of that type that contain text.
+    int count(QtMsgType type, const QString &text) const;
+    bool contains(QtMsgType type, const QString &text) const { return count(type, text) > 0; }
+    QStringList lines() const;
+    void clear() { mLines.clear(); }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    static LogCapture *sCurrent;
+    QtMessageHandler mPrevious = nullptr;
+    QList<QPair<QtMsgType, QString>> mLines;
+};
+
+} // namespace ZuvTest

@@ -1,0 +1,138 @@
+#include "archivefixture.h"
+
+#include "tebil/db/brandmapsource.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/projectsettings.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/presetcipher.h"
+#include "tebik/config/presetxmlwriter.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tiaddr.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <memory>
+
+namespace ArchiveFixture {
+
+void writeZip(const QString &path, const QList<Entry> &entries)
+{
+    QuaZip zip(path);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate)) << path.toStdString();
+    for (const Entry &entry : entries) {
+        QuaZipFile file(&zip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), nullptr, 0, 0));
+        ASSERT_EQ(file.write(entry.second), entry.second.size());
+        file.close();
+        ASSERT_EQ(file.getZipError(), 0);
+    }
+    zip.close();
+    ASSERT_EQ(zip.getZipError(), 0);
+}
+
+Entry descriptorEntry(const QJsonObject &descriptor)
+{
+    return {QStringLiteral("speaker_library"),
+            Tebik::PresetCipher::encrypt(QJsonDocument(descriptor).toJson(QJsonDocument::Compact))};
+}
+
+QJsonObject minimalDescriptor(const QString &dsdId)
+{
+    return QJsonObject{
+        {"format_version", 4},
+        {"dsd_id", dsdId},
+        {"name", "Minimal"},
+        {"version", 3},
+        {"vendor_id", 4},
+        {"filters", QJsonArray()},
+        {"measurements", QJsonArray()},
+        {"speaker_components", QJsonArray()},
+        {"speaker_systems", QJsonArray()},
+    };
+}
+
+void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more)
+{
+    writeZip(path, QList<Entry>{descriptorEntry(descriptor)} + more);
+}
+
+const Tebil::DCRUniversal &repository()
+{
+    static const std::unique_ptr<Tebil::DCRUniversal> repo = [] {
+        Tebik::registerXwBinaryMappers();
+        Tebik::registerPresetConversion();
+        return std::make_unique<Tebil::DCRUniversal>();
+    }();
+    return *repo;
+}
+
+namespace {
+
+class NoBrands : public Tebil::BrandMapSource
+{
+public:
+    QMap<QString, QString> brandMap() const override { return {}; }
+};
+
+void insertPreset(QSqlQuery &q, const QString &name, const Tebik::DPreset &preset, int pos)
+{
+    q.prepare(QStringLiteral("INSERT INTO presets(name, xml, pos) VALUES (?, ?, ?)"));
+    q.addBindValue(name);
+    q.addBindValue(QString::fromUtf8(Tebik::presetToXml(preset)));
+    q.addBindValue(pos);
+    ASSERT_TRUE(q.exec());
+}
+
+} // namespace
+
+QByteArray makeDdd(const DddOptions &options)
+{
+    QTemporaryDir dir;
+    NoBrands brands;
+    auto manager = Tebil::DbManager::createWorkingProject(&repository(), &brands, dir.filePath("project"));
+    QSqlQuery q(manager->connection());
+    EXPECT_TRUE(q.exec(QStringLiteral("UPDATE project_settings SET device_type_id=%1, vendor_id=%2, model_id=1, "
+                                      "model_name='Speaker presets', revision=1")
+                           .arg(options.deviceType)
+                           .arg(options.vendorId)));
+    manager->projectSettings()->clearCache();
+    int pos = 0;
+    for (const QString &name : options.xoverPresets) {
+        auto preset = repository().createOwnedPreset(4000);
+        preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/preset-id")), name, false);
+        insertPreset(q, name, *preset, pos += 10);
+    }
+    for (int i = 0; i < options.otherPresets; ++i)
+        insertPreset(q, QStringLiteral("Other %1").arg(i), *repository().createOwnedPreset(360), pos += 10);
+    manager->reloadModels();
+
+    const QString target = dir.filePath("presets.ddd");
+    EXPECT_EQ(manager->exportDdd(target, false, true, false), 0);
+    manager.reset();
+    if (options.tamper) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tamper"));
+        db.setDatabaseName(target);
+        EXPECT_TRUE(db.open());
+        EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE project_settings SET revision = 7")));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
+    }
+    QFile file(target);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+} // namespace ArchiveFixture

@@ -1,0 +1,49 @@
+#pragma once
+// Speaker-definition archives written by the tests with QuaZip: descriptors
+// enciphered with the real preset payload cipher and preset databases
+// exported by the project-database code.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace Tebil {
+class DCRUniversal;
+}
+
+namespace ArchiveFixture {
+
+using Entry = QPair<QString, QByteArray>;
+
+//! Writes a zip with the entries in order; a name ending in "/" is a folder entry.
+//! Entries are stored uncompressed, so tests can find and damage their bytes.
+void writeZip(const QString &path, const QList<Entry> &entries);
+
+//! The descriptor entry: the object as compact JSON, enciphered.
+Entry descriptorEntry(const QJsonObject &descriptor);
+
+//! The smallest descriptor that loads: DSD "ab", version 3, vendor 4, format 4, empty sections.
+QJsonObject minimalDescriptor(const QString &dsdId = QStringLiteral("ab"));
+
+//! An archive with the descriptor and any further entries.
+void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more = {});
+
+const Tebil::DCRUniversal &repository();
+
+struct DddOptions
+{
+    int deviceType = 176;
+    int vendorId = 4;
+    bool tamper = false;
+    //! Crossover preset names; each preset gets its own speaker-meta ids.
+    QStringList xoverPresets;
+    //! Presets of another type, added after the crossover presets.
+    int otherPresets = 0;
+};
+
+//! A signed device definition data file, as bytes, made with the export of the project database.
+QByteArray makeDdd(const DddOptions &options);
+
+} // namespace ArchiveFixture

@@ -1,0 +1,148 @@
+#include "tebil/speakerdefs/definitionarchive.h"
+
+#include "tebik/config/presetcipher.h"
+#include "tebik/preset/exception.h"
+#include "tebik/preset/jsonjp.h"
+
+#include "archivefixture.h"
+#include "logcapture.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+using namespace ArchiveFixture;
+
+namespace {
+
+class DefinitionArchive : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return mDir.filePath(name); }
+
+    QTemporaryDir mDir;
+};
+
+std::string messageOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Tebik::Exception &e) {
+        return e.message().toStdString();
+    }
+    return "no exception";
+}
+
+} // namespace
+
+TEST_F(DefinitionArchive, ReadsEntriesByExactName)
+{
+    writeZip(path("a.tvsd"), {{"presets.ddd", "db"}, {"meas/", {}}, {"meas/one.dat", "12345"}});
+    EXPECT_EQ(Tebil::readZipEntry(path("a.tvsd"), "meas/one.dat"), QByteArray("12345"));
+    EXPECT_EQ(Tebil::readZipEntry(path("a.tvsd"), "presets.ddd"), QByteArray("db"));
+    EXPECT_EQ(messageOf([&] { Tebil::readZipEntry(path("a.tvsd"), "Presets.ddd"); }),
+              "ConfigurationError: Couldn't parse \"Presets.ddd\": cannot be opened");
+    EXPECT_EQ(messageOf([&] { Tebil::readZipEntry(path("missing.tvsd"), "presets.ddd"); }),
+              "ConfigurationError: Couldn't parse \"presets.ddd\": cannot be opened");
+}
+
+TEST_F(DefinitionArchive, DamagedEntryDataCannotBeOpened)
+{
+    const QByteArray payload(300, 'Q');
+    writeZip(path("a.tvsd"), {{"data.bin", payload}});
+    QFile file(path("a.tvsd"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int at = bytes.indexOf(payload);
+    ASSERT_GE(at, 0);
+    bytes[at + 150] = 'X';
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    EXPECT_FALSE(Tebil::tryReadZipEntry(path("a.tvsd"), "data.bin").has_value());
+    EXPECT_EQ(messageOf([&] { Tebil::readZipEntry(path("a.tvsd"), "data.bin"); }),
+              "ConfigurationError: Couldn't parse \"data.bin\": cannot be opened");
+}
+
+TEST_F(DefinitionArchive, DescriptorThatCannotBeOpenedNamesTheArchive)
+{
+    ZuvTest::writeFile(mDir, "text.tvsd", "this is no zip archive");
+    writeZip(path("nodescriptor.tvsd"), {{"presets.ddd", "x"}});
+    writeArchive(path("full.tvsd"), minimalDescriptor());
+    QFile full(path("full.tvsd"));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    ZuvTest::writeFile(mDir, "cut.tvsd", full.readAll().left(int(full.size() / 2)));
+
+    for (const char *name : {"missing.tvsd", "text.tvsd", "nodescriptor.tvsd", "cut.tvsd"}) {
+        SCOPED_TRACE(name);
+        try {
+            Tebil::readDescriptorJson(path(name));
+            ADD_FAILURE() << "no exception";
+        } catch (const Tebik::ConfigFileNotFoundError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("ConfigurationError: Couldn't parse \"%1\": Failed to open config file")
+                                       .arg(path(name)));
+        }
+    }
+}
+
+TEST_F(DefinitionArchive, DescriptorIsDecipheredAndParsed)
+{
+    writeArchive(path("a.tvsd"), minimalDescriptor("xy.z"));
+    const Tebik::JsonObjectJP descriptor = Tebil::readDescriptorJson(path("a.tvsd"));
+    EXPECT_EQ(descriptor.getString("dsd_id"), "xy.z");
+    EXPECT_EQ(descriptor.path.fileName, "speaker_library");
+}
+
+TEST_F(DefinitionArchive, DescriptorFaultsBecomeParseErrors)
+{
+    QByteArray damaged = descriptorEntry(minimalDescriptor()).second;
+    damaged[damaged.size() - 20] = char(damaged[damaged.size() - 20] ^ 0x55);
+    const QByteArray array = Tebik::PresetCipher::encrypt("[1, 2]");
+    const QByteArray plain = QJsonDocument(minimalDescriptor()).toJson();
+
+    struct Case
+    {
+        const char *name;
+        QByteArray stored;
+        const char *reason;
+    } cases[] = {
+        {"check sum fails", damaged, "Failed parsing JSON:"},
+        {"array", array, "File is not a JSON object."},
+        {"not enciphered", plain, "Failed parsing JSON:"},
+        {"empty", QByteArray(), "Failed parsing JSON:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(path("a.tvsd"), {{"speaker_library", c.stored}});
+        ZuvTest::LogCapture log;
+        const std::string message = messageOf([&] { Tebil::readDescriptorJson(path("a.tvsd")); });
+        EXPECT_EQ(message.rfind("ConfigurationError: Couldn't parse ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        QFile::remove(path("a.tvsd"));
+    }
+    ZuvTest::LogCapture log;
+    writeZip(path("b.tvsd"), {{"speaker_library", damaged}});
+    EXPECT_THROW(Tebil::readDescriptorJson(path("b.tvsd")), Tebik::ConfigurationErrorJP);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "CRC mismatch. Preset is corrupted."));
+}
+
+TEST_F(DefinitionArchive, FileListLeavesOutFoldersAndTheDescriptor)
+{
+    writeArchive(path("a.tvsd"), minimalDescriptor(),
+                 {{"presets.ddd", "db"}, {"meas/", {}}, {"meas/a.dat", "1"}, {"meas/b.dat", "2"}});
+    EXPECT_EQ(Tebil::archiveFileList(path("a.tvsd")), (QStringList{"presets.ddd", "meas/a.dat", "meas/b.dat"}));
+    EXPECT_TRUE(Tebil::archiveFileList(path("missing.tvsd")).isEmpty());
+}
+
+TEST_F(DefinitionArchive, ExtractingWritesTheEntryOrNothing)
+{
+    writeZip(path("a.tvsd"), {{"presets.ddd", "database bytes"}});
+    EXPECT_EQ(Tebil::extractZipEntry(path("a.tvsd"), "presets.ddd", path("out")), Tebil::ExtractResult::Extracted);
+    QFile out(path("out"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("database bytes"));
+    EXPECT_EQ(Tebil::extractZipEntry(path("a.tvsd"), "other", path("none")), Tebil::ExtractResult::NoSuchEntry);
+    EXPECT_FALSE(QFile::exists(path("none")));
+}
