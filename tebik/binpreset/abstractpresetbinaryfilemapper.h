@@ -14,7 +14,8 @@ namespace Tebik {
  * Reading, writing and renaming of images, once for every family. File is
  * the family's ExtendedBinaryFile; its device block type provides
  * layout(schemer), which writes every offset of a zero-filled image, and
- * setName(name), which writes the 24-byte preset name field.
+ * setName(name), which writes the 24-byte preset name field: at most 23
+ * Latin-1 bytes and a terminating zero, so a patched image reads back.
  */
 template <typename File>
 class AbstractPresetBinaryFileMapper : public PresetBinaryFileMapperInterface, public BinaryMapperBase

@@ -1,12 +1,39 @@
 #include "tebik/binpreset/binpresetregistration.h"
 
 #include "tebik/binpreset/binaryconverter.h"
+#include "tebik/binpreset/cuscon/cusconvalue.h"
+#include "tebik/binpreset/da/mutestates.h"
+#include "tebik/binpreset/hmx/hmxregistration.h"
+#include "tebik/binpreset/infolists/presetinfolist.h"
+#include "tebik/binpreset/tkro/tkroregistration.h"
 #include "tebik/binpreset/trivialpresetpreprocessor.h"
 #include "tebik/binpreset/xw/xwpresetbinaryfilemapper.h"
 #include "tebik/binpreset/xw/xwpresetpreprocessor.h"
+#include "tebik/config/configregistration.h"
 #include "tebik/config/dcruniversal.h"
+#include "tebik/dsp/dspregistration.h"
+
+#include <QMetaType>
 
 namespace Tebik {
+
+void registerBinpresetLibrary()
+{
+    static const bool registered = [] {
+        registerConfigLibrary();
+        registerDspLibrary();
+        qRegisterMetaType<PresetInfoList::Index>("Tebik::PresetInfoList::Index");
+        qRegisterMetaType<QList<PresetInfoList::Index>>("QList<Tebik::PresetInfoList::Index>");
+        qRegisterMetaType<Tebil::Amp2::MuteStates>("Tebil::Amp2::MuteStates");
+        registerCusConMetaTypes();
+        registerHmxBinaryMappers();
+        registerTkroAndDaBinaryMappers();
+        registerXwBinaryMappers();
+        registerPresetConversion();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 void registerXwBinaryMappers()
 {

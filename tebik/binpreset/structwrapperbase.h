@@ -98,12 +98,13 @@ public:
 
     /*!
      * Writes at most \a width Latin-1 bytes of \a text into the field at
-     * base + \a offset, the rest zero. The whole field is checked first, so
-     * nothing is written when it does not lie inside the image.
+     * base + \a offset, the rest zero; with \a forceTerminator the last byte
+     * stays zero. The whole field is checked first, so nothing is written
+     * when it does not lie inside the image.
      */
-    void setTextAt(qint64 offset, int width, const QString &text) const
+    void setTextAt(qint64 offset, int width, const QString &text, bool forceTerminator = false) const
     {
-        writeFixedText(reinterpret_cast<char *>(bytesAt(offset, width)), width, text);
+        writeFixedText(reinterpret_cast<char *>(bytesAt(offset, width)), width, text, forceTerminator);
     }
 
     //! Lowest and one-past-highest address reachable through this view.

@@ -43,12 +43,6 @@ HardwareOutputRoute to(int output, bool inverted = false)
 // Built before main; the reference keeps the table alive for every later reader.
 [[maybe_unused]] const AmplifierCharacteristic::ModelTable &sModelTableAtStartUp = AmplifierCharacteristic::modelTable();
 
-int registerMetaTypes()
-{
-    return qRegisterMetaType<const AmplifierCharacteristic *>("const Tebik::AmplifierCharacteristic*");
-}
-[[maybe_unused]] const int sMetaTypeId = registerMetaTypes();
-
 } // namespace
 
 AmplifierCharacteristic::ModelTable AmplifierCharacteristic::buildModelTable()

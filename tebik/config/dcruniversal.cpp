@@ -1,5 +1,6 @@
 #include "tebik/config/dcruniversal.h"
 
+#include "tebik/config/configregistration.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/config/sharedpresetfunctions.h"
@@ -124,6 +125,7 @@ DCRUniversal::DCRUniversal(const QDir &configDir, const FileNames &names, QObjec
     : Tebik::DeviceConfigRepo(parent)
     , mHardwareConfig(std::make_unique<Tebik::HardwareConfig>())
 {
+    Tebik::registerConfigLibrary();
     initZuxResources();
     const Registry &r = registry();
 

@@ -69,7 +69,7 @@ int userPresetConfigTypeForDeviceType(int t)
 
 bool haveSameConfigType(int typeA, int typeB)
 {
-    return typeA == typeB;
+    return configTypeForDeviceType(typeA) == configTypeForDeviceType(typeB);
 }
 
 bool isDaDeviceType(int t)

@@ -57,8 +57,11 @@ auto userPresetDescriptionForDeviceType(Repo *repo, int deviceTypeId) -> decltyp
     return repo ? repo->presetDescription(userPresetConfigTypeForDeviceType(deviceTypeId)) : nullptr;
 }
 
-//! The two configuration types are equal (two types without one count as equal).
-bool haveSameConfigType(int typeA, int typeB);
+/*!
+ * The two device types have the same configuration type, so presets made for
+ * one fit the other; two types without configuration (0) count as the same.
+ */
+bool haveSameConfigType(int deviceTypeA, int deviceTypeB);
 
 bool isDaDeviceType(int deviceTypeId);
 bool isDeviceType177(int deviceTypeId);

@@ -68,13 +68,12 @@ bool savePresetXmlFile(const DPreset &preset, const QString &fileName)
     return writePresetXmlFile(writer, fileName);
 }
 
-// DPreset::save writes through this file's writer.
-const bool fileWriterInstalled = [] {
-    DPreset::setFileWriter(&savePresetXmlFile);
-    return true;
-}();
-
 } // namespace
+
+void installPresetXmlFileWriter()
+{
+    DPreset::setFileWriter(&savePresetXmlFile);
+}
 
 QByteArray presetToXml(const DPreset &preset)
 {

@@ -35,5 +35,7 @@ void writePresetXml(PresetXmlWriter &writer, QIODevice *device);
 //! Writes the document into a file through a temporary file, so a failed
 //! write leaves the old file in place; false on failure.
 bool writePresetXmlFile(PresetXmlWriter &writer, const QString &fileName);
+//! Makes DPreset::save write preset XML files; registerConfigLibrary() calls it.
+void installPresetXmlFileWriter();
 
 } // namespace Tebik

@@ -1,5 +1,6 @@
 #include "tebik/dsp/biquadfilter.h"
 
+#include "tebik/dsp/dspmath.h"
 #include "tebik/preset/treeitem.h"
 #include "tebik/preset/treeitemhelpers.h"
 
@@ -11,7 +12,6 @@ namespace Tebik {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A nominally flat band is not exactly 1; stored filters depend on this value.
 constexpr double kFlatGain = 1.000000238;
 constexpr double kFlatThresholdDb = 0.01;

@@ -11,10 +11,7 @@
 namespace Tebik {
 
 namespace {
-// Registered by name so the curve also travels through queued connections.
-const int sComplexCurveTypeId = qRegisterMetaType<ComplexCurve>("Tebik::ComplexCurve");
-
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kCurvePi = 3.14159265358979323846;
 
 bool isIntegerRatio(double r)
 {
@@ -37,10 +34,10 @@ std::complex<float> interpolate(const std::vector<std::complex<float>> &old, dou
     const double magB = std::abs(std::complex<double>(b));
     const double phaseA = std::arg(std::complex<double>(a));
     double phaseB = std::arg(std::complex<double>(b));
-    while (phaseB - phaseA > kPi)
-        phaseB -= 2 * kPi;
-    while (phaseB - phaseA < -kPi)
-        phaseB += 2 * kPi;
+    while (phaseB - phaseA > kCurvePi)
+        phaseB -= 2 * kCurvePi;
+    while (phaseB - phaseA < -kCurvePi)
+        phaseB += 2 * kCurvePi;
     const double mag = magA + (magB - magA) * g;
     const double phase = phaseA + (phaseB - phaseA) * g;
     return std::complex<float>(std::polar(mag, phase));
@@ -67,14 +64,12 @@ std::vector<float> energies(const std::vector<float> &h)
 
 ComplexCurve::ComplexCurve()
 {
-    Q_UNUSED(sComplexCurveTypeId)
 }
 
 ComplexCurve::ComplexCurve(QList<std::complex<float>> values, const SamplingMetaData &samplingData)
     : values(std::move(values))
     , samplingData(samplingData)
 {
-    Q_UNUSED(sComplexCurveTypeId)
 }
 
 void ComplexCurve::resample(const SamplingMetaData &target)

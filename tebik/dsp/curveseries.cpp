@@ -13,9 +13,9 @@ constexpr double kSmallestNormal = 2.2250738585072014e-308;
 // (2e-5 Pa)^2 as double arithmetic forms it.
 constexpr double kReferencePressureSquared = 4.0000000000000007e-10;
 constexpr double kDegreesPerRadian = 0.017453292519943295;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSeriesPi = 3.14159265358979323846;
 
-double powerOf(std::complex<double> v)
+double squaredMagnitude(std::complex<double> v)
 {
     return v.real() * v.real() + v.imag() * v.imag();
 }
@@ -38,12 +38,12 @@ CurveSeries fromResponse(const SampledResponse &response, LevelFunction level)
 
 double splDb(std::complex<double> pressure)
 {
-    return 10.0 * std::log10(std::max(powerOf(pressure) / kReferencePressureSquared, kSmallestNormal));
+    return 10.0 * std::log10(std::max(squaredMagnitude(pressure) / kReferencePressureSquared, kSmallestNormal));
 }
 
 double gainDb(std::complex<double> value)
 {
-    return 10.0 * std::log10(std::max(powerOf(value), kSmallestNormal));
+    return 10.0 * std::log10(std::max(squaredMagnitude(value), kSmallestNormal));
 }
 
 double phaseDegrees(std::complex<double> value)
@@ -60,7 +60,7 @@ CurveSeries CurveSeries::fromSplCurve(const ComplexCurve &curve)
     series.level.reserve(n);
     series.phase.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const double f = grid.angularStep * 0.5 / kPi * i;
+        const double f = grid.angularStep * 0.5 / kSeriesPi * i;
         const std::complex<double> v = i < curve.values.size() ? std::complex<double>(curve.values[i]) : 0.0;
         series.frequency.append(f);
         series.level.append(i < curve.values.size() ? splDb(v) : 0.0);

@@ -9,7 +9,7 @@ namespace Tebik {
 
 namespace {
 
-double powerOf(const std::vector<std::complex<float>> &values)
+double spectrumPower(const std::vector<std::complex<float>> &values)
 {
     double sum = 0.0;
     for (const std::complex<float> &x : values)
@@ -70,7 +70,7 @@ std::vector<double> bandPowersOf(const ExcitationSpectrum &s, const std::vector<
 ExcitationSpectrum::ExcitationSpectrum(std::vector<std::complex<float>> v, const SamplingMetaData &m)
     : values(std::move(v))
     , meta(m)
-    , power(powerOf(values))
+    , power(spectrumPower(values))
 {
 }
 

@@ -1,5 +1,6 @@
 #include "tebik/dsp/iirfilter.h"
 
+#include "tebik/dsp/dspmath.h"
 #include "tebik/preset/treeitem.h"
 
 #include <cmath>
@@ -8,7 +9,6 @@ namespace Tebik {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxBesselOrder = 10;
 
 // Bessel sections normalised for 3.01 dB attenuation at the cutoff.

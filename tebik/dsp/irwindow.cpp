@@ -8,7 +8,7 @@ namespace Tebik {
 
 namespace {
 
-int checkedEnum(const TreeItem *item, const QString &tag, int n, unsigned maximum)
+int checkedWindowEnum(const TreeItem *item, const QString &tag, int n, unsigned maximum)
 {
     const int value = item->childValue(tag, n).toInt();
     if (static_cast<unsigned>(value) > maximum)
@@ -20,7 +20,7 @@ int checkedEnum(const TreeItem *item, const QString &tag, int n, unsigned maximu
 
 IrWindow IrWindow::fromItem(const TreeItem *item)
 {
-    const int mode = checkedEnum(item, QStringLiteral("ir-windowing"), 0, 2);
+    const int mode = checkedWindowEnum(item, QStringLiteral("ir-windowing"), 0, 2);
     IrWindow result;
     result.windowing = mode != 0;
     if (mode != 2)
@@ -35,8 +35,8 @@ IrWindow IrWindow::fromItem(const TreeItem *item)
     const double p0 = item->childValue(parameterTag, 0).toDouble();
     const double p1 = item->childValue(parameterTag, 1).toDouble();
     const QString typeTag = QStringLiteral("window-type");
-    const int t0 = checkedEnum(item, typeTag, 0, 1);
-    const int t1 = checkedEnum(item, typeTag, 1, 1);
+    const int t0 = checkedWindowEnum(item, typeTag, 0, 1);
+    const int t1 = checkedWindowEnum(item, typeTag, 1, 1);
     result.window = makeTaperWindow(static_cast<unsigned>(taps), t0, static_cast<float>(p0), t1,
                                     static_cast<float>(p1));
     return result;

@@ -3,6 +3,7 @@
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/bypassfilter.h"
 #include "tebik/dsp/delaytime.h"
+#include "tebik/dsp/dspmath.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/gaindelayphasefilter.h"
 #include "tebik/dsp/iirfilter.h"
@@ -19,7 +20,6 @@ namespace Tebik {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr quint64 kItemGridPoints = 8193;
 // ln(10) / 20: dB to the exponent of a linear gain.
 constexpr double kDbToNeper = 0.1151292546497023;

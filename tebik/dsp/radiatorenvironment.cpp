@@ -8,7 +8,7 @@ namespace {
 constexpr double kZeroCelsius = 273.15;
 constexpr double kReferenceTemperature = 293.15;
 constexpr double kReferencePressureKpa = 101.325;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kAirTwoPi = 6.283185307179586;
 } // namespace
 
 RadiatorEnvironment::RadiatorEnvironment(double temperature)
@@ -50,7 +50,7 @@ double RadiatorEnvironment::absorption(double omega, double distance) const
 {
     if (!airAbsorption)
         return 1.0;
-    const double f = omega / kTwoPi;
+    const double f = omega / kAirTwoPi;
     const double ff = f * f;
     const double alphaDbPerMetre =
         8.686 * ff

@@ -1,11 +1,12 @@
 #include "tebik/dsp/samplingmetadata.h"
 
+#include "tebik/dsp/dspmath.h"
+
 #include <cmath>
 
 namespace Tebik {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDefaultSampleRate = 48000.0;
 constexpr quint64 kStandardPoints = 8193;
 } // namespace

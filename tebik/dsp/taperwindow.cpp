@@ -1,5 +1,7 @@
 #include "tebik/dsp/taperwindow.h"
 
+#include "tebik/dsp/dspmath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -8,7 +10,6 @@ namespace Tebik {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Smallest slope share, 2^-23, so that a zero fraction still yields a slope of one sample.
 constexpr float kMinFraction = 1.1920929e-07f;
 

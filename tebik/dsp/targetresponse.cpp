@@ -13,21 +13,21 @@
 namespace Tebik {
 
 namespace {
-constexpr double kReferenceOmega = 6283.185307179586; // 2 pi * 1 kHz
-constexpr double kTwoPi = 6.283185307179586;
-constexpr int kHighPass = 1;
-constexpr int kLowPass = 0;
+constexpr double kTargetReferenceOmega = 6283.185307179586; // 2 pi * 1 kHz
+constexpr double kTargetTwoPi = 6.283185307179586;
+constexpr int kTargetHighPass = 1;
+constexpr int kTargetLowPass = 0;
 } // namespace
 
 TargetResponse::TargetResponse(const AutoEqConfig &config, const SamplingMetaData &grid)
     : Filter(grid)
-    , mLowCutOff(std::make_unique<IirFilter>(config.lowCutOffFreq, kHighPass, config.lowCutOffFilterChar,
+    , mLowCutOff(std::make_unique<IirFilter>(config.lowCutOffFreq, kTargetHighPass, config.lowCutOffFilterChar,
                                              config.lowCutOffOrder, grid))
-    , mHighCutOff(std::make_unique<IirFilter>(config.highCutOffFreq, kLowPass, config.highCutOffFilterChar,
+    , mHighCutOff(std::make_unique<IirFilter>(config.highCutOffFreq, kTargetLowPass, config.highCutOffFilterChar,
                                               config.highCutOffOrder, grid))
     , mEqChain(std::make_unique<SerialFilter>(grid))
     , mSlopeExponent(0.05 * config.slopeDbOctave / (std::log10(20.0) - 1.0))
-    , mSlopeScale(std::pow(kReferenceOmega, -mSlopeExponent))
+    , mSlopeScale(std::pow(kTargetReferenceOmega, -mSlopeExponent))
 {
     for (const EqBand &band : config.biquads) {
         if (band.second)
@@ -63,7 +63,7 @@ void applyFilterToCurve(QList<std::complex<double>> &values, const QList<double>
     if (values.size() < frequencies.size())
         throw std::out_of_range("Curve has fewer values than frequencies");
     for (int i = 0; i < frequencies.size(); ++i)
-        values[i] *= filter.response(Tebik::kTwoPi * frequencies[i]);
+        values[i] *= filter.response(Tebik::kTargetTwoPi * frequencies[i]);
 }
 
 void applyFilterItemsToCurve(QList<std::complex<double>> &values, const QList<double> &frequencies,

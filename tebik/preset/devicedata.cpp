@@ -57,18 +57,6 @@ quint32 ipv4Of(const QHostAddress &address)
     return address.protocol() == QAbstractSocket::IPv4Protocol ? address.toIPv4Address() : 0;
 }
 
-struct MetaTypeRegistration
-{
-    MetaTypeRegistration()
-    {
-        qRegisterMetaType<DeviceData>("Tebik::DeviceData");
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-        QMetaType::registerEqualsComparator<DeviceData>();
-#endif
-    }
-};
-const MetaTypeRegistration metaTypeRegistration;
-
 } // namespace
 
 const DeviceData::Block &DeviceData::first0() const

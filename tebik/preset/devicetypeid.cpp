@@ -6,23 +6,6 @@
 
 namespace Tebik {
 
-namespace {
-
-struct MetaTypeRegistration
-{
-    MetaTypeRegistration()
-    {
-        qRegisterMetaType<DeviceTypeId>("Tebik::DeviceTypeId");
-        qRegisterMetaType<DeviceSpecMini>("Tebik::DeviceSpecMini");
-        // Also registers the sequential (and in Qt 6 the mutable) view, so that
-        // "modelIds" of toVariantMap() can be iterated generically.
-        qRegisterMetaType<QList<quint16>>("QList<ushort>");
-    }
-};
-const MetaTypeRegistration metaTypeRegistration;
-
-} // namespace
-
 DeviceSpecMini DeviceSpecMini::fromDeviceData(const DeviceData &data, const QList<QByteArray> &blobs)
 {
     return DeviceSpecMini(data.vendorId(), DeviceTypeId(data.deviceTypeId()),

@@ -3,6 +3,7 @@
 #include "tebik/preset/exception.h"
 #include "tebik/preset/hardwareconfig.h"
 #include "tebik/preset/presetcontext.h"
+#include "tebik/preset/presetregistration.h"
 #include "tebik/preset/routingmatrix.h"
 #include "tebik/preset/treeitem.h"
 #include "tebik/preset/treeitemdescription.h"
@@ -44,6 +45,7 @@ DPreset::DPreset(const PresetDescription *description, QObject *parent)
     : QObject(parent)
     , mDescription(description)
 {
+    registerPresetLibrary();
     createRoot();
     mMatrix = new RoutingMatrix(this);
     bindMatrix();

@@ -9,8 +9,6 @@ constexpr std::array<const char *, Tebik::eqtypeCount> eqtypeNames{
     "Low Shelf 12", "High Shelf 6", "High Shelf 12", "Allpass 6", "Allpass 12",
 };
 
-const int eqtypeMetaTypeId = qRegisterMetaType<Tebik::Eqtype>("Tebik::Eqtype");
-
 } // namespace
 
 namespace E {
@@ -34,7 +32,6 @@ namespace Tebik {
 
 QString eqtypeName(int type)
 {
-    Q_UNUSED(eqtypeMetaTypeId)
     if (type < 0 || type >= eqtypeCount)
         return QString();
     return QString::fromLatin1(eqtypeNames[static_cast<std::size_t>(type)]);

@@ -54,8 +54,4 @@ QString FirmwareVersionNumber::toString() const
     return toPlainString();
 }
 
-namespace {
-const int firmwareVersionMetaType = qRegisterMetaType<FirmwareVersionNumber>("Tebik::FirmwareVersionNumber");
-}
-
 } // namespace Tebik

@@ -13,8 +13,6 @@ constexpr std::array<const char *, Tebik::inputtypeCount> inputtypeNames{
     "Dante8",    "DanteSum56", "DanteSum78",  "DanteSum1234", "DanteSum5678",
 };
 
-const int inputtypeMetaTypeId = qRegisterMetaType<Tebik::Inputtype>("Tebik::Inputtype");
-const int inputtypeListMetaTypeId = qRegisterMetaType<QList<Tebik::Inputtype>>("QList<Tebik::Inputtype>");
 
 } // namespace
 
@@ -39,8 +37,6 @@ namespace Tebik {
 
 QString inputtypeName(int type)
 {
-    Q_UNUSED(inputtypeMetaTypeId)
-    Q_UNUSED(inputtypeListMetaTypeId)
     if (type < 0 || type >= inputtypeCount)
         return QString();
     return QString::fromLatin1(inputtypeNames[static_cast<std::size_t>(type)]);

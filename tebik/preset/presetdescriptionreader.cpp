@@ -2,6 +2,7 @@
 
 #include "tebik/preset/exception.h"
 #include "tebik/preset/presetdescription.h"
+#include "tebik/preset/presetregistration.h"
 #include "tebik/preset/treeitemdescription.h"
 
 #include <QDebug>
@@ -66,7 +67,7 @@ QString textOf(QXmlStreamReader &xml)
 
 PresetDescriptionReader::PresetDescriptionReader()
 {
-    floatVectorTypeId();
+    registerPresetLibrary();
     qRegisterMetaType<FloatVector>("FloatVector");
 }
 

@@ -12,19 +12,6 @@ bool relativelyEqual(double a, double b)
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
-struct MetaTypeRegistration
-{
-    MetaTypeRegistration()
-    {
-        qRegisterMetaType<Tebik::RoutingItem>("Tebik::RoutingItem");
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-        // Qt 6 finds operator== by itself.
-        QMetaType::registerEqualsComparator<Tebik::RoutingItem>();
-#endif
-    }
-};
-const MetaTypeRegistration metaTypeRegistration;
-
 } // namespace
 
 bool RoutingItem::setActive(bool value)

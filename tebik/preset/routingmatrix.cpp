@@ -6,7 +6,7 @@ namespace Tebik {
 
 namespace {
 
-const QString kMatrix = QStringLiteral("matrix");
+const QString kMatrixTag = QStringLiteral("matrix");
 const QString kInput = QStringLiteral("input");
 const QString kOutput = QStringLiteral("output");
 
@@ -71,12 +71,12 @@ bool RoutingMatrix::setEntry(int inpPos, int outPos, double gain, double delay, 
 
 TIAddr RoutingMatrix::entryAddress(int inpPos, int outPos)
 {
-    return TIAddr{kMatrix, kInput, inpPos, kOutput, outPos, kMatrix};
+    return TIAddr{kMatrixTag, kInput, inpPos, kOutput, outPos, kMatrixTag};
 }
 
 bool RoutingMatrix::isEntryAddress(const TIAddr &address) const
 {
-    return address.size() == 4 && address.first().tag == kMatrix && address.last().tag == kMatrix
+    return address.size() == 4 && address.first().tag == kMatrixTag && address.last().tag == kMatrixTag
            && contains(address.tagIndex(kInput), address.tagIndex(kOutput));
 }
 

@@ -36,18 +36,6 @@ bool elementMatches(const TIAddrElement &pattern, const TIAddrElement &element)
     return pattern.tag == element.tag && (pattern.index == -1 || pattern.index == element.index);
 }
 
-struct MetaTypeRegistration
-{
-    MetaTypeRegistration()
-    {
-        qRegisterMetaType<TIAddr>("Tebik::TIAddr");
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-        QMetaType::registerComparators<TIAddr>();
-#endif
-    }
-};
-const MetaTypeRegistration metaTypeRegistration;
-
 } // namespace
 
 TIAddr::TIAddr(std::initializer_list<std::variant<TIAddr, QString, int>> pieces)

@@ -12,17 +12,6 @@ namespace Tebik {
 
 namespace {
 
-struct MetaTypeRegistration
-{
-    MetaTypeRegistration()
-    {
-        qRegisterMetaType<Tebik::ChangeType>("Tebik::ChangeType");
-        qRegisterMetaType<Tebik::TreeItem *>("Tebik::TreeItem*");
-        qRegisterMetaType<QList<Tebik::TreeItem *>>("QList<Tebik::TreeItem*>");
-    }
-};
-const MetaTypeRegistration metaTypeRegistration;
-
 //! Text of an integral number without exponent notation (1000000, not 1e+06).
 bool integralText(const QVariant &value, QString &text)
 {

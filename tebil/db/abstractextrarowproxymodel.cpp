@@ -1,5 +1,7 @@
 #include "tebil/db/abstractextrarowproxymodel.h"
 
+#include <utility>
+
 namespace Tebik {
 
 AbstractExtraRowProxyModel::AbstractExtraRowProxyModel(QAbstractItemModel *source, int extraRowCount, QObject *parent)
@@ -29,6 +31,36 @@ AbstractExtraRowProxyModel::AbstractExtraRowProxyModel(QAbstractItemModel *sourc
     connect(source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &parent) {
         if (!parent.isValid())
             endRemoveRows();
+    });
+    // A move within the top level stays a move; one across levels is, for
+    // this flat model, an insertion or a removal.
+    connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            [this](const QModelIndex &sourceParent, int first, int last, const QModelIndex &destinationParent,
+                   int destinationRow) {
+                const bool fromTop = !sourceParent.isValid();
+                const bool toTop = !destinationParent.isValid();
+                mPendingMove = PendingMove::None;
+                if (fromTop && toTop) {
+                    if (beginMoveRows(QModelIndex(), first + mExtraRowCount, last + mExtraRowCount, QModelIndex(),
+                                      destinationRow + mExtraRowCount))
+                        mPendingMove = PendingMove::Move;
+                } else if (fromTop) {
+                    beginRemoveRows(QModelIndex(), first + mExtraRowCount, last + mExtraRowCount);
+                    mPendingMove = PendingMove::Removal;
+                } else if (toTop) {
+                    beginInsertRows(QModelIndex(), destinationRow + mExtraRowCount,
+                                    destinationRow + last - first + mExtraRowCount);
+                    mPendingMove = PendingMove::Insertion;
+                }
+            });
+    connect(source, &QAbstractItemModel::rowsMoved, this, [this] {
+        const PendingMove pending = std::exchange(mPendingMove, PendingMove::None);
+        switch (pending) {
+        case PendingMove::Move: endMoveRows(); break;
+        case PendingMove::Removal: endRemoveRows(); break;
+        case PendingMove::Insertion: endInsertRows(); break;
+        case PendingMove::None: break;
+        }
     });
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });

@@ -7,8 +7,8 @@ namespace Tebik {
 /*!
  * A flat list model with a fixed number of rows supplied by a subclass in
  * front of the source rows, which follow shifted down. Source inserts,
- * removes, resets and data changes are forwarded with shifted rows; layout,
- * column and move notifications are not.
+ * removes, moves, resets and data changes of the top level are forwarded
+ * with shifted rows; layout and column notifications are not.
  */
 class AbstractExtraRowProxyModel : public QAbstractProxyModel
 {
@@ -36,7 +36,10 @@ protected:
     virtual Qt::ItemFlags extraRowFlags(const QModelIndex &index) const;
 
 private:
+    enum class PendingMove { None, Move, Removal, Insertion };
+
     int mExtraRowCount;
+    PendingMove mPendingMove = PendingMove::None;
 };
 
 } // namespace Tebik

@@ -177,10 +177,14 @@ void AbstractPersistentObjectsModel::reload()
         oldPos = block.aStart + block.length;
     }
 
+    // An object still queued holds edits its row does not have yet (a failed
+    // commit put them back); refreshing it would throw them away.
+    const ChangeScheduler *scheduler = mContext ? mContext->changeScheduler() : nullptr;
     for (int id : std::as_const(oldIds)) {
         if (!recordOfId.contains(id))
             continue;
-        if (AbstractPersistentObject *object = objectAt(rowOfId(id)))
+        AbstractPersistentObject *object = objectAt(rowOfId(id));
+        if (object && !(scheduler && scheduler->isQueued(object)))
             object->refreshFromRecord(recordOfId.value(id));
     }
 }

@@ -52,7 +52,10 @@ public:
 
     //! Full load inside a model reset; throws Tebik::DbSelectFailed before anything changes.
     void loadAll();
-    //! Incremental reload; throws Tebik::DbSelectFailed before anything changes.
+    /*!
+     * Incremental reload; throws Tebik::DbSelectFailed before anything changes.
+     * Objects waiting in the change scheduler keep their unwritten values.
+     */
     void reload();
     /*!
      * Inserts a row inside a transaction (after writing pending changes into

@@ -92,13 +92,16 @@ void ChangeScheduler::commitPending()
     const Batch batch = mQueue;
     try {
         flush();
-    } catch (const Tebik::DbTransactionFailed &e) {
+    } catch (const std::exception &e) {
+        // Runs from the timer: nothing above it could handle the error, so
+        // the batch stays queued for the next attempt and the error is logged.
         qCritical() << "Failed to save dirty objects:" << e.what();
         mDatabase.rollback();
         return;
     } catch (...) {
+        qCritical() << "Failed to save dirty objects: unknown error";
         mDatabase.rollback();
-        throw;
+        return;
     }
     if (!mDatabase.commit()) {
         qCritical() << "Failed committing dirty objects to db!" << mDatabase.lastError().text();

@@ -36,7 +36,11 @@ public:
     void flush();
     //! Like flush, but held stays queued unwritten (an object that is about to be deleted).
     void flushAllBut(const AbstractPersistentObject *held);
-    //! Opens a transaction, flushes and commits; failures keep the queue.
+    /*!
+     * Opens a transaction, flushes and commits. Any failure rolls back, keeps
+     * the queue and logs one critical line; nothing is thrown, since the
+     * timer calls it with nobody above to catch.
+     */
     void commitPending();
 
     //! The queue as it stands, so that a caller can put it back after a rollback.

@@ -12,7 +12,9 @@ namespace Tebil {
 int writeDatabaseExport(const QString &connection, const QString &target, const QString &sourceFile,
                         const QStringList &tableStatements, const ExportFill &fill)
 {
-    const bool viaSibling = QFileInfo::exists(target);
+    // A dangling link counts too: writing straight to it would create the
+    // file it points to instead of replacing the link.
+    const bool viaSibling = pathExists(target);
     const QString path = viaSibling ? freeSiblingPath(target, QStringLiteral("~"), QStringLiteral("~%1")) : target;
     {
         if (QSqlDatabase::contains(connection))

@@ -24,13 +24,13 @@ std::filesystem::path nativePath(const QString &path)
 #endif
 }
 
+} // namespace
+
 bool pathExists(const QString &path)
 {
     // A dangling link or a directory still occupies the name.
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
-
-} // namespace
 
 void setConnectionPragmas(const QSqlDatabase &connection, bool fast, bool exclusive)
 {

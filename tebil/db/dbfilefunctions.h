@@ -12,6 +12,9 @@ namespace Tebil {
 //! Sets the connection pragmas; errors are not reported.
 void setConnectionPragmas(const QSqlDatabase &connection, bool fast, bool exclusive);
 
+//! Something occupies the path: a file, a directory or a symbolic link, even a dangling one.
+bool pathExists(const QString &path);
+
 //! Replaces target by from in one rename, so a crash leaves either the old or the new file.
 bool renameOver(const QString &from, const QString &target);
 

@@ -660,6 +660,16 @@ int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool wit
         qWarning() << "Failed inserting data:" << "no settings row";
         return 2;
     }
+    // The export is stamped with the current version, but its signature would
+    // hash this file's version: a file left behind by a failed migration would
+    // give an export that fails its own check.
+    if (fileVersion() != currentFileVersion) {
+        qWarning().noquote() << QStringLiteral("Export refused: the project has file version %1, not %2, "
+                                               "because its migration failed")
+                                    .arg(fileVersion())
+                                    .arg(currentFileVersion);
+        return 2;
+    }
     QStringList statements = tableStatements();
     statements << QStringLiteral("ALTER TABLE project_settings ADD COLUMN ddd_signature BLOB;")
                << QStringLiteral("ALTER TABLE project_settings ADD COLUMN brand_mapping TEXT;")

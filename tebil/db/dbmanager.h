@@ -89,7 +89,8 @@ public:
     const Tebik::PresetDescription *presetDescription() const;
     const Tebik::AmplifierCharacteristic &amplifierCharacteristic() const { return *mAmplifier; }
 
-    //! 0 in place, 1 written but the old target not replaced, 2 failed.
+    //! 0 in place, 1 written but the old target not replaced, 2 failed (also
+    //! for a project whose migration to the current file version failed).
     int exportDdd(const QString &target, bool withBinaryPresets, bool withPresets, bool anonymisePresets);
     QByteArray computeDddSignature(const BinaryPresetListSqlModel *binaryModel, bool includePresets,
                                    const QByteArray &brandMap, const QString &timestamp,

@@ -16,6 +16,9 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+// Generated per test program by zuv_test.
+void zuvRegisterLibraries();
+
 int main(int argc, char **argv)
 {
     qputenv("TZ", "UTC");
@@ -26,6 +29,7 @@ int main(int argc, char **argv)
 #endif
     QLocale::setDefault(QLocale::c());
     TestApplication app(argc, argv);
+    zuvRegisterLibraries();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

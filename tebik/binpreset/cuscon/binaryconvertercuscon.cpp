@@ -21,7 +21,7 @@ const TreeItemDescription *item(const PresetDescription *description, const char
     return description ? description->itemDescription(QLatin1String(tag)) : nullptr;
 }
 
-const TreeItemDescription &requiredItem(const DeviceConfigRepo *repository, const char *tag)
+const TreeItemDescription &requiredCusConItem(const DeviceConfigRepo *repository, const char *tag)
 {
     const TreeItemDescription *found = item(repository->presetDescription(cusConDescriptionTypeId), tag);
     if (!found)
@@ -100,14 +100,14 @@ std::optional<CusConValues> BinaryConverter::cusConValuesFromTlv(QByteArray byte
                 qDebug() << "Unsupported gain format of" << length << "bytes";
                 return std::nullopt;
             }
-            value.value = gainFromBytes(bytes, requiredItem(mRepository, "gain"));
+            value.value = gainFromBytes(bytes, requiredCusConItem(mRepository, "gain"));
             break;
         case CusConCtlType::Delay:
             if (length != 4) {
                 qDebug() << "Unsupported" << "delay192" << "format of" << length << "bytes";
                 return std::nullopt;
             }
-            value.value = delayFromBytes(bytes, requiredItem(mRepository, "delay192"));
+            value.value = delayFromBytes(bytes, requiredCusConItem(mRepository, "delay192"));
             break;
         case CusConCtlType::Mute:
             if (length != 1) {
@@ -141,11 +141,11 @@ QByteArray BinaryConverter::cusConValueToBytes(const CusConValue &value) const
     case CusConCtlType::Gain: {
         const CusConGainValue gain = value.value.value<CusConGainValue>();
         bytes.append(char(gain.isMute ? 1 : 0));
-        appendLe16(bytes, quint16(requiredItem(mRepository, "gain").binaryValue(gain.gain)));
+        appendLe16(bytes, quint16(requiredCusConItem(mRepository, "gain").binaryValue(gain.gain)));
         break;
     }
     case CusConCtlType::Delay:
-        appendLe32(bytes, quint32(requiredItem(mRepository, "delay192").binaryValue(value.value)));
+        appendLe32(bytes, quint32(requiredCusConItem(mRepository, "delay192").binaryValue(value.value)));
         break;
     case CusConCtlType::Mute:
         bytes.append(char(value.value.value<CusConMuteValue>()));

@@ -9,7 +9,6 @@ namespace Amp2 {
 
 namespace {
 const QString muteTag = QStringLiteral("mute");
-const int muteStatesMetaType = qRegisterMetaType<MuteStates>("Tebil::Amp2::MuteStates");
 } // namespace
 
 MuteStates MuteStates::fromPreset(const Tebik::DPreset &preset, const Tebik::TIAddr &channel)

@@ -1,5 +1,6 @@
 #include "tebik/binpreset/hmx/hmxpresetbinaryfilemapper.h"
 
+#include "tebik/binpreset/hmx/hmxtags.h"
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/mappermath.h"
 #include "tebik/binpreset/recordmapping.h"
@@ -22,36 +23,21 @@ namespace HmxBin {
 
 namespace {
 
-const QString kDevice = QStringLiteral("device");
-const QString kName = QStringLiteral("name");
-const QString kInput = QStringLiteral("input");
-const QString kOutput = QStringLiteral("output");
-const QString kHardwareOutput = QStringLiteral("hardwareoutput");
 const QString kStereoLink = QStringLiteral("stereo-link");
 const QString kSampleRate = QStringLiteral("samplerate");
 const QString kAutoPreDelay = QStringLiteral("auto-pre-delay");
 const QString kFallbackToAes = QStringLiteral("fallback-to-aes");
 const QString kFallbackToAnalog = QStringLiteral("fallback-to-analog");
-const QString kGain = QStringLiteral("gain");
 const QString kAnalogGain = QStringLiteral("analog-gain");
 const QString kAesGain = QStringLiteral("aes-gain");
 const QString kUltimoGain = QStringLiteral("ultimo-gain");
 const QString kXoverType = QStringLiteral("xover-type");
 const QString kDelay = QStringLiteral("delay");
-const QString kPostFirDelay = QStringLiteral("post-fir-delay");
 const QString kPreFirDelay = QStringLiteral("pre-fir-delay");
-const QString kMute = QStringLiteral("mute");
-const QString kPhaseInversion = QStringLiteral("phase-inversion");
 const QString kInputType = QStringLiteral("inputtype");
-const QString kEq = QStringLiteral("eq");
-const QString kFilter = QStringLiteral("filter");
-const QString kIsSpecial = QStringLiteral("is-special");
 const QString kLimiterConfigurable = QStringLiteral("limiter-configurable");
 const QString kIsUserAmp = QStringLiteral("is-user-amp");
-const QString kExtGain = QStringLiteral("extgain");
 const QString kMaxV = QStringLiteral("maxv");
-const QString kMaxW = QStringLiteral("maxw");
-const QString kImpedance = QStringLiteral("impedance");
 const QString kIgnoredByPowerLimiter = QStringLiteral("ignoredbypowerlimiter");
 const QString kMeasurementId = QStringLiteral("measurement-id");
 const QString kFir = QStringLiteral("fir");
@@ -59,11 +45,7 @@ const QString kLimiterType = QStringLiteral("limiter-type");
 const QString kBandPeakLimiter = QStringLiteral("band-peaklimiter");
 const QString kBandRmsLimiter = QStringLiteral("band-rmslimiter");
 const QString kAttackRate = QStringLiteral("attack-rate");
-const QString kReleaseRate = QStringLiteral("release-rate");
-const QString kPowerThreshold = QStringLiteral("powerthreshold");
 const QString kThresholdVpk = QStringLiteral("threshold-vpk");
-const QString kTimeConstant = QStringLiteral("timeconstant");
-const QString kActive = QStringLiteral("active");
 const QString kLookahead = QStringLiteral("lookahead");
 const QString kCrossoverFir = QStringLiteral("crossover-fir");
 const QString kTaps = QStringLiteral("taps");
@@ -72,7 +54,6 @@ const QString kLowPassOnly = QStringLiteral("low-pass-only");
 const QString kEqualizeMeasurement = QStringLiteral("equalize-measurement");
 const QString kCharacteristic = QStringLiteral("characteristic");
 const QString kOrder = QStringLiteral("order");
-const QString kMaxOrder = QStringLiteral("max-order");
 const QString kFrequency = QStringLiteral("frequency");
 const QString kQuality = QStringLiteral("quality");
 const QString kTargetDelay = QStringLiteral("target-delay");

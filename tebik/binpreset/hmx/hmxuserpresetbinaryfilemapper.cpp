@@ -1,5 +1,6 @@
 #include "tebik/binpreset/hmx/hmxuserpresetbinaryfilemapper.h"
 
+#include "tebik/binpreset/hmx/hmxtags.h"
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/preset/treeitem.h"
@@ -17,32 +18,12 @@ namespace HmxBin {
 
 namespace {
 
-const QString kDevice = QStringLiteral("device");
 const QString kContext = QStringLiteral("context");
 const QString kBasePreset = QStringLiteral("base-preset");
-const QString kName = QStringLiteral("name");
 const QString kBase = QStringLiteral("base");
 const QString kPresetIdx = QStringLiteral("preset-idx");
-const QString kInput = QStringLiteral("input");
-const QString kOutput = QStringLiteral("output");
-const QString kHardwareOutput = QStringLiteral("hardwareoutput");
-const QString kGain = QStringLiteral("gain");
-const QString kPostFirDelay = QStringLiteral("post-fir-delay");
-const QString kMute = QStringLiteral("mute");
-const QString kPhaseInversion = QStringLiteral("phase-inversion");
-const QString kActive = QStringLiteral("active");
-const QString kEq = QStringLiteral("eq");
-const QString kFilter = QStringLiteral("filter");
-const QString kIsSpecial = QStringLiteral("is-special");
-const QString kMaxOrder = QStringLiteral("max-order");
-const QString kExtGain = QStringLiteral("extgain");
-const QString kMaxW = QStringLiteral("maxw");
-const QString kImpedance = QStringLiteral("impedance");
 const QString kPeakLimiter = QStringLiteral("peaklimiter");
 const QString kRmsLimiter = QStringLiteral("rmslimiter");
-const QString kPowerThreshold = QStringLiteral("powerthreshold");
-const QString kTimeConstant = QStringLiteral("timeconstant");
-const QString kReleaseRate = QStringLiteral("release-rate");
 
 } // namespace
 

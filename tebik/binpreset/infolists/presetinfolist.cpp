@@ -14,13 +14,6 @@ namespace {
 const int recordSize = static_cast<int>(sizeof(PresetInfoList::Record));
 const int compactRecordSize = static_cast<int>(sizeof(PresetInfoList::CompactRecord));
 
-void registerIndexType()
-{
-    qRegisterMetaType<PresetInfoList::Index>("Tebik::PresetInfoList::Index");
-    qRegisterMetaType<QList<PresetInfoList::Index>>("QList<Tebik::PresetInfoList::Index>");
-}
-Q_CONSTRUCTOR_FUNCTION(registerIndexType)
-
 // Never more records than the block really holds, whatever the caller counted.
 int recordsHeld(const QByteArray &records, int count, int size)
 {

@@ -44,7 +44,8 @@ QString DeviceBlock::name() const
 
 void DeviceBlock::setName(const QString &name) const
 {
-    setTextAt(record()->nameOffset, nameFieldSize, name);
+    // The reader insists on the terminator, so a long name keeps 23 bytes.
+    setTextAt(record()->nameOffset, nameFieldSize, name, true);
 }
 
 QString DeviceBlock::beamText() const

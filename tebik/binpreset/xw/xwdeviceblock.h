@@ -22,7 +22,7 @@ public:
 
     //! Throws TreeImportFailure "Name misses 0 termination" for a field without NUL.
     QString name() const;
-    //! At most 24 Latin-1 bytes into the device name field, the rest zero.
+    //! At most 23 Latin-1 bytes into the device name field, the rest zero, so it always reads back.
     void setName(const QString &name) const;
     QString beamText() const;
     void setBeamText(const QString &text) const;

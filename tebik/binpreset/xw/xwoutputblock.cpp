@@ -19,7 +19,7 @@ QString OutputBlock::name() const
 
 void OutputBlock::setName(const QString &name) const
 {
-    setTextAt(record()->nameOffset, nameFieldSize, name);
+    setTextAt(record()->nameOffset, nameFieldSize, name, true);
 }
 
 Tebik::FloatVector OutputBlock::firTaps() const

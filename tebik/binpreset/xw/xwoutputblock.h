@@ -25,6 +25,7 @@ public:
 
     //! Throws TreeImportFailure "Name misses 0 termination" for a field without NUL.
     QString name() const;
+    //! At most 23 Latin-1 bytes and a terminating zero, like the preset name.
     void setName(const QString &name) const;
 
     Tebik::FloatVector firTaps() const;

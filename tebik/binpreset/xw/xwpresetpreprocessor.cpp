@@ -17,7 +17,7 @@ namespace XwBin {
 
 namespace {
 
-const QString kOutput = QStringLiteral("output");
+const QString kOutputTag = QStringLiteral("output");
 
 QList<int> intList(const QVariant &value)
 {
@@ -93,9 +93,9 @@ QList<Tebik::DPreset *> PresetPreprocessor::split(const Tebik::DPreset &preset)
         std::unique_ptr<Tebik::DPreset> part = preset.clone();
         setComponentIndex(*part, i);
         Tebik::TreeItem *device = part->deviceItem();
-        device->clearChildren(kOutput);
+        device->clearChildren(kOutputTag);
         for (int j = 1; j <= n; ++j) {
-            Tebik::TreeItem *copy = systemDevice->child(kOutput, first + j - 1)->clone();
+            Tebik::TreeItem *copy = systemDevice->child(kOutputTag, first + j - 1)->clone();
             device->appendChild(copy);
             qDebug() << "part" << i << ", output:" << j << ", delay:" << copy->childValue(QStringLiteral("delay")).toDouble();
         }
@@ -116,7 +116,7 @@ Tebik::DPreset *PresetPreprocessor::unprocess(const QList<Tebik::DPreset *> &par
         throw Tebik::PresetUnprocessingError(partCount, QStringLiteral("Missing preset part"));
 
     Tebik::DPreset *firstPart = parts.first();
-    QList<int> division{firstPart->deviceItem()->childCount(kOutput)};
+    QList<int> division{firstPart->deviceItem()->childCount(kOutputTag)};
     if (partCount == 1) {
         setComponentIndex(*firstPart, -1);
         attachSystemContext(*firstPart, division, deviceData);
@@ -137,7 +137,7 @@ Tebik::DPreset *PresetPreprocessor::unprocess(const QList<Tebik::DPreset *> &par
             throw Tebik::PresetUnprocessingError(
                 partCount, QStringLiteral("Wrong component idx: %1 (on component %2)").arg(index).arg(k));
         const QList<Tebik::TreeItem *> outputs =
-            part->items(Tebik::TIBAList{QStringLiteral("device"), kOutput, Tebik::TIBA::Wildcard()});
+            part->items(Tebik::TIBAList{QStringLiteral("device"), kOutputTag, Tebik::TIBA::Wildcard()});
         for (const Tebik::TreeItem *output : outputs)
             device->appendChild(output->clone());
         division.append(int(outputs.size()));

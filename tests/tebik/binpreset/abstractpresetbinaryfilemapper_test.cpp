@@ -73,7 +73,7 @@ public:
             output(o)->eqOffset = schemer.mEq.at(o);
         }
     }
-    void setName(const QString &name) const { setTextAt(record()->nameOffset, 24, name); }
+    void setName(const QString &name) const { setTextAt(record()->nameOffset, 24, name, true); }
     QString name() const { return textAt(record()->nameOffset, 24); }
     OutputView output(int o) const { return element<OutputView>(record()->outputsOffset, o); }
     BiquadView band(int o, int b) const { return element<BiquadView>(output(o)->eqOffset, b); }
@@ -257,7 +257,8 @@ TEST_F(MapperFramework, PatchNameCutsPadsAndRefreshesCrc)
 
     const QString name30 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     const QByteArray longName = mapper.patchName(image, name30);
-    EXPECT_EQ(longName.mid(nameOffset, 24), QByteArray("ABCDEFGHIJKLMNOPQRSTUVWX"));
+    EXPECT_EQ(longName.mid(nameOffset, 24), QByteArray("ABCDEFGHIJKLMNOPQRSTUVW") + QByteArray(1, '\0'));
+    EXPECT_EQ(mapper.binaryToTree(longName)->deviceItem()->childValue("name").toString(), name30.left(23));
     EXPECT_EQ(longName.size(), image.size());
     EXPECT_EQ(storedCrc(longName), crcWithZeroField(longName, longName.size()));
     EXPECT_NE(storedCrc(longName), storedCrc(image));

@@ -52,11 +52,28 @@ TEST(DeviceFamilyConfigType, UserPresetTable)
         EXPECT_EQ(userPresetConfigTypeForDeviceType(c.first), c.second) << c.first;
 }
 
-TEST(DeviceFamilyConfigType, SameConfigType)
+TEST(DeviceFamilyConfigType, SameConfigTypeComparesTheDeviceTypesConfigurations)
 {
-    EXPECT_TRUE(haveSameConfigType(0, 0));
-    EXPECT_TRUE(haveSameConfigType(6500, 6500));
-    EXPECT_FALSE(haveSameConfigType(6500, 6401));
+    struct Case
+    {
+        int a;
+        int b;
+        bool same;
+    };
+    const Case cases[] = {
+        {65, 130, true},    // both configuration type 6500
+        {130, 65, true},
+        {176, 177, true},   // both 4000
+        {257, 1025, true},  // both 251
+        {255, 256, true},   // neither has a configuration
+        {178, 295, true},
+        {0, 0, true},
+        {65, 176, false},   // 6500 against 4000
+        {130, 255, false},  // 6500 against none
+        {257, 273, false},  // 251 against 252
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(haveSameConfigType(c.a, c.b), c.same) << c.a << ", " << c.b;
 }
 
 namespace {

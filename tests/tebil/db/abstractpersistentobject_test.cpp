@@ -208,6 +208,30 @@ TEST_F(PersistentObjectTest, RemovalWhosePendingWritesFailRemovesNothing)
     EXPECT_FALSE(world.inTransaction());
 }
 
+TEST_F(PersistentObjectTest, EditsPutBackByAFailedCommitOutliveARemovalAndAreWrittenLater)
+{
+    Device *edited = world.device(2);
+    LogCapture log;
+    edited->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    edited->setValue(QStringLiteral("dsp_id"), 99); // a deferred foreign key fails at commit
+    world.context->flushChanges();
+    ASSERT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Failed committing dirty objects to db!")));
+    ASSERT_TRUE(world.context->changeScheduler()->isQueued(edited));
+
+    // The removal writes the waiting edit again, fails at commit the same way and reloads.
+    world.device(3)->remove();
+    EXPECT_EQ(world.model->rowCount(), 3);
+    EXPECT_EQ(edited->value(QStringLiteral("name")).toString(), QStringLiteral("renamed"));
+    EXPECT_TRUE(world.context->changeScheduler()->isQueued(edited));
+
+    edited->setValue(QStringLiteral("dsp_id"), 3);
+    world.context->flushChanges();
+    EXPECT_EQ(world.file.scalar(QStringLiteral("SELECT name FROM device WHERE id = 2;")).toString(),
+              QStringLiteral("renamed"));
+    EXPECT_EQ(world.file.scalar(QStringLiteral("SELECT dsp_id FROM device WHERE id = 2;")).toInt(), 3);
+    EXPECT_FALSE(world.inTransaction());
+}
+
 TEST_F(PersistentObjectTest, FailedRemovalCommitKeepsTheObjectAndReloads)
 {
     Device *member = world.device(3);

@@ -1,9 +1,14 @@
 #include "dbtestsupport.h"
 #include "testutil.h"
 
+#include "tebik/preset/exception.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <functional>
+#include <stdexcept>
 
 using DbTest::Device;
 using DbTest::DeviceWorld;
@@ -159,4 +164,47 @@ TEST(ChangeSchedulerBatches, ChangesMadeWhileWritingAreNotQueued)
     EXPECT_EQ(nameOf(world, 3), QStringLiteral("three"));
     EXPECT_EQ(other->value(QStringLiteral("name")).toString(), QStringLiteral("late"));
     EXPECT_EQ(world.model->journal.writes, QList<int>{2});
+}
+
+TEST(ChangeSchedulerFailures, AnyExceptionInTheTimersCommitRollsBackKeepsTheQueueAndStaysInside)
+{
+    struct Case
+    {
+        const char *kind;
+        std::function<void()> raise;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"standard", [] { throw std::runtime_error("hook broke"); },
+         QStringLiteral("Failed to save dirty objects: hook broke")},
+        {"preset library", [] { throw Tebik::Exception(QStringLiteral("no such child")); },
+         QStringLiteral("Failed to save dirty objects: no such child")},
+        {"anything else", [] { throw 42; }, QStringLiteral("Failed to save dirty objects: unknown error")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        DeviceWorld world(kShortDelayMs);
+        Tebil::ChangeScheduler *scheduler = world.context->changeScheduler();
+        Device *first = world.device(1);
+        Device *second = world.device(2);
+        second->mOnPrepareWrite = c.raise;
+        LogCapture log;
+        first->setValue(QStringLiteral("name"), QStringLiteral("first"));
+        second->setValue(QStringLiteral("name"), QStringLiteral("second"));
+        // Thrown through the event loop, the exception would end this program here.
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtCriticalMsg, c.logged), 2000);
+
+        EXPECT_EQ(log.count(QtCriticalMsg, QString()), 1) << log.lines().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(world.model->journal.writes, QList<int>{1}); // the first write ran, then was rolled back
+        EXPECT_EQ(nameOf(world, 1), QStringLiteral("one"));
+        EXPECT_TRUE(scheduler->isQueued(first));
+        EXPECT_TRUE(scheduler->isQueued(second));
+        EXPECT_FALSE(world.inTransaction());
+
+        second->mOnPrepareWrite = nullptr;
+        world.context->flushChanges();
+        EXPECT_EQ(nameOf(world, 1), QStringLiteral("first"));
+        EXPECT_EQ(nameOf(world, 2), QStringLiteral("second"));
+        EXPECT_FALSE(scheduler->isQueued(second));
+    }
 }

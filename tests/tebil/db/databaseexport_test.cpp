@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 using DbTest::LogCapture;
@@ -63,6 +64,19 @@ TEST_F(DatabaseExport, WritesNewTargetAndReplacesAnExistingOne)
     ASSERT_EQ(Tebil::writeDatabaseExport("test_export", target, source.path(), kTables, copyItems), 0);
     EXPECT_EQ(itemsIn(target), "a,b,c");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"lib.padd"});
+}
+
+TEST_F(DatabaseExport, ADanglingLinkAsTargetIsReplacedNotWrittenThrough)
+{
+    const QString elsewhere = out.filePath(QStringLiteral("elsewhere.padd"));
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+    ASSERT_FALSE(QFileInfo::exists(target));
+
+    ASSERT_EQ(Tebil::writeDatabaseExport("test_export", target, source.path(), kTables, copyItems), 0);
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(itemsIn(target), "a,b");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::System), QStringList{"lib.padd"});
 }
 
 TEST_F(DatabaseExport, FailuresAnswerTwoAndLeaveTheTargetAlone)

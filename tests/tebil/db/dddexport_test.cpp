@@ -347,3 +347,21 @@ TEST_F(DddExport, UnusableFilesAreNotExported)
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
+
+TEST(DddExportRefusal, AProjectLeftAtAnOldVersionByAFailedMigrationIsNotExported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken");
+    writeProjectFile(path, 8);
+    // The migration's step for version 8 cannot alter a view.
+    ASSERT_TRUE(execOn(path, "DROP TABLE extra_measurements"));
+    ASSERT_TRUE(execOn(path, "CREATE VIEW extra_measurements AS SELECT * FROM measurements"));
+    auto manager = DbManager::createWorkingProject(&repository(), nullptr, path);
+    ASSERT_EQ(manager->fileVersion(), 8);
+
+    const QString target = dir.filePath("old.ddd");
+    DbTest::LogCapture log;
+    EXPECT_EQ(manager->exportDdd(target, false, true, false), 2);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Export refused: the project has file version 8, not 10"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}

@@ -6,7 +6,11 @@
 #include "tebil/db/measurementlistmodel.h"
 
 #include <QColor>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QStringListModel>
+
+#include <utility>
 
 namespace {
 
@@ -106,4 +110,55 @@ TEST_F(FlatExtraRow, FlatRowTakesTheInstalledWeakColour)
     EXPECT_FALSE(proxy.index(1, 1).data(Qt::ForegroundRole).isValid());
     Tebil::setWeakRowColourSource(nullptr);
     EXPECT_EQ(proxy.index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+}
+
+TEST(FlatExtraRowRowByRow, InsertionsRemovalsAndMovesOfTheSourceArriveShiftedByTheFlatRow)
+{
+    QStringListModel source({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    Tebil::FlatExtraRowMeasurementListModel proxy(&source);
+    DbTest::LogCapture log;
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&proxy, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&proxy, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(&proxy, &QAbstractItemModel::modelReset);
+    auto rows = [&proxy] {
+        QStringList texts;
+        for (int row = 1; row < proxy.rowCount(); ++row)
+            texts << proxy.index(row, 0).data().toString();
+        return texts;
+    };
+    auto range = [](const QSignalSpy &spy, int at) {
+        return std::make_pair(spy.at(at).at(1).toInt(), spy.at(at).at(2).toInt());
+    };
+
+    // A view holds persistent indices; they must follow every change.
+    const QPersistentModelIndex a = proxy.index(1, 0);
+    const QPersistentModelIndex c = proxy.index(3, 0);
+
+    ASSERT_TRUE(source.insertRows(1, 1));
+    source.setData(source.index(1, 0), QStringLiteral("new"));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(range(inserted, 0), std::make_pair(2, 2));
+    EXPECT_EQ(c.row(), 4);
+
+    ASSERT_TRUE(source.moveRows(QModelIndex(), 0, 1, QModelIndex(), 4)); // "a" to the end
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(range(moved, 0), std::make_pair(1, 1));
+    EXPECT_EQ(moved.at(0).at(4).toInt(), 5);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("new"), QStringLiteral("b"), QStringLiteral("c"),
+                                   QStringLiteral("a")}));
+    EXPECT_EQ(a.row(), 4);
+    EXPECT_EQ(a.data().toString(), QStringLiteral("a"));
+    EXPECT_EQ(c.row(), 3);
+
+    ASSERT_TRUE(source.removeRows(0, 2));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(range(removed, 0), std::make_pair(1, 2));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("c"), QStringLiteral("a")}));
+    EXPECT_EQ(c.row(), 1);
+    EXPECT_EQ(proxy.index(0, 0).data(Tebil::MeasurementListModel::IdRole), QVariant(0));
+
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("FAIL!")), 0) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
