@@ -15,6 +15,11 @@ int SerialFilter::appendFilter(std::shared_ptr<Filter> filter)
     return static_cast<int>(mChildren.size()) - 1;
 }
 
+void SerialFilter::replaceFilter(std::size_t index, std::shared_ptr<Filter> filter)
+{
+    mChildren.at(index) = std::move(filter);
+}
+
 std::complex<double> SerialFilter::response(double omega) const
 {
     // Written out so that infinities and NaN pass through as plain arithmetic.

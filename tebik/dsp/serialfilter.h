@@ -2,6 +2,7 @@
 
 #include "tebik/dsp/filter.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace Tebik {
@@ -14,6 +15,8 @@ public:
 
     //! Appends a child while the chain is being built; returns its index.
     int appendFilter(std::shared_ptr<Filter> filter);
+    //! Puts filter at index; throws std::out_of_range (and changes nothing) past the end.
+    void replaceFilter(std::size_t index, std::shared_ptr<Filter> filter);
 
     std::complex<double> response(double omega) const override;
     //! Sum of the children's latencies.

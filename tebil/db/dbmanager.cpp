@@ -18,6 +18,7 @@
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
+#include "tebik/preset/appdatadir.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/numericconstants.h"
@@ -34,7 +35,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -128,7 +128,7 @@ DbManager::~DbManager()
 
 QString DbManager::applicationProjectPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absoluteFilePath(QStringLiteral("project"));
+    return Tebik::appDataDir().absoluteFilePath(QStringLiteral("project"));
 }
 
 QString DbManager::statusText(int status)

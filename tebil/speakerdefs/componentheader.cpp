@@ -2,6 +2,8 @@
 
 #include "tebik/preset/jsonjp.h"
 
+#include <utility>
+
 namespace Tebil {
 
 // The frame's information block and category are read by the frame reader;
@@ -12,6 +14,12 @@ ComponentHeader::ComponentHeader(const Tebik::JsonObjectJP &entry, const QString
 {
     Q_UNUSED(entry)
     Q_UNUSED(archivePath)
+    mInfo.id = id;
+}
+
+ComponentHeader::ComponentHeader(int kindWord, SpeakerComponentInfo info)
+    : mId(info.id), mKindWord(kindWord), mInfo(std::move(info))
+{
 }
 
 QStringList ComponentHeader::referencedFiles() const

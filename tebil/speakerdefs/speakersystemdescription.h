@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Tebik {
 struct JsonObjectJP;
@@ -23,11 +24,17 @@ public:
     const QString &dsdId() const { return mDsdId; }
     //! Device type of the DSP that drives the system; 0 when it names none.
     quint32 dspTypeId() const { return mDspTypeId; }
+    //! Component ids the system may use that the owning library holds, in order.
+    const QStringList &componentIds() const { return mComponentIds; }
+    //! Frame ids the system may use that the owning library holds, in order.
+    const QStringList &frameIds() const { return mFrameIds; }
 
 private:
     QString mId;
     QString mDsdId;
     quint32 mDspTypeId = 0;
+    QStringList mComponentIds;
+    QStringList mFrameIds;
 };
 
 } // namespace Tebil

@@ -1,0 +1,48 @@
+#include "tebik/widgets/prompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace Tebik {
+
+namespace {
+
+Prompt *&installedPrompt()
+{
+    static Prompt *prompt = nullptr;
+    return prompt;
+}
+
+} // namespace
+
+Prompt::~Prompt() = default;
+
+void Prompt::critical(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+void Prompt::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+QString Prompt::getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                const QString &filter, QString *selectedFilter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter, selectedFilter);
+}
+
+Prompt &Prompt::instance()
+{
+    static Prompt dialogs;
+    Prompt *prompt = installedPrompt();
+    return prompt ? *prompt : dialogs;
+}
+
+void Prompt::install(Prompt *prompt)
+{
+    installedPrompt() = prompt;
+}
+
+} // namespace Tebik

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "tebik/widgets/prompt.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+namespace Tebik {
+class Application;
+} // namespace Tebik
+
+namespace AppTest {
+
+extern Tebik::Application *application;
+extern QString applicationName;
+extern QString appDataPath;
+
+//! An application name no other test or run uses.
+inline QString uniqueName()
+{
+    return QStringLiteral("TarvosTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(13);
+}
+
+//! Records boxes and answers save dialogs with a fixed name and filter.
+class RecordingPrompt : public Tebik::Prompt
+{
+public:
+    struct Box
+    {
+        QString kind, title, text;
+    };
+    QList<Box> boxes;
+    QString saveAnswer;
+    QString saveFilterAnswer;
+    QString askedDirectory;
+    QString askedFilter;
+
+    RecordingPrompt() { Tebik::Prompt::install(this); }
+    ~RecordingPrompt() override { Tebik::Prompt::install(nullptr); }
+
+    void critical(QWidget *, const QString &title, const QString &text) override
+    {
+        boxes.append({QStringLiteral("critical"), title, text});
+    }
+    void warning(QWidget *, const QString &title, const QString &text) override
+    {
+        boxes.append({QStringLiteral("warning"), title, text});
+    }
+    QString getSaveFileName(QWidget *, const QString &, const QString &directory, const QString &filter,
+                            QString *selectedFilter) override
+    {
+        askedDirectory = directory;
+        askedFilter = filter;
+        if (selectedFilter)
+            *selectedFilter = saveFilterAnswer;
+        return saveAnswer;
+    }
+};
+
+//! A finished child process of the test helper or the executable.
+struct ChildResult
+{
+    int exitCode = -100;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+inline QProcessEnvironment childEnvironment(const QString &appName, const QString &appDataDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZUV_TEST_APP_NAME"), appName);
+    env.insert(QStringLiteral("ZUV_APPDATA_DIR"), appDataDir);
+    env.remove(QStringLiteral("ZUV_TEST_MODE"));
+    return env;
+}
+
+inline ChildResult runChild(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                            const QString &workingDir = QString())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(program, args);
+    ChildResult result;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.exitStatus = process.exitStatus();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace AppTest

@@ -1,0 +1,91 @@
+#include "testutil.h"
+
+#include "tebik/binpreset/infolists/presetinfolist.h"
+#include "zuv/app/fileutils.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+TEST(FileNames, SanitizeSimplifiesAndReplacesUnsafeCharacters)
+{
+    const struct
+    {
+        QString in, out;
+    } cases[] = {{QStringLiteral(" a: b  c* "), QStringLiteral("a_ b c_")},
+                 {QStringLiteral("x<y>z\"w"), QStringLiteral("x_y_z_w")},
+                 {QStringLiteral("a/b\\c|d?e"), QStringLiteral("a_b_c_d_e")},
+                 {QStringLiteral("tab\there"), QStringLiteral("tab here")},
+                 {QStringLiteral("bell\x07"), QStringLiteral("bell_")},
+                 {QStringLiteral("Größe.zux"), QStringLiteral("Größe.zux")}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Tebik::sanitizeFileName(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(FileNames, SanitizedPathGoesIntoADirectoryOrBesideAFile)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("sub"));
+    const QString sub = dir.filePath(QStringLiteral("sub"));
+    EXPECT_EQ(Tebik::sanitizedFilePath(sub, QStringLiteral("a:b"), QStringLiteral("zux")),
+              sub + QStringLiteral("/a_b.zux"));
+    EXPECT_EQ(Tebik::sanitizedFilePath(dir.filePath(QStringLiteral("sub/not-there.txt")), QStringLiteral("n"),
+                                       QStringLiteral("csv")),
+              sub + QStringLiteral("/n.csv"));
+}
+
+TEST(FileTexts, HexByteText)
+{
+    EXPECT_EQ(Tebik::hexByteText(1), QStringLiteral("0x01"));
+    EXPECT_EQ(Tebik::hexByteText(10), QStringLiteral("0x0a"));
+    EXPECT_EQ(Tebik::hexByteText(255), QStringLiteral("0xff"));
+    EXPECT_EQ(Tebik::hexByteText(300), QStringLiteral("0x12c"));
+}
+
+TEST(FileTexts, PresetListRowsCarryBankAndPosition)
+{
+    Tebik::PresetInfoList list;
+    Tebik::PresetInfoList::Entry first;
+    first.index = Tebik::PresetInfoList::Index(10, false, 1);
+    first.name = QStringLiteral("Name");
+    Tebik::PresetInfoList::Entry second;
+    second.index = Tebik::PresetInfoList::Index(0, false, 0);
+    second.name = QStringLiteral("Zwölf");
+    list.appendComponent({first, second}, -1);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Tebik::writePresetListText(list, &buffer);
+    EXPECT_EQ(QString::fromUtf8(buffer.data()),
+              QStringLiteral("#\tBank\tIndex\tName\n1\t0x01\t0x0a\tName\n2\t0x00\t0x00\tZwölf\n"));
+}
+
+TEST(FileTexts, PresetListWithoutComponentsIsMarkedInvalid)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Tebik::writePresetListText(Tebik::PresetInfoList(), &buffer);
+    EXPECT_EQ(buffer.data(), QByteArrayLiteral("#\tBank\tIndex\tName\nERROR: Exported Preset List invalid!\n"));
+}
+
+TEST(FileTexts, CurveTable)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Tebik::writeCurveTableText({20.0, 1000.5},
+                                           {{QStringLiteral("L"), {1.0, -2.345}}, {QStringLiteral("R"), {0.0, 3.0, 9.0}}},
+                                           &buffer));
+    EXPECT_EQ(buffer.data(), QByteArrayLiteral("f [Hz]\tL\tR\n20.00\t1.00\t0.00\n1000.50\t-2.35\t3.00\n"));
+
+    QBuffer noCurves;
+    noCurves.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Tebik::writeCurveTableText({20.0, 40.0}, {}, &noCurves));
+    EXPECT_EQ(noCurves.data(), QByteArrayLiteral("f [Hz]\n20.00\n40.00\n"));
+}
+
+TEST(FileTexts, CurveTableRefusesACurveShorterThanTheFrequencies)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(Tebik::writeCurveTableText({20.0, 40.0}, {{QStringLiteral("short"), {1.0}}}, &buffer));
+    EXPECT_TRUE(buffer.data().isEmpty());
+}

@@ -1,0 +1,77 @@
+// Runs the entry function under the application name of the environment
+// variable ZUV_TEST_APP_NAME; message boxes are printed to stderr as
+// "BOX <kind> <title> | <text>" instead of waiting for a user.
+//
+// ZUV_TEST_MODE=echo: only the application object; a first instance prints
+// "first" and then every received message in hex, one per line, until
+// ZUV_TEST_ECHO_COUNT messages arrived; a secondary one prints "secondary".
+// ZUV_TEST_MODE=fatal: opens the session log, writes a line and a fatal one.
+#include "tebik/widgets/prompt.h"
+#include "zuv/app/application.h"
+#include "zuv/app/logging.h"
+#include "zuv/app/startup.h"
+
+#include "tebik/preset/appdatadir.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class StderrPrompt : public Tebik::Prompt
+{
+public:
+    void critical(QWidget *, const QString &title, const QString &text) override { print("critical", title, text); }
+    void warning(QWidget *, const QString &title, const QString &text) override { print("warning", title, text); }
+
+private:
+    static void print(const char *kind, const QString &title, const QString &text)
+    {
+        std::fprintf(stderr, "BOX %s %s | %s\n", kind, title.toUtf8().constData(), text.toUtf8().constData());
+        std::fflush(stderr);
+    }
+};
+
+int echo(int argc, char **argv, const QString &name)
+{
+    Tebik::Application app(QStringLiteral("Brenholt"), name, argc, argv);
+    if (app.isSecondaryInstance()) {
+        std::printf("secondary\n");
+        return 0;
+    }
+    int remaining = qEnvironmentVariableIntValue("ZUV_TEST_ECHO_COUNT");
+    QObject::connect(&app, &Tebik::Application::receivedMessage, &app, [&](const QByteArray &message) {
+        std::printf("%s\n", message.toHex().constData());
+        std::fflush(stdout);
+        if (--remaining <= 0)
+            app.exit(0);
+    });
+    QTimer::singleShot(20000, &app, [&] { app.exit(3); });
+    std::printf("first\n");
+    std::fflush(stdout);
+    return remaining > 0 ? app.exec() : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString name = qEnvironmentVariable("ZUV_TEST_APP_NAME", QStringLiteral("TarvosTest"));
+    const QByteArray mode = qgetenv("ZUV_TEST_MODE");
+    if (mode == "echo")
+        return echo(argc, argv, name);
+    if (mode == "fatal") {
+        Tebik::setAppDataDirOverride(qEnvironmentVariable("ZUV_APPDATA_DIR"));
+        Tebik::openSessionLog(Tebik::logSink());
+        qInstallMessageHandler(Tebik::fileMessageHandler);
+        qDebug() << "before the end";
+        qFatal("the end");
+    }
+    StderrPrompt prompt;
+    Tebik::Prompt::install(&prompt);
+    Zuv::AppIdentity identity;
+    identity.application = name;
+    return Zuv::runApplication(argc, argv, identity);
+}

@@ -1,0 +1,105 @@
+#include "apptestsupport.h"
+#include "testutil.h"
+
+#include "zuv/app/logfileview.h"
+#include "zuv/app/logging.h"
+
+#include <quazip/quazip.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+//! The process-wide sink logging into a fresh session log.
+void startSessionLog()
+{
+    Tebik::LogSink &sink = Tebik::logSink();
+    sink.file.close();
+    ASSERT_TRUE(Tebik::openSessionLog(sink));
+}
+
+} // namespace
+
+TEST(LogFileView, FormCarriesItsNames)
+{
+    Zuv::Man::LogFileView view;
+    EXPECT_EQ(view.objectName(), QStringLiteral("Zuv__Man__LogFileView"));
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("ZUV Logfile"));
+    ASSERT_NE(view.findChild<QPlainTextEdit *>(QStringLiteral("textView")), nullptr);
+    EXPECT_TRUE(view.findChild<QPlainTextEdit *>(QStringLiteral("textView"))->isReadOnly());
+    EXPECT_NE(view.findChild<QPushButton *>(QStringLiteral("refreshButton")), nullptr);
+    EXPECT_NE(view.findChild<QPushButton *>(QStringLiteral("exportButton")), nullptr);
+}
+
+TEST(LogFileView, RefreshShowsTheWholeFileOnce)
+{
+    startSessionLog();
+    Tebik::LogSink &sink = Tebik::logSink();
+    sink.file.write(QStringLiteral("erste Zeile: Größe €\n").toUtf8());
+    sink.file.flush();
+    Zuv::Man::LogFileView view;
+    EXPECT_EQ(view.logFilePath(), sink.file.fileName());
+    auto *text = view.findChild<QPlainTextEdit *>(QStringLiteral("textView"));
+    view.refresh();
+    sink.file.write("second line\n");
+    sink.file.flush();
+    view.refresh();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("erste Zeile: Größe €\nsecond line\n"));
+}
+
+TEST(LogFileView, WithoutALogFileRefreshThrowsAndTheButtonReportsIt)
+{
+    Tebik::LogSink &sink = Tebik::logSink();
+    sink.file.close();
+    sink.file.setFileName(QString()); // as in console mode
+    Zuv::Man::LogFileView view;
+    EXPECT_TRUE(view.logFilePath().isEmpty());
+    try {
+        view.refresh();
+        ADD_FAILURE() << "no exception";
+    } catch (const Zuv::Man::NoLogException &e) {
+        EXPECT_STREQ(e.what(), "Failed to read logfile.");
+    }
+    AppTest::RecordingPrompt prompt;
+    view.findChild<QPushButton *>(QStringLiteral("refreshButton"))->click();
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).text, QStringLiteral("Failed to read logfile."));
+    startSessionLog();
+}
+
+TEST(LogFileView, ExportAddsZipToANameWithoutExtension)
+{
+    startSessionLog();
+    Tebik::logSink().file.write("a line\n");
+    Tebik::logSink().file.flush();
+    QTemporaryDir dir;
+    AppTest::RecordingPrompt prompt;
+    prompt.saveAnswer = dir.filePath(QStringLiteral("support"));
+    prompt.saveFilterAnswer = QStringLiteral("zip-Archives (*.zip)");
+    Zuv::Man::LogFileView view;
+    view.findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_EQ(prompt.askedFilter, QStringLiteral("zip-Archives (*.zip)"));
+    EXPECT_TRUE(prompt.askedDirectory.endsWith(QStringLiteral("Brenholt Tarvos - logs.zip")));
+    QuaZip zip(dir.filePath(QStringLiteral("support.zip")));
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    EXPECT_TRUE(zip.getFileNameList().contains(QStringLiteral("session.log")));
+}
+
+TEST(LogFileView, AFailedExportIsReportedAndCancelDoesNothing)
+{
+    QTemporaryDir dir;
+    AppTest::RecordingPrompt prompt;
+    Zuv::Man::LogFileView view;
+    prompt.saveAnswer = QString();
+    EXPECT_FALSE(view.exportLogArchive());
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    ZuvTest::writeFile(dir, QStringLiteral("plain"), "x");
+    prompt.saveAnswer = dir.filePath(QStringLiteral("plain/logs.zip"));
+    EXPECT_FALSE(view.exportLogArchive());
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("critical"));
+    EXPECT_FALSE(QFile::exists(prompt.saveAnswer));
+}

@@ -1,0 +1,183 @@
+#include "apptestsupport.h"
+#include "testutil.h"
+
+#include "tebik/preset/appdatadir.h"
+#include "tebil/db/dbmanager.h"
+#include "zuv/app/outputdirectory.h"
+#include "zuv/app/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString helper()
+{
+    return QStringLiteral(ZUV_APP_TEST_HELPER);
+}
+
+//! One start of the helper as a first instance, in a fresh working and
+//! application-data directory.
+struct FreshStart
+{
+    QTemporaryDir dir;
+    QString appData() const { return dir.filePath(QStringLiteral("data")); }
+    AppTest::ChildResult run(const QStringList &args)
+    {
+        return AppTest::runChild(helper(), args, AppTest::childEnvironment(AppTest::uniqueName(), appData()),
+                                 dir.path());
+    }
+};
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(StartupMessage, NamesTheFirstFileOrAsksToRaise)
+{
+    EXPECT_EQ(Zuv::applicationMessage({}), QByteArrayLiteral("raise"));
+    EXPECT_EQ(Zuv::applicationMessage({QStringLiteral("/a/ä.zux"), QStringLiteral("/b")}),
+              QByteArrayLiteral("open:/a/\xc3\xa4.zux"));
+}
+
+TEST(StartupOptions, RedrawIntervalAcceptsOneToThousand)
+{
+    const struct
+    {
+        const char *text;
+        int expected;
+    } cases[] = {{"1", 1}, {"1000", 1000}, {"20", 20}, {"0", -1}, {"1001", -1}, {"x", -1}, {"", -1}, {"-5", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Zuv::parseRedrawInterval(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(StartupOptions, RedrawIntervalIsSetOrRefusedWithAWarning)
+{
+    const struct
+    {
+        const char *value;
+        const char *line;
+    } cases[] = {{"1", "Setting Tebik::LevelMeter redraw interval to 1 ms"},
+                 {"1000", "Setting Tebik::LevelMeter redraw interval to 1000 ms"},
+                 {"0", "Ignoring illegal redrawItv argument 0"},
+                 {"1001", "Ignoring illegal redrawItv argument 1001"},
+                 {"x", "Ignoring illegal redrawItv argument 0"}};
+    for (const auto &c : cases) {
+        FreshStart start;
+        const AppTest::ChildResult result =
+            start.run({QStringLiteral("--log"), QStringLiteral("console"), QStringLiteral("--redrawItv"),
+                       QString::fromLatin1(c.value)});
+        EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.line))) << c.value << "\n" << result.err.toStdString();
+        // Without the main window the interactive run ends with 1.
+        EXPECT_EQ(result.exitCode, 1);
+    }
+}
+
+TEST(StartupOptions, VersionAndUnknownOptionsEndThroughTheParser)
+{
+    const QProcessEnvironment env = AppTest::childEnvironment(QStringLiteral("unused"), AppTest::appDataPath);
+    const AppTest::ChildResult version =
+        AppTest::runChild(QStringLiteral(ZUV_EXECUTABLE), {QStringLiteral("--version")}, env);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.trimmed(), QStringLiteral("Tarvos 1.2.1"));
+    const AppTest::ChildResult unknown =
+        AppTest::runChild(QStringLiteral(ZUV_EXECUTABLE), {QStringLiteral("--nonsense")}, env);
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("nonsense")));
+}
+
+TEST(StartupLogging, ConsoleModeCreatesNoLogsDirectory)
+{
+    FreshStart start;
+    const AppTest::ChildResult result = start.run({QStringLiteral("--log"), QStringLiteral("console")});
+    EXPECT_TRUE(result.err.contains(QStringLiteral("[Debug]    ")));
+    EXPECT_FALSE(QDir(start.appData()).exists(QStringLiteral("logs")));
+}
+
+TEST(StartupLogging, DefaultModeWritesTodaysFileBelowTheAppDataOverride)
+{
+    FreshStart start;
+    const AppTest::ChildResult result = start.run({});
+    EXPECT_EQ(result.exitCode, 1);
+    const QStringList files = QDir(start.appData() + QStringLiteral("/logs")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.at(0).startsWith(QStringLiteral("day_")));
+    const QString text = readFile(start.appData() + QStringLiteral("/logs/") + files.at(0));
+    EXPECT_TRUE(text.contains(QStringLiteral("Starting \"Brenholt\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[Critical]")));
+}
+
+TEST(StartupLogging, ScriptDadWritesTheSessionLogIntoAFreshOut)
+{
+    FreshStart start;
+    QDir(start.dir.path()).mkpath(QStringLiteral("out"));
+    ZuvTest::writeFile(start.dir, QStringLiteral("out/old.txt"), "old");
+    const AppTest::ChildResult result = start.run({QStringLiteral("--scriptDad"), QStringLiteral("s.js")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(QFile::exists(start.dir.filePath(QStringLiteral("out (1)/old.txt"))));
+    const QString log = readFile(start.dir.filePath(QStringLiteral("out/session.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Starting Scriptrun"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("--scriptDad")));
+    EXPECT_FALSE(QDir(start.appData()).exists(QStringLiteral("logs/session.log")));
+}
+
+TEST(StartupLogging, ScriptDadWithSessionModeLogsIntoTheLogsDirectory)
+{
+    FreshStart start;
+    const AppTest::ChildResult result = start.run(
+        {QStringLiteral("--log"), QStringLiteral("session"), QStringLiteral("--scriptDad"), QStringLiteral("s.js")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(readFile(start.appData() + QStringLiteral("/logs/session.log")).contains(QStringLiteral("Scriptrun")));
+    EXPECT_FALSE(QFile::exists(start.dir.filePath(QStringLiteral("out/session.log"))));
+    EXPECT_TRUE(QDir(start.dir.path()).exists(QStringLiteral("out")));
+}
+
+TEST(StartupInterface, BadItfValuesAreLoggedInBatchRunsAndBoxedInInteractiveOnes)
+{
+    FreshStart batch;
+    const AppTest::ChildResult logged = batch.run({QStringLiteral("--log"), QStringLiteral("console"),
+                                                   QStringLiteral("--suffixes"), QStringLiteral("--itf"),
+                                                   QStringLiteral("no.such.address")});
+    EXPECT_TRUE(logged.err.contains(QStringLiteral("no.such.address is not a valid host address. It'll be ignored.")));
+    EXPECT_FALSE(logged.err.contains(QStringLiteral("BOX ")));
+
+    FreshStart interactive;
+    const AppTest::ChildResult boxed = interactive.run({QStringLiteral("--log"), QStringLiteral("console"),
+                                                        QStringLiteral("--itf"), QStringLiteral("192.0.2.77")});
+    EXPECT_TRUE(boxed.err.contains(QStringLiteral(
+        "BOX warning Interface Specified via Command Line Not Found | The interface 192.0.2.77, configured")))
+        << boxed.err.toStdString();
+}
+
+TEST(AppDataDir, OverrideHoldsLogsDatabasesAndSubDirectories)
+{
+    EXPECT_EQ(Tebik::appDataDir().absolutePath(), QDir(AppTest::appDataPath).absolutePath());
+    EXPECT_EQ(Tebil::DbManager::applicationProjectPath(), QDir(AppTest::appDataPath).absoluteFilePath(QStringLiteral("project")));
+    const QDir rescue = Tebik::appDataSubDir(QStringLiteral("rescue"));
+    EXPECT_TRUE(rescue.exists());
+    EXPECT_EQ(rescue.absolutePath(), QDir(AppTest::appDataPath).absoluteFilePath(QStringLiteral("rescue")));
+}
+
+TEST(OutputDirectory, MovesANonEmptyOutToTheFirstFreeNumber)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QDir work(dir.path());
+    EXPECT_TRUE(Zuv::rotateOutputDirectory());
+    EXPECT_TRUE(work.exists(QStringLiteral("out")));
+    // An empty "out" stays where it is.
+    EXPECT_TRUE(Zuv::rotateOutputDirectory());
+    EXPECT_FALSE(work.exists(QStringLiteral("out (1)")));
+    ZuvTest::writeFile(dir, QStringLiteral("out/a.txt"), "a");
+    work.mkpath(QStringLiteral("out (1)"));
+    EXPECT_TRUE(Zuv::rotateOutputDirectory());
+    EXPECT_TRUE(work.exists(QStringLiteral("out (2)/a.txt")));
+    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("out"))).isEmpty());
+    QDir::setCurrent(previous);
+}

@@ -1,0 +1,134 @@
+#include "zuv/app/application.h"
+
+#include "tebik/widgets/prompt.h"
+
+#include <QCryptographicHash>
+#include <QFileOpenEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QSharedMemory>
+
+#include <exception>
+#include <memory>
+
+namespace Tebik {
+
+Application::Application(const QString &organisation, const QString &application, int &argc, char **argv)
+    : QApplication(argc, argv)
+    , mKey(instanceKey(organisation, application))
+{
+    mSharedMemory = new QSharedMemory(mKey, this);
+    setOrganizationName(organisation);
+    setApplicationName(application);
+
+    // A first instance that was killed leaves its segment behind on Unix; the
+    // last detach removes such an orphan, so attach and detach once first.
+    if (mSharedMemory->attach())
+        mSharedMemory->detach();
+
+    if (mSharedMemory->create(1, QSharedMemory::ReadWrite)) {
+        QLocalServer::removeServer(mKey);
+        mServer = new QLocalServer(this);
+        mServer->setSocketOptions(QLocalServer::UserAccessOption);
+        mServer->listen(mKey);
+        connect(mServer, &QLocalServer::newConnection, this, &Application::acceptConnection);
+    }
+    connect(this, &QGuiApplication::lastWindowClosed, this, [this] { mLastWindowHasClosed = true; });
+}
+
+Application::~Application() = default;
+
+QString Application::instanceKey(const QString &organisation, const QString &application)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayLiteral("TebikApplication"));
+    hash.addData(organisation.toUtf8());
+    hash.addData(application.toUtf8());
+    return QString::fromLatin1(hash.result().toBase64()).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+bool Application::sendMessage(const QByteArray &message, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(mKey, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(message);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+void Application::acceptConnection()
+{
+    while (QLocalSocket *socket = mServer->nextPendingConnection()) {
+        // A message is everything the sender wrote before it closed, so a
+        // path that arrives in pieces reaches the receiver whole.
+        auto buffer = std::make_shared<QByteArray>();
+        QPointer<QLocalSocket> guard(socket);
+        auto readAll = [guard, buffer] {
+            if (guard)
+                buffer->append(guard->readAll());
+        };
+        connect(socket, &QLocalSocket::readyRead, this, readAll);
+        connect(socket, &QLocalSocket::disconnected, this, [this, guard, buffer, readAll] {
+            readAll();
+            if (!buffer->isEmpty())
+                Q_EMIT receivedMessage(*buffer);
+            buffer->clear();
+            if (guard)
+                guard->deleteLater();
+        });
+        readAll();
+        if (socket->state() == QLocalSocket::UnconnectedState) {
+            if (!buffer->isEmpty())
+                Q_EMIT receivedMessage(*buffer);
+            buffer->clear();
+            socket->deleteLater();
+        }
+    }
+}
+
+bool Application::event(QEvent *event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        Q_EMIT fileOpenRequested(static_cast<QFileOpenEvent *>(event)->file());
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        reportEscapedException(QString::fromUtf8(e.what()));
+    } catch (const char *text) {
+        reportEscapedException(QString::fromUtf8(text));
+    }
+    return false;
+}
+
+void Application::reportEscapedException(const QString &what)
+{
+    // The box runs a nested event loop; a handler that throws again while it
+    // is open must not stack a second box on the first.
+    static bool reporting = false;
+    if (reporting) {
+        exit(1);
+        return;
+    }
+    reporting = true;
+    Prompt::instance().critical(
+        nullptr, tr("Something has gone wrong..."),
+        tr("Tell this to the support team, they may be able to help you:\n\"%1\"").arg(what));
+    reporting = false;
+    exit(1);
+}
+
+} // namespace Tebik

@@ -1,0 +1,76 @@
+#include "zuv/app/logfileview.h"
+
+#include "ui_logfileview.h"
+
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/prompt.h"
+#include "tebik/widgets/savefiledialog.h"
+#include "zuv/app/logging.h"
+#include "zuv/app/productname.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace Zuv::Man {
+
+NoLogException::NoLogException()
+    : std::runtime_error("Failed to read logfile.")
+{
+}
+
+LogFileView::LogFileView(QWidget *parent)
+    : QDialog(parent)
+    , mUi(std::make_unique<Ui::LogFileView>())
+    , mLogFilePath(Tebik::logSink().file.fileName())
+{
+    mUi->setupUi(this);
+    // Themed icons exist once the application style has installed its provider.
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    if (style && style->iconProvider()) {
+        mUi->refreshButton->setIcon(style->icon(QStringLiteral("refresh"), 0));
+        mUi->exportButton->setIcon(style->icon(QStringLiteral("export"), 0));
+    }
+    connect(mUi->refreshButton, &QPushButton::clicked, this, &LogFileView::refreshOrReport);
+    connect(mUi->exportButton, &QPushButton::clicked, this, &LogFileView::exportLogArchive);
+}
+
+LogFileView::~LogFileView() = default;
+
+void LogFileView::refresh()
+{
+    mUi->textView->clear();
+    QFile file(mLogFilePath);
+    if (mLogFilePath.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw NoLogException();
+    mUi->textView->appendPlainText(QString::fromUtf8(file.readAll()));
+    mUi->exportButton->setEnabled(true);
+}
+
+bool LogFileView::refreshOrReport()
+{
+    try {
+        refresh();
+        return true;
+    } catch (const NoLogException &e) {
+        Tebik::Prompt::instance().critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool LogFileView::exportLogArchive()
+{
+    const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+                                 .filePath(tr("%1 - logs.zip").arg(productDisplayName()));
+    const QString path = getSaveFileNameWithSuffix(this, tr("Export Application Logs"), proposed,
+                                                   tr("zip-Archives") + QStringLiteral(" (*.zip)"));
+    if (path.isEmpty())
+        return false;
+    if (Tebik::exportLogs(path))
+        return true;
+    Tebik::Prompt::instance().critical(this, tr("Export Application Logs"),
+                                       tr("The application logs could not be written to %1.").arg(path));
+    return false;
+}
+
+} // namespace Zuv::Man

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace Zuv::Man {
+
+namespace Ui {
+class LogFileView;
+} // namespace Ui
+
+//! The current log file cannot be read (or the program logs to the console).
+class NoLogException : public std::runtime_error
+{
+public:
+    NoLogException();
+};
+
+//! Non-modal window with the current log file as text and the export of all
+//! log files as one zip archive.
+class LogFileView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LogFileView(QWidget *parent = nullptr);
+    ~LogFileView() override;
+
+    QString logFilePath() const { return mLogFilePath; }
+
+    //! Reloads the whole file; throws NoLogException when it cannot be read.
+    void refresh();
+    //! refresh, telling the user in a box instead of throwing. False on failure.
+    bool refreshOrReport();
+    //! Asks for an archive name and zips the log directory into it; a failure
+    //! is reported in a box. False when cancelled or failed.
+    bool exportLogArchive();
+
+private:
+    std::unique_ptr<Ui::LogFileView> mUi;
+    QString mLogFilePath;
+};
+
+} // namespace Zuv::Man

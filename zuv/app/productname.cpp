@@ -1,0 +1,12 @@
+#include "zuv/app/productname.h"
+
+#include <QCoreApplication>
+
+namespace Zuv {
+
+QString productDisplayName()
+{
+    return QCoreApplication::translate("Config", "Brenholt Tarvos");
+}
+
+} // namespace Zuv

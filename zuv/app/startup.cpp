@@ -1,0 +1,293 @@
+#include "zuv/app/startup.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/configregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/dsp/dspregistration.h"
+#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/presetregistration.h"
+#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/levelmeter.h"
+#include "tebik/widgets/prompt.h"
+#include "tebil/devpresets/developerpresetdescription.h"
+#include "zuv/app/application.h"
+#include "zuv/app/logging.h"
+#include "zuv/app/outputdirectory.h"
+#include "zuv/app/productname.h"
+
+#include <QCommandLineParser>
+#include <QDebug>
+#include <QDir>
+#include <QFontDatabase>
+#include <QHostAddress>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QTranslator>
+
+#include <memory>
+
+// The splash image lives in this static library; its resource initialiser
+// must be called from outside any namespace.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(zuvapp);
+}
+
+namespace Zuv {
+
+namespace {
+
+constexpr int handOverTimeoutMs = 100;
+
+struct Options
+{
+    QCommandLineOption log{QStringLiteral("log"), QString(), QStringLiteral("loggingMode"),
+                           QStringLiteral("circular")};
+    QCommandLineOption flashMbit{QStringLiteral("flash_mbit"), QString(), QStringLiteral("flashSize"),
+                                 QStringLiteral("16")};
+    QCommandLineOption itf{QStringLiteral("itf"), QString(), QStringLiteral("itf")};
+    QCommandLineOption qstyle{QStringLiteral("qstyle"), QString(), QStringLiteral("qss")};
+    QCommandLineOption redrawItv{QStringLiteral("redrawItv"), QString(), QStringLiteral("redrawItv"),
+                                 QStringLiteral("20")};
+    QCommandLineOption xovIdx{QStringLiteral("xovIdx"), QString(), QStringLiteral("speakerLibDir")};
+    QCommandLineOption dsdgen{QStringLiteral("dsdgen"), QString(), QStringLiteral("libSrcDir")};
+    QCommandLineOption suffixes{QStringLiteral("suffixes")};
+    QCommandLineOption skipValidation{QStringLiteral("skipValidation")};
+    QCommandLineOption d3v{QStringLiteral("d3v")};
+    QCommandLineOption d3mo{QStringLiteral("d3mo")};
+    QCommandLineOption paddgen{QStringLiteral("paddgen"), QString(), QStringLiteral("libSrcDir")};
+    QCommandLineOption scriptDad{QStringLiteral("scriptDad"), QString(), QStringLiteral("dadScript")};
+    QCommandLineOption recompute{QStringLiteral("recompute"), QString(), QStringLiteral("recompute")};
+    QCommandLineOption patchScenario{QStringLiteral("patchScenario"), QString(), QStringLiteral("scenario")};
+    QCommandLineOption momLog{QStringLiteral("momLog"), QString(), QStringLiteral("momLog")};
+
+    Options()
+    {
+        for (QCommandLineOption *o : {&qstyle, &d3v, &d3mo, &scriptDad, &recompute, &patchScenario, &momLog})
+            hide(*o);
+    }
+
+    static void hide(QCommandLineOption &option)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(5, 8, 0)
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+#endif
+    }
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.addOptions({log, flashMbit, itf, qstyle, redrawItv});
+        for (const QCommandLineOption *o :
+             {&xovIdx, &dsdgen, &suffixes, &skipValidation, &d3v, &d3mo, &paddgen, &scriptDad, &recompute,
+              &patchScenario, &momLog})
+            parser.addOption(*o);
+        parser.addVersionOption();
+        parser.addPositionalArgument(QStringLiteral("file"), QString(), QStringLiteral("[file...]"));
+    }
+
+    //! The batch switches in the order their modes start.
+    QList<const QCommandLineOption *> batchSwitches() const
+    {
+        return {&xovIdx, &dsdgen, &paddgen, &scriptDad, &suffixes, &patchScenario};
+    }
+};
+
+void registerLibraries()
+{
+    Tebik::registerPresetLibrary();
+    Tebik::registerConfigLibrary();
+    Tebik::registerBinpresetLibrary();
+    Tebik::registerDspLibrary();
+    Tebil::registerDeveloperPresetDescriptions();
+}
+
+//! Batch runs have no user to answer a box: their notes go to the log.
+void warnUser(bool batch, const QString &title, const QString &text)
+{
+    if (batch)
+        qWarning().noquote() << title << ":" << text;
+    else
+        Tebik::Prompt::instance().warning(nullptr, title, text);
+}
+
+QHostAddress interfaceAddress(const QString &value, bool batch)
+{
+    if (value.isEmpty())
+        return QHostAddress();
+    QHostAddress address;
+    if (!address.setAddress(value)) {
+        warnUser(batch, QCoreApplication::translate("main", "Unrecognized Command Line Option"),
+                 QCoreApplication::translate("main", "%1 is not a valid host address. It'll be ignored.").arg(value));
+        return QHostAddress();
+    }
+    if (!Tebik::IpDataExchanger::isLocalInterfaceAddress(address)) {
+        warnUser(batch, QCoreApplication::translate("main", "Interface Specified via Command Line Not Found"),
+                 QCoreApplication::translate(
+                     "main",
+                     "The interface %1, configured via command-line option, wasn't found. Until it is available, "
+                     "there'll be no network access. To use another network interface, remove or modify the --itf "
+                     "command line argument and restart the application.")
+                     .arg(value));
+    }
+    return address;
+}
+
+void installLogHandler(const QCommandLineParser &parser, const Options &options)
+{
+    const QString mode = parser.value(options.log);
+    if (mode == QLatin1String("console")) {
+        qInstallMessageHandler(Tebik::consoleMessageHandler);
+        return;
+    }
+    Tebik::LogSink &sink = Tebik::logSink();
+    if (mode == QLatin1String("session")) {
+        Tebik::openSessionLog(sink);
+    } else if (parser.isSet(options.scriptDad)) {
+        sink.directory = QDir(QStringLiteral("out"));
+        Tebik::openSessionLog(sink);
+    } else {
+        Tebik::openDailyLog(sink);
+    }
+    qInstallMessageHandler(Tebik::fileMessageHandler);
+}
+
+std::unique_ptr<QSplashScreen> makeSplash()
+{
+    QPixmap image(QStringLiteral(":/splash.png"));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int width = qMin(image.width(), screen->availableGeometry().width() / 2);
+        if (!image.isNull() && width > 0)
+            image = image.scaledToWidth(width, Qt::SmoothTransformation);
+    }
+    return std::make_unique<QSplashScreen>(image);
+}
+
+QString requestedModes(const QCommandLineParser &parser, const Options &options)
+{
+    QStringList names;
+    for (const QCommandLineOption *o : options.batchSwitches()) {
+        if (parser.isSet(*o))
+            names << QStringLiteral("--") + o->names().constFirst();
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QByteArray applicationMessage(const QStringList &positionalArguments)
+{
+    if (positionalArguments.isEmpty())
+        return QByteArrayLiteral("raise");
+    return QByteArrayLiteral("open:") + positionalArguments.constFirst().toUtf8();
+}
+
+int parseRedrawInterval(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 1 && value <= 1000 ? value : -1;
+}
+
+int runApplication(int argc, char **argv, const AppIdentity &identity)
+{
+    const QString overrideDir = qEnvironmentVariable("ZUV_APPDATA_DIR");
+    if (!overrideDir.isEmpty())
+        Tebik::setAppDataDirOverride(overrideDir);
+
+    QApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
+    QApplication::setStyle(QStringLiteral("fusion"));
+
+    Tebik::Application app(identity.organisation, identity.application, argc, argv);
+    initAppResources();
+
+    QTranslator translator;
+    (void)translator.load(QStringLiteral("brenholt"), QStringLiteral(":/i18n"));
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    QFontDatabase::addApplicationFont(exeDir.filePath(QStringLiteral("SourceHanSansSC-Regular.otf")));
+    QFontDatabase::addApplicationFont(exeDir.filePath(QStringLiteral("SourceHanSansSC-Bold.otf")));
+    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::setApplicationVersion(identity.version);
+
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    parser.process(app);
+
+    if (parser.isSet(options.scriptDad) && !rotateOutputDirectory())
+        qWarning() << "Cannot prepare the output directory \"out\"";
+
+    const QByteArray message = applicationMessage(parser.positionalArguments());
+    bool batch = false;
+    for (const QCommandLineOption *o : options.batchSwitches())
+        batch = batch || parser.isSet(*o);
+
+    if (app.isSecondaryInstance() && !batch) {
+        if (app.sendMessage(message, handOverTimeoutMs))
+            return 0;
+        const QString product = productDisplayName();
+        Tebik::Prompt::instance().critical(
+            nullptr, QCoreApplication::translate("main", "%1 Not Responding").arg(product),
+            QCoreApplication::translate("main",
+                                        "There seems to be antoher open instance of %1, but it is not responding.")
+                .arg(product));
+        return -1;
+    }
+
+    const int flashSizeMbit = parser.value(options.flashMbit).toInt();
+    installLogHandler(parser, options);
+    const QHostAddress itfAddress = interfaceAddress(parser.value(options.itf), batch);
+
+    std::unique_ptr<QSplashScreen> splash = makeSplash();
+    if (batch) {
+        qDebug() << "Starting Scriptrun" << identity.organisation << QGuiApplication::applicationDisplayName()
+                 << ", version" << identity.version << ", args" << QCoreApplication::arguments();
+    } else {
+        qDebug() << "Starting" << identity.organisation << QGuiApplication::applicationDisplayName() << ", version"
+                 << identity.version;
+        splash->show();
+        splash->showMessage(identity.version, Qt::AlignBottom | Qt::AlignLeft, Qt::white);
+        QCoreApplication::processEvents();
+        const QString redraw = parser.value(options.redrawItv);
+        const int interval = parseRedrawInterval(redraw);
+        if (interval > 0) {
+            Tebik::LevelMeter::redrawInterval = interval;
+            qDebug() << "Setting Tebik::LevelMeter redraw interval to" << interval << "ms";
+        } else {
+            qWarning() << "Ignoring illegal redrawItv argument" << redraw.toInt();
+        }
+    }
+
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    registerLibraries();
+    Tebil::DCRUniversal repository(QDir(Tebil::DCRUniversal::embeddedConfigDir()),
+                                   Tebil::DCRUniversal::FileNames::embedded());
+
+    int result = 1;
+    if (batch) {
+        // The batch modes belong to the scripting subsystem, which this build
+        // does not contain yet.
+        qCritical().noquote() << "The scripting subsystem is not part of this build; cannot run"
+                              << requestedModes(parser, options);
+    } else {
+        const QString styleDir = parser.value(options.qstyle);
+        if (!styleDir.isEmpty())
+            qDebug() << "Live styling dir set to" << styleDir;
+        QPalette palette = QGuiApplication::palette();
+        palette.setBrush(QPalette::All, QPalette::Link,
+                         QBrush(Tebik::GlobalStyleParams::instance()->linkFontColor()));
+        QGuiApplication::setPalette(palette);
+        Q_UNUSED(flashSizeMbit)
+        Q_UNUSED(itfAddress)
+        QString text = QStringLiteral("The system manager window is not part of this build; the interactive run ends");
+        if (parser.isSet(options.momLog))
+            text += QStringLiteral(" (--momLog %1 not handed on)").arg(parser.value(options.momLog));
+        qCritical().noquote() << text;
+    }
+    return result;
+}
+
+} // namespace Zuv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The entry function: a command line becomes a hand-over to the running
+// instance, a batch run or the interactive run.
+namespace Zuv {
+
+//! Names that make up the single-instance key and the settings location.
+struct AppIdentity
+{
+    QString organisation = QStringLiteral("Brenholt");
+    QString application = QStringLiteral("Tarvos");
+    QString version = QStringLiteral("1.2.1");
+};
+
+//! "open:" and the UTF-8 bytes of the first positional argument, else "raise".
+QByteArray applicationMessage(const QStringList &positionalArguments);
+
+//! The level-meter redraw interval in ms when \a text is an integer from 1 to
+//! 1000; otherwise -1.
+int parseRedrawInterval(const QString &text);
+
+//! Runs the program and returns its exit code.
+int runApplication(int argc, char **argv, const AppIdentity &identity = AppIdentity());
+
+} // namespace Zuv
