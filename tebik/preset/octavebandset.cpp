@@ -19,6 +19,26 @@ OctaveBandSet::OctaveBandSet(int count, int first, int perOctave)
     }
 }
 
+double OctaveBandSet::bandPosition(double omega) const
+{
+    constexpr double twoPi = 6.283185307179586;
+    double position = std::log10(omega / (twoPi * 1000.0)) * bandsPerOctave / 0.3 - firstBandIndex;
+    if (bandsPerOctave % 2 != 0)
+        position += 0.5;
+    return position;
+}
+
+std::optional<std::pair<int, int>> OctaveBandSet::rangeOf(const OctaveBandSet &other) const
+{
+    if (other.bandsPerOctave != bandsPerOctave)
+        return std::nullopt;
+    const std::int64_t d = static_cast<std::int64_t>(other.firstBandIndex) - firstBandIndex;
+    const std::int64_t otherEdges = static_cast<std::int64_t>(other.omegas.size());
+    if (d < 0 || d + otherEdges > static_cast<std::int64_t>(omegas.size()))
+        return std::nullopt;
+    return std::make_pair(static_cast<int>(d), static_cast<int>(d + otherEdges - 1));
+}
+
 const OctaveBandSet defaultBandSet(242, -133, 24);
 
 } // namespace Tebik

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Tebik {
@@ -16,6 +18,14 @@ public:
     OctaveBandSet() = default;
     //! \a count bands from \a firstBandIndex; a count of 0 or less gives none.
     OctaveBandSet(int count, int firstBandIndex, int bandsPerOctave);
+
+    //! Position of \a omega among the edges: edge n gives exactly n, values between edges are fractional.
+    double bandPosition(double omega) const;
+    /*!
+     * Positions of \a other's first and last edge among this set's edges, when
+     * other has the same bands per octave and lies wholly within this set.
+     */
+    std::optional<std::pair<int, int>> rangeOf(const OctaveBandSet &other) const;
 
     std::int32_t firstBandIndex = 0;
     std::int32_t bandsPerOctave = 0;

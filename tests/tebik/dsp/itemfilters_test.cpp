@@ -8,6 +8,7 @@
 #include "tebik/dsp/irwindow.h"
 #include "tebik/dsp/itemfilters.h"
 #include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/targetresponse.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/presetdescription.h"
@@ -491,4 +492,38 @@ TEST(ItemFiltersSampleRate, FromTheDeviceItemOr48000)
     EXPECT_EQ(sampleRateOf(&preset), 96000.0);
     preset.setValue(TIAddr{QStringLiteral("device"), QStringLiteral("samplerate")}, 44100);
     EXPECT_EQ(sampleRateOf(&preset), 44100.0);
+}
+
+TEST_F(ItemFilters, ActiveItemsMultiplyACurveInactiveOnesAreSkipped)
+{
+    const QList<double> frequencies{50.0, 400.0, 1000.0, 5000.0};
+    const QList<std::complex<double>> original{{1.0, 0.5}, {2.0, 0.0}, {0.0, -1.0}, {0.25, 0.25}};
+
+    QList<std::complex<double>> unchanged = original;
+    Tebil::applyFilterItemsToCurve(unchanged, frequencies, {}, 48000.0);
+    EXPECT_EQ(unchanged, original);
+
+    TreeItem *band = addEq(4, 1000, 6, 1, true);
+    TreeItem *off = addEq(4, 400, -12, 2, false);
+    TreeItem *crossover = addFilter(1, 2, 4, 200, true);
+    QList<std::complex<double>> values = original;
+    const QList<std::complex<double>> shared = values; // the call must not write through a shared copy
+    Tebil::applyFilterItemsToCurve(values, frequencies, {band, off, crossover}, 48000.0);
+    EXPECT_EQ(shared, original);
+
+    const BiquadFilter bell(1000, 4, 1, 6, gridOf(48000.0));
+    const IirFilter highPass(200, 1, 2, 4, gridOf(48000.0));
+    for (int i = 0; i < frequencies.size(); ++i) {
+        const double omega = 2 * kPi * frequencies[i];
+        const std::complex<double> expected = original[i] * bell.response(omega) * highPass.response(omega);
+        EXPECT_NEAR(std::abs(values[i] - expected), 0.0, 1e-12) << frequencies[i];
+    }
+
+    // A tree error stops the walk; what was multiplied stays multiplied.
+    crossover->setChildValue("filtertype", 7);
+    TreeItem *late = addEq(4, 100, 6, 1, true);
+    band->setChildValue("eqtype", 11);
+    QList<std::complex<double>> partial = original;
+    EXPECT_THROW(Tebil::applyFilterItemsToCurve(partial, frequencies, {late, band}, 48000.0), TreeItemDataOutOfRange);
+    EXPECT_NE(partial, original);
 }

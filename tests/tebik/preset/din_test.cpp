@@ -3,7 +3,10 @@
 
 #include "testutil.h"
 
+#include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -144,3 +147,30 @@ TEST(Bands, OctaveBandSets)
 }
 
 } // namespace
+
+TEST(Bands, BandPositionAndRange)
+{
+    constexpr double twoPi = 6.283185307179586;
+    const Tebik::OctaveBandSet &def = Tebik::defaultBandSet;
+    EXPECT_DOUBLE_EQ(def.bandPosition(twoPi * 1000.0), 133.0);
+    for (std::size_t n : {0u, 1u, 57u, 241u})
+        EXPECT_NEAR(def.bandPosition(def.omegas[n]), static_cast<double>(n), 1e-9) << n;
+    const double between = def.bandPosition(std::sqrt(def.omegas[10] * def.omegas[11]));
+    EXPECT_NEAR(between, 10.5, 1e-9);
+    // Odd bands per octave: the edges sit half a band lower, positions still count edges.
+    const Tebik::OctaveBandSet third(6, -2, 3);
+    for (std::size_t n = 0; n < third.omegas.size(); ++n)
+        EXPECT_NEAR(third.bandPosition(third.omegas[n]), static_cast<double>(n), 1e-9) << n;
+
+    struct Case { Tebik::OctaveBandSet other; std::optional<std::pair<int, int>> range; };
+    const Case cases[] = {
+        {def, std::make_pair(0, 241)},
+        {Tebik::OctaveBandSet(10, -100, 24), std::make_pair(33, 42)},
+        {Tebik::OctaveBandSet(10, -133, 12), std::nullopt},
+        {Tebik::OctaveBandSet(10, -134, 24), std::nullopt},
+        {Tebik::OctaveBandSet(10, 100, 24), std::nullopt},
+        {Tebik::OctaveBandSet(9, 100, 24), std::make_pair(233, 241)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(def.rangeOf(c.other), c.range) << c.other.firstBandIndex << " " << c.other.omegas.size();
+}
