@@ -34,7 +34,7 @@ TEST(BinaryReader, SplitOffTakesLittleEndianValueFromFront)
     const SixBytes record = splitOff<SixBytes>(buffer);
     EXPECT_EQ(record.a, 1);
     EXPECT_EQ(record.b, 2);
-    EXPECT_EQ(record.word, 0x06050403u);
+    EXPECT_EQ(quint32(record.word), 0x06050403u); // a copy: the packed field is not aligned
     EXPECT_TRUE(buffer.isEmpty());
 }
 

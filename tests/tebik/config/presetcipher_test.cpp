@@ -48,7 +48,8 @@ TEST(PresetCipherEnvelope, EmptyPlainHasZeroBlock)
 
 TEST(PresetCipherEnvelope, RoundTripOfXmlWithBinaryBytes)
 {
-    QByteArray plain("<?xml version=\"1.0\"?>\n<configuration>\xC3\xA9\x00\x01</configuration>\n", 60);
+    static const char text[] = "<?xml version=\"1.0\"?>\n<configuration>\xC3\xA9\x00\x01</configuration>\n";
+    const QByteArray plain(text, int(sizeof(text)) - 1);
     const QByteArray envelope = PresetCipher::encrypt(plain);
     EXPECT_FALSE(envelope.contains("configuration"));
     EXPECT_EQ(PresetCipher::decrypt(envelope), plain);
