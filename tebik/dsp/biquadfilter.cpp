@@ -125,7 +125,11 @@ std::complex<double> BiquadFilter::response(double omega) const
     const double x = omega / grid().sr;
     const std::complex<double> z1 = std::polar(1.0, -x);
     const std::complex<double> z2 = std::polar(1.0, -2 * x);
-    const Coefficients &c = mCoefficients;
+    return responseAt(mCoefficients, z1, z2);
+}
+
+std::complex<double> BiquadFilter::responseAt(const Coefficients &c, std::complex<double> z1, std::complex<double> z2)
+{
     const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
     const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
     if (std::isnan(den.real()) || std::isnan(den.imag()) || den == 0.0) {

@@ -45,6 +45,8 @@ public:
     BiquadFilter(double frequency, int eqtype, double quality, double gain, const SamplingMetaData &grid);
 
     std::complex<double> response(double omega) const override;
+    //! The section's response at z^-1 = z1 and z^-2 = z2; NaN where the denominator vanishes or is NaN.
+    static std::complex<double> responseAt(const Coefficients &c, std::complex<double> z1, std::complex<double> z2);
 
     const BiquadParam &param() const { return mParam; }
     const Coefficients &coefficients() const { return mCoefficients; }

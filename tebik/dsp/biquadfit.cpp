@@ -203,19 +203,6 @@ BiquadFitProblem::BiquadFitProblem(const BiquadFitRequest &request)
 
 namespace {
 
-// The biquad's response from its coefficients at precomputed powers of z^-1,
-// as BiquadFilter::response computes it.
-std::complex<double> sectionResponse(const BiquadFilter::Coefficients &c, std::complex<double> z1,
-                                     std::complex<double> z2)
-{
-    const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
-    const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
-    if (std::isnan(den.real()) || std::isnan(den.imag()) || den == 0.0) {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        return {nan, nan};
-    }
-    return num / den;
-}
 
 } // namespace
 
@@ -225,7 +212,7 @@ std::vector<std::complex<double>> BiquadFitProblem::chainResponse(const BiquadFi
     for (const auto &b : biquads) {
         const BiquadFilter::Coefficients &c = b->coefficients();
         for (std::size_t i = 0; i < h.size(); ++i)
-            h[i] *= sectionResponse(c, mZ1[i], mZ2[i]);
+            h[i] *= BiquadFilter::responseAt(c, mZ1[i], mZ2[i]);
     }
     return h;
 }
@@ -247,7 +234,7 @@ double BiquadFitProblem::costOf(const std::vector<std::complex<double>> &base, c
     const BiquadFilter::Coefficients &c = extra.coefficients();
     double sum = 0.0;
     for (std::size_t i = 0; i < mFrequencies.size(); ++i) {
-        const std::complex<double> h = base[i] * sectionResponse(c, mZ1[i], mZ2[i]);
+        const std::complex<double> h = base[i] * BiquadFilter::responseAt(c, mZ1[i], mZ2[i]);
         const double level = 20.0 * std::log10(std::max(std::abs(h), 1e-4));
         const double e = level - mTarget[i];
         sum += mWeights[i] * e * e;
@@ -323,16 +310,8 @@ void BiquadFitProblem::refine()
         return biquads;
     };
 
-    NelderMeadSettings settings;
-    settings.xTolerance = 1e-4;
-    settings.valueTolerance = 1e-4;
-    settings.iterationsPerParameter = 200;
-    settings.evaluationsPerParameter = 200;
-    settings.relativeInitialSimplex = true;
-    settings.zeroStep = 2.5e-4;
-    settings.relativeStep = 0.05;
-    settings.progress = [](int, double, double) {};
-    settings.progressInterval = 100;
+    // The kit's defaults are the refinement settings this search uses.
+    const NelderMeadSettings settings;
     nelderMead([&](const std::vector<double> &v) { return cost(rebuild(map.toBounded(v))); }, y, settings);
     mFound = rebuild(map.toBounded(y));
 }

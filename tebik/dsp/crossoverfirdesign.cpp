@@ -217,16 +217,8 @@ std::vector<float> optimiseFirTaps(const std::vector<std::complex<double>> &g, c
         return std::sqrt(level + 1000.0 * slope);
     };
 
-    NelderMeadSettings settings;
-    settings.xTolerance = 1e-4;
-    settings.valueTolerance = 1e-4;
-    settings.iterationsPerParameter = 200;
-    settings.evaluationsPerParameter = 200;
-    settings.relativeInitialSimplex = true;
-    settings.zeroStep = 2.5e-4;
-    settings.relativeStep = 0.05;
-    settings.progress = [](int, double, double) {};
-    settings.progressInterval = 100;
+    // The kit's defaults are the refinement settings this search uses.
+    const NelderMeadSettings settings;
     std::vector<double> x(kLegendreShapes, 0.0);
     nelderMead(cost, x, settings);
     return legendreShapedTaps(t0, x);
