@@ -1,5 +1,6 @@
 #include "tebil/devpresets/developerpresetdescription.h"
 
+#include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/dependentrules.h"
 #include "tebil/devpresets/derivedvalues.h"
 #include "tebil/devpresets/recommendedranges.h"
@@ -47,6 +48,7 @@ Tebik::TIBAList DeveloperPresetDescription::recommendedRangeDependents(const Teb
 
 void registerDeveloperPresetDescriptions()
 {
+    initDeveloperPresetResources();
     for (int configType : {6500, 6401, 2000, 4000}) {
         DCRUniversal::registerDescriptionClass(
             configType, [](const Tebik::HardwareConfig *hardware) -> std::unique_ptr<Tebik::PresetDescription> {

@@ -28,7 +28,8 @@ public:
 /*!
  * Makes the device configuration repository create a developer description
  * for each developer configuration type. Call before the repository is
- * built; calling it again changes nothing.
+ * built, and makes the default developer presets and the report icon
+ * available; calling it again changes nothing.
  */
 void registerDeveloperPresetDescriptions();
 
