@@ -108,7 +108,7 @@ bool bandActive(const Tebik::TreeItem *band)
 
 bool firstEqIs(const Tebik::TreeItem *band, int eqType)
 {
-    return band->eqType(0) == eqType;
+    return band->child(kEq)->eqType(0) == eqType;
 }
 
 bool isTwoBandConsistent(const Tebik::TreeItem &output)

@@ -1,5 +1,6 @@
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/typeadaptation.h"
+#include "tebil/devpresets/validation.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/exception.h"
@@ -85,6 +86,7 @@ TEST_F(DevPresets, TwoBandLimiterKeepsOneActiveFilterPerBand)
             EXPECT_EQ(p->value(b.child(QStringLiteral("eq")).child(QStringLiteral("eqtype"))).toInt(), k == 0 ? 1 : 3);
         }
     }
+    EXPECT_TRUE(Tebil::isLimiterTypeConsistent(*p, 0));
 }
 
 TEST_F(DevPresets, CustomAndOffLimitersTakeTheLimitersFromTheUser)
