@@ -171,7 +171,7 @@ bool repairRuleViolation(Tebik::DPreset &preset, const QList<Tebik::TIAddr> &add
         return repairProductLineId(preset, a0);
     if (t == QLatin1String("delay") && repairOutputDelay(preset, a0))
         return true;
-    if (t == QLatin1String("post-fir-delay") || t == QLatin1String("pre-fir-delay")) {
+    if ((t == QLatin1String("post-fir-delay") || t == QLatin1String("pre-fir-delay")) && lastTag(a0.parent()) == kOutput) {
         makeDelayEven(preset, a0);
         syncOutputDelay(preset, a0.parent().last().index, 0.0);
     }

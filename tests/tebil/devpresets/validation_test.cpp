@@ -70,6 +70,27 @@ protected:
     }
 };
 
+// The embedded descriptions keep their enumerations inside their lists; a
+// description whose enumerations are plain numbers lets foreign values through.
+void describeNumericEnumerations(Tebil::DeveloperPresetDescription &d)
+{
+    d.setRootTag(QStringLiteral("configuration"));
+    d.setHasRoutingMatrix(false);
+    for (const auto &item : {std::pair<const char *, int>{"configuration", QMetaType::Void}, {"device", QMetaType::Void},
+                             {"output", QMetaType::Void}, {"crossover-fir", QMetaType::Void},
+                             {"band-peaklimiter", QMetaType::Void}, {"band-rmslimiter", QMetaType::Void},
+                             {"eq", QMetaType::Void}, {"eqtype", QMetaType::Int}, {"active", QMetaType::Bool},
+                             {"limiter-type", QMetaType::Int}, {"xover-type", QMetaType::Int}})
+        d.addItemDescription(QString::fromLatin1(item.first), QString::fromLatin1(item.first), item.second);
+    for (const auto &link : {std::tuple<const char *, const char *, int>{"configuration", "device", 1},
+                             {"device", "output", 1}, {"output", "crossover-fir", 1}, {"crossover-fir", "active", 1},
+                             {"output", "band-peaklimiter", 2}, {"output", "band-rmslimiter", 2}, {"output", "limiter-type", 1}, {"device", "xover-type", 1},
+                             {"band-peaklimiter", "eq", 1}, {"band-peaklimiter", "active", 1}, {"band-rmslimiter", "eq", 1},
+                             {"band-rmslimiter", "active", 1}, {"eq", "eqtype", 1}, {"eq", "active", 1}})
+        d.connectChild(QString::fromLatin1(std::get<0>(link)), QString::fromLatin1(std::get<1>(link)), std::get<2>(link),
+                       std::get<2>(link));
+}
+
 } // namespace
 
 TEST_F(Validation, CleanPresetsHaveNoIssues)
@@ -174,24 +195,8 @@ TEST_F(Validation, SpeakerMetadataAndBrands)
 
 TEST_F(Validation, EnumerationsOutsideTheRulesThrow)
 {
-    // The embedded descriptions keep eqtype inside its list; a description
-    // whose eqtype is a plain number lets a foreign value through.
     Tebil::DeveloperPresetDescription d;
-    d.setRootTag(QStringLiteral("configuration"));
-    d.setHasRoutingMatrix(false);
-    for (const auto &item : {std::pair<const char *, int>{"configuration", QMetaType::Void}, {"device", QMetaType::Void},
-                             {"output", QMetaType::Void}, {"crossover-fir", QMetaType::Void},
-                             {"band-peaklimiter", QMetaType::Void}, {"band-rmslimiter", QMetaType::Void},
-                             {"eq", QMetaType::Void}, {"eqtype", QMetaType::Int}, {"active", QMetaType::Bool},
-                             {"limiter-type", QMetaType::Int}})
-        d.addItemDescription(QString::fromLatin1(item.first), QString::fromLatin1(item.first), item.second);
-    for (const auto &link : {std::tuple<const char *, const char *, int>{"configuration", "device", 1},
-                             {"device", "output", 1}, {"output", "crossover-fir", 1}, {"crossover-fir", "active", 1},
-                             {"output", "band-peaklimiter", 2}, {"output", "band-rmslimiter", 2}, {"output", "limiter-type", 1},
-                             {"band-peaklimiter", "eq", 1}, {"band-peaklimiter", "active", 1}, {"band-rmslimiter", "eq", 1},
-                             {"band-rmslimiter", "active", 1}, {"eq", "eqtype", 1}, {"eq", "active", 1}})
-        d.connectChild(QString::fromLatin1(std::get<0>(link)), QString::fromLatin1(std::get<1>(link)), std::get<2>(link),
-                       std::get<2>(link));
+    describeNumericEnumerations(d);
     Tebik::DPreset p(&d);
     p.item(addr("/device/output/limiter-type"))->setValue(1);
     for (const char *band : {"band-rmslimiter[0]", "band-peaklimiter[0]", "band-rmslimiter[1]", "band-peaklimiter[1]"}) {
@@ -207,6 +212,17 @@ TEST_F(Validation, EnumerationsOutsideTheRulesThrow)
     } catch (const Tebik::TreeItemDataOutOfRange &e) {
         EXPECT_STREQ(e.what(), "Illegal value 11 on item of tag eqtype");
     }
+}
+
+TEST_F(Validation, UnknownArrangementsAreInconsistent)
+{
+    Tebil::DeveloperPresetDescription d;
+    describeNumericEnumerations(d);
+    Tebik::DPreset p(&d);
+    p.item(addr("/device/output/limiter-type"))->setValue(7);
+    p.item(addr("/device/xover-type"))->setValue(9);
+    EXPECT_FALSE(Tebil::isLimiterTypeConsistent(p, 0));
+    EXPECT_FALSE(Tebil::isXoverTypeConsistent(p));
 }
 
 TEST_F(Validation, PerOutputRules)
