@@ -22,9 +22,9 @@ QString presetPath(const char *file)
 QStringList defaultDeveloperPresetFiles()
 {
     QStringList files;
-    for (const char *file : {"default-hmx-1way.xml", "default-hmx-2way.xml", "default-hmx-3way.xml",
-                             "default-hmx-4way.xml", "default-zline.xml", "default-mfdw.xml", "default-vx4.xml",
-                             "default-xover.xml"})
+    for (const char *file :
+         {"default-hmx-1way.xml", "default-hmx-2way.xml", "default-hmx-3way.xml", "default-hmx-4way.xml",
+          "default-zline.xml", "default-mfdw.xml", "default-vx4.xml", "default-xover.xml"})
         files.append(presetPath(file));
     return files;
 }

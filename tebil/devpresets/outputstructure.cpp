@@ -30,8 +30,8 @@ void insertOutputBefore(Tebik::DPreset &preset, Tebik::TreeItem *before)
     const Tebik::TreeItemDescription *description = device->description()->childDescription(kOutput);
     if (!description || !device->canAddChild(description)) {
         const Tebik::TreeItemDescription::ChildSpec spec = device->description()->childSpec(kOutput);
-        throw Tebik::IllegalChildArraySizeError(device->childCount(kOutput) + 1, kDevice, kOutput,
-                                                spec.minElements, spec.maxElements);
+        throw Tebik::IllegalChildArraySizeError(device->childCount(kOutput) + 1, kDevice, kOutput, spec.minElements,
+                                                spec.maxElements);
     }
     device->insertChild(new Tebik::TreeItem(description, true, nullptr), before);
 }

@@ -68,7 +68,8 @@ QList<Tebik::PresetIssue> inputTypeIssues(const Tebik::DPreset &preset)
     }
     for (int k = 0; k < inTypes.size(); ++k) {
         if (inTypes.mid(0, k).contains(inTypes.at(k)))
-            issues.append(issue(Tebik::PresetIssue::RuleViolation, {Tebik::TIAddr{kDevice, QStringLiteral("input"), k}}));
+            issues.append(
+                issue(Tebik::PresetIssue::RuleViolation, {Tebik::TIAddr{kDevice, QStringLiteral("input"), k}}));
     }
 
     const QSet<int> used = memberInputTypesOf(outTypes);

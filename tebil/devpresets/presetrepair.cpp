@@ -171,7 +171,8 @@ bool repairRuleViolation(Tebik::DPreset &preset, const QList<Tebik::TIAddr> &add
         return repairProductLineId(preset, a0);
     if (t == QLatin1String("delay") && repairOutputDelay(preset, a0))
         return true;
-    if ((t == QLatin1String("post-fir-delay") || t == QLatin1String("pre-fir-delay")) && lastTag(a0.parent()) == kOutput) {
+    if ((t == QLatin1String("post-fir-delay") || t == QLatin1String("pre-fir-delay"))
+        && lastTag(a0.parent()) == kOutput) {
         makeDelayEven(preset, a0);
         syncOutputDelay(preset, a0.parent().last().index, 0.0);
     }
@@ -223,8 +224,8 @@ bool repairAmplifierValue(Tebik::DPreset &preset, const Tebik::TIAddr &address)
             item->setValue(minimum);
             return true;
         }
-        qWarning() << "Got an error report about" << address.toString() << ", but it seems to be fine:" << value
-                   << ">" << minimum;
+        qWarning() << "Got an error report about" << address.toString() << ", but it seems to be fine:" << value << ">"
+                   << minimum;
         return false;
     }
     if (t == QLatin1String("maxw")) {

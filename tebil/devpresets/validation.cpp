@@ -85,11 +85,11 @@ bool outputFitsXoverType(const Tebik::TreeItem &output, int type)
     case XoverOff:
         return !active && meetsFilterCondition(output);
     case XoverFirPlain:
-    case XoverFirCompensated:
+    case XoverFirCompensated: {
+        const int equalize = type == XoverFirPlain ? EqualizeOff : FrAndPhase;
         return active && checkedEnum(*fir, QStringLiteral("ir-windowing"), 2) == automaticWindowing
-            && checkedEnum(*fir, QStringLiteral("equalize-measurement"), 2)
-                   == (type == XoverFirPlain ? EqualizeOff : FrAndPhase)
-            && meetsFilterCondition(output);
+            && checkedEnum(*fir, QStringLiteral("equalize-measurement"), 2) == equalize && meetsFilterCondition(output);
+    }
     case XoverIir:
         return !active;
     case XoverFirAutoLcpm:
@@ -121,8 +121,8 @@ bool isTwoBandConsistent(const Tebik::TreeItem &output)
         if (!bandActive(band) || !band->hasChild(kEq) || !band->child(kEq)->childValue(kActive).toBool())
             return false;
     }
-    return firstEqIs(rms.first(), LowPass12) && firstEqIs(peak.first(), LowPass12)
-        && firstEqIs(rms.last(), HighPass12) && firstEqIs(peak.last(), HighPass12);
+    return firstEqIs(rms.first(), LowPass12) && firstEqIs(peak.first(), LowPass12) && firstEqIs(rms.last(), HighPass12)
+        && firstEqIs(peak.last(), HighPass12);
 }
 
 bool anyEqActive(const Tebik::TreeItem *band)
@@ -161,7 +161,8 @@ void appendSpeakerMetaIssues(const Tebik::DPreset &preset, QList<Tebik::PresetIs
             const QSet<QString> allowed = allowedBrandIds(preset);
             const QString brand = productLine.left(productLine.lastIndexOf(QLatin1Char('.')));
             if (!allowed.contains(QString()) && !allowed.contains(brand))
-                issues.append(Tebik::PresetIssue{Tebik::PresetIssue::RuleViolation, {productLineAddress, allowedAddress}});
+                issues.append(
+                    Tebik::PresetIssue{Tebik::PresetIssue::RuleViolation, {productLineAddress, allowedAddress}});
         }
     }
     if (checkSystemId(item->childValue(QStringLiteral("speaker-component-id")).toString(), SpeakerComponentIdKind,
@@ -195,7 +196,8 @@ void appendOutputIssues(const Tebik::DPreset &preset, int i, int latency0, bool 
         issues.append(issue(Tebik::PresetIssue::MissingReference, o.child(QStringLiteral("measurement-id"))));
 
     if (!checkDelayConsistency(preset, o))
-        rule(o.child(output->hasChild(QStringLiteral("delay")) ? QStringLiteral("delay") : QStringLiteral("delay-with-unit")));
+        rule(o.child(output->hasChild(QStringLiteral("delay")) ? QStringLiteral("delay")
+                                                               : QStringLiteral("delay-with-unit")));
 
     if (!oddDelaysAllowed) {
         for (const char *tag : {"post-fir-delay", "pre-fir-delay"}) {
@@ -217,7 +219,8 @@ void appendOutputIssues(const Tebik::DPreset &preset, int i, int latency0, bool 
         if (latency && latency->value().toInt() != latency0)
             rule(o.child(QStringLiteral("fir-latency")));
     }
-    const QList<Tebik::TIAddr> filters = preset.addresses(Tebik::TIBAList{o, QStringLiteral("filter"), Tebik::TIBA::Wildcard()});
+    const QList<Tebik::TIAddr> filters =
+        preset.addresses(Tebik::TIBAList{o, QStringLiteral("filter"), Tebik::TIBA::Wildcard()});
     for (const Tebik::TIAddr &filter : filters) {
         if (!isFilterOrderAllowed(preset, filter))
             rule(filter.child(QStringLiteral("max-order")));
@@ -283,8 +286,7 @@ bool checkDelayConsistency(const Tebik::DPreset &preset, const Tebik::TIAddr &o)
     const Tebik::TreeItem *unit = group ? group->findChild(QStringLiteral("delay-unit")) : nullptr;
     const Tebik::TreeItem *number = group ? group->findChild(QStringLiteral("delay-num")) : nullptr;
     if (!unit || !number) {
-        qCritical() << "checkDelayConsistency: no delay item on" << Tebik::deviceNameOf(preset) << ","
-                    << o.toString();
+        qCritical() << "checkDelayConsistency: no delay item on" << Tebik::deviceNameOf(preset) << "," << o.toString();
         return false;
     }
     DelayValue delay;
@@ -392,7 +394,8 @@ QList<Tebik::PresetIssue> validateDeveloperPreset(const Tebik::PresetDescription
         appendOutputIssues(preset, i, latency0, oddDelaysAllowed, issues);
 
     if (!oddDelaysAllowed) {
-        const QList<Tebik::TIAddr> delays = preset.addresses(Tebik::TIBAList::fromString(QStringLiteral("/device/input[*]/delay")));
+        const QList<Tebik::TIAddr> delays =
+            preset.addresses(Tebik::TIBAList::fromString(QStringLiteral("/device/input[*]/delay")));
         for (const Tebik::TIAddr &address : delays) {
             if (isOdd(preset.value(address)))
                 issues.append(issue(Tebik::PresetIssue::RuleViolation, address));
@@ -402,10 +405,12 @@ QList<Tebik::PresetIssue> validateDeveloperPreset(const Tebik::PresetDescription
     issues += inputTypeIssues(preset);
     outputMapsInRange(preset, outputs, issues);
 
-    const QList<Tebik::TIAddr> locks = preset.addresses(Tebik::TIBAList::fromString(QStringLiteral("/device/xover-lock[*]")));
+    const QList<Tebik::TIAddr> locks =
+        preset.addresses(Tebik::TIBAList::fromString(QStringLiteral("/device/xover-lock[*]")));
     for (const Tebik::TIAddr &lock : locks) {
         const Tebik::TreeItem *item = preset.item(lock);
-        if (item->childValue(QStringLiteral("output-map"), 0).toInt() == item->childValue(QStringLiteral("output-map"), 1).toInt())
+        if (item->childValue(QStringLiteral("output-map"), 0).toInt()
+            == item->childValue(QStringLiteral("output-map"), 1).toInt())
             issues.append(issue(Tebik::PresetIssue::RuleViolation, lock));
     }
     appendLockIssues(preset, issues);

@@ -49,7 +49,8 @@ QString outOfRangeText(const Tebik::PresetIssue &issue, const QString &tag)
     if (tag == QLatin1String("taps"))
         return QStringLiteral("Too many FIR Taps on Out %1").arg(numberOf(first, "output"));
     if (tag == QLatin1String("threshold-vpk"))
-        return QStringLiteral("Limiter threshold on Out %1 exceeds value supported by protocol").arg(numberOf(first, "output"));
+        return QStringLiteral("Limiter threshold on Out %1 exceeds value supported by protocol")
+            .arg(numberOf(first, "output"));
     return first.toString() + QStringLiteral(" out of recommended range.");
 }
 

@@ -21,7 +21,7 @@ QString kinds(const Tebik::DPreset &p)
     QString result;
     for (int i = 0; i < Tebik::deviceOutputCount(p); ++i)
         result += p.value(Tebik::deviceOutputAddr(i).child(QStringLiteral("virtual"))).toBool() ? QLatin1Char('v')
-                                                                                                 : QLatin1Char('p');
+                                                                                                : QLatin1Char('p');
     return result;
 }
 

@@ -87,16 +87,15 @@ TEST_F(DevPresets, ProductLineIdsTakeAnAllowedBrand)
         const char *vendor;
         const char *repaired; // null: unchanged and not returned
     };
-    for (const Row &row : {Row{"acme.top", {"zeta", "beta"}, "", "beta.top"},
-                           Row{".top", {"zeta", QString()}, "ven", "ven.top"},
-                           Row{".top", {"zeta", QString()}, "", "zeta.top"},
-                           Row{".top", {QString()}, "", "dummy.top"},
-                           Row{"acme.top", {"zeta", QString()}, "", nullptr},
-                           Row{"acmetop", {"beta"}, "", "beta.acmetop"},
-                           Row{"acme.top", {}, "", nullptr}}) {
+    for (const Row &row :
+         {Row{"acme.top", {"zeta", "beta"}, "", "beta.top"}, Row{".top", {"zeta", QString()}, "ven", "ven.top"},
+          Row{".top", {"zeta", QString()}, "", "zeta.top"}, Row{".top", {QString()}, "", "dummy.top"},
+          Row{"acme.top", {"zeta", QString()}, "", nullptr}, Row{"acmetop", {"beta"}, "", "beta.acmetop"},
+          Row{"acme.top", {}, "", nullptr}}) {
         auto p = preset(4000);
         set(*p, "/device/speaker-meta/product-line-id", QString::fromLatin1(row.id));
-        mContext->set("allowed-brand-ids", QVariant::fromValue(QSet<QString>(row.allowed.cbegin(), row.allowed.cend())));
+        mContext->set("allowed-brand-ids",
+                      QVariant::fromValue(QSet<QString>(row.allowed.cbegin(), row.allowed.cend())));
         mContext->set("vendor-prefix", QString::fromLatin1(row.vendor));
         const PresetIssue brand = issue(1, {"/device/speaker-meta/product-line-id", "/context/allowed-brand-ids"});
         const QList<PresetIssue> repaired = Tebil::repairPresetErrors(*p, {brand});

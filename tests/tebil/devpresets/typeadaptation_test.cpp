@@ -59,10 +59,11 @@ TEST_F(DevPresets, TwoBandLimiterWritesInItsOrder)
     QSignalSpy spy(p.get(), &Tebik::DPreset::valueChanged);
     Tebil::adaptToLimiterType(*p, addr("/device/output"), Tebil::TwoBandLimiter);
     QStringList expected;
-    for (const char *band : {"band-peaklimiter[0]", "band-rmslimiter[0]", "band-peaklimiter[1]", "band-rmslimiter[1]"}) {
+    for (const char *band :
+         {"band-peaklimiter[0]", "band-rmslimiter[0]", "band-peaklimiter[1]", "band-rmslimiter[1]"}) {
         const QByteArray base = QByteArray("/device/output/") + band;
-        expected += texts({(base + "/active").constData(), (base + "/eq/active").constData(),
-                           (base + "/eq/eqtype").constData()});
+        expected += texts(
+            {(base + "/active").constData(), (base + "/eq/active").constData(), (base + "/eq/eqtype").constData()});
     }
     expected += texts({"/device/output/limiter-configurable"});
     EXPECT_EQ(changedAddresses(spy), expected);
@@ -130,19 +131,22 @@ TEST_F(DevPresets, FirCrossoverTypesAlignEveryOutputWithTheFirst)
         EXPECT_TRUE(get(*p, "/device/spl-locked").toBool());
         EXPECT_TRUE(get(*p, "/device/delay-locked").toBool());
         EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/crossover-fir/active")), (QList<int>{1, 1, 1}));
-        EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/filter[*]/active")), (QList<int>{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/filter[*]/active")),
+                  (QList<int>{0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/iirs-configurable")), (QList<int>{0, 0, 0}));
         EXPECT_EQ(Tebik::valuesUnder(*p, patterns("/device/output[*]/crossover-fir/target-delay")),
                   (QVariantList{5.0, 5.0, 5.0}));
         EXPECT_EQ(Tebik::valuesUnder(*p, patterns("/device/output[*]/crossover-fir/target-spl")),
                   (QVariantList{90.0, 90.0, 90.0}));
-        EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/crossover-fir/ir-windowing")), (QList<int>{1, 1, 1}));
+        EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/crossover-fir/ir-windowing")),
+                  (QList<int>{1, 1, 1}));
         const int equalize = type == Tebil::XoverFirPlain ? 2 : 0;
         EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/crossover-fir/equalize-measurement")),
                   (QList<int>{equalize, equalize, equalize}));
         // FIRs that were on already: only the custom one is reset, other ids stay.
-        EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/crossover-fir/algorithm-id")), (QList<int>{0, 3, 0}));
-        }
+        EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/crossover-fir/algorithm-id")),
+                  (QList<int>{0, 3, 0}));
+    }
 }
 
 TEST_F(DevPresets, AutoLcpmSetsTheOptimiserFreeDesign)
@@ -182,7 +186,8 @@ TEST_F(DevPresets, IirCrossoverOnlySwitchesFirsOffAndCustomWritesNothing)
     Tebil::adaptToXoverType(*p, Tebil::XoverIir);
     for (const QString &address : changedAddresses(spy)) {
         // The FIRs go off; their own rules clear the pre-FIR delay and refresh the output delay.
-        EXPECT_TRUE(address.contains(QLatin1String("crossover-fir[0]/active")) || address.contains(QLatin1String("delay")))
+        EXPECT_TRUE(address.contains(QLatin1String("crossover-fir[0]/active"))
+                    || address.contains(QLatin1String("delay")))
             << address.toStdString();
     }
     EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output[*]/crossover-fir/active")), (QList<int>{0, 0}));

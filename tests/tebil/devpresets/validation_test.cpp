@@ -55,8 +55,8 @@ protected:
     {
         mContext->set("measurement-delay", 0.0, 0);
         mContext->set("measurement-delay", 1.5, 3);
-        mContext->set("available-inputs", inputTypes({Tebik::Inputtype::User1, Tebik::Inputtype::User2,
-                                                      Tebik::Inputtype::UserSum}));
+        mContext->set("available-inputs",
+                      inputTypes({Tebik::Inputtype::User1, Tebik::Inputtype::User2, Tebik::Inputtype::UserSum}));
     }
 
     //! A preset without issues: outputs that keep their IIRs to themselves.
@@ -76,19 +76,34 @@ void describeNumericEnumerations(Tebil::DeveloperPresetDescription &d)
 {
     d.setRootTag(QStringLiteral("configuration"));
     d.setHasRoutingMatrix(false);
-    for (const auto &item : {std::pair<const char *, int>{"configuration", QMetaType::Void}, {"device", QMetaType::Void},
-                             {"output", QMetaType::Void}, {"crossover-fir", QMetaType::Void},
-                             {"band-peaklimiter", QMetaType::Void}, {"band-rmslimiter", QMetaType::Void},
-                             {"eq", QMetaType::Void}, {"eqtype", QMetaType::Int}, {"active", QMetaType::Bool},
-                             {"limiter-type", QMetaType::Int}, {"xover-type", QMetaType::Int}})
+    for (const auto &item : {std::pair<const char *, int>{"configuration", QMetaType::Void},
+                             {"device", QMetaType::Void},
+                             {"output", QMetaType::Void},
+                             {"crossover-fir", QMetaType::Void},
+                             {"band-peaklimiter", QMetaType::Void},
+                             {"band-rmslimiter", QMetaType::Void},
+                             {"eq", QMetaType::Void},
+                             {"eqtype", QMetaType::Int},
+                             {"active", QMetaType::Bool},
+                             {"limiter-type", QMetaType::Int},
+                             {"xover-type", QMetaType::Int}})
         d.addItemDescription(QString::fromLatin1(item.first), QString::fromLatin1(item.first), item.second);
     for (const auto &link : {std::tuple<const char *, const char *, int>{"configuration", "device", 1},
-                             {"device", "output", 1}, {"output", "crossover-fir", 1}, {"crossover-fir", "active", 1},
-                             {"output", "band-peaklimiter", 2}, {"output", "band-rmslimiter", 2}, {"output", "limiter-type", 1}, {"device", "xover-type", 1},
-                             {"band-peaklimiter", "eq", 1}, {"band-peaklimiter", "active", 1}, {"band-rmslimiter", "eq", 1},
-                             {"band-rmslimiter", "active", 1}, {"eq", "eqtype", 1}, {"eq", "active", 1}})
-        d.connectChild(QString::fromLatin1(std::get<0>(link)), QString::fromLatin1(std::get<1>(link)), std::get<2>(link),
-                       std::get<2>(link));
+                             {"device", "output", 1},
+                             {"output", "crossover-fir", 1},
+                             {"crossover-fir", "active", 1},
+                             {"output", "band-peaklimiter", 2},
+                             {"output", "band-rmslimiter", 2},
+                             {"output", "limiter-type", 1},
+                             {"device", "xover-type", 1},
+                             {"band-peaklimiter", "eq", 1},
+                             {"band-peaklimiter", "active", 1},
+                             {"band-rmslimiter", "eq", 1},
+                             {"band-rmslimiter", "active", 1},
+                             {"eq", "eqtype", 1},
+                             {"eq", "active", 1}})
+        d.connectChild(QString::fromLatin1(std::get<0>(link)), QString::fromLatin1(std::get<1>(link)),
+                       std::get<2>(link), std::get<2>(link));
 }
 
 } // namespace
@@ -156,9 +171,10 @@ TEST_F(Validation, ReferencesToMeasurementsAndOutputs)
     set(*p, "/device/xover-lock[0]/output-map[1]", 2);
     set(*p, "/device/xover-lock[1]/output-map[0]", 1);
     set(*p, "/device/xover-lock[1]/output-map[1]", 1);
-    EXPECT_EQ(described(p->validate()),
-              (QList<Issue>{expected(4, {"/device/output[1]/measurement-id"}),
-                            expected(4, {"/device/xover-lock[0]/output-map[1]"}), expected(1, {"/device/xover-lock[1]"})}));
+    EXPECT_EQ(
+        described(p->validate()),
+        (QList<Issue>{expected(4, {"/device/output[1]/measurement-id"}),
+                      expected(4, {"/device/xover-lock[0]/output-map[1]"}), expected(1, {"/device/xover-lock[1]"})}));
 }
 
 TEST_F(Validation, SpeakerMetadataAndBrands)
@@ -170,16 +186,17 @@ TEST_F(Validation, SpeakerMetadataAndBrands)
         QList<Issue> issues;
     };
     const Issue brand = expected(1, {"/device/speaker-meta/product-line-id", "/context/allowed-brand-ids"});
-    for (const Row &row : {Row{"acme.top", {QStringLiteral("beta")}, {brand}},
-                           Row{"acme.top", {QStringLiteral("zeta"), QString()}, {}},
-                           Row{"beta.top", {QStringLiteral("beta")}, {}},
-                           Row{"acmetop", {QStringLiteral("beta")}, {expected(1, {"/device/speaker-meta/product-line-id"})}}}) {
+    for (const Row &row :
+         {Row{"acme.top", {QStringLiteral("beta")}, {brand}}, Row{"acme.top", {QStringLiteral("zeta"), QString()}, {}},
+          Row{"beta.top", {QStringLiteral("beta")}, {}},
+          Row{"acmetop", {QStringLiteral("beta")}, {expected(1, {"/device/speaker-meta/product-line-id"})}}}) {
         auto p = preset(4000);
         set(*p, "/device/xover-type", 3);
         set(*p, "/device/speaker-meta/product-line-id", QString::fromLatin1(row.productLine));
         set(*p, "/device/speaker-meta/speaker-component-id", QStringLiteral("3wayspeaker"));
         set(*p, "/device/speaker-meta/preset-id", QStringLiteral("default"));
-        mContext->set("allowed-brand-ids", QVariant::fromValue(QSet<QString>(row.allowed.cbegin(), row.allowed.cend())));
+        mContext->set("allowed-brand-ids",
+                      QVariant::fromValue(QSet<QString>(row.allowed.cbegin(), row.allowed.cend())));
         EXPECT_EQ(described(p->validate()), row.issues) << row.productLine;
     }
     mContext->mValues.remove(Tebik::contextAddr().child(QStringLiteral("allowed-brand-ids")));
@@ -199,7 +216,8 @@ TEST_F(Validation, EnumerationsOutsideTheRulesThrow)
     describeNumericEnumerations(d);
     Tebik::DPreset p(&d);
     p.item(addr("/device/output/limiter-type"))->setValue(1);
-    for (const char *band : {"band-rmslimiter[0]", "band-peaklimiter[0]", "band-rmslimiter[1]", "band-peaklimiter[1]"}) {
+    for (const char *band :
+         {"band-rmslimiter[0]", "band-peaklimiter[0]", "band-rmslimiter[1]", "band-peaklimiter[1]"}) {
         const QByteArray base = QByteArray("/device/output/") + band;
         p.item(addr((base + "/active").constData()))->setValue(true);
         p.item(addr((base + "/eq/active").constData()))->setValue(true);
@@ -261,7 +279,8 @@ TEST_F(Validation, PerOutputRules)
         if (QByteArray(row.address).contains("iirs-configurable"))
             set(*p, "/device/output[1]/is-special", false);
         if (QByteArray(row.address).contains("eq[0]/is-special"))
-            set(*p, "/device/output[1]/iirs-configurable", false), set(*p, "/device/output[1]/filter[0]/is-special", false);
+            set(*p, "/device/output[1]/iirs-configurable", false),
+                set(*p, "/device/output[1]/filter[0]/is-special", false);
         set(*p, row.address, row.value);
         EXPECT_EQ(described(p->validate()), QList<Issue>{row.issue}) << row.address;
     }
@@ -294,7 +313,8 @@ TEST_F(Validation, Type2100FixesItsFilterTypes)
     auto p = preset(2100);
     p->item(addr("/device/output"))->setChildCount(QStringLiteral("filter"), 3);
     for (int k : {0, 2})
-        p->item(TIAddr{QStringLiteral("device"), QStringLiteral("output"), QStringLiteral("filter"), k, QStringLiteral("filtertype")})
+        p->item(TIAddr{QStringLiteral("device"), QStringLiteral("output"), QStringLiteral("filter"), k,
+                       QStringLiteral("filtertype")})
             ->setValue(1);
     EXPECT_TRUE(Tebil::isFilterTypeAllowed(*p, addr("/device/output/filter[0]")));
     EXPECT_TRUE(Tebil::isFilterTypeAllowed(*p, addr("/device/output/filter[1]")));
