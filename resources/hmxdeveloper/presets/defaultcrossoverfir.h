@@ -9,7 +9,8 @@
 // the parameters below, so the values are the same on every machine; the
 // test of the default presets recomputes them and compares.
 //
-// The preset files store the taps last tap first.
+// The preset files store the taps last tap first. After a change here,
+// writedefaultfirs (built with the tests) rewrites them in both files.
 
 #include <cmath>
 #include <vector>
