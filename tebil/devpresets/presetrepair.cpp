@@ -171,10 +171,10 @@ bool repairRuleViolation(Tebik::DPreset &preset, const QList<Tebik::TIAddr> &add
         return repairProductLineId(preset, a0);
     if (t == QLatin1String("delay") && repairOutputDelay(preset, a0))
         return true;
-    if ((t == QLatin1String("post-fir-delay") || t == QLatin1String("pre-fir-delay"))
-        && lastTag(a0.parent()) == kOutput) {
+    if (t == QLatin1String("post-fir-delay") || t == QLatin1String("pre-fir-delay")) {
         makeDelayEven(preset, a0);
-        syncOutputDelay(preset, a0.parent().last().index, 0.0);
+        if (lastTag(a0.parent()) == kOutput)
+            syncOutputDelay(preset, a0.parent().last().index, 0.0);
     }
     if (t == QLatin1String("xover-lock")) {
         refreshOutputInputTypes(preset);
