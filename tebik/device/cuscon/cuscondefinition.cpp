@@ -50,7 +50,7 @@ class BlockReader
 public:
     explicit BlockReader(const QByteArray &data) : mData(data) {}
 
-    int remaining() const { return mData.size() - mPos; }
+    int remaining() const { return int(mData.size()) - mPos; }
     QByteArray take(int n)
     {
         if (n < 0 || remaining() < n)
@@ -61,7 +61,7 @@ public:
     }
     void skip(int n) { take(n); }
     //! Moves forward to the position; never back.
-    void advanceTo(int position) { mPos = std::max(mPos, std::min(position, mData.size())); }
+    void advanceTo(int position) { mPos = std::max(mPos, std::min(position, int(mData.size()))); }
 
 private:
     const QByteArray &mData;
