@@ -308,6 +308,22 @@ TEST_F(CusConDefinitionTest, LaterBlocksMustAgree)
     EXPECT_THROW(merged.mergeDeviceBlock(9, noTrailer, *sConverter), SplitOffParseFailed);
 }
 
+TEST_F(CusConDefinitionTest, ADisagreeingControlKeepsTheFollowingOnesInStep)
+{
+    CusConDefinition panel = gainPanel();
+    panel.addControl(control("Tone", CusConCtlType::EqParametric, {{9, gainOfInput(4)}}));
+    CusConDefinition renamed = panel;
+    renamed.controls[0].name = "Other";
+
+    CusConDefinition merged(deviceListEntry(panel));
+    merged.mergeDeviceBlock(7, panel.toDeviceBlock(7, *sConverter), *sConverter);
+    EXPECT_EQ(mergeFailure(merged, 9, renamed.toDeviceBlock(9, *sConverter), *sConverter), QString());
+    EXPECT_FALSE(merged.isConsistent);
+    // The renamed control's address is skipped, not read as the next control.
+    EXPECT_EQ(merged.controls[0].connections, (std::vector<CusConValueAddress>{{7, gainOfInput(1)}}));
+    EXPECT_EQ(merged.controls[1].connections, (std::vector<CusConValueAddress>{{9, gainOfInput(4)}}));
+}
+
 TEST_F(CusConDefinitionTest, AShortTrailerCarriesNoColour)
 {
     CusConDefinition panel = gainPanel();

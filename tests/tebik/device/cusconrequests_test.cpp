@@ -267,12 +267,13 @@ TEST_F(CusConRequestTest, UnreadableValuesFail)
     {
         const char *what;
         QByteArray blockData;
+        const char *reason;
     };
     const Case cases[] = {
-        {"one byte", QByteArray::fromHex("01")},
-        {"prefix 00 00", QByteArray::fromHex("0000")},
-        {"invalid EQ band", badBand},
-        {"entry longer than the data", QByteArray::fromHex("0100" "000103" "01")},
+        {"one byte", QByteArray::fromHex("01"), ""},
+        {"prefix 00 00", QByteArray::fromHex("0000"), ""},
+        {"invalid EQ band", badBand, "tBiquad invalid"},
+        {"entry longer than the data", QByteArray::fromHex("0100" "000103" "01"), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,6 +286,7 @@ TEST_F(CusConRequestTest, UnreadableValuesFail)
         EXPECT_EQ(spy.failed, failedWithError);
         EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("CusConTransfer block data invalid, size= %1")
                                                    .arg(c.blockData.size())));
+        EXPECT_TRUE(log.contains(QtWarningMsg, QString::fromLatin1(c.reason)));
     }
 }
 
