@@ -9,6 +9,25 @@
 namespace Zuv {
 namespace Sui {
 
+namespace {
+
+bool isSideFile(const QString &name)
+{
+    for (const QString &suffix : databaseSideFileSuffixes()) {
+        if (name.endsWith(suffix))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const QStringList &databaseSideFileSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
 RescuePointsModel::Helper::~Helper() = default;
 
 RescuePointsModel::RescuePointsModel(const QDir &directory, const QString &prefix, std::unique_ptr<Helper> helper,
@@ -29,8 +48,11 @@ void RescuePointsModel::reload()
     beginResetModel();
     mEntries.clear();
     const QStringList names = mDirectory.entryList({mPrefix + QStringLiteral("-*")}, QDir::Files, QDir::Name);
-    for (const QString &name : names)
+    for (const QString &name : names) {
+        if (isSideFile(name))
+            continue;
         mEntries.append({name, mHelper->inspect(mDirectory.absoluteFilePath(name))});
+    }
     endResetModel();
 }
 
@@ -127,10 +149,13 @@ void RescuePointsModel::removeRescuePoint(int row)
 {
     if (row < 0 || row >= mEntries.size())
         return;
-    if (!QFile::remove(filePath(row))) {
+    const QString path = filePath(row);
+    if (!QFile::remove(path)) {
         Q_EMIT failedRemoveFile(row);
         return;
     }
+    for (const QString &suffix : databaseSideFileSuffixes())
+        QFile::remove(path + suffix);
     beginRemoveRows(QModelIndex(), row, row);
     mEntries.remove(row);
     endRemoveRows();

@@ -5,12 +5,17 @@
 #include <QDir>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
 
 namespace Zuv {
 namespace Sui {
+
+//! The suffixes of the files SQLite keeps beside a database ("-journal",
+//! "-wal", "-shm"): they belong to their rescue point and are none of their own.
+const QStringList &databaseSideFileSuffixes();
 
 //! How far this version can use a rescue point.
 enum class RescuePointState {
@@ -67,8 +72,8 @@ public:
     //! Lists the directory again and asks the helper about every file.
     void reload();
     void restoreRescuePoint(int row);
-    //! Deletes the row's file; a file that stays keeps its row and is
-    //! reported through failedRemoveFile.
+    //! Deletes the row's file and its side files; a file that stays keeps
+    //! its row and is reported through failedRemoveFile.
     void removeRescuePoint(int row);
     int understoodCount() const;
 

@@ -290,3 +290,18 @@ TEST_F(RescuePointsTest, AnEmptyDirectoryOffersNothingToRestoreAndCancelCloses)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(log.restored.isEmpty());
 }
+
+TEST_F(RescuePointsTest, DatabaseSideFilesBelongToTheirRescuePoint)
+{
+    put(QStringLiteral("sd-2025-11-20T08_30_15"), "understood");
+    put(QStringLiteral("sd-2025-11-20T08_30_15-journal"), "journal");
+    put(QStringLiteral("sd-2025-11-20T08_30_15-wal"), "wal");
+    put(QStringLiteral("sd-2025-11-20T08_30_15-shm"), "shm");
+    put(QStringLiteral("sd-2025-12-01T00_00_00"), "understood");
+    auto model = makeModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(log.inspected.size(), 2);
+
+    model->removeRescuePoint(0);
+    EXPECT_EQ(rescue.entryList(QDir::Files), QStringList{QStringLiteral("sd-2025-12-01T00_00_00")});
+}
