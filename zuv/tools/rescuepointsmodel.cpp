@@ -47,7 +47,7 @@ void RescuePointsModel::reload()
 {
     beginResetModel();
     mEntries.clear();
-    const QStringList names = mDirectory.entryList({mPrefix + QStringLiteral("-*")}, QDir::Files, QDir::Name);
+    const QStringList names = mDirectory.entryList({mPrefix + QStringLiteral("-*")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
     for (const QString &name : names) {
         if (isSideFile(name))
             continue;

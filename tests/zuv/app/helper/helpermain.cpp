@@ -17,6 +17,7 @@
 #include "tebik/preset/appdatadir.h"
 
 #include <QDebug>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +29,12 @@ class StderrPrompt : public Tebik::Prompt
 public:
     void critical(QWidget *, const QString &title, const QString &text) override { print("critical", title, text); }
     void warning(QWidget *, const QString &title, const QString &text) override { print("warning", title, text); }
+    //! Built boxes are printed and left unanswered.
+    QAbstractButton *exec(QMessageBox &box) override
+    {
+        print("question", box.windowTitle(), box.text());
+        return nullptr;
+    }
 
 private:
     static void print(const char *kind, const QString &title, const QString &text)
