@@ -1,5 +1,5 @@
-// The start-up guard on real working databases in the test's application-data
-// directory, with the settings in a temporary directory of their own.
+// The start-up guard on real working databases and settings in the test's
+// temporary application-data directory.
 #include "apptestsupport.h"
 #include "testutil.h"
 
@@ -59,18 +59,20 @@ class StartupGuardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
         clearAppData();
         QSettings settings;
+        settings.clear();
         settings.setValue(QStringLiteral("projectFnam"), QStringLiteral("/work/a.tvp"));
         settings.setValue(QStringLiteral("isProjectDirty"), true);
         settings.setValue(QStringLiteral("system/projectFnam"), QStringLiteral("/work/b.tvs"));
         settings.setValue(QStringLiteral("system/isProjectDirty"), true);
         settings.setValue(QStringLiteral("system/other"), 7);
     }
-    void TearDown() override { clearAppData(); }
+    void TearDown() override
+    {
+        clearAppData();
+        QSettings().clear();
+    }
 
     static void clearAppData()
     {
@@ -97,8 +99,6 @@ protected:
     {
         return sql(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'witness'")).toInt() == 1;
     }
-
-    QTemporaryDir settingsDir;
 };
 
 } // namespace
