@@ -86,11 +86,22 @@ void RestoreRescuePointDialog::updateSummary()
     mUi->summary->setText(rescuePointsSummary(mModel->rowCount(), mModel->understoodCount()));
 }
 
+int RestoreRescuePointDialog::selectedRow() const
+{
+    // The delete cell is selectable in every row, so a click on it selects
+    // rows this version cannot restore; only the date and name cells tell.
+    for (const QModelIndex &index : mUi->overviewTable->selectionModel()->selectedIndexes()) {
+        if (mModel->flags(mModel->index(index.row(), RescuePointsModel::DateColumn)) & Qt::ItemIsSelectable)
+            return index.row();
+    }
+    return -1;
+}
+
 void RestoreRescuePointDialog::updateDetails()
 {
-    const QModelIndexList rows = mUi->overviewTable->selectionModel()->selectedRows();
-    mUi->restoreButton->setEnabled(!rows.isEmpty());
-    mUi->detailsView->setText(rows.isEmpty() ? QString() : rows.constFirst().data(Qt::UserRole).toString());
+    const int row = selectedRow();
+    mUi->restoreButton->setEnabled(row >= 0);
+    mUi->detailsView->setText(row < 0 ? QString() : mModel->index(row, 0).data(Qt::UserRole).toString());
 }
 
 void RestoreRescuePointDialog::reportFailedRemove(int row)
@@ -104,9 +115,9 @@ void RestoreRescuePointDialog::reportFailedRemove(int row)
 
 void RestoreRescuePointDialog::accept()
 {
-    const QModelIndexList rows = mUi->overviewTable->selectionModel()->selectedRows();
-    if (!rows.isEmpty())
-        mModel->restoreRescuePoint(rows.constFirst().row());
+    const int row = selectedRow();
+    if (row >= 0)
+        mModel->restoreRescuePoint(row);
     QDialog::accept();
 }
 

@@ -31,6 +31,8 @@ public:
     QString summaryText() const;
 
 private:
+    //! The first selected row that can be restored, -1 without one.
+    int selectedRow() const;
     void updateSummary();
     void updateDetails();
     void reportFailedRemove(int row);

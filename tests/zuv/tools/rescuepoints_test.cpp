@@ -268,6 +268,9 @@ TEST_F(RescuePointsTest, AFailedDeleteKeepsTheRowAndSaysSo)
     EXPECT_EQ(prompt.boxes[0].text, QStringLiteral("The rescue point \"sd-2026-03-01T10_00_00\" (%1) could not be removed.")
                                         .arg(model->dateText(2)));
     EXPECT_EQ(prompt.boxes[0].buttons, QMessageBox::Close);
+    // The click on the delete cell of a rescue point this version does not
+    // understand offers no restore.
+    EXPECT_FALSE(dialog.findChild<QPushButton *>(QStringLiteral("restoreButton"))->isEnabled());
     EXPECT_EQ(dialog.summaryText(),
               QStringLiteral("Found 3 rescue points, one of which is understood by this version."));
 }
