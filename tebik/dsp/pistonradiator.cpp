@@ -75,13 +75,14 @@ std::complex<double> PistonRadiator::response(double omega, const Point3d &local
         return p;
     const double x = omega / mBinStep;
     const std::size_t n = mGainCorrection.size();
-    // Compared in double first: a frequency far beyond the table must not wrap the index.
-    if (!(x < static_cast<double>(n))) {
+    // Compared in double first: a frequency far beyond the table must not wrap the index. A negative
+    // frequency has no bin either.
+    if (!(x >= 0.0 && x < static_cast<double>(n))) {
         std::cerr << "WARNING: Value out of recorded frequency range (w=" << omega << ") requested! Returning 0."
                   << std::endl;
         return {0.0, 0.0};
     }
-    const std::size_t i = x > 0.0 ? static_cast<std::size_t>(x) : 0;
+    const std::size_t i = static_cast<std::size_t>(x);
     const double f = x - static_cast<double>(i);
     const float lower = mGainCorrection[i];
     const float upper = i + 1 < n ? mGainCorrection[i + 1] : lower;

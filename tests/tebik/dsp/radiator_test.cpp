@@ -136,11 +136,12 @@ TEST(PistonRadiator, TargetCorrectionScalesToTheTargetAndStopsAtItsGrid)
     // From N * binStep on: zero and a warning, other frequencies of the call unaffected.
     testing::internal::CaptureStderr();
     const std::vector<std::complex<double>> p =
-        piston.responses(std::vector<double>{double(n) * grid.angularStep, 1e12, 3.0 * grid.angularStep}, axis);
+        piston.responses(std::vector<double>{double(n) * grid.angularStep, 1e12, 3.0 * grid.angularStep, -1.0}, axis);
     const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_EQ(p[0], std::complex<double>(0.0, 0.0));
     EXPECT_EQ(p[1], std::complex<double>(0.0, 0.0));
     EXPECT_NEAR(std::abs(p[2]), 2.0, 1e-6);
+    EXPECT_EQ(p[3], std::complex<double>(0.0, 0.0)); // no bin below 0 either
     EXPECT_NE(warnings.find("WARNING: Value out of recorded frequency range (w="), std::string::npos);
     EXPECT_NE(warnings.find(") requested! Returning 0.\n"), std::string::npos);
 }
