@@ -400,6 +400,27 @@ void measurementFileSeeds()
     seed(QStringLiteral("pocket_halfhann.crp"), 2, MF::crp(64, 48000, 1, 0, 20, samples));
 }
 
+//! Text tables behind the option byte (separator, decimal mark, layout, footer) and the header-line byte.
+void textTableSeeds()
+{
+    const auto table = [](const char *separator, bool comma, int rows) {
+        QByteArray out = "Frequency Level Phase\n";
+        for (int i = 0; i < rows; ++i) {
+            QByteArray row = QByteArray::number(24.0 * i / (rows - 1)) + separator + QByteArray::number(0.25 * i)
+                             + separator + QByteArray::number(-3 * i) + "\n";
+            out += comma ? row.replace('.', ',') : row;
+        }
+        return out + "END\nchecksum 5\n";
+    };
+    const auto seed = [](const QString &name, quint8 options, quint8 header, const QByteArray &file) {
+        write("text_curve_table", name, QByteArray(1, char(options)) + char(header) + file);
+    };
+    seed(QStringLiteral("comma.txt"), 0 | 32, 1, table(",", false, 17));
+    seed(QStringLiteral("semicolon_decimal_comma.csv"), 1 | 4 | 32 | (1 << 3), 1, table(";", true, 33));
+    seed(QStringLiteral("white_space_db.txt"), 2 | 32 | (2 << 3), 1, table(" \t", false, 17));
+    seed(QStringLiteral("footer_kept.txt"), 0, 1, table(",", false, 17));
+}
+
 //! DAT files behind the four description bytes of the fuzz target: symmetry, V step, H step, band count.
 void datSeeds()
 {
@@ -538,6 +559,7 @@ int main(int argc, char **argv)
     presetFileSeeds();
     spkSeeds();
     measurementFileSeeds();
+    textTableSeeds();
     datSeeds();
     databaseSeeds();
     archiveSeeds();
