@@ -63,8 +63,9 @@ TEST_F(PresetMappingRead, EntriesAreCutFromTheAnswer)
         pump();
         EXPECT_EQ(spy.finished, c.finished);
         EXPECT_EQ(spy.failed.size(), 1 - c.finished);
-        if (c.finished == 0)
+        if (c.finished == 0) {
             EXPECT_EQ(spy.failed.value(0), AbstractRequest::Error);
+        }
         ASSERT_EQ(entries.size(), c.entries.size());
         for (int i = 0; i < entries.size(); ++i) {
             const QByteArray &e = c.entries.at(i);
