@@ -21,6 +21,7 @@
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/curves/spkwriter.h"
+#include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 #include "tebik/protocol/basicheader.h"
@@ -244,6 +245,32 @@ void binarySeeds()
     CusConValues bypass;
     bypass.isBypass = true;
     write("cuscon_values", "bypass_empty", converter.cusConValuesToTlv(bypass));
+}
+
+void cusConDefinitionSeeds()
+{
+    const BinaryConverter &converter = *ZuvFuzz::repository().binaryConverter();
+    CusConDefinition definition(QStringLiteral("Stage"), QColor(0x20, 0x40, 0x60), "seed-id");
+    CusConCtlDefinition gain;
+    gain.name = "Level";
+    gain.type = CusConCtlType::Gain;
+    gain.connections = {{1, TIAddr{QStringLiteral("device"), QStringLiteral("input"), 1, QStringLiteral("gain")}},
+                        {2, TIAddr{QStringLiteral("device"), QStringLiteral("output"), 2, QStringLiteral("gain")}}};
+    definition.addControl(std::move(gain));
+    CusConCtlDefinition eq;
+    eq.name = "Tone";
+    eq.type = CusConCtlType::EqParametric;
+    auto bands = std::make_shared<CusConEqValue::Bands>();
+    bands->push_back({BiquadParam{1000.0, 2, 1.0, -3.0}, true});
+    bands->push_back({BiquadParam{4000.0, 4, 0.5, 2.0}, false});
+    eq.defaultValueEq = CusConEqValue(bands);
+    eq.connections = {{1, TIAddr{QStringLiteral("device"), QStringLiteral("output"), 0, QStringLiteral("eq"), 3}}};
+    definition.addControl(std::move(eq));
+
+    const QByteArray entry = definition.toListRecord() + QByteArray("Stage").leftJustified(32, '\0');
+    write("cuscon_definition", "two_devices",
+          ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter), definition.toDeviceBlock(2, converter)}));
+    write("cuscon_definition", "one_device", ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter)}));
 }
 
 void presetListSeeds()
@@ -498,6 +525,7 @@ int main(int argc, char **argv)
     binarySeeds();
     presetListSeeds();
     deviceAnswerSeeds();
+    cusConDefinitionSeeds();
     presetFileSeeds();
     spkSeeds();
     databaseSeeds();
