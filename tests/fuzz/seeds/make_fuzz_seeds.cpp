@@ -419,6 +419,35 @@ void spkSeeds()
     }
 }
 
+//! DAT files behind the four description bytes of the fuzz target: symmetry, V step, H step, band count.
+void datSeeds()
+{
+    struct Shape
+    {
+        const char *name;
+        quint8 symmetry;
+        quint8 v;
+        quint8 h;
+        quint8 bands;
+        int storedSlices;
+    };
+    for (const Shape &s : {Shape{"right_half", 0, 30, 45, 6, 7}, Shape{"full_closing", 1, 90, 30, 4, 4},
+                           Shape{"quarter", 2, 45, 60, 5, 3}}) {
+        QByteArray bytes;
+        bytes.append(char(s.symmetry)).append(char(s.v)).append(char(s.h)).append(char(s.bands));
+        const int values = 2 * s.storedSlices * (180 / s.h + 1) * s.bands;
+        for (int n = 0; n < values; ++n) {
+            const float value = n < values / 2 ? 1.0f + 0.01f * float(n) : -0.5f + 0.02f * float(n % 50);
+            quint32 bits = 0;
+            std::memcpy(&bits, &value, 4);
+            char le[4];
+            qToLittleEndian(bits, le);
+            bytes.append(le, 4);
+        }
+        write("dat_measurement", QStringLiteral("%1.dat").arg(QLatin1String(s.name)), bytes);
+    }
+}
+
 class NoBrands : public Tebil::BrandMapSource
 {
 public:
@@ -528,6 +557,7 @@ int main(int argc, char **argv)
     cusConDefinitionSeeds();
     presetFileSeeds();
     spkSeeds();
+    datSeeds();
     databaseSeeds();
     archiveSeeds();
     std::printf("seeds written below %s\n", argv[1]);
