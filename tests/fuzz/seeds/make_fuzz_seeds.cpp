@@ -19,6 +19,7 @@
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/curves/spkwriter.h"
+#include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 #include "tebik/protocol/basicheader.h"
@@ -244,6 +245,32 @@ void binarySeeds()
     write("cuscon_values", "bypass_empty", converter.cusConValuesToTlv(bypass));
 }
 
+void cusConDefinitionSeeds()
+{
+    const BinaryConverter &converter = *ZuvFuzz::repository().binaryConverter();
+    CusConDefinition definition(QStringLiteral("Stage"), QColor(0x20, 0x40, 0x60), "seed-id");
+    CusConCtlDefinition gain;
+    gain.name = "Level";
+    gain.type = CusConCtlType::Gain;
+    gain.connections = {{1, TIAddr{QStringLiteral("device"), QStringLiteral("input"), 1, QStringLiteral("gain")}},
+                        {2, TIAddr{QStringLiteral("device"), QStringLiteral("output"), 2, QStringLiteral("gain")}}};
+    definition.addControl(std::move(gain));
+    CusConCtlDefinition eq;
+    eq.name = "Tone";
+    eq.type = CusConCtlType::EqParametric;
+    auto bands = std::make_shared<CusConEqValue::Bands>();
+    bands->push_back({BiquadParam{1000.0, 2, 1.0, -3.0}, true});
+    bands->push_back({BiquadParam{4000.0, 4, 0.5, 2.0}, false});
+    eq.defaultValueEq = CusConEqValue(bands);
+    eq.connections = {{1, TIAddr{QStringLiteral("device"), QStringLiteral("output"), 0, QStringLiteral("eq"), 3}}};
+    definition.addControl(std::move(eq));
+
+    const QByteArray entry = definition.toListRecord() + QByteArray("Stage").leftJustified(32, '\0');
+    write("cuscon_definition", "two_devices",
+          ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter), definition.toDeviceBlock(2, converter)}));
+    write("cuscon_definition", "one_device", ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter)}));
+}
+
 void presetListSeeds()
 {
     QList<PresetInfoList::Entry> entries;
@@ -345,6 +372,35 @@ void spkSeeds()
         const std::string bytes = out->str();
         write("spk_measurement", QStringLiteral("channels_%1.spk").arg(channels),
               QByteArray(bytes.data(), int(bytes.size())));
+    }
+}
+
+//! DAT files behind the four description bytes of the fuzz target: symmetry, V step, H step, band count.
+void datSeeds()
+{
+    struct Shape
+    {
+        const char *name;
+        quint8 symmetry;
+        quint8 v;
+        quint8 h;
+        quint8 bands;
+        int storedSlices;
+    };
+    for (const Shape &s : {Shape{"right_half", 0, 30, 45, 6, 7}, Shape{"full_closing", 1, 90, 30, 4, 4},
+                           Shape{"quarter", 2, 45, 60, 5, 3}}) {
+        QByteArray bytes;
+        bytes.append(char(s.symmetry)).append(char(s.v)).append(char(s.h)).append(char(s.bands));
+        const int values = 2 * s.storedSlices * (180 / s.h + 1) * s.bands;
+        for (int n = 0; n < values; ++n) {
+            const float value = n < values / 2 ? 1.0f + 0.01f * float(n) : -0.5f + 0.02f * float(n % 50);
+            quint32 bits = 0;
+            std::memcpy(&bits, &value, 4);
+            char le[4];
+            qToLittleEndian(bits, le);
+            bytes.append(le, 4);
+        }
+        write("dat_measurement", QStringLiteral("%1.dat").arg(QLatin1String(s.name)), bytes);
     }
 }
 
@@ -483,8 +539,10 @@ int main(int argc, char **argv)
     tftpSeeds();
     binarySeeds();
     presetListSeeds();
+    cusConDefinitionSeeds();
     presetFileSeeds();
     spkSeeds();
+    datSeeds();
     databaseSeeds();
     archiveSeeds();
     std::printf("seeds written below %s\n", argv[1]);
