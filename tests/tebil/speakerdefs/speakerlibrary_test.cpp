@@ -529,8 +529,9 @@ TEST_F(SpeakerLibraryTest, ExtraPresetLibsVerifyTheirHashesAndTheDsdVersion)
                                         {"lib/p.xml", c.stored}}));
         ZuvTest::LogCapture log;
         EXPECT_EQ(library.verifyExtraPresetLibs(), *c.log == 0);
-        if (*c.log)
+        if (*c.log) {
             EXPECT_TRUE(log.contains(QtDebugMsg, c.log)) << log.lines().join('\n').toStdString();
+        }
     }
 }
 
