@@ -535,6 +535,36 @@ void archiveSeeds()
         {{QStringLiteral("f/a.spk"), QByteArray(spkBytes.data(), int(spkBytes.size()))},
          {QStringLiteral("g/frame.geom"), QByteArray(R"({"format_version":1,"edges":[[[0,0,0],[0.6,0,0]]]})")}});
     write("definition_archive", "sections.tvsd", fileBytes(sections));
+
+    // The preset sections: a crossover preset library description and an
+    // extra preset library whose changelog adds, replaces and removes presets.
+    QJsonObject presetDescriptor = ArchiveFixture::minimalDescriptor();
+    presetDescriptor[QStringLiteral("xov_preset_lib")] = QJsonDocument::fromJson(R"({
+        "ddd_signatures":["AAEC"],
+        "manufacturers":[{"id":"yx","name":"Own","product_lines":[
+            {"id":"top","components":[{"id":"c1","preset_ids":["p1","p2"]}]}]}]})").object();
+    presetDescriptor[QStringLiteral("extra_preset_libs")] = QJsonDocument::fromJson(R"([
+        {"dsp_type_id":176,"index_file":"lib/index.json","model_ids":[1,2]}])").array();
+    const QByteArray first = ArchiveFixture::modulePresetXml(QStringLiteral("First"));
+    const QByteArray second = ArchiveFixture::modulePresetXml(QStringLiteral("Second"));
+    auto change = [](const char *kind, const char *fnam, const QByteArray &bytes, const char *id) {
+        return QJsonObject{{"fnam", fnam}, {"change", kind}, {"checksum", ArchiveFixture::md5Hex(bytes)}, {"id", id}};
+    };
+    const QJsonObject index{
+        {"changelog",
+         QJsonArray{QJsonObject{{"lib_version", 1},
+                                {"description", QJsonArray{"First release"}},
+                                {"presets", QJsonArray{change("add", "a.xml", first, "a"),
+                                                       change("add", "b.xml", second, "b")}}},
+                    QJsonObject{{"lib_version", 3},
+                                {"presets", QJsonArray{change("replace", "b.xml", second, "a"),
+                                                       change("remove", "b.xml", second, "b")}}}}}};
+    const QString presets = dir.filePath(QStringLiteral("presetlibs.tvsd"));
+    ArchiveFixture::writeArchive(presets, presetDescriptor,
+                                 {{QStringLiteral("lib/index.json"), QJsonDocument(index).toJson()},
+                                  {QStringLiteral("lib/a.xml"), first},
+                                  {QStringLiteral("lib/b.xml"), second}});
+    write("definition_archive", "presetlibs.tvsd", fileBytes(presets));
 }
 
 } // namespace
