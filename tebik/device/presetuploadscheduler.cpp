@@ -64,16 +64,24 @@ PresetInfoList::Index PresetUploadSchedulerNonUser::findFreeIndex(quint8 /*arg*/
 {
     QSet<PresetInfoList::Index> used = mAmp2Syncer->xoverPresetInfoList().occupiedIndices();
     used.unite(mAmp2Syncer->powerAmpPresetInfoList().usedIndexes());
-    used.insert(PresetListSyncer::liveSlot());
+    const std::optional<PresetInfoList::Index> free = firstFreeLibraryIndex(used, reserved());
+    if (!free)
+        throw SchedulePresetIdxFailed(QStringLiteral("PresetUploadSchedulerNonUser"));
+    return *free;
+}
+
+std::optional<PresetInfoList::Index> firstFreeLibraryIndex(const QSet<PresetInfoList::Index> &used,
+                                                           const QSet<PresetInfoList::Index> &reserved)
+{
     PresetInfoList::Index candidate(0, false, 0);
-    while (used.contains(candidate) || reserved().contains(candidate)) {
+    while (candidate == PresetListSyncer::liveSlot() || used.contains(candidate) || reserved.contains(candidate)) {
         if (candidate.position < 255) {
             ++candidate.position;
         } else if (candidate.bank < 255) {
             ++candidate.bank;
             candidate.position = 0;
         } else {
-            throw SchedulePresetIdxFailed(QStringLiteral("PresetUploadSchedulerNonUser"));
+            return std::nullopt;
         }
     }
     return candidate;

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace Tebik {
 
 class PresetListSyncer;
@@ -77,5 +79,13 @@ protected:
 private:
     PresetListSyncerAmp2 *mAmp2Syncer;
 };
+
+/*!
+ * The first Index outside the user area, position by position and bank by
+ * bank, that is neither used nor reserved nor the live slot; empty when
+ * there is none.
+ */
+std::optional<PresetInfoList::Index> firstFreeLibraryIndex(const QSet<PresetInfoList::Index> &used,
+                                                           const QSet<PresetInfoList::Index> &reserved);
 
 } // namespace Tebik
