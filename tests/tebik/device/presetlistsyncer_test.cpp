@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<Tebik::BinaryConverter> converter;
     std::unique_ptr<Tebik::DPreset> preset;
     ZuvTest::ScriptedCommunicator communicator;
-    ZuvTest::SyncerDevice device{&communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.78"))), 1};
+    ZuvTest::SyncerDevice device{&communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.72"))), 1};
     PresetListSyncerUserBase *syncer = nullptr;
     ZuvTest::ScriptedAnswers side{communicator};
 };

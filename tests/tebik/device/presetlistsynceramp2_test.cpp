@@ -55,7 +55,7 @@ protected:
     }
 
     ZuvTest::ScriptedCommunicator communicator;
-    ZuvTest::SyncerDevice device{&communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.79"))), 1};
+    ZuvTest::SyncerDevice device{&communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.72"))), 1};
     PresetListSyncerAmp2 *syncer = nullptr;
     ZuvTest::ScriptedAnswers side{communicator};
     std::unique_ptr<QList<int>> xoverStates;
