@@ -279,4 +279,9 @@ void PresetListSyncer::refreshActivePreset()
     Q_EMIT activePresetChanged();
 }
 
+DeviceSpecMini deviceTypeIdOfSyncer(const PresetListSyncer *syncer)
+{
+    return deviceTypeIdOf(syncer ? syncer->device() : nullptr);
+}
+
 } // namespace Tebik

@@ -141,4 +141,7 @@ private:
     QPointer<AbstractRequest> mActivePresetRequest;
 };
 
+//! deviceTypeIdOf the syncer's device; the empty id for a null syncer.
+DeviceSpecMini deviceTypeIdOfSyncer(const PresetListSyncer *syncer);
+
 } // namespace Tebik

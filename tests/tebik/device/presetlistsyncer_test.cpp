@@ -140,6 +140,15 @@ TEST_F(UserBaseSyncer, DirtyMarkIsAnnouncedOnceUntilAReferenceClearsIt)
     EXPECT_FALSE(syncer->activeDirty());
 }
 
+TEST_F(UserBaseSyncer, NamesItsDeviceAndReadsItsStartPosition)
+{
+    device.data.rawBlock()->at(26) = 7;
+    EXPECT_EQ(syncer->indexFromDeviceData(device.data), (Index{7, false, 0}));
+    EXPECT_TRUE(syncer->logPrefix().startsWith(QStringLiteral("PLS::\"")));
+    EXPECT_EQ(Tebik::deviceTypeIdOfSyncer(syncer).toString(), Tebik::deviceTypeIdText(&device));
+    EXPECT_EQ(Tebik::deviceTypeIdOfSyncer(nullptr).toString(), Tebik::DeviceSpecMini().toString());
+}
+
 // --- recalls
 
 TEST_F(UserBaseSyncer, RecallAtAPositionOutsideTheListRecallsTheLiveSlot)
