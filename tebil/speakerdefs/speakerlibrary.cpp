@@ -502,6 +502,15 @@ QStringList SpeakerLibrary::presetFileNames()
     return {presetDatabaseEntryName};
 }
 
+bool SpeakerLibrary::isLoadingMeasurements() const
+{
+    for (const PendingMeasurement &pending : mPendingMeasurements) {
+        if (!pending.failed)
+            return true;
+    }
+    return false;
+}
+
 QFuture<MeasurementPtr> SpeakerLibrary::measurement(const QString &dsdId, const QString &measurementId,
                                                     bool checkOnly)
 {
@@ -520,7 +529,7 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const QString &dsdId, const 
         return pending->future;
 
     const QString archivePath = filePath(dsdId);
-    if (!checkOnly && mPendingMeasurements.isEmpty())
+    if (!checkOnly && !isLoadingMeasurements())
         Q_EMIT startedLoadingSpeakers();
     const std::optional<QFuture<MeasurementPtr>> load = mMeasurementLoader(*description, archivePath, checkOnly);
     if (!load)
@@ -548,7 +557,14 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const QString &dsdId, const 
             }
         }
         if (failed) {
-            // The failed load stays pending: later requests get its canceled future.
+            // The failed load stays pending: later requests get its canceled
+            // future. It has ended all the same, so a busy display ends too.
+            const auto it = mPendingMeasurements.find(key);
+            if (it != mPendingMeasurements.end() && it->serial == serial) {
+                it->failed = true;
+                if (!isLoadingMeasurements())
+                    Q_EMIT finishedLoadingSpeakers();
+            }
             deferred.reportCanceled();
             deferred.reportFinished();
             return;
@@ -558,7 +574,7 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const QString &dsdId, const 
         // After clear() the key may be gone or belong to a newer load.
         if (stillPending != mPendingMeasurements.constEnd() && stillPending->serial == serial)
             mPendingMeasurements.remove(key);
-        if (mPendingMeasurements.isEmpty())
+        if (!isLoadingMeasurements())
             Q_EMIT finishedLoadingSpeakers();
         deferred.reportResult(measurement);
         deferred.reportFinished();

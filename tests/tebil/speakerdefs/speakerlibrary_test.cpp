@@ -628,7 +628,11 @@ TEST_F(Measurements, FailedLoadStaysAndCancelsLaterRequests)
     const QFuture<Tebil::MeasurementPtr> again = mLibrary.measurement("ab", "m1", false);
     EXPECT_TRUE(again.isCanceled());
     EXPECT_EQ(mLoads.started.size(), 1);
-    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(finished.count(), 1) << "a failed load has ended too";
+
+    QSignalSpy started(&mLibrary, &SpeakerLibrary::startedLoadingSpeakers);
+    mLibrary.measurement("ab", "m2", false);
+    EXPECT_EQ(started.count(), 1) << "the failed load is no load in flight";
 }
 
 TEST_F(Measurements, ClearDropsPendingLoads)
