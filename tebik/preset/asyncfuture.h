@@ -105,16 +105,31 @@ public:
         whenFinished(other, context, [self](const QFuture<T> &done) mutable {
             if constexpr (std::is_void_v<T>) {
                 if (done.isCanceled())
-                    self.cancel();
+                    self.failLike(done);
                 else
                     self.complete();
             } else {
                 if (hasResult(done))
                     self.complete(done.result());
                 else
-                    self.cancel();
+                    self.failLike(done);
             }
         });
+    }
+
+    //! Cancels, passing on the exception a finished, failed future stores.
+    template<typename U>
+    void failLike(const QFuture<U> &failed)
+    {
+        try {
+            QFuture<U> copy = failed;
+            copy.waitForFinished();
+        } catch (const QException &e) {
+            reportException(e);
+            return;
+        } catch (...) {
+        }
+        cancel();
     }
 
     void cancel()
@@ -145,7 +160,8 @@ private:
 
 /*!
  * A future that finishes when every one of the futures has finished, and is
- * canceled as soon as one of them is canceled. An empty list finishes at once.
+ * canceled as soon as one of them is canceled, with its exception. An empty
+ * list finishes at once.
  */
 template<typename T>
 QFuture<void> combine(const QList<QFuture<T>> &futures, QObject *context = mainThreadContext())
@@ -159,7 +175,7 @@ QFuture<void> combine(const QList<QFuture<T>> &futures, QObject *context = mainT
     for (const QFuture<T> &future : futures) {
         whenFinished(future, context, [all, left](const QFuture<T> &done) mutable {
             if (done.isCanceled())
-                all.cancel();
+                all.failLike(done);
             else if (--*left == 0)
                 all.complete();
         });
@@ -181,6 +197,18 @@ struct Unwrap<QFuture<R>>
 {
     using Type = R;
     static constexpr bool isFuture = true;
+};
+
+template<typename T, typename F>
+struct ContinuationResult
+{
+    using Type = std::invoke_result_t<F &, const T &>;
+};
+
+template<typename F>
+struct ContinuationResult<void, F>
+{
+    using Type = std::invoke_result_t<F &>;
 };
 
 //! Runs f and hands its outcome to the deferred; exceptions cancel it and stop here.
@@ -213,23 +241,23 @@ void runInto(Deferred<R> &deferred, QObject *context, F &f, Args &&...args)
  * (f() for a future without result type) in the thread of context. The
  * returned future finishes with what f returns; when f returns a future, with
  * that future's outcome. A canceled source cancels the result without calling
- * f; an exception from f is stored in the result, which is then canceled.
+ * f but passes on the exception it stores; an exception from f is stored in
+ * the result, which is then canceled.
  */
 template<typename T, typename F>
 auto then(const QFuture<T> &future, QObject *context, F f)
 {
-    using Returned = std::conditional_t<std::is_void_v<T>, std::invoke_result<F &>, std::invoke_result<F &, const T &>>;
-    using R = typename Detail::Unwrap<typename Returned::type>::Type;
+    using R = typename Detail::Unwrap<typename Detail::ContinuationResult<T, F>::Type>::Type;
     Deferred<R> deferred;
     whenFinished(future, context, [deferred, context, f = std::move(f)](const QFuture<T> &done) mutable {
         if constexpr (std::is_void_v<T>) {
             if (done.isCanceled())
-                deferred.cancel();
+                deferred.failLike(done);
             else
                 Detail::runInto(deferred, context, f);
         } else {
             if (!hasResult(done))
-                deferred.cancel();
+                deferred.failLike(done);
             else
                 Detail::runInto(deferred, context, f, done.result());
         }

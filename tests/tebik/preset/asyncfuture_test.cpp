@@ -48,6 +48,8 @@ TEST(AsyncFuture, DeferredFollowsAnotherFutureWithResultOrCancellation)
     failing.reportException(Tebik::ConfigurationError("x", "broken"));
     ASSERT_TRUE(settle(follower2.future()));
     EXPECT_TRUE(follower2.future().isCanceled());
+    QFuture<int> passedOn = follower2.future();
+    EXPECT_THROW(passedOn.waitForFinished(), Tebik::Exception) << "the reason travels along";
 }
 
 TEST(AsyncFuture, ReportedExceptionCancelsAndIsKept)
