@@ -71,12 +71,6 @@ QFuture<Tebik::CompositeRadiator> combineRadiators(const QList<QFuture<RadiatorP
     });
 }
 
-//! The maximum rating of an element: given only as max_power_aes together with impedance.
-std::optional<double> numberIfPresent(const Tebik::JsonObjectJP &element, const QString &key)
-{
-    return element.optDouble(key);
-}
-
 } // namespace
 
 SpeakerComponentDescription::SpeakerComponentDescription(const Tebik::JsonObjectJP &entry, const QString &dsdId,
@@ -231,8 +225,8 @@ QFuture<RadiatorPtr> SpeakerComponentDescription::buildElement(const Tebik::Json
     const Vec3 position = element.vec3Or(QStringLiteral("position"), Vec3{}) + offset;
     const Vec3 direction = element.vec3Or(QStringLiteral("direction"), Vec3{});
     const bool zInverted = element.boolOr(QStringLiteral("is_z_inverted"), false);
-    const std::optional<double> maxPower = numberIfPresent(element, QStringLiteral("max_power_aes"));
-    const std::optional<double> impedance = numberIfPresent(element, QStringLiteral("impedance"));
+    const std::optional<double> maxPower = element.optDouble(QStringLiteral("max_power_aes"));
+    const std::optional<double> impedance = element.optDouble(QStringLiteral("impedance"));
     const QStringList filters = element.getStringList(QStringLiteral("filter"));
     if (maxPower.has_value() != impedance.has_value())
         throw Tebik::ConfigurationError(
