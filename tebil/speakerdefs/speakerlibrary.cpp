@@ -529,9 +529,19 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const QString &dsdId, const 
         return pending->future;
 
     const QString archivePath = filePath(dsdId);
-    if (!checkOnly && !isLoadingMeasurements())
+    const bool announced = !checkOnly && !isLoadingMeasurements();
+    if (announced)
         Q_EMIT startedLoadingSpeakers();
-    const std::optional<QFuture<MeasurementPtr>> load = mMeasurementLoader(*description, archivePath, checkOnly);
+    std::optional<QFuture<MeasurementPtr>> load;
+    try {
+        load = mMeasurementLoader(*description, archivePath, checkOnly);
+    } catch (...) {
+        // A description that fails its checks starts nothing; a busy display
+        // that the announcement started must still end.
+        if (announced)
+            Q_EMIT finishedLoadingSpeakers();
+        throw;
+    }
     if (!load)
         return finishedMeasurementFuture(MeasurementPtr());
 

@@ -140,8 +140,10 @@ TEST_P(DatHeaderChecks, ThrowBeforeAnyTaskStarts)
 {
     load(QJsonArray{GetParam().measurement}, {});
     QSignalSpy started(&mLibrary, &SpeakerLibrary::startedLoadingSpeakers);
+    QSignalSpy finished(&mLibrary, &SpeakerLibrary::finishedLoadingSpeakers);
     EXPECT_EQ(messageOf([&] { mLibrary.measurement("ab", "m", false); }), GetParam().message);
     EXPECT_EQ(mStarted, 0);
+    EXPECT_EQ(finished.count(), started.count()) << "an announced load that never started has ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(
