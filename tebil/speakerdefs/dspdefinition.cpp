@@ -17,7 +17,8 @@ DspDefinition::Channel::Channel(const Tebik::JsonObjectJP &entry, const SpeakerC
     const SpeakerLibrary *library = component.library();
     limiter = library ? library->limiter(component.dsdId(), limiterId) : nullptr;
     if (!limiter)
-        throw Tebik::ConfigurationError(QStringLiteral("limiter"), QStringLiteral("Undefined limiter in DSP definition"));
+        throw Tebik::ConfigurationError(QStringLiteral("limiter"),
+                                        QStringLiteral("Undefined limiter in DSP definition"));
     // Only the filters a DSP can run count; "$alias" is resolved by the filter set later.
     const bool known = filter == QLatin1String("bypass") || filter.startsWith(QLatin1Char('$'))
         || (library && library->hasDspFilter(component.dsdId(), filter));

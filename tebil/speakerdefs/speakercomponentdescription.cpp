@@ -233,7 +233,8 @@ QFuture<RadiatorPtr> SpeakerComponentDescription::buildElement(const Tebik::Json
             subject, QStringLiteral("On each element define either both max_power_aes and impedance or none of it"));
     if (filters.size() != mFilterSettings.size())
         throw Tebik::ConfigurationError(
-            subject, QStringLiteral("%1 filters, but %2 filter_settings").arg(filters.size()).arg(mFilterSettings.size()));
+            subject,
+            QStringLiteral("%1 filters, but %2 filter_settings").arg(filters.size()).arg(mFilterSettings.size()));
     std::shared_ptr<Tebik::Filter> filter;
     const QString filterName = filters.value(filterSetting);
     if (filterName != QLatin1String("bypass")) {
@@ -242,9 +243,10 @@ QFuture<RadiatorPtr> SpeakerComponentDescription::buildElement(const Tebik::Json
             throw Tebik::ConfigurationError(subject, QStringLiteral("filter %1 is not defined").arg(filterName));
     }
 
+    // The placement turns about y first, then z (the vertical axis), then x.
     const Tebik::Placement placement(direction[1] * degreesToRadians, direction[0] * degreesToRadians,
-                                     direction[2] * degreesToRadians, Tebik::Point3d{position[0], position[1], position[2]},
-                                     zInverted);
+                                     direction[2] * degreesToRadians,
+                                     Tebik::Point3d{position[0], position[1], position[2]}, zInverted);
     std::optional<double> rating;
     if (maxPower && impedance)
         rating = *maxPower * *impedance;
