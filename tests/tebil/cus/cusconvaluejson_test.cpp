@@ -255,7 +255,7 @@ TEST(CusValueJson, RejectsTextItCannotRead)
 
 TEST(CusValueJson, RejectsDeepNestingWithoutRecursingIntoIt)
 {
-    const QString deep = QStringLiteral("{\"value0\": ") + QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'))
+    const QString deep = QStringLiteral("{\"value0\": ") + QString(1000000, QLatin1Char('[')) + QString(1000000, QLatin1Char(']'))
         + QStringLiteral("}");
     EXPECT_THROW(valueFromJson(deep, CusConCtlType::EqParametric), std::exception);
     // Brackets inside strings are text, not nesting.
