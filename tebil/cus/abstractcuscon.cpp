@@ -1,5 +1,7 @@
 #include "tebil/cus/abstractcuscon.h"
 
+#include "tebil/cus/cusregistration.h"
+
 #include <QDebug>
 
 namespace Tebil {

@@ -36,8 +36,5 @@ enum class SyncLossReason {
 };
 Q_ENUM_NS(SyncLossReason)
 
-//! Registers the enumerations for queued connections and QVariants; idempotent.
-void registerCusLibrary();
-
 } // namespace Cus
 } // namespace Tebil

@@ -1,3 +1,5 @@
+#include "tebil/cus/cusregistration.h"
+
 #include "tebil/cus/cusenums.h"
 
 #include "tebik/binpreset/cuscon/cusconvalue.h"

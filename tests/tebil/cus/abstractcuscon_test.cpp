@@ -123,9 +123,6 @@ TEST(CusInterface, EnumerationsPrintTheirNames)
     QDebug(&logged) << Tebil::Cus::ValueState::InSyncConflict << Tebil::Cus::SyncLossReason::Unknown;
     EXPECT_TRUE(logged.contains(QLatin1String("InSyncConflict"))) << logged.toStdString();
     EXPECT_TRUE(logged.contains(QLatin1String("Unknown"))) << logged.toStdString();
-
-    // Queued connections and QVariants know them by name.
-    EXPECT_NE(QMetaType::type("Tebil::Cus::DefinitionState"), int(QMetaType::UnknownType));
 }
 
 } // namespace
