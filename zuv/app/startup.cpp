@@ -3,6 +3,7 @@
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/configregistration.h"
 #include "tebik/config/dcruniversal.h"
+#include "tebik/curves/curvesregistration.h"
 #include "tebik/dsp/dspregistration.h"
 #include "tebik/preset/appdatadir.h"
 #include "tebik/preset/presetregistration.h"
@@ -97,6 +98,7 @@ void registerLibraries()
     Tebik::registerConfigLibrary();
     Tebik::registerBinpresetLibrary();
     Tebik::registerDspLibrary();
+    Tebik::registerCurvesLibrary();
     Tebil::registerDeveloperPresetDescriptions();
 }
 
