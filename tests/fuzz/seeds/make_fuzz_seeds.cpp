@@ -33,6 +33,7 @@
 #include "tebil/db/padddbmanager.h"
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
+#include "tebil/cus/cusconvaluejson.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +272,25 @@ void cusConDefinitionSeeds()
     write("cuscon_definition", "two_devices",
           ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter), definition.toDeviceBlock(2, converter)}));
     write("cuscon_definition", "one_device", ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter)}));
+}
+
+// First byte the control kind, then the text.
+void cusValueJsonSeeds()
+{
+    const auto seed = [](const char *name, CusConCtlType type, const QVariant &value) {
+        write("cuscon_value_json", QString::fromLatin1(name),
+              QByteArray(1, char(type)) + Tebil::Cus::valueToJson(value, type).toUtf8());
+    };
+    CusConGainValue gain;
+    gain.gain = -6.5;
+    gain.isMute = true;
+    seed("gain", CusConCtlType::Gain, QVariant::fromValue(gain));
+    seed("delay", CusConCtlType::Delay, QVariant(384));
+    auto bands = std::make_shared<CusConEqValue::Bands>();
+    bands->push_back({BiquadParam{1000.0, 2, 1.0, -3.0}, true});
+    bands->push_back({BiquadParam{4000.0, 4, 0.5, 2.0}, false});
+    seed("eq_two_bands", CusConCtlType::EqParametric, QVariant::fromValue(CusConEqValue(bands)));
+    seed("eq_unset", CusConCtlType::EqParametric, QVariant::fromValue(CusConEqValue()));
 }
 
 void presetListSeeds()
@@ -621,6 +641,7 @@ int main(int argc, char **argv)
     presetListSeeds();
     deviceAnswerSeeds();
     cusConDefinitionSeeds();
+    cusValueJsonSeeds();
     presetFileSeeds();
     spkSeeds();
     datSeeds();
