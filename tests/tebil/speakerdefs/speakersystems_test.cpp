@@ -1,4 +1,5 @@
 #include "tebil/speakerdefs/deviceidentity.h"
+#include "tebil/speakerdefs/failuremodelistmodel.h"
 #include "tebil/speakerdefs/riggingsummary.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 #include "tebil/speakerdefs/speakersystemdescription.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QSignalSpy>
+#include <QStringListModel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -517,4 +521,160 @@ TEST(FiltersetAliases, AliasesNameTheKeyWithoutTheirMark)
     EXPECT_TRUE(plain.providesAliases({"$hp"}));
     EXPECT_FALSE(marked.providesAliases({"$hp"}));
     EXPECT_TRUE(marked.providesAliases({}));
+}
+
+// --- failure modes ------------------------------------------------------------------
+
+namespace {
+
+QJsonObject failureMode(const QString &id, const QJsonObject &muted, const QJsonArray &modelIds)
+{
+    return QJsonObject{{"id", id}, {"description", "Lost " + id}, {"model_ids", modelIds}, {"muted_dsp_channels", muted}};
+}
+
+QJsonObject fallbackGroup(const QString &id, const QJsonArray &modes)
+{
+    return QJsonObject{{"id", id}, {"name", "Group " + id}, {"description", "d"}, {"failure_modes", modes}};
+}
+
+//! A cluster whose setup "s" has DSPs 0 and 1 (two channels each, from dual) and 2 (four channels, from sub).
+QJsonObject clusterWithFailures(const QJsonArray &groups)
+{
+    return cluster(1, {with(setup("s", {element("~.dual"), element("~.f"), element("~.sub")}),
+                            {{"fallback_groups", groups}})});
+}
+
+std::string mutedPathError(const QString &key, const QString &reason)
+{
+    Tebik::JsonPath path{QStringLiteral("speaker_library"), {}};
+    for (const auto &k : {std::variant<QString, int>(QStringLiteral("speaker_systems")), std::variant<QString, int>(0),
+                          std::variant<QString, int>(QStringLiteral("setups")), std::variant<QString, int>(0),
+                          std::variant<QString, int>(QStringLiteral("fallback_groups")), std::variant<QString, int>(0),
+                          std::variant<QString, int>(QStringLiteral("failure_modes")), std::variant<QString, int>(0),
+                          std::variant<QString, int>(QStringLiteral("muted_dsp_channels")),
+                          std::variant<QString, int>(key)})
+        path.keys.append(k);
+    return Tebik::ConfigurationErrorJP(path, reason).message().toStdString();
+}
+
+class FakeSystem : public QObject, public Tebil::CurrentSetupSource
+{
+public:
+    Tebil::SpeakerSystemDescription::Setup setup;
+    Tebil::SpeakerSystemDescription::Setup currentSetup() const override { return setup; }
+};
+
+} // namespace
+
+TEST_F(SpeakerSystems, FailureModesDeriveActiveDspsAndTheirModelIds)
+{
+    const struct
+    {
+        const char *name;
+        QJsonObject muted;
+        QJsonArray modelIds;
+        QList<int> active;
+        QList<quint16> dspModelIds;
+    } cases[] = {
+        {"all of the last DSP", {{"2", "all"}}, {5, 6}, {0, 1}, {5, 6, 0}},
+        {"all of the middle DSP", {{"1", "all"}}, {17, 42}, {0, 2}, {17, 0, 42}},
+        {"four entries mute four channels", {{"2", QJsonArray{0, 0, 1, 1}}}, {1, 2}, {0, 1}, {1, 2, 0}},
+        {"two of four channels", {{"2", QJsonArray{0, 1}}}, {1, 2, 3}, {0, 1, 2}, {1, 2, 3}},
+        {"a DSP the setup lacks", {{"99", QJsonArray{0, 1, 2, 3, 4}}}, {1, 2, 3}, {0, 1, 2}, {1, 2, 3}},
+        {"a key that is no number is DSP 0", {{"x", "all"}}, {8, 9}, {1, 2}, {0, 8, 9}},
+        {"low 16 bits", {}, {65537, 2, 3}, {0, 1, 2}, {1, 2, 3}},
+        {"short model ids read 0", {}, {7}, {0, 1, 2}, {7, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const SystemSetup s = loadSystem(clusterWithFailures({fallbackGroup("g", {failureMode("m", c.muted, c.modelIds)})}))
+                                  .setup("s");
+        const Tebil::FailureMode mode = s.failureMode("m");
+        EXPECT_EQ(mode.activeDsps, c.active) << c.name;
+        EXPECT_EQ(mode.dspModelIds, c.dspModelIds) << c.name;
+    }
+
+    const SystemSetup s = loadSystem(clusterWithFailures(
+                                         {fallbackGroup("g", {failureMode("a", {{"2", "all"}}, {}),
+                                                              with(failureMode("b", {}, {}), {{"short_name", 5}})}),
+                                          fallbackGroup("h", {with(failureMode("c", {}, {}), {{"short_name", "C"}})})}))
+                              .setup("s");
+    EXPECT_EQ(s.dspCount(mLibrary.get()), 3u);
+    EXPECT_EQ(s.failureMode("a").mutedDspChannels.value(2), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(s.failureModeIds(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(s.failureModes().size(), 3);
+    EXPECT_EQ(s.fallbackGroup("h").failureModeIds(), QStringList{"c"});
+    EXPECT_EQ(s.failureMode("b").shortName, QString());
+    EXPECT_EQ(s.failureMode("c").shortName, QStringLiteral("C"));
+    EXPECT_TRUE(s.failureMode("zz").id.isEmpty());
+    EXPECT_TRUE(s.fallbackGroup("zz").failureModes.isEmpty());
+}
+
+TEST_F(SpeakerSystems, FailureModeFailures)
+{
+    const struct
+    {
+        const char *name;
+        QJsonObject muted;
+        std::string expected;
+    } cases[] = {
+        {"all beyond the DSPs", {{"3", "all"}},
+         mutedPathError("3", "DSP index 3 out of range for this cluster setup")},
+        {"all below the DSPs", {{"-1", "all"}},
+         mutedPathError("-1", "DSP index -1 out of range for this cluster setup")},
+        {"case matters", {{"0", "ALL"}},
+         mutedPathError("0", "Expected array or \"all\" string for muted_dsp_channels")},
+        {"number", {{"0", 1}}, mutedPathError("0", "Expected array or \"all\" string for muted_dsp_channels")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(loadError(clusterWithFailures({fallbackGroup("g", {failureMode("m", c.muted, {})})})), c.expected)
+            << c.name;
+    QJsonObject noModelIds = failureMode("m", {}, {});
+    noModelIds.remove("model_ids");
+    EXPECT_NE(loadError(clusterWithFailures({fallbackGroup("g", {noModelIds})})).find("Expected an array."),
+              std::string::npos);
+}
+
+TEST_F(SpeakerSystems, FailureModeListModelShowsTheCurrentSetup)
+{
+    const SystemSetup s = loadSystem(clusterWithFailures({fallbackGroup(
+                                         "g", {failureMode("a", {{"1", "all"}}, {17, 42}), failureMode("b", {}, {})})}))
+                              .setup("s");
+    Tebil::FailureModeListModel model(nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    FakeSystem system;
+    system.setup = s;
+    model.setSystem(&system);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole), QVariant(QStringLiteral("Lost a")));
+    EXPECT_EQ(model.data(model.index(1), Qt::UserRole), QVariant(QStringLiteral("b")));
+    const QVariant ids = model.data(model.index(0), Qt::UserRole + 1);
+    EXPECT_EQ(QString::fromLatin1(ids.typeName()), QStringLiteral("QList<ushort>"));
+    EXPECT_EQ(ids.value<QList<ushort>>(), (QList<ushort>{17, 0, 42}));
+    EXPECT_FALSE(model.data(model.index(0), Qt::ToolTipRole).isValid());
+
+    // Rows outside the list answer without reading past it.
+    QStringListModel longer(QStringList{"0", "1", "2", "3", "4", "5"});
+    const QModelIndex outside = longer.index(5);
+    EXPECT_TRUE(model.data(outside, Qt::UserRole + 1).value<QList<ushort>>().isEmpty());
+    EXPECT_FALSE(model.data(outside, Qt::DisplayRole).isValid());
+
+    // A snapshot: later changes of the system show after the next setSystem only.
+    system.setup = SystemSetup();
+    EXPECT_EQ(model.rowCount(), 2);
+    system.setup = s;
+    system.setup.setupId.clear();
+    model.setSystem(&system);
+    EXPECT_EQ(model.rowCount(), 0) << "a setup without id lists nothing";
+
+    system.setup = s;
+    model.setSystem(&system);
+    model.setSystem(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+
+    QObject notASystem;
+    model.setSystem(&notASystem);
+    EXPECT_EQ(model.rowCount(), 0);
 }
