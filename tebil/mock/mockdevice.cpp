@@ -1,0 +1,134 @@
+#include "tebil/mock/mockdevice.h"
+
+#include "tebik/binpreset/binaryconverter.h"
+#include "tebik/config/deviceconfigrepo.h"
+#include "tebik/device/simplecommandrequest.h"
+#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebil/mock/mockcommunicator.h"
+
+#include <QBitArray>
+
+namespace Tebik {
+
+namespace {
+
+// Sequence numbers of a simulated device start at 1, those of a connected one at 0.
+constexpr qint32 FirstSequenceNumber = 1;
+
+} // namespace
+
+MockDevice::MockDevice(const DeviceConfigRepo *repository, const DeviceData &data, QObject *parent)
+    : Device(parent)
+    , mCommunicator(new MockCommunicator(this))
+    , mFactory(std::make_unique<V2DeviceCommandFactory>(ConnectionInfo(), 1, FirstSequenceNumber))
+{
+    setPresetPreprocessor(repository->presetPreprocessor(int(data.deviceTypeId())));
+    setBinaryConverter(new BinaryConverter(repository, this));
+}
+
+MockDevice::~MockDevice() = default;
+
+ConnectionInfo MockDevice::connectionInfo() const
+{
+    return ConnectionInfo();
+}
+
+QBitArray MockDevice::onlineComponents() const
+{
+    return QBitArray(1, mOnline);
+}
+
+int MockDevice::componentCount() const
+{
+    return 1;
+}
+
+QList<AbstractDeviceCommandFactory *> MockDevice::commandFactories() const
+{
+    return {mFactory.get()};
+}
+
+// The four request makers send exactly the commands of the typed preset and
+// device-data requests; they become those requests once these exist.
+AbstractRequest *MockDevice::createActivePresetIdRequest()
+{
+    return started(new SimpleCommandRequest(this, [](const AbstractDeviceCommandFactory *factory) {
+        return QList<DeviceCommand>{factory->retrieveActivePreset()};
+    }));
+}
+
+AbstractRequest *MockDevice::createSubmitPresetRequest(const QList<QByteArray> &images, PresetInfoList::Index index,
+                                                       quint8 flags)
+{
+    return started(new SimpleCommandRequest(this, [images, index, flags](const AbstractDeviceCommandFactory *factory) {
+        QList<DeviceCommand> commands;
+        for (int c = 0; c < images.size(); ++c)
+            commands.append(factory->submitPreset(index, images.at(c), flags, quint8(c)));
+        return commands;
+    }));
+}
+
+AbstractRequest *MockDevice::createRetrievePresetRequest(PresetInfoList::Index index,
+                                                         std::optional<quint8> component)
+{
+    return started(new SimpleCommandRequest(this, [index, component](const AbstractDeviceCommandFactory *factory) {
+        return factory->retrievePreset(index.position, component, index.up ? 1 : 0);
+    }));
+}
+
+AbstractRequest *MockDevice::createSubmitDeviceDataRequest(const DeviceData &data, const QByteArray &extraBytes,
+                                                           bool bytesOnly, quint8 flags)
+{
+    const DeviceData::Block block = data.isEmpty() ? DeviceData::Block{} : data.first();
+    return started(new SimpleCommandRequest(
+        this, [block, extraBytes, bytesOnly, flags](const AbstractDeviceCommandFactory *factory) {
+            return factory->submitDeviceData(block, extraBytes, bytesOnly, flags);
+        }));
+}
+
+DeviceCommunicator *MockDevice::communicator() const
+{
+    return mCommunicator;
+}
+
+DeviceData::Block MockDevice::deviceDataBlockForSubmit(const DeviceData::Block &block, int)
+{
+    return block;
+}
+
+void MockDevice::setResponseInterval(int milliseconds)
+{
+    mCommunicator->setInterval(milliseconds);
+}
+
+void MockDevice::setOnline(bool online)
+{
+    if (online == mOnline)
+        return;
+    mOnline = online;
+    Q_EMIT onlineStateChanged(this);
+    if (online)
+        Q_EMIT receivedDeviceData(this);
+}
+
+BasicHeader MockDevice::replyHeader(const DeviceCommand &command) const
+{
+    BasicHeader header(command.header ? command.header->bytes() : QByteArray());
+    header.setFlag(BasicHeader::RES, true);
+    header.setFlag(BasicHeader::EXP, false);
+    header.setUniqueId(uniqueId());
+    return header;
+}
+
+MockDevice::Reply MockDevice::reply(const BasicHeader &header, const QByteArray &blockData)
+{
+    return Reply{QSharedPointer<BasicHeader>::create(header), blockData};
+}
+
+SimpleCommandRequest *MockDevice::started(SimpleCommandRequest *request)
+{
+    request->start();
+    return request;
+}
+
+} // namespace Tebik
