@@ -6,6 +6,7 @@
 #include "tebik/preset/descriptionentry.h"
 #include "tebik/preset/exception.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
+#include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/mockdeviceerror.h"
 
@@ -405,6 +406,14 @@ TEST_F(MockDeviceTest, RequestMakersSendTheirCommands)
     EXPECT_EQ(device.handled.at(0).header->payload(), QByteArray("\x00\x00", 2) + block + "\xAB\xCD");
     EXPECT_EQ(device.handled.at(0).header->component(), 255);
     EXPECT_EQ(device.handled.at(1).header->payload(), QByteArray("\x01\x00\xAB\xCD", 4));
+}
+
+TEST_F(MockDeviceTest, DescriptionBlobNamesTheModel)
+{
+    device.blobs = {Tebil::amp2InitialDescriptionBlob(0x0B12)};
+    const DeviceSpecMini type = deviceTypeIdOf(&device);
+    EXPECT_EQ(type.deviceTypeId, 176u);
+    EXPECT_EQ(type.firstModelId(), 0x0B12);
 }
 
 TEST_F(MockDeviceTest, SubmittedDeviceDataBlockStaysAsGiven)
