@@ -29,11 +29,14 @@ int checkedSize(std::size_t k)
 
 } // namespace
 
+// The caches are never destroyed: worker threads may still run a plan while
+// the process exits, and the plans stay reachable for leak checkers.
+
 const RealPlans &realPlans(std::size_t k)
 {
     const int size = checkedSize(k);
     QMutexLocker lock(&plannerMutex());
-    static std::map<std::size_t, std::unique_ptr<RealPlans>> cache;
+    static auto &cache = *new std::map<std::size_t, std::unique_ptr<RealPlans>>;
     auto &slot = cache[k];
     if (!slot) {
         AlignedBuffer<float> real(k);
@@ -54,7 +57,7 @@ const ComplexPlans &complexPlans(std::size_t k)
 {
     const int size = checkedSize(k);
     QMutexLocker lock(&plannerMutex());
-    static std::map<std::size_t, std::unique_ptr<ComplexPlans>> cache;
+    static auto &cache = *new std::map<std::size_t, std::unique_ptr<ComplexPlans>>;
     auto &slot = cache[k];
     if (!slot) {
         AlignedBuffer<fftw_complex> in(k);

@@ -10,6 +10,7 @@ namespace Tebik {
 FixedRelativeColumnSizeTableManager::FixedRelativeColumnSizeTableManager(QTableView *view)
     : QObject(view)
     , mView(view)
+    , mViewport(view->viewport())
 {
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->installEventFilter(this);
@@ -23,7 +24,7 @@ void FixedRelativeColumnSizeTableManager::setRelativeColumnWidths(const QList<do
 
 bool FixedRelativeColumnSizeTableManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!mShares.isEmpty() && watched == mView->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == mViewport && !mShares.isEmpty())
         layoutColumns();
     return QObject::eventFilter(watched, event);
 }

@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QTableView;
+class QWidget;
 
 namespace Tebik {
 
@@ -30,6 +32,9 @@ private:
     void layoutColumns();
 
     QTableView *mView;
+    // The viewport still sends events while the view is being destroyed, when
+    // the view can no longer be asked for it.
+    QPointer<QWidget> mViewport;
     QList<double> mShares;
 };
 

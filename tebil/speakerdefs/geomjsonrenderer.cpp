@@ -1,6 +1,14 @@
 #include "tebil/speakerdefs/geomjsonrenderer.h"
 
+#include "tebil/speakerdefs/planeprojection.h"
+
 #include "tebik/preset/jsonjp.h"
+
+#include <QLineF>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
 
 namespace Tebil {
 
@@ -32,6 +40,36 @@ GeomJsonRenderer::GeomJsonRenderer(const Tebik::JsonObjectJP &json, QObject *par
         read.append(Edge(toPoint(points[0]), toPoint(points[1])));
     }
     mEdges = read;
+}
+
+QRectF GeomJsonRenderer::boundingRect(const Tebik::PlaneProjection &projection) const
+{
+    if (mEdges.isEmpty())
+        return QRectF();
+    // Taken over the corners rather than with QRectF::united, which skips
+    // rectangles of no width and height and so would drop a point-sized edge.
+    const QPointF first = projection.project(mEdges.first().first);
+    double left = first.x();
+    double right = first.x();
+    double top = first.y();
+    double bottom = first.y();
+    for (const Edge &edge : mEdges) {
+        for (const QVector3D &point : {edge.first, edge.second}) {
+            const QPointF p = projection.project(point);
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void GeomJsonRenderer::draw(QPainter *painter, const Tebik::PlaneProjection &projection,
+                            const QTransform &transform) const
+{
+    for (const Edge &edge : mEdges)
+        painter->drawLine(transform.map(QLineF(projection.project(edge.first), projection.project(edge.second))));
 }
 
 } // namespace Tebil

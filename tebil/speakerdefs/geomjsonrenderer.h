@@ -2,13 +2,18 @@
 
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QVector3D>
 
 #include <utility>
 
+class QPainter;
+class QTransform;
+
 namespace Tebik {
 struct JsonObjectJP;
-}
+class PlaneProjection;
+} // namespace Tebik
 
 namespace Tebil {
 
@@ -27,6 +32,11 @@ public:
 
     //! Start point first, in file order.
     const QList<Edge> &edges() const { return mEdges; }
+
+    //! Encloses every projected edge; a null rectangle for an empty outline.
+    QRectF boundingRect(const Tebik::PlaneProjection &projection) const;
+    //! One line per edge, projected and then mapped; pen and hints are the caller's.
+    void draw(QPainter *painter, const Tebik::PlaneProjection &projection, const QTransform &transform) const;
 
 private:
     QList<Edge> mEdges;

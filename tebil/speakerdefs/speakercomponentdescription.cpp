@@ -14,6 +14,7 @@ SpeakerComponentDescription::SpeakerComponentDescription(const Tebik::JsonObject
     Q_UNUSED(entry)
     Q_UNUSED(archivePath)
     Q_UNUSED(library)
+    mInfo.id = id;
 }
 
 QStringList SpeakerComponentDescription::referencedFiles() const

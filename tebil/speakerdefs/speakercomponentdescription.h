@@ -1,11 +1,17 @@
 #pragma once
 
+#include "tebil/speakerdefs/speakercomponentinfo.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Tebik {
+class BiquadFilter;
 struct JsonObjectJP;
-}
+} // namespace Tebik
 
 namespace Tebil {
 
@@ -15,10 +21,30 @@ class SpeakerLibrary;
 class SpeakerComponentDescription
 {
 public:
-    //! A limiter of a definition ("limiters"), shared by the components that name it.
+    /*!
+     * A limiter of a definition ("limiters"), shared by the components that
+     * name it. Values are kept as the definition gives them; the code that
+     * applies a limiter decides on their units.
+     */
     struct Limiter
     {
-        QString id;
+        struct Band
+        {
+            double powerThreshold = 0.0;
+            QList<std::shared_ptr<Tebik::BiquadFilter>> filters;
+        };
+        struct RmsBand
+        {
+            double powerThreshold = 0.0;
+            double timeConstant = 0.0;
+            double releaseRate = 0.0;
+            QList<std::shared_ptr<Tebik::BiquadFilter>> filters;
+        };
+
+        double ampMaxPower = 0.0;
+        double speakerImpedance = 0.0;
+        QList<Band> bands;
+        QList<RmsBand> rmsBands;
     };
 
     SpeakerComponentDescription() = default;
@@ -28,12 +54,15 @@ public:
 
     const QString &id() const { return mId; }
     const QString &dsdId() const { return mDsdId; }
+    //! The component's rigging block (name, weight, drawing, connections).
+    const SpeakerComponentInfo &info() const { return mInfo; }
     //! Archive entries the component refers to.
     QStringList referencedFiles() const;
 
 private:
     QString mId;
     QString mDsdId;
+    SpeakerComponentInfo mInfo;
 };
 
 } // namespace Tebil

@@ -3,6 +3,7 @@
 #include "tebil/speakerdefs/amp2globalpresetlib.h"
 #include "tebil/speakerdefs/channelfilterstack.h"
 #include "tebil/speakerdefs/definitionarchive.h"
+#include "tebil/speakerdefs/definitionfilters.h"
 #include "tebil/speakerdefs/dsdid.h"
 #include "tebil/speakerdefs/readdsdid.h"
 #include "tebil/speakerdefs/xoverpresetinfolistbuilder.h"
@@ -11,6 +12,9 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/projectsettings.h"
 
+#include "tebik/curves/spkreader.h"
+#include "tebik/dsp/filter.h"
+#include "tebik/dsp/measuredfilter.h"
 #include "tebik/preset/exception.h"
 
 #include <QDebug>
@@ -19,6 +23,8 @@
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QUrl>
+
+#include <sstream>
 
 namespace Tebil {
 
@@ -102,18 +108,15 @@ std::pair<QString, quint8> SpeakerLibrary::loadDescriptor(const QString &archive
         m.getString(QStringLiteral("measurement_id"));
     storeMeasurementDescriptions(dsdId, measurements);
 
-    registerFilters(dsdId, filters);
-    registerLimiters(dsdId, optionalObjects(descriptor, QStringLiteral("limiters")));
-    registerFilterSets(dsdId, optionalObjects(descriptor, QStringLiteral("filtersets")));
+    loadFilters(filters, dsdId);
+    loadLimiters(optionalObjects(descriptor, QStringLiteral("limiters")), dsdId);
+    loadFiltersets(optionalObjects(descriptor, QStringLiteral("filtersets")), dsdId);
 
     for (const Tebik::JsonObjectJP &c : components) {
         const QString id = readDsdId(c, QStringLiteral("component_id"), dsdId, globalCheck);
         mComponents.insert(id, SpeakerComponentDescription(c, dsdId, id, archivePath, this));
     }
-    for (const Tebik::JsonObjectJP &f : frames) {
-        const QString id = readDsdId(f, QStringLiteral("component_id"), dsdId, globalCheck);
-        mFrames.insert(id, ComponentHeader(f, dsdId, id, archivePath));
-    }
+    loadFrames(frames, dsdId, !dontCheckIds);
     for (const Tebik::JsonObjectJP &s : systems) {
         const QString id = readDsdId(s, QStringLiteral("speaker_system_id"), dsdId, globalCheck);
         mSystems.insert(id, SpeakerSystemDescription(s, dsdId, id, this));
@@ -144,23 +147,25 @@ void SpeakerLibrary::storeMeasurementDescriptions(const QString &dsdId, const QL
         mMeasurementDescriptions.insert(qMakePair(dsdId, m.getString(QStringLiteral("measurement_id"))), m);
 }
 
-// Filters and DSP filter stacks ("filters") are registered by the filter
-// reader under (DSD id, "filter_id"); SPK files of measured filters go to
-// mSpkFiles in the order of first use.
-void SpeakerLibrary::registerFilters(const QString &dsdId, const QList<Tebik::JsonObjectJP> &filters)
+void SpeakerLibrary::loadFilters(const QList<Tebik::JsonObjectJP> &filters, const QString &dsdId)
 {
-    Q_UNUSED(dsdId)
-    Q_UNUSED(filters)
+    for (const Tebik::JsonObjectJP &entry : filters) {
+        const DsdKey key(dsdId, entry.getString(QStringLiteral("filter_id")));
+        mFilters.insert(key, parseFilter(*this, dsdId, entry));
+        if (std::shared_ptr<ChannelFilterStack> stack = parseDspFilterStack(entry))
+            mDspFilterStacks.insert(key, std::move(stack));
+    }
 }
 
-// Limiters are registered by the limiter reader under (DSD id, "limiter_id").
-void SpeakerLibrary::registerLimiters(const QString &dsdId, const QList<Tebik::JsonObjectJP> &limiters)
+void SpeakerLibrary::loadLimiters(const QList<Tebik::JsonObjectJP> &limiters, const QString &dsdId)
 {
-    Q_UNUSED(dsdId)
-    Q_UNUSED(limiters)
+    for (const Tebik::JsonObjectJP &entry : limiters) {
+        const DsdKey key(dsdId, entry.getString(QStringLiteral("limiter_id")));
+        mLimiters.insert(key, parseLimiter(entry));
+    }
 }
 
-void SpeakerLibrary::registerFilterSets(const QString &dsdId, const QList<Tebik::JsonObjectJP> &filtersets)
+void SpeakerLibrary::loadFiltersets(const QList<Tebik::JsonObjectJP> &filtersets, const QString &dsdId)
 {
     for (const Tebik::JsonObjectJP &entry : filtersets) {
         const QString id = readDsdId(entry, QStringLiteral("filterset_id"), dsdId, DsdIdCheck::Local);
@@ -176,6 +181,47 @@ void SpeakerLibrary::registerFilterSets(const QString &dsdId, const QList<Tebik:
                 existing->filterMap.insert(it.key(), it.value());
         }
     }
+}
+
+void SpeakerLibrary::loadFrames(const QList<Tebik::JsonObjectJP> &frames, const QString &dsdId, bool checkIds)
+{
+    const DsdIdCheck check = checkIds ? DsdIdCheck::Global : DsdIdCheck::None;
+    for (const Tebik::JsonObjectJP &entry : frames) {
+        const QString id = readDsdId(entry, QStringLiteral("component_id"), dsdId, check);
+        mFrames.insert(id, parseFrame(entry, dsdId, id, filePath(dsdId)));
+    }
+}
+
+void SpeakerLibrary::noteSpkFile(const QString &dsdId, const QString &entryName)
+{
+    QStringList &files = mSpkFiles[dsdId];
+    if (!files.contains(entryName))
+        files << entryName;
+}
+
+std::shared_ptr<const Tebik::MeasuredFilter> SpeakerLibrary::measuredFilter(const QString &dsdId,
+                                                                            const QString &entryName, int channel)
+{
+    const auto key = std::make_tuple(dsdId, entryName, channel);
+    const auto cached = mMeasuredFilters.find(key);
+    if (cached != mMeasuredFilters.end()) {
+        if (std::shared_ptr<const Tebik::MeasuredFilter> live = cached->second.lock())
+            return live;
+    }
+    const QString archivePath = filePath(dsdId);
+    const QByteArray bytes = readZipEntry(archivePath, entryName);
+    Tebik::SpkReader reader(std::make_unique<std::istringstream>(bytes.toStdString()));
+    // The entry comes from outside: the channel is checked against its own header before anything is read.
+    if (channel < 0 || channel >= reader.channels)
+        throw Tebik::ConfigurationError(QStringLiteral("channel"),
+                                        QStringLiteral("Channel %1 not available in spk \"%2::%3\"")
+                                            .arg(channel)
+                                            .arg(archivePath, entryName));
+    for (int skipped = 0; skipped < channel; ++skipped)
+        reader.readChannel();
+    auto filter = std::make_shared<const Tebik::MeasuredFilter>(reader.readChannel(), reader.sampling);
+    mMeasuredFilters[key] = filter;
+    return filter;
 }
 
 void SpeakerLibrary::takeOverPresetDb(const QString &dsdId)
@@ -357,9 +403,20 @@ SpeakerComponentDescription SpeakerLibrary::component(const QString &componentId
     return mComponents.value(componentId);
 }
 
-ComponentHeader SpeakerLibrary::frame(const QString &frameId) const
+ComponentHeader SpeakerLibrary::frameDescription(const QString &frameId) const
 {
     return mFrames.value(frameId);
+}
+
+SpeakerComponentInfo SpeakerLibrary::componentInfo(const QString &id) const
+{
+    const auto component = mComponents.constFind(id);
+    if (component != mComponents.constEnd())
+        return component->info();
+    const auto frame = mFrames.constFind(id);
+    if (frame != mFrames.constEnd())
+        return frame->info();
+    return SpeakerComponentInfo();
 }
 
 SpeakerSystemDescription SpeakerLibrary::system(const QString &systemId) const
@@ -370,6 +427,39 @@ SpeakerSystemDescription SpeakerLibrary::system(const QString &systemId) const
 FilterSet SpeakerLibrary::filterset(const QString &filtersetId) const
 {
     return mFilterSets.value(filtersetId);
+}
+
+std::shared_ptr<Tebik::Filter> SpeakerLibrary::filter(const QString &dsdId, const QString &filterId) const
+{
+    return mFilters.value(DsdKey(dsdId, filterId));
+}
+
+std::shared_ptr<SpeakerComponentDescription::Limiter> SpeakerLibrary::limiter(const QString &dsdId,
+                                                                              const QString &limiterId) const
+{
+    return mLimiters.value(DsdKey(dsdId, limiterId));
+}
+
+std::shared_ptr<ChannelFilterStack> SpeakerLibrary::dspFilterStack(const QString &dsdId, const QString &name,
+                                                                   const QString &filtersetId) const
+{
+    QString filterId = name;
+    if (name.startsWith(QLatin1Char('$'))) {
+        const auto set = mFilterSets.constFind(filtersetId);
+        if (set == mFilterSets.constEnd())
+            return nullptr;
+        filterId = set->filterMap.value(name.mid(1));
+    }
+    // Each caller adjusts its own stack, so a bypass is never shared.
+    if (filterId == QLatin1String("bypass"))
+        return std::make_shared<ChannelFilterStack>();
+    return mDspFilterStacks.value(DsdKey(dsdId, filterId));
+}
+
+bool SpeakerLibrary::hasDspFilter(const QString &dsdId, const QString &name) const
+{
+    return name == QLatin1String("bypass") || name.startsWith(QLatin1Char('$'))
+        || mDspFilterStacks.contains(DsdKey(dsdId, name));
 }
 
 QStringList SpeakerLibrary::fileList(const QString &dsdId) const

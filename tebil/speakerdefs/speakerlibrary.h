@@ -5,6 +5,7 @@
 #include "tebil/speakerdefs/filterset.h"
 #include "tebil/speakerdefs/measurementload.h"
 #include "tebil/speakerdefs/speakercomponentdescription.h"
+#include "tebil/speakerdefs/speakercomponentinfo.h"
 #include "tebil/speakerdefs/speakersystemdescription.h"
 
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
@@ -77,10 +78,41 @@ public:
     QMap<QString, Tebik::XoverPresetInfoList> presetInfoMap() const;
     bool hasSystemForDeviceType(quint8 vendorId, quint32 dspTypeId) const;
 
+    //! Registration of the descriptor's sections, in the order loadDescriptor calls them.
+    void loadFilters(const QList<Tebik::JsonObjectJP> &filters, const QString &dsdId);
+    void loadLimiters(const QList<Tebik::JsonObjectJP> &limiters, const QString &dsdId);
+    //! A filter set whose id is known already gains only the slots it lacks.
+    void loadFiltersets(const QList<Tebik::JsonObjectJP> &filtersets, const QString &dsdId);
+    //! The DSD's record must be registered already: the frames' drawings come from its archive.
+    void loadFrames(const QList<Tebik::JsonObjectJP> &frames, const QString &dsdId, bool checkIds);
+
     SpeakerComponentDescription component(const QString &componentId) const;
-    ComponentHeader frame(const QString &frameId) const;
+    //! A default record when no such frame is loaded.
+    ComponentHeader frameDescription(const QString &frameId) const;
+    //! The component's rigging block, else the frame's, else an empty one.
+    SpeakerComponentInfo componentInfo(const QString &id) const;
     SpeakerSystemDescription system(const QString &systemId) const;
     FilterSet filterset(const QString &filtersetId) const;
+
+    std::shared_ptr<Tebik::Filter> filter(const QString &dsdId, const QString &filterId) const;
+    std::shared_ptr<SpeakerComponentDescription::Limiter> limiter(const QString &dsdId, const QString &limiterId) const;
+    /*!
+     * The DSP filter stack a DSP channel names: "$slot" through the filter
+     * set's slot, "bypass" as a new empty stack, any other name directly.
+     * Null when nothing matches.
+     */
+    std::shared_ptr<ChannelFilterStack> dspFilterStack(const QString &dsdId, const QString &name,
+                                                       const QString &filtersetId) const;
+    //! True for "bypass", for every "$slot" and for a DSP filter stack of that name.
+    bool hasDspFilter(const QString &dsdId, const QString &name) const;
+    /*!
+     * One channel of an SPK entry of the DSD's archive, shared while anybody
+     * holds it. Throws Tebik::ConfigurationError for an entry that cannot be
+     * opened or a channel the entry lacks, and Tebik::SpkReadError for an
+     * entry shorter than its header announces.
+     */
+    std::shared_ptr<const Tebik::MeasuredFilter> measuredFilter(const QString &dsdId, const QString &entryName,
+                                                                int channel);
 
     QStringList fileList(const QString &dsdId) const;
     QStringList referencedFiles(const QString &dsdId) const;
@@ -99,9 +131,9 @@ Q_SIGNALS:
 
 private:
     void storeMeasurementDescriptions(const QString &dsdId, const QList<Tebik::JsonObjectJP> &measurements);
-    void registerFilters(const QString &dsdId, const QList<Tebik::JsonObjectJP> &filters);
-    void registerLimiters(const QString &dsdId, const QList<Tebik::JsonObjectJP> &limiters);
-    void registerFilterSets(const QString &dsdId, const QList<Tebik::JsonObjectJP> &filtersets);
+    friend std::shared_ptr<Tebik::Filter> parseFilter(SpeakerLibrary &, const QString &, const Tebik::JsonObjectJP &);
+    //! Lists an SPK entry among the DSD's measured-filter files once, in the order of first use.
+    void noteSpkFile(const QString &dsdId, const QString &entryName);
     void takeOverPresetDb(const QString &dsdId);
 
     QTemporaryDir mTempDir;

@@ -1,10 +1,12 @@
 // A speaker-definition archive (".tvsd", a zip file): the bytes are written
 // to a file and loaded as the speaker library loads archives, after the
-// entry-level reads that the library's callers also make.
+// entry-level reads that the library's callers also make. Measured filters
+// read SPK entries, which fail with the SPK reader's own error.
 
 #include "fuzzsupport.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/curves/spkerrors.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/jsonjp.h"
 #include "tebil/speakerdefs/definitionarchive.h"
@@ -46,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         library.loadDescriptor(path);
     } catch (const Tebik::Exception &) {
+    } catch (const Tebik::SpkReadError &) {
     }
     return 0;
 }

@@ -34,6 +34,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -413,6 +415,42 @@ void archiveSeeds()
                                  {{QStringLiteral("data/"), QByteArray()},
                                   {QStringLiteral("data/readme.txt"), QByteArray("measurements follow")}});
     write("definition_archive", "with_data.tvsd", fileBytes(withData));
+
+    // Every section with content: filters of each strategy (a measured one
+    // over a two-channel SPK entry), DSP stacks, limiters, filter sets and a
+    // frame with its outline drawing.
+    auto spk = std::make_shared<std::stringstream>();
+    {
+        SpkWriter writer(spk, SamplingMetaData(48000.0, 17), 2);
+        for (int c = 0; c < 2; ++c)
+            writer.writeData(std::vector<std::complex<float>>(17, std::complex<float>(1.0f + float(c), 0.5f)));
+    }
+    const std::string spkBytes = spk->str();
+    QJsonObject descriptor = ArchiveFixture::minimalDescriptor();
+    descriptor[QStringLiteral("filters")] = QJsonDocument::fromJson(R"([
+        {"filter_id":"m","strategy":"measured","spk":{"file":"f/a.spk","channel":1}},
+        {"filter_id":"s","strategy":"serial","filters":[
+            {"strategy":"gain_delay","gain_db":-3,"delay_ms":1,"phase_invert":true},
+            {"strategy":"eq","type":4,"freq":1000,"gain":2,"q":1.4}]},
+        {"filter_id":"x","class":"dsp","strategy":"serial","filters":[
+            {"strategy":"iir","type":1,"freq":80,"char":"linkwitz-riley","order":4},
+            {"strategy":"gain_delay","gain_db":1,"delay_ms":0.5}]}])").array();
+    descriptor[QStringLiteral("limiters")] = QJsonDocument::fromJson(R"([
+        {"limiter_id":"l","amp_max_power":800,"speaker_impedance":8,
+         "bands":[{"power_threshold":100,"eqs":[{"type":1,"freq":100,"gain":0,"q":0.7}]},
+                  {"power_threshold":50,"eq_type":8,"eq_gain":-2,"eq_q":0.7,"eq_freq":5000}],
+         "rms_bands":[{"power_threshold":20,"timeconstant":3,"release_rate":1,"eq_active":false}]}])").array();
+    descriptor[QStringLiteral("filtersets")] = QJsonDocument::fromJson(R"([
+        {"filterset_id":"~.fs","name":"Standard","filtermap":{"lf":"x","hf":"bypass"}}])").array();
+    descriptor[QStringLiteral("frames")] = QJsonDocument::fromJson(R"([
+        {"component_id":"~.frame","frame_category":0,"name":"Frame","weight":20,"cabinet":"g/frame.geom",
+         "next_pivot":[0,0,-0.1],"pin_points":[[0,0.1,0],[0,-0.1,0]],"limit":{"number":{"total":12}}}])").array();
+    const QString sections = dir.filePath(QStringLiteral("sections.tvsd"));
+    ArchiveFixture::writeArchive(
+        sections, descriptor,
+        {{QStringLiteral("f/a.spk"), QByteArray(spkBytes.data(), int(spkBytes.size()))},
+         {QStringLiteral("g/frame.geom"), QByteArray(R"({"format_version":1,"edges":[[[0,0,0],[0.6,0,0]]]})")}});
+    write("definition_archive", "sections.tvsd", fileBytes(sections));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tebil/speakerdefs/componentheader.h"
 #include "tebil/speakerdefs/geomjsonrenderer.h"
+#include "tebil/speakerdefs/planeprojection.h"
 #include "tebil/speakerdefs/speakercomponentinfo.h"
 #include "tebil/speakerdefs/speakersystemdescription.h"
 
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -369,4 +371,67 @@ TEST(GeomJsonRenderer, ReadsEdgesAndRejectsMalformedOnes)
         }
         EXPECT_TRUE(message.contains(c.expected)) << c.json.toStdString() << ": " << message.toStdString();
     }
+}
+
+namespace {
+
+Tebil::GeomJsonRenderer outline(const QByteArray &edges)
+{
+    return Tebil::GeomJsonRenderer(
+        Tebik::parseJsonObject(R"({"format_version":1,"edges":)" + edges + "}", QStringLiteral("a.geom")));
+}
+
+// Side view: x to the right, z downwards on the screen.
+const Tebik::PlaneProjection side(QVector3D(1, 0, 0), QVector3D(0, 0, -1));
+
+} // namespace
+
+TEST(GeomJsonRenderer, PlaneProjectionTakesBothAxisProducts)
+{
+    const Tebik::PlaneProjection p(QVector3D(1, 2, 0), QVector3D(0, 0.5f, -1));
+    EXPECT_EQ(p.project(QVector3D(3, 4, 5)), QPointF(11, -3));
+}
+
+TEST(GeomJsonRenderer, BoundingRectEnclosesEveryProjectedEdge)
+{
+    EXPECT_TRUE(outline("[]").boundingRect(side).isNull());
+
+    // The end lies left of and above the start.
+    const QRectF one = outline("[[[2,7,1],[0.5,-3,4]]]").boundingRect(side);
+    EXPECT_EQ(one, QRectF(QPointF(0.5, -4), QPointF(2, -1)));
+    EXPECT_GT(one.width(), 0);
+    EXPECT_GT(one.height(), 0);
+
+    const QRectF two = outline("[[[0,0,0],[1,0,1]],[[10,0,-20],[11,0,-21]]]").boundingRect(side);
+    EXPECT_EQ(two, QRectF(QPointF(0, -1), QPointF(11, 21)));
+}
+
+TEST(GeomJsonRenderer, DrawMapsEveryProjectedEdgeThroughTheTransform)
+{
+    const auto render = [](const Tebil::GeomJsonRenderer &geometry) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 1));
+        // 10 pixels per metre, origin moved to (5, 30).
+        geometry.draw(&painter, side, QTransform(10, 0, 0, 10, 5, 30));
+        painter.end();
+        return image;
+    };
+    const QImage drawn = render(outline("[[[0,0,0],[2,0,0]],[[3,5,-0.5],[3,5,1.5]]]"));
+    const auto black = [&](int x, int y) { return drawn.pixelColor(x, y) == QColor(Qt::black); };
+    // The horizontal edge runs from (5, 30) to (25, 30), the vertical one at x 35 from y 15 to 35.
+    EXPECT_TRUE(black(5, 30));
+    EXPECT_TRUE(black(15, 30));
+    EXPECT_TRUE(black(25, 30));
+    EXPECT_TRUE(black(35, 20));
+    EXPECT_TRUE(black(35, 34));
+    EXPECT_FALSE(black(15, 20));
+    EXPECT_FALSE(black(30, 30));
+    EXPECT_FALSE(black(4, 30));
+
+    const QImage empty = render(outline("[]"));
+    for (int y = 0; y < empty.height(); ++y)
+        for (int x = 0; x < empty.width(); ++x)
+            ASSERT_EQ(empty.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }

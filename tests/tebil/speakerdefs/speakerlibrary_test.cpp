@@ -245,10 +245,12 @@ TEST_F(SpeakerLibraryTest, FramesAndSystemsIdsAreCheckedAsGlobalIds)
 {
     QJsonObject descriptor = minimalDescriptor();
     descriptor["speaker_components"] = idObjects("component_id", {"~.c"});
-    descriptor["frames"] = idObjects("component_id", {"~.f"});
+    descriptor["frames"] = QJsonArray{QJsonObject{{"component_id", "~.f"}, {"frame_category", 0}, {"name", "F"},
+                                                  {"weight", 1}, {"cabinet", "f.geom"},
+                                                  {"next_pivot", QJsonArray{0, 0, 0}}, {"pin_points", QJsonArray()}}};
     descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s1", "other.s2"});
     descriptor["filtersets"] = QJsonArray{QJsonObject{{"filterset_id", "other.fs"}, {"name", "F"}, {"filtermap", QJsonObject()}}};
-    const QString path = archive("a.tvsd", descriptor);
+    const QString path = archive("a.tvsd", descriptor, {{"f.geom", R"({"format_version":1,"edges":[]})"}});
     SpeakerLibrary library(nullptr);
     EXPECT_EQ(messageOf([&] { library.loadDescriptor(path); }),
               "ConfigurationError: Couldn't parse \"speaker_library::$.speaker_systems[1].speaker_system_id\": "
@@ -256,7 +258,7 @@ TEST_F(SpeakerLibraryTest, FramesAndSystemsIdsAreCheckedAsGlobalIds)
     // Everything before the failing system stays, the record stays incomplete.
     EXPECT_FALSE(library.dsdInfoFor("ab").complete);
     EXPECT_EQ(library.component("ab.c").id(), "ab.c");
-    EXPECT_EQ(library.frame("ab.f").id(), "ab.f");
+    EXPECT_EQ(library.frameDescription("ab.f").id(), "ab.f");
     EXPECT_EQ(library.system("ab.s1").id(), "ab.s1");
     EXPECT_EQ(library.filterset("other.fs").name, "F");
 }
