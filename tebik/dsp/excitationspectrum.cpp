@@ -67,6 +67,8 @@ std::vector<double> bandPowersOf(const ExcitationSpectrum &s, const std::vector<
 
 } // namespace
 
+const OctaveBandSet &standardBandSet = defaultBandSet;
+
 ExcitationSpectrum::ExcitationSpectrum(std::vector<std::complex<float>> v, const SamplingMetaData &m)
     : values(std::move(v))
     , meta(m)

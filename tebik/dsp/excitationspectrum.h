@@ -80,6 +80,9 @@ struct ExcitationContext
     double powerOf(const std::vector<double> &s) const;
 };
 
+//! The band set of the excitation weighting: 242 edges at 1/24 octave from band index -133.
+extern const OctaveBandSet &standardBandSet;
+
 //! Mean of v over omegas by the trapezoid rule; NaN for fewer than two points.
 double trapezoidMean(const std::vector<double> &omegas, const std::vector<double> &v);
 

@@ -27,6 +27,12 @@ void Prompt::warning(QWidget *parent, const QString &title, const QString &text)
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 
+QAbstractButton *Prompt::exec(QMessageBox &box)
+{
+    box.exec();
+    return box.clickedButton();
+}
+
 QString Prompt::getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                 const QString &filter, QString *selectedFilter)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QAbstractButton;
+class QMessageBox;
 class QWidget;
 
 namespace Tebik {
@@ -18,6 +20,9 @@ public:
 
     virtual void critical(QWidget *parent, const QString &title, const QString &text);
     virtual void warning(QWidget *parent, const QString &title, const QString &text);
+    //! Runs a message box the caller has built (title, text, buttons) and
+    //! returns the button that closed it, null when none did.
+    virtual QAbstractButton *exec(QMessageBox &box);
     //! The platform's save dialog; selectedFilter receives the chosen filter entry.
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                     const QString &filter, QString *selectedFilter);

@@ -44,23 +44,6 @@ void reapply(Tebik::DPreset &preset, const Tebik::TIAddr &address)
     preset.setValue(address, preset.value(address), false);
 }
 
-QList<int> inputTypeList(const QVariant &value)
-{
-    QList<int> result;
-    if (value.userType() == qMetaTypeId<QList<Tebik::Inputtype>>()) {
-        const QList<Tebik::Inputtype> types = value.value<QList<Tebik::Inputtype>>();
-        for (Tebik::Inputtype t : types)
-            result.append(int(t));
-    } else if (value.userType() == qMetaTypeId<QList<int>>()) {
-        result = value.value<QList<int>>();
-    } else if (value.canConvert<QVariantList>()) {
-        const QVariantList list = value.toList();
-        for (const QVariant &v : list)
-            result.append(enumValueOf(v));
-    }
-    return result;
-}
-
 } // namespace
 
 bool singleSampleDelaySteps(const Tebik::DPreset &preset)
@@ -208,8 +191,7 @@ void updateDerivedPresetValues(Tebik::DPreset &preset)
 {
     // 1. Outputs listen only to inputs the device offers; the first offered
     //    one replaces any other. Without an offer every output keeps its type.
-    const QList<int> allowed =
-        inputTypeList(preset.value(Tebik::contextAddr().child(QStringLiteral("available-inputs"))));
+    const QList<int> allowed = availableInputs(preset);
     const QList<Tebik::TIAddr> typeAddresses = preset.addresses(pattern("/device/output[*]/inputtype"));
     for (const Tebik::TIAddr &address : typeAddresses) {
         const Tebik::TreeItem *item = preset.findItem(address);

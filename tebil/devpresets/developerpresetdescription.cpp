@@ -1,8 +1,11 @@
 #include "tebil/devpresets/developerpresetdescription.h"
 
+#include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/dependentrules.h"
 #include "tebil/devpresets/derivedvalues.h"
 #include "tebil/devpresets/recommendedranges.h"
+#include "tebil/devpresets/validation.h"
+#include "tebil/devpresets/valuerules.h"
 
 #include "tebik/config/dcruniversal.h"
 
@@ -13,7 +16,21 @@ DeveloperPresetDescription::~DeveloperPresetDescription() = default;
 bool DeveloperPresetDescription::setValue(Tebik::DPreset *preset, const Tebik::TIAddr &address,
                                           const QVariant &value) const
 {
-    return writeDeveloperValue(*this, *preset, address, value);
+    return setDeveloperValue(*this, *preset, address, value);
+}
+
+void DeveloperPresetDescription::setChildCount(Tebik::DPreset *preset, const Tebik::TIAddr &address,
+                                               const QString &tag, int count) const
+{
+    // The crossover locks are rebuilt before the outputs are resized.
+    if (address == Tebik::TIAddr{QStringLiteral("device")})
+        prepareDeveloperChildCount(*preset, tag, count);
+    Tebik::PresetDescription::setChildCount(preset, address, tag, count);
+}
+
+QList<Tebik::PresetIssue> DeveloperPresetDescription::validate(const Tebik::DPreset *preset) const
+{
+    return validateDeveloperPreset(*this, *preset);
 }
 
 std::pair<double, double> DeveloperPresetDescription::recommendedRange(const Tebik::DPreset *preset,
@@ -31,6 +48,7 @@ Tebik::TIBAList DeveloperPresetDescription::recommendedRangeDependents(const Teb
 
 void registerDeveloperPresetDescriptions()
 {
+    initDeveloperPresetResources();
     for (int configType : {6500, 6401, 2000, 4000}) {
         DCRUniversal::registerDescriptionClass(
             configType, [](const Tebik::HardwareConfig *hardware) -> std::unique_ptr<Tebik::PresetDescription> {

@@ -17,6 +17,9 @@ public:
     ~DeveloperPresetDescription() override;
 
     bool setValue(Tebik::DPreset *preset, const Tebik::TIAddr &address, const QVariant &value) const override;
+    void setChildCount(Tebik::DPreset *preset, const Tebik::TIAddr &address, const QString &tag,
+                       int count) const override;
+    QList<Tebik::PresetIssue> validate(const Tebik::DPreset *preset) const override;
     std::pair<double, double> recommendedRange(const Tebik::DPreset *preset,
                                                const Tebik::TIAddr &address) const override;
     Tebik::TIBAList recommendedRangeDependents(const Tebik::TIAddr &address) const override;
@@ -25,7 +28,8 @@ public:
 /*!
  * Makes the device configuration repository create a developer description
  * for each developer configuration type. Call before the repository is
- * built; calling it again changes nothing.
+ * built, and makes the default developer presets and the report icon
+ * available; calling it again changes nothing.
  */
 void registerDeveloperPresetDescriptions();
 

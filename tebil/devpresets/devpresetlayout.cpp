@@ -25,7 +25,38 @@ QList<T> collect(const Tebik::DPreset &preset, const Tebik::TIBAList &patterns, 
     return result;
 }
 
+QList<int> inputTypeList(const QVariant &value)
+{
+    QList<int> result;
+    if (value.userType() == qMetaTypeId<QList<Tebik::Inputtype>>()) {
+        const QList<Tebik::Inputtype> types = value.value<QList<Tebik::Inputtype>>();
+        for (Tebik::Inputtype t : types)
+            result.append(int(t));
+    } else if (value.userType() == qMetaTypeId<QList<int>>()) {
+        result = value.value<QList<int>>();
+    } else if (value.canConvert<QVariantList>()) {
+        const QVariantList list = value.toList();
+        for (const QVariant &v : list)
+            result.append(enumValueOf(v));
+    }
+    return result;
+}
+
 } // namespace
+
+QList<int> availableInputs(const Tebik::DPreset &preset)
+{
+    return inputTypeList(preset.value(contextValueAddr("available-inputs")));
+}
+
+QSet<QString> allowedBrandIds(const Tebik::DPreset &preset)
+{
+    const QVariant value = preset.value(contextValueAddr("allowed-brand-ids"));
+    if (value.userType() == qMetaTypeId<QSet<QString>>())
+        return value.value<QSet<QString>>();
+    const QStringList list = value.toStringList();
+    return QSet<QString>(list.cbegin(), list.cend());
+}
 
 int enumValueOf(const QVariant &value)
 {

@@ -7,6 +7,7 @@
 #include "tebik/preset/tiaddr.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace Tebik {
@@ -41,6 +42,12 @@ QList<int> childEnumValues(const Tebik::DPreset &preset, const Tebik::TIBAList &
 QList<int> childIntValues(const Tebik::DPreset &preset, const Tebik::TIBAList &patterns);
 //! Values of the matched items as unsigned 8-bit numbers.
 QList<quint8> childByteValues(const Tebik::DPreset &preset, const Tebik::TIBAList &patterns);
+
+//! /context/available-inputs as input type numbers; empty when the context has none.
+QList<int> availableInputs(const Tebik::DPreset &preset);
+
+//! /context/allowed-brand-ids (a set or list of texts); empty when the context has none.
+QSet<QString> allowedBrandIds(const Tebik::DPreset &preset);
 
 //! The integer value of a variant, enumeration types included.
 int enumValueOf(const QVariant &value);

@@ -9,4 +9,9 @@ QString productDisplayName()
     return QCoreApplication::translate("Config", "Brenholt Tarvos");
 }
 
+QString dadDisplayName()
+{
+    return QCoreApplication::translate("Config::Dad", "DAD");
+}
+
 } // namespace Zuv

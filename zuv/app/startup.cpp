@@ -3,6 +3,7 @@
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/configregistration.h"
 #include "tebik/config/dcruniversal.h"
+#include "tebik/curves/curvesregistration.h"
 #include "tebik/dsp/dspregistration.h"
 #include "tebik/preset/appdatadir.h"
 #include "tebik/preset/presetregistration.h"
@@ -12,6 +13,8 @@
 #include "tebik/widgets/prompt.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "zuv/app/application.h"
+#include "zuv/app/appresources.h"
+#include "zuv/app/appstyle.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/outputdirectory.h"
 #include "zuv/app/productname.h"
@@ -29,13 +32,6 @@
 #include <QTranslator>
 
 #include <memory>
-
-// The splash image lives in this static library; its resource initialiser
-// must be called from outside any namespace.
-static void initAppResources()
-{
-    Q_INIT_RESOURCE(zuvapp);
-}
 
 namespace Zuv {
 
@@ -102,6 +98,7 @@ void registerLibraries()
     Tebik::registerConfigLibrary();
     Tebik::registerBinpresetLibrary();
     Tebik::registerDspLibrary();
+    Tebik::registerCurvesLibrary();
     Tebil::registerDeveloperPresetDescriptions();
 }
 
@@ -268,6 +265,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
 
     int result = 1;
     if (batch) {
+        applyApplicationStyle(QString());
         // The batch modes belong to the scripting subsystem, which this build
         // does not contain yet.
         qCritical().noquote() << "The scripting subsystem is not part of this build; cannot run"
@@ -276,6 +274,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         const QString styleDir = parser.value(options.qstyle);
         if (!styleDir.isEmpty())
             qDebug() << "Live styling dir set to" << styleDir;
+        applyApplicationStyle(styleDir);
         QPalette palette = QGuiApplication::palette();
         palette.setBrush(QPalette::All, QPalette::Link,
                          QBrush(Tebik::GlobalStyleParams::instance()->linkFontColor()));

@@ -9,16 +9,19 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binarycrc.h"
+#include "tebik/binpreset/brandmap.h"
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/binpreset/infolists/poweramppresetinfolist.h"
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
+#include "tebik/binpreset/presetmapping.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/curves/spkwriter.h"
+#include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 #include "tebik/protocol/basicheader.h"
@@ -245,6 +248,32 @@ void binarySeeds()
     write("cuscon_values", "bypass_empty", converter.cusConValuesToTlv(bypass));
 }
 
+void cusConDefinitionSeeds()
+{
+    const BinaryConverter &converter = *ZuvFuzz::repository().binaryConverter();
+    CusConDefinition definition(QStringLiteral("Stage"), QColor(0x20, 0x40, 0x60), "seed-id");
+    CusConCtlDefinition gain;
+    gain.name = "Level";
+    gain.type = CusConCtlType::Gain;
+    gain.connections = {{1, TIAddr{QStringLiteral("device"), QStringLiteral("input"), 1, QStringLiteral("gain")}},
+                        {2, TIAddr{QStringLiteral("device"), QStringLiteral("output"), 2, QStringLiteral("gain")}}};
+    definition.addControl(std::move(gain));
+    CusConCtlDefinition eq;
+    eq.name = "Tone";
+    eq.type = CusConCtlType::EqParametric;
+    auto bands = std::make_shared<CusConEqValue::Bands>();
+    bands->push_back({BiquadParam{1000.0, 2, 1.0, -3.0}, true});
+    bands->push_back({BiquadParam{4000.0, 4, 0.5, 2.0}, false});
+    eq.defaultValueEq = CusConEqValue(bands);
+    eq.connections = {{1, TIAddr{QStringLiteral("device"), QStringLiteral("output"), 0, QStringLiteral("eq"), 3}}};
+    definition.addControl(std::move(eq));
+
+    const QByteArray entry = definition.toListRecord() + QByteArray("Stage").leftJustified(32, '\0');
+    write("cuscon_definition", "two_devices",
+          ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter), definition.toDeviceBlock(2, converter)}));
+    write("cuscon_definition", "one_device", ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter)}));
+}
+
 void presetListSeeds()
 {
     QList<PresetInfoList::Entry> entries;
@@ -307,6 +336,48 @@ void presetListSeeds()
     write("preset_info_lists", "xover",
           QByteArray("\4\0", 2) + record(9, "zz.line", "p1", QByteArray::fromHex("0b01000005ffffff"))
               + record(10, "solo", "p2", QByteArray()));
+
+    // The same blocks as answers of the reading requests (request, answer mode, one record per command).
+    auto answers = [](quint8 request, quint8 mode, const QList<QByteArray> &parts) {
+        return QByteArray(1, char(request)) + QByteArray(1, char(mode)) + ZuvFuzz::joinRecords(parts);
+    };
+    FallbackMappingEntry fallback;
+    fallback.primary = PresetInfoList::Index(3, false, 1);
+    fallback.deviceSpec = {0x15, 0x16};
+    fallback.fallback = PresetInfoList::Index(9, false, 0);
+    write("device_answers", "preset_list_fallbacks",
+          answers(0, 0, {QByteArray::fromHex("6800010004010100") + encodeFallbackMappings({fallback})
+                             + list.toCompactRecords()}));
+    const QByteArray fullList = QByteArray::fromHex("5000020008020000") + QByteArray(4, '\0') + list.toRecords();
+    write("device_answers", "preset_list_two_components", answers(0, 4, {fullList, fullList}));
+    write("device_answers", "preset_list_older", answers(0, 2, {list.toCompactRecords()}));
+    write("device_answers", "active_preset", answers(1, 1, {QByteArray::fromHex("000e07020304")}));
+    write("device_answers", "active_preset_older", answers(1, 3, {QByteArray::fromHex("0901")}));
+    PresetMappingSlot slot;
+    slot.index = PresetInfoList::Index(4, false, 2);
+    slot.assignmentWord = 0x12345678;
+    write("device_answers", "preset_mapping",
+          answers(2, 4, {QByteArray(4, '\0') + slot.toRecord() + slot.toRecord()}));
+    write("device_answers", "xover_with_brands",
+          answers(3, 0, {QByteArray::fromHex("60000000")
+                             + encodeBrandMap({{QStringLiteral("zz"), QStringLiteral("Zed Zed")}})
+                             + record(9, "zz.line", "p1", QByteArray::fromHex("0b01000005ffffff"))}));
+    write("device_answers", "power_amp",
+          answers(4, 0, {QByteArray(4, '\0') + head("G", "B", 1) + mode("stereo", {"L", "R"})}));
+}
+
+void deviceAnswerSeeds()
+{
+    // A stored preset as its component sends it, and device data blocks with a description behind them.
+    const std::unique_ptr<DPreset> preset = ZuvFuzz::repository().createOwnedPreset(6500);
+    write("device_answers", "preset_image",
+          QByteArray("\5\0", 2) + ZuvFuzz::joinRecords({ZuvFuzz::repository().binaryConverter()->treeToBinary(*preset)}));
+    QByteArray block(68, '\0');
+    block[0] = char(0xB1);
+    std::memcpy(block.data() + 33, "Amp", 3);
+    const QByteArray answer = QByteArray(2, '\0') + block + QByteArray::fromHex("0104020a");
+    write("device_answers", "device_data", QByteArray("\6\4", 2) + ZuvFuzz::joinRecords({answer, answer}));
+    write("device_answers", "device_data_older", QByteArray("\6\2", 2) + ZuvFuzz::joinRecords({block}));
 }
 
 void presetFileSeeds()
@@ -361,6 +432,35 @@ void spkSeeds()
         const std::string bytes = out->str();
         write("spk_measurement", QStringLiteral("channels_%1.spk").arg(channels),
               QByteArray(bytes.data(), int(bytes.size())));
+    }
+}
+
+//! DAT files behind the four description bytes of the fuzz target: symmetry, V step, H step, band count.
+void datSeeds()
+{
+    struct Shape
+    {
+        const char *name;
+        quint8 symmetry;
+        quint8 v;
+        quint8 h;
+        quint8 bands;
+        int storedSlices;
+    };
+    for (const Shape &s : {Shape{"right_half", 0, 30, 45, 6, 7}, Shape{"full_closing", 1, 90, 30, 4, 4},
+                           Shape{"quarter", 2, 45, 60, 5, 3}}) {
+        QByteArray bytes;
+        bytes.append(char(s.symmetry)).append(char(s.v)).append(char(s.h)).append(char(s.bands));
+        const int values = 2 * s.storedSlices * (180 / s.h + 1) * s.bands;
+        for (int n = 0; n < values; ++n) {
+            const float value = n < values / 2 ? 1.0f + 0.01f * float(n) : -0.5f + 0.02f * float(n % 50);
+            quint32 bits = 0;
+            std::memcpy(&bits, &value, 4);
+            char le[4];
+            qToLittleEndian(bits, le);
+            bytes.append(le, 4);
+        }
+        write("dat_measurement", QStringLiteral("%1.dat").arg(QLatin1String(s.name)), bytes);
     }
 }
 
@@ -451,6 +551,36 @@ void archiveSeeds()
         {{QStringLiteral("f/a.spk"), QByteArray(spkBytes.data(), int(spkBytes.size()))},
          {QStringLiteral("g/frame.geom"), QByteArray(R"({"format_version":1,"edges":[[[0,0,0],[0.6,0,0]]]})")}});
     write("definition_archive", "sections.tvsd", fileBytes(sections));
+
+    // The preset sections: a crossover preset library description and an
+    // extra preset library whose changelog adds, replaces and removes presets.
+    QJsonObject presetDescriptor = ArchiveFixture::minimalDescriptor();
+    presetDescriptor[QStringLiteral("xov_preset_lib")] = QJsonDocument::fromJson(R"({
+        "ddd_signatures":["AAEC"],
+        "manufacturers":[{"id":"yx","name":"Own","product_lines":[
+            {"id":"top","components":[{"id":"c1","preset_ids":["p1","p2"]}]}]}]})").object();
+    presetDescriptor[QStringLiteral("extra_preset_libs")] = QJsonDocument::fromJson(R"([
+        {"dsp_type_id":176,"index_file":"lib/index.json","model_ids":[1,2]}])").array();
+    const QByteArray first = ArchiveFixture::modulePresetXml(QStringLiteral("First"));
+    const QByteArray second = ArchiveFixture::modulePresetXml(QStringLiteral("Second"));
+    auto change = [](const char *kind, const char *fnam, const QByteArray &bytes, const char *id) {
+        return QJsonObject{{"fnam", fnam}, {"change", kind}, {"checksum", ArchiveFixture::md5Hex(bytes)}, {"id", id}};
+    };
+    const QJsonObject index{
+        {"changelog",
+         QJsonArray{QJsonObject{{"lib_version", 1},
+                                {"description", QJsonArray{"First release"}},
+                                {"presets", QJsonArray{change("add", "a.xml", first, "a"),
+                                                       change("add", "b.xml", second, "b")}}},
+                    QJsonObject{{"lib_version", 3},
+                                {"presets", QJsonArray{change("replace", "b.xml", second, "a"),
+                                                       change("remove", "b.xml", second, "b")}}}}}};
+    const QString presets = dir.filePath(QStringLiteral("presetlibs.tvsd"));
+    ArchiveFixture::writeArchive(presets, presetDescriptor,
+                                 {{QStringLiteral("lib/index.json"), QJsonDocument(index).toJson()},
+                                  {QStringLiteral("lib/a.xml"), first},
+                                  {QStringLiteral("lib/b.xml"), second}});
+    write("definition_archive", "presetlibs.tvsd", fileBytes(presets));
 }
 
 } // namespace
@@ -469,9 +599,12 @@ int main(int argc, char **argv)
     tftpSeeds();
     binarySeeds();
     presetListSeeds();
+    deviceAnswerSeeds();
+    cusConDefinitionSeeds();
     presetFileSeeds();
     descriptionBlobSeeds();
     spkSeeds();
+    datSeeds();
     databaseSeeds();
     archiveSeeds();
     std::printf("seeds written below %s\n", argv[1]);

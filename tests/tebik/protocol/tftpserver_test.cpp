@@ -4,6 +4,7 @@
 #include "protocolfixture.h"
 #include "testutil.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -18,7 +19,9 @@ using ZuvTest::waitUntil;
 
 namespace {
 
-constexpr quint16 kPort = 16969;
+// A port of this process's own, so two copies of this program running at the
+// same time (parallel checkouts on one machine) do not answer each other.
+const quint16 kPort = static_cast<quint16>(16969 + QCoreApplication::applicationPid() % 20000);
 
 QHostAddress loopback(int n)
 {

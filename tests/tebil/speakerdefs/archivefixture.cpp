@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +77,29 @@ const Tebil::DCRUniversal &repository()
         return std::make_unique<Tebil::DCRUniversal>();
     }();
     return *repo;
+}
+
+QByteArray modulePresetXml(const QString &name)
+{
+    auto preset = repository().createOwnedPreset(360);
+    preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/name")), name, false);
+    return Tebik::presetToXml(*preset);
+}
+
+QString md5Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+Entry presetLibIndex(const QString &indexFile, int version, const QList<Entry> &presetFiles)
+{
+    QJsonArray changes;
+    for (const Entry &file : presetFiles) {
+        changes.append(QJsonObject{{"fnam", file.first}, {"change", "add"}, {"checksum", md5Hex(file.second)},
+                                   {"id", file.first}});
+    }
+    const QJsonObject index{{"changelog", QJsonArray{QJsonObject{{"lib_version", version}, {"presets", changes}}}}};
+    return {indexFile, QJsonDocument(index).toJson()};
 }
 
 namespace {

@@ -32,6 +32,19 @@ void writeArchive(const QString &path, const QJsonObject &descriptor, const QLis
 
 const Tebil::DCRUniversal &repository();
 
+//! A module preset (type 360) as preset XML whose /device/name is name.
+QByteArray modulePresetXml(const QString &name);
+
+//! MD5 digest as 32 lower-case hexadecimal digits, as preset library indexes record it.
+QString md5Hex(const QByteArray &bytes);
+
+/*!
+ * An extra preset library index entry with one changelog entry of that
+ * version, adding each preset file (its name relative to the index's folder)
+ * with its real digest under the id of its file name.
+ */
+Entry presetLibIndex(const QString &indexFile, int version, const QList<Entry> &presetFiles);
+
 struct DddOptions
 {
     int deviceType = 176;

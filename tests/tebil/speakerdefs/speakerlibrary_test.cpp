@@ -302,13 +302,17 @@ TEST_F(SpeakerLibraryTest, FileListsFollowTheDescriptor)
     };
     descriptor["extra_preset_libs"] = QJsonArray{
         QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
-    const QString path = archive("a.tvsd", descriptor, {{"meas/", {}}, {"meas/a.dat", "a"}, {"meas/b.dat", "b"}});
+    const Entry preset{"lib/p.xml", modulePresetXml("P")};
+    const QString path = archive("a.tvsd", descriptor,
+                                 {{"meas/", {}}, {"meas/a.dat", "a"}, {"meas/b.dat", "b"},
+                                  presetLibIndex("lib/index.json", 3, {{"p.xml", preset.second}}), preset});
     SpeakerLibrary library(&repository());
     ZuvTest::LogCapture log;
     library.loadDescriptor(path);
 
-    EXPECT_EQ(library.fileList("ab"), (QStringList{"meas/a.dat", "meas/b.dat"}));
-    EXPECT_EQ(library.referencedFiles("ab"), (QStringList{"meas/a.dat", "meas/b.dat", "lib/index.json"}));
+    EXPECT_EQ(library.fileList("ab"), (QStringList{"meas/a.dat", "meas/b.dat", "lib/index.json", "lib/p.xml"}));
+    EXPECT_EQ(library.referencedFiles("ab"),
+              (QStringList{"meas/a.dat", "meas/b.dat", "lib/p.xml", "lib/index.json"}));
     EXPECT_TRUE(log.contains(QtWarningMsg, "File list check not implemented for uncompressed measurements: DsdId(ab)"));
     EXPECT_EQ(SpeakerLibrary::presetFileNames(), QStringList{"presets.ddd"});
     EXPECT_TRUE(library.fileList("zz").isEmpty());
@@ -468,7 +472,9 @@ TEST_F(SpeakerLibraryTest, ExtraPresetLibServesOneModuleOfTheDsdVendor)
         QJsonObject{{"dsp_type_id", 177}, {"index_file", "index.json"}, {"model_ids", QJsonArray{65539}}},
     };
     SpeakerLibrary library(&repository());
-    library.loadDescriptor(archive("a.tvsd", descriptor));
+    library.loadDescriptor(archive("a.tvsd", descriptor,
+                                   {presetLibIndex("one/index.json", 3, {}), presetLibIndex("two/index.json", 3, {}),
+                                    presetLibIndex("index.json", 3, {})}));
     const QList<Tebil::Amp2GlobalPresetLib *> libs = library.extraPresetLibs("ab");
     ASSERT_EQ(libs.size(), 3);
     EXPECT_EQ(libs[0]->indexDir(), "one");
@@ -495,6 +501,55 @@ TEST_F(SpeakerLibraryTest, ExtraPresetLibServesOneModuleOfTheDsdVendor)
         EXPECT_EQ(library.extraPresetLib("ab", c.typeId), c.expected);
     }
     EXPECT_EQ(library.extraPresetLib("zz", DeviceSpecMini(4, DeviceTypeId(176), {1})), nullptr);
+}
+
+TEST_F(SpeakerLibraryTest, ExtraPresetLibsVerifyTheirHashesAndTheDsdVersion)
+{
+    const QByteArray intact = modulePresetXml("P");
+    const QByteArray changed = modulePresetXml("Q");
+    struct Case
+    {
+        const char *name;
+        int libVersion;
+        QByteArray stored;
+        const char *log; // empty: verified
+    } cases[] = {
+        {"intact", 3, intact, ""},
+        {"other_version", 4, intact, "DSD Version mismatch for lib for 176 QSet(1)"},
+        {"changed_file", 3, changed, "Preset hash verification failed for lib for: 176 QSet(1)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject descriptor = minimalDescriptor();
+        descriptor["extra_preset_libs"] = QJsonArray{
+            QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
+        SpeakerLibrary library(&repository());
+        library.loadDescriptor(archive(QString::fromLatin1(c.name) + ".tvsd", descriptor,
+                                       {presetLibIndex("lib/index.json", c.libVersion, {{"p.xml", intact}}),
+                                        {"lib/p.xml", c.stored}}));
+        ZuvTest::LogCapture log;
+        EXPECT_EQ(library.verifyExtraPresetLibs(), *c.log == 0);
+        if (*c.log) {
+            EXPECT_TRUE(log.contains(QtDebugMsg, c.log)) << log.lines().join('\n').toStdString();
+        }
+    }
+}
+
+TEST_F(SpeakerLibraryTest, BrokenExtraPresetLibLeavesTheDsdIncomplete)
+{
+    QJsonObject descriptor = minimalDescriptor();
+    descriptor["extra_preset_libs"] = QJsonArray{
+        QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
+    SpeakerLibrary library(&repository());
+    EXPECT_EQ(messageOf([&] { library.loadDescriptor(archive("a.tvsd", descriptor)); }),
+              "ConfigurationError: Couldn't parse \"lib/index.json\": cannot be opened");
+    EXPECT_FALSE(library.dsdInfoFor("ab").complete);
+    EXPECT_TRUE(library.extraPresetLibs("ab").isEmpty());
+
+    // Without a repository the libraries are not read at all.
+    SpeakerLibrary withoutRepository(nullptr);
+    withoutRepository.loadDescriptor(archive("b.tvsd", descriptor));
+    EXPECT_TRUE(withoutRepository.dsdInfoFor("ab").complete);
 }
 
 TEST_F(SpeakerLibraryTest, EmptyLibraryVerifiesAndListsNothing)

@@ -2,7 +2,10 @@
 
 #include "tebik/widgets/prompt.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -35,6 +38,18 @@ public:
         QString kind, title, text;
     };
     QList<Box> boxes;
+    //! A box built by its caller: title, text, its buttons' texts and roles.
+    struct Question
+    {
+        QString title, text;
+        QStringList buttons;
+        QList<QMessageBox::ButtonRole> roles;
+        QString defaultButton;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    QList<Question> questions;
+    //! The text of the button that answers such boxes; none when empty.
+    QString answer;
     QString saveAnswer;
     QString saveFilterAnswer;
     QString askedDirectory;
@@ -50,6 +65,21 @@ public:
     void warning(QWidget *, const QString &title, const QString &text) override
     {
         boxes.append({QStringLiteral("warning"), title, text});
+    }
+    QAbstractButton *exec(QMessageBox &box) override
+    {
+        Question question{box.windowTitle(), box.text(), {}, {}, QString(), box.icon()};
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *button : box.buttons()) {
+            question.buttons << button->text();
+            question.roles << box.buttonRole(button);
+            if (button->text() == answer)
+                chosen = button;
+        }
+        if (box.defaultButton())
+            question.defaultButton = box.defaultButton()->text();
+        questions.append(question);
+        return chosen;
     }
     QString getSaveFileName(QWidget *, const QString &, const QString &directory, const QString &filter,
                             QString *selectedFilter) override

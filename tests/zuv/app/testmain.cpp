@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace AppTest {
@@ -29,6 +30,10 @@ int main(int argc, char **argv)
     QTemporaryDir appData;
     AppTest::appDataPath = appData.path();
     Tebik::setAppDataDirOverride(appData.path());
+    // Settings stay in the temporary directory too, as INI files like the
+    // program's own.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, appData.filePath(QStringLiteral("settings")));
     AppTest::applicationName = AppTest::uniqueName();
     Tebik::Application app(QStringLiteral("Brenholt"), AppTest::applicationName, argc, argv);
     AppTest::application = &app;

@@ -6,14 +6,18 @@
 // "first" and then every received message in hex, one per line, until
 // ZUV_TEST_ECHO_COUNT messages arrived; a secondary one prints "secondary".
 // ZUV_TEST_MODE=fatal: opens the session log, writes a line and a fatal one.
+// ZUV_TEST_MODE=unmovable: ends as for a working database that can be neither
+// read nor moved aside, the database being ZUV_TEST_PATH.
 #include "tebik/widgets/prompt.h"
 #include "zuv/app/application.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/startup.h"
+#include "zuv/app/startupguard.h"
 
 #include "tebik/preset/appdatadir.h"
 
 #include <QDebug>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -25,6 +29,12 @@ class StderrPrompt : public Tebik::Prompt
 public:
     void critical(QWidget *, const QString &title, const QString &text) override { print("critical", title, text); }
     void warning(QWidget *, const QString &title, const QString &text) override { print("warning", title, text); }
+    //! Built boxes are printed and left unanswered.
+    QAbstractButton *exec(QMessageBox &box) override
+    {
+        print("question", box.windowTitle(), box.text());
+        return nullptr;
+    }
 
 private:
     static void print(const char *kind, const QString &title, const QString &text)
@@ -71,6 +81,10 @@ int main(int argc, char **argv)
     }
     StderrPrompt prompt;
     Tebik::Prompt::install(&prompt);
+    if (mode == "unmovable") {
+        QCoreApplication app(argc, argv);
+        Zuv::abortOnUnmovableWorkingDatabase(nullptr, qEnvironmentVariable("ZUV_TEST_PATH"));
+    }
     Zuv::AppIdentity identity;
     identity.application = name;
     return Zuv::runApplication(argc, argv, identity);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tebik/preset/tiaddr.h"
+
+#include <QtGlobal>
+
+namespace Tebik {
+
+//! One connection of a custom control: a preset item on one device.
+struct CusConValueAddress
+{
+    quint32 deviceUniqueId = 0;
+    //! Starts with the element "device".
+    TIAddr address;
+
+    bool operator==(const CusConValueAddress &other) const
+    {
+        return deviceUniqueId == other.deviceUniqueId && address == other.address;
+    }
+    bool operator!=(const CusConValueAddress &other) const { return !(*this == other); }
+    //! By device, then by address.
+    bool operator<(const CusConValueAddress &other) const
+    {
+        if (deviceUniqueId != other.deviceUniqueId)
+            return deviceUniqueId < other.deviceUniqueId;
+        return address < other.address;
+    }
+};
+
+} // namespace Tebik

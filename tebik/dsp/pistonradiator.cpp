@@ -1,0 +1,93 @@
+#include "tebik/dsp/pistonradiator.h"
+
+#include "tebik/dsp/dspmath.h"
+#include "tebik/dsp/filter.h"
+#include "tebik/dsp/radiatorenvironment.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace Tebik {
+
+namespace {
+constexpr float kMaxCorrection = 1e6f;
+} // namespace
+
+PistonRadiator::PistonRadiator(double radius)
+    : mRadius(radius)
+{
+}
+
+PistonRadiator::~PistonRadiator() = default;
+
+std::unique_ptr<Radiator> PistonRadiator::clone() const
+{
+    return std::unique_ptr<Radiator>(new PistonRadiator(*this));
+}
+
+std::vector<std::complex<double>> PistonRadiator::responses(const std::vector<double> &omegas,
+                                                            const Point3d &local) const
+{
+    std::vector<std::complex<double>> result;
+    result.reserve(omegas.size());
+    for (double omega : omegas)
+        result.push_back(response(omega, local));
+    return result;
+}
+
+void PistonRadiator::setTargetResponse(std::shared_ptr<Filter> target)
+{
+    mTargetResponse = std::move(target);
+    mBinStep = mTargetResponse->grid().angularStep;
+    const std::vector<std::complex<float>> values = mTargetResponse->responses();
+    mGainCorrection.assign(values.size(), 0.0f);
+    const Point3d onAxis{1.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double m = std::abs(modelResponse(static_cast<double>(i) * mBinStep, onAxis));
+        const float t = std::abs(values[i]);
+        const double q = t / m;
+        // A zero model (at omega 0) or 0/0 takes the cap, so the correction never divides by zero again.
+        mGainCorrection[i] = q < kMaxCorrection ? static_cast<float>(q) : kMaxCorrection;
+    }
+}
+
+std::complex<double> PistonRadiator::modelResponse(double omega, const Point3d &p) const
+{
+    const double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    // The 1/r law has no reference distance; at the origin itself there is no usable pressure.
+    if (r == 0.0)
+        return {0.0, 0.0};
+    const double sinTheta = std::abs(r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / r : 0.0;
+    const RadiatorEnvironment &env = *environment();
+    const double k = omega / env.speedOfSound();
+    const double att = env.absorption(omega, r);
+    const double u = k * mRadius * sinTheta;
+    const double d = u > 0.0 ? 2.0 * std::cyl_bessel_j(1.0, u) / u : 1.0;
+    const double a = att * 0.05 * (mRadius * mRadius * (-0.5 * omega)) * d;
+    const double phi = kPi / 2.0 - k * r;
+    return {a / r * std::cos(phi), a / r * std::sin(phi)};
+}
+
+std::complex<double> PistonRadiator::response(double omega, const Point3d &local) const
+{
+    const std::complex<double> p = modelResponse(omega, local);
+    if (mGainCorrection.empty())
+        return p;
+    const double x = omega / mBinStep;
+    const std::size_t n = mGainCorrection.size();
+    // Compared in double first: a frequency far beyond the table must not wrap the index. A negative
+    // frequency has no bin either.
+    if (!(x >= 0.0 && x < static_cast<double>(n))) {
+        std::cerr << "WARNING: Value out of recorded frequency range (w=" << omega << ") requested! Returning 0."
+                  << std::endl;
+        return {0.0, 0.0};
+    }
+    const std::size_t i = static_cast<std::size_t>(x);
+    const double f = x - static_cast<double>(i);
+    const float lower = mGainCorrection[i];
+    const float upper = i + 1 < n ? mGainCorrection[i + 1] : lower;
+    const float g = (1.0f - static_cast<float>(f)) * lower + static_cast<float>(f) * upper;
+    return p * static_cast<double>(g);
+}
+
+} // namespace Tebik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tebik/dsp/radiator.h"
+
+namespace Tebik {
+
+/*!
+ * A rigid circular piston in an infinite baffle, scaled per frequency to a
+ * measured on-axis target response. The scaling table is computed once when
+ * the target is set, with the environment the piston has at that moment.
+ */
+class PistonRadiator : public Radiator
+{
+public:
+    explicit PistonRadiator(double radius);
+    ~PistonRadiator() override;
+
+    std::unique_ptr<Radiator> clone() const override;
+    using Radiator::responses;
+    std::vector<std::complex<double>> responses(const std::vector<double> &omegas,
+                                                const Point3d &local) const override;
+
+    //! Stores the target and recomputes the correction of every bin of its grid.
+    void setTargetResponse(std::shared_ptr<Filter> target);
+    //! Uncorrected piston pressure at a local point; 0 at the piston's own origin.
+    std::complex<double> modelResponse(double omega, const Point3d &local) const;
+    //! Pressure scaled to the target; 0 (with a warning) beyond the target's grid.
+    std::complex<double> response(double omega, const Point3d &local) const;
+
+    double radius() const { return mRadius; }
+    double binStep() const { return mBinStep; }
+    const std::shared_ptr<Filter> &targetResponse() const { return mTargetResponse; }
+    const std::vector<float> &gainCorrection() const { return mGainCorrection; }
+
+private:
+    PistonRadiator(const PistonRadiator &) = default;
+
+    double mRadius;
+    double mBinStep = 0.0;
+    std::shared_ptr<Filter> mTargetResponse;
+    std::vector<float> mGainCorrection;
+};
+
+} // namespace Tebik

@@ -1,0 +1,18 @@
+#pragma once
+
+// The validation issues of a developer preset as a small HTML table.
+
+#include "tebik/preset/presetdescription.h"
+
+#include <QList>
+#include <QString>
+
+namespace Tebil {
+
+//! One row per issue with the warning icon and a sentence, plus "Duplicate
+//! IDs" when duplicateIds is set; a heading when there is no row at all.
+QString presetValidationReport(const QList<Tebik::PresetIssue> &issues, bool duplicateIds);
+//! "Preset Error Code <code>" followed by ": <address>" for every address.
+QString presetIssueText(const Tebik::PresetIssue &issue);
+
+} // namespace Tebil

@@ -1,0 +1,302 @@
+#include "logcapture.h"
+#include "testutil.h"
+
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/uiscale.h"
+#include "tebik/widgets/uiscale_p.h"
+#include "zuv/app/appstyle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every test starts from the embedded style at factor 1 and leaves it so.
+class AppStyleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(live.isValid());
+        Zuv::liveStyleDirectory().clear();
+        Zuv::styleVariables().clear();
+    }
+    void TearDown() override
+    {
+        Tebik::UiScalePrivate::factor = 1.0;
+        Zuv::liveStyleDirectory().clear();
+        Zuv::styleVariables().clear();
+    }
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = QDir(live.path()).filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir live;
+};
+
+QImage image(const QIcon &icon, int edge, QIcon::Mode mode = QIcon::Normal, QIcon::State state = QIcon::Off)
+{
+    return icon.pixmap(edge, edge, mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage badge(int number, const QColor &fill, const QColor &outline)
+{
+    return Zuv::drawNumberBadge(number, fill, outline).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool transparent(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+//! The opaque pixel of that colour exists in the image.
+bool showsColour(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) == 255 && QColor(p).rgb() == colour.rgb())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(AppStyleTest, LogicalLengthsAreScaledWithTheFactorInForce)
+{
+    const struct
+    {
+        double factor;
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {1.25, "margin: 10lpx;", "margin: 13px;"},
+        {1.25, "margin: -2lpx;", "margin: -3px;"},
+        {1.0, "margin: 10lpx;", "margin: 10px;"},
+        {1.0, "margin: -2lpx;", "margin: -2px;"},
+        {2.0, "padding: 1lpx 3lpx 0lpx -1lpx;", "padding: 2px 6px 0px -2px;"},
+        // A replacement longer than its match does not hide the next one.
+        {10.0, "a: 9lpx 9lpx", "a: 90px 90px"},
+        {1.5, "width: 10px; height: 7lpxlpx;", "width: 10px; height: 11pxlpx;"},
+    };
+    for (const auto &c : cases) {
+        Tebik::UiScalePrivate::factor = c.factor;
+        QString sheet = QString::fromLatin1(c.in);
+        Zuv::expandStyleSheet(sheet);
+        EXPECT_EQ(sheet, QString::fromLatin1(c.out)) << c.in << " at " << c.factor;
+    }
+}
+
+TEST_F(AppStyleTest, OnlyFirstColumnSingleEqualsLinesDefineVariables)
+{
+    const QString path = write(QStringLiteral("vars.cfg"), "# comment = ignored\n"
+                                                           "@accent = rgb(88,176,52)\n"
+                                                           "@twice = a = b\n"
+                                                           "  @indented = 3\n"
+                                                           "@empty =\n"
+                                                           "\n"
+                                                           "@semi = 4px;\r\n"
+                                                           "@bgDarkGray = dark\n"
+                                                           "@bgDarkGrayTransparent = see-through\n"
+                                                           "noAt = 5\n");
+    const QList<Zuv::StyleVariable> variables = Zuv::parseStyleVariables(path);
+    QMap<QString, QString> byName;
+    for (const Zuv::StyleVariable &v : variables)
+        byName.insert(v.first, v.second);
+    const QMap<QString, QString> expected{{QStringLiteral("@accent"), QStringLiteral("rgb(88,176,52)")},
+                                          {QStringLiteral("@empty"), QString()},
+                                          {QStringLiteral("@semi"), QStringLiteral("4px;")},
+                                          {QStringLiteral("@bgDarkGray"), QStringLiteral("dark")},
+                                          {QStringLiteral("@bgDarkGrayTransparent"), QStringLiteral("see-through")}};
+    EXPECT_EQ(byName, expected);
+    ASSERT_EQ(variables.size(), 5);
+    for (int i = 1; i < variables.size(); ++i)
+        EXPECT_GE(variables[i - 1].first.size(), variables[i].first.size());
+
+    Zuv::styleVariables() = variables;
+    QString sheet = QStringLiteral("a { color: @bgDarkGrayTransparent; } b { color: @bgDarkGray; margin: @semi }");
+    Zuv::expandStyleSheet(sheet);
+    EXPECT_EQ(sheet, QStringLiteral("a { color: see-through; } b { color: dark; margin: 4px; }"));
+
+    EXPECT_TRUE(Zuv::parseStyleVariables(live.filePath(QStringLiteral("missing.cfg"))).isEmpty());
+}
+
+TEST_F(AppStyleTest, EachFileFallsBackToTheEmbeddedOneOnItsOwn)
+{
+    write(QStringLiteral("style.qss"), "QLabel { color: @accent; margin: 2lpx; }");
+    Zuv::liveStyleDirectory() = live.path();
+    EXPECT_EQ(Zuv::resolveStyleFile(QStringLiteral("style.qss")), live.filePath(QStringLiteral("style.qss")));
+    EXPECT_EQ(Zuv::resolveStyleFile(QStringLiteral("style-variables.cfg")), QStringLiteral(":/style-variables.cfg"));
+    EXPECT_EQ(Zuv::resolveStyleFile(QStringLiteral("report.css")), QStringLiteral(":/report.css"));
+
+    Zuv::styleVariables() = Zuv::parseStyleVariables(Zuv::resolveStyleFile(QStringLiteral("style-variables.cfg")));
+    EXPECT_EQ(Zuv::loadStyleSheet(QStringLiteral("style.qss")), QStringLiteral("QLabel { color: rgb(88,176,52); margin: 2px; }"));
+    EXPECT_TRUE(Zuv::loadStyleSheet(QStringLiteral("report.css")).isEmpty());
+
+    Zuv::liveStyleDirectory().clear();
+    EXPECT_EQ(Zuv::resolveStyleFile(QStringLiteral("style.qss")), QStringLiteral(":/style.qss"));
+}
+
+TEST_F(AppStyleTest, EmbeddedStyleExpandsFullyAndStylesTheParameters)
+{
+    ZuvTest::LogCapture log;
+    Zuv::applyApplicationStyle(QString());
+    EXPECT_FALSE(Zuv::hasLiveStyleDirectory());
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Parsing styling variables")));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Parsing stylesheet")));
+    const double expectedFactor = Tebik::UiScale::factor();
+    Tebik::UiScale::setFactor(10);
+    EXPECT_DOUBLE_EQ(Tebik::UiScale::factor(), expectedFactor);
+
+    Tebik::UiScalePrivate::factor = 1.0;
+    const QString sheet = Zuv::reloadApplicationStyle();
+    // Every variable and length was replaced.
+    EXPECT_FALSE(sheet.contains(QLatin1Char('@')));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("lpx")));
+    for (const char *property : {"ziz4_style=\"accent\"", "ziz4_style=\"destructive\"", "ziz4_style=\"text\"",
+                                 "ziz4_style=\"secondary\"", "isLogo", "hasHeader", "rowWise", "joinWithBelow",
+                                 "joinWithAbove", "tab_style", "isWarning", "isAlert", "highlightLeft",
+                                 "highlightRight", "isEdited", "qproperty-gridColor"})
+        EXPECT_TRUE(sheet.contains(QLatin1String(property))) << property;
+
+    Tebik::GlobalStyleParams *params = Tebik::GlobalStyleParams::instance();
+    EXPECT_EQ(params->alertFontColor(), QColor(232, 72, 60));
+    EXPECT_EQ(params->linkFontColor(), QColor(120, 170, 255));
+    EXPECT_EQ(params->eqTableIconSize(), 20);
+    EXPECT_TRUE(params->reportStyleSheet.isEmpty());
+    EXPECT_FALSE(params->muteIcon().isNull());
+    EXPECT_EQ(Zuv::numberIconSet().size(), 99);
+}
+
+TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
+{
+    for (const char *name : {"circle-add", "laptop", "tool", "refresh", "pen", "book", "export", "settings",
+                             "device-tablet-up", "bar-chart", "user", "bulb", "computer", "arrow-back-up", "lock",
+                             "unlock", "menu", "warning", "volume-up", "volume-off", "building-factory-2"}) {
+        Zuv::ApplicationIconProvider provider;
+        EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
+    }
+}
+
+TEST_F(AppStyleTest, ALiveIconFolderDecidesForEveryIcon)
+{
+    write(QStringLiteral("icons-svg/menu.svg"),
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
+          "<rect width=\"24\" height=\"24\" fill=\"#0D0D0D\"/></svg>");
+    Zuv::liveStyleDirectory() = live.path();
+    Zuv::ApplicationIconProvider provider;
+    const QImage menu = image(provider.svgIcon(QStringLiteral("menu"), 0, QString()), 16);
+    EXPECT_EQ(menu.pixel(0, 0), QColor(255, 255, 255).rgb());
+    EXPECT_EQ(menu.pixel(15, 15), QColor(255, 255, 255).rgb());
+    // Embedded, but not in the live folder: empty.
+    EXPECT_TRUE(transparent(image(provider.svgIcon(QStringLiteral("lock"), 0, QString()), 16)));
+    EXPECT_TRUE(transparent(image(provider.svgIcon(QStringLiteral("lock"), 3, QString()), 16)));
+
+    // Without the folder, the live directory takes the embedded icons.
+    QDir(live.path()).removeRecursively();
+    EXPECT_FALSE(transparent(image(provider.svgIcon(QStringLiteral("lock"), 0, QString()), 16)));
+}
+
+TEST_F(AppStyleTest, IconKindsColourTheirModes)
+{
+    using Map = Tebik::MonoSvgIconEngine::ColourMap;
+    const QColor white(255, 255, 255), grey(179, 181, 182), green(88, 176, 52), dim(116, 116, 116);
+    const struct
+    {
+        int kind;
+        Map off;
+        Map on;
+    } cases[] = {
+        {0, {{QIcon::Normal, white}, {QIcon::Disabled, grey}}, {}},
+        {1, {{QIcon::Normal, white}, {QIcon::Disabled, grey}}, {}},
+        {4, {{QIcon::Normal, white}, {QIcon::Disabled, grey}}, {{QIcon::Normal, green}}},
+        {2, {{QIcon::Normal, grey}, {QIcon::Active, white}}, {}},
+        {3, {}, {}},
+        {5, {{QIcon::Normal, green}, {QIcon::Disabled, dim}}, {}},
+        {-1, {{QIcon::Normal, green}, {QIcon::Disabled, dim}}, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Zuv::iconColours(c.kind), c.off) << c.kind;
+        EXPECT_EQ(Zuv::iconColours(c.kind, true), c.on) << c.kind;
+    }
+
+    Zuv::ApplicationIconProvider provider;
+    const QIcon toggle = provider.svgIcon(QStringLiteral("volume-up"), 4, QStringLiteral("volume-off"));
+    EXPECT_TRUE(showsColour(image(toggle, 24, QIcon::Normal, QIcon::On), green));
+    EXPECT_FALSE(showsColour(image(toggle, 24, QIcon::Normal, QIcon::Off), green));
+    EXPECT_TRUE(showsColour(image(toggle, 24, QIcon::Disabled, QIcon::Off), grey));
+
+    // The mute icon: loudspeaker Off, muted loudspeaker On, both white.
+    const QIcon mute = provider.muteIcon();
+    EXPECT_NE(image(mute, 24, QIcon::Normal, QIcon::Off), image(mute, 24, QIcon::Normal, QIcon::On));
+    EXPECT_EQ(image(mute, 24, QIcon::Normal, QIcon::On),
+              image(provider.svgIcon(QStringLiteral("volume-off"), 0, QString()), 24));
+}
+
+TEST_F(AppStyleTest, NumberedBadgesShowIndexPlusOneInTheTablesColours)
+{
+    Zuv::reloadApplicationStyle();
+    const QList<QIcon> &set = Zuv::numberIconSet();
+    ASSERT_EQ(set.size(), 99);
+    const QColor normalFill(39, 65, 40), disabledFill(51, 51, 51);
+    EXPECT_EQ(image(set[0], 24), badge(1, normalFill, QColor(88, 176, 40)));
+    EXPECT_NE(image(set[0], 24), badge(2, normalFill, QColor(88, 176, 40)));
+    EXPECT_EQ(image(set[98], 24), badge(99, normalFill, QColor(88, 176, 40)));
+    EXPECT_EQ(image(set[98], 24, QIcon::Active),
+              badge(99, normalFill, QColor(88, 176, 52)));
+    EXPECT_EQ(image(set[98], 24, QIcon::Disabled),
+              badge(99, disabledFill, QColor(68, 68, 68)));
+    // Inside the ellipse, above the digits, is the fill.
+    EXPECT_EQ(QColor(image(set[0], 24).pixel(12, 4)), normalFill);
+    EXPECT_EQ(QColor(image(set[0], 24, QIcon::Disabled).pixel(12, 4)), disabledFill);
+
+    // The tables' badge: disabled when unchecked, coloured when checked.
+    Zuv::ApplicationIconProvider provider;
+    const int edge = Tebik::UiScale::px(Tebik::GlobalStyleParams::instance()->eqTableIconSize());
+    const QIcon cell = provider.numberIcon(0, false);
+    EXPECT_EQ(image(cell, edge), image(set[0], edge, QIcon::Disabled));
+    EXPECT_EQ(image(cell, edge, QIcon::Normal, QIcon::On), image(set[0], edge, QIcon::Normal));
+    EXPECT_TRUE(provider.numberIcon(99, false).isNull());
+
+    const QIcon highlighted = provider.numberIcon(4, true);
+    EXPECT_EQ(image(highlighted, 24), badge(5, disabledFill, QColor(151, 149, 255)));
+    EXPECT_EQ(image(highlighted, 24, QIcon::Normal, QIcon::On),
+              badge(5, QColor(30, 27, 194), QColor(151, 149, 255)));
+}
+
+TEST_F(AppStyleTest, ReloadTakesTheLiveReportStyleAndSaysWhichIconsItUses)
+{
+    write(QStringLiteral("report.css"), "h1 { margin: 4lpx; }");
+    Zuv::liveStyleDirectory() = live.path();
+    Tebik::UiScalePrivate::factor = 1.5;
+    {
+        ZuvTest::LogCapture log;
+        const QString sheet = Zuv::reloadApplicationStyle();
+        EXPECT_FALSE(sheet.contains(QStringLiteral("lpx")));
+        EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Default icons will be used")));
+    }
+    EXPECT_EQ(Tebik::GlobalStyleParams::instance()->reportStyleSheet, QStringLiteral("h1 { margin: 6px; }"));
+
+    ASSERT_TRUE(QDir(live.path()).mkdir(QStringLiteral("icons")));
+    EXPECT_TRUE(Zuv::customIconsPresent());
+    ZuvTest::LogCapture log;
+    Zuv::reloadApplicationStyle();
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Custom icons will be used")));
+}

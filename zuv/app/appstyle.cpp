@@ -1,0 +1,288 @@
+#include "zuv/app/appstyle.h"
+
+#include "tebik/widgets/preseteditorstyle.h"
+#include "tebik/widgets/uiscale.h"
+#include "zuv/app/appresources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Zuv {
+
+namespace {
+
+constexpr int numberIconCount = 99;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+//! The folder the themed SVGs come from: a live "icons-svg" folder decides
+//! for every icon, so a half-filled folder shows which icons it lacks.
+QString svgPattern()
+{
+    const QString &live = liveStyleDirectory();
+    if (!live.isEmpty() && QFileInfo(QDir(live).filePath(QStringLiteral("icons-svg"))).isDir())
+        return QDir(live).filePath(QStringLiteral("icons-svg/%1.svg"));
+    return QStringLiteral(":/icons-svg/%1.svg");
+}
+
+QString pngPattern()
+{
+    const QString &live = liveStyleDirectory();
+    if (!live.isEmpty() && customIconsPresent())
+        return QDir(live).filePath(QStringLiteral("icons/%1.png"));
+    return QStringLiteral(":/icons/%1.png");
+}
+
+} // namespace
+
+QString &liveStyleDirectory()
+{
+    static QString directory;
+    return directory;
+}
+
+QList<StyleVariable> &styleVariables()
+{
+    static QList<StyleVariable> variables;
+    return variables;
+}
+
+QList<QIcon> &numberIconSet()
+{
+    return Tebik::PresetEditorStyle::instance().numberIcons;
+}
+
+bool hasLiveStyleDirectory()
+{
+    return !liveStyleDirectory().isEmpty();
+}
+
+QString resolveStyleFile(const QString &fileName)
+{
+    initAppResources();
+    const QString &live = liveStyleDirectory();
+    if (!live.isEmpty()) {
+        const QString path = QDir(live).filePath(fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QStringLiteral(":/") + fileName;
+}
+
+QList<StyleVariable> parseStyleVariables(const QString &path)
+{
+    qDebug() << "Parsing styling variables" << path;
+    QList<StyleVariable> variables;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return variables;
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        // Only "@name = value" starting in the first column defines; a second
+        // "=" or an indented "@" makes the line a comment.
+        const QStringList parts = line.split(QLatin1Char('='));
+        if (parts.size() != 2 || !parts.at(0).startsWith(QLatin1Char('@')))
+            continue;
+        variables.append({parts.at(0).trimmed(), parts.at(1).trimmed()});
+    }
+    // Longest names first, so "@bgDarkGray" never eats into
+    // "@bgDarkGrayTransparent".
+    std::stable_sort(variables.begin(), variables.end(), [](const StyleVariable &a, const StyleVariable &b) {
+        return a.first.size() > b.first.size();
+    });
+    return variables;
+}
+
+void expandStyleSheet(QString &styleSheet)
+{
+    for (const StyleVariable &variable : styleVariables())
+        styleSheet.replace(variable.first, variable.second, Qt::CaseSensitive);
+
+    static const QRegularExpression logicalLength(QStringLiteral("(-?\\d+)lpx"));
+    int from = 0;
+    for (;;) {
+        const QRegularExpressionMatch match = logicalLength.match(styleSheet, from);
+        if (!match.hasMatch())
+            break;
+        bool ok = false;
+        const int length = match.captured(1).toInt(&ok);
+        // A number too long for an int is no length; leave it as written.
+        if (!ok) {
+            from = match.capturedEnd();
+            continue;
+        }
+        const QString pixels = QString::number(Tebik::UiScale::px(length)) + QStringLiteral("px");
+        styleSheet.replace(match.capturedStart(), match.capturedLength(), pixels);
+        from = match.capturedStart() + pixels.size();
+    }
+}
+
+QString loadStyleSheet(const QString &fileName)
+{
+    const QString path = resolveStyleFile(fileName);
+    qDebug() << "Parsing stylesheet" << path;
+    QString styleSheet = QString::fromUtf8(readFile(path));
+    expandStyleSheet(styleSheet);
+    return styleSheet;
+}
+
+bool customIconsPresent()
+{
+    const QString &live = liveStyleDirectory();
+    return !live.isEmpty() && QFileInfo(QDir(live).filePath(QStringLiteral("icons"))).isDir();
+}
+
+void applyApplicationStyle(const QString &liveDirectory)
+{
+    liveStyleDirectory() = liveDirectory;
+    styleVariables() = parseStyleVariables(resolveStyleFile(QStringLiteral("style-variables.cfg")));
+    const QString styleSheet = loadStyleSheet(QStringLiteral("style.qss"));
+    Tebik::GlobalStyleParams::instance()->applyStyle(styleSheet, QString(),
+                                                     std::make_unique<ApplicationIconProvider>());
+    Tebik::UiScale::setFactor(10);
+}
+
+QString reloadApplicationStyle()
+{
+    styleVariables() = parseStyleVariables(resolveStyleFile(QStringLiteral("style-variables.cfg")));
+    if (hasLiveStyleDirectory())
+        qDebug() << (customIconsPresent() ? "Custom" : "Default") << "icons will be used";
+    const QString styleSheet = loadStyleSheet(QStringLiteral("style.qss"));
+    const QString reportStyleSheet = loadStyleSheet(QStringLiteral("report.css"));
+    Tebik::GlobalStyleParams::instance()->applyStyle(styleSheet, reportStyleSheet,
+                                                     std::make_unique<ApplicationIconProvider>());
+    QList<QIcon> icons;
+    icons.reserve(numberIconCount);
+    for (int n = 1; n <= numberIconCount; ++n)
+        icons.append(makeNumberIcon(n));
+    numberIconSet() = icons;
+    return styleSheet;
+}
+
+Tebik::MonoSvgIconEngine::ColourMap iconColours(int kind, bool onState)
+{
+    const QColor white(255, 255, 255);
+    const QColor grey(179, 181, 182);
+    const QColor green(88, 176, 52);
+    switch (kind) {
+    case 0:
+    case 1:
+        return onState ? Tebik::MonoSvgIconEngine::ColourMap() : Tebik::MonoSvgIconEngine::ColourMap{
+                                                                     {QIcon::Normal, white}, {QIcon::Disabled, grey}};
+    case 4:
+        if (onState)
+            return {{QIcon::Normal, green}};
+        return {{QIcon::Normal, white}, {QIcon::Disabled, grey}};
+    case 2:
+        return onState ? Tebik::MonoSvgIconEngine::ColourMap()
+                       : Tebik::MonoSvgIconEngine::ColourMap{{QIcon::Normal, grey}, {QIcon::Active, white}};
+    case 3:
+        return {};
+    default:
+        return onState ? Tebik::MonoSvgIconEngine::ColourMap()
+                       : Tebik::MonoSvgIconEngine::ColourMap{{QIcon::Normal, green},
+                                                             {QIcon::Disabled, QColor(116, 116, 116)}};
+    }
+}
+
+QPixmap drawNumberBadge(int number, const QColor &fill, const QColor &outline)
+{
+    const int edge = Tebik::UiScale::px(24);
+    const double factor = Tebik::UiScale::factor();
+    const double outlineWidth = 1.0 * factor;
+    QPixmap pixmap(edge, edge);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = outlineWidth / 2 + 1;
+    const QRectF rect(inset, inset, edge - outlineWidth - 2, edge - outlineWidth - 2);
+    painter.setPen(QPen(outline, outlineWidth));
+    painter.setBrush(fill);
+    painter.drawEllipse(rect);
+
+    QFont font = painter.font();
+    font.setPixelSize(Tebik::UiScale::px(12));
+    painter.setFont(font);
+    painter.setPen(QColor(Qt::white));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawText(rect.translated(0, -1 * factor), Qt::AlignHCenter | Qt::AlignVCenter, QString::number(number));
+    return pixmap;
+}
+
+QIcon makeNumberIcon(int number)
+{
+    QIcon icon;
+    icon.addPixmap(drawNumberBadge(number, QColor(39, 65, 40), QColor(88, 176, 40)), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(drawNumberBadge(number, QColor(39, 65, 40), QColor(88, 176, 52)), QIcon::Active, QIcon::Off);
+    icon.addPixmap(drawNumberBadge(number, QColor(51, 51, 51), QColor(68, 68, 68)), QIcon::Disabled, QIcon::Off);
+    return icon;
+}
+
+QIcon makeHighlightedNumberIcon(int number)
+{
+    QIcon icon;
+    icon.addPixmap(drawNumberBadge(number, QColor(51, 51, 51), QColor(151, 149, 255)), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(drawNumberBadge(number, QColor(30, 27, 194), QColor(151, 149, 255)), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+QIcon ApplicationIconProvider::pixmapIcon(const QString &name, int, const QString &onName)
+{
+    const QString pattern = pngPattern();
+    QIcon icon(pattern.arg(name));
+    if (!onName.isEmpty())
+        icon.addFile(pattern.arg(onName), QSize(), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+QIcon ApplicationIconProvider::svgIcon(const QString &name, int kind, const QString &onName)
+{
+    initAppResources();
+    const QString pattern = svgPattern();
+    const QString file = pattern.arg(name);
+    if (kind == 3) {
+        QIcon icon(file);
+        if (!onName.isEmpty())
+            icon.addFile(pattern.arg(onName), QSize(), QIcon::Normal, QIcon::On);
+        return icon;
+    }
+    const QByteArray onDrawing = onName.isEmpty() ? QByteArray() : readFile(pattern.arg(onName));
+    return QIcon(new Tebik::MonoSvgIconEngine(readFile(file), onDrawing, iconColours(kind),
+                                              iconColours(kind, true)));
+}
+
+QIcon ApplicationIconProvider::muteIcon()
+{
+    return svgIcon(QStringLiteral("volume-up"), 0, QStringLiteral("volume-off"));
+}
+
+QIcon ApplicationIconProvider::numberIcon(int index, bool highlighted)
+{
+    if (highlighted)
+        return makeHighlightedNumberIcon(index + 1);
+    const QList<QIcon> &set = numberIconSet();
+    if (index < 0 || index >= set.size())
+        return QIcon();
+    const QIcon &badge = set.at(index);
+    const int edge = Tebik::UiScale::px(Tebik::GlobalStyleParams::instance()->eqTableIconSize());
+    QIcon icon;
+    icon.addPixmap(badge.pixmap(edge, edge, QIcon::Disabled, QIcon::Off), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(badge.pixmap(edge, edge, QIcon::Normal, QIcon::Off), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+} // namespace Zuv
