@@ -2,7 +2,11 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/activepresetidrequest.h"
+#include "tebik/device/retrievedevicedatarequest.h"
+#include "tebik/device/retrievepresetrequest.h"
+#include "tebik/device/submitdevicedatarequest.h"
+#include "tebik/device/submitpresetrequest.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebil/mock/mockcommunicator.h"
 
@@ -48,42 +52,37 @@ QList<AbstractDeviceCommandFactory *> MockDevice::commandFactories() const
     return {mFactory.get()};
 }
 
-// The four request makers send exactly the commands of the typed preset and
-// device-data requests; they become those requests once these exist.
 AbstractRequest *MockDevice::createActivePresetIdRequest()
 {
-    return started(new SimpleCommandRequest(this, [](const AbstractDeviceCommandFactory *factory) {
-        return QList<DeviceCommand>{factory->retrieveActivePreset()};
-    }));
+    auto *request = new ActivePresetIdRequest(this);
+    request->start();
+    return request;
 }
 
 AbstractRequest *MockDevice::createSubmitPresetRequest(const QList<QByteArray> &images, PresetInfoList::Index index,
                                                        quint8 flags)
 {
-    return started(new SimpleCommandRequest(this, [images, index, flags](const AbstractDeviceCommandFactory *factory) {
-        QList<DeviceCommand> commands;
-        for (int c = 0; c < images.size(); ++c)
-            commands.append(factory->submitPreset(index, images.at(c), flags, quint8(c)));
-        return commands;
-    }));
+    auto *request = new SubmitPresetRequest(this, images, index);
+    request->setFlagByte(flags);
+    request->start();
+    return request;
 }
 
 AbstractRequest *MockDevice::createRetrievePresetRequest(PresetInfoList::Index index,
                                                          std::optional<quint8> component)
 {
-    return started(new SimpleCommandRequest(this, [index, component](const AbstractDeviceCommandFactory *factory) {
-        return factory->retrievePreset(index.position, component, index.up ? 1 : 0);
-    }));
+    auto *request = new RetrievePresetRequest(this, index, component, false);
+    request->start();
+    return request;
 }
 
 AbstractRequest *MockDevice::createSubmitDeviceDataRequest(const DeviceData &data, const QByteArray &extraBytes,
                                                            bool bytesOnly, quint8 flags)
 {
-    const DeviceData::Block block = data.isEmpty() ? DeviceData::Block{} : data.first();
-    return started(new SimpleCommandRequest(
-        this, [block, extraBytes, bytesOnly, flags](const AbstractDeviceCommandFactory *factory) {
-            return factory->submitDeviceData(block, extraBytes, bytesOnly, flags);
-        }));
+    auto *request = bytesOnly ? new SubmitDeviceDataRequest(this, extraBytes, flags)
+                              : new SubmitDeviceDataRequest(this, data, extraBytes, flags);
+    request->start();
+    return request;
 }
 
 DeviceCommunicator *MockDevice::communicator() const
@@ -123,12 +122,6 @@ BasicHeader MockDevice::replyHeader(const DeviceCommand &command) const
 MockDevice::Reply MockDevice::reply(const BasicHeader &header, const QByteArray &blockData)
 {
     return Reply{QSharedPointer<BasicHeader>::create(header), blockData};
-}
-
-SimpleCommandRequest *MockDevice::started(SimpleCommandRequest *request)
-{
-    request->start();
-    return request;
 }
 
 } // namespace Tebik

@@ -12,7 +12,6 @@ namespace Tebik {
 
 class DeviceConfigRepo;
 class MockCommunicator;
-class SimpleCommandRequest;
 class V2DeviceCommandFactory;
 
 /*!
@@ -90,8 +89,6 @@ protected:
     static Reply reply(const BasicHeader &header, const QByteArray &blockData = QByteArray());
 
 private:
-    SimpleCommandRequest *started(SimpleCommandRequest *request);
-
     MockCommunicator *mCommunicator;
     std::unique_ptr<V2DeviceCommandFactory> mFactory;
     bool mOnline = true;

@@ -2,7 +2,13 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/device/activepresetidrequest.h"
+#include "tebik/device/retrievedevicedatarequest.h"
+#include "tebik/device/retrievepresetrequest.h"
 #include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/submitdevicedatarequest.h"
+#include "tebik/device/submitpresetrequest.h"
 #include "tebik/preset/descriptionentry.h"
 #include "tebik/preset/exception.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
@@ -366,10 +372,13 @@ TEST_F(MockDeviceTest, RequestsFinishOrFailThroughTheMock)
     EXPECT_EQ(active.failed, QList<AbstractRequest::FailureReason>{AbstractRequest::TimedOut});
 }
 
-TEST_F(MockDeviceTest, RequestMakersSendTheirCommands)
+TEST_F(MockDeviceTest, RequestMakersStartTheDeviceRequests)
 {
     const PresetInfoList::Index live(255, false, 0);
-    RequestSpy submit(device.createSubmitPresetRequest({QByteArray("image-0"), QByteArray("image-1")}, live, 3));
+    auto *submitRequest = device.createSubmitPresetRequest({QByteArray("image-0"), QByteArray("image-1")}, live, 3);
+    ASSERT_NE(qobject_cast<SubmitPresetRequest *>(submitRequest), nullptr);
+    EXPECT_EQ(qobject_cast<SubmitPresetRequest *>(submitRequest)->flagByte(), 3);
+    RequestSpy submit(submitRequest);
     ASSERT_TRUE(waitUntil([&] { return submit.endings() == 1; }, 2000));
     EXPECT_EQ(submit.finished, 1);
     ASSERT_EQ(device.handled.size(), 2);
@@ -378,34 +387,69 @@ TEST_F(MockDeviceTest, RequestMakersSendTheirCommands)
         EXPECT_EQ(cmd.header->type(), 6);
         EXPECT_EQ(cmd.header->component(), c);
         EXPECT_EQ(cmd.blockData, QByteArray("image-") + QByteArray::number(c));
-        // Block size first, then up flag, option byte, position and bank.
+        // Block size first, then up flag, flag byte, position and bank.
         EXPECT_EQ(cmd.header->payload().mid(4), QByteArray("\x00\x03\xFF\x00", 4));
     }
 
     device.handled.clear();
-    RequestSpy retrieve(device.createRetrievePresetRequest(PresetInfoList::Index(5, true, 3), std::nullopt));
+    auto *retrieveRequest = device.createRetrievePresetRequest(PresetInfoList::Index(5, true, 3), std::nullopt);
+    ASSERT_NE(qobject_cast<RetrievePresetRequest *>(retrieveRequest), nullptr);
+    RequestSpy retrieve(retrieveRequest);
     ASSERT_TRUE(waitUntil([&] { return retrieve.endings() == 1; }, 2000));
     ASSERT_EQ(device.handled.size(), 1);
     EXPECT_EQ(device.handled.at(0).header->payload(), QByteArray("\x01\x00\x05\x00", 4));
 
-    device.handled.clear();
-    RequestSpy active(device.createActivePresetIdRequest());
+    // The active preset answer: banks present, position 7 in bank 3.
+    device.handler = [](ProbeDevice &d, const DeviceCommand &cmd) {
+        BasicHeader header = d.replyHeader(cmd);
+        header.truncatePayload();
+        header.appendPayload(QByteArray("\x00\x08\x07\x00\x03\x00", 6));
+        return d.reply(header);
+    };
+    auto *activeRequest = qobject_cast<ActivePresetIdRequest *>(device.createActivePresetIdRequest());
+    ASSERT_NE(activeRequest, nullptr);
+    RequestSpy active(activeRequest);
+    QObject::connect(activeRequest, &AbstractRequest::finished, &device, [&] {
+        EXPECT_EQ(activeRequest->index(), PresetInfoList::Index(7, false, 3));
+    });
     ASSERT_TRUE(waitUntil([&] { return active.endings() == 1; }, 2000));
-    ASSERT_EQ(device.handled.size(), 1);
-    EXPECT_EQ(device.handled.at(0).header->type(), 4);
-    EXPECT_TRUE(device.handled.at(0).header->isRequest());
+    EXPECT_EQ(active.finished, 1);
+    device.handler = nullptr;
 
     device.handled.clear();
     DeviceData data = dataOfType(176);
     (*data.rawBlock())[40] = 'N';
-    RequestSpy full(device.createSubmitDeviceDataRequest(data, QByteArray("\xAB\xCD", 2), false, 255));
-    RequestSpy raw(device.createSubmitDeviceDataRequest(data, QByteArray("\xAB\xCD", 2), true, 255));
+    auto *fullRequest = device.createSubmitDeviceDataRequest(data, QByteArray("\xAB\xCD", 2), false, 255);
+    auto *rawRequest = device.createSubmitDeviceDataRequest(data, QByteArray("\xAB\xCD", 2), true, 255);
+    ASSERT_NE(qobject_cast<SubmitDeviceDataRequest *>(fullRequest), nullptr);
+    EXPECT_FALSE(qobject_cast<SubmitDeviceDataRequest *>(fullRequest)->isPayloadOnly());
+    EXPECT_TRUE(qobject_cast<SubmitDeviceDataRequest *>(rawRequest)->isPayloadOnly());
+    EXPECT_EQ(qobject_cast<SubmitDeviceDataRequest *>(rawRequest)->component(), 255);
+    RequestSpy full(fullRequest);
+    RequestSpy raw(rawRequest);
     ASSERT_TRUE(waitUntil([&] { return full.endings() == 1 && raw.endings() == 1; }, 2000));
-    ASSERT_EQ(device.handled.size(), 2);
+    EXPECT_EQ(full.finished, 1);
+    EXPECT_EQ(raw.finished, 1);
+    ASSERT_EQ(device.handled.size(), 2) << "no read-back follows";
     const QByteArray block(reinterpret_cast<const char *>(data.first().data()), 68);
     EXPECT_EQ(device.handled.at(0).header->payload(), QByteArray("\x00\x00", 2) + block + "\xAB\xCD");
     EXPECT_EQ(device.handled.at(0).header->component(), 255);
     EXPECT_EQ(device.handled.at(1).header->payload(), QByteArray("\x01\x00\xAB\xCD", 4));
+}
+
+TEST_F(MockDeviceTest, SubmittedPresetArrivesAsAnImageItsConverterReads)
+{
+    const std::unique_ptr<DPreset> preset = sRepo->createOwnedPreset(4000);
+    ASSERT_TRUE(preset);
+    RequestSpy submit(device.submitPreset(preset.get(), PresetInfoList::Index(255, false, 0), 0));
+    ASSERT_TRUE(waitUntil([&] { return submit.endings() == 1; }, 2000));
+    EXPECT_EQ(submit.finished, 1);
+    ASSERT_EQ(device.handled.size(), 1);
+    const QByteArray image = device.handled.at(0).blockData;
+    EXPECT_EQ(image, device.binaryConverter()->treeToBinary(*preset));
+    const std::unique_ptr<DPreset> back = device.binaryConverter()->binaryToTree(image);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(device.binaryConverter()->treeToBinary(*back), image);
 }
 
 TEST_F(MockDeviceTest, DescriptionBlobNamesTheModel)
