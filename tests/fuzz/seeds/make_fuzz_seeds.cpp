@@ -33,6 +33,7 @@
 #include "tebil/db/padddbmanager.h"
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
+#include "tebil/cus/cusconvaluejson.h"
 #include "tebil/mock/amp2descriptionblob.h"
 
 #include <QDir>
@@ -272,6 +273,25 @@ void cusConDefinitionSeeds()
     write("cuscon_definition", "two_devices",
           ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter), definition.toDeviceBlock(2, converter)}));
     write("cuscon_definition", "one_device", ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter)}));
+}
+
+// First byte the control kind, then the text.
+void cusValueJsonSeeds()
+{
+    const auto seed = [](const char *name, CusConCtlType type, const QVariant &value) {
+        write("cuscon_value_json", QString::fromLatin1(name),
+              QByteArray(1, char(type)) + Tebil::Cus::valueToJson(value, type).toUtf8());
+    };
+    CusConGainValue gain;
+    gain.gain = -6.5;
+    gain.isMute = true;
+    seed("gain", CusConCtlType::Gain, QVariant::fromValue(gain));
+    seed("delay", CusConCtlType::Delay, QVariant(384));
+    auto bands = std::make_shared<CusConEqValue::Bands>();
+    bands->push_back({BiquadParam{1000.0, 2, 1.0, -3.0}, true});
+    bands->push_back({BiquadParam{4000.0, 4, 0.5, 2.0}, false});
+    seed("eq_two_bands", CusConCtlType::EqParametric, QVariant::fromValue(CusConEqValue(bands)));
+    seed("eq_unset", CusConCtlType::EqParametric, QVariant::fromValue(CusConEqValue()));
 }
 
 void presetListSeeds()
@@ -581,6 +601,42 @@ void archiveSeeds()
                                   {QStringLiteral("lib/a.xml"), first},
                                   {QStringLiteral("lib/b.xml"), second}});
     write("definition_archive", "presetlibs.tvsd", fileBytes(presets));
+
+    // A component with piston, measured and repeated elements over a small
+    // DAT measurement, with DSP definitions and inputs.
+    QJsonObject componentDescriptor = descriptor;
+    componentDescriptor.remove(QStringLiteral("frames"));
+    componentDescriptor[QStringLiteral("measurements")] = QJsonDocument::fromJson(R"([
+        {"measurement_id":"q","symmetry":"quarter","angle_step_v_deg":45,"angle_step_h_deg":90,
+         "n_v_angles":3,"n_h_angles":3,"n_freqs":2,"freq_index_start":0,"freqs_per_oct":24,
+         "delay_offset":0,"measurement_voltage":2,"dat_file":"d/q.dat"}])").array();
+    QJsonObject component = ArchiveFixture::minimalComponent(QStringLiteral("~.box"));
+    const QJsonObject radiator = QJsonDocument::fromJson(R"({
+        "filter_settings":["flat","shaped"],
+        "type":"composite_radiator",
+        "elements":[
+            {"type":"piston","freq_resp_spk":"f/a.spk","radius":0.1,"filter":["bypass","s"],
+             "max_power_aes":400,"impedance":8,"xglc_route":["lf"]},
+            {"type":"measured","measurement":"q","filter":["bypass","bypass"],"max_power_aes":100,"impedance":16,
+             "direction":[10,0,0],"repeat":{"count":2,"shift":[0,0,-0.1]}},
+            {"type":"composite","filter":["bypass","bypass"],"max_power_aes":50,"impedance":8,
+             "elements":[{"type":"piston","freq_resp_spk":"f/a.spk","radius":0.02,"filter":["bypass","bypass"],
+                          "position":[0,0.1,0]}]}],
+        "dsps":[{"model_id":3,"adc_in_dbu":18,"channels":[
+            {"filter":"x","limiter":"l","route":0,"dac_out_dbu":12,"amp_gain":30},
+            {"filter":"$hf","limiter":"l","route":1,"dac_out_dbu":12,"amp_gain":30,"is_sub_channel":true}]}],
+        "inputs":[{"route":[0,1]},{"route":[2,3]}]})").object();
+    for (auto it = radiator.begin(); it != radiator.end(); ++it)
+        component[it.key()] = it.value();
+    componentDescriptor[QStringLiteral("speaker_components")] = QJsonArray{component};
+    QByteArray dat(2 * 3 * 3 * 2 * 4, '\0');
+    for (int i = 0; i < 3 * 3 * 2; ++i)
+        qToLittleEndian<float>(1.0f, dat.data() + 4 * i);
+    const QString components = dir.filePath(QStringLiteral("components.tvsd"));
+    ArchiveFixture::writeArchive(components, componentDescriptor,
+                                 {{QStringLiteral("f/a.spk"), QByteArray(spkBytes.data(), int(spkBytes.size()))},
+                                  {QStringLiteral("d/q.dat"), dat}});
+    write("definition_archive", "components.tvsd", fileBytes(components));
 }
 
 } // namespace
@@ -601,6 +657,7 @@ int main(int argc, char **argv)
     presetListSeeds();
     deviceAnswerSeeds();
     cusConDefinitionSeeds();
+    cusValueJsonSeeds();
     presetFileSeeds();
     descriptionBlobSeeds();
     spkSeeds();

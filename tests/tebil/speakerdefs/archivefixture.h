@@ -4,6 +4,7 @@
 // exported by the project-database code.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -27,7 +28,15 @@ Entry descriptorEntry(const QJsonObject &descriptor);
 //! The smallest descriptor that loads: DSD "ab", version 3, vendor 4, format 4, empty sections.
 QJsonObject minimalDescriptor(const QString &dsdId = QStringLiteral("ab"));
 
-//! An archive with the descriptor and any further entries.
+//! Cabinet drawing entry that minimalComponent() names.
+Entry componentCabinetEntry();
+
+//! A component that loads: no filter settings, so no radiator is built; its cabinet is componentCabinetEntry().
+QJsonObject minimalComponent(const QString &id);
+QJsonArray minimalComponents(const QStringList &ids);
+
+//! An archive with the descriptor and any further entries; the cabinet of
+//! minimalComponent() is added when the descriptor names it.
 void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more = {});
 
 const Tebil::DCRUniversal &repository();

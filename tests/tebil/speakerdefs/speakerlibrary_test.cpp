@@ -76,7 +76,7 @@ class DescriptorFaults : public SpeakerLibraryTest, public ::testing::WithParamI
 TEST_P(DescriptorFaults, FirstFaultInReadingOrderWins)
 {
     QJsonObject descriptor = minimalDescriptor();
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c"});
+    descriptor["speaker_components"] = minimalComponents({"~.c"});
     GetParam().change(descriptor);
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
@@ -149,7 +149,7 @@ TEST_F(SpeakerLibraryTest, SummaryIsRegisteredBeforeTheFormatCheck)
 {
     QJsonObject descriptor = minimalDescriptor();
     descriptor["format_version"] = 5;
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c1", "other.c2"});
+    descriptor["speaker_components"] = minimalComponents({"~.c1", "other.c2"});
     descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s"});
     descriptor["frames"] = idObjects("component_id", {"~.f"});
     const QString path = archive("a.tvsd", descriptor);
@@ -176,7 +176,7 @@ TEST_F(SpeakerLibraryTest, CompleteLoadReturnsIdAndVendor)
     descriptor["vendor_id"] = 255;
     descriptor["name"] = 17;
     descriptor.remove("format_version");
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c1"});
+    descriptor["speaker_components"] = minimalComponents({"~.c1"});
     descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s1"});
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
@@ -219,7 +219,7 @@ TEST_P(IdChecks, FormatVersionDecidesWhetherGlobalIdsAreChecked)
         descriptor["format_version"] = c.formatVersion;
     if (!c.dontCheckIds.isUndefined())
         descriptor["dont_check_ids"] = c.dontCheckIds;
-    descriptor["speaker_components"] = idObjects("component_id", {"~.with blank"});
+    descriptor["speaker_components"] = minimalComponents({"~.with blank"});
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
     if (c.checked) {
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(SpeakerLibrary, IdChecks,
 TEST_F(SpeakerLibraryTest, FramesAndSystemsIdsAreCheckedAsGlobalIds)
 {
     QJsonObject descriptor = minimalDescriptor();
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c"});
+    descriptor["speaker_components"] = minimalComponents({"~.c"});
     descriptor["frames"] = QJsonArray{QJsonObject{{"component_id", "~.f"}, {"frame_category", 0}, {"name", "F"},
                                                   {"weight", 1}, {"cabinet", "f.geom"},
                                                   {"next_pivot", QJsonArray{0, 0, 0}}, {"pin_points", QJsonArray()}}};
@@ -266,13 +266,13 @@ TEST_F(SpeakerLibraryTest, FramesAndSystemsIdsAreCheckedAsGlobalIds)
 TEST_F(SpeakerLibraryTest, SecondArchiveWithTheSameIdReplacesAndFilterSetsMerge)
 {
     QJsonObject first = minimalDescriptor();
-    first["speaker_components"] = idObjects("component_id", {"~.c1", "~.c2"});
+    first["speaker_components"] = minimalComponents({"~.c1", "~.c2"});
     first["filtersets"] = QJsonArray{QJsonObject{{"filterset_id", "~.fs"}, {"name", "One"},
                                                  {"filtermap", QJsonObject{{"a", "f1"}, {"b", "f2"}}}}};
     first["measurements"] = QJsonArray{QJsonObject{{"measurement_id", "m"}, {"dat_file", "one.dat"}}};
     QJsonObject second = minimalDescriptor();
     second["name"] = "Second";
-    second["speaker_components"] = idObjects("component_id", {"~.c1"});
+    second["speaker_components"] = minimalComponents({"~.c1"});
     second["filtersets"] = QJsonArray{QJsonObject{{"filterset_id", "~.fs"}, {"name", "Two"},
                                                   {"filtermap", QJsonObject{{"b", "g2"}, {"c", 7}}}}};
     second["measurements"] = QJsonArray{QJsonObject{{"measurement_id", "m"}, {"dat_file", "two.dat"}}};
@@ -683,7 +683,11 @@ TEST_F(Measurements, FailedLoadStaysAndCancelsLaterRequests)
     const QFuture<Tebil::MeasurementPtr> again = mLibrary.measurement("ab", "m1", false);
     EXPECT_TRUE(again.isCanceled());
     EXPECT_EQ(mLoads.started.size(), 1);
-    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(finished.count(), 1) << "a failed load has ended too";
+
+    QSignalSpy started(&mLibrary, &SpeakerLibrary::startedLoadingSpeakers);
+    mLibrary.measurement("ab", "m2", false);
+    EXPECT_EQ(started.count(), 1) << "the failed load is no load in flight";
 }
 
 TEST_F(Measurements, ClearDropsPendingLoads)
