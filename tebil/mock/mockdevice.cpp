@@ -3,6 +3,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/device/activepresetidrequest.h"
+#include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/retrievedevicedatarequest.h"
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/device/submitdevicedatarequest.h"
@@ -108,6 +109,12 @@ void MockDevice::setOnline(bool online)
     Q_EMIT onlineStateChanged(this);
     if (online)
         Q_EMIT receivedDeviceData(this);
+}
+
+void MockDevice::simulateRecallNotification(PresetInfoList::Index idx, PresetInfoList::Index baseIdx, bool dirty)
+{
+    if (PresetListSyncer *syncer = presetListSyncer())
+        syncer->setActivePresetReference(idx, baseIdx, dirty);
 }
 
 BasicHeader MockDevice::replyHeader(const DeviceCommand &command) const

@@ -78,6 +78,12 @@ public:
      * emits onlineStateChanged and, when coming online, receivedDeviceData.
      */
     void setOnline(bool online);
+    /*!
+     * Hands a new active preset reference to the preset list syncer, as the
+     * device's answer to an active-preset read would. The device's own
+     * recallNotificationReceived is not emitted.
+     */
+    void simulateRecallNotification(PresetInfoList::Index idx, PresetInfoList::Index baseIdx, bool dirty);
 
 protected:
     /*!

@@ -4,6 +4,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/device/activepresetidrequest.h"
+#include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/device/retrievedevicedatarequest.h"
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/device/simplecommandrequest.h"
@@ -54,6 +55,7 @@ public:
         : MockDevice(repository, data, nullptr)
         , mData(data)
     {
+        setPresetListSyncer(new PresetListSyncerUserBase(this));
     }
 
     DeviceData deviceData() const override { return mData; }
@@ -450,6 +452,30 @@ TEST_F(MockDeviceTest, SubmittedPresetArrivesAsAnImageItsConverterReads)
     const std::unique_ptr<DPreset> back = device.binaryConverter()->binaryToTree(image);
     ASSERT_TRUE(back);
     EXPECT_EQ(device.binaryConverter()->treeToBinary(*back), image);
+}
+
+TEST_F(MockDeviceTest, SimulatedRecallSetsTheActiveReferenceOnly)
+{
+    PresetListSyncer *syncer = device.presetListSyncer();
+    QSignalSpy reference(syncer, &PresetListSyncer::activePresetReferenceChanged);
+    QSignalSpy changed(syncer, &PresetListSyncer::activePresetChanged);
+    QSignalSpy notified(&device, &Device::recallNotificationReceived);
+    const PresetInfoList::Index idx(4, true, 0);
+    const PresetInfoList::Index base(2, false, 1);
+
+    device.simulateRecallNotification(idx, base, true);
+    ASSERT_EQ(reference.count(), 1);
+    EXPECT_EQ(reference.at(0).at(0).toInt(), -1) << "not in the (empty) list";
+    EXPECT_TRUE(reference.at(0).at(1).toBool());
+    EXPECT_EQ(syncer->activeIndex(), std::optional<PresetInfoList::Index>(idx));
+    EXPECT_EQ(syncer->baseIndex(), std::optional<PresetInfoList::Index>(base));
+    EXPECT_TRUE(syncer->activeDirty());
+
+    device.simulateRecallNotification(idx, base, true);
+    EXPECT_EQ(reference.count(), 1) << "an unchanged reference emits nothing";
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(notified.count(), 0);
+    EXPECT_TRUE(device.handled.isEmpty());
 }
 
 TEST_F(MockDeviceTest, DescriptionBlobNamesTheModel)
