@@ -6,11 +6,19 @@
 #include "tebik/config/presetxmlreader.h"
 #include "tebik/preset/treeitem.h"
 
+#include "waituntil.h"
+
 namespace CurveTest {
 
 Tebik::TIAddr addr(const char *text)
 {
     return Tebik::TIAddr::fromString(QString::fromLatin1(text));
+}
+
+void computeNow(Tebil::CurveCalculator &c)
+{
+    c.request();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return c.stateId() == 2; }, 2000)) << qPrintable(c.curveId().toString());
 }
 
 Tebil::DCRUniversal *CurvePresets::sRepo = nullptr;

@@ -2,6 +2,8 @@
 // Developer presets from the real description repository and the embedded
 // default presets, shared by the curve calculation tests.
 
+#include "tebil/curves/curvecalculator.h"
+
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/tiaddr.h"
@@ -13,6 +15,29 @@
 namespace CurveTest {
 
 Tebik::TIAddr addr(const char *text);
+
+//! A calculator holding a given result, standing in for the curves a calculator reads.
+class FixedCurve : public Tebil::CurveCalculatorBase
+{
+public:
+    FixedCurve(const Tebil::FullCurveId &id, Tebil::CurveData data = {}, Tebik::ComplexCurve curve = {})
+        : CurveCalculatorBase(id, nullptr), data(std::move(data)), curve(std::move(curve))
+    {
+    }
+    QList<int> resultTypes() const override { return {CurveDataResult, ComplexCurveResult}; }
+    Tebil::CurveData result() const override { return data; }
+    Tebik::ComplexCurve complexCurve() const override { return curve; }
+    using CurveCalculatorBase::invalidate;
+
+    Tebil::CurveData data;
+    Tebik::ComplexCurve curve;
+
+protected:
+    void compute() override { notifyCompleted(); }
+};
+
+//! Requests the curve and waits until it is complete.
+void computeNow(Tebil::CurveCalculator &c);
 
 class CurvePresets : public ::testing::Test
 {

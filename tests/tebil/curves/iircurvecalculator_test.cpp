@@ -19,37 +19,12 @@ using Tebil::FullCurveId;
 
 namespace {
 
-// A fixed curve standing in for the FIR curve an output's crossover multiplies.
-class FixedCurve : public Tebil::CurveCalculatorBase
-{
-public:
-    explicit FixedCurve(Tebil::CurveData data)
-        : CurveCalculatorBase(FullCurveId{FullCurveId::Fir, FullCurveId::Output, 0}, nullptr), mData(std::move(data))
-    {
-    }
-    QList<int> resultTypes() const override { return {CurveDataResult}; }
-    Tebil::CurveData result() const override { return mData; }
-    using CurveCalculatorBase::invalidate;
-
-protected:
-    void compute() override { notifyCompleted(); }
-
-private:
-    Tebil::CurveData mData;
-};
-
 const QList<double> frequencies{20.0, 100.0, 1000.0, 5000.0, 19000.0};
 
 void setAllActive(Tebik::TreeItem *channel, const QString &tag, bool active)
 {
     for (Tebik::TreeItem *item : channel->children(tag))
         item->setChildValue(QStringLiteral("active"), active);
-}
-
-void computeNow(Tebil::CurveCalculator &c)
-{
-    c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return c.stateId() == 2; }, 1000));
 }
 
 //! The product of the responses of the items' filters at f.
@@ -167,7 +142,7 @@ TEST_F(IirCurves, CrossoverOfInactiveFiltersIsTheFirCurve)
     fir.frequencies = frequencies;
     for (int i = 0; i < frequencies.size(); ++i)
         fir.values.append(std::polar(0.5 + i, 0.3 * i));
-    auto source = std::make_shared<FixedCurve>(fir);
+    auto source = std::make_shared<FixedCurve>(FullCurveId{FullCurveId::Fir, FullCurveId::Output, 0}, fir);
     Tebil::CrossoverCurveCalculator c(source, preset.get(), addr("/device/output[0]"));
     EXPECT_EQ(c.curveId(), (FullCurveId{FullCurveId::Crossover, FullCurveId::Output, 0}));
     computeNow(c);
@@ -182,7 +157,7 @@ TEST_F(IirCurves, CrossoverFilterChangeInvalidatesIirAndCrossoverCurves)
     fir.frequencies = frequencies;
     for (int i = 0; i < frequencies.size(); ++i)
         fir.values.append(std::complex<double>(1.0, 0.0));
-    auto source = std::make_shared<FixedCurve>(fir);
+    auto source = std::make_shared<FixedCurve>(FullCurveId{FullCurveId::Fir, FullCurveId::Output, 0}, fir);
     Tebil::CrossoverCurveCalculator xo(source, preset.get(), addr("/device/output[0]"));
     Tebil::IirCurveCalculator iir(frequencies, preset.get(), addr("/device/output[0]"), FullCurveId::Iir);
     computeNow(xo);
