@@ -8,6 +8,8 @@
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/tiaddr.h"
 
+#include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,6 +36,23 @@ public:
 
 protected:
     void compute() override { notifyCompleted(); }
+};
+
+//! A project file with the project's tables, holding flat SPK measurements.
+class ProjectFile
+{
+public:
+    ProjectFile();
+    ~ProjectFile();
+    ProjectFile(const ProjectFile &) = delete;
+    ProjectFile &operator=(const ProjectFile &) = delete;
+    //! A row of 1025 bins of the value, with offset and (when valid) microphone distance.
+    void insert(const char *table, int id, float value, double offsetMs, const QVariant &distance = QVariant());
+    QSqlDatabase db;
+
+private:
+    QTemporaryDir mDir;
+    QString mConnection;
 };
 
 //! Requests the curve and waits until it is complete.

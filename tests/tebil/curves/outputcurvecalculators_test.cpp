@@ -61,15 +61,6 @@ Tebik::ComplexCurve flatCurve(std::complex<float> v, quint64 bins, double offset
                                                               offsetMs));
 }
 
-QByteArray spkBlob(quint64 bins, float value)
-{
-    auto out = std::make_shared<std::ostringstream>();
-    Tebik::SpkWriter writer(out, Tebik::SamplingMetaData(48000.0, bins), 1);
-    writer.writeData(std::vector<std::complex<float>>(bins, std::complex<float>(value, 0.0f)));
-    const std::string s = out->str();
-    return QByteArray(s.data(), int(s.size()));
-}
-
 const QList<double> frequencies{50.0, 500.0, 1000.0, 4000.0};
 
 class OutputCurves : public CurvePresets
@@ -233,39 +224,14 @@ class MeasurementCurves : public CurvePresets
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("curves-measurements"));
-        db.setDatabaseName(dir.filePath(QStringLiteral("project.tdp")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString &sql : Tebil::DbManager::tableStatements())
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        insert(4, 1.5, QVariant());
-        insert(7, 2.0, 0.343);
-        model = std::make_unique<Tebil::MeasurementListModel>(QStringLiteral("measurements"), db);
+        project.insert("measurements", 4, 4.0f, 1.5);
+        project.insert("measurements", 7, 7.0f, 2.0, 0.343);
+        model = std::make_unique<Tebil::MeasurementListModel>(QStringLiteral("measurements"), project.db);
         preset = load("default-hmx-2way.xml");
         ASSERT_TRUE(preset);
     }
-    void TearDown() override
-    {
-        model.reset();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("curves-measurements"));
-    }
-    void insert(int id, double offsetMs, const QVariant &distance)
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO measurements(id, name, spk, offset_ms, measurement_mic_distance) "
-                                 "VALUES (?, 'M', ?, ?, ?)"));
-        q.addBindValue(id);
-        q.addBindValue(spkBlob(1025, float(id)));
-        q.addBindValue(offsetMs);
-        q.addBindValue(distance);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    }
-    QTemporaryDir dir;
-    QSqlDatabase db;
+    void TearDown() override { model.reset(); }
+    ProjectFile project;
     std::unique_ptr<Tebil::MeasurementListModel> model;
     std::unique_ptr<Tebik::DPreset> preset;
 };
