@@ -39,12 +39,16 @@ public:
     void refresh();
     //! Stores a distance and announces it.
     bool setMeasurementMicDistance(int id, double value);
+    //! Stores a drive voltage and announces it.
+    bool setMeasurementVoltage(int id, double value);
 
 Q_SIGNALS:
     void measurementMicDistanceChanged(int rowId, double value);
+    void measurementVoltageChanged(int rowId, double value);
 
 private:
     QVariant column(int id, const QString &name) const;
+    bool updateColumn(int id, const QString &name, double value);
 };
 
 //! The curve of an SPK blob's first channel with the given offset; throws Tebik::SpkReadError.
