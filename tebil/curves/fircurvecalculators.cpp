@@ -1,5 +1,6 @@
 #include "tebil/curves/fircurvecalculators.h"
 
+#include "tebil/curves/autolcpmcomputation.h"
 #include "tebil/curves/channelcrossovertarget.h"
 #include "tebil/curves/filterapplication.h"
 #include "tebil/curves/iircurvecalculator.h"
@@ -148,9 +149,9 @@ FirCurveCalculator::FirCurveCalculator(std::shared_ptr<CurveCalculator> source, 
                               : FullCurveId{FullCurveId::Fir, curveSideOf(channelAddr), curveIndexOf(channelAddr)},
                           preset),
       mPreset(preset), mChannelAddr(channelAddr), mExtraMeasurements(extraMeasurements), mSource(std::move(source)),
-      mFrequencies(std::move(frequencies)), mWatcher(new QFutureWatcher<Design>(this))
+      mFrequencies(std::move(frequencies)), mWatcher(new QFutureWatcher<FirResult>(this))
 {
-    connect(mWatcher, &QFutureWatcher<Design>::finished, this, &FirCurveCalculator::onFilterReady);
+    connect(mWatcher, &QFutureWatcher<FirResult>::finished, this, &FirCurveCalculator::onFilterReady);
     addDependency(mSource);
     const int index = curveIndexOf(channelAddr);
     for (int side : {0, 1}) {
@@ -216,7 +217,7 @@ void FirCurveCalculator::compute()
         }
     }
     if (passThrough) {
-        finish(std::shared_ptr<Tebik::FirFilter>(Tebik::makeIdentityFir(1, Tebik::SamplingMetaData(fs, 8193))));
+        finishWithUnitFir();
         return;
     }
 
@@ -229,6 +230,16 @@ void FirCurveCalculator::compute()
         return;
     }
 
+    if (Tebik::presetXoverType(mPreset) == autoLcpmXoverType) {
+        if (!mAutoLcpm) {
+            qCritical().noquote() << "FIR" << mChannelAddr.toString() << "has no Auto-LCPM computation";
+            finishWithUnitFir();
+            return;
+        }
+        mWatcher->setFuture(mAutoLcpm->firFuture(mAutoLcpmPosition));
+        return;
+    }
+
     Tebik::FirDesignSettings params = Tebik::FirDesignSettings::fromItem(xfir);
     const Tebik::ComplexCurve source = mSource->complexCurve();
     params.targetDelay = designTargetDelay(params, mTiming.seconds, source.samplingData.offset, fs);
@@ -237,9 +248,9 @@ void FirCurveCalculator::compute()
         makeChannelCrossoverTarget(mPreset, curveIndexOf(mChannelAddr), inputTargets);
     std::vector<std::complex<float>> values(source.values.cbegin(), source.values.cend());
     const Tebik::SamplingMetaData sourceGrid = source.samplingData;
-    const QFuture<Design> future = QtConcurrent::run(
+    const QFuture<FirResult> future = QtConcurrent::run(
         QThreadPool::globalInstance(), [values = std::move(values), sourceGrid, params, target, designGrid]() {
-            Design d;
+            FirResult d;
             try {
                 d.filter = std::shared_ptr<Tebik::FirFilter>(
                     Tebik::designCrossoverFir(values, sourceGrid, params, *target, designGrid));
@@ -255,24 +266,52 @@ void FirCurveCalculator::compute()
 
 void FirCurveCalculator::onFilterReady()
 {
-    const QFuture<Design> future = mWatcher->future();
-    if (future.isCanceled()) {
-        if (stateId() == 1)
-            notifyCompleted();
+    // A design that ends while the curve is not computing belongs to an outdated request.
+    if (stateId() != 1)
         return;
-    }
-    const Design d = future.result();
+    const QFuture<FirResult> future = mWatcher->future();
+    FirResult d;
+    if (future.isCanceled() || future.resultCount() == 0)
+        d.error = QStringLiteral("cancelled");
+    else
+        d = future.result();
     if (!d.filter) {
-        // The output chain needs a filter: a failed first design leaves a unit FIR in its place.
-        qCritical().noquote() << "FIR design of" << mChannelAddr.toString() << "failed:" << d.error;
+        // The output chain needs a filter: without a first design a unit FIR stands in.
+        if (d.error != QLatin1String("cancelled"))
+            qCritical().noquote() << "FIR design of" << mChannelAddr.toString() << "failed:" << d.error;
         if (!mFilter)
-            finish(std::shared_ptr<Tebik::FirFilter>(
-                Tebik::makeIdentityFir(1, Tebik::SamplingMetaData(Tebik::sampleRateOf(mPreset), 8193))));
+            finishWithUnitFir();
         else if (stateId() == 1)
             notifyCompleted();
         return;
     }
     finish(d.filter);
+}
+
+void FirCurveCalculator::finishWithUnitFir()
+{
+    finish(std::shared_ptr<Tebik::FirFilter>(
+        Tebik::makeIdentityFir(1, Tebik::SamplingMetaData(Tebik::sampleRateOf(mPreset), 8193))));
+}
+
+void FirCurveCalculator::setAutoLcpmComputation(std::shared_ptr<AutoLcpmComputation> computation, int position)
+{
+    if (mAutoLcpmConnection)
+        disconnect(mAutoLcpmConnection);
+    mAutoLcpm = std::move(computation);
+    mAutoLcpmPosition = position;
+    if (mAutoLcpm)
+        mAutoLcpmConnection = connect(mAutoLcpm.get(), &AutoLcpmComputation::previousResultInvalidated, this, [this] {
+            if (Tebik::presetXoverType(mPreset) == autoLcpmXoverType)
+                invalidate();
+        });
+}
+
+std::optional<Tebik::TIAddr> FirCurveCalculator::autoLcpmInput() const
+{
+    if (!mAutoLcpm)
+        return std::nullopt;
+    return mAutoLcpm->inputAddress();
 }
 
 void FirCurveCalculator::finish(std::shared_ptr<Tebik::FirFilter> filter)

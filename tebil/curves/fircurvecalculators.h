@@ -1,10 +1,12 @@
 #pragma once
 
 #include "tebil/curves/curvecalculator.h"
+#include "tebil/curves/firresult.h"
 
 #include "tebik/config/sharedpresetfunctions.h"
 
 #include <QFutureWatcher>
+#include <optional>
 
 namespace Tebik {
 struct FirDesignSettings;
@@ -12,6 +14,7 @@ struct FirDesignSettings;
 
 namespace Tebil {
 
+class AutoLcpmComputation;
 class MeasurementListModel;
 
 /*!
@@ -74,6 +77,11 @@ public:
 
     //! The target delay (s) a design receives: limited to the taps and reduced by the pre-FIR delay,
     //! plus the measurement's offset when magnitude and phase are equalised; 0 or less stays as it is.
+    //! Ties the FIR to the joint design of an input; in Auto-LCPM mode its invalidation invalidates this curve.
+    void setAutoLcpmComputation(std::shared_ptr<AutoLcpmComputation> computation, int position);
+    //! The input of the joint design this FIR is tied to.
+    std::optional<Tebik::TIAddr> autoLcpmInput() const;
+
     static double designTargetDelay(const Tebik::FirDesignSettings &params, double preFirDelaySeconds,
                                     double sourceOffsetMs, double fs);
 
@@ -82,15 +90,9 @@ protected:
     bool affectsResult(const Tebik::TIAddr &changed) const override;
 
 private:
-    //! A design's result crosses threads in a copyable holder; a failed design carries its message.
-    struct Design
-    {
-        std::shared_ptr<Tebik::FirFilter> filter;
-        QString error;
-    };
-
     void onFilterReady();
     void finish(std::shared_ptr<Tebik::FirFilter> filter);
+    void finishWithUnitFir();
 
     Tebik::DPreset *mPreset;
     Tebik::TIAddr mChannelAddr;
@@ -101,7 +103,10 @@ private:
     CurveData mResult;
     DelayValue mTiming;
     int mImpulseCentre = -1;
-    QFutureWatcher<Design> *mWatcher;
+    std::shared_ptr<AutoLcpmComputation> mAutoLcpm;
+    int mAutoLcpmPosition = -1;
+    QMetaObject::Connection mAutoLcpmConnection;
+    QFutureWatcher<FirResult> *mWatcher;
 };
 
 //! What the outputs fed by an input are to add up to, from their crossover targets, levels and delays.
