@@ -217,7 +217,7 @@ void FirCurveCalculator::compute()
         }
     }
     if (passThrough) {
-        finishWithUnitFir();
+        finishWithUnitFir(false);
         return;
     }
 
@@ -233,7 +233,7 @@ void FirCurveCalculator::compute()
     if (Tebik::presetXoverType(mPreset) == autoLcpmXoverType) {
         if (!mAutoLcpm) {
             qCritical().noquote() << "FIR" << mChannelAddr.toString() << "has no Auto-LCPM computation";
-            finishWithUnitFir();
+            finishWithUnitFir(true);
             return;
         }
         mWatcher->setFuture(mAutoLcpm->firFuture(mAutoLcpmPosition));
@@ -280,7 +280,7 @@ void FirCurveCalculator::onFilterReady()
         if (d.error != QLatin1String("cancelled"))
             qCritical().noquote() << "FIR design of" << mChannelAddr.toString() << "failed:" << d.error;
         if (!mFilter)
-            finishWithUnitFir();
+            finishWithUnitFir(true);
         else if (stateId() == 1)
             notifyCompleted();
         return;
@@ -288,10 +288,11 @@ void FirCurveCalculator::onFilterReady()
     finish(d.filter);
 }
 
-void FirCurveCalculator::finishWithUnitFir()
+void FirCurveCalculator::finishWithUnitFir(bool standIn)
 {
     finish(std::shared_ptr<Tebik::FirFilter>(
         Tebik::makeIdentityFir(1, Tebik::SamplingMetaData(Tebik::sampleRateOf(mPreset), 8193))));
+    mStandIn = standIn;
 }
 
 void FirCurveCalculator::setAutoLcpmComputation(std::shared_ptr<AutoLcpmComputation> computation, int position)
@@ -317,6 +318,7 @@ std::optional<Tebik::TIAddr> FirCurveCalculator::autoLcpmInput() const
 void FirCurveCalculator::finish(std::shared_ptr<Tebik::FirFilter> filter)
 {
     mFilter = std::move(filter);
+    mStandIn = false;
     const double centroid = mFilter->energyCentroid();
     mImpulseCentre = std::isfinite(centroid) ? int(std::lround(centroid)) : 0;
     QList<std::complex<double>> values;

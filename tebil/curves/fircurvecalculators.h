@@ -72,6 +72,8 @@ public:
 
     //! The rounded latency of the current filter in samples; -1 before the first result.
     int impulseCentre() const { return mImpulseCentre; }
+    //! Whether the filter is the FIR's own (pass-through, stored or designed), not a stand-in for a missing design.
+    bool hasDesignedFilter() const { return mFilter && !mStandIn; }
     //! The output's pre-FIR delay as of the last computation.
     DelayValue timing() const { return mTiming; }
 
@@ -92,7 +94,7 @@ protected:
 private:
     void onFilterReady();
     void finish(std::shared_ptr<Tebik::FirFilter> filter);
-    void finishWithUnitFir();
+    void finishWithUnitFir(bool standIn);
 
     Tebik::DPreset *mPreset;
     Tebik::TIAddr mChannelAddr;
@@ -103,6 +105,7 @@ private:
     CurveData mResult;
     DelayValue mTiming;
     int mImpulseCentre = -1;
+    bool mStandIn = false;
     std::shared_ptr<AutoLcpmComputation> mAutoLcpm;
     int mAutoLcpmPosition = -1;
     QMetaObject::Connection mAutoLcpmConnection;
