@@ -139,6 +139,11 @@ QString eqBandSummary(const Tebik::EqBand &band)
     return text;
 }
 
+QString filterShortName(const Tebik::EqBand &band)
+{
+    return eqBandSummary(band);
+}
+
 int defaultModelIdForVendor(int vendorId)
 {
     const int low = vendorId & 0xFF;

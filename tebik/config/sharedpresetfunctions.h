@@ -61,6 +61,8 @@ double presetSampleRate(const Tebik::DPreset &preset);
 
 //! One line for an EQ band, e.g. "Bell  (on): f=1000.0Hz, g=-3.0dB, q=0.70".
 QString eqBandSummary(const Tebik::EqBand &band);
+//! The name the custom-control texts and speaker groups know eqBandSummary by.
+QString filterShortName(const Tebik::EqBand &band);
 
 //! 0xFFFF (the generic model id) for vendor ids whose low byte is 0xFF or 1, else 1.
 int defaultModelIdForVendor(int vendorId);

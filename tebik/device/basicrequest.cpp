@@ -63,6 +63,17 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
         Qt::QueuedConnection);
 }
 
+bool BasicRequest::allBuilt(const QList<DeviceCommand> &commands)
+{
+    if (commands.isEmpty())
+        return false;
+    for (const DeviceCommand &cmd : commands) {
+        if (!cmd.header)
+            return false;
+    }
+    return true;
+}
+
 void BasicRequest::abort()
 {
     if (mPending.isEmpty() || mState == Finished)

@@ -59,6 +59,12 @@ protected:
     const QList<DeviceCommand> &pending() const { return mPending; }
 
     void sendCommand(DeviceCommand cmd);
+    /*!
+     * Whether there is something to send and every command was built: a
+     * factory that cannot build an operation hands out a command without
+     * header, and waiting for its answer would never end.
+     */
+    static bool allBuilt(const QList<DeviceCommand> &commands);
     void finish();
     void fail(Tebik::AbstractRequest::FailureReason reason);
     //! Ends the request on the next pass of the event loop, never from inside the caller.

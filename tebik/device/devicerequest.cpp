@@ -38,10 +38,7 @@ void DeviceRequest::start()
     // A factory that cannot build an operation hands out a command without
     // header. Sending the rest would report success for a command never sent,
     // and sending nothing would leave the request waiting forever.
-    bool incomplete = commands.isEmpty();
-    for (const DeviceCommand &cmd : qAsConst(commands))
-        incomplete = incomplete || !cmd.header;
-    if (incomplete) {
+    if (!allBuilt(commands)) {
         qDebug().noquote() << mDevice->identityString() << ": no command could be built for"
                            << metaObject()->className();
         failLater(Error);

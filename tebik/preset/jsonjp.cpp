@@ -13,16 +13,6 @@ namespace Tebik {
 
 namespace {
 
-// A whole number within int range, else nothing.
-std::optional<int> wholeInt(const QJsonValue &v)
-{
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d || d < double(std::numeric_limits<int>::min())
-        || d > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return int(d);
-}
-
 template<std::size_t N>
 std::array<double, N> toVec(const JsonArrayJP &a, const QString &reason)
 {
@@ -35,6 +25,17 @@ std::array<double, N> toVec(const JsonArrayJP &a, const QString &reason)
 }
 
 } // namespace
+
+std::optional<int> jsonWholeInt(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d || d < double(std::numeric_limits<int>::min())
+        || d > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(d);
+}
 
 JsonPath JsonPath::child(const QString &key) const
 {
@@ -123,7 +124,7 @@ int JsonObjectJP::getInt(const QString &key) const
     const QJsonValue v = object.value(key);
     if (!v.isDouble())
         throw ConfigurationErrorJP(path.child(key), QStringLiteral("Expected an integer."));
-    return wholeInt(v).value_or(0);
+    return jsonWholeInt(v).value_or(0);
 }
 
 int JsonObjectJP::intOr(const QString &key, int defaultValue) const
@@ -131,7 +132,7 @@ int JsonObjectJP::intOr(const QString &key, int defaultValue) const
     const QJsonValue v = object.value(key);
     if (!v.isDouble())
         return defaultValue;
-    return wholeInt(v).value_or(defaultValue);
+    return jsonWholeInt(v).value_or(defaultValue);
 }
 
 int JsonObjectJP::getVendorId(const QString &key) const
@@ -238,7 +239,7 @@ QList<int> JsonArrayJP::toIntList() const
     for (const QJsonValue &v : array) {
         if (!v.isDouble())
             throw ConfigurationErrorJP(path, QStringLiteral("Expected an array of integers."));
-        result.append(wholeInt(v).value_or(0));
+        result.append(jsonWholeInt(v).value_or(0));
     }
     return result;
 }

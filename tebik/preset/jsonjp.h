@@ -86,6 +86,9 @@ struct JsonArrayJP
     QList<JsonArrayJP> arrays() const;
 };
 
+//! The value of a JSON number that is whole and fits an int; nothing for any other value.
+std::optional<int> jsonWholeInt(const QJsonValue &value);
+
 JsonVec3 jsonToVec3(const JsonArrayJP &array);
 JsonVec2 jsonToVec2(const JsonArrayJP &array);
 

@@ -15,13 +15,12 @@
 #include "tebik/curves/spkreader.h"
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/measuredfilter.h"
+#include "tebik/preset/asyncfuture.h"
 #include "tebik/preset/exception.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureInterface>
-#include <QFutureWatcher>
 #include <QUrl>
 
 #include <sstream>
@@ -33,15 +32,6 @@ namespace {
 constexpr int supportedFormatVersion = 4;
 //! Device type of the amplifier modules whose presets a definition carries.
 constexpr int presetDbDeviceType = 176;
-
-QFuture<MeasurementPtr> finishedMeasurementFuture(const MeasurementPtr &measurement)
-{
-    QFutureInterface<MeasurementPtr> promise;
-    promise.reportStarted();
-    promise.reportResult(measurement);
-    promise.reportFinished();
-    return promise.future();
-}
 
 /*!
  * A file name for an extracted preset database. The DSD id comes from the
@@ -502,6 +492,15 @@ QStringList SpeakerLibrary::presetFileNames()
     return {presetDatabaseEntryName};
 }
 
+bool SpeakerLibrary::isLoadingMeasurements() const
+{
+    for (const PendingMeasurement &pending : mPendingMeasurements) {
+        if (!pending.failed)
+            return true;
+    }
+    return false;
+}
+
 QFuture<MeasurementPtr> SpeakerLibrary::measurement(const QString &dsdId, const QString &measurementId,
                                                     bool checkOnly)
 {
@@ -513,58 +512,58 @@ QFuture<MeasurementPtr> SpeakerLibrary::measurement(const QString &dsdId, const 
     const auto loaded = mLoadedMeasurements.constFind(key);
     if (loaded != mLoadedMeasurements.constEnd()) {
         if (MeasurementPtr live = loaded->lock())
-            return finishedMeasurementFuture(live);
+            return Tebik::AsyncFuture::completed(live);
     }
     const auto pending = mPendingMeasurements.constFind(key);
     if (pending != mPendingMeasurements.constEnd())
         return pending->future;
 
     const QString archivePath = filePath(dsdId);
-    if (!checkOnly && mPendingMeasurements.isEmpty())
+    const bool announced = !checkOnly && !isLoadingMeasurements();
+    if (announced)
         Q_EMIT startedLoadingSpeakers();
-    const std::optional<QFuture<MeasurementPtr>> load = mMeasurementLoader(*description, archivePath, checkOnly);
+    std::optional<QFuture<MeasurementPtr>> load;
+    try {
+        load = mMeasurementLoader(*description, archivePath, checkOnly);
+    } catch (...) {
+        // A description that fails its checks starts nothing; a busy display
+        // that the announcement started must still end.
+        if (announced)
+            Q_EMIT finishedLoadingSpeakers();
+        throw;
+    }
     if (!load)
-        return finishedMeasurementFuture(MeasurementPtr());
+        return Tebik::AsyncFuture::completed(MeasurementPtr());
 
-    QFutureInterface<MeasurementPtr> deferred;
-    deferred.reportStarted();
-    const QFuture<MeasurementPtr> result = deferred.future();
+    Tebik::AsyncFuture::Deferred<MeasurementPtr> deferred;
     const quint64 serial = ++mLoadSerial;
-    mPendingMeasurements.insert(key, PendingMeasurement{result, serial});
-
-    auto *watcher = new QFutureWatcher<MeasurementPtr>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key, deferred, serial]() mutable {
-        watcher->deleteLater();
-        QFuture<MeasurementPtr> done = watcher->future();
-        bool failed = done.isCanceled();
-        MeasurementPtr measurement;
-        if (!failed) {
-            try {
-                done.waitForFinished();
-                measurement = done.resultCount() > 0 ? done.result() : MeasurementPtr();
-                failed = done.resultCount() == 0;
-            } catch (...) {
-                failed = true;
+    mPendingMeasurements.insert(key, PendingMeasurement{deferred.future(), serial});
+    const auto takeIn = [this, key, deferred, serial](const QFuture<MeasurementPtr> &done) mutable {
+        const auto it = mPendingMeasurements.find(key);
+        // After clear() the key may be gone or belong to a newer load.
+        const bool current = it != mPendingMeasurements.end() && it->serial == serial;
+        if (!Tebik::AsyncFuture::hasResult(done)) {
+            // The failed load stays pending: later requests get its canceled
+            // future. It has ended all the same, so a busy display ends too.
+            // Its error stays in the load's own future.
+            if (current) {
+                it->failed = true;
+                if (!isLoadingMeasurements())
+                    Q_EMIT finishedLoadingSpeakers();
             }
-        }
-        if (failed) {
-            // The failed load stays pending: later requests get its canceled future.
-            deferred.reportCanceled();
-            deferred.reportFinished();
+            deferred.cancel();
             return;
         }
+        const MeasurementPtr measurement = done.result();
         mLoadedMeasurements.insert(key, measurement);
-        const auto stillPending = mPendingMeasurements.constFind(key);
-        // After clear() the key may be gone or belong to a newer load.
-        if (stillPending != mPendingMeasurements.constEnd() && stillPending->serial == serial)
-            mPendingMeasurements.remove(key);
-        if (mPendingMeasurements.isEmpty())
+        if (current)
+            mPendingMeasurements.erase(it);
+        if (!isLoadingMeasurements())
             Q_EMIT finishedLoadingSpeakers();
-        deferred.reportResult(measurement);
-        deferred.reportFinished();
-    });
-    watcher->setFuture(*load);
-    return result;
+        deferred.complete(measurement);
+    };
+    Tebik::AsyncFuture::whenFinished(*load, this, takeIn);
+    return deferred.future();
 }
 
 } // namespace Tebil

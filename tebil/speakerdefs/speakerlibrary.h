@@ -144,7 +144,10 @@ private:
     {
         QFuture<MeasurementPtr> future;
         quint64 serial = 0;
+        //! A failed load stays to cancel later requests, but no longer counts as loading.
+        bool failed = false;
     };
+    bool isLoadingMeasurements() const;
     QMap<DsdKey, PendingMeasurement> mPendingMeasurements;
     quint64 mLoadSerial = 0;
     std::map<std::tuple<QString, QString, int>, std::weak_ptr<const Tebik::MeasuredFilter>> mMeasuredFilters;

@@ -14,4 +14,10 @@ SpeakerSystemDescription::SpeakerSystemDescription(const Tebik::JsonObjectJP &en
     Q_UNUSED(library)
 }
 
+bool SpeakerSystemDescription::isExtensible(const QString &setupId) const
+{
+    Q_UNUSED(setupId)
+    return mCategory == 0 || mCategory == 3;
+}
+
 } // namespace Tebil

@@ -28,11 +28,17 @@ public:
     const QStringList &componentIds() const { return mComponentIds; }
     //! Frame ids the system may use that the owning library holds, in order.
     const QStringList &frameIds() const { return mFrameIds; }
+    //! Whether parts may be added freely under that setup: categories 0 and 3.
+    bool isExtensible(const QString &setupId) const;
+    //! Inverted routing: the parts of a placed system are numbered from the bottom.
+    bool isFlyingRoutedFromBottom() const { return mIsFlyingRoutedFromBottom; }
 
 private:
     QString mId;
     QString mDsdId;
     quint32 mDspTypeId = 0;
+    int mCategory = 0;
+    bool mIsFlyingRoutedFromBottom = false;
     QStringList mComponentIds;
     QStringList mFrameIds;
 };

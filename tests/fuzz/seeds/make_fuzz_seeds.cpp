@@ -9,12 +9,14 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binarycrc.h"
+#include "tebik/binpreset/brandmap.h"
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/binpreset/infolists/poweramppresetinfolist.h"
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
+#include "tebik/binpreset/presetmapping.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
@@ -31,6 +33,7 @@
 #include "tebil/db/padddbmanager.h"
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
+#include "tebil/cus/cusconvaluejson.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +274,25 @@ void cusConDefinitionSeeds()
     write("cuscon_definition", "one_device", ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter)}));
 }
 
+// First byte the control kind, then the text.
+void cusValueJsonSeeds()
+{
+    const auto seed = [](const char *name, CusConCtlType type, const QVariant &value) {
+        write("cuscon_value_json", QString::fromLatin1(name),
+              QByteArray(1, char(type)) + Tebil::Cus::valueToJson(value, type).toUtf8());
+    };
+    CusConGainValue gain;
+    gain.gain = -6.5;
+    gain.isMute = true;
+    seed("gain", CusConCtlType::Gain, QVariant::fromValue(gain));
+    seed("delay", CusConCtlType::Delay, QVariant(384));
+    auto bands = std::make_shared<CusConEqValue::Bands>();
+    bands->push_back({BiquadParam{1000.0, 2, 1.0, -3.0}, true});
+    bands->push_back({BiquadParam{4000.0, 4, 0.5, 2.0}, false});
+    seed("eq_two_bands", CusConCtlType::EqParametric, QVariant::fromValue(CusConEqValue(bands)));
+    seed("eq_unset", CusConCtlType::EqParametric, QVariant::fromValue(CusConEqValue()));
+}
+
 void presetListSeeds()
 {
     QList<PresetInfoList::Entry> entries;
@@ -333,6 +355,48 @@ void presetListSeeds()
     write("preset_info_lists", "xover",
           QByteArray("\4\0", 2) + record(9, "zz.line", "p1", QByteArray::fromHex("0b01000005ffffff"))
               + record(10, "solo", "p2", QByteArray()));
+
+    // The same blocks as answers of the reading requests (request, answer mode, one record per command).
+    auto answers = [](quint8 request, quint8 mode, const QList<QByteArray> &parts) {
+        return QByteArray(1, char(request)) + QByteArray(1, char(mode)) + ZuvFuzz::joinRecords(parts);
+    };
+    FallbackMappingEntry fallback;
+    fallback.primary = PresetInfoList::Index(3, false, 1);
+    fallback.deviceSpec = {0x15, 0x16};
+    fallback.fallback = PresetInfoList::Index(9, false, 0);
+    write("device_answers", "preset_list_fallbacks",
+          answers(0, 0, {QByteArray::fromHex("6800010004010100") + encodeFallbackMappings({fallback})
+                             + list.toCompactRecords()}));
+    const QByteArray fullList = QByteArray::fromHex("5000020008020000") + QByteArray(4, '\0') + list.toRecords();
+    write("device_answers", "preset_list_two_components", answers(0, 4, {fullList, fullList}));
+    write("device_answers", "preset_list_older", answers(0, 2, {list.toCompactRecords()}));
+    write("device_answers", "active_preset", answers(1, 1, {QByteArray::fromHex("000e07020304")}));
+    write("device_answers", "active_preset_older", answers(1, 3, {QByteArray::fromHex("0901")}));
+    PresetMappingSlot slot;
+    slot.index = PresetInfoList::Index(4, false, 2);
+    slot.assignmentWord = 0x12345678;
+    write("device_answers", "preset_mapping",
+          answers(2, 4, {QByteArray(4, '\0') + slot.toRecord() + slot.toRecord()}));
+    write("device_answers", "xover_with_brands",
+          answers(3, 0, {QByteArray::fromHex("60000000")
+                             + encodeBrandMap({{QStringLiteral("zz"), QStringLiteral("Zed Zed")}})
+                             + record(9, "zz.line", "p1", QByteArray::fromHex("0b01000005ffffff"))}));
+    write("device_answers", "power_amp",
+          answers(4, 0, {QByteArray(4, '\0') + head("G", "B", 1) + mode("stereo", {"L", "R"})}));
+}
+
+void deviceAnswerSeeds()
+{
+    // A stored preset as its component sends it, and device data blocks with a description behind them.
+    const std::unique_ptr<DPreset> preset = ZuvFuzz::repository().createOwnedPreset(6500);
+    write("device_answers", "preset_image",
+          QByteArray("\5\0", 2) + ZuvFuzz::joinRecords({ZuvFuzz::repository().binaryConverter()->treeToBinary(*preset)}));
+    QByteArray block(68, '\0');
+    block[0] = char(0xB1);
+    std::memcpy(block.data() + 33, "Amp", 3);
+    const QByteArray answer = QByteArray(2, '\0') + block + QByteArray::fromHex("0104020a");
+    write("device_answers", "device_data", QByteArray("\6\4", 2) + ZuvFuzz::joinRecords({answer, answer}));
+    write("device_answers", "device_data_older", QByteArray("\6\2", 2) + ZuvFuzz::joinRecords({block}));
 }
 
 void presetFileSeeds()
@@ -491,6 +555,72 @@ void archiveSeeds()
         {{QStringLiteral("f/a.spk"), QByteArray(spkBytes.data(), int(spkBytes.size()))},
          {QStringLiteral("g/frame.geom"), QByteArray(R"({"format_version":1,"edges":[[[0,0,0],[0.6,0,0]]]})")}});
     write("definition_archive", "sections.tvsd", fileBytes(sections));
+
+    // The preset sections: a crossover preset library description and an
+    // extra preset library whose changelog adds, replaces and removes presets.
+    QJsonObject presetDescriptor = ArchiveFixture::minimalDescriptor();
+    presetDescriptor[QStringLiteral("xov_preset_lib")] = QJsonDocument::fromJson(R"({
+        "ddd_signatures":["AAEC"],
+        "manufacturers":[{"id":"yx","name":"Own","product_lines":[
+            {"id":"top","components":[{"id":"c1","preset_ids":["p1","p2"]}]}]}]})").object();
+    presetDescriptor[QStringLiteral("extra_preset_libs")] = QJsonDocument::fromJson(R"([
+        {"dsp_type_id":176,"index_file":"lib/index.json","model_ids":[1,2]}])").array();
+    const QByteArray first = ArchiveFixture::modulePresetXml(QStringLiteral("First"));
+    const QByteArray second = ArchiveFixture::modulePresetXml(QStringLiteral("Second"));
+    auto change = [](const char *kind, const char *fnam, const QByteArray &bytes, const char *id) {
+        return QJsonObject{{"fnam", fnam}, {"change", kind}, {"checksum", ArchiveFixture::md5Hex(bytes)}, {"id", id}};
+    };
+    const QJsonObject index{
+        {"changelog",
+         QJsonArray{QJsonObject{{"lib_version", 1},
+                                {"description", QJsonArray{"First release"}},
+                                {"presets", QJsonArray{change("add", "a.xml", first, "a"),
+                                                       change("add", "b.xml", second, "b")}}},
+                    QJsonObject{{"lib_version", 3},
+                                {"presets", QJsonArray{change("replace", "b.xml", second, "a"),
+                                                       change("remove", "b.xml", second, "b")}}}}}};
+    const QString presets = dir.filePath(QStringLiteral("presetlibs.tvsd"));
+    ArchiveFixture::writeArchive(presets, presetDescriptor,
+                                 {{QStringLiteral("lib/index.json"), QJsonDocument(index).toJson()},
+                                  {QStringLiteral("lib/a.xml"), first},
+                                  {QStringLiteral("lib/b.xml"), second}});
+    write("definition_archive", "presetlibs.tvsd", fileBytes(presets));
+
+    // A component with piston, measured and repeated elements over a small
+    // DAT measurement, with DSP definitions and inputs.
+    QJsonObject componentDescriptor = descriptor;
+    componentDescriptor.remove(QStringLiteral("frames"));
+    componentDescriptor[QStringLiteral("measurements")] = QJsonDocument::fromJson(R"([
+        {"measurement_id":"q","symmetry":"quarter","angle_step_v_deg":45,"angle_step_h_deg":90,
+         "n_v_angles":3,"n_h_angles":3,"n_freqs":2,"freq_index_start":0,"freqs_per_oct":24,
+         "delay_offset":0,"measurement_voltage":2,"dat_file":"d/q.dat"}])").array();
+    QJsonObject component = ArchiveFixture::minimalComponent(QStringLiteral("~.box"));
+    const QJsonObject radiator = QJsonDocument::fromJson(R"({
+        "filter_settings":["flat","shaped"],
+        "type":"composite_radiator",
+        "elements":[
+            {"type":"piston","freq_resp_spk":"f/a.spk","radius":0.1,"filter":["bypass","s"],
+             "max_power_aes":400,"impedance":8,"xglc_route":["lf"]},
+            {"type":"measured","measurement":"q","filter":["bypass","bypass"],"max_power_aes":100,"impedance":16,
+             "direction":[10,0,0],"repeat":{"count":2,"shift":[0,0,-0.1]}},
+            {"type":"composite","filter":["bypass","bypass"],"max_power_aes":50,"impedance":8,
+             "elements":[{"type":"piston","freq_resp_spk":"f/a.spk","radius":0.02,"filter":["bypass","bypass"],
+                          "position":[0,0.1,0]}]}],
+        "dsps":[{"model_id":3,"adc_in_dbu":18,"channels":[
+            {"filter":"x","limiter":"l","route":0,"dac_out_dbu":12,"amp_gain":30},
+            {"filter":"$hf","limiter":"l","route":1,"dac_out_dbu":12,"amp_gain":30,"is_sub_channel":true}]}],
+        "inputs":[{"route":[0,1]},{"route":[2,3]}]})").object();
+    for (auto it = radiator.begin(); it != radiator.end(); ++it)
+        component[it.key()] = it.value();
+    componentDescriptor[QStringLiteral("speaker_components")] = QJsonArray{component};
+    QByteArray dat(2 * 3 * 3 * 2 * 4, '\0');
+    for (int i = 0; i < 3 * 3 * 2; ++i)
+        qToLittleEndian<float>(1.0f, dat.data() + 4 * i);
+    const QString components = dir.filePath(QStringLiteral("components.tvsd"));
+    ArchiveFixture::writeArchive(components, componentDescriptor,
+                                 {{QStringLiteral("f/a.spk"), QByteArray(spkBytes.data(), int(spkBytes.size()))},
+                                  {QStringLiteral("d/q.dat"), dat}});
+    write("definition_archive", "components.tvsd", fileBytes(components));
 }
 
 } // namespace
@@ -509,7 +639,9 @@ int main(int argc, char **argv)
     tftpSeeds();
     binarySeeds();
     presetListSeeds();
+    deviceAnswerSeeds();
     cusConDefinitionSeeds();
+    cusValueJsonSeeds();
     presetFileSeeds();
     spkSeeds();
     datSeeds();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,9 +64,42 @@ QJsonObject minimalDescriptor(const QString &dsdId)
     };
 }
 
+Entry componentCabinetEntry()
+{
+    return {QStringLiteral("geo/component.geom"),
+            QByteArrayLiteral(R"({"format_version":1,"edges":[[[0,0,0],[0,0,0.5]]]})")};
+}
+
+QJsonObject minimalComponent(const QString &id)
+{
+    return QJsonObject{{"component_id", id},
+                       {"name", "Component " + id},
+                       {"weight", 20.0},
+                       {"cabinet", componentCabinetEntry().first},
+                       {"next_pivot", QJsonArray{0, 0, -0.5}},
+                       {"reference_point", QJsonArray{0, 0, 0}},
+                       {"filter_settings", QJsonArray()},
+                       {"is_sub", false}};
+}
+
+QJsonArray minimalComponents(const QStringList &ids)
+{
+    QJsonArray array;
+    for (const QString &id : ids)
+        array.append(minimalComponent(id));
+    return array;
+}
+
 void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more)
 {
-    writeZip(path, QList<Entry>{descriptorEntry(descriptor)} + more);
+    QList<Entry> entries = QList<Entry>{descriptorEntry(descriptor)} + more;
+    const Entry cabinet = componentCabinetEntry();
+    const bool named = QJsonDocument(descriptor).toJson().contains(cabinet.first.toUtf8());
+    const bool present = std::any_of(entries.cbegin(), entries.cend(),
+                                     [&](const Entry &e) { return e.first == cabinet.first; });
+    if (named && !present)
+        entries << cabinet;
+    writeZip(path, entries);
 }
 
 const Tebil::DCRUniversal &repository()
@@ -76,6 +110,29 @@ const Tebil::DCRUniversal &repository()
         return std::make_unique<Tebil::DCRUniversal>();
     }();
     return *repo;
+}
+
+QByteArray modulePresetXml(const QString &name)
+{
+    auto preset = repository().createOwnedPreset(360);
+    preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/name")), name, false);
+    return Tebik::presetToXml(*preset);
+}
+
+QString md5Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+Entry presetLibIndex(const QString &indexFile, int version, const QList<Entry> &presetFiles)
+{
+    QJsonArray changes;
+    for (const Entry &file : presetFiles) {
+        changes.append(QJsonObject{{"fnam", file.first}, {"change", "add"}, {"checksum", md5Hex(file.second)},
+                                   {"id", file.first}});
+    }
+    const QJsonObject index{{"changelog", QJsonArray{QJsonObject{{"lib_version", version}, {"presets", changes}}}}};
+    return {indexFile, QJsonDocument(index).toJson()};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // exported by the project-database code.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -27,10 +28,31 @@ Entry descriptorEntry(const QJsonObject &descriptor);
 //! The smallest descriptor that loads: DSD "ab", version 3, vendor 4, format 4, empty sections.
 QJsonObject minimalDescriptor(const QString &dsdId = QStringLiteral("ab"));
 
-//! An archive with the descriptor and any further entries.
+//! Cabinet drawing entry that minimalComponent() names.
+Entry componentCabinetEntry();
+
+//! A component that loads: no filter settings, so no radiator is built; its cabinet is componentCabinetEntry().
+QJsonObject minimalComponent(const QString &id);
+QJsonArray minimalComponents(const QStringList &ids);
+
+//! An archive with the descriptor and any further entries; the cabinet of
+//! minimalComponent() is added when the descriptor names it.
 void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more = {});
 
 const Tebil::DCRUniversal &repository();
+
+//! A module preset (type 360) as preset XML whose /device/name is name.
+QByteArray modulePresetXml(const QString &name);
+
+//! MD5 digest as 32 lower-case hexadecimal digits, as preset library indexes record it.
+QString md5Hex(const QByteArray &bytes);
+
+/*!
+ * An extra preset library index entry with one changelog entry of that
+ * version, adding each preset file (its name relative to the index's folder)
+ * with its real digest under the id of its file name.
+ */
+Entry presetLibIndex(const QString &indexFile, int version, const QList<Entry> &presetFiles);
 
 struct DddOptions
 {

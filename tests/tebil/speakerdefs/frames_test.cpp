@@ -131,7 +131,7 @@ TEST_F(Frames, LaterFrameReplacesAndLookupsFallBack)
     second["name"] = "Second";
     SpeakerLibrary library(nullptr);
     library.loadDescriptor(archive({frame("~.f", 0), second, frame("~.both", 0)},
-                                   QJsonArray{QJsonObject{{"component_id", "~.both"}}}));
+                                   minimalComponents({"~.both"})));
 
     EXPECT_EQ(library.frameDescription("ab.f").info().name, "Second");
     EXPECT_EQ(library.frameDescription("ab.f").kindWord(), 3);
@@ -144,8 +144,7 @@ TEST_F(Frames, LaterFrameReplacesAndLookupsFallBack)
     EXPECT_EQ(library.componentInfo("ab.f").name, "Second");
     // The component's block wins over the frame's of the same id.
     EXPECT_EQ(library.componentInfo("ab.both").id, "ab.both");
-    EXPECT_NE(library.componentInfo("ab.both").name, "Frame ~.both");
-    EXPECT_FALSE(library.componentInfo("ab.both").geometry);
+    EXPECT_EQ(library.componentInfo("ab.both").name, "Component ~.both");
     EXPECT_TRUE(library.componentInfo("ab.none").id.isEmpty());
 }
 

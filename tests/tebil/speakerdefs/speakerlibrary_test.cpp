@@ -76,7 +76,7 @@ class DescriptorFaults : public SpeakerLibraryTest, public ::testing::WithParamI
 TEST_P(DescriptorFaults, FirstFaultInReadingOrderWins)
 {
     QJsonObject descriptor = minimalDescriptor();
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c"});
+    descriptor["speaker_components"] = minimalComponents({"~.c"});
     GetParam().change(descriptor);
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
@@ -149,7 +149,7 @@ TEST_F(SpeakerLibraryTest, SummaryIsRegisteredBeforeTheFormatCheck)
 {
     QJsonObject descriptor = minimalDescriptor();
     descriptor["format_version"] = 5;
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c1", "other.c2"});
+    descriptor["speaker_components"] = minimalComponents({"~.c1", "other.c2"});
     descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s"});
     descriptor["frames"] = idObjects("component_id", {"~.f"});
     const QString path = archive("a.tvsd", descriptor);
@@ -176,7 +176,7 @@ TEST_F(SpeakerLibraryTest, CompleteLoadReturnsIdAndVendor)
     descriptor["vendor_id"] = 255;
     descriptor["name"] = 17;
     descriptor.remove("format_version");
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c1"});
+    descriptor["speaker_components"] = minimalComponents({"~.c1"});
     descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s1"});
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
@@ -219,7 +219,7 @@ TEST_P(IdChecks, FormatVersionDecidesWhetherGlobalIdsAreChecked)
         descriptor["format_version"] = c.formatVersion;
     if (!c.dontCheckIds.isUndefined())
         descriptor["dont_check_ids"] = c.dontCheckIds;
-    descriptor["speaker_components"] = idObjects("component_id", {"~.with blank"});
+    descriptor["speaker_components"] = minimalComponents({"~.with blank"});
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
     if (c.checked) {
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(SpeakerLibrary, IdChecks,
 TEST_F(SpeakerLibraryTest, FramesAndSystemsIdsAreCheckedAsGlobalIds)
 {
     QJsonObject descriptor = minimalDescriptor();
-    descriptor["speaker_components"] = idObjects("component_id", {"~.c"});
+    descriptor["speaker_components"] = minimalComponents({"~.c"});
     descriptor["frames"] = QJsonArray{QJsonObject{{"component_id", "~.f"}, {"frame_category", 0}, {"name", "F"},
                                                   {"weight", 1}, {"cabinet", "f.geom"},
                                                   {"next_pivot", QJsonArray{0, 0, 0}}, {"pin_points", QJsonArray()}}};
@@ -266,13 +266,13 @@ TEST_F(SpeakerLibraryTest, FramesAndSystemsIdsAreCheckedAsGlobalIds)
 TEST_F(SpeakerLibraryTest, SecondArchiveWithTheSameIdReplacesAndFilterSetsMerge)
 {
     QJsonObject first = minimalDescriptor();
-    first["speaker_components"] = idObjects("component_id", {"~.c1", "~.c2"});
+    first["speaker_components"] = minimalComponents({"~.c1", "~.c2"});
     first["filtersets"] = QJsonArray{QJsonObject{{"filterset_id", "~.fs"}, {"name", "One"},
                                                  {"filtermap", QJsonObject{{"a", "f1"}, {"b", "f2"}}}}};
     first["measurements"] = QJsonArray{QJsonObject{{"measurement_id", "m"}, {"dat_file", "one.dat"}}};
     QJsonObject second = minimalDescriptor();
     second["name"] = "Second";
-    second["speaker_components"] = idObjects("component_id", {"~.c1"});
+    second["speaker_components"] = minimalComponents({"~.c1"});
     second["filtersets"] = QJsonArray{QJsonObject{{"filterset_id", "~.fs"}, {"name", "Two"},
                                                   {"filtermap", QJsonObject{{"b", "g2"}, {"c", 7}}}}};
     second["measurements"] = QJsonArray{QJsonObject{{"measurement_id", "m"}, {"dat_file", "two.dat"}}};
@@ -302,13 +302,17 @@ TEST_F(SpeakerLibraryTest, FileListsFollowTheDescriptor)
     };
     descriptor["extra_preset_libs"] = QJsonArray{
         QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
-    const QString path = archive("a.tvsd", descriptor, {{"meas/", {}}, {"meas/a.dat", "a"}, {"meas/b.dat", "b"}});
+    const Entry preset{"lib/p.xml", modulePresetXml("P")};
+    const QString path = archive("a.tvsd", descriptor,
+                                 {{"meas/", {}}, {"meas/a.dat", "a"}, {"meas/b.dat", "b"},
+                                  presetLibIndex("lib/index.json", 3, {{"p.xml", preset.second}}), preset});
     SpeakerLibrary library(&repository());
     ZuvTest::LogCapture log;
     library.loadDescriptor(path);
 
-    EXPECT_EQ(library.fileList("ab"), (QStringList{"meas/a.dat", "meas/b.dat"}));
-    EXPECT_EQ(library.referencedFiles("ab"), (QStringList{"meas/a.dat", "meas/b.dat", "lib/index.json"}));
+    EXPECT_EQ(library.fileList("ab"), (QStringList{"meas/a.dat", "meas/b.dat", "lib/index.json", "lib/p.xml"}));
+    EXPECT_EQ(library.referencedFiles("ab"),
+              (QStringList{"meas/a.dat", "meas/b.dat", "lib/p.xml", "lib/index.json"}));
     EXPECT_TRUE(log.contains(QtWarningMsg, "File list check not implemented for uncompressed measurements: DsdId(ab)"));
     EXPECT_EQ(SpeakerLibrary::presetFileNames(), QStringList{"presets.ddd"});
     EXPECT_TRUE(library.fileList("zz").isEmpty());
@@ -468,7 +472,9 @@ TEST_F(SpeakerLibraryTest, ExtraPresetLibServesOneModuleOfTheDsdVendor)
         QJsonObject{{"dsp_type_id", 177}, {"index_file", "index.json"}, {"model_ids", QJsonArray{65539}}},
     };
     SpeakerLibrary library(&repository());
-    library.loadDescriptor(archive("a.tvsd", descriptor));
+    library.loadDescriptor(archive("a.tvsd", descriptor,
+                                   {presetLibIndex("one/index.json", 3, {}), presetLibIndex("two/index.json", 3, {}),
+                                    presetLibIndex("index.json", 3, {})}));
     const QList<Tebil::Amp2GlobalPresetLib *> libs = library.extraPresetLibs("ab");
     ASSERT_EQ(libs.size(), 3);
     EXPECT_EQ(libs[0]->indexDir(), "one");
@@ -495,6 +501,55 @@ TEST_F(SpeakerLibraryTest, ExtraPresetLibServesOneModuleOfTheDsdVendor)
         EXPECT_EQ(library.extraPresetLib("ab", c.typeId), c.expected);
     }
     EXPECT_EQ(library.extraPresetLib("zz", DeviceSpecMini(4, DeviceTypeId(176), {1})), nullptr);
+}
+
+TEST_F(SpeakerLibraryTest, ExtraPresetLibsVerifyTheirHashesAndTheDsdVersion)
+{
+    const QByteArray intact = modulePresetXml("P");
+    const QByteArray changed = modulePresetXml("Q");
+    struct Case
+    {
+        const char *name;
+        int libVersion;
+        QByteArray stored;
+        const char *log; // empty: verified
+    } cases[] = {
+        {"intact", 3, intact, ""},
+        {"other_version", 4, intact, "DSD Version mismatch for lib for 176 QSet(1)"},
+        {"changed_file", 3, changed, "Preset hash verification failed for lib for: 176 QSet(1)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject descriptor = minimalDescriptor();
+        descriptor["extra_preset_libs"] = QJsonArray{
+            QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
+        SpeakerLibrary library(&repository());
+        library.loadDescriptor(archive(QString::fromLatin1(c.name) + ".tvsd", descriptor,
+                                       {presetLibIndex("lib/index.json", c.libVersion, {{"p.xml", intact}}),
+                                        {"lib/p.xml", c.stored}}));
+        ZuvTest::LogCapture log;
+        EXPECT_EQ(library.verifyExtraPresetLibs(), *c.log == 0);
+        if (*c.log) {
+            EXPECT_TRUE(log.contains(QtDebugMsg, c.log)) << log.lines().join('\n').toStdString();
+        }
+    }
+}
+
+TEST_F(SpeakerLibraryTest, BrokenExtraPresetLibLeavesTheDsdIncomplete)
+{
+    QJsonObject descriptor = minimalDescriptor();
+    descriptor["extra_preset_libs"] = QJsonArray{
+        QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
+    SpeakerLibrary library(&repository());
+    EXPECT_EQ(messageOf([&] { library.loadDescriptor(archive("a.tvsd", descriptor)); }),
+              "ConfigurationError: Couldn't parse \"lib/index.json\": cannot be opened");
+    EXPECT_FALSE(library.dsdInfoFor("ab").complete);
+    EXPECT_TRUE(library.extraPresetLibs("ab").isEmpty());
+
+    // Without a repository the libraries are not read at all.
+    SpeakerLibrary withoutRepository(nullptr);
+    withoutRepository.loadDescriptor(archive("b.tvsd", descriptor));
+    EXPECT_TRUE(withoutRepository.dsdInfoFor("ab").complete);
 }
 
 TEST_F(SpeakerLibraryTest, EmptyLibraryVerifiesAndListsNothing)
@@ -628,7 +683,11 @@ TEST_F(Measurements, FailedLoadStaysAndCancelsLaterRequests)
     const QFuture<Tebil::MeasurementPtr> again = mLibrary.measurement("ab", "m1", false);
     EXPECT_TRUE(again.isCanceled());
     EXPECT_EQ(mLoads.started.size(), 1);
-    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(finished.count(), 1) << "a failed load has ended too";
+
+    QSignalSpy started(&mLibrary, &SpeakerLibrary::startedLoadingSpeakers);
+    mLibrary.measurement("ab", "m2", false);
+    EXPECT_EQ(started.count(), 1) << "the failed load is no load in flight";
 }
 
 TEST_F(Measurements, ClearDropsPendingLoads)
