@@ -85,9 +85,11 @@ TEST_F(AutoLcpm, WaitsForTheLastSourceBeforeItRuns)
     QFuture<Tebil::FirResult> f0 = computation->firFuture(0);
     QTest::qWait(50);
     EXPECT_FALSE(f0.isFinished()) << "output 1's source is not complete yet";
-    EXPECT_EQ(computation->firFuture(0), f0) << "a pending future is handed out again";
+    QFuture<Tebil::FirResult> pending = computation->firFuture(0);
+    EXPECT_FALSE(pending.isFinished());
     computation->invalidate();
     EXPECT_TRUE(f0.isCanceled());
+    EXPECT_TRUE(pending.isCanceled());
 }
 
 TEST_F(AutoLcpm, DeliversTheFirAndRunsAgainOnceItWasTaken)
@@ -103,7 +105,7 @@ TEST_F(AutoLcpm, DeliversTheFirAndRunsAgainOnceItWasTaken)
     EXPECT_EQ(f0.result().filter->grid().nSamples, 32769u);
 
     QFuture<Tebil::FirResult> again = single.firFuture(0);
-    EXPECT_NE(again, f0);
+    EXPECT_FALSE(again.isFinished()) << "a new joint run serves the second request";
     ASSERT_TRUE(finished(again));
     EXPECT_TRUE(again.result().filter);
 }
