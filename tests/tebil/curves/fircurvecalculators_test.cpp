@@ -1,9 +1,11 @@
 #include "tebil/curves/fircurvecalculators.h"
 
+#include "tebil/curves/autolcpmcomputation.h"
 #include "tebil/curves/outputcurvecalculators.h"
 #include "tebil/db/measurementlistmodel.h"
 #include "tebil/devpresets/derivedvalues.h"
 
+#include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/firdesignsettings.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/preset/treeitem.h"
@@ -218,4 +220,40 @@ TEST_F(FirCurves, TargetOfAnInputAddsItsOutputsAndFollowsTheirSettings)
     ASSERT_EQ(none.result().values.size(), 1000);
     for (const auto &v : none.result().values)
         ASSERT_EQ(v, std::complex<double>(0.0, 0.0));
+}
+
+TEST_F(FirCurves, AutoLcpmModeWithoutADesignStandsInAUnitFir)
+{
+    Tebik::TreeItem *xfir = preset->item(addr("/device/output[0]/crossover-fir"));
+    xfir->setChildValue(QStringLiteral("active"), true);
+    xfir->setChildValue(QStringLiteral("algorithm-id"), 0);
+    preset->item(addr("/device/xover-type"))->setBinaryValue(5);
+    ASSERT_EQ(Tebik::presetXoverType(preset.get()), 5);
+
+    // Not linked to any joint design.
+    Chain unlinked = chain(0);
+    {
+        ZuvTest::LogCapture log;
+        computeNow(*unlinked.fir);
+        EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("has no Auto-LCPM computation")));
+    }
+    ASSERT_TRUE(unlinked.fir->firFilter());
+    EXPECT_EQ(unlinked.fir->firFilter()->taps().size(), 1u);
+    EXPECT_FALSE(unlinked.fir->hasDesignedFilter());
+
+    // Linked, but the first joint run is cancelled before it delivers.
+    Chain linked = chain(0);
+    auto other = chain(1);
+    auto lcpm = std::make_shared<Tebil::AutoLcpmComputation>(
+        preset.get(), addr("/device/input[0]"), extra.get(),
+        std::vector<std::shared_ptr<Tebil::CurveCalculator>>{linked.source, other.source});
+    linked.fir->setAutoLcpmComputation(lcpm, 0);
+    EXPECT_EQ(linked.fir->autoLcpmInput(), std::optional<Tebik::TIAddr>(addr("/device/input[0]")));
+    linked.fir->request();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return linked.source->stateId() == 2; }, 2000));
+    QTest::qWait(20);
+    lcpm->invalidate();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return linked.fir->firFilter() != nullptr; }, 2000));
+    EXPECT_EQ(linked.fir->firFilter()->taps().size(), 1u);
+    EXPECT_FALSE(linked.fir->hasDesignedFilter());
 }
