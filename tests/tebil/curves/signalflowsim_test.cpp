@@ -170,3 +170,18 @@ TEST_F(SignalFlow, AutoLcpmInvalidationResetsOnlyTheOutputsOfThatInput)
     EXPECT_EQ(preset->value(addr("/device/output[0]/crossover-fir/algorithm-id")).toInt(), 0);
     EXPECT_EQ(preset->value(addr("/device/output[1]/crossover-fir/algorithm-id")).toInt(), 0);
 }
+
+TEST_F(SignalFlow, OnlyStructureChangesDirectlyUnderTheDeviceRebuild)
+{
+    auto preset = load("default-hmx-2way.xml");
+    ASSERT_TRUE(preset);
+    auto sim = simulate(*preset);
+    QSignalSpy routing(sim.get(), &Tebil::SignalFlowSim::routingChanged);
+    preset->item(addr("/device/output[1]"))->setChildCount(QStringLiteral("eq"), 2);
+    QTest::qWait(10);
+    EXPECT_EQ(routing.count(), 0);
+    preset->deviceItem()->setChildCount(QStringLiteral("output"), 3);
+    EXPECT_EQ(routing.count(), 0) << "the rebuild runs from the event loop";
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return routing.count() == 1; }, 1000));
+    EXPECT_EQ(sim->outputCount(), 3);
+}
