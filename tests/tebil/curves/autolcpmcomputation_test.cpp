@@ -124,3 +124,22 @@ TEST_F(AutoLcpm, InvalidationCancelsEveryOpenFutureAndDropsTheRun)
     set(*preset, "/device/output[0]/crossover-fir/algorithm-id", 4);
     EXPECT_EQ(invalidated.count(), 1);
 }
+
+TEST_F(AutoLcpm, ResultOfACancelledRunNeverReachesNewerFutures)
+{
+    Tebil::AutoLcpmComputation single(preset.get(), addr("/device/input[0]"), nullptr,
+                                      std::vector<std::shared_ptr<Tebil::CurveCalculator>>{sources[0]});
+    computeNow(*sources[0]);
+    QFuture<Tebil::FirResult> first = single.firFuture(0);
+    single.invalidate();
+    EXPECT_TRUE(first.isCanceled());
+    // The source goes stale, so the next request waits while the cancelled run ends.
+    sources[0]->invalidate();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return sources[0]->stateId() == 0; }, 1000));
+    QFuture<Tebil::FirResult> second = single.firFuture(0);
+    QTest::qWait(1500);
+    EXPECT_FALSE(second.isFinished());
+    computeNow(*sources[0]);
+    ASSERT_TRUE(finished(second));
+    EXPECT_TRUE(second.result().filter);
+}
