@@ -203,8 +203,7 @@ void FirCurveCalculator::compute()
     const Tebik::TreeItem *channel = mPreset->item(mChannelAddr);
     const Tebik::TreeItem *xfir = channel->child(QStringLiteral("crossover-fir"));
     const double fs = Tebik::sampleRateOf(mPreset);
-    const double preFirSamples = mPreset->value(mChannelAddr.child(QStringLiteral("pre-fir-delay"))).toDouble();
-    mTiming = DelayValue{preFirSamples / fs, 20.0, fs};
+    mTiming = delayValueInSeconds(*mPreset, mChannelAddr.child(QStringLiteral("pre-fir-delay")), DelaySamples);
 
     bool passThrough = true;
     if (xfir->childValue(QStringLiteral("active")).toBool()) {
