@@ -185,3 +185,23 @@ TEST_F(SignalFlow, OnlyStructureChangesDirectlyUnderTheDeviceRebuild)
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return routing.count() == 1; }, 1000));
     EXPECT_EQ(sim->outputCount(), 3);
 }
+
+TEST_F(SignalFlow, WithoutInputTypesOneInputFeedsEveryOutput)
+{
+    auto preset = load("default-hmx-2way.xml");
+    ASSERT_TRUE(preset);
+    preset->deviceItem()->setChildCount(QStringLiteral("input"), 2);
+    // A single-input layout without input types: the items are taken out of the tree directly.
+    preset->setConfigTypeId(2000);
+    for (const char *a : {"/device/input[0]", "/device/input[1]", "/device/output[0]", "/device/output[1]"}) {
+        std::unique_ptr<Tebik::TreeItem> type(preset->item(addr(a))->child(QStringLiteral("inputtype")));
+        type->detach();
+    }
+    ASSERT_FALSE(preset->contains(addr("/device/input[0]/inputtype")));
+    auto sim = simulate(*preset);
+    EXPECT_EQ(sim->routing().size(), 1);
+    EXPECT_EQ(sim->routing().value(0), (QList<int>{0, 1}));
+    EXPECT_EQ(sim->inputCount(), 2);
+    EXPECT_TRUE(sim->hasCurve(FullCurveId{FullCurveId::NetFilter, FullCurveId::Output, 1}));
+    EXPECT_FALSE(sim->hasCurve(FullCurveId{FullCurveId::Sum, FullCurveId::Input, 1}));
+}
