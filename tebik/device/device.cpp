@@ -4,6 +4,7 @@
 #include "tebik/binpreset/preprocessexceptions.h"
 #include "tebik/binpreset/trivialpresetpreprocessor.h"
 #include "tebik/device/deviceregistration.h"
+#include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
@@ -65,6 +66,12 @@ SimpleCommandRequest *Device::createEraseRequest(int flags)
         // Whatever the outcome, the device's custom controls may no longer be what we knew.
         connect(request, &AbstractRequest::finished, this, &Device::cusConListChangePossible);
         connect(request, &AbstractRequest::failed, this, &Device::cusConListChangePossible);
+    } else if (mPresetListSyncer && (flags & LivePreset)) {
+        // Even a failed erase may have reset the live preset part-way.
+        connect(request, &AbstractRequest::finished, mPresetListSyncer, &PresetListSyncer::refreshActivePreset);
+        connect(request, &AbstractRequest::failed, mPresetListSyncer, &PresetListSyncer::refreshActivePreset);
+    } else if (mPresetListSyncer) {
+        connect(request, &AbstractRequest::finished, mPresetListSyncer, &PresetListSyncer::onContentErased);
     }
     request->start();
     return request;

@@ -30,14 +30,17 @@ quint64 XoverPresetInfoList::ExportStamp::idOf(const QByteArray &bytes)
 
 XoverPresetInfoList::XoverPresetInfoList(const QByteArray &block, const QMap<QString, QString> &brandMap)
 {
-    QByteArray rest = block;
-    while (rest.size() >= recordSize) {
-        const QByteArray record = rest.left(recordSize);
-        rest.remove(0, recordSize);
-        const char *r = record.constData();
+    // Walked by offset: removing each record from the front would make a long
+    // list quadratic to read.
+    const char *const data = block.constData();
+    const int size = block.size();
+    int pos = 0;
+    while (size - pos >= recordSize) {
+        const char *r = data + pos;
+        pos += recordSize;
         const int channels = quint8(r[2]);
-        if (rest.size() < 4 * channels)
-            throw PresetListParseFailed(QStringLiteral("%1 channels claimed, %2 bytes left").arg(channels).arg(rest.size()));
+        if (size - pos < 4 * channels)
+            throw PresetListParseFailed(QStringLiteral("%1 channels claimed, %2 bytes left").arg(channels).arg(size - pos));
 
         Info info;
         info.productLineId = fixedText(r + 8, 16, true);
@@ -58,8 +61,8 @@ XoverPresetInfoList::XoverPresetInfoList(const QByteArray &block, const QMap<QSt
                 info.brandName = brand.value();
         }
         for (int i = 0; i < channels; ++i)
-            info.channelCategories.append(quint8(rest.at(4 * i)));
-        rest.remove(0, 4 * channels);
+            info.channelCategories.append(quint8(data[pos + 4 * i]));
+        pos += 4 * channels;
 
         try {
             addInfo(info);

@@ -9,11 +9,10 @@
 
 #include "requestspy.h"
 #include "testdevice.h"
-#include "testudpdevice.h"
+#include "udpfixture.h"
 #include "testutil.h"
 #include "waituntil.h"
 
-#include <QNetworkAddressEntry>
 #include <QSignalSpy>
 
 namespace {
@@ -25,37 +24,27 @@ using ZuvTest::waitUntil;
 
 constexpr quint32 kUid = 0x5EED0077u;
 
-// 127.0.0.76 and 127.0.0.77 of this test program's range.
-QHostAddress ip(int n)
+class CusConUdp : public ZuvTest::UdpExchangerFixture
 {
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
-}
+protected:
+    CusConUdp()
+        : UdpExchangerFixture(76, 77, kUid)
+    {
+    }
+};
 
 TIAddr gainOfInput(int input)
 {
     return TIAddr{QStringLiteral("device"), QStringLiteral("input"), input, QStringLiteral("gain")};
 }
 
-TEST(CusConUdp, DefinitionWrittenInSeveralBlocksReadsBackWhole)
+TEST_F(CusConUdp, DefinitionWrittenInSeveralBlocksReadsBackWhole)
 {
     Tebil::DCRUniversal repository;
     BinaryConverter converter(&repository);
-    TestUdpDevice udpDevice(ip(77), kUid);
-    ASSERT_TRUE(udpDevice.bound);
-    IpDataExchanger exchanger(ip(76));
-    QNetworkAddressEntry entry;
-    entry.setIp(ip(76));
-    entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
-    entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
-    exchanger.setInterfaceLister([entry] { return QList<IpDataExchanger::LocalInterface>{{QStringLiteral("test76"), entry}}; });
-    exchanger.setDiscoveryTargets({udpDevice.address()});
-    exchanger.setDevicePort(udpDevice.port());
     ZuvTest::TestDevice device(&exchanger, ConnectionInfo(ip(77)), 1);
     device.uid = kUid;
     device.setBinaryConverter(&converter);
-    QSignalSpy online(&exchanger, &IpDataExchanger::newProtocolStarted);
-    exchanger.startPolling();
-    ASSERT_TRUE(waitUntil([&] { return online.count() == 1; }, 2000));
 
     // Twelve gain controls with connections here and on another device, and an EQ.
     auto definition = std::make_shared<CusConDefinition>(QStringLiteral("Stage left"), QColor(0x12, 0x34, 0x56), "");

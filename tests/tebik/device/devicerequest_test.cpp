@@ -7,10 +7,9 @@
 
 #include "netlogcapture.h"
 #include "requestfixture.h"
-#include "testudpdevice.h"
+#include "udpfixture.h"
 #include "waituntil.h"
 
-#include <QNetworkAddressEntry>
 #include <QSignalSpy>
 
 using Tebik::AbstractRequest;
@@ -28,12 +27,6 @@ using ZuvTest::waitUntil;
 namespace {
 
 constexpr quint32 kUid = 0x5EED0071u;
-
-// 127.0.0.70 to 127.0.0.79 belong to this test program.
-QHostAddress ip(int n)
-{
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
-}
 
 QByteArray pattern(int size)
 {
@@ -61,30 +54,12 @@ public:
     QList<QByteArray> received;
 };
 
-//! An exchanger on one loopback interface that has found the device by unicast discovery.
-class UdpDeviceRequest : public ::testing::Test
+class UdpDeviceRequest : public ZuvTest::UdpExchangerFixture
 {
 protected:
     UdpDeviceRequest()
-        : udpDevice(ip(71), kUid)
-        , exchanger(ip(70))
-        , device(&exchanger, Tebik::ConnectionInfo(ip(71)), 1)
+        : UdpExchangerFixture(70, 71, kUid)
     {
-        QNetworkAddressEntry entry;
-        entry.setIp(ip(70));
-        entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
-        entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
-        exchanger.setInterfaceLister([entry] { return QList<IpDataExchanger::LocalInterface>{{QStringLiteral("test70"), entry}}; });
-        exchanger.setDiscoveryTargets({udpDevice.address()});
-        exchanger.setDevicePort(udpDevice.port());
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(udpDevice.bound);
-        QSignalSpy started(&exchanger, &IpDataExchanger::newProtocolStarted);
-        exchanger.startPolling();
-        ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }, 2000));
     }
 
     //! The protocol-2 commands the device received, without discovery.
@@ -99,9 +74,7 @@ protected:
         return commands;
     }
 
-    TestUdpDevice udpDevice;
-    IpDataExchanger exchanger;
-    TestDevice device;
+    TestDevice device{&exchanger, Tebik::ConnectionInfo(ip(71)), 1};
 };
 
 TEST_F(UdpDeviceRequest, MultiBlockAnswerReachesTheRequestWhole)

@@ -12,10 +12,9 @@
 #include "requestspy.h"
 #include "testutil.h"
 #include "testdevice.h"
-#include "testudpdevice.h"
+#include "udpfixture.h"
 #include "waituntil.h"
 
-#include <QNetworkAddressEntry>
 #include <QSignalSpy>
 
 #include <cstring>
@@ -32,39 +31,13 @@ namespace {
 
 constexpr quint32 kUid = 0x5EED0074u;
 
-// 127.0.0.74 and 127.0.0.75 of this test program's range.
-QHostAddress ip(int n)
-{
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
-}
-
-class UdpPresetRequests : public ::testing::Test
+class UdpPresetRequests : public ZuvTest::UdpExchangerFixture
 {
 protected:
     UdpPresetRequests()
-        : udpDevice(ip(75), kUid)
-        , exchanger(ip(74))
+        : UdpExchangerFixture(74, 75, kUid)
     {
-        QNetworkAddressEntry entry;
-        entry.setIp(ip(74));
-        entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
-        entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
-        exchanger.setInterfaceLister(
-            [entry] { return QList<IpDataExchanger::LocalInterface>{{QStringLiteral("test74"), entry}}; });
-        exchanger.setDiscoveryTargets({udpDevice.address()});
-        exchanger.setDevicePort(udpDevice.port());
     }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(udpDevice.bound);
-        QSignalSpy started(&exchanger, &IpDataExchanger::newProtocolStarted);
-        exchanger.startPolling();
-        ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }, 2000));
-    }
-
-    TestUdpDevice udpDevice;
-    IpDataExchanger exchanger;
 };
 
 TEST_F(UdpPresetRequests, MultiBlockImageIsWrittenAndReadBackAsTheSamePreset)
