@@ -128,14 +128,14 @@ void MeasurementListModel::refresh()
     select();
 }
 
-bool MeasurementListModel::updateColumn(int id, const QString &name, double value)
+bool MeasurementListModel::updateColumn(int id, const QString &name, double value, const char *what)
 {
     QSqlQuery query(database());
     query.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?;").arg(tableName(), name));
     query.addBindValue(value);
     query.addBindValue(id);
     if (!query.exec()) {
-        qWarning() << "Failed storing" << name << ":" << query.lastError().text();
+        qWarning().nospace() << "Failed storing " << what << ": " << query.lastError().text();
         return false;
     }
     return true;
@@ -143,7 +143,7 @@ bool MeasurementListModel::updateColumn(int id, const QString &name, double valu
 
 bool MeasurementListModel::setMeasurementMicDistance(int id, double value)
 {
-    if (!updateColumn(id, QStringLiteral("measurement_mic_distance"), value))
+    if (!updateColumn(id, QStringLiteral("measurement_mic_distance"), value, "microphone distance"))
         return false;
     Q_EMIT measurementMicDistanceChanged(id, value);
     return true;
@@ -151,7 +151,7 @@ bool MeasurementListModel::setMeasurementMicDistance(int id, double value)
 
 bool MeasurementListModel::setMeasurementVoltage(int id, double value)
 {
-    if (!updateColumn(id, QStringLiteral("measurement_voltage"), value))
+    if (!updateColumn(id, QStringLiteral("measurement_voltage"), value, "measurement voltage"))
         return false;
     Q_EMIT measurementVoltageChanged(id, value);
     return true;

@@ -64,7 +64,7 @@ Q_SIGNALS:
 
 private:
     QVariant column(int id, const QString &name) const;
-    bool updateColumn(int id, const QString &name, double value);
+    bool updateColumn(int id, const QString &name, double value, const char *what);
     int insertMeasurement(const QString &name, const QByteArray &spk, double offsetMs);
 };
 
