@@ -35,11 +35,23 @@ QString binary(quint32 value)
     return QStringLiteral("0b%1").arg(value, 0, 2);
 }
 
+//! Tags whose entry is copied, head included, over the entry of the description blob.
+bool replacesBlobEntry(int tag)
+{
+    return tag == 1 || tag == 3 || tag == 4 || tag == 5;
+}
+
 //! The entry of the tag as a zero-filled record of the tag's size, if the first one lies within the entries.
 std::optional<QByteArray> entryOf(const QByteArray &entries, const TagSpec &spec)
 {
-    if (Tebik::descriptionEntryLength(entries, spec.tag) == 0)
+    const int length = Tebik::descriptionEntryLength(entries, spec.tag);
+    if (length == 0)
         return std::nullopt;
+    // Its length byte would land in the blob and misalign every entry after it.
+    if (replacesBlobEntry(spec.tag) && length != spec.size) {
+        qDebug().noquote() << "Ignoring entry of tag" << spec.tag << "with length" << length;
+        return std::nullopt;
+    }
     return Tebik::descriptionEntry(entries, spec.tag, spec.size);
 }
 

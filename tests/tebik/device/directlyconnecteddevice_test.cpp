@@ -346,3 +346,18 @@ TEST(SerialDevice, RecallNotificationOverASerialLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UdpDevice, AncillaryNotificationsAreHandledLikeTheirOwnMessages)
+{
+    QSignalSpy recalls(device, &Tebik::Device::recallNotificationReceived);
+    LogCapture log;
+    device->handleAncillaryNotification(
+        Tebik::AbstractHeaderPtr(new BasicHeader(notification(4, hex("00 01 09 00")))));
+    ASSERT_EQ(recalls.count(), 1);
+    EXPECT_EQ(recalls.at(0).at(0).value<PresetInfoList::Index>(), (PresetInfoList::Index{9, false, 0}));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Received ancillary notification from")));
+}
+
+} // namespace

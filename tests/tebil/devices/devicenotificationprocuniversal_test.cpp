@@ -178,3 +178,16 @@ TEST_F(NotificationProc, EntryRunningPastThePayloadIsSkipped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NotificationProc, BlobEntryOfAnotherLengthIsNotCopiedIntoTheBlob)
+{
+    // A 4-byte gain entry would write its length over the blob's 6-byte entry.
+    QByteArray shortGain = entry(3, 6, hex("2301 0100")).left(4);
+    shortGain[1] = 4;
+    ASSERT_TRUE(process(hex("01 00") + shortGain + entry(1, 4, hex("07"))));
+    EXPECT_EQ(blobs.first(), entry(1, 4, hex("07")) + entry(3, 6, hex("1000 0000")) + entry(5, 66));
+}
+
+} // namespace
