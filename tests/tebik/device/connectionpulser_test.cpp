@@ -74,7 +74,8 @@ TEST_F(Pulser, PulsesAtThePeriodAndLeavesOnStop)
     ASSERT_EQ(pulses().size(), 1);
     EXPECT_EQ(pulses().at(0), QByteArray::fromHex("00 00 58 1B 0A 00 00 00"));
     ASSERT_TRUE(waitUntil([&] { return pulses().size() == 2; }, 4500));
-    EXPECT_GE(clock.elapsed(), 2900);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 2800);
     EXPECT_EQ(pulses().at(1), pulses().at(0));
 
     pulser->stopPulsing();
