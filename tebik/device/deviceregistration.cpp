@@ -2,7 +2,9 @@
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/device/abstractrequest.h"
+#include "tebik/device/connectionpulser.h"
 #include "tebik/device/device.h"
+#include "tebik/protocol/livecmdgroup.h"
 
 #include <QMetaType>
 
@@ -14,6 +16,9 @@ void registerDeviceLibrary()
         registerBinpresetLibrary();
         qRegisterMetaType<AbstractRequest::FailureReason>("Tebik::AbstractRequest::FailureReason");
         qRegisterMetaType<Device *>("Tebik::Device*");
+        qRegisterMetaType<ConnectionPulser::ConnectionState>("Tebik::ConnectionPulser::ConnectionState");
+        qRegisterMetaType<ConnectionPulser::ErrorCode>("Tebik::ConnectionPulser::ErrorCode");
+        qRegisterMetaType<LiveCmdGroup>("Tebik::LiveCmdGroup");
         return true;
     }();
     Q_UNUSED(registered)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QMetaType>
 #include <QString>
 
 class QSerialPortInfo;
@@ -39,3 +40,5 @@ public:
 };
 
 } // namespace Tebik
+
+Q_DECLARE_METATYPE(Tebik::ConnectionInfo)

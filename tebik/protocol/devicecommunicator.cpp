@@ -9,6 +9,7 @@ DeviceCommunicator::DeviceCommunicator(QObject *parent)
 {
     qRegisterMetaType<Tebik::DeviceCommand>("Tebik::DeviceCommand");
     qRegisterMetaType<Tebik::BasicHeader>("Tebik::BasicHeader");
+    qRegisterMetaType<Tebik::ConnectionInfo>("Tebik::ConnectionInfo");
     const int headerPtrType = qMetaTypeId<Tebik::AbstractHeaderPtr>();
     if (qstrcmp(QMetaType(headerPtrType).name(), "Tebik::AbstractHeaderPtr") != 0)
         qRegisterMetaType<Tebik::AbstractHeaderPtr>("Tebik::AbstractHeaderPtr");

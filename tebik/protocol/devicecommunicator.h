@@ -36,8 +36,9 @@ Q_SIGNALS:
     void cmdTimedOut(Tebik::DeviceCommand cmd);
     void cmdProgressed(Tebik::DeviceCommand cmd, double progress);
     void receivedResponse(Tebik::DeviceCommand cmd, Tebik::AbstractHeaderPtr header, QByteArray blockData);
-    void receivedNonResponse(Tebik::BasicHeader header);
-    void actionGlitch(Tebik::BasicHeader header);
+    //! \a sender is the transport address the message came from: the unique id inside can be forged.
+    void receivedNonResponse(Tebik::BasicHeader header, Tebik::ConnectionInfo sender);
+    void actionGlitch(Tebik::BasicHeader header, Tebik::ConnectionInfo sender);
 };
 
 } // namespace Tebik

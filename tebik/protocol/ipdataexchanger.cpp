@@ -302,12 +302,12 @@ void IpDataExchanger::handleDatagram(const DatagramInfo &info, const QByteArray 
     if (header.testFlag(BasicHeader::ANS) && !header.testFlag(BasicHeader::ERR)) {
         auto *v2 = qobject_cast<V2DataExchangerProtocol *>(proto);
         if (v2 && !v2->checkActionGlitch(header))
-            Q_EMIT actionGlitch(header);
+            Q_EMIT actionGlitch(header, ConnectionInfo(info.address));
     }
     if (header.testFlag(BasicHeader::RES))
         proto->onDatagram(data);
     else
-        Q_EMIT receivedNonResponse(header);
+        Q_EMIT receivedNonResponse(header, ConnectionInfo(info.address));
 }
 
 AbstractDEProtocol *IpDataExchanger::protocolFor(const QHostAddress &address, int version)

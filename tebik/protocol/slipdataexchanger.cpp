@@ -175,10 +175,10 @@ void SlipDataExchanger::onPacketReceived(SlipUdpPort *sender, const QByteArray &
     const BasicHeader header(payload);
     if (header.testFlag(BasicHeader::ANS) && !header.testFlag(BasicHeader::ERR)
         && !protocol->checkActionGlitch(header)) {
-        Q_EMIT actionGlitch(header);
+        Q_EMIT actionGlitch(header, ConnectionInfo::fromSerialLocation(location));
     }
     if (!header.testFlag(BasicHeader::RES)) {
-        Q_EMIT receivedNonResponse(header);
+        Q_EMIT receivedNonResponse(header, ConnectionInfo::fromSerialLocation(location));
     } else if (header.type() != 0) {
         protocol->onDatagram(payload);
         if (!protocol->isBusy())

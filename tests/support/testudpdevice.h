@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <optional>
 
 namespace ZuvTest {
 
@@ -76,6 +77,8 @@ public:
     QByteArray served;
     QByteArray stored;
     int readType = ReadType;
+    //! A device status (code in bits 0-15, detail bits from 16) to answer a protocol-2 command with, if any.
+    std::function<std::optional<quint32>(const Tebik::BasicHeader &cmd)> rejectWith;
     //! Called for every datagram that is not discovery and not handled as protocol 2.
     std::function<void(const Received &)> onOther;
 
@@ -180,6 +183,16 @@ private:
             start.appendPayload(size + QByteArray(4, '\0'));
             send(start.bytes(), r.from, r.port);
             return;
+        }
+        if (rejectWith) {
+            if (const std::optional<quint32> status = rejectWith(cmd)) {
+                H error = answerTo(cmd, {H::ERR});
+                QByteArray code(4, '\0');
+                qToLittleEndian<quint32>(*status, code.data());
+                error.appendPayload(code);
+                send(error.bytes(), r.from, r.port);
+                return;
+            }
         }
         H reply = answerTo(cmd, {});
         reply.appendPayload(QByteArray(4, '\0'));

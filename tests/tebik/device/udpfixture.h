@@ -1,7 +1,7 @@
 #pragma once
 // The real UDP exchanger on one loopback interface that has found a
 // loopback test device by unicast discovery. Every fixture of this test
-// program takes its own pair of addresses from 127.0.0.70 to 127.0.0.79.
+// program takes its own pair of addresses from 127.0.0.70 to 127.0.0.89.
 
 #include "tebik/protocol/ipdataexchanger.h"
 

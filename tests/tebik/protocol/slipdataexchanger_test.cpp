@@ -221,6 +221,9 @@ TEST_F(SerialExchangerTest, DeviceMessagesThatAreNoResponses)
     EXPECT_EQ(nonResponses.at(2).at(0).value<BasicHeader>().type(), 0x21);
     ASSERT_EQ(glitches.size(), 1);
     EXPECT_EQ(glitches.at(0).at(0).value<BasicHeader>().actionNumber(), 5);
+    // The port is the sender: devices trust only reports from their own address.
+    EXPECT_EQ(nonResponses.at(0).at(1).value<Tebik::ConnectionInfo>(), Tebik::ConnectionInfo::fromSerialLocation(pty.location));
+    EXPECT_EQ(glitches.at(0).at(1).value<Tebik::ConnectionInfo>(), Tebik::ConnectionInfo::fromSerialLocation(pty.location));
     EXPECT_EQ(responses.size(), 1);
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tebik/device/abstractrequest.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+
+namespace Tebik {
+
+class Device;
+class SimpleCommandRequest;
+
+/*!
+ * Keeps one device in connection (live) mode by renewing it at a fixed
+ * period. At most one pulse is in flight; any failed pulse turns pulsing off
+ * and tells the owner why, and the owner decides whether to start again.
+ */
+class ConnectionPulser : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ConnectionState {
+        NotConnected = 0,
+        Connecting = 1,
+        Connected = 2,
+    };
+    Q_ENUM(ConnectionState)
+
+    //! Why pulsing stopped; NoError also comes with the changes to Connecting and Connected.
+    enum ErrorCode {
+        NoError = 0,
+        PulseRejected = 1,
+        PulseTimedOut = 2,
+        BrokenAnswer = 3,
+        ActionGlitch = 4,
+    };
+    Q_ENUM(ErrorCode)
+
+    //! A QObject child of the device.
+    explicit ConnectionPulser(Device *device);
+    ~ConnectionPulser() override;
+
+    //! The pulse in flight afterwards, or null. \a forceTakeOver goes with the first pulse only.
+    SimpleCommandRequest *startPulsing(std::chrono::milliseconds pulsePeriod,
+                                       std::chrono::milliseconds connectionModeTimeout, bool forceTakeOver);
+    void stopPulsing();
+    bool isConnected() const { return mState == Connected; }
+    //! Pulsing stopped because a busy device answered that it would let this client take over.
+    bool mayTakeOver() const { return mState == NotConnected && mMayTakeOver; }
+    ConnectionState state() const { return mState; }
+    //! Units of 10 ms, from the next pulse on; 0 asks for no monitoring data.
+    void setMonitoringInterval(int interval) { mMonitoringInterval = interval; }
+    int monitoringInterval() const { return mMonitoringInterval; }
+
+Q_SIGNALS:
+    void connectionStateChanged(Tebik::ConnectionPulser::ConnectionState connectionState,
+                                Tebik::ConnectionPulser::ErrorCode errCode);
+
+private Q_SLOTS:
+    void sendPulse();
+    void onPulseFinished();
+    void onPulseFailed(Tebik::AbstractRequest::FailureReason reason);
+    void onActionGlitch();
+
+private:
+    void stop(ErrorCode code);
+    SimpleCommandRequest *createPulse(qint64 timeoutMs, int interval, bool takeOver);
+
+    Device *mDevice;
+    QTimer mPulseTimer;
+    QPointer<SimpleCommandRequest> mPulseRequest;
+    bool mMayTakeOver = false;
+    bool mForceTakeOver = false;
+    int mMonitoringInterval = 0;
+    qint64 mConnectionModeTimeout = -1;
+    ConnectionState mState = NotConnected;
+};
+
+} // namespace Tebik

@@ -1,0 +1,7 @@
+#include "tebik/device/devicenotificationprocessor.h"
+
+namespace Tebik {
+
+DeviceNotificationProcessor::~DeviceNotificationProcessor() = default;
+
+} // namespace Tebik
