@@ -1,5 +1,6 @@
 #include "tebik/widgets/prompt.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -37,6 +38,17 @@ QString Prompt::getSaveFileName(QWidget *parent, const QString &caption, const Q
                                 const QString &filter, QString *selectedFilter)
 {
     return QFileDialog::getSaveFileName(parent, caption, directory, filter, selectedFilter);
+}
+
+QString Prompt::getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+int Prompt::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
 }
 
 Prompt &Prompt::instance()

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QDialog;
 class QMessageBox;
 class QWidget;
 
@@ -26,6 +27,12 @@ public:
     //! The platform's save dialog; selectedFilter receives the chosen filter entry.
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                     const QString &filter, QString *selectedFilter);
+
+    //! The platform's open dialog for one existing file; empty when cancelled.
+    virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                    const QString &filter);
+    //! Runs a modal dialog the caller has built and returns its result code.
+    virtual int execDialog(QDialog &dialog);
 
     //! The installed prompt; the dialog-showing one unless replaced.
     static Prompt &instance();

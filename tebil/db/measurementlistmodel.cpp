@@ -2,8 +2,14 @@
 
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkreader.h"
+#include "tebik/curves/spkwriter.h"
+#include "tebil/db/dberrors.h"
+#include "tebil/db/rowfunctions.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -134,6 +140,82 @@ bool MeasurementListModel::setMeasurementMicDistance(int id, double value)
     }
     Q_EMIT measurementMicDistanceChanged(id, value);
     return true;
+}
+
+namespace {
+
+bool acceptableSize(quint64 n)
+{
+    return n % 16 == 1;
+}
+
+QByteArray spkImage(const std::vector<std::complex<float>> &values, const Tebik::SamplingMetaData &sampling)
+{
+    auto out = std::make_shared<std::ostringstream>();
+    {
+        Tebik::SpkWriter writer(out, sampling, 1);
+        writer.writeData(values);
+    }
+    const std::string bytes = out->str();
+    return QByteArray(bytes.data(), int(bytes.size()));
+}
+
+} // namespace
+
+int MeasurementListModel::insertMeasurement(const QString &name, const QByteArray &spk, double offsetMs)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("INSERT INTO %1 (name, spk, offset_ms, measurement_voltage, measurement_mic_distance) "
+                                 "VALUES (?, ?, ?, ?, ?);")
+                      .arg(tableName()));
+    query.addBindValue(name);
+    query.addBindValue(spk);
+    query.addBindValue(offsetMs);
+    query.addBindValue(2.83);
+    query.addBindValue(4.0);
+    execOrThrow(query);
+    return query.lastInsertId().toInt();
+}
+
+int MeasurementListModel::importCurve(const QString &name, const Tebik::ComplexCurve &curve)
+{
+    if (!acceptableSize(curve.samplingData.nSamples))
+        throw Tebik::IllegalCurveSize(curve.samplingData.nSamples);
+    const std::vector<std::complex<float>> values(curve.values.cbegin(), curve.values.cend());
+    const int id = insertMeasurement(name, spkImage(values, curve.samplingData), curve.energyCentreMs());
+    refresh();
+    return id;
+}
+
+int MeasurementListModel::importSpkFile(const QString &path)
+{
+    QByteArray bytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    QString name = QFileInfo(path).fileName();
+    name.remove(QRegularExpression(QStringLiteral("\\.spk$"), QRegularExpression::CaseInsensitiveOption));
+
+    Tebik::SpkReader reader(std::make_unique<std::istringstream>(std::string(bytes.constData(), std::size_t(bytes.size()))));
+    const int channels = reader.channels;
+    const bool multi = channels > 1;
+    if (!acceptableSize(reader.sampling.nSamples))
+        throw Tebik::IllegalCurveSize(reader.sampling.nSamples);
+    std::vector<std::vector<std::complex<float>>> data;
+    for (int c = 0; c < channels; ++c)
+        data.push_back(reader.readChannel());
+    int id = -1;
+    for (int c = 0; c < channels; ++c) {
+        const Tebik::ComplexCurve curve(QList<std::complex<float>>(data[std::size_t(c)].cbegin(), data[std::size_t(c)].cend()),
+                                        reader.sampling);
+        const double offsetMs = curve.energyCentreMs();
+        qDebug() << "Importing measurement" << name << "Ch." << c + 1 << ", n_samples:" << reader.sampling.nSamples
+                 << ", sampling rate:" << reader.sampling.sr << ", offset:" << offsetMs << "ms";
+        id = insertMeasurement(multi ? name + QStringLiteral(" (Ch. %1)").arg(c + 1) : name,
+                               multi ? spkImage(data[std::size_t(c)], reader.sampling) : bytes, offsetMs);
+    }
+    refresh();
+    return id;
 }
 
 } // namespace Tebil

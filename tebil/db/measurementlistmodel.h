@@ -40,11 +40,28 @@ public:
     //! Stores a distance and announces it.
     bool setMeasurementMicDistance(int id, double value);
 
+    /*!
+     * Stores \a curve as a new single-channel measurement called \a name
+     * (2.83 V, 4 m, offset at the energy centre of its impulse response) and
+     * returns its id. Throws Tebik::IllegalCurveSize when the point count is
+     * not 16 * K + 1, Tebik::DbTransactionFailed when the row is refused.
+     */
+    virtual int importCurve(const QString &name, const Tebik::ComplexCurve &curve);
+    /*!
+     * Stores every channel of the SPK file at \a path as a measurement named
+     * after the file (without ".spk"; " (Ch. n)" appended when there are
+     * several) and returns the id of the last, -1 for a file without
+     * channels. Throws Tebik::SpkReadError, Tebik::IllegalCurveSize or
+     * Tebik::DbTransactionFailed; channels stored before a failure stay.
+     */
+    virtual int importSpkFile(const QString &path);
+
 Q_SIGNALS:
     void measurementMicDistanceChanged(int rowId, double value);
 
 private:
     QVariant column(int id, const QString &name) const;
+    int insertMeasurement(const QString &name, const QByteArray &spk, double offsetMs);
 };
 
 //! The curve of an SPK blob's first channel with the given offset; throws Tebik::SpkReadError.

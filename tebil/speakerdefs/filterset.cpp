@@ -22,4 +22,13 @@ QMap<QString, QString> FilterSet::readFilterMap(const Tebik::JsonObjectJP &entry
     return result;
 }
 
+bool FilterSet::providesAliases(const QSet<QString> &aliasReferences) const
+{
+    for (const QString &alias : aliasReferences) {
+        if (!filterMap.contains(alias.mid(1)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace Tebil

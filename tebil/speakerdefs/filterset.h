@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 namespace Tebik {
@@ -21,6 +22,8 @@ struct FilterSet
     static FilterSet fromJson(const Tebik::JsonObjectJP &entry, const QString &id);
     //! The "filtermap" member of an entry.
     static QMap<QString, QString> readFilterMap(const Tebik::JsonObjectJP &entry);
+    //! Whether the filter map has a slot for every alias reference ("$slot").
+    bool providesAliases(const QSet<QString> &aliasReferences) const;
 };
 
 } // namespace Tebil

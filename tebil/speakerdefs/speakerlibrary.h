@@ -87,6 +87,9 @@ public:
     void loadFrames(const QList<Tebik::JsonObjectJP> &frames, const QString &dsdId, bool checkIds);
 
     SpeakerComponentDescription component(const QString &componentId) const;
+    bool hasComponent(const QString &componentId) const { return mComponents.contains(componentId); }
+    bool hasFrame(const QString &frameId) const { return mFrames.contains(frameId); }
+    bool hasFilterset(const QString &filtersetId) const { return mFilterSets.contains(filtersetId); }
     //! A default record when no such frame is loaded.
     ComponentHeader frameDescription(const QString &frameId) const;
     //! The component's rigging block, else the frame's, else an empty one.

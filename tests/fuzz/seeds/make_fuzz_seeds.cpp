@@ -6,6 +6,7 @@
 #include "fuzzsupport.h"
 
 #include "archivefixture.h"
+#include "measurementfiles.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binarycrc.h"
@@ -44,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -439,6 +441,50 @@ void spkSeeds()
     }
 }
 
+//! Foreign measurement files behind the fuzz target's reader byte (0 MLSSA, 1 CLIO MLS, 2 CLIO Pocket).
+void measurementFileSeeds()
+{
+    namespace MF = MeasurementFiles;
+    const auto seed = [](const QString &name, char kind, const QByteArray &file) {
+        write("measurement_files", name, QByteArray(1, kind) + file);
+    };
+    std::vector<std::complex<float>> bins;
+    for (int i = 0; i < 17; ++i)
+        bins.emplace_back(float(1000 - 50 * i), float(-20 * i));
+    seed(QStringLiteral("mlssa_17.frq"), 0, MF::frq(1.5f, 17, bins));
+    seed(QStringLiteral("mlssa_cut.frq"), 0, MF::frq(1.5f, 17, bins).left(60));
+    const auto re = [](int i) { return 1.0f / float(i + 1); };
+    const auto im = [](int i) { return float(i % 7) - 3.0f; };
+    seed(QStringLiteral("clio_626.mls"), 1, MF::mls(626, 32, 48000, re, im));
+    seed(QStringLiteral("clio_627.mls"), 1, MF::mls(627, 64, 96000, re, im));
+    std::vector<float> samples(64);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(std::sin(0.3 * double(i))) * (i == 9 ? 3.0f : 1.0f);
+    seed(QStringLiteral("pocket_plain.crp"), 2, MF::crp(64, 48000, 0, 2, 60, samples));
+    seed(QStringLiteral("pocket_halfhann.crp"), 2, MF::crp(64, 48000, 1, 0, 20, samples));
+}
+
+//! Text tables behind the option byte (separator, decimal mark, layout, footer) and the header-line byte.
+void textTableSeeds()
+{
+    const auto table = [](const char *separator, bool comma, int rows) {
+        QByteArray out = "Frequency Level Phase\n";
+        for (int i = 0; i < rows; ++i) {
+            QByteArray row = QByteArray::number(24.0 * i / (rows - 1)) + separator + QByteArray::number(0.25 * i)
+                             + separator + QByteArray::number(-3 * i) + "\n";
+            out += comma ? row.replace('.', ',') : row;
+        }
+        return out + "END\nchecksum 5\n";
+    };
+    const auto seed = [](const QString &name, quint8 options, quint8 header, const QByteArray &file) {
+        write("text_curve_table", name, QByteArray(1, char(options)) + char(header) + file);
+    };
+    seed(QStringLiteral("comma.txt"), 0 | 32, 1, table(",", false, 17));
+    seed(QStringLiteral("semicolon_decimal_comma.csv"), 1 | 4 | 32 | (1 << 3), 1, table(";", true, 33));
+    seed(QStringLiteral("white_space_db.txt"), 2 | 32 | (2 << 3), 1, table(" \t", false, 17));
+    seed(QStringLiteral("footer_kept.txt"), 0, 1, table(",", false, 17));
+}
+
 //! DAT files behind the four description bytes of the fuzz target: symmetry, V step, H step, band count.
 void datSeeds()
 {
@@ -644,6 +690,8 @@ int main(int argc, char **argv)
     cusValueJsonSeeds();
     presetFileSeeds();
     spkSeeds();
+    measurementFileSeeds();
+    textTableSeeds();
     datSeeds();
     databaseSeeds();
     archiveSeeds();

@@ -36,6 +36,15 @@ QJsonArray idObjects(const char *key, const QStringList &ids)
     return array;
 }
 
+//! Systems of a category that reads nothing beyond its name and maker.
+QJsonArray systemObjects(const QStringList &ids)
+{
+    QJsonArray array;
+    for (const QString &id : ids)
+        array.append(QJsonObject{{"speaker_system_id", id}, {"name", "S"}, {"manufacturer", "M"}, {"system_category", 9}});
+    return array;
+}
+
 std::string messageOf(const std::function<void()> &call)
 {
     try {
@@ -150,7 +159,7 @@ TEST_F(SpeakerLibraryTest, SummaryIsRegisteredBeforeTheFormatCheck)
     QJsonObject descriptor = minimalDescriptor();
     descriptor["format_version"] = 5;
     descriptor["speaker_components"] = minimalComponents({"~.c1", "other.c2"});
-    descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s"});
+    descriptor["speaker_systems"] = systemObjects({"~.s"});
     descriptor["frames"] = idObjects("component_id", {"~.f"});
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
@@ -177,7 +186,7 @@ TEST_F(SpeakerLibraryTest, CompleteLoadReturnsIdAndVendor)
     descriptor["name"] = 17;
     descriptor.remove("format_version");
     descriptor["speaker_components"] = minimalComponents({"~.c1"});
-    descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s1"});
+    descriptor["speaker_systems"] = systemObjects({"~.s1"});
     const QString path = archive("a.tvsd", descriptor);
     SpeakerLibrary library(nullptr);
     const auto result = library.loadDescriptor(path);
@@ -248,7 +257,7 @@ TEST_F(SpeakerLibraryTest, FramesAndSystemsIdsAreCheckedAsGlobalIds)
     descriptor["frames"] = QJsonArray{QJsonObject{{"component_id", "~.f"}, {"frame_category", 0}, {"name", "F"},
                                                   {"weight", 1}, {"cabinet", "f.geom"},
                                                   {"next_pivot", QJsonArray{0, 0, 0}}, {"pin_points", QJsonArray()}}};
-    descriptor["speaker_systems"] = idObjects("speaker_system_id", {"~.s1", "other.s2"});
+    descriptor["speaker_systems"] = systemObjects({"~.s1", "other.s2"});
     descriptor["filtersets"] = QJsonArray{QJsonObject{{"filterset_id", "other.fs"}, {"name", "F"}, {"filtermap", QJsonObject()}}};
     const QString path = archive("a.tvsd", descriptor, {{"f.geom", R"({"format_version":1,"edges":[]})"}});
     SpeakerLibrary library(nullptr);
