@@ -26,11 +26,12 @@ QByteArray resourceEntry(int length)
     return full.left(length);
 }
 
+//! A head claiming length bytes, followed by filler up to that length (at least the head).
 QByteArray otherEntry(quint8 tag, int length)
 {
-    QByteArray entry(length, '\x7f');
-    entry[0] = char(tag);
-    entry[1] = char(length);
+    QByteArray entry = QByteArray(1, char(tag)) + char(length);
+    if (length > 2)
+        entry.append(QByteArray(length - 2, '\x7f'));
     return entry;
 }
 
