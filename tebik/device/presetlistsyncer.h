@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
+#include "tebik/device/abstractrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/devicedata.h"
 

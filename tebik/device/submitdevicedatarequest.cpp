@@ -31,6 +31,16 @@ SubmitDeviceDataRequest::SubmitDeviceDataRequest(Device *device, const QByteArra
 
 SubmitDeviceDataRequest::~SubmitDeviceDataRequest() = default;
 
+RetrieveDeviceDataRequest *SubmitDeviceDataRequest::readBackRequest() const
+{
+    return mReadBackRequest.data();
+}
+
+void SubmitDeviceDataRequest::setReadBackRequest(RetrieveDeviceDataRequest *request)
+{
+    mReadBackRequest = request;
+}
+
 void SubmitDeviceDataRequest::start()
 {
     mExpectedAnswers = 0;

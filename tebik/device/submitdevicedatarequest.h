@@ -31,8 +31,8 @@ public:
     quint8 component() const { return mComponent; }
 
     //! The read the device starts once this request has ended; not owned.
-    RetrieveDeviceDataRequest *readBackRequest() const { return mReadBackRequest.data(); }
-    void setReadBackRequest(RetrieveDeviceDataRequest *request) { mReadBackRequest = request; }
+    RetrieveDeviceDataRequest *readBackRequest() const;
+    void setReadBackRequest(RetrieveDeviceDataRequest *request);
 
     void start() override;
     void handleResponse(Tebik::AbstractHeaderPtr header, QByteArray blockData) override;

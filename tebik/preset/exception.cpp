@@ -80,6 +80,11 @@ IllegalDeviceName::IllegalDeviceName(const QString &name)
 {
 }
 
+ExtensionReplaceFailed::ExtensionReplaceFailed(const QString &reason)
+    : Exception(QStringLiteral("Failed to replace extension: %1.").arg(reason))
+{
+}
+
 ConfigurationError::ConfigurationError(const QString &subject, const QString &reason)
     : Exception(QStringLiteral("ConfigurationError: Couldn't parse \"") + subject
                 + QStringLiteral("\": ") + reason)

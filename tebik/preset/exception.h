@@ -102,6 +102,14 @@ public:
     using Exception::Exception;
 };
 
+//! A description entry could not be overwritten; the blob is left as it was.
+class ExtensionReplaceFailed : public Exception
+{
+public:
+    //! "Failed to replace extension: <reason>."
+    explicit ExtensionReplaceFailed(const QString &reason);
+};
+
 class ConfigurationError : public Exception
 {
 public:

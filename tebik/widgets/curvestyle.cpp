@@ -11,7 +11,7 @@ constexpr int outputSide = 1;
 
 int hueOf(const FullCurveId &id)
 {
-    return id.side == outputSide ? (37 + 60 * id.channel) % 360 : 37;
+    return id.side == outputSide ? (37 + 60 * id.index) % 360 : 37;
 }
 
 } // namespace

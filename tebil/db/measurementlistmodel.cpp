@@ -128,17 +128,32 @@ void MeasurementListModel::refresh()
     select();
 }
 
-bool MeasurementListModel::setMeasurementMicDistance(int id, double value)
+bool MeasurementListModel::updateColumn(int id, const QString &name, double value, const char *what)
 {
     QSqlQuery query(database());
-    query.prepare(QStringLiteral("UPDATE %1 SET measurement_mic_distance=? WHERE id=?;").arg(tableName()));
+    query.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?;").arg(tableName(), name));
     query.addBindValue(value);
     query.addBindValue(id);
     if (!query.exec()) {
-        qWarning() << "Failed storing microphone distance:" << query.lastError().text();
+        qWarning().nospace() << "Failed storing " << what << ": " << query.lastError().text();
         return false;
     }
+    return true;
+}
+
+bool MeasurementListModel::setMeasurementMicDistance(int id, double value)
+{
+    if (!updateColumn(id, QStringLiteral("measurement_mic_distance"), value, "microphone distance"))
+        return false;
     Q_EMIT measurementMicDistanceChanged(id, value);
+    return true;
+}
+
+bool MeasurementListModel::setMeasurementVoltage(int id, double value)
+{
+    if (!updateColumn(id, QStringLiteral("measurement_voltage"), value, "measurement voltage"))
+        return false;
+    Q_EMIT measurementVoltageChanged(id, value);
     return true;
 }
 

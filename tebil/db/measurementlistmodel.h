@@ -39,6 +39,8 @@ public:
     void refresh();
     //! Stores a distance and announces it.
     bool setMeasurementMicDistance(int id, double value);
+    //! Stores a drive voltage and announces it.
+    bool setMeasurementVoltage(int id, double value);
 
     /*!
      * Stores \a curve as a new single-channel measurement called \a name
@@ -58,9 +60,11 @@ public:
 
 Q_SIGNALS:
     void measurementMicDistanceChanged(int rowId, double value);
+    void measurementVoltageChanged(int rowId, double value);
 
 private:
     QVariant column(int id, const QString &name) const;
+    bool updateColumn(int id, const QString &name, double value, const char *what);
     int insertMeasurement(const QString &name, const QByteArray &spk, double offsetMs);
 };
 

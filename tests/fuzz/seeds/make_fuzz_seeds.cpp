@@ -35,6 +35,7 @@
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
 #include "tebil/cus/cusconvaluejson.h"
+#include "tebil/mock/amp2descriptionblob.h"
 
 #include <QDir>
 #include <QFile>
@@ -423,6 +424,21 @@ void presetFileSeeds()
           "\"v\":[1,2,3],\"names\":[\"a\",\"b\"],\"o\":{\"inner\":[{\"k\":1},[0.5,1.5]]}}");
 }
 
+void descriptionBlobSeeds()
+{
+    const QByteArray amp2 = Tebil::amp2InitialDescriptionBlob(0x0B12);
+    write("description_blob", "amp2", amp2);
+    QByteArray inputs(66, '\0');
+    inputs[0] = 8;
+    inputs[1] = 66;
+    QByteArray pilotTone(18, '\0');
+    pilotTone[0] = 13;
+    pilotTone[1] = 18;
+    write("description_blob", "with_inputs_and_pilot_tone",
+          QByteArray("\x01\x04\x02\x00\x03\x06\x23\x01\x01\x00", 10) + inputs + pilotTone + amp2);
+    write("description_blob", "zero_length_end", amp2.left(50) + QByteArray("\x09\x00\x05\x42", 4) + amp2.mid(50));
+}
+
 void spkSeeds()
 {
     for (int channels : {1, 2}) {
@@ -689,6 +705,7 @@ int main(int argc, char **argv)
     cusConDefinitionSeeds();
     cusValueJsonSeeds();
     presetFileSeeds();
+    descriptionBlobSeeds();
     spkSeeds();
     measurementFileSeeds();
     textTableSeeds();

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "PresetDescriptionError in xmlreader: bad root"},
         MessageCase{"IllegalDeviceName", [] { return IllegalDeviceName(QStringLiteral("a\"b")); },
                     "Illegal device name \"a\"b\"."},
+        MessageCase{"ExtensionReplaceFailed", [] { return ExtensionReplaceFailed(QStringLiteral("size mismatch")); },
+                    "Failed to replace extension: size mismatch."},
         MessageCase{"ConfigFileNotFound", [] { return ConfigFileNotFoundError(QStringLiteral("model_config.json")); },
                     "ConfigurationError: Couldn't parse \"model_config.json\": Failed to open config file"},
         MessageCase{"ConfigurationErrorKeepsPlaceholders",

@@ -1,0 +1,134 @@
+#include "tebil/mock/mockdevice.h"
+
+#include "tebik/binpreset/binaryconverter.h"
+#include "tebik/config/deviceconfigrepo.h"
+#include "tebik/device/activepresetidrequest.h"
+#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/retrievedevicedatarequest.h"
+#include "tebik/device/retrievepresetrequest.h"
+#include "tebik/device/submitdevicedatarequest.h"
+#include "tebik/device/submitpresetrequest.h"
+#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebil/mock/mockcommunicator.h"
+
+#include <QBitArray>
+
+namespace Tebik {
+
+namespace {
+
+// Sequence numbers of a simulated device start at 1, those of a connected one at 0.
+constexpr qint32 FirstSequenceNumber = 1;
+
+} // namespace
+
+MockDevice::MockDevice(const DeviceConfigRepo *repository, const DeviceData &data, QObject *parent)
+    : Device(parent)
+    , mCommunicator(new MockCommunicator(this))
+    , mFactory(std::make_unique<V2DeviceCommandFactory>(ConnectionInfo(), 1, FirstSequenceNumber))
+{
+    setPresetPreprocessor(repository->presetPreprocessor(int(data.deviceTypeId())));
+    setBinaryConverter(new BinaryConverter(repository, this));
+}
+
+MockDevice::~MockDevice() = default;
+
+ConnectionInfo MockDevice::connectionInfo() const
+{
+    return ConnectionInfo();
+}
+
+QBitArray MockDevice::onlineComponents() const
+{
+    return QBitArray(1, mOnline);
+}
+
+int MockDevice::componentCount() const
+{
+    return 1;
+}
+
+QList<AbstractDeviceCommandFactory *> MockDevice::commandFactories() const
+{
+    return {mFactory.get()};
+}
+
+AbstractRequest *MockDevice::createActivePresetIdRequest()
+{
+    auto *request = new ActivePresetIdRequest(this);
+    request->start();
+    return request;
+}
+
+AbstractRequest *MockDevice::createSubmitPresetRequest(const QList<QByteArray> &images, PresetInfoList::Index index,
+                                                       quint8 flags)
+{
+    auto *request = new SubmitPresetRequest(this, images, index);
+    request->setFlagByte(flags);
+    request->start();
+    return request;
+}
+
+AbstractRequest *MockDevice::createRetrievePresetRequest(PresetInfoList::Index index,
+                                                         std::optional<quint8> component)
+{
+    auto *request = new RetrievePresetRequest(this, index, component, false);
+    request->start();
+    return request;
+}
+
+AbstractRequest *MockDevice::createSubmitDeviceDataRequest(const DeviceData &data, const QByteArray &extraBytes,
+                                                           bool bytesOnly, quint8 flags)
+{
+    auto *request = bytesOnly ? new SubmitDeviceDataRequest(this, extraBytes, flags)
+                              : new SubmitDeviceDataRequest(this, data, extraBytes, flags);
+    request->start();
+    return request;
+}
+
+DeviceCommunicator *MockDevice::communicator() const
+{
+    return mCommunicator;
+}
+
+DeviceData::Block MockDevice::deviceDataBlockForSubmit(const DeviceData::Block &block, int)
+{
+    return block;
+}
+
+void MockDevice::setResponseInterval(int milliseconds)
+{
+    mCommunicator->setInterval(milliseconds);
+}
+
+void MockDevice::setOnline(bool online)
+{
+    if (online == mOnline)
+        return;
+    mOnline = online;
+    Q_EMIT onlineStateChanged(this);
+    if (online)
+        Q_EMIT receivedDeviceData(this);
+}
+
+void MockDevice::simulateRecallNotification(PresetInfoList::Index idx, PresetInfoList::Index baseIdx, bool dirty)
+{
+    if (PresetListSyncer *syncer = presetListSyncer())
+        syncer->setActivePresetReference(idx, baseIdx, dirty);
+}
+
+BasicHeader MockDevice::replyHeader(const DeviceCommand &command) const
+{
+    BasicHeader header(command.header ? command.header->bytes() : QByteArray());
+    header.setFlag(BasicHeader::RES, true);
+    header.setFlag(BasicHeader::EXP, false);
+    header.setUniqueId(uniqueId());
+    return header;
+}
+
+MockDevice::Reply MockDevice::reply(const BasicHeader &header, const QByteArray &blockData)
+{
+    return Reply{QSharedPointer<BasicHeader>::create(header), blockData};
+}
+
+} // namespace Tebik

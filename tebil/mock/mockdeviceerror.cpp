@@ -1,0 +1,18 @@
+#include "tebil/mock/mockdeviceerror.h"
+
+#include "tebik/protocol/deviceerrorcode.h"
+
+namespace Tebik {
+
+MockDeviceError::MockDeviceError(quint16 code)
+    : mCode(code)
+    , mText(deviceErrorCodeText(DeviceErrorCode(code)).toLatin1())
+{
+}
+
+const char *MockDeviceError::what() const noexcept
+{
+    return mText.constData();
+}
+
+} // namespace Tebik
