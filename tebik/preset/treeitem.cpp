@@ -96,6 +96,22 @@ QVariant TreeItem::childValue(const QString &tag, int n) const
     return child(tag, n)->mValue;
 }
 
+bool TreeItem::childFlag(const QString &tag, bool fallback) const
+{
+    const TreeItem *item = findChild(tag);
+    if (!item)
+        return fallback;
+    const QVariant &value = item->mValue;
+    if (value.userType() == QMetaType::Bool)
+        return value.toBool();
+    QVariant converted = value;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return converted.convert(QMetaType(QMetaType::Bool)) && converted.toBool();
+#else
+    return converted.convert(QMetaType::Bool) && converted.toBool();
+#endif
+}
+
 QList<TreeItem *> TreeItem::children(const QString &tag) const
 {
     QList<TreeItem *> result;

@@ -47,6 +47,8 @@ public:
     int childCount(const QString &tag) const;
     int countChildren(const TreeItemDescription *childDescription) const;
     bool hasChild(const QString &tag) const;
+    //! The first child's value as bool (false when it does not convert); fallback without such a child.
+    bool childFlag(const QString &tag, bool fallback) const;
     bool canAddChild(const TreeItemDescription *childDescription) const;
     bool canAddChild(const QString &tag) const;
     bool canRemoveChild(const TreeItemDescription *childDescription) const;
