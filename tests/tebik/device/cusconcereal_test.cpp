@@ -12,8 +12,12 @@ namespace {
 // is covered with stand-in types beside the version constants.
 TEST(CusConCereal, DefinitionCarriesClassVersionOne)
 {
-    EXPECT_EQ(cereal::detail::Version<Tebik::CusConDefinition>::version, 1u);
-    EXPECT_EQ(cereal::detail::Version<Tebik::CusConGainValue>::version, 0u);
+    // Read into values first: the matcher binds references, and the version of
+    // an undeclared type is declared in its class but defined nowhere.
+    const std::uint32_t definitionVersion = cereal::detail::Version<Tebik::CusConDefinition>::version;
+    const std::uint32_t gainVersion = cereal::detail::Version<Tebik::CusConGainValue>::version;
+    EXPECT_EQ(definitionVersion, 1u);
+    EXPECT_EQ(gainVersion, 0u);
 }
 
 // Types without a declaration of their own record version 0, once per archive.
