@@ -31,16 +31,6 @@ QString nameOf(const Tebik::DPreset *preset)
     return preset->value(nameAddress).toString();
 }
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 /*!
  * An archive holding preset files "lib/a.xml" .. "lib/d.xml" (named "A" ..
  * "D") and an index file whose changes refer to them by letter.

@@ -9,6 +9,7 @@
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/dpreset.h"
+#include "tebik/preset/exception.h"
 #include "tebik/preset/tiaddr.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,16 @@ QByteArray makeDdd(const DddOptions &options)
     QFile file(target);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
+}
+
+std::string messageOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Tebik::Exception &e) {
+        return e.message().toStdString();
+    }
+    return "no exception";
 }
 
 } // namespace ArchiveFixture

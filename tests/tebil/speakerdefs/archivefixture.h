@@ -10,6 +10,9 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+#include <string>
+
 namespace Tebil {
 class DCRUniversal;
 }
@@ -67,5 +70,8 @@ struct DddOptions
 
 //! A signed device definition data file, as bytes, made with the export of the project database.
 QByteArray makeDdd(const DddOptions &options);
+
+//! The message of the `Tebik::Exception` \a call throws, or "no exception".
+std::string messageOf(const std::function<void()> &call);
 
 } // namespace ArchiveFixture

@@ -32,16 +32,6 @@ using Tebil::SpeakerLibrary;
 
 namespace {
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 std::string parseError(const QString &subject, const QString &reason)
 {
     return QStringLiteral("ConfigurationError: Couldn't parse \"%1\": %2").arg(subject, reason).toStdString();

@@ -24,16 +24,6 @@ protected:
     QTemporaryDir mDir;
 };
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 } // namespace
 
 TEST_F(DefinitionArchive, ReadsEntriesByExactName)

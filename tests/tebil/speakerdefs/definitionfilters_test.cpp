@@ -42,16 +42,6 @@ Tebik::JsonObjectJP json(const char *text)
     return Tebik::parseJsonObject(QByteArray(text), QStringLiteral("speaker_library"));
 }
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 std::string parseError(const QString &subject, const char *reason)
 {
     return "ConfigurationError: Couldn't parse \"" + subject.toStdString() + "\": " + reason;

@@ -50,16 +50,6 @@ QJsonObject frame(const QString &id, int category)
                        {"pin_points", QJsonArray()}};
 }
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 class Frames : public ::testing::Test
 {
 protected:

@@ -33,16 +33,6 @@ using Tebil::SpeakerLibrary;
 
 namespace {
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 //! n little-endian float32 values, magnitudes 1 and phases 0 in the two halves.
 QByteArray datBytes(qint64 values)
 {

@@ -45,16 +45,6 @@ QJsonArray systemObjects(const QStringList &ids)
     return array;
 }
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 class SpeakerLibraryTest : public ::testing::Test
 {
 protected:

@@ -31,16 +31,6 @@ using SystemSetup = Tebil::SpeakerSystemDescription::Setup;
 
 namespace {
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Tebik::Exception &e) {
-        return e.message().toStdString();
-    }
-    return "no exception";
-}
-
 std::string parseError(const QString &subject, const QString &reason)
 {
     return Tebik::ConfigurationError(subject, reason).message().toStdString();
