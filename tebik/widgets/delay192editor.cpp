@@ -64,7 +64,6 @@ Delay192Editor::Delay192Editor(QWidget *parent)
 
 Delay192Editor::~Delay192Editor()
 {
-    mUnitBox->setModel(new D192UnitSelectorModel({}, mUnitBox));
     delete mUnitModel;
 }
 
