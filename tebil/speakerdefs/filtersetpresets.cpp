@@ -208,7 +208,7 @@ void prepareBeamPreset(Tebik::DPreset *preset)
 
     const QString hardwareInput = QStringLiteral("xhardwareinput");
     if (description->allowsChild(hardwareInput)) {
-        // Dante, AES/EBU and analogue, in the order the device falls back through them.
+        // Dante, AES/EBU and analogue in the array description's value list.
         const int inputTypes[] = {2, 1, 0};
         preset->setChildCount(device, hardwareInput, 3);
         for (int i = 0; i < 3; ++i) {
