@@ -276,6 +276,19 @@ TEST_F(LiveSending, OnlyTheOwnerLiftsNotSynced)
     }
 }
 
+TEST_F(LiveSending, AnEditWhoseItemIsGoneWhenTheWindowClosesIsDropped)
+{
+    set("/device/input[1]/gain", -3);
+    set("/device/input[0]/gain", -4);
+    LogCapture log;
+    preset->deviceItem()->setChildCount(QStringLiteral("input"), 1);
+    EXPECT_EQ(syncer->state(), LiveSyncer::NotSynced);
+    const QList<LiveCmdGroup> sent = groups(1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(addresses(sent.first()), named({"/device/input[0]/gain"}));
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Cannot build live cmd for")));
+}
+
 TEST_F(LiveSending, AFailedGroupThrowsAwayEverythingPending)
 {
     for (int band = 0; band < 5; ++band) {
