@@ -26,7 +26,7 @@ namespace Amp2Test {
 
 constexpr quint32 Uid = 0xFFFF0007u;
 constexpr quint16 Amp2Type = 176;
-constexpr quint16 ModelId = 0x0102;
+constexpr quint16 ModelId = 1;
 
 inline Tebik::DeviceData amp2Data(quint16 deviceType = Amp2Type)
 {
