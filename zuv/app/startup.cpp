@@ -11,6 +11,7 @@
 #include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
+#include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appresources.h"
@@ -100,6 +101,7 @@ void registerLibraries()
     Tebik::registerDspLibrary();
     Tebik::registerCurvesLibrary();
     Tebil::registerDeveloperPresetDescriptions();
+    Tebil::registerDeveloperPresetListChecks();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.
