@@ -1,3 +1,4 @@
+#include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/db/liststyle.h"
 #include "tebil/db/presetlistsqlmodel.h"
 
@@ -6,6 +7,7 @@
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/dpreset.h"
+#include "tebik/preset/exception.h"
 
 #include "dbtestsupport.h"
 #include "testutil.h"
@@ -298,4 +300,27 @@ TEST_F(PresetList, UninstalledInputsListIsEscaped)
     EXPECT_EQ(Tebil::uninstalledInputsHtml({{QStringLiteral("<b>A&B</b>"), 7}, {QStringLiteral("%2"), 99}}),
               "<ul><li>In preset \"&lt;b&gt;A&amp;B&lt;/b&gt;\": Reference to uninstalled input \"Aes1\"</li>"
               "<li>In preset \"%2\": Reference to uninstalled input \"\"</li></ul>");
+}
+
+TEST_F(PresetList, ACheckThatThrowsMakesTheRowAnErrorAndSelectStillEnds)
+{
+    insert(1, QStringLiteral("P1"), namedXml(QStringLiteral("P1")), 0);
+    insert(2, QStringLiteral("P2"), namedXml(QStringLiteral("P2")), 1);
+    const Tebil::DeveloperPresetListChecks installed = Tebil::developerPresetListChecks();
+    Tebil::DeveloperPresetListChecks checks;
+    checks.fitsDevice = [](const Tebik::DPreset &preset, Tebil::PresetListSqlModel *, int) {
+        if (preset.value(nameAddress).toString() == QLatin1String("P2"))
+            throw Tebik::Exception(QStringLiteral("unreadable budget"));
+        return true;
+    };
+    Tebil::setDeveloperPresetListChecks(checks);
+    Tebil::HmxpPresetListSqlModel list(QStringLiteral("presets"), &presetRepository(), {}, nullptr, db.db());
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    DbTest::LogCapture log;
+    EXPECT_TRUE(list.select());
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(list.presetState(0), Tebil::PresetListSqlModel::Okay);
+    EXPECT_EQ(list.presetState(1), Tebil::PresetListSqlModel::Error);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("unreadable budget")));
+    Tebil::setDeveloperPresetListChecks(installed);
 }
