@@ -13,6 +13,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devpresets/developerpresetdescription.h"
+#include "tebil/devpresets/userpresetdescription.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appresources.h"
 #include "zuv/app/appstyle.h"
@@ -101,6 +102,7 @@ void registerLibraries()
     Tebik::registerDspLibrary();
     Tebik::registerCurvesLibrary();
     Tebil::registerDeveloperPresetDescriptions();
+    Tebil::registerUserPresetDescription();
     Tebil::registerDeveloperPresetListChecks();
 }
 
