@@ -241,3 +241,21 @@ TEST_F(MeasurementList, MultiChannelImportsStoreSingleChannelImages)
     const double delay = list.delayMs(last);
     EXPECT_DOUBLE_EQ(list.delayMs(last), delay);
 }
+
+TEST_F(MeasurementList, CurveSizesMustBeOneMoreThanAMultipleOfSixteen)
+{
+    Tebil::MeasurementListModel list(QStringLiteral("measurements"), db.db());
+    const auto flat = [](quint64 n) {
+        const std::vector<std::complex<float>> values(n, {1.0f, 0.0f});
+        return Tebik::ComplexCurve(QList<std::complex<float>>(values.cbegin(), values.cend()),
+                                   Tebik::SamplingMetaData(48000.0, n));
+    };
+    EXPECT_GT(list.importCurve(QStringLiteral("fine"), flat(8193)), 0);
+    try {
+        list.importCurve(QStringLiteral("short"), flat(8192));
+        ADD_FAILURE() << "8192 points were accepted";
+    } catch (const Tebik::IllegalCurveSize &e) {
+        EXPECT_STREQ(e.what(), "Illegal curve size: 8192");
+    }
+    EXPECT_EQ(list.rowCount(), 1);
+}
