@@ -24,23 +24,6 @@ namespace {
 
 using Index = PresetInfoList::Index;
 
-//! Reads presets as trees, as a real device object does.
-class BackupDevice : public ZuvTest::SyncerDevice
-{
-public:
-    using SyncerDevice::SyncerDevice;
-
-    Tebik::AbstractRequest *createRetrievePresetRequest(Index index, std::optional<quint8> component) override
-    {
-        retrievals.append({index, component});
-        auto *request = new Tebik::RetrievePresetRequest(this, index, component, false);
-        request->start();
-        return request;
-    }
-
-    QList<QPair<Index, std::optional<quint8>>> retrievals;
-};
-
 class PresetBackupTest : public ::testing::Test
 {
 protected:
@@ -48,6 +31,7 @@ protected:
         : converter(Tebik::makeBinaryConverter(&repository))
     {
         device.uid = ZuvTest::ScriptedCommunicator::kUid;
+        device.rawRetrievals = false;
         device.setBinaryConverter(converter.get());
         syncer = new Tebik::PresetListSyncerUserBase(&device);
         device.setPresetListSyncer(syncer);
@@ -89,7 +73,7 @@ protected:
     Tebil::DCRUniversal repository;
     std::unique_ptr<Tebik::BinaryConverter> converter;
     ZuvTest::ScriptedCommunicator communicator;
-    BackupDevice device{&communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.130"))), 1};
+    ZuvTest::SyncerDevice device{&communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.130"))), 1};
     Tebik::PresetListSyncerUserBase *syncer = nullptr;
     ZuvTest::ScriptedAnswers side{communicator};
 };
