@@ -106,7 +106,7 @@ public:
         fetched.clear();
         fetchDone = false;
         mTftpBlock = 0;
-        if (!mTftp.bind(address(), 0))
+        if (mTftp.state() != QAbstractSocket::BoundState && !mTftp.bind(address(), 0))
             return;
         connect(&mTftp, &QUdpSocket::readyRead, this, [this] { readTftp(); }, Qt::UniqueConnection);
         mTftp.writeDatagram(QByteArray::fromHex("0001") + name + '\0' + "octet" + '\0', server, port);
@@ -148,7 +148,8 @@ private:
     {
         if (data.size() >= 12 && data.at(1) == 1)
             return Tebik::BasicHeader(data).type() == 0 && !Tebik::BasicHeader(data).testFlag(Tebik::BasicHeader::RES);
-        return data.size() == 12 && word16(data, 0) == 0 && word16(data, 2) == 0;
+        // Protocol 1: type 0 with value 0; the firmware-update switch is type 0 with a value.
+        return data.size() == 12 && word16(data, 0) == 0 && word16(data, 2) == 0 && word16(data, 8) == 0;
     }
 
     void readAll()
