@@ -60,6 +60,11 @@ FirmwareUploader::~FirmwareUploader()
     delete mStrategy;
 }
 
+Device *FirmwareUploader::device() const
+{
+    return mDevice.data();
+}
+
 void FirmwareUploader::setTimeout(qint64 milliseconds)
 {
     mTimeoutMs = milliseconds;

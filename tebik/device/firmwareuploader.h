@@ -117,7 +117,7 @@ public:
     void fail(const QString &message);
     void afterUpload();
     void reportTransferProgress(double progress);
-    Device *device() const { return mDevice.data(); }
+    Device *device() const;
     AbstractBootloaderRepository *repository() const { return mRepository; }
     QString deviceName() const { return mDeviceName; }
     QString tempDirName() const { return mTempDirName; }
