@@ -288,7 +288,7 @@ void FirmwareUploader::afterUpload()
 
 void FirmwareUploader::onDeviceDataChanged()
 {
-    if (!mDevice || !mDevice->allComponentsOnline())
+    if (mEnded || !mDevice || !mDevice->allComponentsOnline())
         return;
     qDebug() << "Device is back online, finishing update.";
     mWaitTimer->stop();
@@ -322,6 +322,8 @@ void FirmwareUploader::finishSuccessfully()
 void FirmwareUploader::giveUpWaiting()
 {
     QObject::disconnect(mPendingConnection);
+    if (mEnded)
+        return;
     qDebug().noquote() << mDeviceName << "is not coming back. Giving up waiting.";
     if (mPresetBackup && !mPresetBackup->isEmpty()) {
         setPhaseText(tr("<b>Error:</b> Presets on device cannot be restored. The firmware update seems to have "
