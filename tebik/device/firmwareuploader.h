@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebik/protocol/tftpserver.h"
+
 #include <QByteArray>
 #include <QMetaObject>
 #include <QObject>
@@ -153,7 +155,7 @@ private:
     void replaceStrategy(AbstractUploadStrategy *strategy);
 
     qint64 mTimeoutMs = DefaultTimeoutMs;
-    quint16 mTftpPort = 69;
+    quint16 mTftpPort = TftpServer::DefaultPort;
     int mTftpStartTimeoutMs = DefaultTftpStartTimeoutMs;
     int mLinkLocalExtraMs = DefaultLinkLocalExtraMs;
     QString mTempDirName;

@@ -248,6 +248,21 @@ TEST_F(UdpProtocol1Update, OnlyTheUpdatedDeviceIsServedAndSilenceEndsTheUpdateAf
                                          "This may have happened because of a conflict with your system's firewall."));
 }
 
+TEST_F(UdpProtocol1Update, AServerThatCannotListenEndsTheUpdateWithoutSwitching)
+{
+    QUdpSocket taken;
+    ASSERT_TRUE(taken.bind(ip(134), 0));
+    uploader->setTftpPort(taken.localPort());
+    uploader->setFile(file(content(")JHW)FWU", 600)));
+    listen();
+    uploader->start(&device, nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !endings.isEmpty(); }, 5000));
+    EXPECT_EQ(endings, QList<Status>{FirmwareUploader::InitFailed});
+    EXPECT_EQ(lastText(), QStringLiteral("<b>Error:</b> Failed to initialize the server for firmware update."));
+    QTest::qWait(100);
+    EXPECT_EQ(udpDevice.received.size(), udpDevice.discoveries.size()) << "the device was never switched";
+}
+
 TEST_F(UdpProtocol1Update, AnImageThatCannotBeServedEndsTheUpdateBeforeTheSwitch)
 {
     uploader->setFile(file(")JHW)FWU"));
