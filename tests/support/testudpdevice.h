@@ -41,6 +41,7 @@ public:
     {
         bound = mSocket.bind(address, 0);
         connect(&mSocket, &QUdpSocket::readyRead, this, [this] { readAll(); });
+        connect(&mTftp, &QUdpSocket::readyRead, this, [this] { readTftp(); });
     }
 
     quint16 port() const { return mSocket.localPort(); }
@@ -99,16 +100,18 @@ public:
     /*!
      * Fetches a file over TFTP from the server as the device's own address,
      * acknowledging every block; `fetched` holds the bytes and `fetchDone`
-     * turns true with the last (short) block.
+     * turns true with the last (short) block. Asked again while a fetch
+     * runs, it does nothing, as a device busy flashing would.
      */
     void fetchOverTftp(const QHostAddress &server, quint16 port, const QByteArray &name = "firmware.bin")
     {
+        if (mTftp.state() == QAbstractSocket::BoundState)
+            return;
         fetched.clear();
         fetchDone = false;
         mTftpBlock = 0;
-        if (mTftp.state() != QAbstractSocket::BoundState && !mTftp.bind(address(), 0))
+        if (!mTftp.bind(address(), 0))
             return;
-        connect(&mTftp, &QUdpSocket::readyRead, this, [this] { readTftp(); }, Qt::UniqueConnection);
         mTftp.writeDatagram(QByteArray::fromHex("0001") + name + '\0' + "octet" + '\0', server, port);
     }
 

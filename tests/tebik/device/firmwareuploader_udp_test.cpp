@@ -157,10 +157,7 @@ protected:
     //! The device fetches the image as soon as it is switched, and is gone while it flashes it.
     void fetchOnSwitch()
     {
-        udpDevice.onOther = [this](const TestUdpDevice::Received &r) {
-            if (!udpDevice.fetchDone && udpDevice.fetched.isEmpty())
-                udpDevice.fetchOverTftp(r.from, kTftpPort);
-        };
+        udpDevice.onOther = [this](const TestUdpDevice::Received &r) { udpDevice.fetchOverTftp(r.from, kTftpPort); };
         QObject::connect(uploader.get(), &FirmwareUploader::logOutputAvailable, &device, [this](const QString &text) {
             if (text == QLatin1String("The firmware upload is finished.")) {
                 udpDevice.setSilent(true);
