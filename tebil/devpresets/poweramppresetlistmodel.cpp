@@ -1,13 +1,10 @@
 #include "tebil/devpresets/poweramppresetlistmodel.h"
 
 #include "tebil/devpresets/poweramppresetmimedata.h"
+#include "tebil/devpresets/presetrows.h"
 
 #include "tebil/db/abstractpaddpresetdb.h"
 #include "tebil/db/paddprojectsettings.h"
-
-#include <QDebug>
-
-#include <variant>
 
 namespace Tebil {
 
@@ -234,10 +231,7 @@ QList<PowerAmpPresetListModel::Info> PowerAmpPresetListModel::presetInfosOf(cons
             infos.append(listOf(source).infoAt(source.position));
             continue;
         }
-        QModelIndexList rows;
-        for (int r = 0; r < rowCount(index); ++r)
-            rows.append(this->index(r, 0, index));
-        infos.append(presetInfosOf(rows));
+        infos.append(presetInfosOf(childIndexes(*this, index)));
     }
     return infos;
 }
@@ -246,17 +240,8 @@ QMimeData *PowerAmpPresetListModel::mimeData(const QModelIndexList &indexes) con
 {
     if (!mDatabase)
         return nullptr;
-    QList<int> rows;
-    const QList<Info> infos = presetInfosOf(indexes);
-    for (const Info &info : infos) {
-        const int *row = std::get_if<int>(&info.location);
-        if (!row) {
-            qWarning().noquote() << "Power-amp preset" << info.group << info.ampId << "has no library row to drag";
-            return nullptr;
-        }
-        rows.append(*row);
-    }
-    return new PowerAmpPresetMimeData(mDatabase, std::move(rows));
+    std::optional<QList<int>> rows = databaseRowsOf(presetInfosOf(indexes));
+    return rows ? new PowerAmpPresetMimeData(mDatabase, std::move(*rows)) : nullptr;
 }
 
 PowerAmpPresetListModel::Info PowerAmpPresetListModel::presetInfo(const InfoKey &key) const

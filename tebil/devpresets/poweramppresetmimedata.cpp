@@ -1,12 +1,13 @@
 #include "tebil/devpresets/poweramppresetmimedata.h"
 
+#include "tebil/devpresets/presetrows.h"
+
 #include "tebil/db/abstractpaddpresetdb.h"
 #include "tebil/db/paddprojectsettings.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
 
-#include <QStringList>
 
 namespace Tebil {
 
@@ -25,15 +26,6 @@ bool canDropPowerAmpPresets(const PowerAmpPresetMimeData *data, const Tebik::Dev
 {
     Q_UNUSED(data)
     return device && isDeviceType177(int(Tebik::rawDeviceTypeId(device)));
-}
-
-QString presetRowsText(const QList<int> &rows)
-{
-    QStringList texts;
-    texts.reserve(rows.size());
-    for (int row : rows)
-        texts.append(QString::number(row));
-    return texts.join(QStringLiteral(", "));
 }
 
 } // namespace Tebil

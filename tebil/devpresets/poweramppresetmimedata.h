@@ -38,7 +38,4 @@ private:
 //! Whether the device takes power-amplifier presets (device type 177); the payload does not matter.
 bool canDropPowerAmpPresets(const PowerAmpPresetMimeData *data, const Tebik::Device *device);
 
-//! The rows as decimal numbers joined by ", ".
-QString presetRowsText(const QList<int> &rows);
-
 } // namespace Tebil

@@ -1,5 +1,6 @@
 #include "tebil/devpresets/xoverpresetlistmodel.h"
 
+#include "tebil/devpresets/presetrows.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
 
 #include <QDebug>
@@ -322,13 +323,7 @@ QList<XoverPresetListModel::Info> XoverPresetListModel::presetInfosOf(const QMod
                 infos.append(listOf(source).infoRefAt(source.key));
             continue;
         }
-        QModelIndexList children;
-        for (int r = 0; r < rowCount(index); ++r) {
-            const QModelIndex child = this->index(r, 0, index);
-            if (child.isValid())
-                children.append(child);
-        }
-        infos.append(presetInfosOf(children));
+        infos.append(presetInfosOf(childIndexes(*this, index)));
     }
     return infos;
 }
@@ -337,18 +332,8 @@ QMimeData *XoverPresetListModel::mimeData(const QModelIndexList &indexes) const
 {
     if (!mDatabase)
         return nullptr;
-    QList<int> rows;
-    const QList<Info> infos = presetInfosOf(indexes);
-    for (const Info &info : infos) {
-        const qint32 *row = std::get_if<qint32>(&info.location);
-        if (!row) {
-            qWarning().noquote() << "Crossover preset" << info.productLineId << info.speakerComponentId
-                                 << info.presetId << "has no database row to drag";
-            return nullptr;
-        }
-        rows.append(*row);
-    }
-    return new XoverPresetMimeData(mDatabase, std::move(rows));
+    std::optional<QList<int>> rows = databaseRowsOf(presetInfosOf(indexes));
+    return rows ? new XoverPresetMimeData(mDatabase, std::move(*rows)) : nullptr;
 }
 
 XoverPresetListModel::Info XoverPresetListModel::presetInfo(const Ids &ids) const
@@ -508,10 +493,7 @@ int countLeafRows(const QModelIndexList &indexes)
             ++count;
             continue;
         }
-        QModelIndexList children;
-        for (int r = 0; r < model->rowCount(index); ++r)
-            children.append(model->index(r, 0, index));
-        count += countLeafRows(children);
+        count += countLeafRows(childIndexes(*model, index));
     }
     return count;
 }
