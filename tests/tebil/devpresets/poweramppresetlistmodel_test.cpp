@@ -8,6 +8,7 @@
 #include "testdevice.h"
 #include "testutil.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -189,7 +190,12 @@ TEST_F(PowerAmpPresetList, DraggingAProductLineListsAllItsAmplifierRows)
     const auto database = paddWith({}, QStringLiteral("LIB"));
     model.setLibraryInfoLists(libraries({{"A", libraryA()}}));
     model.setPresetDb(database);
+    model.setProductLineNames({{"P1", "Not asked"}});
+    database->paddSettings()->setBrandMapping(QJsonObject{{"product_lines", QJsonObject{{"P2", "From the library"}}}});
     const QModelIndex p2 = model.index(1, 0);
+    // With a library the names come from its brand mapping, the key where it has none.
+    EXPECT_EQ(text(p2, Model::NameRole), QStringLiteral("From the library"));
+    EXPECT_EQ(text(model.index(0, 0), Model::NameRole), QStringLiteral("P1"));
 
     std::unique_ptr<QMimeData> data(model.mimeData({model.index(0, 0), p2, model.index(2, 0, p2)}));
     auto *payload = qobject_cast<Tebil::PowerAmpPresetMimeData *>(data.get());

@@ -15,6 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <vector>
+
 using namespace PresetListTest;
 using Tebik::PowerAmpPresetInfoList;
 
@@ -69,6 +71,23 @@ TEST(PaddPresetInfoList, EmptyLibraryGivesAnEmptyListWithoutWarnings)
     ZuvTest::LogCapture log;
     EXPECT_EQ(Tebil::powerAmpPresetInfoList(*padd->presetModel()).groupCount(), 0);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+}
+
+TEST(PaddPresetInfoList, ReadsRowsBeyondTheModelsFirstFetch)
+{
+    std::vector<std::unique_ptr<Tebik::DPreset>> presets;
+    QList<QPair<QString, const Tebik::DPreset *>> rows;
+    for (int i = 0; i < 300; ++i) {
+        presets.push_back(ampPreset(QStringLiteral("X1.A%1").arg(i), {{QStringLiteral("m"), {QStringLiteral("T")}}}));
+        rows.append(qMakePair(QStringLiteral("Amp %1").arg(i), presets.back().get()));
+    }
+    const auto padd = paddWith(rows);
+    ASSERT_LT(padd->presetModel()->rowCount(), 300) << "the model reads rows in portions";
+
+    const PowerAmpPresetInfoList list = Tebil::powerAmpPresetInfoList(*padd->presetModel());
+    ASSERT_EQ(list.groupCount(), 1);
+    ASSERT_EQ(list.presetCount(0), 300);
+    EXPECT_EQ(std::get<int>(list.infoAt({0, 299}).location), 299);
 }
 
 TEST(PaddPresetInfoList, RepeatedAmpIdFailsTheWholeBuild)
