@@ -32,7 +32,8 @@ HandleXoverDuplicatesDialog::HandleXoverDuplicatesDialog(const Tebik::XoverPrese
 
     auto *rows = new ReadOnlyStringListModel(duplicateRowTexts(uploadList, mDuplicates), this);
     mUi->duplicateList->setModel(rows);
-    mUi->duplicateList->setItemDelegate(new Tebik::RichTextDelegate(Tebik::RichTextDelegate::Html, this));
+    // Format 0: the rows are HTML.
+    mUi->duplicateList->setItemDelegate(new Tebik::RichTextDelegate(0, this));
 
     if (uploadList.totalPresetCount() == mDuplicates.size()) {
         mUi->explanation->setText(tr("This speaker library is already installed on \"%1\":").arg(deviceName));

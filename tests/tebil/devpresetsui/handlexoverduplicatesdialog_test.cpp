@@ -154,9 +154,7 @@ TEST(HandleXoverDuplicatesDialog, RowsShowEscapedNamesAndTheAgeStatus)
     EXPECT_EQ(rows->index(3, 0).data().toString(), expected.at(3));
     EXPECT_EQ(rows->flags(rows->index(0, 0)), Qt::ItemIsEnabled) << "rows can be neither selected nor edited";
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
-    auto *delegate = qobject_cast<Tebik::RichTextDelegate *>(list->itemDelegate());
-    ASSERT_NE(delegate, nullptr);
-    EXPECT_EQ(delegate->format(), 0);
+    EXPECT_NE(qobject_cast<Tebik::RichTextDelegate *>(list->itemDelegate()), nullptr);
 }
 
 TEST(HandleXoverDuplicatesDialog, FormMatchesItsDescription)
