@@ -57,4 +57,17 @@ std::unique_ptr<FirFilter> designMinimumPhaseFir(const std::vector<double> &magn
 std::unique_ptr<FirFilter> linearPhaseFirFromFilters(const FirGrid &target, const std::vector<Filter *> &filters,
                                                      unsigned n, bool invert);
 
+/*!
+ * The FIR that carries a channel's whole chain: the same design as
+ * linearPhaseFirFromFilters (product of the responses, time 0 on tap n/2,
+ * Tukey window of ratio 0.5, negated when inverted, latency n/2), under the
+ * name the filter-set writers use. The grid's transform is planned once and
+ * serves every FIR designed on it.
+ */
+inline std::unique_ptr<FirFilter> designFirFromChain(const FirGrid &grid, const std::vector<Filter *> &filters,
+                                                     unsigned n, bool inverted)
+{
+    return linearPhaseFirFromFilters(grid, filters, n, inverted);
+}
+
 } // namespace Tebik

@@ -1,5 +1,7 @@
 #include "tebil/devconfig/livecommands.h"
 
+#include "tebil/devpresets/pup.h"
+
 #include "tebik/config/devicefamily.h"
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/iirfilter.h"
@@ -159,29 +161,7 @@ void appendDerivedLiveCommands(const Tebik::TIAddr &address, const Tebik::DPrese
 
 QList<int> xoverEqSlots(const Tebik::DPreset &preset, const Tebik::TIAddr &filter)
 {
-    const Tebik::DPreset *base = basePreset(preset);
-    if (!base || filter.isEmpty())
-        return {};
-    const Tebik::TIAddr channel = filter.parent();
-    const Tebik::TreeItem *userChannel = preset.item(channel);
-    int slot = userChannel->childCount(kEq);
-    if (!base->contains(channel))
-        return {};
-    int running = 0;
-    for (const Tebik::TreeItem *baseFilter : base->item(channel)->children(kFilter)) {
-        if (!baseFilter->childFlag(QStringLiteral("is-special"), false))
-            continue;
-        const int n = (baseFilter->childValue(QStringLiteral("max-order")).toInt() + 1) / 2;
-        if (running == filter.last().index) {
-            QList<int> result;
-            for (int i = 0; i < n; ++i)
-                result.append(slot + i);
-            return result;
-        }
-        slot += n;
-        ++running;
-    }
-    return {};
+    return Pup::userFilterBiquadIndices(preset, filter);
 }
 
 } // namespace Tebil

@@ -12,6 +12,7 @@
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devpresets/developerpresetdescription.h"
+#include "tebil/devpresets/userpresetdescription.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appresources.h"
 #include "zuv/app/appstyle.h"
@@ -100,6 +101,7 @@ void registerLibraries()
     Tebik::registerDspLibrary();
     Tebik::registerCurvesLibrary();
     Tebil::registerDeveloperPresetDescriptions();
+    Tebil::registerUserPresetDescription();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.

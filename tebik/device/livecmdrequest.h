@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tebik/protocol/livecmdgroup.h"
+
+namespace Tebik {
+
+class Device;
+class SimpleCommandRequest;
+
+/*!
+ * The request that carries a whole group of live commands to the device in
+ * one protocol-2 message. Not started. Against a protocol-1 device, which has
+ * no live commands, the request fails with Error once started.
+ */
+SimpleCommandRequest *createLiveCmdRequest(Device *device, const LiveCmdGroup &group);
+
+} // namespace Tebik

@@ -1,0 +1,21 @@
+#include "tebil/devices/devicesregistration.h"
+
+#include "tebil/devices/abstractsyncmanager.h"
+#include "tebil/devices/livesyncer.h"
+
+#include <QMetaType>
+
+namespace Tebil {
+
+void registerDevicesLibrary()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<LiveSyncer::State>("Tebil::LiveSyncer::State");
+        qRegisterMetaType<LiveSyncer::Reason>("Tebil::LiveSyncer::Reason");
+        qRegisterMetaType<AbstractSyncManager::LinkState>("Tebil::AbstractSyncManager::LinkState");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+} // namespace Tebil

@@ -1,0 +1,198 @@
+#include "tebil/devices/syncmanagerbase.h"
+
+#include "tebik/device/connectionpulser.h"
+#include "tebik/device/device.h"
+#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/simplecommandrequest.h"
+#include "tebil/devconfig/devicetexts.h"
+
+namespace Tebil {
+
+SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
+    : AbstractSyncManager(parent)
+    , mDevice(device)
+    , mPulser(new Tebik::ConnectionPulser(device))
+{
+    connect(mPulser, &Tebik::ConnectionPulser::connectionStateChanged, this,
+            [this](Tebik::ConnectionPulser::ConnectionState state) { onConnectionStateChanged(state); });
+    connect(mDevice, &Tebik::Device::onlineStateChanged, this, &SyncManagerBase::onOnlineStateChanged);
+    connect(mDevice, &Tebik::Device::deviceDataChanged, this, &SyncManagerBase::onDeviceDataChanged);
+    if (Tebik::PresetListSyncer *syncer = presetListSyncer())
+        connect(syncer, &Tebik::PresetListSyncer::retrievedPresetList, this, &SyncManagerBase::refreshDiagnosticMsgs);
+
+    refreshDeviceSpec();
+    refreshDeviceData();
+    refreshConnectionInfo();
+    refreshDiagnosticMsgs();
+}
+
+SyncManagerBase::~SyncManagerBase() = default;
+
+void SyncManagerBase::setPulseTiming(std::chrono::milliseconds period, std::chrono::milliseconds connectionModeTimeout)
+{
+    mPulsePeriod = period;
+    mConnectionModeTimeout = connectionModeTimeout;
+}
+
+bool SyncManagerBase::supportsOwnDeviceType() const
+{
+    return supportsDeviceType(int(Tebik::rawDeviceTypeId(mDevice)));
+}
+
+Tebik::PresetListSyncer *SyncManagerBase::presetListSyncer() const
+{
+    return mDevice->presetListSyncer();
+}
+
+bool SyncManagerBase::canTakeOver() const
+{
+    return supportsOwnDeviceType() && mPulser->mayTakeOver();
+}
+
+void SyncManagerBase::stopPulsing()
+{
+    mPulser->stopPulsing();
+}
+
+QVariantMap SyncManagerBase::deviceSpecMini() const
+{
+    return mDeviceSpec.toVariantMap();
+}
+
+Tebik::AbstractRequest *SyncManagerBase::takeOver()
+{
+    return mPulser->startPulsing(mPulsePeriod, mConnectionModeTimeout, true);
+}
+
+void SyncManagerBase::takeOverAndResync()
+{
+    Tebik::AbstractRequest *pulse = takeOver();
+    if (!pulse)
+        return;
+    connect(pulse, &Tebik::AbstractRequest::finished, this, [this] { resyncCategories(true); });
+}
+
+int SyncManagerBase::monitoringInterval() const
+{
+    return isHeld(SyncCategory::Monitoring) ? HeldMonitoringInterval : 0;
+}
+
+void SyncManagerBase::refreshState()
+{
+    mPulser->setMonitoringInterval(monitoringInterval());
+    holdsChanged();
+    updateMonitoringState();
+}
+
+void SyncManagerBase::resyncCategory(int category)
+{
+    switch (category) {
+    case SyncCategory::Connection:
+        startPulsingIfIdle();
+        break;
+    case SyncCategory::PresetList:
+        resyncPresetList();
+        break;
+    case SyncCategory::DeviceData:
+        resyncDeviceData();
+        break;
+    case SyncCategory::XoverPresetList:
+        resyncXoverPresetList();
+        break;
+    case SyncCategory::Preset:
+        resyncPreset([] {}, [] {}, false);
+        break;
+    case SyncCategory::PowerAmpPresetList:
+        resyncPowerAmpPresetList();
+        break;
+    default:
+        break;
+    }
+}
+
+void SyncManagerBase::holdsChanged() {}
+
+void SyncManagerBase::resyncXoverPresetList() {}
+
+void SyncManagerBase::resyncPowerAmpPresetList() {}
+
+void SyncManagerBase::startPulsingIfIdle()
+{
+    if (mDevice->allComponentsOnline() && !mPulser->isConnected() && supportsOwnDeviceType())
+        mPulser->startPulsing(mPulsePeriod, mConnectionModeTimeout, false);
+}
+
+void SyncManagerBase::onConnectionStateChanged(int state)
+{
+    switch (state) {
+    case Tebik::ConnectionPulser::NotConnected:
+        clearStates();
+        break;
+    case Tebik::ConnectionPulser::Connecting:
+        setItemState(SyncCategory::Connection, Syncing);
+        break;
+    default:
+        setItemState(SyncCategory::Connection, InSync);
+        break;
+    }
+    updateMonitoringState();
+}
+
+void SyncManagerBase::updateMonitoringState()
+{
+    setItemState(SyncCategory::Monitoring,
+                 isHeld(SyncCategory::Monitoring) ? linkState(SyncCategory::Connection) : OutOfSync);
+}
+
+void SyncManagerBase::onOnlineStateChanged()
+{
+    startPulsingIfIdle();
+    refreshConnectionInfo();
+    Q_EMIT isOnlineChanged();
+}
+
+void SyncManagerBase::onDeviceDataChanged()
+{
+    refreshDeviceData();
+    refreshConnectionInfo();
+    refreshDeviceSpec();
+    refreshDiagnosticMsgs();
+}
+
+void SyncManagerBase::refreshDeviceData()
+{
+    const Tebik::DeviceData data = mDevice->deviceData();
+    if (data == mDeviceData)
+        return;
+    mDeviceData = data;
+    Q_EMIT deviceDataChanged();
+}
+
+void SyncManagerBase::refreshDeviceSpec()
+{
+    const Tebik::DeviceSpecMini spec = Tebik::deviceTypeIdOf(mDevice);
+    if (spec == mDeviceSpec)
+        return;
+    mDeviceSpec = spec;
+    Q_EMIT deviceSpecMiniChanged();
+}
+
+void SyncManagerBase::refreshConnectionInfo()
+{
+    const QString text = deviceAddressText(mDevice);
+    if (text == mConnectionInfo)
+        return;
+    mConnectionInfo = text;
+    Q_EMIT connectionInfoChanged();
+}
+
+void SyncManagerBase::refreshDiagnosticMsgs()
+{
+    const QStringList messages = presetLibraryProblems(mDevice);
+    if (messages == mDiagnosticMsgs)
+        return;
+    mDiagnosticMsgs = messages;
+    Q_EMIT diagnosticMsgsChanged();
+}
+
+} // namespace Tebil
