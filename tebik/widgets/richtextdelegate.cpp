@@ -3,63 +3,55 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
+#include <QStyle>
 #include <QTextDocument>
-
-#include <cmath>
 
 namespace Tebik {
 
-RichTextDelegate::RichTextDelegate(int format, QObject *parent)
+RichTextDelegate::RichTextDelegate(int markdown, QObject *parent)
     : QStyledItemDelegate(parent)
-    , mFormat(format)
+    , mMarkdown(markdown)
 {
-}
-
-void RichTextDelegate::layOut(QTextDocument &document, const QStyleOptionViewItem &option, int width) const
-{
-    document.setDefaultFont(option.font);
-    document.setDocumentMargin(2);
-    if (mFormat == Html)
-        document.setHtml(option.text);
-    else
-        document.setMarkdown(option.text);
-    if (width > 0)
-        document.setTextWidth(width);
 }
 
 void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem opt = option;
+    QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    QTextDocument document;
-    layOut(document, opt, opt.rect.width());
-
-    // The style draws background, focus and selection; the text is ours.
-    const QString text = opt.text;
-    opt.text.clear();
     QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    if (!index.model() || !(index.model()->flags(index) & Qt::ItemIsEditable))
+        opt.state |= QStyle::State_ReadOnly;
+
+    QTextDocument document;
+    fillDocument(document, index);
+    opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-    opt.text = text;
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    const QPalette::ColorRole role = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
-    context.palette.setColor(QPalette::Text, opt.palette.color(group, role));
-
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, nullptr);
     painter->save();
-    painter->translate(opt.rect.topLeft());
-    painter->setClipRect(QRect(QPoint(0, 0), opt.rect.size()));
+    painter->translate(textRect.topLeft());
+    painter->setClipRect(textRect.translated(-textRect.topLeft()));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = opt.palette;
     document.documentLayout()->draw(painter, context);
     painter->restore();
 }
 
 QSize RichTextDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
     QTextDocument document;
-    layOut(document, opt, opt.rect.width());
-    return QSize(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+    fillDocument(document, index);
+    document.setTextWidth(option.rect.width());
+    return QSize(int(document.idealWidth()), int(document.size().height())).expandedTo(option.decorationSize);
+}
+
+void RichTextDelegate::fillDocument(QTextDocument &document, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (mMarkdown)
+        document.setMarkdown(text, QTextDocument::MarkdownDialectCommonMark);
+    else
+        document.setHtml(text);
 }
 
 } // namespace Tebik
