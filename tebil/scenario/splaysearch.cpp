@@ -75,6 +75,7 @@ std::vector<double> SplayCandidates::optionAngles(quint64 option)
 std::vector<quint64> SpeakerSystemData::splayOptions() const
 {
     std::vector<size_t> sizes;
+    sizes.reserve(static_cast<size_t>(componentCount()) + 1);
     const ComponentHeader frame = frameHeader();
     if (mBalanceTop)
         sizes.push_back(static_cast<size_t>(frame.pinPoints().size()));
