@@ -176,7 +176,7 @@ QList<Tebik::Placement> chainPlacements(const ArrayChain &chain, double startAng
 
 QVector3D centreOfGravity(const ArrayChain &chain, const QList<Tebik::Placement> &placements, int start)
 {
-    const int n = std::min(static_cast<int>(chain.entries.size()), placements.size());
+    const int n = std::min(static_cast<int>(chain.entries.size()), static_cast<int>(placements.size()));
     if (start < 0 || static_cast<int>(chain.entries.size()) < start + 1 || n < start + 1)
         return QVector3D(0.0f, 0.0f, 0.0f);
     GravityAccumulator gravity;
@@ -259,7 +259,7 @@ Tebik::Point3d acousticReferencePoint(const SpeakerSystemData &systemData)
 {
     const QList<Tebik::Placement> placements = elementPlacements(systemData);
     // A setup that cannot be evaluated leaves fewer placements than components.
-    const int n = std::min(systemData.componentCount(), placements.size());
+    const int n = std::min(systemData.componentCount(), static_cast<int>(placements.size()));
     Tebik::Point3d sum;
     int count = 0;
     for (int k = 0; k < n; ++k) {

@@ -38,7 +38,7 @@ void SpeakerSystemData::setPlacement(const QVector3D &position, double dirPhi, b
 void SpeakerSystemData::setComponentValues(const std::vector<double> &angles)
 {
     Q_ASSERT(angles.size() <= static_cast<size_t>(mComponents.size()));
-    const int n = std::min(static_cast<int>(angles.size()), mComponents.size());
+    const int n = std::min(static_cast<int>(angles.size()), componentCount());
     for (int i = 0; i < n; ++i)
         mComponents[i].angle = angles[static_cast<size_t>(i)];
 }
