@@ -11,6 +11,7 @@
 #include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
+#include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/userpresetdescription.h"
 #include "zuv/app/application.h"
@@ -102,6 +103,7 @@ void registerLibraries()
     Tebik::registerCurvesLibrary();
     Tebil::registerDeveloperPresetDescriptions();
     Tebil::registerUserPresetDescription();
+    Tebil::registerDeveloperPresetListChecks();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.
@@ -253,7 +255,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         const QString redraw = parser.value(options.redrawItv);
         const int interval = parseRedrawInterval(redraw);
         if (interval > 0) {
-            Tebik::LevelMeter::redrawInterval = interval;
+            Tebik::levelMeterRedrawInterval = interval;
             qDebug() << "Setting Tebik::LevelMeter redraw interval to" << interval << "ms";
         } else {
             qWarning() << "Ignoring illegal redrawItv argument" << redraw.toInt();
