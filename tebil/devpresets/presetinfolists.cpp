@@ -27,24 +27,15 @@ QString deviceText(const Tebik::DPreset &preset, const QString &tag)
     return preset.value(Tebik::TIAddr{QStringLiteral("device"), tag}).toString();
 }
 
-//! Whether the row exists, fetching further rows of the table when the model has not read them yet.
-bool hasRow(PresetListSqlModel &presets, int row)
-{
-    while (row >= presets.rowCount() && presets.canFetchMore())
-        presets.fetchMore();
-    return row < presets.rowCount();
-}
-
 /*!
  * Walks the rows of a preset list and hands every preset of the wanted type
  * to add. The row count is asked again after every row, so a list that
- * changes while it is read is followed rather than overrun, and rows beyond
- * the model's first fetch are read as well.
+ * changes while it is read is followed rather than overrun.
  */
-void forEachPresetOfType(PresetListSqlModel &presets, int type, const char *source, bool applyName,
+void forEachPresetOfType(const PresetListSqlModel &presets, int type, const char *source, bool applyName,
                          const std::function<void(const Tebik::DPreset &, int)> &add)
 {
-    for (int row = 0; hasRow(presets, row); ++row) {
+    for (int row = 0; row < presets.rowCount(); ++row) {
         const std::unique_ptr<Tebik::DPreset> preset = presets.presetAt(row, applyName);
         if (!preset) {
             qWarning().noquote() << QStringLiteral("In %1: Ignoring unreadable preset @").arg(QLatin1String(source))
@@ -93,7 +84,7 @@ Tebik::PowerAmpPresetInfoProvider::Info infoFromPaddPreset(const Tebik::DPreset 
     return info;
 }
 
-Tebik::PowerAmpPresetInfoList powerAmpPresetInfoList(PresetListSqlModel &presets)
+Tebik::PowerAmpPresetInfoList powerAmpPresetInfoList(const PresetListSqlModel &presets)
 {
     Tebik::PowerAmpPresetInfoList list;
     // The row's name is the one the preset carries once uploaded, so it names the info.
@@ -103,7 +94,7 @@ Tebik::PowerAmpPresetInfoList powerAmpPresetInfoList(PresetListSqlModel &presets
     return list;
 }
 
-Tebik::XoverPresetInfoList xoverPresetInfoList(PresetListSqlModel &presets,
+Tebik::XoverPresetInfoList xoverPresetInfoList(const PresetListSqlModel &presets,
                                                const QMap<QString, QString> &brandMap)
 {
     Tebik::XoverPresetInfoList list;

@@ -37,18 +37,18 @@ Tebik::PowerAmpPresetInfoProvider::Info infoFromPaddPreset(const Tebik::DPreset 
 
 /*!
  * The amplifier presets (type 4002) of a power-amplifier library's preset
- * list, in row order, all rows of the table read; presets of other types
- * are skipped with a warning.
+ * list, in row order, named by their rows; presets of other types are
+ * skipped with a warning.
  * Throws DuplicateInfoException for a second preset of one amp-id, and the
  * tree's access error for a preset that lacks an item.
  */
-Tebik::PowerAmpPresetInfoList powerAmpPresetInfoList(PresetListSqlModel &presets);
+Tebik::PowerAmpPresetInfoList powerAmpPresetInfoList(const PresetListSqlModel &presets);
 /*!
  * The crossover presets (type 4000) of a definition database's preset list,
  * in row order; presets of other types are skipped with a warning. Throws
  * what adding an entry or reading the preset's meta data throws.
  */
-Tebik::XoverPresetInfoList xoverPresetInfoList(PresetListSqlModel &presets,
+Tebik::XoverPresetInfoList xoverPresetInfoList(const PresetListSqlModel &presets,
                                                const QMap<QString, QString> &brandMap);
 
 //! Top-level members of the settings' brand mapping: string values as they are, others as empty texts.

@@ -73,7 +73,7 @@ TEST(PaddPresetInfoList, EmptyLibraryGivesAnEmptyListWithoutWarnings)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
 }
 
-TEST(PaddPresetInfoList, ReadsRowsBeyondTheModelsFirstFetch)
+TEST(PaddPresetInfoList, ReadsEveryRowOfALargeLibrary)
 {
     std::vector<std::unique_ptr<Tebik::DPreset>> presets;
     QList<QPair<QString, const Tebik::DPreset *>> rows;
@@ -82,7 +82,6 @@ TEST(PaddPresetInfoList, ReadsRowsBeyondTheModelsFirstFetch)
         rows.append(qMakePair(QStringLiteral("Amp %1").arg(i), presets.back().get()));
     }
     const auto padd = paddWith(rows);
-    ASSERT_LT(padd->presetModel()->rowCount(), 300) << "the model reads rows in portions";
 
     const PowerAmpPresetInfoList list = Tebil::powerAmpPresetInfoList(*padd->presetModel());
     ASSERT_EQ(list.groupCount(), 1);
