@@ -1,0 +1,45 @@
+#include "tebil/devpresets/userpresetnamevalidator.h"
+
+#include "tebik/config/devicefamily.h"
+#include "tebik/device/presetlistsyncer.h"
+#include "tebik/preset/textpatterns.h"
+
+namespace Tebil {
+
+UserPresetNameValidator::UserPresetNameValidator(QObject *parent)
+    : QRegularExpressionValidator(Tebik::asciiNamePattern22, parent)
+{
+}
+
+UserPresetNameValidator::~UserPresetNameValidator() = default;
+
+void UserPresetNameValidator::setPresetList(Tebik::PresetListSyncer *syncer)
+{
+    if (syncer == mSyncer.data())
+        return;
+    if (mSyncer)
+        disconnect(mSyncer.data(), nullptr, this, nullptr);
+    mSyncer = syncer;
+    if (syncer) {
+        connect(syncer, &Tebik::PresetListSyncer::retrievedPresetList, this, &QValidator::changed);
+        setRegularExpression(userPresetNamePattern(syncer->deviceData()));
+    } else {
+        setRegularExpression(Tebik::latinNamePattern22);
+    }
+    Q_EMIT changed();
+}
+
+Tebik::PresetListSyncer *UserPresetNameValidator::presetList() const
+{
+    return mSyncer.data();
+}
+
+QValidator::State UserPresetNameValidator::validate(QString &input, int &pos) const
+{
+    const State state = QRegularExpressionValidator::validate(input, pos);
+    if (state == Acceptable && mSyncer && mSyncer->presetInfoList().containsName(input))
+        return Intermediate;
+    return state;
+}
+
+} // namespace Tebil

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QRegularExpressionValidator>
+
+namespace Tebik {
+class PresetListSyncer;
+} // namespace Tebik
+
+namespace Tebil {
+
+/*!
+ * Checks a user preset name: 1 to 22 printable characters without a blank at
+ * either end, by the device's name rules while a device's preset list is
+ * attached. A name the device already holds is Intermediate, so that it can
+ * be edited but not confirmed. Each new list from the device makes the views
+ * revalidate through changed().
+ *
+ * The list is held weakly: a validator that outlives its device falls back to
+ * checking the pattern alone.
+ */
+class UserPresetNameValidator : public QRegularExpressionValidator
+{
+    Q_OBJECT
+
+public:
+    explicit UserPresetNameValidator(QObject *parent = nullptr);
+    ~UserPresetNameValidator() override;
+
+    //! Attaches a device's preset list (null detaches and allows U+00C0 to U+00FF too).
+    void setPresetList(Tebik::PresetListSyncer *syncer);
+    //! Null when none is attached or its device is gone.
+    Tebik::PresetListSyncer *presetList() const;
+
+    State validate(QString &input, int &pos) const override;
+
+private:
+    QPointer<Tebik::PresetListSyncer> mSyncer;
+};
+
+} // namespace Tebil
