@@ -2,6 +2,7 @@
 
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/livesyncer.h"
+#include "tebil/devices/syncfail.h"
 
 #include <QMetaType>
 
@@ -13,6 +14,7 @@ void registerDevicesLibrary()
         qRegisterMetaType<LiveSyncer::State>("Tebil::LiveSyncer::State");
         qRegisterMetaType<LiveSyncer::Reason>("Tebil::LiveSyncer::Reason");
         qRegisterMetaType<AbstractSyncManager::LinkState>("Tebil::AbstractSyncManager::LinkState");
+        qRegisterMetaType<SyncFail>("Tebil::SyncFail");
         return true;
     }();
     Q_UNUSED(registered)
