@@ -1,5 +1,6 @@
 #include "tebil/devices/devicesregistration.h"
 
+#include "tebik/config/userinputtype.h"
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/syncfail.h"
@@ -15,6 +16,7 @@ void registerDevicesLibrary()
         qRegisterMetaType<LiveSyncer::Reason>("Tebil::LiveSyncer::Reason");
         qRegisterMetaType<AbstractSyncManager::LinkState>("Tebil::AbstractSyncManager::LinkState");
         qRegisterMetaType<SyncFail>("Tebil::SyncFail");
+        qRegisterMetaType<Tebik::UserInputType>("Tebik::UserInputType");
         return true;
     }();
     Q_UNUSED(registered)

@@ -180,10 +180,17 @@ void SyncManagerAmp::updateUserPresetDevice()
     mUserPresetContext->setDeviceTypeId(Tebik::deviceTypeIdOf(mDeviceRef));
 }
 
+void SyncManagerAmp::markDeviceDataWriting()
+{
+    // A failed write stays visible until a resynchronisation, whatever is written after it.
+    if (linkState(SyncCategory::DeviceData) != OutOfSync)
+        setItemState(SyncCategory::DeviceData, Syncing);
+}
+
 void SyncManagerAmp::watchDeviceDataWrite(Tebik::AbstractRequest *request, SyncFail code,
                                           std::function<void()> onFinished)
 {
-    setItemState(SyncCategory::DeviceData, Syncing);
+    markDeviceDataWriting();
     connect(request, &Tebik::AbstractRequest::finished, this, [this, onFinished] {
         checkDeviceDataIdle();
         if (onFinished)
@@ -201,7 +208,7 @@ void SyncManagerAmp::setMasterGain(double gain, bool mute)
     mMute = mute;
     if (mMasterGainTimer->isActive())
         return;
-    setItemState(SyncCategory::DeviceData, Syncing);
+    markDeviceDataWriting();
     mMasterGainTimer->start();
 }
 

@@ -78,6 +78,7 @@ Q_SIGNALS:
 private:
     void onDeviceDataChanged();
     void checkDeviceDataIdle();
+    void markDeviceDataWriting();
     void updateUserPresetDevice();
     void sendMasterGain();
     //! A running write of the device data: tracked, Syncing, its failure reported with code.
