@@ -13,6 +13,7 @@
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/device/submitpresetrequest.h"
 #include "tebik/preset/dpreset.h"
+#include "tebik/preset/exception.h"
 #include "tebik/preset/treeitem.h"
 #include "tebil/devices/requestutil.h"
 #include "tebil/devpresets/pup.h"
@@ -157,7 +158,15 @@ void SyncManagerSpeaker::onPresetRetrieved(Tebik::AbstractRequest *request)
     if (presetSpec.isNull()) {
         qWarning().noquote() << "Received preset has no component spec defined. Setting"
                              << deviceSpec.toStringList().join(QStringLiteral(", "));
-        deviceSpec.writeToPreset(specItem);
+        try {
+            deviceSpec.writeToPreset(specItem);
+        } catch (const Tebik::Exception &e) {
+            // Components the preset cannot name (none known yet, say) cannot be confirmed either.
+            qWarning().noquote() << "Writing the component spec failed:" << e.what();
+            setItemState(SyncCategory::Preset, Unreadable);
+            runCallbacks(false);
+            return;
+        }
         setItemState(SyncCategory::Preset, InSync);
         runCallbacks(true);
         return;
