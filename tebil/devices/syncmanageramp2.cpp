@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QtEndian>
 
+#include <array>
 #include <cstring>
 
 namespace Tebil {
@@ -169,9 +170,9 @@ void SyncManagerAmp2::onDeviceDataChanged()
     setItemState(SyncCategory::DeviceData, InSync);
 }
 
-void SyncManagerAmp2::readRuntimes()
+std::optional<std::pair<quint32, quint32>> runtimeCounters(const QByteArray &entry)
 {
-    const QByteArray entry = mDeviceRef->descriptionEntries().value(0);
+    // Record heads: tag byte, then the record's whole length; a length of 0 ends the walk.
     auto lengthAt = [&entry](int pos) { return int(quint8(entry.at(pos + 1))); };
 
     int first = -1;
@@ -186,9 +187,8 @@ void SyncManagerAmp2::readRuntimes()
         pos += length;
     }
     if (first < 0 || first + lengthAt(first) > entry.size())
-        return;
+        return std::nullopt;
 
-    mRuntimeTimer.restart();
     std::array<char, RuntimeRecordSize> record{};
     for (int pos = 0; entry.size() - pos > 2;) {
         const int length = lengthAt(pos);
@@ -201,8 +201,19 @@ void SyncManagerAmp2::readRuntimes()
         }
         pos += length;
     }
-    mCurrentRuntime = qFromLittleEndian<quint32>(record.data() + 2);
-    mTotalRuntime = qFromLittleEndian<quint32>(record.data() + 6);
+    return std::pair<quint32, quint32>{qFromLittleEndian<quint32>(record.data() + 2),
+                                       qFromLittleEndian<quint32>(record.data() + 6)};
+}
+
+void SyncManagerAmp2::readRuntimes()
+{
+    const std::optional<std::pair<quint32, quint32>> counters =
+        runtimeCounters(mDeviceRef->descriptionEntries().value(0));
+    if (!counters)
+        return;
+    mRuntimeTimer.restart();
+    mCurrentRuntime = counters->first;
+    mTotalRuntime = counters->second;
 }
 
 std::pair<quint64, quint64> SyncManagerAmp2::runtimes() const

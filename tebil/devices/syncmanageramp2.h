@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace Tebik {
@@ -21,6 +22,13 @@ namespace Tebil {
 
 class GlobalPresetContext;
 class LiveSyncer;
+
+/*!
+ * The current and total runtime in seconds from a component description
+ * entry: the last tag-9 record that fits, of which a short one leaves the
+ * rest 0. None without a fitting tag-9 record.
+ */
+std::optional<std::pair<quint32, quint32>> runtimeCounters(const QByteArray &entry);
 
 /*!
  * The sync manager of the second amplifier family (device types 176 and
