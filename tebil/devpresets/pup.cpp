@@ -125,8 +125,8 @@ void copyChannelValues(const Tebik::DPreset &from, Tebik::DPreset &to, bool from
         for (const QString &tag : {kEq, kFilter}) {
             const QList<Tebik::TreeItem *> special = specialChildren(baseChannel, tag);
             const int userCount = userChannel->childCount(tag);
-            // Counted before the channel is touched, so a mismatch never leaves a
-            // channel half copied.
+            // Counted before any item is copied, so a user preset with fewer items
+            // than the base releases is reported the same way as one with more.
             if (userCount != special.size())
                 throw UserPresetError(
                     QStringLiteral("UP has %1 filters, %2 expected").arg(userCount).arg(special.size()));

@@ -15,7 +15,8 @@ TEST(DeviceUserPresetMimeData, TextNamesTheDeviceAndListsThePresets)
     amp.answerList({"A", "X", "B"});
 
     // An index the list does not hold gives an empty line.
-    const Tebil::DeviceUserPresetMimeData data(amp.syncer, {Index(0, false, 0), Index(2, false, 0), Index(9, false, 0)});
+    const Tebil::DeviceUserPresetMimeData data(amp.syncer,
+                                               {Index(0, false, 0), Index(2, false, 0), Index(9, false, 0)});
 
     EXPECT_EQ(data.formats(), QStringList{QStringLiteral("text/plain")});
     EXPECT_EQ(data.text(), QStringLiteral("Presets on \"Amp 1\":\nA\nB\n\n"));
