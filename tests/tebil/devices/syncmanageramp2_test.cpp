@@ -2,9 +2,11 @@
 // type 176 or 177 whose preset reads give real presets: categories, runtime
 // counters, the name write, crossover erasures, the live preset's
 // synchronisation and the operations that replace it, and the preset
-// provider over it; then the same reads against a loopback device over UDP.
+// provider over it; then the same reads against a loopback device over UDP,
+// and the whole round against the simulated amplifier.
 #include "tebil/devices/syncmanageramp2.h"
 
+#include "tebik/config/defaultpresets.h"
 #include "tebik/config/globalpresetcontext.h"
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/device/presetlistsynceramp2.h"
@@ -12,6 +14,7 @@
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/presetprovidersma2.h"
+#include "tebil/mock/amp2mockdevice.h"
 
 #include "logcapture.h"
 #include "syncfixture.h"
@@ -585,6 +588,96 @@ TEST_F(Amp2OverUdp, ARejectedReadNamesTheStateByTheDeviceStatus)
         ASSERT_TRUE(ZuvTest::waitUntil([&] { return failed; }, 3000)) << status;
         EXPECT_EQ(manager->linkState(SyncCategory::Preset), state) << status;
     }
+}
+
+} // namespace
+
+// --- against the simulated amplifier
+
+namespace {
+
+class Amp2Simulated : public ::testing::Test
+{
+protected:
+    Amp2Simulated()
+    {
+        Tebik::DeviceData data;
+        Tebik::DeviceData::Block block{};
+        block[0] = 176;
+        data.append(block);
+        const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
+        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, 0x5EED0176u, false);
+        const std::unique_ptr<Tebik::DPreset> running = Tebil::createDefaultPresetForType(&repository(), typeId);
+        running->setValue(nameAddr(), QStringLiteral("Running"));
+        device->setLivePreset(*running);
+        manager = std::make_unique<SyncManagerAmp2>(live.get(), device.get(), nullptr, nullptr);
+    }
+
+    static Tebik::TIAddr nameAddr() { return Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}; }
+    bool waitForPreset(LinkState state)
+    {
+        return ZuvTest::waitUntil([&] { return manager->linkState(SyncCategory::Preset) == state; }, 3000);
+    }
+    //! Holds Preset and waits for the first read.
+    void holdAndRead()
+    {
+        hold = Tebil::SyncCategoryHold({SyncCategory::Preset}, manager.get());
+        ASSERT_TRUE(waitForPreset(InSync));
+    }
+
+    std::unique_ptr<Tebil::Amp2MockDevice> device;
+    std::unique_ptr<Tebik::DPreset> live = preset(4001);
+    std::unique_ptr<SyncManagerAmp2> manager;
+    Tebil::SyncCategoryHold hold;
+};
+
+TEST_F(Amp2Simulated, HoldingThePresetReadsWhatTheDeviceRuns)
+{
+    holdAndRead();
+    EXPECT_EQ(live->value(nameAddr()).toString(), QStringLiteral("Running"));
+    EXPECT_EQ(manager->liveSyncer()->state(), LiveSyncer::Synced);
+
+    LogCapture log;
+    manager->resyncDeviceData();
+    EXPECT_EQ(manager->linkState(SyncCategory::DeviceData), InSync);
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Omitting device data reload for")));
+}
+
+TEST_F(Amp2Simulated, ASubmittedPresetRunsOnTheDeviceAndIsReadBack)
+{
+    holdAndRead();
+    live->setValue(nameAddr(), QStringLiteral("Edited"));
+    ZuvTest::RequestSpy spy(manager->presetSubmit(0));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return spy.endings() == 1; }, 3000));
+    EXPECT_EQ(spy.finished, 1);
+    ASSERT_TRUE(waitForPreset(InSync));
+    EXPECT_EQ(device->livePreset()->value(nameAddr()).toString(), QStringLiteral("Edited"));
+    EXPECT_EQ(live->value(nameAddr()).toString(), QStringLiteral("Edited"));
+}
+
+TEST_F(Amp2Simulated, AStoredUserPresetLandsInTheUserAreaAndRuns)
+{
+    holdAndRead();
+    ZuvTest::RequestSpy spy(manager->storeUserPreset(QStringLiteral("Stored")));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return spy.endings() == 1; }, 3000));
+    ASSERT_EQ(spy.finished, 1);
+    ASSERT_TRUE(waitForPreset(InSync));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return manager->linkState(SyncCategory::PresetList) == InSync; }, 3000));
+    ASSERT_EQ(device->presetList().entries().size(), 1);
+    EXPECT_TRUE(device->presetList().entries().first().index.up);
+    ASSERT_TRUE(manager->syncer()->activeIndex());
+    EXPECT_EQ(*manager->syncer()->activeIndex(), device->presetList().entries().first().index)
+        << "the stored preset is the one running";
+}
+
+TEST_F(Amp2Simulated, TheProviderReloadsFromTheDevice)
+{
+    Tebil::PresetProviderSma2 provider(manager.get());
+    bool succeeded = false;
+    provider.reloadPreset([&] { succeeded = true; }, [] { ADD_FAILURE(); });
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return succeeded; }, 3000));
+    EXPECT_EQ(provider.syncState(), 0);
+    EXPECT_EQ(provider.preset()->value(nameAddr()).toString(), QStringLiteral("Running"));
 }
 
 } // namespace
