@@ -379,11 +379,19 @@ void SyncManagerAmp::onActivePresetChanged()
     Tebik::AbstractRequest *referenceRead = mSyncer->pendingActivePresetRequest();
     if (referenceRead && !referenceRead->isFinished()) {
         startPresetSync();
-        connect(referenceRead, &Tebik::AbstractRequest::finished, this, &SyncManagerAmp::onActivePresetChanged);
-        connect(referenceRead, &Tebik::AbstractRequest::failed, this, [this] { endPresetSync(false); });
+        // Several changes during one read lead to one resynchronisation.
+        connect(referenceRead, &Tebik::AbstractRequest::finished, this, &SyncManagerAmp::onActivePresetChanged,
+                Qt::UniqueConnection);
+        connect(referenceRead, &Tebik::AbstractRequest::failed, this, &SyncManagerAmp::onReferenceReadFailed,
+                Qt::UniqueConnection);
         return;
     }
     resyncPreset([] {}, [] {}, false);
+}
+
+void SyncManagerAmp::onReferenceReadFailed()
+{
+    endPresetSync(false);
 }
 
 void SyncManagerAmp::resyncPreset(std::function<void()> onSuccess, std::function<void()> onFailure, bool)

@@ -88,6 +88,7 @@ private:
     void endPresetSync(bool success);
     void updatePresetLinkState();
     void onActivePresetChanged();
+    void onReferenceReadFailed();
     //! Throws Tebik::ChildNotFoundError or Pup::UserPresetError; the base preset is then dropped.
     void applyLivePreset(std::unique_ptr<Tebik::DPreset> base, Tebik::DPreset *live,
                          Tebik::PresetInfoList::Index baseRef);

@@ -386,12 +386,13 @@ TEST_F(AmpSync, AChangeDuringTheReferenceReadWaitsForIt)
     pump(); // the hold's own attempt fails at once: no reference yet
     side.newKinds();
     m().recallPreset({2, false, 0});
+    Q_EMIT syncer->activePresetChanged(); // a second change before the reference is known
     pump();
     EXPECT_EQ(side.newKinds(), (QStringList{QStringLiteral("recall"), QStringLiteral("active")}));
     EXPECT_EQ(presetState(), Syncing);
     side.ok(QStringLiteral("recall"));
     side.payload(QStringLiteral("active"), ZuvTest::activeAnswer({2, false, 0}, {2, false, 0}, false));
-    EXPECT_EQ(side.newKinds(), QStringList{QStringLiteral("read")}) << "the live preset, once the reference is known";
+    EXPECT_EQ(side.newKinds(), QStringList{QStringLiteral("read")}) << "the live preset once, when the reference is known";
 }
 
 TEST_F(AmpSync, StoringRecallsSilentlyUnlessTheActivePresetChangedMeanwhile)
