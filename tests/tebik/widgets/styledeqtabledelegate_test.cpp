@@ -178,6 +178,19 @@ TEST_F(StyledEqTableDelegateTest, HighlightedRowDrawsTopAndBottomLines)
         EXPECT_NE(plain.pixelColor(30, 0), QColor(Qt::red)) << column;
     }
     params->setProperty("eqTableHoverBorder", before);
+
+    // Widgets placed in the row carry the highlight as style flags.
+    auto *left = new QWidget;
+    auto *right = new QWidget;
+    view.setIndexWidget(model.index(2, 0), left);
+    view.setIndexWidget(model.index(2, 3), right);
+    paintCell(delegate, model.index(2, 0), {}, &view);
+    paintCell(delegate, model.index(2, 3), {}, &view);
+    EXPECT_TRUE(left->property("highlightLeft").toBool());
+    EXPECT_TRUE(right->property("highlightRight").toBool());
+    model.setHoveredEq(-1);
+    paintCell(delegate, model.index(2, 0), {}, &view);
+    EXPECT_FALSE(left->property("highlightLeft").toBool());
 }
 
 TEST(RadioButtonDelegateTest, PaintsOnlyCheckedOrHoveredCells)
