@@ -24,6 +24,17 @@ namespace {
 
 constexpr quint32 BsaUid = 0xFFFF0042u;
 
+//! Device data of a beam-steering array with one component.
+Tebik::DeviceData bsaData(quint8 vendor)
+{
+    Tebik::DeviceData::Block block{};
+    block[0] = quint8(273 & 0xFF);
+    block[1] = quint8(273 >> 8);
+    block[27] = 1;
+    block[65] = vendor;
+    return Tebik::DeviceData(QList<Tebik::DeviceData::Block>{block});
+}
+
 class BsaDevice : public ::testing::Test
 {
 protected:
@@ -37,7 +48,7 @@ protected:
     void SetUp() override
     {
         Tebil::VirtualDeviceSpec spec;
-        spec.deviceData = amp2Data(273);
+        spec.deviceData = bsaData(1);
         spec.repository = sRepo;
         device = std::make_unique<Tebil::BsaMockDevice>(spec, sRepo, BsaUid);
         const std::unique_ptr<Tebik::DPreset> live(sRepo->createPreset(252, nullptr));
@@ -165,6 +176,29 @@ TEST_F(BsaDevice, EncoderPositionsInBankZeroRecallNothing)
     EXPECT_EQ(device->encoderB(), 1);
     EXPECT_EQ(*device->presetListSyncer()->activeIndex(), Index(0, false, 0));
     EXPECT_EQ(device->livePreset()->value(TIAddr{"device", "name"}).toString(), QStringLiteral("Zero"));
+}
+
+TEST_F(BsaDevice, EncodersRecallTheMappedPresetOutsideBankZero)
+{
+    Tebil::VirtualDeviceSpec spec;
+    spec.deviceData = bsaData(29);
+    spec.repository = sRepo;
+    device = std::make_unique<Tebil::BsaMockDevice>(spec, sRepo, BsaUid);
+    const std::unique_ptr<Tebik::DPreset> live(sRepo->createPreset(252, nullptr));
+    device->setLivePreset(*live);
+    device->applyDescriptionEntries({Tebik::ModelIdentEntry::forUpload(QStringLiteral("Array"), 1).toByteArray()});
+
+    store(Index(0, false, 1), QStringLiteral("Slot0"));
+    store(Index(1, false, 1), QStringLiteral("Slot1"));
+    const QByteArray mapping = QByteArray("\x00\x01", 2) + le32(0) + QByteArray("\x01\x01", 2) + le32(0);
+    ASSERT_EQ(answer(rawCommand(3, false, le32(0x08), mapping)).status, 0u);
+    ASSERT_EQ(answer(rawCommand(4, false, le32(0x04))).status, 0u) << lastException.toStdString();
+    EXPECT_EQ(*device->presetListSyncer()->activeIndex(), Index(0, false, 1));
+    EXPECT_EQ(device->livePreset()->value(TIAddr{"device", "name"}).toString(), QStringLiteral("Slot0"));
+
+    device->setEncoderPositions(0, 1);
+    EXPECT_EQ(*device->presetListSyncer()->activeIndex(), Index(1, false, 1));
+    EXPECT_EQ(device->livePreset()->value(TIAddr{"device", "name"}).toString(), QStringLiteral("Slot1"));
 }
 
 TEST_F(BsaDevice, RecallRunsStoredImageAndEmptySlotKeepsLive)
