@@ -9,6 +9,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/demodevicesingletontable.h"
 #include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,8 @@ struct Project
     bool hasAes = false;
     bool hasDante = true;
     QStringList presets{QStringLiteral("First"), QStringLiteral("Second")};
+    QString modelName = QStringLiteral("Box");
+    int modelId = 7;
 };
 
 inline bool execOn(const QString &path, const QString &sql)
@@ -63,6 +66,8 @@ inline void writeProject(const Tebik::DeviceConfigRepo *repository, const QStrin
         auto db = Tebil::DbManager::createWorkingProject(repository, nullptr, working);
         ASSERT_TRUE(db);
         db->setDeviceTypeId(project.deviceType);
+        db->projectSettings()->setValue(QStringLiteral("model_name"), project.modelName);
+        db->projectSettings()->setValue(QStringLiteral("model_id"), project.modelId);
         db->demoDevices()->setDemoDevice(project.demoName, project.hasAnalog2, project.hasAes, project.hasDante);
         for (const QString &name : project.presets) {
             ASSERT_NE(db->presetDescription(), nullptr);

@@ -17,6 +17,7 @@
 #include "waituntil.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,11 @@ TEST_F(DemoProjects, ProjectFillsNameInputsAndPresets)
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return hmx->activeIndex() == Tebik::PresetInfoList::Index(0, false, 0); }, 5000));
     ASSERT_TRUE(ZuvTest::waitUntil(
         [&] { return quint8(hmx->descriptionEntries().first().at(2)) == 1; }, 5000));
+    // The model entry follows the input (4 bytes) and master gain (6 bytes) entries.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return hmx->descriptionEntries().first().mid(12, 4) == QByteArray("Box\0", 4); }, 5000));
+    EXPECT_EQ(qFromLittleEndian<quint16>(hmx->descriptionEntries().first().constData() + 10 + 26), 7);
+    EXPECT_EQ(qFromLittleEndian<quint16>(hmx->descriptionEntries().first().constData() + 10 + 30), 42)
+        << "the device keeps its own extra value";
 }
 
 TEST_F(DemoProjects, UnusableNamesAndPresetsAreLeftOut)
