@@ -27,4 +27,16 @@ void Placement::toLocal(Point3d &point) const
         point.z = -point.z;
 }
 
+Point3d Placement::map(const Point3d &local) const
+{
+    const double px = local.x;
+    const double py = local.y;
+    const double pz = zInverted ? -local.z : local.z;
+    return {cos1 * cos2 * px + (sin1 * sin3 * cos2 + cos3 * sin2) * py + (sin2 * sin3 - cos3 * cos2 * sin1) * pz
+                + position.x,
+            -cos1 * sin2 * px + (cos3 * cos2 - sin1 * sin3 * sin2) * py + (cos3 * sin1 * sin2 + sin3 * cos2) * pz
+                + position.y,
+            sin1 * px - cos1 * sin3 * py + cos1 * cos3 * pz + position.z};
+}
+
 } // namespace Tebik

@@ -18,6 +18,8 @@ public:
 
     //! Replaces \a point, given in the parent frame, by its local coordinates.
     void toLocal(Point3d &point) const;
+    //! The inverse of toLocal: a point in local coordinates, given in the parent frame.
+    Point3d map(const Point3d &local) const;
 
     Point3d position;
     double angle1 = 0.0;
