@@ -34,6 +34,26 @@ DelayTime::DelayTime(double value, DelayUnit unit, double temperature, double fs
     }
 }
 
+double DelayTime::in(DelayUnit unit) const
+{
+    const double c = speedOfSound(temperature);
+    switch (unit) {
+    case DelayUnit::Seconds:
+        return seconds;
+    case DelayUnit::Milliseconds:
+        return seconds * 1000.0;
+    case DelayUnit::Metres:
+        return seconds * c;
+    case DelayUnit::Feet:
+        return seconds * c / 0.3048;
+    case DelayUnit::Samples:
+        return seconds * sampleRate;
+    case DelayUnit::Millimetres:
+        return seconds * c * 1000.0;
+    }
+    return 0.0;
+}
+
 double DelayTime::speedOfSound(double temperature)
 {
     return Tebik::speedOfSound(temperature);

@@ -18,6 +18,10 @@ struct DelayTime
     //! an unknown unit gives 0 s.
     DelayTime(double value, DelayUnit unit, double temperature, double fs);
 
+    //! The delay in a unit, with the temperature and rate it was made with;
+    //! an unknown unit gives 0.
+    double in(DelayUnit unit) const;
+
     //! Speed of sound in m/s at the temperature in deg C.
     static double speedOfSound(double temperature);
 

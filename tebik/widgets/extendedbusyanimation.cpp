@@ -3,17 +3,14 @@
 #include "tebik/widgets/busyanimation.h"
 #include "tebik/widgets/widgetresources.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QMovie>
-#include <QPainter>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace Tebik {
 
 ExtendedBusyAnimation::ExtendedBusyAnimation(const QString &animationFile, QWidget *parent)
-    : QWidget(parent)
+    : CentredOverlay(parent)
 {
     initWidgetResources();
     mMovie = new QMovie(animationFile, "gif", this);
@@ -26,8 +23,6 @@ ExtendedBusyAnimation::ExtendedBusyAnimation(const QString &animationFile, QWidg
     mMovie->start();
     mMovie->stop();
     mMovieLabel->setMovie(mMovie);
-    if (parent)
-        parent->installEventFilter(this);
     hide();
 }
 
@@ -52,32 +47,13 @@ bool ExtendedBusyAnimation::isBusy() const
 void ExtendedBusyAnimation::setText(const QString &text)
 {
     mCaption->setText(text);
-    if (isVisible()) {
-        // The fixed-size layout resizes the widget only when it is activated.
-        layout()->activate();
-        BusyAnimation::centreInParent(this);
-    }
+    if (isVisible())
+        recentre();
 }
 
 QString ExtendedBusyAnimation::text() const
 {
     return mCaption->text();
-}
-
-bool ExtendedBusyAnimation::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        BusyAnimation::centreInParent(this);
-    return QWidget::eventFilter(watched, event);
-}
-
-void ExtendedBusyAnimation::paintEvent(QPaintEvent *)
-{
-    // A plain QWidget subclass draws no style-sheet background by itself.
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 } // namespace Tebik

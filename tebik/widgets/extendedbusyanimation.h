@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "tebik/widgets/centredoverlay.h"
 
 class QLabel;
 class QMovie;
@@ -9,7 +9,7 @@ namespace Tebik {
 
 //! A busy indicator with a caption above the animation, centred over its
 //! parent like BusyAnimation.
-class ExtendedBusyAnimation : public QWidget
+class ExtendedBusyAnimation : public CentredOverlay
 {
     Q_OBJECT
 
@@ -21,10 +21,6 @@ public:
     //! A visible indicator centres itself again: the caption may change its size.
     void setText(const QString &text);
     QString text() const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QMovie *mMovie;

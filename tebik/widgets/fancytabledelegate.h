@@ -1,24 +1,20 @@
 #pragma once
 
+#include "tebik/widgets/tableroles.h"
+
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QDoubleSpinBox;
 
 namespace Tebik {
 
-//! Roles of the general table delegates, from Qt::UserRole + 256 up.
-enum FancyTableRole {
-    //! QString: the cell's kind; "button" cells are drawn and clicked as buttons.
-    CellKind = 512,
-    //! QAction pointer: what a "button" cell triggers.
-    Action = 515,
-};
-
 /*!
- * The delegate of general tables: a cell whose kind (role CellKind) is
- * "button" shows its decoration as a button and, when enabled, triggers its
- * action on activation, or without one asks the model to set an empty value
- * with the edit role. Other cells are drawn as usual.
+ * The delegate of general tables: the model decides cell by cell, through
+ * the CellKind role, which editor or control a cell gets: a combo box of
+ * texts and values ("valuelist") or over a model ("listmodel"), a spin box
+ * ("scalar"), a button that triggers an action ("button"), a flag that
+ * flips on activation ("toggle") or a menu of actions ("menu").
  */
 class FancyTableDelegate : public QStyledItemDelegate
 {
@@ -28,6 +24,14 @@ public:
     explicit FancyTableDelegate(QAbstractItemView *view);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+    //! A spin box for a "scalar" cell: decimals and step follow the resolution.
+    static QDoubleSpinBox *createScalarEditor(QWidget *parent, double minimum, double maximum, double resolution,
+                                              const QString &suffix);
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -1,5 +1,6 @@
 #include "tebik/widgets/prompt.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -49,6 +50,11 @@ QString Prompt::getOpenFileName(QWidget *parent, const QString &caption, const Q
 int Prompt::execDialog(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+QColor Prompt::getColour(const QColor &initial, QWidget *parent, const QString &title)
+{
+    return QColorDialog::getColor(initial, parent, title);
 }
 
 Prompt &Prompt::instance()

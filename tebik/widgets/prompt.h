@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QColor;
 class QDialog;
 class QMessageBox;
 class QWidget;
@@ -33,6 +34,8 @@ public:
                                     const QString &filter);
     //! Runs a modal dialog the caller has built and returns its result code.
     virtual int execDialog(QDialog &dialog);
+    //! The colour dialog without options; an invalid colour when cancelled.
+    virtual QColor getColour(const QColor &initial, QWidget *parent, const QString &title);
 
     //! The installed prompt; the dialog-showing one unless replaced.
     static Prompt &instance();

@@ -1,7 +1,11 @@
 #include "tebik/widgets/rowwisehoverdelegatedecorator.h"
 
+#include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/rowwisehovertableview.h"
+#include "tebik/widgets/tableroles.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QStyle>
 
 namespace Tebik {
@@ -30,7 +34,29 @@ void RowWiseHoverDelegateDecorator::paint(QPainter *painter, const QStyleOptionV
         copy.state &= ~QStyle::State_MouseOver;
     }
     copy.state &= ~QStyle::State_HasFocus;
-    mDecorated->paint(painter, copy, index);
+    if (!(copy.state & QStyle::State_Selected) || !index.data(AlertWhenSelected).toBool()) {
+        mDecorated->paint(painter, copy, index);
+        return;
+    }
+
+    // A selected alerting cell: the selection background, then the text bold
+    // in the alert colour.
+    copy.state &= ~QStyle::State_MouseOver;
+    const QWidget *widget = copy.widget;
+    QStyle *style = mView ? mView->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &copy, painter, widget);
+    copy.text = index.data(Qt::DisplayRole).toString();
+    copy.features |= QStyleOptionViewItem::HasDisplay;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &copy, widget);
+    const QString elided = copy.fontMetrics.elidedText(copy.text, copy.textElideMode, textRect.width());
+    QFont bold = copy.font;
+    bold.setWeight(QFont::Bold);
+    const GlobalStyleParams *params = GlobalStyleParams::instance();
+    painter->save();
+    painter->setFont(bold);
+    painter->setPen(params ? params->alertFontColor() : QColor(Qt::red));
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, elided);
+    painter->restore();
 }
 
 QSize RowWiseHoverDelegateDecorator::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -253,7 +253,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         const QString redraw = parser.value(options.redrawItv);
         const int interval = parseRedrawInterval(redraw);
         if (interval > 0) {
-            Tebik::LevelMeter::redrawInterval = interval;
+            Tebik::levelMeterRedrawInterval = interval;
             qDebug() << "Setting Tebik::LevelMeter redraw interval to" << interval << "ms";
         } else {
             qWarning() << "Ignoring illegal redrawItv argument" << redraw.toInt();

@@ -36,6 +36,10 @@
 #include "tebil/db/paddpresetlistsqlmodel.h"
 #include "tebil/cus/cusconvaluejson.h"
 #include "tebil/mock/amp2descriptionblob.h"
+#include "tebik/config/defaultpresets.h"
+#include "tebik/preset/modelidententry.h"
+#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2devicecommandfactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -402,6 +406,86 @@ void deviceAnswerSeeds()
     write("device_answers", "device_data_older", QByteArray("\6\2", 2) + ZuvFuzz::joinRecords({block}));
 }
 
+// A message to a simulated amplifier as its fuzz target reads it: type, REQ,
+// header payload (without the block size), then the block data.
+QList<QByteArray> amp2Message(const DeviceCommand &cmd)
+{
+    const auto header = cmd.header.staticCast<BasicHeader>();
+    QByteArray head;
+    head.append(char(header->type()));
+    head.append(char(header->isRequest() ? 1 : 0));
+    head.append(header->testFlag(BasicHeader::BLS) ? header->payload().mid(4) : header->payload());
+    return {head, cmd.blockData};
+}
+
+void amp2MessageSeeds()
+{
+    const V2DeviceCommandFactory factory(ConnectionInfo(), 1, 1);
+    const BinaryConverter &converter = *ZuvFuzz::repository().binaryConverter();
+    const DeviceSpecMini typeId(4, DeviceTypeId(176), {1});
+    const std::unique_ptr<DPreset> preset = Tebil::createDefaultPresetForType(&ZuvFuzz::repository(), typeId);
+    const auto join = [](const QList<DeviceCommand> &commands) {
+        QList<QByteArray> parts;
+        for (const DeviceCommand &c : commands)
+            parts += amp2Message(c);
+        return ZuvFuzz::joinRecords(parts);
+    };
+
+    DeviceData::Block data{};
+    data[0] = 176;
+    QByteArray password(14, '\0');
+    password[0] = 10;
+    password[1] = 14;
+    password[2] = 5;
+    const QByteArray model = ModelIdentEntry::forUpload(QStringLiteral("Seed"), 2).toByteArray();
+    write("amp2_messages", "device_data",
+          join({factory.retrieveDeviceData().first(), factory.submitDeviceData(data, QByteArray(), false, 255).first(),
+                factory.submitDeviceData(data, model + password, true, 255).first(), factory.connectionPulse(3000, 5, false)}));
+
+    const TIAddr gain{QStringLiteral("device"), QStringLiteral("input"), 0, QStringLiteral("gain")};
+    const LiveCmdGroup edit({LiveCmdGroup::liveCmdWithValue(gain, -40, false)});
+    write("amp2_messages", "presets",
+          join({factory.submitPreset(PresetInfoList::Index(3, true, 0), converter.treeToBinary(*preset), 0, 0),
+                factory.retrieveList(0x48).first(), factory.recallPreset(PresetInfoList::Index(3, true, 0), 8),
+                edit.toCommands(&factory).first(), factory.retrieveActivePreset(),
+                factory.uploadListData(255, encodeBrandMap({{QStringLiteral("k"), QStringLiteral("Brand")}}),
+                                       {4, 3, 0, 0}, false)
+                    .first(),
+                factory.retrieveList(0x44).first(), factory.erase(2).first()}));
+
+    CusConDefinition definition(QStringLiteral("Stage"), QColor(0x20, 0x40, 0x60), "seed");
+    CusConCtlDefinition level;
+    level.name = "Level";
+    level.type = CusConCtlType::Gain;
+    level.connections = {{0xFFFF0000u, TIAddr{QStringLiteral("device"), QStringLiteral("input"), 0}}};
+    definition.addControl(std::move(level));
+    CusConCtlDefinition mute;
+    mute.name = "Quiet";
+    mute.type = CusConCtlType::Mute;
+    mute.connections = {{0xFFFF0000u, TIAddr{QStringLiteral("device"), QStringLiteral("input"), 1}}};
+    definition.addControl(std::move(mute));
+    AbstractDeviceCommandFactory::CusConRecord record{};
+    const QByteArray listRecord = definition.toListRecord();
+    std::copy(listRecord.begin(), listRecord.end(), record.begin());
+    CusConValues values = definition.makeEmptyValues();
+    values.ctlValues[0].value = QVariant::fromValue(CusConGainValue{false, 3.0});
+    values.ctlValues[1].value = QVariant::fromValue(CusConMuteValue::NoState);
+    QByteArray live(27, '\0');
+    live.replace(2, 4, "seed");
+    live = live.left(27);
+    CusConValue gainValue = values.ctlValues[0];
+    const QByteArray liveGain = live + converter.cusConValueToBytes(gainValue);
+    BasicHeader liveHeader;
+    liveHeader.setType(V2DeviceCommandFactory::MsgCusConLiveCommand);
+    liveHeader.appendPayload(liveGain);
+    write("amp2_messages", "cuscons",
+          join({factory.submitCusConDefinition(0, record, definition.toDeviceBlock(0xFFFF0000u, converter)),
+                factory.retrieveCusConList().first(), factory.submitCusConValues(record, converter.cusConValuesToTlv(values)),
+                DeviceCommand(ConnectionInfo(), AbstractHeaderPtr(new BasicHeader(liveHeader))),
+                factory.retrieveCusConValues(QStringLiteral("seed")),
+                factory.retrieveCusConDefinition(QStringLiteral("seed")), factory.eraseCusCon(QStringLiteral("seed"))}));
+}
+
 void presetFileSeeds()
 {
     for (int type : {360, 252, 4000, 6401, 6501}) {
@@ -702,6 +786,7 @@ int main(int argc, char **argv)
     binarySeeds();
     presetListSeeds();
     deviceAnswerSeeds();
+    amp2MessageSeeds();
     cusConDefinitionSeeds();
     cusValueJsonSeeds();
     presetFileSeeds();

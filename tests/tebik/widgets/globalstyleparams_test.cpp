@@ -190,7 +190,8 @@ TEST(GlobalStyleParams, MappingColourMapFollowsTheGradientOrFallsBack)
                   QStringLiteral("qproperty-mappingColourMap doesn't define a gradient - using default map"));
     }
 
-    ProviderLog log;
+    // Static: the last provider stays installed for the later tests of the program.
+    static ProviderLog log;
     auto applyMap = [&](const QString &value) {
         params->applyStyle(QStringLiteral("Tebik--GlobalStyleParams { qproperty-mappingColourMap: %1; }").arg(value),
                            QString(), std::make_unique<CountingIconProvider>(&log));

@@ -1,0 +1,14 @@
+#include "tebik/widgets/abstractpresetvalueeditor.h"
+
+namespace Tebik {
+
+AbstractPresetValueEditor::AbstractPresetValueEditor(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void AbstractPresetValueEditor::setRange(double, double)
+{
+}
+
+} // namespace Tebik

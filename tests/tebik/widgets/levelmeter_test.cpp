@@ -1,0 +1,218 @@
+#include "testutil.h"
+
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/ledindicator.h"
+#include "tebik/widgets/levelmeter.h"
+
+#include <QImage>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Tebik;
+
+namespace {
+
+const QColor Bar(Qt::green);
+const QColor Background(Qt::blue);
+const QColor Alarm(Qt::red);
+
+//! A 10 x 100 px meter on a clock the test moves, redrawn every millisecond.
+class LevelMeterTest : public ::testing::Test
+{
+protected:
+    LevelMeterTest()
+    {
+        levelMeterRedrawInterval = 1;
+        meter.setTimeSource([this] { return clock; });
+        meter.setColours(Bar, Bar, Bar, 0.5);
+        meter.setBackground(Background);
+        meter.setBackgroundAlarm(Alarm);
+        meter.setFixedSize(10, 100);
+        meter.setRange(-60, 0);
+    }
+    ~LevelMeterTest() override { levelMeterRedrawInterval = 20; }
+
+    void show()
+    {
+        meter.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
+    }
+    //! Moves the clock and lets the redraw timer run.
+    void advance(qint64 ms)
+    {
+        clock += ms;
+        QTest::qWait(15);
+    }
+    QColor pixelAt(int y) { return meter.grab().toImage().pixelColor(5, y); }
+
+    qint64 clock = 1000;
+    LevelMeter meter;
+};
+
+} // namespace
+
+TEST_F(LevelMeterTest, ValuesAreNormalisedToTheScale)
+{
+    show();
+    meter.setValue(-30);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -30.0);
+    EXPECT_EQ(pixelAt(25), Background);
+    EXPECT_EQ(pixelAt(75), Bar);
+    EXPECT_EQ(pixelAt(51), Bar) << "peak mark";
+
+    // Above full scale the bar is clipped and the background turns to alarm.
+    meter.setValue(6);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), 6.0);
+    EXPECT_EQ(pixelAt(1), Bar);
+    advance(1000);
+    EXPECT_NEAR(meter.displayedValue(), -6.0, 1e-9);
+    EXPECT_EQ(pixelAt(6), Alarm);
+    EXPECT_EQ(pixelAt(50), Bar);
+}
+
+TEST_F(LevelMeterTest, ModeOneDecaysAndHoldsThePeakForTwoSeconds)
+{
+    show();
+    meter.setValue(0);
+    meter.setValue(-60);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), 0.0) << "a lower value does not pull the bar down";
+    advance(1000);
+    EXPECT_NEAR(meter.displayedValue(), -12.0, 1e-9);
+    EXPECT_EQ(pixelAt(6), Alarm) << "the full-scale peak is still held";
+    advance(1001);
+    EXPECT_NEAR(meter.displayedValue(), -60 + 60 * 0.5998, 1e-9);
+    // The peak dropped to the bar (0.6 of full scale): no alarm, no mark at the top.
+    EXPECT_EQ(pixelAt(1), Background);
+    EXPECT_EQ(pixelAt(6), Background);
+    advance(3000);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -60.0);
+    EXPECT_EQ(pixelAt(90), Background);
+}
+
+TEST_F(LevelMeterTest, ModeTwoLatchesTheAlarm)
+{
+    meter.setMeterMode(2);
+    show();
+    meter.setValue(0);
+    advance(3000);
+    advance(3000);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -60.0);
+    EXPECT_EQ(pixelAt(50), Alarm);
+
+    meter.setMeterMode(1);
+    advance(10);
+    EXPECT_EQ(pixelAt(50), Background);
+}
+
+TEST_F(LevelMeterTest, ModeZeroShowsEveryValueAsItIs)
+{
+    meter.setMeterMode(0);
+    show();
+    meter.setValue(-30);
+    meter.setValue(-45);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -45.0);
+    advance(5000);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -45.0);
+}
+
+TEST_F(LevelMeterTest, InvertedMeterGrowsFromTheTop)
+{
+    meter.setInverted(true);
+    meter.setRange(-12, 0);
+    show();
+    meter.setValue(0);
+    EXPECT_EQ(pixelAt(50), Background);
+    EXPECT_EQ(pixelAt(95), Background);
+    meter.setValue(-6);
+    EXPECT_EQ(pixelAt(25), Bar);
+    EXPECT_EQ(pixelAt(75), Background);
+    meter.setValue(-12);
+    EXPECT_EQ(pixelAt(95), Bar);
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -12.0);
+}
+
+TEST_F(LevelMeterTest, TimerRunsOnlyWhileShownAndEnabled)
+{
+    EXPECT_FALSE(meter.isRedrawTimerRunning());
+    meter.setValue(-30);
+    show();
+    EXPECT_TRUE(meter.isRedrawTimerRunning());
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -60.0) << "a shown meter starts from the bottom";
+    meter.setEnabled(false);
+    EXPECT_FALSE(meter.isRedrawTimerRunning());
+    meter.setEnabled(true);
+    EXPECT_TRUE(meter.isRedrawTimerRunning());
+    meter.setValue(-10);
+    meter.hide();
+    EXPECT_FALSE(meter.isRedrawTimerRunning());
+    meter.setValue(-5);
+    meter.show();
+    EXPECT_TRUE(meter.isRedrawTimerRunning());
+    EXPECT_DOUBLE_EQ(meter.displayedValue(), -60.0);
+}
+
+TEST(LevelMeter, ReleasesInRealTime)
+{
+    LevelMeter meter;
+    meter.setRange(-60, 0);
+    meter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
+    meter.setValue(0);
+    QTest::qWait(300);
+    // Full scale takes 5 s to fall: some release, far from the bottom.
+    EXPECT_LT(meter.displayedValue(), 0.0);
+    EXPECT_GT(meter.displayedValue(), -30.0);
+}
+
+TEST(LevelMeter, MuteStyleTakesTheGlobalColours)
+{
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    ASSERT_NE(style, nullptr);
+    LevelMeter meter;
+    meter.setFixedSize(10, 100);
+    meter.setRange(0, 1);
+    meter.setValue(1);
+    meter.setMuteStyle(true);
+    const QColor muted = meter.grab().toImage().pixelColor(5, 99);
+    meter.setMuteStyle(false);
+    const QColor normal = meter.grab().toImage().pixelColor(5, 99);
+    // The bottom pixel lies a little into the gradient.
+    auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+               && std::abs(a.blue() - b.blue()) <= 2;
+    };
+    EXPECT_TRUE(near(muted, style->meterLevelMuteLow())) << muted.name().toStdString();
+    EXPECT_TRUE(near(normal, style->meterLevelLow())) << normal.name().toStdString();
+}
+
+TEST(LedIndicator, FadeSwingsBothWaysUntilABrushIsSet)
+{
+    LedIndicator led;
+    EXPECT_EQ(led.sizeHint(), QSize(24, 24));
+    auto *animation = led.findChild<QPropertyAnimation *>();
+    ASSERT_NE(animation, nullptr);
+    led.fade(Qt::red, Qt::blue, 1000);
+    EXPECT_EQ(animation->duration(), 500);
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(led.color(), QColor(Qt::red));
+
+    QSignalSpy finished(animation, &QAbstractAnimation::finished);
+    ASSERT_TRUE(finished.wait(2000));
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Running) << "the way back starts at once";
+    EXPECT_EQ(animation->startValue().value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(animation->endValue().value<QColor>(), QColor(Qt::red));
+
+    led.setBrush(QBrush(Qt::green));
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
+    QTest::qWait(50);
+    EXPECT_EQ(led.color(), QColor(Qt::green));
+
+    led.setColor(Qt::yellow);
+    EXPECT_EQ(led.property("color").value<QColor>(), QColor(Qt::yellow));
+    led.resize(40, 30);
+    EXPECT_EQ(led.grab().toImage().pixelColor(20, 15), QColor(Qt::yellow));
+    EXPECT_NE(led.grab().toImage().pixelColor(2, 2), QColor(Qt::yellow)) << "outside the round LED";
+    led.shape = 1;
+    EXPECT_EQ(led.grab().toImage().pixelColor(2, 2), QColor(Qt::yellow));
+}

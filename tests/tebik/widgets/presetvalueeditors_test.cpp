@@ -1,0 +1,260 @@
+#include "testutil.h"
+
+#include "tebik/widgets/cautiousdoublespinbox.h"
+#include "tebik/widgets/cautiousspinbox.h"
+#include "tebik/widgets/colourbutton.h"
+#include "tebik/widgets/delay192editor.h"
+#include "tebik/widgets/delayeditor.h"
+#include "tebik/widgets/prompt.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Tebik;
+
+namespace {
+
+//! Types text into a spin box and confirms it with Return, as a user would.
+void typeInto(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+struct DelayCase {
+    const char *name;
+    bool singleSteps;
+    int setValue;
+    int expected;
+};
+
+class DelayEditorSteps : public ::testing::TestWithParam<DelayCase>
+{
+};
+
+} // namespace
+
+TEST_P(DelayEditorSteps, SetValueKeepsEvenCountsUnlessSingleSteps)
+{
+    const DelayCase c = GetParam();
+    DelayEditor editor;
+    editor.setRange(-4800, 4800);
+    editor.setSingleSampleSteps(c.singleSteps);
+    QSignalSpy emitted(&editor, &AbstractPresetValueEditor::valueChanged);
+    editor.setValue(c.setValue);
+    EXPECT_EQ(editor.samplesBox()->value(), c.expected);
+    EXPECT_EQ(editor.numericValue(), c.expected);
+    ASSERT_EQ(emitted.count(), 1);
+    EXPECT_EQ(emitted.at(0).at(0).value<QVariant>(), QVariant(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelayEditorSteps,
+                         ::testing::Values(DelayCase{"evenUp", false, 7, 6}, DelayCase{"evenNeg", false, -3, -2},
+                                           DelayCase{"single", true, 7, 7}, DelayCase{"singleNeg", true, -3, -3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DelayEditor, MillisecondsTypedBecomeWholeSamples)
+{
+    for (bool single : {false, true}) {
+        QWidget window;
+        auto *editor = new DelayEditor(&window);
+        editor->setRange(0, 4800);
+        editor->setReadOnly(false);
+        editor->setSingleSampleSteps(single);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        typeInto(editor->msBox(), QStringLiteral("0.15"));
+        EXPECT_EQ(editor->samplesBox()->value(), single ? 7 : 6) << single;
+        // A count typed into the samples box itself stays as typed.
+        typeInto(editor->samplesBox(), QStringLiteral("9"));
+        EXPECT_EQ(editor->samplesBox()->value(), 9) << single;
+    }
+}
+
+TEST(DelayEditor, DerivedFieldsShowEveryUnit)
+{
+    DelayEditor editor;
+    editor.setRange(0, 4800);
+    editor.setValue(48);
+    EXPECT_EQ(editor.msBox()->text(), QStringLiteral("1.00 ms"));
+    EXPECT_EQ(editor.mmBox()->text(), QStringLiteral("343 mm"));
+    EXPECT_EQ(editor.mBox()->text(), QStringLiteral("0.34 m"));
+    EXPECT_EQ(editor.ftBox()->text(), QStringLiteral("1.13 ft"));
+    EXPECT_TRUE(editor.mBox()->isHidden());
+    EXPECT_TRUE(editor.msBox()->isReadOnly());
+    EXPECT_EQ(editor.msBox()->buttonSymbols(), QAbstractSpinBox::NoButtons);
+    EXPECT_EQ(editor.samplesBox()->objectName(), QStringLiteral("delaySamplesBox"));
+
+    // A new rate or temperature refreshes the values but not the ranges.
+    editor.setSampleRate(96000);
+    EXPECT_EQ(editor.msBox()->text(), QStringLiteral("0.50 ms"));
+    EXPECT_DOUBLE_EQ(editor.msBox()->maximum(), 100.0);
+    editor.setTemperature(0.0);
+    EXPECT_NEAR(editor.mmBox()->value(), 331.3 / 2, 0.5);
+    editor.setReducedDecimals(true);
+    EXPECT_EQ(editor.msBox()->decimals(), 1);
+    EXPECT_EQ(editor.ftBox()->decimals(), 1);
+}
+
+TEST(DelayEditor, RangeCoversEveryBox)
+{
+    DelayEditor editor;
+    editor.setRange(0, 4800);
+    EXPECT_EQ(editor.samplesBox()->minimum(), 0);
+    EXPECT_EQ(editor.samplesBox()->maximum(), 4801);
+    EXPECT_DOUBLE_EQ(editor.msBox()->minimum(), 0.0);
+    EXPECT_DOUBLE_EQ(editor.msBox()->maximum(), 100.0);
+    EXPECT_NEAR(editor.mmBox()->maximum(), 34321, 1);
+    EXPECT_NEAR(editor.mBox()->maximum(), 34.32, 0.01);
+    EXPECT_NEAR(editor.ftBox()->maximum(), 112.6, 0.1);
+
+    editor.configureSubEditors(false, true, false, true);
+    EXPECT_TRUE(editor.msBox()->isHidden());
+    EXPECT_FALSE(editor.mmBox()->isHidden());
+    EXPECT_TRUE(editor.ftBox()->isHidden());
+    EXPECT_FALSE(editor.mBox()->isHidden());
+}
+
+TEST(Delay192Editor, ShowsTheValueInTheChosenUnit)
+{
+    Delay192Editor editor;
+    editor.setRange(0, 192000);
+    QSignalSpy emitted(&editor, &AbstractPresetValueEditor::valueChanged);
+    editor.setValue(192u);
+    EXPECT_EQ(editor.valueBox()->cleanText(), QStringLiteral("1.00"));
+    EXPECT_EQ(emitted.count(), 1);
+    emitted.clear();
+
+    struct {
+        D192UnitSelectorModel::Unit unit;
+        const char *text;
+    } cases[] = {{D192UnitSelectorModel::SamplesCurrent, "48"},
+                 {D192UnitSelectorModel::Samples192, "192"},
+                 {D192UnitSelectorModel::Mm, "343"},
+                 {D192UnitSelectorModel::M, "0.343"},
+                 {D192UnitSelectorModel::Ms, "1.00"}};
+    for (const auto &c : cases) {
+        editor.unitBox()->setCurrentIndex(editor.unitBox()->findData(QVariant::fromValue(c.unit)));
+        EXPECT_EQ(editor.unit(), c.unit);
+        EXPECT_EQ(editor.valueBox()->cleanText(), QString::fromLatin1(c.text));
+    }
+    // Switching units is only a change of view.
+    EXPECT_EQ(emitted.count(), 0);
+    EXPECT_EQ(editor.numericValue(), 192.0);
+    EXPECT_EQ(editor.valueBox()->property("blockPos").toString(), QStringLiteral("left"));
+    EXPECT_EQ(editor.unitBox()->property("blockPos").toString(), QStringLiteral("right"));
+}
+
+TEST(Delay192Editor, TypedValuesBecomeInternalUnits)
+{
+    QWidget window;
+    auto *editor = new Delay192Editor(&window);
+    editor->setRange(0, 192000);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy emitted(editor, &AbstractPresetValueEditor::valueChanged);
+    typeInto(editor->valueBox(), QStringLiteral("2.5"));
+    ASSERT_EQ(emitted.count(), 1);
+    EXPECT_EQ(emitted.at(0).at(0).value<QVariant>(), QVariant(480u));
+    editor->unitBox()->setCurrentIndex(editor->unitBox()->findData(QVariant::fromValue(D192UnitSelectorModel::SamplesCurrent)));
+    typeInto(editor->valueBox(), QStringLiteral("7"));
+    EXPECT_EQ(editor->numericValue(), 28.0);
+    EXPECT_DOUBLE_EQ(editor->valueBox()->maximum(), 48000.0);
+}
+
+TEST(Delay192Editor, TotalLabelWarnsOnlyAboveTheLimit)
+{
+    Delay192Editor editor;
+    editor.setRange(0, 192000);
+    EXPECT_TRUE(editor.totalLabel()->isHidden());
+    editor.setTotalDelay(384u, std::nullopt);
+    EXPECT_FALSE(editor.totalLabel()->isHidden());
+    EXPECT_EQ(editor.totalLabel()->text(), QStringLiteral("Σ 2.00 ms"));
+    EXPECT_FALSE(editor.totalLabel()->property("isOverflow").toBool());
+    EXPECT_TRUE(editor.totalLabel()->toolTip().isEmpty());
+
+    editor.setTotalDelay(384u, 576u);
+    EXPECT_TRUE(editor.totalLabel()->property("isOverflow").toBool());
+    EXPECT_EQ(editor.totalLabel()->toolTip(), QStringLiteral("Total delay (3.00 ms) exceeds device limit (2.00 ms)."));
+
+    editor.unitBox()->setCurrentIndex(editor.unitBox()->findData(QVariant::fromValue(D192UnitSelectorModel::Samples192)));
+    EXPECT_EQ(editor.totalLabel()->text(), QStringLiteral("Σ 384 i.u. (1/192 ms)"));
+
+    editor.setTotalDelay(384u, std::nullopt);
+    EXPECT_FALSE(editor.totalLabel()->property("isOverflow").toBool());
+    EXPECT_TRUE(editor.totalLabel()->toolTip().isEmpty());
+    editor.setTotalDelay(std::nullopt, std::nullopt);
+    EXPECT_TRUE(editor.totalLabel()->isHidden());
+
+    editor.setOverflow(true);
+    EXPECT_TRUE(editor.valueBox()->property("isOverflow").toBool());
+}
+
+TEST(Delay192Editor, ReplacedUnitListKeepsTheValue)
+{
+    Delay192Editor editor;
+    editor.setRange(0, 192000);
+    editor.setValue(960u);
+    editor.setAvailableUnits({D192UnitSelectorModel::Samples192, D192UnitSelectorModel::Ms});
+    EXPECT_EQ(editor.unitBox()->count(), 2);
+    EXPECT_EQ(editor.unit(), D192UnitSelectorModel::Samples192);
+    EXPECT_EQ(editor.valueBox()->cleanText(), QStringLiteral("960"));
+    EXPECT_EQ(editor.unitBox()->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("internal unit (1/192 ms)"));
+}
+
+namespace {
+
+class ColourPrompt : public Prompt
+{
+public:
+    QColor getColour(const QColor &initial, QWidget *, const QString &title) override
+    {
+        initials.append(initial);
+        titles.append(title);
+        return answer;
+    }
+    QList<QColor> initials;
+    QStringList titles;
+    QColor answer;
+};
+
+} // namespace
+
+TEST(ColourButton, DialogChoiceIsEmittedAndCancelChangesNothing)
+{
+    ColourPrompt prompt;
+    Prompt::install(&prompt);
+    ColourButton button;
+    button.setTitle(QStringLiteral("Pick"));
+    QSignalSpy emitted(&button, &AbstractPresetValueEditor::valueChanged);
+    button.setValue(QVariant(QColor(Qt::red)));
+    EXPECT_EQ(emitted.count(), 0);
+
+    prompt.answer = QColor(Qt::blue);
+    QTest::mouseClick(button.button(), Qt::LeftButton);
+    ASSERT_EQ(emitted.count(), 1);
+    EXPECT_EQ(emitted.at(0).at(0).value<QVariant>().value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(prompt.initials.value(0), QColor(Qt::red));
+    EXPECT_EQ(prompt.titles.value(0), QStringLiteral("Pick"));
+    EXPECT_EQ(button.button()->icon().pixmap(23, 23).toImage().pixelColor(10, 10), QColor(Qt::blue));
+
+    prompt.answer = QColor();
+    QTest::mouseClick(button.button(), Qt::LeftButton);
+    EXPECT_EQ(emitted.count(), 1);
+    EXPECT_EQ(button.colour(), QColor(Qt::blue));
+    EXPECT_EQ(button.numericValue(), 1.0);
+
+    // Style-sheet states set on the editor reach the button.
+    button.setProperty("dirty", true);
+    EXPECT_TRUE(button.button()->property("dirty").toBool());
+    Prompt::install(nullptr);
+}

@@ -1,0 +1,287 @@
+#include "amp2fixture.h"
+
+#include "tebik/device/device.h"
+#include "tebik/device/presetlistsynceramp2.h"
+#include "tebik/device/retrievedevicedatarequest.h"
+#include "tebik/device/submitdevicedatarequest.h"
+#include "tebik/preset/modelidententry.h"
+#include "tebik/preset/presetcontext.h"
+#include "tebik/protocol/monitoringdata.h"
+#include "tebil/mock/amp2descriptionblob.h"
+#include "tebil/mock/amp2monitoring.h"
+#include "tebil/mock/demomodeltable.h"
+
+#include "logcapture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Amp2Test;
+using Tebik::BasicHeader;
+using Tebik::DeviceCommand;
+using ZuvTest::LogCapture;
+using ZuvTest::RequestSpy;
+using ZuvTest::waitUntil;
+
+namespace {
+
+struct StatusCase
+{
+    const char *name;
+    quint8 type;
+    bool request;
+    QByteArray payload;
+    quint32 status; //!< 0: answered
+    const char *log;
+};
+
+class Amp2Dispatch : public Amp2Fixture, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+} // namespace
+
+TEST_P(Amp2Dispatch, ChecksTheCrtWordAndType)
+{
+    LogCapture log;
+    const StatusCase &c = GetParam();
+    const Answer a = answer(rawCommand(c.type, c.request, c.payload));
+    EXPECT_EQ(a.status, c.status);
+    if (c.log) {
+        EXPECT_TRUE(log.contains(QtWarningMsg, QString::fromLatin1(c.log))) << log.lines().join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Amp2Dispatch,
+    ::testing::Values(
+        StatusCase{"NoCrtWord", 1, false, QByteArray("\x00\x00", 2), 1, "contains no msg"},
+        StatusCase{"DisallowedCrtBit", 1, false, QByteArray("\x02\x00\x00\x00", 4), 1,
+                   "contains unsupported CRT flags 0b10"},
+        StatusCase{"HighCrtBitsUnchecked", 1, false, QByteArray("\x00\x01\x00\x00", 4), 0, nullptr},
+        StatusCase{"EraseBitsAllowed", 7, false, QByteArray("\x07\x00\x00\x00", 4), 0, nullptr},
+        StatusCase{"EraseBit3Refused", 7, false, QByteArray("\x08\x00\x00\x00", 4), 1, "unsupported CRT flags"},
+        StatusCase{"EraseAsRequest", 7, true, QByteArray(4, '\0'), 1, nullptr},
+        StatusCase{"Type10", 10, false, QByteArray(4, '\0'), 1, "Unsupported cmd: 10"},
+        StatusCase{"Type17", 17, false, QByteArray(4, '\0'), 1, "Unsupported cmd: 17"},
+        StatusCase{"Type0", 0, true, QByteArray(4, '\0'), 1, "Unsupported cmd: 0"},
+        StatusCase{"ShortConnection", 9, false, QByteArray(7, '\0'), 1, nullptr},
+        StatusCase{"ShortDeviceData", 2, false, QByteArray(69, '\0'), 1, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Amp2Fixture, StartsWithItsDescriptionAndAnEmptyStore)
+{
+    EXPECT_EQ(device->uniqueId(), Uid);
+    EXPECT_EQ(device->libraryVersion(), 255);
+    EXPECT_FALSE(device->isDirty());
+    EXPECT_EQ(device->presetList().entries().size(), 0);
+    EXPECT_EQ(device->presetStore().keys(), QList<Tebik::PresetInfoList::Index>{Tebil::Amp2MockDevice::LiveSlot});
+    ASSERT_EQ(device->descriptionEntries().size(), 1);
+    const QByteArray blob = device->descriptionEntries().first();
+    EXPECT_EQ(blob.size(), 50 + 66 + 10);
+    EXPECT_EQ(Tebik::ModelIdentEntry::fromBytes(blob.left(50)).modelName(), QStringLiteral("Virtual Device"));
+    EXPECT_EQ(Tebik::ModelIdentEntry::fromBytes(blob.left(50)).modelId(), ModelId);
+    EXPECT_EQ(blob.right(10), Tebil::amp2InitialDescriptionBlob(ModelId).right(10));
+    EXPECT_EQ(device->livePreset()->context()->deviceTypeId(), amp2TypeId());
+    auto *syncer = qobject_cast<Tebik::PresetListSyncerAmp2 *>(device->presetListSyncer());
+    ASSERT_NE(syncer, nullptr);
+    EXPECT_FALSE(syncer->hasPowerAmpLists());
+    EXPECT_TRUE(qobject_cast<Tebik::PresetListSyncerAmp2 *>(makeDevice(177, false)->presetListSyncer())
+                    ->hasPowerAmpLists());
+}
+
+TEST_F(Amp2Fixture, DeviceDataReadCarriesTheBlockAndTheDescription)
+{
+    const Answer raw = answer(factory()->retrieveDeviceData().first());
+    ASSERT_EQ(raw.status, 0u);
+    EXPECT_EQ(raw.block.size(), 2 + 68 + 126);
+    EXPECT_EQ(raw.block.left(2), QByteArray(2, '\0'));
+    EXPECT_EQ(raw.block.mid(70), device->descriptionEntries().first());
+    EXPECT_TRUE(raw.header.testFlag(BasicHeader::RES));
+    EXPECT_EQ(raw.header.uniqueId(), Uid);
+
+    auto *request = new Tebik::RetrieveDeviceDataRequest(device.get());
+    RequestSpy spy(request);
+    Tebik::DeviceData read;
+    QByteArrayList blobs;
+    QObject::connect(request, &Tebik::AbstractRequest::finished, device.get(), [&] {
+        read = request->deviceData();
+        blobs = request->descriptionEntries();
+    });
+    request->start();
+    finish(spy);
+    EXPECT_EQ(spy.finished, 1);
+    EXPECT_EQ(read.deviceTypeId(), Amp2Type);
+    EXPECT_EQ(blobs, device->descriptionEntries());
+}
+
+TEST_F(Amp2Fixture, DeviceDataWriteReplacesTheBlock)
+{
+    QSignalSpy changed(device.get(), &Tebik::Device::deviceDataChanged);
+    Tebik::DeviceData data = amp2Data();
+    (*data.rawBlock())[40] = 'Q';
+    RequestSpy spy(device->createSubmitDeviceDataRequest(data, QByteArray(), false, 255));
+    finish(spy);
+    EXPECT_EQ(spy.finished, 1);
+    EXPECT_EQ(device->deviceData(), data);
+    EXPECT_GE(changed.count(), 1);
+}
+
+TEST_F(Amp2Fixture, DescriptionWriteRenamesTheModel)
+{
+    QSignalSpy changed(device.get(), &Tebik::Device::deviceDataChanged);
+    const QByteArray before = device->descriptionEntries().first();
+    const QByteArray entry = Tebik::ModelIdentEntry::forUpload(QStringLiteral("Stage Left"), 0x0B0B).toByteArray();
+    RequestSpy spy(device->createSubmitDeviceDataRequest(Tebik::DeviceData(), entry, true, 255));
+    finish(spy);
+    EXPECT_EQ(spy.finished, 1);
+    const QByteArray after = device->descriptionEntries().first();
+    EXPECT_EQ(after.left(50), entry);
+    EXPECT_EQ(after.mid(50), before.mid(50));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Tebik::deviceTypeIdOf(device.get()).firstModelId(), 0x0B0B);
+
+    // A shorter model entry still leaves a well-formed blob behind.
+    QByteArray shortEntry = entry.left(30);
+    shortEntry[1] = 30;
+    ASSERT_EQ(answer(rawCommand(2, false, QByteArray("\x01\x00", 2) + shortEntry)).status, 0u);
+    EXPECT_EQ(device->descriptionEntries().first().size(), 126);
+    EXPECT_EQ(quint8(device->descriptionEntries().first().at(1)), 50);
+    EXPECT_EQ(quint8(device->descriptionEntries().first().at(50)), 5);
+}
+
+TEST_F(Amp2Fixture, PasswordEntrySetsTheHashAndOptionFlags)
+{
+    const QByteArray hash("\x11\x22\x33\x44\x55\x66\x77\x88", 8);
+    const auto write = [&](quint8 flags) {
+        QByteArray entry(14, '\0');
+        entry[0] = 10;
+        entry[1] = 14;
+        entry[2] = char(flags);
+        entry.replace(6, 8, hash);
+        return answer(rawCommand(2, false, QByteArray("\x01\x00", 2) + entry)).status;
+    };
+    LogCapture log;
+    ASSERT_EQ(write(0x05), 0u);
+    EXPECT_EQ(device->passwordHash(), hash);
+    EXPECT_TRUE(device->deviceData().optionFlags() & 0x02);
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Mock -> setPw. flags: 0b101 pwHash: set")));
+    EXPECT_FALSE(log.lines().join('\n').contains(QStringLiteral("1122334455667788")));
+
+    ASSERT_EQ(write(0x0A), 0u);
+    EXPECT_EQ(device->passwordHash(), hash);
+    EXPECT_TRUE(device->deviceData().optionFlags() & 0x04);
+    ASSERT_EQ(write(0x02), 0u);
+    EXPECT_EQ(device->passwordHash(), hash) << "bit 0 clear leaves the hash";
+    EXPECT_FALSE(device->deviceData().optionFlags() & 0x04);
+    EXPECT_TRUE(device->deviceData().optionFlags() & 0x02);
+
+    ASSERT_EQ(write(0x01), 0u);
+    EXPECT_TRUE(device->passwordHash().isEmpty());
+    EXPECT_FALSE(device->deviceData().optionFlags() & 0x02);
+}
+
+TEST_F(Amp2Fixture, LiveModeMonitorsUntilItsTimeOut)
+{
+    QSignalSpy monitoring(device.get(), &Tebik::Device::receivedMonitoringData);
+    LogCapture log;
+    ASSERT_EQ(answer(factory()->connectionPulse(300, 5, false)).status, 0u);
+    EXPECT_TRUE(device->isLiveModeActive());
+    EXPECT_TRUE(device->isMonitoring());
+    EXPECT_EQ(device->monitoringInterval(), 50);
+
+    ASSERT_TRUE(waitUntil([&] { return monitoring.count() >= 2; }, 2000));
+    const auto data = monitoring.at(0).at(1).value<Tebik::MonitoringData>();
+    EXPECT_EQ(monitoring.at(0).at(0).value<Tebik::Device *>(), device.get());
+    EXPECT_EQ(monitoring.at(0).at(2).toInt(), 0);
+    EXPECT_EQ(data.payload().size(), 172);
+    EXPECT_EQ(data.inputCount(), 12);
+    EXPECT_EQ(data.outputCount(), 4);
+
+    ASSERT_TRUE(waitUntil([&] { return !device->isMonitoring(); }, 3000));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Mock: Live Mode connection timed out")));
+    const int ticks = monitoring.count();
+    QTest::qWait(120);
+    EXPECT_EQ(monitoring.count(), ticks);
+
+    ASSERT_EQ(answer(factory()->connectionPulse(1000, 5, false)).status, 0u);
+    ASSERT_EQ(answer(factory()->connectionPulse(1000, 0, false)).status, 0u);
+    EXPECT_FALSE(device->isMonitoring()) << "period 0 stops monitoring at once";
+    EXPECT_TRUE(device->isLiveModeActive());
+}
+
+TEST_F(Amp2Fixture, OfflineDeviceSendsNoMonitoringData)
+{
+    QSignalSpy monitoring(device.get(), &Tebik::Device::receivedMonitoringData);
+    ASSERT_EQ(answer(factory()->connectionPulse(2000, 1, false)).status, 0u);
+    device->setOnline(false);
+    QTest::qWait(80);
+    EXPECT_EQ(monitoring.count(), 0);
+    EXPECT_TRUE(device->isMonitoring());
+    device->setOnline(true);
+    ASSERT_TRUE(waitUntil([&] { return monitoring.count() >= 1; }, 2000));
+}
+
+TEST(Amp2Monitoring, PayloadParsesWithLevelsMasksAndInputTypes)
+{
+    Tebil::MonitoringLevels levels{};
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = 0.1f * float(i);
+    levels[3] = 1.5f;
+    levels[13] = 2.0f;
+    const QByteArray payload = Tebil::amp2MonitoringPayload(levels, {1, 2, 3});
+    ASSERT_EQ(payload.size(), 172);
+    const Tebik::MonitoringData data(payload);
+    ASSERT_TRUE(data.isValid());
+    EXPECT_EQ(data.inputCount(), 12);
+    EXPECT_EQ(data.outputCount(), 4);
+    ASSERT_EQ(data.inputLevels().size(), 12);
+    EXPECT_FLOAT_EQ(data.inputLevels().at(3), 1.5f);
+    EXPECT_FLOAT_EQ(data.outputLevels().at(1), 2.0f);
+    EXPECT_TRUE(data.testStatusBit(0) && data.testStatusBit(1) && data.testStatusBit(2));
+    EXPECT_FALSE(data.testStatusBit(3));
+    EXPECT_EQ(data.statusByte(0), 42);
+    EXPECT_EQ(data.statusByte(3), 42);
+    EXPECT_FALSE(data.hasEntry(4));
+
+    const char *signal = payload.constData() + 40;
+    EXPECT_EQ(qFromLittleEndian<quint32>(signal), 0xFFEu) << "level 0 is silent";
+    EXPECT_EQ(qFromLittleEndian<quint32>(signal + 4), 0x008u | 0x400u | 0x800u) << "levels above 0.99 clip";
+    EXPECT_EQ(QByteArray(signal + 8, 8), QByteArray("\x01\x02\x03\x10\x10\x10\x10\x10", 8));
+
+    // Output 1 has level 2: gain record 1/2, byte 2 * 50 + 100.
+    const char *record = payload.constData() + 124 + 12;
+    float inverse;
+    std::memcpy(&inverse, record + 4, 4);
+    EXPECT_FLOAT_EQ(inverse, 0.5f);
+    EXPECT_EQ(qFromLittleEndian<quint32>(record + 8), 200u);
+}
+
+TEST(Amp2Monitoring, LevelsComeFromTheSharedGeneratorAndStayFinite)
+{
+    EXPECT_EQ(Tebil::monitoringLevel(0), 0.0f);
+    EXPECT_NEAR(Tebil::monitoringLevel(0x80000000u), float(std::log(2.0) / 4 * 0.9), 1e-6);
+    for (quint32 draw : {0xFFFFFFFFu, 0xFFFFFF80u, 0xFFFFFFF0u})
+        EXPECT_TRUE(std::isfinite(Tebil::monitoringLevel(draw))) << draw;
+
+    std::mt19937 copy = Tebil::monitoringGenerator();
+    const Tebil::MonitoringLevels levels = Tebil::drawMonitoringLevels();
+    for (float level : levels)
+        EXPECT_EQ(level, Tebil::monitoringLevel(quint32(copy())));
+    EXPECT_EQ(std::mt19937::default_seed, 5489u);
+}
+
+TEST(Amp2DemoModelTable, HoldsSixRecordsWithTheirEntries)
+{
+    const QByteArray table = Tebil::demoModelTable();
+    EXPECT_EQ(table.size(), 4 + 6 * 152 + 9 * 4);
+    EXPECT_EQ(table.left(4), QByteArray(4, '\0'));
+    const char *second = table.constData() + 4 + 152 + 4;
+    EXPECT_EQ(quint8(second[1]), 1);
+    EXPECT_EQ(quint8(second[2]), 2);
+    EXPECT_EQ(QByteArray(second + 64), QByteArray("2Way Speaker"));
+    EXPECT_EQ(qFromLittleEndian<quint32>(second + 152 + 4), 7u);
+}
