@@ -162,7 +162,7 @@ public:
 private:
     //! The connected inputs of output i.
     std::vector<Tebik::AudioSystem::Input> inputsOf(std::size_t output) const;
-    //! Drive of every slot for the beam filters at the current frequency.
+    //! Throws std::invalid_argument unless every beam channel has a non-null beam filter.
     void checkBeamFilters(const FilterList &beamFilters) const;
     const Tebik::AudioSystem::Speaker &firstSpeaker() const;
 

@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -338,9 +339,12 @@ TEST(BeamsteeringArray, FarFieldIntensityPointsAwayFromTheElement)
 
 TEST(BeamsteeringArray, ZeroBeamFiltersGiveASilentField)
 {
-    BeamsteeringArray array = arrayOf(pistonColumn(beamSlots(3)));
+    Column column = pistonColumn(beamSlots(3));
+    column.system.speakers[1].radiators[0] = omniRadiator(1.0f); // one element with a radiated power
+    BeamsteeringArray array = arrayOf(std::move(column));
     array.setFrequency(800.0, kPoints);
     array.computeGradients(kPoints);
+    EXPECT_GT(array.acousticField(beamFilters({0.0, 1.0, 0.0})).radiatedPower, 0.0);
     const BeamsteeringArray::AcousticField field = array.acousticField(beamFilters({0.0, 0.0, 0.0}));
     EXPECT_EQ(field.radiatedPower, 0.0);
     for (double v : field.intensity)
