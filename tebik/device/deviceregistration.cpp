@@ -4,6 +4,7 @@
 #include "tebik/device/abstractrequest.h"
 #include "tebik/device/connectionpulser.h"
 #include "tebik/device/device.h"
+#include "tebik/device/firmwareuploader.h"
 #include "tebik/protocol/livecmdgroup.h"
 
 #include <QMetaType>
@@ -19,6 +20,7 @@ void registerDeviceLibrary()
         qRegisterMetaType<ConnectionPulser::ConnectionState>("Tebik::ConnectionPulser::ConnectionState");
         qRegisterMetaType<ConnectionPulser::ErrorCode>("Tebik::ConnectionPulser::ErrorCode");
         qRegisterMetaType<LiveCmdGroup>("Tebik::LiveCmdGroup");
+        qRegisterMetaType<FirmwareUploader::Status>("Tebik::FirmwareUploader::Status");
         return true;
     }();
     Q_UNUSED(registered)

@@ -43,10 +43,11 @@ void Placement::rotateToParent(Point3d &v) const
     v.z = sin1 * d.x - sin3 * cos1 * d.y + cos3 * cos1 * d.z;
 }
 
-Point3d Placement::toParent(Point3d point) const
+Point3d Placement::map(const Point3d &local) const
 {
-    rotateToParent(point);
-    return {point.x + position.x, point.y + position.y, point.z + position.z};
+    Point3d p = local;
+    rotateToParent(p);
+    return {p.x + position.x, p.y + position.y, p.z + position.z};
 }
 
 } // namespace Tebik

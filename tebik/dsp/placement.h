@@ -18,12 +18,12 @@ public:
 
     //! Replaces \a point, given in the parent frame, by its local coordinates.
     void toLocal(Point3d &point) const;
+    //! The inverse of toLocal: a point in local coordinates, given in the parent frame.
+    Point3d map(const Point3d &local) const;
     //! Turns a vector given in the local frame into the parent's axes: mirror first, then the transposed rotation.
     void rotateToParent(Point3d &vector) const;
     //! The inverse of rotateToParent: the rotation, then the mirror.
     void rotateToLocal(Point3d &vector) const;
-    //! A point in the local frame in parent coordinates; toLocal undoes it.
-    Point3d toParent(Point3d point) const;
 
     Point3d position;
     double angle1 = 0.0;

@@ -1,5 +1,6 @@
 #include "tebik/widgets/preseteditorstyle.h"
 
+#include "tebik/widgets/globalstyleparams.h"
 #include "tebil/db/liststyle.h"
 
 namespace Tebik {
@@ -18,9 +19,15 @@ PresetEditorStyle &PresetEditorStyle::instance()
 {
     static PresetEditorStyle *const style = [] {
         auto *created = new PresetEditorStyle(defaultTableHighlight());
-        // The list models of the database layer cannot see this record; they
-        // read its weak colour through the source installed here.
+        // The list models of the database layer cannot see the style records;
+        // they read their row colours and the warning icon through the
+        // sources installed here.
         Tebil::setWeakRowColourSource([] { return PresetEditorStyle::instance().weakColour; });
+        Tebil::setAlertRowColourSource([] { return PresetEditorStyle::instance().alertColour; });
+        Tebil::setWarningRowIconSource([] {
+            GlobalStyleParams *style = GlobalStyleParams::instance();
+            return style ? style->icon(QStringLiteral("warning"), 3) : QIcon();
+        });
         return created;
     }();
     return *style;

@@ -382,6 +382,17 @@ void AbstractPersistentObject::refreshFromRecord(const QSqlRecord &record)
     }
 }
 
+namespace {
+
+//! Begins a transaction; true when the connection was inside one already (an open
+//! connection refuses BEGIN only there), which the new one then joins.
+bool beginOrJoin(QSqlDatabase &db)
+{
+    return !db.transaction() && db.isOpen();
+}
+
+} // namespace
+
 void AbstractPersistentObject::remove()
 {
     const int ownId = id();
@@ -391,7 +402,9 @@ void AbstractPersistentObject::remove()
     QSqlDatabase db = database();
     ChangeScheduler *scheduler = changeScheduler();
     const ChangeScheduler::Batch pending = scheduler ? scheduler->pending() : ChangeScheduler::Batch();
-    db.transaction();
+    // Inside a transaction of the caller this one joins it: the caller's
+    // transaction commits or rolls back the whole, so a failure goes to it.
+    const bool joined = beginOrJoin(db);
     try {
         // The reload below refreshes the surviving objects from their rows, which
         // would undo edits still waiting to be written. This object's own edits
@@ -400,6 +413,8 @@ void AbstractPersistentObject::remove()
             scheduler->flushAllBut(this);
         deleteFromDb();
     } catch (const Tebik::DbTransactionFailed &e) {
+        if (joined)
+            throw;
         qCritical() << e.what();
         db.rollback();
         if (scheduler)
@@ -407,12 +422,13 @@ void AbstractPersistentObject::remove()
         return;
     } catch (...) {
         // Never leave the connection inside a transaction.
-        db.rollback();
-        if (scheduler)
+        if (!joined)
+            db.rollback();
+        if (scheduler && !joined)
             scheduler->requeue(pending);
         throw;
     }
-    if (db.commit()) {
+    if (joined || db.commit()) {
         mRemoved = true;
         if (mModel)
             Q_EMIT mModel->objectAboutToBeRemoved(this);
@@ -432,24 +448,32 @@ bool AbstractPersistentObject::runTransaction(const std::function<void()> &funct
     QSqlDatabase db = database();
     ChangeScheduler *scheduler = changeScheduler();
     const ChangeScheduler::Batch pending = scheduler ? scheduler->pending() : ChangeScheduler::Batch();
-    db.transaction();
+    // A transaction begun inside another joins it; only the outermost ends it.
+    const bool joined = beginOrJoin(db);
     try {
         if (scheduler)
             scheduler->flush();
         if (function)
             function();
     } catch (const Tebik::DbTransactionFailed &e) {
+        // The owner of the transaction rolls back the whole of it.
+        if (joined)
+            throw;
         qCritical() << e.what();
         db.rollback();
         if (scheduler)
             scheduler->requeue(pending);
         return false;
     } catch (...) {
-        db.rollback();
-        if (scheduler)
-            scheduler->requeue(pending);
+        if (!joined) {
+            db.rollback();
+            if (scheduler)
+                scheduler->requeue(pending);
+        }
         throw;
     }
+    if (joined)
+        return true;
     if (!db.commit()) {
         qCritical() << "Failed carrying out sql on" << metaObject()->className() << ":" << id()
                     << db.lastError().text();

@@ -9,9 +9,30 @@
 
 namespace Tebil {
 
+namespace {
+
+//! Whether writing target would replace the source file itself. A link is
+//! replaced by the final rename, not the file it names.
+bool isSourceFile(const QString &target, const QString &sourceFile)
+{
+    const QFileInfo info(target);
+    if (info.isSymLink())
+        return false;
+    const QString canonical = info.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(sourceFile).canonicalFilePath();
+}
+
+} // namespace
+
 int writeDatabaseExport(const QString &connection, const QString &target, const QString &sourceFile,
                         const QStringList &tableStatements, const ExportFill &fill)
 {
+    // The export would take the place of the database it is read from, under
+    // the open connection of its owner.
+    if (isSourceFile(target, sourceFile)) {
+        qWarning() << "Refusing to export a database over itself:" << target;
+        return 2;
+    }
     // A dangling link counts too: writing straight to it would create the
     // file it points to instead of replacing the link.
     const bool viaSibling = pathExists(target);

@@ -6,6 +6,8 @@ namespace Tebil {
 
 namespace {
 std::atomic<ListColourSource> weakSource{nullptr};
+std::atomic<ListColourSource> alertSource{nullptr};
+std::atomic<ListIconSource> warningIconSource{nullptr};
 } // namespace
 
 void setWeakRowColourSource(ListColourSource source)
@@ -17,6 +19,28 @@ QColor weakRowColour()
 {
     const ListColourSource source = weakSource.load();
     return source ? source() : QColor(Qt::gray);
+}
+
+void setAlertRowColourSource(ListColourSource source)
+{
+    alertSource.store(source);
+}
+
+QColor alertRowColour()
+{
+    const ListColourSource source = alertSource.load();
+    return source ? source() : QColor(Qt::red);
+}
+
+void setWarningRowIconSource(ListIconSource source)
+{
+    warningIconSource.store(source);
+}
+
+QIcon warningRowIcon()
+{
+    const ListIconSource source = warningIconSource.load();
+    return source ? source() : QIcon();
 }
 
 } // namespace Tebil

@@ -1,19 +1,30 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 
 namespace Tebil {
 
 /*!
- * Foreground colour of secondary rows of the list models (the "Flat" rows of
- * the measurement lists). It is a value of the widget layer's style record,
- * which lies above this library and installs itself as the source when it is
- * created; until then the record's initial colour, gray, applies.
+ * Colours and pictures of rows of the list models. They are values of the
+ * widget layer's style records, which lie above this library and install
+ * themselves as the sources when they are created; until then the initial
+ * values below apply.
  */
 using ListColourSource = QColor (*)();
+using ListIconSource = QIcon (*)();
 
-//! Passing nullptr restores the initial colour.
+//! Foreground of secondary rows (the "Flat" rows of the measurement lists);
+//! gray without a source. Passing nullptr restores the initial colour.
 void setWeakRowColourSource(ListColourSource source);
 QColor weakRowColour();
+
+//! Foreground of rows that need attention (preset lists); red without a source.
+void setAlertRowColourSource(ListColourSource source);
+QColor alertRowColour();
+
+//! Decoration of rows that need attention; a null icon without a source.
+void setWarningRowIconSource(ListIconSource source);
+QIcon warningRowIcon();
 
 } // namespace Tebil

@@ -4,6 +4,7 @@
 #include "tebik/curves/spkreader.h"
 #include "tebik/curves/spkwriter.h"
 #include "tebil/db/dberrors.h"
+#include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/db/rowfunctions.h"
 
 #include <QDebug>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -18,155 +20,11 @@
 
 namespace Tebil {
 
-MeasurementListModel::MeasurementListModel(const QString &table, const QSqlDatabase &database, QObject *parent)
-    : QSqlTableModel(parent, database)
-{
-    setTable(table);
-    setEditStrategy(QSqlTableModel::OnFieldChange);
-}
-
-MeasurementListModel::~MeasurementListModel() = default;
-
-QVariant MeasurementListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    if (role == CurveRole || role == IdRole) {
-        // Read through the base: a subclass may shift rows in its own data().
-        const int id = QSqlTableModel::data(index.sibling(index.row(), fieldIndex(QStringLiteral("id"))), Qt::EditRole).toInt();
-        if (role == IdRole)
-            return id;
-        return QVariant::fromValue(curve(id));
-    }
-    return QSqlTableModel::data(index, role);
-}
-
-QVariant MeasurementListModel::column(int id, const QString &name) const
-{
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE id=?;").arg(name, tableName()));
-    query.addBindValue(id);
-    if (!query.exec() || !query.next()) {
-        qDebug() << "No measurement" << id << "in" << tableName() << query.lastError().text();
-        return {};
-    }
-    return query.value(0);
-}
-
-Tebik::ComplexCurve curveFromSpk(const QByteArray &spk, double offsetMs)
-{
-    Tebik::SpkReader reader(std::make_unique<std::istringstream>(std::string(spk.constData(), std::size_t(spk.size()))));
-    const std::vector<std::complex<float>> values = reader.readChannel();
-    Tebik::SamplingMetaData sampling = reader.sampling;
-    sampling.offset = offsetMs;
-    QList<std::complex<float>> list;
-    list.reserve(int(values.size()));
-    for (const auto &v : values)
-        list.append(v);
-    return Tebik::ComplexCurve(list, sampling);
-}
-
-Tebik::ComplexCurve MeasurementListModel::curve(int id) const
-{
-    const QVariant blob = column(id, QStringLiteral("spk"));
-    if (!blob.isValid())
-        return {};
-    try {
-        return curveFromSpk(blob.toByteArray(), offsetMs(id));
-    } catch (const std::exception &e) {
-        qWarning() << "Unreadable measurement" << id << e.what();
-        return {};
-    }
-}
-
-double MeasurementListModel::offsetMs(int id) const
-{
-    return column(id, QStringLiteral("offset_ms")).toDouble();
-}
-
-double MeasurementListModel::measurementVoltage(int id) const
-{
-    return column(id, QStringLiteral("measurement_voltage")).toDouble();
-}
-
-std::optional<double> MeasurementListModel::measurementMicDistance(int id) const
-{
-    const QVariant v = column(id, QStringLiteral("measurement_mic_distance"));
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toDouble();
-}
-
-bool MeasurementListModel::hasId(int id) const
-{
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE id=?;").arg(tableName()));
-    query.addBindValue(id);
-    return query.exec() && query.next();
-}
-
-bool MeasurementListModel::loadAllCurves() const
-{
-    QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT id, spk FROM %1;").arg(tableName()))) {
-        qWarning() << "Failed reading measurements:" << query.lastError().text();
-        return false;
-    }
-    while (query.next()) {
-        try {
-            curveFromSpk(query.value(1).toByteArray(), 0.0);
-        } catch (const std::exception &e) {
-            qWarning() << "Unreadable measurement" << query.value(0).toInt() << e.what();
-            return false;
-        }
-    }
-    return true;
-}
-
-void MeasurementListModel::refresh()
-{
-    select();
-}
-
-bool MeasurementListModel::updateColumn(int id, const QString &name, double value, const char *what)
-{
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?;").arg(tableName(), name));
-    query.addBindValue(value);
-    query.addBindValue(id);
-    if (!query.exec()) {
-        qWarning().nospace() << "Failed storing " << what << ": " << query.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-bool MeasurementListModel::setMeasurementMicDistance(int id, double value)
-{
-    if (!updateColumn(id, QStringLiteral("measurement_mic_distance"), value, "microphone distance"))
-        return false;
-    Q_EMIT measurementMicDistanceChanged(id, value);
-    return true;
-}
-
-bool MeasurementListModel::setMeasurementVoltage(int id, double value)
-{
-    if (!updateColumn(id, QStringLiteral("measurement_voltage"), value, "measurement voltage"))
-        return false;
-    Q_EMIT measurementVoltageChanged(id, value);
-    return true;
-}
-
 namespace {
 
-bool acceptableSize(quint64 n)
+QByteArray singleChannelImage(const std::vector<std::complex<float>> &values, const Tebik::SamplingMetaData &sampling)
 {
-    return n % 16 == 1;
-}
-
-QByteArray spkImage(const std::vector<std::complex<float>> &values, const Tebik::SamplingMetaData &sampling)
-{
-    auto out = std::make_shared<std::ostringstream>();
+    auto out = std::make_shared<std::ostringstream>(std::ios_base::out | std::ios_base::binary);
     {
         Tebik::SpkWriter writer(out, sampling, 1);
         writer.writeData(values);
@@ -175,29 +33,283 @@ QByteArray spkImage(const std::vector<std::complex<float>> &values, const Tebik:
     return QByteArray(bytes.data(), int(bytes.size()));
 }
 
+double centroidDelayMs(const std::vector<std::complex<float>> &values, const Tebik::SamplingMetaData &sampling)
+{
+    return Tebik::ComplexCurve(QList<std::complex<float>>(values.cbegin(), values.cend()), sampling).energyCentreMs();
+}
+
 } // namespace
 
-int MeasurementListModel::insertMeasurement(const QString &name, const QByteArray &spk, double offsetMs)
+bool isAcceptableCurveSize(quint64 n)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO %1 (name, spk, offset_ms, measurement_voltage, measurement_mic_distance) "
-                                 "VALUES (?, ?, ?, ?, ?);")
-                      .arg(tableName()));
-    query.addBindValue(name);
-    query.addBindValue(spk);
-    query.addBindValue(offsetMs);
-    query.addBindValue(2.83);
-    query.addBindValue(4.0);
-    execOrThrow(query);
-    return query.lastInsertId().toInt();
+    return n % 16 == 1;
+}
+
+std::unique_ptr<std::istream> makeInputStream(const QByteArray &bytes)
+{
+    return std::make_unique<std::istringstream>(std::string(bytes.constData(), std::size_t(bytes.size())),
+                                                std::ios_base::in | std::ios_base::binary);
+}
+
+DecodedCurve decodeSpkBlob(const QByteArray &bytes)
+{
+    Tebik::SpkReader reader(makeInputStream(bytes));
+    // Checked before the channel is read: an unacceptable size needs no allocation.
+    if (!isAcceptableCurveSize(reader.sampling.nSamples))
+        throw Tebik::IllegalCurveSize(reader.sampling.nSamples);
+    std::vector<std::complex<float>> points = reader.readChannel();
+    return DecodedCurve(std::move(points), reader.sampling);
+}
+
+MeasurementListModel::MeasurementListModel(const QString &table, const QSqlDatabase &database, QObject *parent)
+    : QSqlQueryModel(parent)
+    , mTableName(table)
+    , mDatabase(database)
+{
+    refresh();
+}
+
+MeasurementListModel::~MeasurementListModel() = default;
+
+void MeasurementListModel::refresh()
+{
+    mDelayCache.clear();
+    mCurveCache.clear();
+    setQuery(QStringLiteral("SELECT id, name FROM %1 ORDER BY id").arg(mTableName), mDatabase);
+    if (lastError().isValid())
+        qWarning() << "Failed reading measurements of" << mTableName << ":" << lastError().text();
+    // Lookups by id and the distance fill run over every row, not the first batch.
+    fetchAllRows(this);
+}
+
+QVariant MeasurementListModel::data(const QModelIndex &index, int role) const
+{
+    if (role == CurveRole) {
+        if (!index.isValid())
+            return {};
+        return QVariant::fromValue(curve(rowIdAt(index.row())));
+    }
+    if (role == IdRole) {
+        if (!index.model())
+            return {};
+        // Read through this class: a subclass that shifts rows in its own
+        // data() would otherwise answer for the wrong row.
+        return QSqlQueryModel::data(QSqlQueryModel::index(index.row(), 0), Qt::DisplayRole);
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+int MeasurementListModel::rowIdAt(int row) const
+{
+    return QSqlQueryModel::data(QSqlQueryModel::index(row, 0), Qt::DisplayRole).toInt();
+}
+
+int MeasurementListModel::rowOfId(int id) const
+{
+    const int rows = QSqlQueryModel::rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (rowIdAt(row) == id)
+            return row;
+    }
+    return -1;
+}
+
+bool MeasurementListModel::hasId(int id) const
+{
+    QSqlQuery query(mDatabase);
+    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE id=?;").arg(mTableName));
+    query.addBindValue(id);
+    return query.exec() && query.next();
+}
+
+QString MeasurementListModel::nameAt(int id) const
+{
+    const int row = rowOfId(id);
+    if (row < 0)
+        return QString();
+    return QSqlQueryModel::data(QSqlQueryModel::index(row, 1), Qt::DisplayRole).toString();
+}
+
+DecodedCurve MeasurementListModel::curveAt(int id) const
+{
+    const auto cached = mCurveCache.constFind(id);
+    if (cached != mCurveCache.constEnd())
+        return cached.value();
+    mCurveCache.insert(id, DecodedCurve({}, Tebik::SamplingMetaData()));
+
+    QSqlQuery query(mDatabase);
+    query.prepare(QStringLiteral("SELECT spk FROM %1 WHERE id=?").arg(mTableName));
+    query.addBindValue(id);
+    QByteArray bytes;
+    if (query.exec() && query.next())
+        bytes = query.value(0).toByteArray();
+    else
+        qCritical() << "Couldn't retrieve spk from database." << query.lastError().text();
+
+    if (!bytes.isEmpty()) {
+        try {
+            mCurveCache.insert(id, decodeSpkBlob(bytes));
+        } catch (const Tebik::Exception &e) {
+            qCritical() << "Failed reading curve for id" << id << ":" << e.message();
+        } catch (const Tebik::SpkReadError &e) {
+            // A broken image is a fault of the stored data, not of the caller.
+            qCritical() << "Failed reading curve for id" << id << ":" << e.what();
+        }
+    }
+    return mCurveCache.value(id);
+}
+
+Tebik::ComplexCurve MeasurementListModel::curve(int id) const
+{
+    DecodedCurve decoded = curveAt(id);
+    Tebik::SamplingMetaData sampling = decoded.second;
+    // The curve calculators take the measurement's time offset from the grid.
+    if (!decoded.first.empty())
+        sampling.offset = offsetMs(id);
+    return Tebik::ComplexCurve(QList<std::complex<float>>(decoded.first.cbegin(), decoded.first.cend()), sampling);
+}
+
+bool MeasurementListModel::loadAllCurves() const
+{
+    QSqlQuery query(mDatabase);
+    if (!query.exec(QStringLiteral("SELECT id, spk FROM %1;").arg(mTableName))) {
+        qWarning() << "Failed reading measurements:" << query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        try {
+            mCurveCache.insert(query.value(0).toInt(), decodeSpkBlob(query.value(1).toByteArray()));
+        } catch (const Tebik::Exception &e) {
+            qDebug() << "Found broken curve in" << mTableName << ":" << e.message();
+            return false;
+        } catch (const Tebik::SpkReadError &e) {
+            qDebug() << "Found broken curve in" << mTableName << ":" << e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
+double MeasurementListModel::columnValue(const QString &column, int id) const
+{
+    // Only the table's own columns reach the statement text.
+    if (mDatabase.record(mTableName).indexOf(column) < 0) {
+        qCritical() << "No column" << column << "in" << mTableName;
+        return 0.0;
+    }
+    QSqlQuery query(mDatabase);
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE id=?").arg(column, mTableName));
+    query.addBindValue(id);
+    if (!query.exec() || !query.next()) {
+        qCritical() << "Couldn't retrieve" << column << "from db rowId" << id;
+        return 0.0;
+    }
+    return query.value(0).toDouble();
+}
+
+double MeasurementListModel::offsetMs(int id) const
+{
+    return columnValue(QStringLiteral("offset_ms"), id);
+}
+
+double MeasurementListModel::measurementVoltage(int id) const
+{
+    return columnValue(QStringLiteral("measurement_voltage"), id);
+}
+
+std::optional<double> MeasurementListModel::measurementMicDistance(int id) const
+{
+    QSqlQuery query(mDatabase);
+    query.prepare(QStringLiteral("SELECT measurement_mic_distance FROM %1 WHERE id=?").arg(mTableName));
+    query.addBindValue(id);
+    if (!query.exec() || !query.next()) {
+        qCritical() << "Couldn't retrieve measurement_mic_distance from db rowId" << id;
+        return std::nullopt;
+    }
+    const QVariant value = query.value(0);
+    if (value.isNull())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+double MeasurementListModel::delayMs(int id) const
+{
+    const auto cached = mDelayCache.constFind(id);
+    if (cached != mDelayCache.constEnd())
+        return cached.value();
+    const DecodedCurve decoded = curveAt(id);
+    const double delay = Tebik::ComplexCurve(QList<std::complex<float>>(decoded.first.cbegin(), decoded.first.cend()),
+                                             decoded.second)
+                             .onsetMs();
+    mDelayCache.insert(id, delay);
+    return delay;
+}
+
+bool MeasurementListModel::setColumn(int id, const char *column, double value, const char *failure)
+{
+    QSqlQuery query(mDatabase);
+    query.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(mTableName, QLatin1String(column)));
+    query.addBindValue(value);
+    query.addBindValue(id);
+    if (!query.exec()) {
+        qCritical() << failure << id << value << query.lastError().text();
+        return false;
+    }
+    if (qstrcmp(column, "measurement_voltage") == 0)
+        Q_EMIT measurementVoltageChanged(id, value);
+    else
+        Q_EMIT measurementMicDistanceChanged(id, value);
+    return true;
+}
+
+bool MeasurementListModel::setMeasurementVoltage(int id, double value)
+{
+    return setColumn(id, "measurement_voltage", value, "Failed setting measurement voltage");
+}
+
+bool MeasurementListModel::setMeasurementMicDistance(int id, double value)
+{
+    return setColumn(id, "measurement_mic_distance", value, "Failed setting mic distance");
+}
+
+bool MeasurementListModel::applyMicDistances(const MicDistanceMap &map)
+{
+    bool written = false;
+    const int rows = QSqlQueryModel::rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int id = rowIdAt(row);
+        if (measurementMicDistance(id))
+            continue;
+        setMeasurementMicDistance(id, map.distances.value(id, 4.0));
+        written = true;
+    }
+    return written;
+}
+
+int MeasurementListModel::insertMeasurement(const QString &name, const QByteArray &spk, double offsetMs, double voltage,
+                                            double micDistance)
+{
+    QSqlRecord record;
+    const auto add = [&record](const char *field, const QVariant &value) {
+        QSqlField f{QString::fromLatin1(field)};
+        f.setValue(value);
+        record.append(f);
+    };
+    add("name", name);
+    add("spk", spk);
+    add("offset_ms", offsetMs);
+    add("measurement_voltage", voltage);
+    add("measurement_mic_distance", micDistance);
+    return insertRecord(mDatabase, record, mTableName);
 }
 
 int MeasurementListModel::importCurve(const QString &name, const Tebik::ComplexCurve &curve)
 {
-    if (!acceptableSize(curve.samplingData.nSamples))
+    if (!isAcceptableCurveSize(curve.samplingData.nSamples))
         throw Tebik::IllegalCurveSize(curve.samplingData.nSamples);
     const std::vector<std::complex<float>> values(curve.values.cbegin(), curve.values.cend());
-    const int id = insertMeasurement(name, spkImage(values, curve.samplingData), curve.energyCentreMs());
+    const int id = insertMeasurement(name, singleChannelImage(values, curve.samplingData), curve.energyCentreMs(), 2.83,
+                                     4.0);
     refresh();
     return id;
 }
@@ -210,27 +322,75 @@ int MeasurementListModel::importSpkFile(const QString &path)
         bytes = file.readAll();
     QString name = QFileInfo(path).fileName();
     name.remove(QRegularExpression(QStringLiteral("\\.spk$"), QRegularExpression::CaseInsensitiveOption));
+    const int id = importSpkData(name, bytes);
+    refresh();
+    return id;
+}
 
-    Tebik::SpkReader reader(std::make_unique<std::istringstream>(std::string(bytes.constData(), std::size_t(bytes.size()))));
+int MeasurementListModel::importSpkData(const QString &name, const QByteArray &bytes)
+{
+    Tebik::SpkReader reader(makeInputStream(bytes));
     const int channels = reader.channels;
     const bool multi = channels > 1;
-    if (!acceptableSize(reader.sampling.nSamples))
+    if (!isAcceptableCurveSize(reader.sampling.nSamples))
         throw Tebik::IllegalCurveSize(reader.sampling.nSamples);
     std::vector<std::vector<std::complex<float>>> data;
+    data.reserve(std::size_t(channels));
     for (int c = 0; c < channels; ++c)
         data.push_back(reader.readChannel());
     int id = -1;
     for (int c = 0; c < channels; ++c) {
-        const Tebik::ComplexCurve curve(QList<std::complex<float>>(data[std::size_t(c)].cbegin(), data[std::size_t(c)].cend()),
-                                        reader.sampling);
-        const double offsetMs = curve.energyCentreMs();
+        const std::vector<std::complex<float>> &values = data[std::size_t(c)];
+        const double offsetMs = centroidDelayMs(values, reader.sampling);
         qDebug() << "Importing measurement" << name << "Ch." << c + 1 << ", n_samples:" << reader.sampling.nSamples
                  << ", sampling rate:" << reader.sampling.sr << ", offset:" << offsetMs << "ms";
         id = insertMeasurement(multi ? name + QStringLiteral(" (Ch. %1)").arg(c + 1) : name,
-                               multi ? spkImage(data[std::size_t(c)], reader.sampling) : bytes, offsetMs);
+                               multi ? singleChannelImage(values, reader.sampling) : bytes, offsetMs, 2.83, 4.0);
+    }
+    return id;
+}
+
+int MeasurementListModel::importMeasurementFromDb(const QSqlDatabase &source, int id, int fileVersion)
+{
+    QString statement;
+    if (fileVersion >= 9)
+        statement = QStringLiteral("SELECT name, spk, offset_ms, measurement_voltage, measurement_mic_distance, metadata "
+                                   "FROM %1 WHERE id=?");
+    else if (fileVersion >= 3)
+        statement = QStringLiteral("SELECT name, spk, offset_ms, measurement_voltage FROM %1 WHERE id=?");
+    else
+        statement = QStringLiteral("SELECT name, spk, offset_ms FROM %1 WHERE id=?");
+    QSqlQuery query(source);
+    query.prepare(statement.arg(mTableName));
+    query.addBindValue(id);
+    if (!query.exec() || !query.first()) {
+        qWarning() << "Couldn't import spk from database." << query.lastError().text();
+        return -1;
+    }
+    const QSqlRecord rec = query.record();
+    const double voltage = fileVersion >= 3 ? query.value(rec.indexOf(QStringLiteral("measurement_voltage"))).toDouble() : 2.83;
+    const double micDistance =
+        fileVersion >= 9 ? query.value(rec.indexOf(QStringLiteral("measurement_mic_distance"))).toDouble() : 4.0;
+    int result = -1;
+    try {
+        result = insertMeasurement(query.value(rec.indexOf(QStringLiteral("name"))).toString(),
+                                   query.value(rec.indexOf(QStringLiteral("spk"))).toByteArray(),
+                                   query.value(rec.indexOf(QStringLiteral("offset_ms"))).toDouble(), voltage, micDistance);
+    } catch (const Tebik::DbTransactionFailed &e) {
+        qCritical() << "importMeasurementFromDb failed:" << e.message();
     }
     refresh();
-    return id;
+    return result;
+}
+
+void MeasurementListModel::removeById(int id)
+{
+    QSqlQuery query(mDatabase);
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(mTableName));
+    query.addBindValue(id);
+    if (!query.exec())
+        qCritical() << "DELETE query failed for id" << id << query.lastError().text();
+    refresh();
 }
 
 } // namespace Tebil

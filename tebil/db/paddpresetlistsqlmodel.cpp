@@ -6,8 +6,9 @@ namespace Tebil {
 
 PaddPresetListSqlModel::~PaddPresetListSqlModel() = default;
 
-bool PaddPresetListSqlModel::checkPreset(int row)
+bool PaddPresetListSqlModel::checkPreset(Tebik::DPreset *preset, int row)
 {
+    Q_UNUSED(preset)
     Q_UNUSED(row)
     return true;
 }

@@ -17,7 +17,7 @@ public:
     using PresetListSqlModel::PresetListSqlModel;
     ~PaddPresetListSqlModel() override;
 
-    bool checkPreset(int row) override;
+    bool checkPreset(Tebik::DPreset *preset, int row) override;
     int presetState(int row) const override;
 
     //! The row's picture; null when it has no bytes, no format name or does not decode.

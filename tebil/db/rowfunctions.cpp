@@ -68,3 +68,30 @@ void fetchAllRows(QSqlQueryModel *model)
 }
 
 } // namespace Tebil
+
+namespace Tebil {
+
+int insertRecord(const QSqlDatabase &db, const QSqlRecord &record, const QString &table)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < record.count(); ++i) {
+        if (!record.isGenerated(i))
+            continue;
+        names.append(record.fieldName(i));
+        marks.append(QStringLiteral("?"));
+        values.append(record.value(i));
+    }
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3);")
+                           .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+        throw Tebik::DbTransactionFailed(Tebik::failedQueryDetail(query));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    qDebug() << query.lastQuery();
+    execOrThrow(query);
+    return query.lastInsertId().toInt();
+}
+
+} // namespace Tebil

@@ -36,3 +36,13 @@ QSqlQuery selectAllRecords(const QSqlDatabase &db, const QString &table, const Q
 void fetchAllRows(QSqlQueryModel *model);
 
 } // namespace Tebil
+
+namespace Tebil {
+
+/*!
+ * Inserts the generated fields of record into table and returns the new
+ * row's id. Throws Tebik::DbTransactionFailed on failure.
+ */
+int insertRecord(const QSqlDatabase &db, const QSqlRecord &record, const QString &table);
+
+} // namespace Tebil

@@ -152,10 +152,12 @@ bool PresetResourceUsage::hasDuplicateCrossover() const
     if (mPreset->configTypeId() != kCrossoverConfigType || !mPresetList)
         return false;
     const Tebik::XoverPresetInfoProvider::Info own = xoverPresetInfoFromPreset(*mPreset, qint32(-1), nullptr);
-    for (int row = 0; row < mPresetList->rowCount(); ++row) {
+    // The list's parsed presets, not copies: every row of a list is checked against every other.
+    const int rows = std::min(mPresetList->rowCount(), mPresetList->presetCount());
+    for (int row = 0; row < rows; ++row) {
         if (row == mRow)
             continue;
-        const std::unique_ptr<Tebik::DPreset> other = mPresetList->presetAt(row, false);
+        const Tebik::DPreset *other = mPresetList->parsedPreset(row);
         // An unreadable row tells nothing about duplicates.
         if (!other)
             continue;

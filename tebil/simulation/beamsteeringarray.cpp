@@ -339,7 +339,7 @@ std::optional<Tebik::Point3d> BeamsteeringArray::beamElementPosition(int k) cons
     }
     // The radiator this input feeds: for a speaker of one radiator per element that is its first one.
     const Tebik::Point3d local = owner->radiators[input.index]->placement().position;
-    return owner->internal->placement.toParent(local);
+    return owner->internal->placement.map(local);
 }
 
 void BeamsteeringArray::forEachBeamElement(const std::function<void(const Tebik::Point3d &)> &visitor) const
@@ -377,7 +377,7 @@ Tebik::Point3d BeamsteeringArray::referencePoint(const Tebik::Point3d &offset) c
     Tebik::Point3d q = plus(beamCentre(), offset);
     const Tebik::AudioSystem::Speaker &speaker = firstSpeaker();
     speaker.radiators.front()->placement().rotateToParent(q);
-    return speaker.internal->placement.toParent(q);
+    return speaker.internal->placement.map(q);
 }
 
 Tebik::Point3d BeamsteeringArray::meanElementPoint(const Tebik::Point3d &offset) const
@@ -387,7 +387,7 @@ Tebik::Point3d BeamsteeringArray::meanElementPoint(const Tebik::Point3d &offset)
     for (const std::shared_ptr<Tebik::Radiator> &radiator : speaker.radiators)
         sum = plus(sum, radiator->placement().position);
     const double n = static_cast<double>(speaker.radiators.size());
-    return speaker.internal->placement.toParent(plus({sum.x / n, sum.y / n, sum.z / n}, offset));
+    return speaker.internal->placement.map(plus({sum.x / n, sum.y / n, sum.z / n}, offset));
 }
 
 Tebik::Point3d BeamsteeringArray::topElementPoint(const Tebik::Point3d &offset) const
@@ -398,7 +398,7 @@ Tebik::Point3d BeamsteeringArray::topElementPoint(const Tebik::Point3d &offset) 
         if (radiator->placement().position.z > top.z)
             top = radiator->placement().position;
     }
-    return speaker.internal->placement.toParent(plus(top, offset));
+    return speaker.internal->placement.map(plus(top, offset));
 }
 
 Tebik::Point3d BeamsteeringArray::firstElementPoint(const Tebik::Point3d &v) const
@@ -406,7 +406,7 @@ Tebik::Point3d BeamsteeringArray::firstElementPoint(const Tebik::Point3d &v) con
     const Tebik::AudioSystem::Speaker &speaker = firstSpeaker();
     Tebik::Point3d q = v;
     speaker.radiators.front()->placement().rotateToParent(q);
-    return speaker.internal->placement.toParent(q);
+    return speaker.internal->placement.map(q);
 }
 
 double BeamsteeringArray::beamExtent() const

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "tebil/speakerdefs/dspdefinition.h"
+#include "tebil/speakerdefs/setupparameters.h"
 
 #include "tebik/preset/devicetypeid.h"
 
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace Tebil {
 
@@ -40,6 +43,8 @@ struct DeviceIdentity
     QString systemType;
     QString clusterSetup;
     QList<ComponentRef> components;
+    //! The local setup parameter values of a loudspeaker system; shared by copies, never null.
+    std::shared_ptr<const ParameterValues> parameterValues = std::make_shared<const ParameterValues>();
 
     /*!
      * The DSP definitions of the device's parts, in part order; a system

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "tebil/speakerdefs/componentheader.h"
 #include "tebil/speakerdefs/speakercomponentdescription.h"
 #include "tebil/speakerdefs/speakersystemdescription.h"
 
-#include "tebik/preset/jsonjp.h"
-
+#include <QDebug>
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace Tebil {
 
@@ -16,18 +19,42 @@ namespace Tebil {
  */
 struct RiggingSummary
 {
+    //! One placed part: a loudspeaker component, a frame, or nothing the library knows.
     struct Component
     {
+        //! Empty id unless the part is a loudspeaker component.
         SpeakerComponentDescription description;
+        //! Set only when the part is a frame.
+        std::optional<ComponentHeader> frame;
+        double mountAngle = 0.0;
+        //! 0 for a frame.
+        double gain = 0.0;
+        //! -1 for a frame.
+        int filterSetting = 0;
+
+        bool isFrame() const { return frame.has_value(); }
+        //! The component's or the frame's rigging block.
+        const SpeakerComponentInfo &partInfo() const { return frame ? frame->info() : description.info(); }
     };
 
     SpeakerSystemDescription system;
     bool manualPinpoint = false;
-    Tebik::JsonVec3 pinpoint{};
+    int pinpoint = -1;
     QList<Component> components;
+
+    //! The mount angles of the components, in order.
+    std::vector<double> componentAngles() const;
+    /*!
+     * "name (manufacturer)", the manual pinpoint when set, "---", then one
+     * line per component with its angle and, for systems without DSP of
+     * their own, the gain and the selected filter setting.
+     */
+    QString debugText() const;
 };
 
 //! The filter set of the first rule of the system that the configuration matches; empty when none does.
 QString filtersetByRules(const RiggingSummary &summary);
+
+QDebug operator<<(QDebug debug, const RiggingSummary &summary);
 
 } // namespace Tebil

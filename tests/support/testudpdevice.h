@@ -1,7 +1,10 @@
 #pragma once
 // A device on a loopback address: answers discovery, plain protocol-2
 // commands and protocol-2 block transfers in both directions; anything else
-// goes to a hook the test sets.
+// goes to a hook the test sets. Its firmware side answers version-record
+// reads per component, keeps every firmware transfer, restarts after the
+// update switch (silent for a while, then back) and fetches an image over
+// TFTP as a protocol-1 device does.
 
 #include "tebik/protocol/basicheader.h"
 
@@ -9,7 +12,9 @@
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkDatagram>
+#include <QMap>
 #include <QObject>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -36,6 +41,7 @@ public:
     {
         bound = mSocket.bind(address, 0);
         connect(&mSocket, &QUdpSocket::readyRead, this, [this] { readAll(); });
+        connect(&mTftp, &QUdpSocket::readyRead, this, [this] { readTftp(); });
     }
 
     quint16 port() const { return mSocket.localPort(); }
@@ -67,6 +73,48 @@ public:
         return r;
     }
 
+    //! One firmware or bootloader transfer (message type 11) as the device took it.
+    struct FirmwareTransfer {
+        quint8 component;
+        bool bootloader;
+        QByteArray image;
+    };
+
+    //! The 12-byte version record of a component: word 0, current bootloader, required bootloader.
+    static QByteArray versionRecord(quint32 current, quint32 required, quint32 word0 = 0)
+    {
+        QByteArray r(12, '\0');
+        qToLittleEndian<quint32>(word0, r.data());
+        qToLittleEndian<quint32>(current, r.data() + 4);
+        qToLittleEndian<quint32>(required, r.data() + 8);
+        return r;
+    }
+
+    //! Whether the device answers anything at all: off while it restarts.
+    void setSilent(bool silent)
+    {
+        answerDiscovery = !silent;
+        answerCommands = !silent;
+    }
+
+    /*!
+     * Fetches a file over TFTP from the server as the device's own address,
+     * acknowledging every block; `fetched` holds the bytes and `fetchDone`
+     * turns true with the last (short) block. Asked again while a fetch
+     * runs, it does nothing, as a device busy flashing would.
+     */
+    void fetchOverTftp(const QHostAddress &server, quint16 port, const QByteArray &name = "firmware.bin")
+    {
+        if (mTftp.state() == QAbstractSocket::BoundState)
+            return;
+        fetched.clear();
+        fetchDone = false;
+        mTftpBlock = 0;
+        if (!mTftp.bind(address(), 0))
+            return;
+        mTftp.writeDatagram(QByteArray::fromHex("0001") + name + '\0' + "octet" + '\0', server, port);
+    }
+
     QList<Received> received;
     QList<Received> discoveries;
     bool bound = false;
@@ -82,6 +130,17 @@ public:
     //! Called for every datagram that is not discovery and not handled as protocol 2.
     std::function<void(const Received &)> onOther;
 
+    //! Version record per component, answered to a read of type 2 whose payload starts with 01.
+    QMap<int, QByteArray> versionRecords;
+    QList<FirmwareTransfer> firmwareTransfers;
+    //! After answering the update switch (type 12, "off"): silent this long, then back; -1 stays silent.
+    int restartSilenceMs = -1;
+    //! Version records the device reports once it is back.
+    QMap<int, QByteArray> versionRecordsAfterRestart;
+    int switchCount = 0;
+    QByteArray fetched;
+    bool fetchDone = false;
+
 private:
     static quint16 word16(const QByteArray &data, int i)
     {
@@ -92,7 +151,8 @@ private:
     {
         if (data.size() >= 12 && data.at(1) == 1)
             return Tebik::BasicHeader(data).type() == 0 && !Tebik::BasicHeader(data).testFlag(Tebik::BasicHeader::RES);
-        return data.size() == 12 && word16(data, 0) == 0 && word16(data, 2) == 0;
+        // Protocol 1: type 0 with value 0; the firmware-update switch is type 0 with a value.
+        return data.size() == 12 && word16(data, 0) == 0 && word16(data, 2) == 0 && word16(data, 8) == 0;
     }
 
     void readAll()
@@ -155,6 +215,10 @@ private:
                 send(request.bytes(), r.from, r.port);
                 if (next >= mBlocks) {
                     mWriting = false;
+                    if (mWriteHead.type() == 11) {
+                        firmwareTransfers.append({mWriteHead.component(), mWriteHead.payload().mid(4, 1) == "\x01",
+                                                  stored});
+                    }
                     send(answerTo(cmd, {}).bytes(), r.from, r.port);
                 }
             } else if (n < mBlocks) {
@@ -168,6 +232,7 @@ private:
             const quint32 total = payload.size() >= 4 ? qFromLittleEndian<quint32>(payload.constData()) : 0;
             mBlocks = quint16(total == 0 ? 0 : (total - 1) / 512 + 1);
             mWriting = true;
+            mWriteHead = cmd;
             stored.clear();
             H request = answerTo(cmd, {H::BLO, H::EXP});
             request.appendPayload(blockPayload(0, mBlocks));
@@ -182,6 +247,21 @@ private:
             qToLittleEndian<quint32>(quint32(served.size()), size.data());
             start.appendPayload(size + QByteArray(4, '\0'));
             send(start.bytes(), r.from, r.port);
+            return;
+        }
+        if (cmd.type() == 2 && cmd.testFlag(H::REQ) && payload.startsWith('\x01')) {
+            H reply = answerTo(cmd, {});
+            reply.appendPayload(QByteArray(2, '\0') + versionRecords.value(cmd.component(), QByteArray(12, '\0')));
+            send(reply.bytes(), r.from, r.port);
+            return;
+        }
+        if (cmd.type() == 12) {
+            ++switchCount;
+            H reply = answerTo(cmd, {});
+            reply.appendPayload(QByteArray(4, '\0'));
+            send(reply.bytes(), r.from, r.port);
+            if (payload.startsWith('\0'))
+                restart();
             return;
         }
         if (rejectWith) {
@@ -199,7 +279,42 @@ private:
         send(reply.bytes(), r.from, r.port);
     }
 
+    void restart()
+    {
+        setSilent(true);
+        if (restartSilenceMs < 0)
+            return;
+        QTimer::singleShot(restartSilenceMs, this, [this] {
+            if (!versionRecordsAfterRestart.isEmpty())
+                versionRecords = versionRecordsAfterRestart;
+            setSilent(false);
+        });
+    }
+
+    void readTftp()
+    {
+        while (mTftp.hasPendingDatagrams()) {
+            const QNetworkDatagram d = mTftp.receiveDatagram();
+            const QByteArray data = d.data();
+            if (data.size() < 4 || qFromBigEndian<quint16>(data.constData()) != 3)
+                continue;
+            const quint16 block = qFromBigEndian<quint16>(data.constData() + 2);
+            if (block == quint16(mTftpBlock + 1)) {
+                fetched.append(data.mid(4));
+                mTftpBlock = block;
+                fetchDone = data.size() - 4 < 512;
+            }
+            QByteArray ack(4, '\0');
+            qToBigEndian<quint16>(4, ack.data());
+            qToBigEndian<quint16>(block, ack.data() + 2);
+            mTftp.writeDatagram(ack, d.senderAddress(), quint16(d.senderPort()));
+        }
+    }
+
     QUdpSocket mSocket;
+    QUdpSocket mTftp;
+    quint16 mTftpBlock = 0;
+    Tebik::BasicHeader mWriteHead;
     quint32 mUniqueId;
     int mVersion;
     bool mWriting = false;

@@ -11,6 +11,7 @@
 #include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
+#include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/userpresetdescription.h"
 #include "zuv/app/application.h"
@@ -102,6 +103,7 @@ void registerLibraries()
     Tebik::registerCurvesLibrary();
     Tebil::registerDeveloperPresetDescriptions();
     Tebil::registerUserPresetDescription();
+    Tebil::registerDeveloperPresetListChecks();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.

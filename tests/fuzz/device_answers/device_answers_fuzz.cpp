@@ -10,6 +10,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/activepresetidrequest.h"
+#include "tebik/device/firmwareversionrequest.h"
 #include "tebik/device/retrievedevicedatarequest.h"
 #include "tebik/device/retrievepoweramppresetinfolistrequest.h"
 #include "tebik/device/retrievepresetlistrequest.h"
@@ -48,6 +49,8 @@ DeviceRequest *makeRequest(int kind, Device *device)
         return new RetrievePowerAmpPresetInfoListRequest(device);
     case 5:
         return new RetrievePresetRequest(device, {1, false, 0}, std::nullopt, false);
+    case 7:
+        return new FirmwareVersionRequest(device);
     default:
         return nullptr; // the device data read, which needs no device request
     }
@@ -77,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ZuvFuzz::init();
     if (size < 2)
         return 0;
-    const int kind = data[0] % 7;
+    const int kind = data[0] % 8;
     const bool inPayload = data[1] & 1;
     const bool older = data[1] & 2;
     const int components = (data[1] & 4) ? 2 : 1;

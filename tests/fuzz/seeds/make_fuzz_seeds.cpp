@@ -404,6 +404,19 @@ void deviceAnswerSeeds()
     const QByteArray answer = QByteArray(2, '\0') + block + QByteArray::fromHex("0104020a");
     write("device_answers", "device_data", QByteArray("\6\4", 2) + ZuvFuzz::joinRecords({answer, answer}));
     write("device_answers", "device_data_older", QByteArray("\6\2", 2) + ZuvFuzz::joinRecords({block}));
+    // Version records of two components, in the answers' payloads.
+    const QByteArray versions = QByteArray::fromHex("0000aabbccdd0403020100000300");
+    write("device_answers", "firmware_versions", QByteArray("\7\5", 2) + ZuvFuzz::joinRecords({versions, versions}));
+}
+
+void firmwareFileSeeds()
+{
+    write("firmware_file", "tagged_update", QByteArray(")JHW)FWU") + QByteArray(300, '\x42'));
+    write("firmware_file", "tagged_enciphered", QByteArray(")YUX)FWE") + QByteArray(64, '\x17'));
+    QByteArray raw(200, '\x11');
+    raw.replace(32, 4, QByteArray::fromHex("EFBEADDE"));
+    write("firmware_file", "raw_image", raw);
+    write("firmware_file", "raw_image_short", raw.left(130));
 }
 
 // A message to a simulated amplifier as its fuzz target reads it: type, REQ,
@@ -787,6 +800,7 @@ int main(int argc, char **argv)
     presetListSeeds();
     deviceAnswerSeeds();
     amp2MessageSeeds();
+    firmwareFileSeeds();
     cusConDefinitionSeeds();
     cusValueJsonSeeds();
     presetFileSeeds();

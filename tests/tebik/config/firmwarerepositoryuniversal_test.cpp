@@ -1,6 +1,6 @@
-#include "tebik/config/blockcipher.h"
 #include "tebik/config/firmwarerepositoryuniversal.h"
 
+#include "firmwareimages.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -56,24 +56,7 @@ DeviceData device(int vendor, int type, int variant)
 
 FirmwareVersionNumber v(int a, int b, int c, int d) { return FirmwareVersionNumber(a, b, c, d); }
 
-// Enciphers the way the shipped bootloader images are made.
-QByteArray encipheredImage(const QByteArray &plain, const QByteArray &key, const QByteArray &head = "BLHEAD7x",
-                           quint8 flagsLow = 0)
-{
-    QByteArray file = head;
-    file.append(char(flagsLow)).append('\0');
-    file.append(QByteArray(6, '\x5a'));
-    const QByteArray marker = FirmwareRepositoryUniversal::bootloaderMarker();
-    file.append(marker);
-    QByteArray cipher(plain.size() + 16, '\0');
-    Tebik::BlockCipher engine;
-    engine.setup(Tebik::BlockCipher::Cbc, Tebik::BlockCipher::Encipher, reinterpret_cast<const uchar *>(key.constData()),
-                 Tebik::BlockCipher::Key256, reinterpret_cast<const uchar *>(marker.constData()));
-    const int n = engine.encipherPadded(reinterpret_cast<const uchar *>(plain.constData()), plain.size(),
-                                        reinterpret_cast<uchar *>(cipher.data()));
-    cipher.truncate(n);
-    return file + cipher;
-}
+using ZuvTest::encipheredImage;
 
 enum class Outcome { Firmware, Bootloader, MissesPart, DoesntObey };
 

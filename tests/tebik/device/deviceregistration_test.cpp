@@ -19,8 +19,9 @@ TEST(DeviceRegistration, QueuedTypesAreKnownByNameAfterRepeatedCalls)
 {
     Tebik::registerDeviceLibrary();
     Tebik::registerDeviceLibrary();
-    // The request's reason and the device pointer of its signals, and a type of the libraries below.
-    for (const char *name : {"Tebik::AbstractRequest::FailureReason", "Tebik::Device*", "Tebik::DeviceSpecMini"})
+    // The request's reason, the device pointer of its signals, the update status and a type of the libraries below.
+    for (const char *name : {"Tebik::AbstractRequest::FailureReason", "Tebik::Device*", "Tebik::DeviceSpecMini",
+                             "Tebik::FirmwareUploader::Status"})
         EXPECT_TRUE(knownType(name)) << name;
 }
 

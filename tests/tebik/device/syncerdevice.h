@@ -40,12 +40,17 @@ public:
     Tebik::AbstractRequest *createRetrievePresetRequest(Tebik::PresetInfoList::Index index,
                                                         std::optional<quint8> component) override
     {
-        auto *request = new Tebik::RetrievePresetRequest(this, index, component, true);
+        retrievals.append({index, component});
+        auto *request = new Tebik::RetrievePresetRequest(this, index, component, rawRetrievals);
         request->start();
         return request;
     }
 
     using Tebik::Device::setPresetListSyncer;
+
+    //! Off: reads give preset trees, as a real device object's do (a binary converter is needed).
+    bool rawRetrievals = true;
+    QList<QPair<Tebik::PresetInfoList::Index, std::optional<quint8>>> retrievals;
 };
 
 inline const Tebik::BasicHeader *headOf(const Tebik::DeviceCommand &cmd)

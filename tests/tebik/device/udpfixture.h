@@ -1,7 +1,8 @@
 #pragma once
 // The real UDP exchanger on one loopback interface that has found a
 // loopback test device by unicast discovery. Every fixture of this test
-// program takes its own pair of addresses from 127.0.0.70 to 127.0.0.89.
+// program takes its own pair of addresses from 127.0.0.70 to 127.0.0.89 or
+// from 127.0.0.130 to 127.0.0.139.
 
 #include "tebik/protocol/ipdataexchanger.h"
 
@@ -17,10 +18,13 @@ namespace ZuvTest {
 class UdpExchangerFixture : public ::testing::Test
 {
 protected:
-    //! The exchanger on 127.0.0.<exchangerHost>, the device on 127.0.0.<deviceHost>.
-    UdpExchangerFixture(int exchangerHost, int deviceHost, quint32 uniqueId)
-        : udpDevice(ip(deviceHost), uniqueId)
-        , exchanger(ip(exchangerHost))
+    /*!
+     * The exchanger on 127.0.0.<exchangerHost>, the device on
+     * 127.0.0.<deviceHost>; version 1 for a protocol-2 device, 0 for protocol 1.
+     */
+    UdpExchangerFixture(int exchangerHost, int deviceHost, quint32 uniqueId, int version = 1)
+        : udpDevice(ip(deviceHost), uniqueId, version)
+        , exchanger(ip(exchangerHost), version)
     {
         QNetworkAddressEntry entry;
         entry.setIp(ip(exchangerHost));

@@ -313,6 +313,64 @@ TEST_F(PersistentObjectTest, RunTransactionFailureRollsBackAndKeepsTheEditsQueue
               QStringLiteral("renamed"));
 }
 
+TEST_F(PersistentObjectTest, NestedTransactionsJoinTheOutermost)
+{
+    const auto rename = [this](int id, const QString &name) {
+        QSqlQuery q(world.file.db());
+        q.prepare(QStringLiteral("UPDATE device SET name=? WHERE id=?"));
+        q.addBindValue(name);
+        q.addBindValue(id);
+        Tebil::execOrThrow(q);
+    };
+    const auto nameOf = [this](int id) {
+        return world.file.scalar(QStringLiteral("SELECT name FROM device WHERE id = %1;").arg(id)).toString();
+    };
+    LogCapture log;
+    struct Case
+    {
+        const char *name;
+        bool innerFails;
+        bool outerFails;
+    } cases[] = {{"both succeed", false, false}, {"inner fails", true, false}, {"outer fails after the inner", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rename(1, QStringLiteral("one"));
+        rename(2, QStringLiteral("two"));
+        bool innerResult = false;
+        bool openAfterInner = false;
+        const bool ok = world.device(1)->runTransaction([&] {
+            rename(1, QStringLiteral("outer"));
+            innerResult = world.device(2)->runTransaction([&] {
+                rename(2, QStringLiteral("inner"));
+                if (c.innerFails)
+                    throw Tebik::DbTransactionFailed(QStringLiteral("inner"));
+            });
+            // The inner one neither committed nor ended the outer one.
+            openAfterInner = world.inTransaction();
+            if (c.outerFails)
+                throw Tebik::DbTransactionFailed(QStringLiteral("outer"));
+        });
+        const bool success = !c.innerFails && !c.outerFails;
+        EXPECT_EQ(ok, success);
+        if (!c.innerFails) {
+            EXPECT_TRUE(innerResult);
+            EXPECT_TRUE(openAfterInner);
+        }
+        EXPECT_FALSE(world.inTransaction());
+        EXPECT_EQ(nameOf(1), success ? "outer" : "one");
+        EXPECT_EQ(nameOf(2), success ? "inner" : "two");
+    }
+
+    // A removal inside a transaction that fails later is undone with it.
+    const bool ok = world.device(1)->runTransaction([&] {
+        world.device(3)->remove();
+        throw Tebik::DbTransactionFailed(QStringLiteral("after removal"));
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(world.inTransaction());
+    EXPECT_EQ(world.file.scalar(QStringLiteral("SELECT COUNT(*) FROM device WHERE id = 3;")).toInt(), 1);
+}
+
 TEST_F(PersistentObjectTest, RunTransactionCommitFailureKeepsTheEditsQueued)
 {
     Device *device = world.device(2);

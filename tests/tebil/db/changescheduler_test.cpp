@@ -34,9 +34,10 @@ TEST(ChangeSchedulerTiming, ChangesTenMillisecondsApartGiveOneWriteAfterTheLast)
     device->setValue(QStringLiteral("name"), QStringLiteral("a"));
     QTest::qWait(10);
     QElapsedTimer sinceLast;
-    device->setValue(QStringLiteral("dsp.user_preset"), 7);
+    // Read the clock before the change: the scheduler's timer starts inside setValue.
     const qint64 lastChange = QDateTime::currentMSecsSinceEpoch();
     sinceLast.start();
+    device->setValue(QStringLiteral("dsp.user_preset"), 7);
 
     QTest::qWait(50);
     // Only meaningful when the wait itself was not stretched by a busy machine.

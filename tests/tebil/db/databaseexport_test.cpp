@@ -114,3 +114,21 @@ TEST_F(DatabaseExport, FailuresAnswerTwoAndLeaveTheTargetAlone)
     EXPECT_EQ(Tebil::writeDatabaseExport("test_export", unreachable, source.path(), kTables, copyItems), 2);
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Failed to open db")));
 }
+
+TEST_F(DatabaseExport, TheSourceFileIsNeverATarget)
+{
+    const QString sameByAnotherName = QFileInfo(source.path()).absolutePath() + QStringLiteral("/./")
+                                      + QFileInfo(source.path()).fileName();
+    for (const QString &path : {source.path(), sameByAnotherName}) {
+        LogCapture log;
+        EXPECT_EQ(Tebil::writeDatabaseExport("test_export", path, source.path(), kTables, copyItems), 2);
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Refusing to export a database over itself")));
+        EXPECT_EQ(itemsIn(source.path()), "a,b");
+        EXPECT_EQ(QDir(source.dirPath()).entryList(QDir::Files), QStringList{QFileInfo(source.path()).fileName()});
+    }
+    // A link to the source is replaced itself; the source stays as it was.
+    ASSERT_TRUE(QFile::link(source.path(), target));
+    EXPECT_EQ(Tebil::writeDatabaseExport("test_export", target, source.path(), kTables, copyItems), 0);
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(itemsIn(source.path()), "a,b");
+}

@@ -145,7 +145,7 @@ TEST_F(ProjectDb, LoadCopiesOlderFilesWithTheirDefaults)
         EXPECT_EQ(m->measurementsModel()->rowCount(), 2);
         EXPECT_DOUBLE_EQ(m->measurementsModel()->measurementVoltage(3), 2.83);
         EXPECT_DOUBLE_EQ(m->measurementsModel()->offsetMs(3), 1.5);
-        EXPECT_EQ(m->measurementsModel()->curve(3).values.size(), 9);
+        EXPECT_EQ(m->measurementsModel()->curve(3).values.size(), 17);
     }
 }
 

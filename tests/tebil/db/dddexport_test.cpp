@@ -86,6 +86,21 @@ protected:
 
 } // namespace
 
+TEST_F(DddExport, TheOpenProjectIsNeverItsOwnTarget)
+{
+    const QString own = mManager->databaseName();
+    const QByteArray before = [&own] {
+        QFile f(own);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    DbTest::LogCapture log;
+    EXPECT_EQ(mManager->exportDdd(own, false, true, false), 2);
+    QFile after(own);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
 TEST_F(DddExport, WithoutPresetsStillSignsTheSettings)
 {
     const QString target = mDir.filePath("a.ddd");

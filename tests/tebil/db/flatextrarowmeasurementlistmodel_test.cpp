@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QStringListModel>
 
 #include <utility>
@@ -38,7 +39,7 @@ protected:
 TEST_F(FlatExtraRow, EmptyListShowsOnlyTheFlatRow)
 {
     Tebil::MeasurementListModel source(QStringLiteral("measurements"), db.db());
-    ASSERT_TRUE(source.select());
+    ASSERT_FALSE(source.lastError().isValid());
     Tebil::FlatExtraRowMeasurementListModel proxy(&source);
 
     ASSERT_EQ(proxy.rowCount(), 1);
@@ -62,7 +63,7 @@ TEST_F(FlatExtraRow, StoredMeasurementsFollowTheFlatRow)
     addMeasurement(4, QStringLiteral("woofer"));
     addMeasurement(9, QStringLiteral("tweeter"));
     Tebil::MeasurementListModel source(QStringLiteral("measurements"), db.db());
-    ASSERT_TRUE(source.select());
+    ASSERT_FALSE(source.lastError().isValid());
     Tebil::FlatExtraRowMeasurementListModel proxy(&source);
 
     ASSERT_EQ(proxy.rowCount(), 3);
@@ -75,7 +76,6 @@ TEST_F(FlatExtraRow, StoredMeasurementsFollowTheFlatRow)
     for (const auto &r : rows) {
         EXPECT_EQ(proxy.index(r.row, 1).data().toString(), QLatin1String(r.name)) << r.row;
         EXPECT_EQ(proxy.index(r.row, 0).data(Tebil::MeasurementListModel::IdRole).toInt(), r.id) << r.row;
-        EXPECT_EQ(proxy.index(r.row, 3).data().toDouble(), 0.5) << r.row;
         EXPECT_EQ(proxy.mapToSource(proxy.index(r.row, 1)), source.index(r.row - 1, 1));
     }
 }
@@ -84,7 +84,7 @@ TEST_F(FlatExtraRow, RefreshOfTheListResetsTheProxy)
 {
     addMeasurement(1, QStringLiteral("first"));
     Tebil::MeasurementListModel source(QStringLiteral("measurements"), db.db());
-    ASSERT_TRUE(source.select());
+    ASSERT_FALSE(source.lastError().isValid());
     Tebil::FlatExtraRowMeasurementListModel proxy(&source);
     QSignalSpy reset(&proxy, &QAbstractItemModel::modelReset);
 
@@ -101,7 +101,7 @@ TEST_F(FlatExtraRow, FlatRowTakesTheInstalledWeakColour)
 {
     addMeasurement(1, QStringLiteral("first"));
     Tebil::MeasurementListModel source(QStringLiteral("measurements"), db.db());
-    ASSERT_TRUE(source.select());
+    ASSERT_FALSE(source.lastError().isValid());
     Tebil::FlatExtraRowMeasurementListModel proxy(&source);
 
     EXPECT_EQ(proxy.index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));

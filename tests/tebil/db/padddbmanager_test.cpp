@@ -239,7 +239,7 @@ TEST_F(PaddDb, UnusableFilesAreNotExported)
 TEST_F(PaddDb, ContextOutlivesItsManager)
 {
     std::shared_ptr<Tebil::PresetContextPadd> context = mWork->presetContext();
-    std::unique_ptr<Tebik::DPreset> preset = mWork->paddPresetModel()->presetAt(0);
+    std::unique_ptr<Tebik::DPreset> preset = mWork->paddPresetModel()->presetAt(0, true);
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->deviceTypeId().vendorId, 4);
     mWork.reset();

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -146,7 +147,8 @@ TEST_F(PresetListModels, FlatRowAndStoredRows)
     auto *model = mManager->measurementsModel();
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), "Flat, 94 dB");
-    EXPECT_EQ(model->data(model->index(0, 2)), QVariant(0));
+    EXPECT_EQ(model->data(model->index(0, 0)), QVariant(0));
+    EXPECT_EQ(model->columnCount(), 2);
     const auto flat = model->data(model->index(0, 0), Tebil::MeasurementListModel::CurveRole).value<Tebik::ComplexCurve>();
     ASSERT_EQ(flat.values.size(), 16385);
     EXPECT_EQ(flat.samplingData.sr, 96000.0);
@@ -166,7 +168,7 @@ TEST_F(PresetListModels, FlatRowAndStoredRows)
 
     // Every stored row shows what the plain list shows one row higher.
     Tebil::MeasurementListModel plain(QStringLiteral("measurements"), mManager->connection());
-    ASSERT_TRUE(plain.select());
+    ASSERT_FALSE(plain.lastError().isValid());
     ASSERT_EQ(plain.rowCount(), 2);
     for (int row = 0; row < plain.rowCount(); ++row) {
         for (int column = 0; column < plain.columnCount(); ++column) {

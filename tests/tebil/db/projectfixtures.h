@@ -10,7 +10,7 @@
 namespace ProjectFixture {
 
 //! A complete SPK blob with one channel of n points.
-QByteArray spkBlob(int n = 9, float base = 1.0f);
+QByteArray spkBlob(int n = 17, float base = 1.0f);
 
 /*!
  * Creates the tables of a project file of the given version at path, with

@@ -1,0 +1,198 @@
+// The brute-force splay search space: an array of a frame and six boxes whose
+// joints allow eight angles each, 8^6 = 262,144 options, with the top angle
+// fixed or balanced from the frame's one pin point.
+#include "tebil/scenario/speakersystemdata.h"
+#include "tebil/scenario/splaysearch.h"
+#include "tebil/speakerdefs/deviceidentity.h"
+#include "tebil/speakerdefs/speakerlibrary.h"
+
+#include "tebik/config/presetcipher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+QJsonArray vec(double x, double y, double z)
+{
+    return QJsonArray{x, y, z};
+}
+
+QJsonObject eightAnglesTo(const QString &to)
+{
+    return QJsonObject{{"to", to}, {"allowed_angles", QJsonArray{0, 1, 2, 3, 4, 5, 6, 7}}};
+}
+
+QJsonObject descriptor()
+{
+    const QString cabinet = QStringLiteral("geo/c.geom");
+    const QJsonObject box{{"component_id", "~.box"},
+                          {"name", "Box"},
+                          {"weight", 20.0},
+                          {"cabinet", cabinet},
+                          {"next_pivot", vec(0, 0, -0.5)},
+                          {"gravity_centre", vec(0.05, 0, -0.25)},
+                          {"reference_point", vec(0, 0, 0)},
+                          {"filter_settings", QJsonArray()},
+                          {"is_sub", false},
+                          {"connections", QJsonArray{eightAnglesTo("~.box")}}};
+    const QJsonObject frame{{"component_id", "~.fly"},
+                            {"frame_category", 0},
+                            {"name", "Fly"},
+                            {"weight", 10.0},
+                            {"cabinet", cabinet},
+                            {"next_pivot", vec(0, 0, -0.1)},
+                            {"pin_points", QJsonArray{vec(0.2, 0, 0.1)}},
+                            {"connections", QJsonArray{eightAnglesTo("~.box")}}};
+    const QJsonObject line{{"speaker_system_id", "~.line"},
+                           {"name", "Line"},
+                           {"manufacturer", "Maker"},
+                           {"system_category", 0},
+                           {"n_max_components", 24},
+                           {"frame_ids", QJsonArray{"~.fly"}},
+                           {"component_ids", QJsonArray{"~.box"}}};
+    return QJsonObject{{"format_version", 4},      {"dsd_id", "bm"},           {"name", "Benchmark"},
+                       {"version", 1},             {"vendor_id", 4},           {"filters", QJsonArray()},
+                       {"measurements", QJsonArray()}, {"speaker_components", QJsonArray{box}},
+                       {"frames", QJsonArray{frame}},  {"speaker_systems", QJsonArray{line}}};
+}
+
+bool writeArchive(const QString &path)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    const QList<QPair<QString, QByteArray>> entries{
+        {"speaker_library",
+         Tebik::PresetCipher::encrypt(QJsonDocument(descriptor()).toJson(QJsonDocument::Compact))},
+        {"geo/c.geom", R"({"format_version":1,"edges":[[[0,0,0],[0,0,0.5]]]})"}};
+    for (const auto &entry : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), nullptr, 0, 0)
+            || file.write(entry.second) != entry.second.size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+//! The library and the array, loaded once for all cases.
+struct Array
+{
+    Array()
+    {
+        const QString path = dir.filePath(QStringLiteral("bm.tvsd"));
+        if (!writeArchive(path))
+            std::abort();
+        library.loadDescriptor(path);
+        Tebil::DeviceIdentity identity;
+        identity.systemType = QStringLiteral("bm.line");
+        identity.components.append({QStringLiteral("bm.fly"), 0.0});
+        for (int i = 0; i < 6; ++i)
+            identity.components.append({QStringLiteral("bm.box"), 1.0});
+        data = Tebil::Dad::SpeakerSystemData(&library, identity);
+    }
+
+    QTemporaryDir dir;
+    Tebil::SpeakerLibrary library{nullptr};
+    Tebil::Dad::SpeakerSystemData data;
+};
+
+Tebil::Dad::SpeakerSystemData arrayData(bool balanceTop)
+{
+    static Array array;
+    Tebil::Dad::SpeakerSystemData data = array.data;
+    data.setBalanceTop(balanceTop);
+    return data;
+}
+
+void splayOptions(benchmark::State &state)
+{
+    const Tebil::Dad::SpeakerSystemData data = arrayData(state.range(0) != 0);
+    size_t count = 0;
+    long long allocated = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load();
+        std::vector<quint64> options = data.splayOptions();
+        allocated += allocations.load() - before;
+        count = options.size();
+        benchmark::DoNotOptimize(options.data());
+    }
+    state.counters["options"] = static_cast<double>(count);
+    state.counters["allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+    state.counters["options_per_s"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void optionAngles(benchmark::State &state)
+{
+    const Tebil::Dad::SpeakerSystemData data = arrayData(state.range(0) != 0);
+    const std::vector<quint64> options = data.splayOptions();
+    Tebil::Dad::SplayCandidates candidates = Tebil::Dad::splayCandidates(data);
+    long long allocated = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load();
+        for (quint64 option : options) {
+            std::vector<double> angles = candidates.optionAngles(option);
+            benchmark::DoNotOptimize(angles.data());
+        }
+        allocated += allocations.load() - before;
+    }
+    state.counters["options"] = static_cast<double>(options.size());
+    state.counters["allocs_per_option"] = benchmark::Counter(
+        static_cast<double>(allocated) / static_cast<double>(options.size()), benchmark::Counter::kAvgIterations);
+    state.counters["options_per_s"] =
+        benchmark::Counter(static_cast<double>(options.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace
+
+// Counts every allocation, so the counters show what one call allocates.
+void *operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+BENCHMARK(splayOptions)->ArgName("balanceTop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(optionAngles)->ArgName("balanceTop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The speaker library's rigging blocks hold pixmaps: they need a GUI application.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "tebil/devconfig/presetlistservices.h"
+
+#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/devconfig/deviceinputs.h"
+#include "tebil/devconfig/resourceusage.h"
+#include "tebil/devpresets/devpresetlayout.h"
+#include "tebil/devpresets/presetrepair.h"
+#include "tebil/devpresets/validationreport.h"
+
+#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tiaddr.h"
+
+#include <algorithm>
+
+namespace Tebil {
+
+void registerDeveloperPresetListChecks()
+{
+    DeveloperPresetListChecks checks;
+    checks.fitsDevice = [](const Tebik::DPreset &preset, PresetListSqlModel *list, int row) {
+        return PresetResourceUsage(&preset, list, row).fitsDevice();
+    };
+    checks.repair = &repairPresetErrors;
+    checks.report = &presetValidationReport;
+    setDeveloperPresetListChecks(checks);
+}
+
+QList<UninstalledInputRef> findUninstalledInputs(const PresetListSqlModel &presets, const Tebik::DeviceData &device)
+{
+    static const Tebik::TIBAList inputTypes{QStringLiteral("device"), QStringLiteral("input"), Tebik::TIBA::Wildcard{},
+                                            QStringLiteral("inputtype")};
+    const QList<int> installed = inputChoicesForDevice(device);
+    QList<UninstalledInputRef> refs;
+    const int rows = std::min(presets.rowCount(), presets.presetCount());
+    for (int row = 0; row < rows; ++row) {
+        const Tebik::DPreset *preset = presets.parsedPreset(row);
+        if (!preset)
+            continue;
+        const QString name = presets.nameAt(row);
+        for (int type : childIntValues(*preset, inputTypes)) {
+            if (!installed.contains(type))
+                refs.append({name, type});
+        }
+    }
+    return refs;
+}
+
+} // namespace Tebil
