@@ -1,7 +1,9 @@
 #include "tebil/devices/devicesregistration.h"
 
+#include "tebik/config/userinputtype.h"
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/livesyncer.h"
+#include "tebil/devices/syncfail.h"
 
 #include <QMetaType>
 
@@ -13,6 +15,8 @@ void registerDevicesLibrary()
         qRegisterMetaType<LiveSyncer::State>("Tebil::LiveSyncer::State");
         qRegisterMetaType<LiveSyncer::Reason>("Tebil::LiveSyncer::Reason");
         qRegisterMetaType<AbstractSyncManager::LinkState>("Tebil::AbstractSyncManager::LinkState");
+        qRegisterMetaType<SyncFail>("Tebil::SyncFail");
+        qRegisterMetaType<Tebik::UserInputType>("Tebik::UserInputType");
         return true;
     }();
     Q_UNUSED(registered)

@@ -1,11 +1,13 @@
-// A component description blob as a device reports it: every entry read, and
-// every entry the program replaces in place. A replacement either keeps the
-// blob's size and touches only its entry, or throws and changes nothing.
+// A component description blob as a device reports it: every entry read,
+// every entry the program replaces in place, and the runtime counters read
+// from it. A replacement either keeps the blob's size and touches only its
+// entry, or throws and changes nothing.
 
 #include "fuzzsupport.h"
 
 #include "tebik/preset/descriptionentry.h"
 #include "tebik/preset/exception.h"
+#include "tebil/devices/syncmanageramp2.h"
 
 using namespace Tebik;
 
@@ -33,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (const auto entry = descriptionEntry(blob, tag, 66))
             ZuvFuzz::check(entry->size() == 66, "entry copied into its record");
     }
+    // The runtime counters of a second-family amplifier read the same records.
+    if (const auto counters = Tebil::runtimeCounters(blob))
+        ZuvFuzz::check(blob.contains('\x09'), "counters only from a tag-9 record");
     for (const Member &m : kFamily) {
         QByteArray entry(m.size, '\xA5');
         entry[0] = char(m.tag);
