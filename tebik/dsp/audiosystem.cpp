@@ -110,6 +110,23 @@ std::vector<std::complex<double>> AudioSystem::Speaker::radiatorBandPressure(con
     return p;
 }
 
+std::vector<std::complex<double>> AudioSystem::Speaker::radiatorPressures(double omega,
+                                                                          const std::vector<Point3d> &points,
+                                                                          std::size_t i) const
+{
+    const Radiator &radiator = *radiators.at(i);
+    // Many points at one frequency: the filter's value is the same for all of them.
+    const std::complex<double> f = radiator.filter() ? radiator.filter()->response(omega) : 1.0;
+    const std::vector<double> omegas{omega};
+    std::vector<std::complex<double>> p;
+    p.reserve(points.size());
+    for (Point3d local : points) {
+        internal->placement.toLocal(local);
+        p.push_back(radiator.responseAt(omegas, local).front() * f);
+    }
+    return p;
+}
+
 AudioSystem::DSP::DSP()
     : internal(std::make_shared<Internal>())
 {
@@ -205,6 +222,12 @@ std::vector<std::complex<double>> AudioSystem::radiatorPressure(const Input &inp
     return speakerOf(input).radiatorPressure(omegas, point, input.index);
 }
 
+std::vector<std::complex<double>> AudioSystem::radiatorPressures(const Input &input, double omega,
+                                                                 const std::vector<Point3d> &points) const
+{
+    return speakerOf(input).radiatorPressures(omega, points, input.index);
+}
+
 std::unique_ptr<SerialFilter> AudioSystem::signalChain(const Input &input) const
 {
     auto chain = std::make_unique<SerialFilter>(standardGrid());
@@ -212,6 +235,16 @@ std::unique_ptr<SerialFilter> AudioSystem::signalChain(const Input &input) const
     const InputVisitor noInput = [](const Input &, const SerialFilter *) {};
     const OutputVisitor noOutput = [](const Output &, const SerialFilter *) {};
     appendInputChain(input, *chain, noInput, noOutput, path);
+    return chain;
+}
+
+std::unique_ptr<SerialFilter> AudioSystem::outputChain(const Output &output) const
+{
+    auto chain = std::make_unique<SerialFilter>(standardGrid());
+    std::vector<Input> path;
+    const InputVisitor noInput = [](const Input &, const SerialFilter *) {};
+    const OutputVisitor noOutput = [](const Output &, const SerialFilter *) {};
+    appendOutputChain(output, *chain, noInput, noOutput, path);
     return chain;
 }
 

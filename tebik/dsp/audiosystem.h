@@ -79,6 +79,9 @@ public:
         //! Same at the band edges, with the radiator's band-set response.
         std::vector<std::complex<double>> radiatorBandPressure(const OctaveBandSet &bands, const Point3d &point,
                                                                std::size_t i) const;
+        //! Pressure of radiator i at one angular frequency, one value per point; the filter is evaluated once.
+        std::vector<std::complex<double>> radiatorPressures(double omega, const std::vector<Point3d> &points,
+                                                            std::size_t i) const;
 
         //! Radiator i is the speaker's input i.
         std::vector<std::shared_ptr<Radiator>> radiators;
@@ -140,6 +143,9 @@ public:
     double radiatorPower(const Input &input, double omega) const;
     std::vector<std::complex<double>> radiatorPressure(const Input &input, const std::vector<double> &omegas,
                                                        const Point3d &point) const;
+    //! The same at one angular frequency for many points, one value per point.
+    std::vector<std::complex<double>> radiatorPressures(const Input &input, double omega,
+                                                        const std::vector<Point3d> &points) const;
 
     /*!
      * The chain feeding input, on the standard grid: upstream chains, routing
@@ -148,6 +154,8 @@ public:
      * or a cycle of connections, std::out_of_range for numbers beyond a DSP's lists.
      */
     std::unique_ptr<SerialFilter> signalChain(const Input &input) const;
+    //! The chain feeding a DSP output: its output filter and the routing sum of its DSP's inputs.
+    std::unique_ptr<SerialFilter> outputChain(const Output &output) const;
     //! Builds the same chain, calling the visitors as each element is reached; both must be set.
     void walkSignalChain(const Input &input, const InputVisitor &inputVisitor,
                          const OutputVisitor &outputVisitor) const;

@@ -20,6 +20,10 @@ public:
     void toLocal(Point3d &point) const;
     //! The inverse of toLocal: a point in local coordinates, given in the parent frame.
     Point3d map(const Point3d &local) const;
+    //! Turns a vector given in the local frame into the parent's axes: mirror first, then the transposed rotation.
+    void rotateToParent(Point3d &vector) const;
+    //! The inverse of rotateToParent: the rotation, then the mirror.
+    void rotateToLocal(Point3d &vector) const;
 
     Point3d position;
     double angle1 = 0.0;

@@ -270,6 +270,36 @@ TEST(AudioSystemEvaluation, SpeakerPlacementAndRadiatorFilter)
     EXPECT_EQ(system.radiatorPower(system.speakers[0].input(0), 3000.0), 0.0);
 }
 
+TEST(AudioSystemEvaluation, PressuresOfManyPointsAtOneFrequency)
+{
+    System system;
+    System::Speaker speaker = pistonSpeaker(1.0, 2.0);
+    speaker.setAzimuth(0.4);
+    speaker.radiators[0]->setFilter(gdp(2.0, 0.001));
+    system.addSpeaker(std::move(speaker));
+    const System::Input in = system.speakers[0].input(0);
+    const std::vector<Point3d> points = {{5.0, 2.0, 0.0}, {4.0, 5.0, 1.0}, {-3.0, 1.0, 2.0}};
+    const std::vector<std::complex<double>> many = system.radiatorPressures(in, 2500.0, points);
+    ASSERT_EQ(many.size(), points.size());
+    for (std::size_t k = 0; k < points.size(); ++k)
+        EXPECT_EQ(many[k], system.radiatorPressure(in, {2500.0}, points[k]).front()) << k;
+    EXPECT_TRUE(system.radiatorPressures(in, 2500.0, {}).empty());
+}
+
+TEST(AudioSystem, OutputChainIsTheOutputFilterAndItsRoutingSum)
+{
+    System system;
+    const System::DSP dsp = dspOf({gdp(1.0, 0.001), gdp(5.0)}, {gdp(3.0, 0.0005), gdp(2.0)}, {{0, 1}, {1}});
+    system.dsps.push_back(dsp);
+    for (double omega : kOmegas) {
+        const std::complex<double> expected =
+            gdp(3.0, 0.0005)->response(omega) * (gdp(1.0, 0.001)->response(omega) + gdp(5.0)->response(omega));
+        EXPECT_NEAR(std::abs(system.outputChain(dsp.output(0))->response(omega) - expected), 0.0, 1e-12) << omega;
+    }
+    EXPECT_NEAR(std::abs(system.outputChain(dsp.output(1))->response(300.0) - 10.0), 0.0, 1e-12);
+    EXPECT_THROW(system.outputChain(dsp.output(2)), std::out_of_range);
+}
+
 TEST(AudioSystemExcited, MinHeadroomAlongTheChain)
 {
     AudioSystemExcited system;

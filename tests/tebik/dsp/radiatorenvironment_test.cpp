@@ -150,3 +150,30 @@ TEST(Placement, AgreesWithTheRotationMatrices)
         EXPECT_NEAR(local.z, inverted ? -expected[2] : expected[2], 1e-12);
     }
 }
+
+TEST(Placement, MapUndoesToLocalWithMirrorAndAllThreeAngles)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> angle(-kPi, kPi);
+    std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
+    for (int n = 0; n < 20; ++n) {
+        const Placement placement(angle(rng), angle(rng), angle(rng), {coordinate(rng), coordinate(rng), coordinate(rng)},
+                                  n % 2 == 1);
+        const Point3d local{coordinate(rng), coordinate(rng), coordinate(rng)};
+        Point3d back = placement.map(local);
+        placement.toLocal(back);
+        EXPECT_NEAR(back.x, local.x, 1e-12) << n;
+        EXPECT_NEAR(back.y, local.y, 1e-12) << n;
+        EXPECT_NEAR(back.z, local.z, 1e-12) << n;
+        Point3d v = local;
+        placement.rotateToLocal(v);
+        placement.rotateToParent(v);
+        EXPECT_NEAR(v.x, local.x, 1e-12) << n;
+        EXPECT_NEAR(v.z, local.z, 1e-12) << n;
+    }
+    // A quarter turn about z carries the local x axis onto -y; a mirror flips z before the rotation.
+    const Point3d turned = Placement(0, kPi / 2, 0, {1.0, 2.0, 3.0}, true).map({1.0, 0.0, 0.5});
+    EXPECT_NEAR(turned.x, 1.0, 1e-15);
+    EXPECT_NEAR(turned.y, 1.0, 1e-15);
+    EXPECT_NEAR(turned.z, 2.5, 1e-15);
+}
