@@ -40,6 +40,9 @@ public:
     double displayedValue() const override;
 
     void setRange(double low, double high);
+    //! The limit stored first: the lower one, or the upper one of an inverted meter.
+    double firstLimit() const { return mLower; }
+    bool isInverted() const { return mInverted; }
     void setInverted(bool inverted);
     void setOrientation(Qt::Orientation orientation);
     void setThickness(int thickness);

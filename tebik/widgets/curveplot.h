@@ -1,0 +1,82 @@
+#pragma once
+// The base of every response plot: a Qwt plot with a grid and one uniform way
+// of adding curves, curves that leave legends while hidden, a curve drawn with
+// gaps where its data is NaN, and the fixed scale divisions of frequency and
+// phase axes.
+
+#include <QColor>
+#include <QPointF>
+#include <QVector>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+
+class QwtPlotGrid;
+
+namespace Tebik {
+
+class CurvePlotCurve;
+
+class CurvePlot : public QwtPlot
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
+public:
+    CurvePlot(QWidget *parent, const QString &xTitle, const QString &yTitle);
+    ~CurvePlot() override;
+
+    //! The curve belongs to the plot. Curves added with an empty title stay
+    //! out of legends.
+    CurvePlotCurve *addCurve(const QPen &pen, const QString &title);
+
+    QColor gridColor() const;
+    //! Cosmetic solid pen for major and minor lines alike; no replot.
+    void setGridColor(const QColor &color);
+
+    QwtPlotGrid *grid() const { return m_grid; }
+
+private:
+    QwtPlotGrid *m_grid;
+};
+
+class CurvePlotCurve : public QwtPlotCurve
+{
+public:
+    using QwtPlotCurve::QwtPlotCurve;
+    void setVisible(bool on) override;
+    QList<QwtLegendData> legendData() const override;
+};
+
+//! Serves series whose missing values are NaN in y: every run of numbers is
+//! drawn on its own, NaN samples leave a gap.
+class GappedQwtPlotCurve : public QwtPlotCurve
+{
+public:
+    using QwtPlotCurve::QwtPlotCurve;
+    void setVisible(bool on) override;
+    QList<QwtLegendData> legendData() const override;
+
+protected:
+    void drawCurve(QPainter *painter, int style, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                   const QRectF &canvasRect, int from, int to) const override;
+};
+
+//! The curve owns the new series data; its bounding rectangle ignores NaN samples.
+void setGappedSamples(QwtPlotCurve *curve, const QVector<QPointF> &points);
+
+//! Labels whole kilohertz as "20k", everything else as a plain number.
+class FrequencyScaleDraw : public QwtScaleDraw
+{
+public:
+    FrequencyScaleDraw() = default;
+    QwtText label(double value) const override;
+};
+
+QwtScaleDiv frequencyScaleDiv();
+QwtScaleDiv frequencyScaleDivFrom100();
+QwtScaleDiv frequencyScaleDivTo(double upper);
+QwtScaleDiv phaseScaleDiv();
+
+} // namespace Tebik

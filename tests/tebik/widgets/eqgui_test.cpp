@@ -1,0 +1,308 @@
+#include "eqtablefixture.h"
+
+#include "tebik/dsp/filter.h"
+#include "tebik/widgets/eqgui.h"
+#include "tebik/widgets/eqtablemodels.h"
+#include "tebik/widgets/preseteditorstyle.h"
+#include "tebik/widgets/tableroles.h"
+
+#include <QAction>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Tebik;
+using namespace WidgetsTest;
+
+namespace {
+
+//! Counts the recomputations that reach the curves.
+class CountingEqGui : public EqGui
+{
+public:
+    int updates = 0;
+    using EqGui::refresh;
+
+protected:
+    void curvesUpdated() override { ++updates; }
+};
+
+class TextPicker : public EqGuiPlotPicker
+{
+public:
+    using EqGuiPlotPicker::EqGuiPlotPicker;
+    QString textAt(const QPointF &pos) const { return trackerTextF(pos).text(); }
+
+protected:
+    QString trackerString(const QPointF &pos) const override { return QStringLiteral("at %1").arg(pos.x()); }
+    QString markerText(double frequency, double gain, int eqType) const override
+    {
+        return QStringLiteral("%1 Hz %2 dB type %3").arg(frequency).arg(gain).arg(eqType);
+    }
+};
+
+double toDb(std::complex<double> c)
+{
+    return 10 * std::log10(std::max(std::norm(c), 1e-300));
+}
+
+//! A shown 600 x 400 plot with 99 numbered markers on a real EQ table:
+//! row 0 Bell 100 Hz, row 1 Low Pass 12 at 5 kHz, row 2 Low Shelf 6 at 300 Hz,
+//! row 3 Bell switched off.
+class EqGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedStyle = PresetEditorStyle::instance();
+        PresetEditorStyle &style = PresetEditorStyle::instance();
+        style.numberIcons.clear();
+        for (int i = 0; i < 99; ++i) {
+            QPixmap pixmap(24, 24);
+            pixmap.fill(QColor::fromHsv(i * 3, 200, 200));
+            style.numberIcons << QIcon(pixmap);
+        }
+        style.iconExtent = 14;
+        style.markerExtent = 24;
+        description = makeChannelDescription(0, 10);
+        preset = makeChannelPreset(description.get(), {Band{4, 100, 0, 1, true}, Band{1, 5000, -12, 0.7, true},
+                                                       Band{5, 300, 3, 0.7, true}, Band{4, 2000, 6, 2, false}});
+        model.setPreset(preset.get(), channelAddr());
+        plot = std::make_unique<CountingEqGui>();
+        plot->setAxisScale(QwtPlot::yLeft, -20, 20);
+        plot->setFixedSize(600, 400);
+        plot->setModel(&model);
+        plot->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get()));
+        plot->replot();
+        plot->refresh();
+    }
+    void TearDown() override
+    {
+        plot.reset();
+        PresetEditorStyle::instance() = savedStyle;
+    }
+
+    QVariant value(int row, int column) const { return model.index(row, column).data(RawValueRole); }
+    QPoint centre(int marker) const
+    {
+        EqMarker *m = plot->markers().at(marker);
+        return m->mapTo(plot.get(), QPoint(int(std::round(m->sizeHint().width() / 2.0)),
+                                           int(std::round(m->sizeHint().height() / 2.0))));
+    }
+    QPoint canvasPoint(double frequency, double gain) const
+    {
+        const QPoint p(int(plot->transform(QwtPlot::xBottom, frequency)),
+                       int(plot->transform(QwtPlot::yLeft, gain)));
+        return plot->canvas()->mapTo(plot.get(), p);
+    }
+    QWindow *window() const { return plot->windowHandle(); }
+    void hover(int marker)
+    {
+        QTest::mouseMove(window(), QPoint(2, 2));
+        QTest::mouseMove(window(), centre(marker));
+    }
+
+    PresetEditorStyle savedStyle;
+    std::unique_ptr<PresetDescription> description;
+    std::unique_ptr<DPreset> preset;
+    EqTableModel model;
+    std::unique_ptr<CountingEqGui> plot;
+};
+
+} // namespace
+
+TEST_F(EqGuiTest, OneMarkerPerIconPlacedFromTheModel)
+{
+    ASSERT_EQ(plot->markers().size(), 99);
+    EXPECT_TRUE(plot->markers().at(0)->isVisible());
+    EXPECT_TRUE(plot->markers().at(2)->isVisible());
+    EXPECT_FALSE(plot->markers().at(3)->isVisible());
+    EXPECT_FALSE(plot->markers().at(4)->isVisible());
+    EXPECT_EQ(plot->markers().at(1)->type(), 1);
+    // A low pass sits at -3 dB whatever its gain column says.
+    EXPECT_EQ(centre(1).y(), canvasPoint(5000, -3).y());
+    EXPECT_EQ(centre(0), canvasPoint(100, 0));
+}
+
+TEST_F(EqGuiTest, DragStoresFrequencyAndGainAtTheRelease)
+{
+    hover(0);
+    const QPoint target = canvasPoint(1000, 3.04);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseMove(window(), target);
+    EXPECT_EQ(value(0, 2).toDouble(), 100.0);
+    EXPECT_TRUE(plot->highlightCurve()->isVisible());
+    // Only the highlight curve follows the drag: its peak is near the pointer.
+    EXPECT_NEAR(plot->markers().at(0)->frequency(), 1000, 7);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, target);
+    EXPECT_NEAR(value(0, 2).toDouble(), 1000, 7);
+    EXPECT_EQ(value(0, 2).toDouble(), std::round(value(0, 2).toDouble()));
+    // The stored gain is the pointer's pixel to 0.1 dB.
+    const double pixelGain = plot->invTransform(QwtPlot::yLeft, plot->canvas()->mapFrom(plot.get(), target).y());
+    EXPECT_DOUBLE_EQ(value(0, 3).toDouble(), std::round(pixelGain * 10) / 10);
+    EXPECT_NEAR(value(0, 3).toDouble(), 3.0, 0.15);
+}
+
+TEST_F(EqGuiTest, CommitWhileDraggingWritesOnEveryMove)
+{
+    plot->commitWhileDragging = true;
+    hover(0);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseMove(window(), canvasPoint(1000, 3.04));
+    EXPECT_NEAR(value(0, 2).toDouble(), 1000, 7);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, canvasPoint(1000, 3.04));
+}
+
+TEST_F(EqGuiTest, PassBandsStoreTheirSlopeAndStayAtMinusThree)
+{
+    hover(1);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(1));
+    QTest::mouseMove(window(), canvasPoint(3000, 10));
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, canvasPoint(3000, 10));
+    EXPECT_DOUBLE_EQ(value(1, 3).toDouble(), -12.0);
+    EXPECT_NEAR(value(1, 2).toDouble(), 3000, 30);
+    EXPECT_EQ(centre(1).y(), canvasPoint(3000, -3).y());
+}
+
+TEST_F(EqGuiTest, CtrlDragChangesTheQualityWithinItsRange)
+{
+    struct Case
+    {
+        double start;
+        int up; // pixels above the marker's top
+        double stored;
+    };
+    for (const Case &c : {Case{1.0, 50, 2.7}, Case{0.2, -100, 0.1}}) {
+        ASSERT_TRUE(model.setData(model.index(0, 4), c.start, RawValueRole));
+        hover(0);
+        const QPoint top = plot->markers().at(0)->mapTo(plot.get(), QPoint(0, 0));
+        const QPoint to(centre(0).x(), top.y() - c.up);
+        QTest::mousePress(window(), Qt::LeftButton, Qt::ControlModifier, centre(0));
+        QTest::mouseMove(window(), to);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::ControlModifier, to);
+        EXPECT_NEAR(value(0, 4).toDouble(), c.stored, 1e-9) << c.start;
+        EXPECT_EQ(value(0, 2).toDouble(), 100.0);
+    }
+}
+
+TEST_F(EqGuiTest, CtrlOnAFirstOrderBandDoesNothing)
+{
+    hover(2);
+    const QPoint to = canvasPoint(1000, 0);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::ControlModifier, centre(2));
+    QTest::mouseMove(window(), to);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::ControlModifier, to);
+    EXPECT_EQ(value(2, 2).toDouble(), 300.0);
+    EXPECT_DOUBLE_EQ(value(2, 4).toDouble(), 0.7);
+}
+
+TEST_F(EqGuiTest, HighlightFromTheTableSuppressesHoverSignals)
+{
+    QSignalSpy hovered(plot.get(), &EqGui::eqHovered);
+    plot->setHighlightedEq(0);
+    EXPECT_TRUE(plot->markers().at(0)->isHighlighted());
+    hover(2);
+    EXPECT_EQ(hovered.count(), 0);
+    plot->setHighlightedEq(-1);
+    EXPECT_FALSE(plot->markers().at(0)->isHighlighted());
+    hover(2);
+    ASSERT_FALSE(hovered.isEmpty());
+    EXPECT_EQ(hovered.last().at(0).toInt(), 2);
+}
+
+TEST_F(EqGuiTest, BandActionSwitchesTheBandThroughTheModel)
+{
+    plot->syncEqActions();
+    QAction *action = plot->bandActions().at(2);
+    EXPECT_EQ(action->text(), QStringLiteral("EQ 3"));
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_FALSE(plot->bandActions().at(4)->isVisible());
+    action->trigger();
+    EXPECT_FALSE(value(2, 0).toBool());
+    EXPECT_FALSE(plot->markers().at(2)->isVisible());
+}
+
+TEST_F(EqGuiTest, TypeActionWritesTheTypeAndRecomputesOnce)
+{
+    const int before = plot->updates;
+    plot->markers().at(0)->typeActions()->actions().at(6)->trigger();
+    EXPECT_EQ(value(0, 1).toInt(), 6);
+    EXPECT_EQ(plot->markers().at(0)->type(), 6);
+    EXPECT_EQ(plot->updates, before + 1);
+}
+
+TEST_F(EqGuiTest, SumIsTheProductOfTheActiveBands)
+{
+    const QList<double> &f = eqPlotFrequencies();
+    ASSERT_EQ(f.size(), 1000);
+    EXPECT_DOUBLE_EQ(f.first(), 20);
+    EXPECT_NEAR(f.last(), 20000, 1e-9);
+    const std::unique_ptr<Filter> bell = eqFilterForRow(&model, 0);
+    const std::unique_ptr<Filter> lowPass = eqFilterForRow(&model, 1);
+    const std::unique_ptr<Filter> shelf = eqFilterForRow(&model, 2);
+    for (int k : {0, 200, 500, 900, 999}) {
+        const double w = 2 * M_PI * f[k];
+        const double expected = toDb(bell->response(w) * lowPass->response(w) * shelf->response(w));
+        EXPECT_NEAR(plot->mainCurve()->sample(size_t(k)).y(), expected, 1e-9) << k;
+    }
+}
+
+TEST_F(EqGuiTest, HiddenBandsLeaveTheSumAtTheNextRecomputation)
+{
+    const double before = plot->mainCurve()->sample(999).y();
+    ASSERT_LT(before, -20);
+    plot->setBandsHidden(true);
+    for (EqMarker *m : plot->markers())
+        EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(plot->mainCurve()->sample(999).y(), before);
+    plot->refresh();
+    EXPECT_EQ(plot->mainCurve()->sample(999).y(), 0.0);
+}
+
+TEST_F(EqGuiTest, PhaseAxisShowsOnlyWhenAskedFor)
+{
+    EXPECT_FALSE(QwtCompat::isAxisShown(plot.get(), QwtPlot::yRight));
+    plot->setPhaseShown(true);
+    EXPECT_TRUE(QwtCompat::isAxisShown(plot.get(), QwtPlot::yRight));
+    EXPECT_TRUE(plot->phaseCurve()->isVisible());
+    const QwtScaleDiv div = plot->axisScaleDiv(QwtPlot::yRight);
+    EXPECT_EQ(div.ticks(QwtScaleDiv::MajorTick), (QList<double>{-180, -90, 0, 90, 180}));
+    EXPECT_EQ(div.lowerBound(), -180);
+    EXPECT_EQ(div.upperBound(), 180);
+    plot->setPhaseShown(false);
+    EXPECT_FALSE(QwtCompat::isAxisShown(plot.get(), QwtPlot::yRight));
+    plot->setPhaseAxisForced(true);
+    EXPECT_TRUE(QwtCompat::isAxisShown(plot.get(), QwtPlot::yRight));
+}
+
+TEST_F(EqGuiTest, EmptyModelIsFlatWithoutMarkers)
+{
+    auto empty = makeChannelPreset(description.get(), {});
+    model.setPreset(empty.get(), channelAddr());
+    for (EqMarker *m : plot->markers())
+        EXPECT_FALSE(m->isVisible());
+    for (size_t k : {size_t(0), size_t(500), size_t(999)})
+        EXPECT_EQ(plot->mainCurve()->sample(k).y(), 0.0);
+    model.setPreset(nullptr, channelAddr());
+}
+
+TEST_F(EqGuiTest, NoModelHidesTheCurves)
+{
+    plot->setModel(nullptr);
+    EXPECT_FALSE(plot->mainCurve()->isVisible());
+    EXPECT_FALSE(plot->markers().at(0)->isVisible());
+}
+
+TEST_F(EqGuiTest, TrackerShowsTheBandUnderThePointer)
+{
+    TextPicker picker(plot.get());
+    EXPECT_EQ(plot->picker(), &picker);
+    EXPECT_EQ(picker.textAt(QPointF(5, 5)), QStringLiteral("at 5"));
+    hover(0);
+    EXPECT_EQ(picker.textAt(QPointF(5, 5)), QStringLiteral("100 Hz 0 dB type 4"));
+}
