@@ -35,9 +35,10 @@ public:
 
 protected:
     QAbstractItemView *view() const { return mView; }
+    //! Commits an editor's change, unless it is still being filled in.
+    void onIndexWidgetClicked();
 
 private:
-    void onIndexWidgetClicked();
 
     QAbstractItemView *mView;
 };

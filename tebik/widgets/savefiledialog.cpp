@@ -2,12 +2,16 @@
 
 #include "tebik/widgets/prompt.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QString withSelectedFilterSuffix(const QString &path, const QString &selectedFilter)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\(\\*(.+)\\)"));
-    if (path.isEmpty() || path.contains(QLatin1Char('.')))
+    // The extension of the entry's first pattern only: "(*.txt *.csv)" must
+    // give ".txt", not the whole list; "(*)" has none.
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*([^\\s)]+)"));
+    // A dot in a folder name says nothing about the file's extension.
+    if (path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.')))
         return path;
     const QRegularExpressionMatch match = pattern.match(selectedFilter);
     return match.hasMatch() ? path + match.captured(1) : path;

@@ -4,8 +4,9 @@
 
 class QWidget;
 
-//! Appends the pattern of the selected filter entry ("(*.csv)" gives ".csv")
-//! to a path that holds no dot at all; other paths come back unchanged.
+//! Appends the extension of the selected filter entry's first pattern
+//! ("(*.csv)" gives ".csv") to a path whose file name holds no dot; other
+//! paths, and entries such as "(*)", leave the path unchanged.
 QString withSelectedFilterSuffix(const QString &path, const QString &selectedFilter);
 
 //! The save dialog of every save and export command: a name typed without

@@ -30,13 +30,15 @@ enum FancyTableRole {
 };
 
 /*!
- * Roles of the EQ and filter tables, from Qt::UserRole + 1 up. The tree
- * table models answer them under these names; the table delegate reads the
- * editor kind, the index-widget kind ("remove" or a check box), the range,
- * step and suffix of "scalar" cells, and the texts and values of
- * "valuelist" cells.
+ * Roles of the EQ and filter tables, from Qt::UserRole up. The tree table
+ * models answer them under these names; the table delegates read the editor
+ * kind, the index-widget kind ("remove" or a check box), the range, step and
+ * suffix of "scalar" cells, the texts and values of "valuelist" cells, and
+ * the band number, highlight and sample rate of a row.
  */
 enum EqTableRole {
+    //! int: the position of a value-list item's value in its list.
+    ValueIndexRole = 256,
     EditorKindRole = 257,
     ButtonStyleRole = 258,
     MinimumRole = 259,
@@ -45,6 +47,14 @@ enum EqTableRole {
     UnitSuffixRole = 262,
     ValueListRole = 263,
     ValueListDataRole = 264,
+    //! The item's value as stored.
+    RawValueRole = 265,
+    //! int: the row, which is also the EQ id of a band.
+    RowRole = 266,
+    //! bool: the row is the band hovered in the EQ plot.
+    HighlightedRole = 267,
+    //! double: the preset's sample rate in Hz.
+    SampleRateRole = 268,
 };
 
 } // namespace Tebik

@@ -11,9 +11,9 @@ class ChangeScheduler;
 /*!
  * What the persistent objects and their models need of the database that
  * holds them: the connection, the change scheduler that batches writes, the
- * file version, and a transition counter that signals the end of the
- * outermost structural change. The scenario database manager implements it
- * and is the QObject parent of the models.
+ * file version, a transition counter that signals the end of the outermost
+ * structural change, and the models-reloading flag. The scenario database
+ * manager implements it and is the QObject parent of the models.
  */
 class ScenarioDbContext : public QObject
 {
@@ -45,11 +45,17 @@ public:
     void flushChanges();
     int transitionDepth() const { return mTransitionDepth; }
 
+    //! True while the manager reloads all its object models; editors drop
+    //! what their widgets report meanwhile, as it is the reload's echo.
+    bool isReloadingModels() const { return mReloadingModels; }
+    void setReloadingModels(bool reloading) { mReloadingModels = reloading; }
+
 Q_SIGNALS:
     void transitionFinished();
 
 private:
     int mTransitionDepth = 0;
+    bool mReloadingModels = false;
 };
 
 } // namespace Tebil

@@ -6,11 +6,11 @@
 #include "tebil/speakerdefs/definitionfilters.h"
 #include "tebil/speakerdefs/dsdid.h"
 #include "tebil/speakerdefs/readdsdid.h"
-#include "tebil/speakerdefs/xoverpresetinfolistbuilder.h"
 #include "tebil/speakerdefs/xovpresetlibdescription.h"
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/projectsettings.h"
+#include "tebil/devpresets/presetinfolists.h"
 
 #include "tebik/curves/spkreader.h"
 #include "tebik/dsp/filter.h"
@@ -365,7 +365,7 @@ QMap<QString, Tebik::XoverPresetInfoList> SpeakerLibrary::presetInfoMap() const
         if (!it->presetDb)
             continue;
         try {
-            lists.insert(it.key(), xoverPresetInfoListFromPresets(*it->presetDb->presetModel(), brands));
+            lists.insert(it.key(), xoverPresetInfoList(*it->presetDb->presetModel(), brands));
         } catch (const Tebik::Exception &e) {
             qWarning().noquote() << "No crossover presets for" << DsdId::Dsd(it.key()) << e.message();
         }

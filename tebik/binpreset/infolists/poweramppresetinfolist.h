@@ -3,6 +3,7 @@
 #include "tebik/binpreset/infolists/poweramppresetinfoprovider.h"
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QMultiMap>
 #include <QSet>
 
@@ -22,6 +23,8 @@ public:
         int group = -1;
         int row = -1;
         bool isValid() const { return group >= 0 && row >= 0; }
+        bool operator==(const Key &o) const { return group == o.group && row == o.row; }
+        bool operator!=(const Key &o) const { return !(*this == o); }
     };
 
     using Presets = QList<QPair<QString, Info>>;
@@ -56,5 +59,10 @@ private:
     QList<QPair<QString, Presets>> mGroups;
     QMultiMap<InfoKey, Location> mLocations;
 };
+
+inline decltype(::qHash(0)) qHash(const PowerAmpPresetInfoList::Key &key, decltype(::qHash(0)) seed = 0)
+{
+    return ::qHash(qMakePair(key.group, key.row), seed);
+}
 
 } // namespace Tebik

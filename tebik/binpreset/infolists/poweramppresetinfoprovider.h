@@ -3,6 +3,7 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -44,3 +45,6 @@ protected:
 };
 
 } // namespace Tebik
+
+// Item models that offer the lookups are recognised by qobject_cast.
+Q_DECLARE_INTERFACE(Tebik::PowerAmpPresetInfoProvider, "Tebik::PowerAmpPresetInfoProvider")

@@ -3,6 +3,9 @@
 #include "tebik/binpreset/infolists/xoverpresetinfoprovider.h"
 #include "tebik/config/xoverpresetid.h"
 
+#include <QHashFunctions>
+#include <QPair>
+
 namespace Tebik {
 
 /*!
@@ -37,5 +40,10 @@ public:
     virtual Key findKey(const XoverPresetId &id) const = 0;
     virtual ~XoverPresetInfoListView();
 };
+
+inline decltype(::qHash(0)) qHash(const XoverPresetInfoListView::Key &key, decltype(::qHash(0)) seed = 0)
+{
+    return ::qHash(qMakePair(qMakePair(key.preset, key.component), key.productLine), seed);
+}
 
 } // namespace Tebik

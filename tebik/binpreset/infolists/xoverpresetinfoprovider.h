@@ -5,6 +5,7 @@
 #include "tebik/config/xoverpresetid.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -43,3 +44,6 @@ public:
 };
 
 } // namespace Tebik
+
+// Item models that offer the lookups are recognised by qobject_cast.
+Q_DECLARE_INTERFACE(Tebik::XoverPresetInfoProvider, "Tebik::XoverPresetInfoProvider")

@@ -122,6 +122,15 @@ QList<XoverPresetDuplicateAge> duplicateXoverPresetAges(const QList<XoverPresetD
     return result;
 }
 
+QList<Tebik::XoverPresetInfoListView::Key> duplicateEntryKeys(const QList<XoverPresetDuplicateAge> &duplicates)
+{
+    QList<Tebik::XoverPresetInfoListView::Key> keys;
+    keys.reserve(duplicates.size());
+    for (const XoverPresetDuplicateAge &duplicate : duplicates)
+        keys.append(duplicate.first);
+    return keys;
+}
+
 QString displayNameWithDetail(const Tebik::XoverPresetInfoProvider::Info &info)
 {
     return info.speakerComponentName + QStringLiteral(" (") + info.presetDisplayName + QLatin1Char(')');
@@ -129,8 +138,10 @@ QString displayNameWithDetail(const Tebik::XoverPresetInfoProvider::Info &info)
 
 QString xoverPresetInfoHtml(const Tebik::XoverPresetInfoProvider::Info &info)
 {
+    // The names come from libraries and devices: escaped, they stay text.
     return QStringLiteral("%1<br/><b>%2</b><br/><i>%3</i>")
-        .arg(info.productLineName, info.speakerComponentName, info.presetDisplayName);
+        .arg(info.productLineName.toHtmlEscaped(), info.speakerComponentName.toHtmlEscaped(),
+             info.presetDisplayName.toHtmlEscaped());
 }
 
 QString nominalBandText(const Tebik::TreeItem *item)

@@ -68,8 +68,11 @@ QList<XoverPresetDuplicate> duplicateXoverPresets(const Tebik::XoverPresetInfoLi
 QList<XoverPresetDuplicateAge> duplicateXoverPresetAges(const QList<XoverPresetDuplicate> &duplicates,
                                                         const Tebik::XoverPresetInfoListView &first,
                                                         const Tebik::XoverPresetInfoListView &second);
+//! The keys in the first list of every duplicate, in order.
+QList<Tebik::XoverPresetInfoListView::Key> duplicateEntryKeys(const QList<XoverPresetDuplicateAge> &duplicates);
 
 QString displayNameWithDetail(const Tebik::XoverPresetInfoProvider::Info &info);
+//! Product line, speaker in bold and preset in italics, each escaped, on three lines.
 QString xoverPresetInfoHtml(const Tebik::XoverPresetInfoProvider::Info &info);
 //! "<low> - <high>" of the item's "nominal-band" children; "?" without item.
 QString nominalBandText(const Tebik::TreeItem *item);

@@ -206,6 +206,7 @@ TEST(XoverPresetRefLists, DuplicatesAndAges)
     EXPECT_FALSE(ages.at(1).ageComparison.has_value());         // first carries no stamp
     EXPECT_EQ(ages.at(2).ageComparison, std::optional<int>(2)); // first is a minute older
     EXPECT_EQ(ages.at(2).first, (Key{0, 0, 1}));
+    EXPECT_EQ(Tebil::duplicateEntryKeys(ages), (QList<Key>{Key{1, 0, 0}, Key{0, 1, 0}, Key{0, 0, 1}}));
 
     EXPECT_TRUE(Tebil::duplicateXoverPresets(first, NestedXoverList()).isEmpty());
     EXPECT_TRUE(Tebil::duplicateXoverPresets(NestedXoverList(), first).isEmpty());
@@ -229,6 +230,13 @@ TEST(XoverPresetRefTexts, FrequencyCategoryAndEntryTexts)
     EXPECT_EQ(Tebil::displayNameWithDetail(info), QStringLiteral("%2 comp (p shown)"));
     // One-pass substitution: a "%2" inside a text stays as it is.
     EXPECT_EQ(Tebil::xoverPresetInfoHtml(info), QStringLiteral("br.line line<br/><b>%2 comp</b><br/><i>p shown</i>"));
+    // Names from libraries and devices stay text when drawn as rich text.
+    Info marked = info;
+    marked.productLineName = QStringLiteral("<img src=x>");
+    marked.speakerComponentName = QStringLiteral("A & B");
+    marked.presetDisplayName = QStringLiteral("\"q\"");
+    EXPECT_EQ(Tebil::xoverPresetInfoHtml(marked),
+              QStringLiteral("&lt;img src=x&gt;<br/><b>A &amp; B</b><br/><i>&quot;q&quot;</i>"));
     EXPECT_EQ(Tebil::nominalBandText(nullptr), QStringLiteral("?"));
 }
 

@@ -1,0 +1,245 @@
+#include "eqtablefixture.h"
+
+#include "tebik/widgets/eqtablemodels.h"
+#include "tebik/widgets/frequencydoublespinbox.h"
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/styledeqtabledelegate.h"
+
+#include <QApplication>
+#include <QHoverEvent>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Tebik;
+using namespace WidgetsTest;
+using Zuv::Sui::RadioButtonDelegate;
+using Zuv::Sui::SelectableEqTableDelegate;
+using Zuv::Sui::StyledEqTableDelegate;
+
+namespace {
+
+class StyledEqTableDelegateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        preset = makeChannelPreset(description.get(), {Band{4, 100, 3, 4.8, true}, Band{5, 1000, -2, 2, false},
+                                                       Band{4, 2000, 1, 1, true}, Band{4, 3000, 1, 1, true}});
+        model.setPreset(preset.get(), channelAddr());
+        view.setModel(&model);
+        view.setItemDelegate(delegate);
+        view.resize(500, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QPoint centreOf(int row, int column) const
+    {
+        return view.visualRect(model.index(row, column)).center();
+    }
+
+    void hover(QEvent::Type type, const QPoint &pos)
+    {
+        QHoverEvent event(type, pos, pos);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+
+    std::unique_ptr<PresetDescription> description = makeChannelDescription(3, 10);
+    std::unique_ptr<DPreset> preset;
+    DynamicEqTableModel model;
+    QTableView view;
+    StyledEqTableDelegate *delegate = new StyledEqTableDelegate(&view);
+};
+
+} // namespace
+
+TEST_F(StyledEqTableDelegateTest, HoverReportsTheRowUnderThePointer)
+{
+    QSignalSpy hovered(delegate, &StyledEqTableDelegate::elementHovered);
+    EXPECT_TRUE(view.testAttribute(Qt::WA_MouseTracking));
+    hover(QEvent::HoverEnter, centreOf(2, 1));
+    hover(QEvent::HoverMove, centreOf(3, 1));
+    hover(QEvent::HoverMove, centreOf(3, 2));
+    ASSERT_EQ(hovered.size(), 2);
+    EXPECT_EQ(hovered.at(1).at(0).toInt(), 3);
+    const QRect last = view.visualRect(model.index(3, 0));
+    hover(QEvent::HoverMove, QPoint(last.center().x(), last.bottom() + 40));
+    ASSERT_EQ(hovered.size(), 3);
+    EXPECT_EQ(hovered.at(2).at(0).toInt(), -1);
+    hover(QEvent::HoverMove, centreOf(0, 0));
+    hover(QEvent::HoverLeave, QPoint());
+    hover(QEvent::HoverLeave, QPoint());
+    ASSERT_EQ(hovered.size(), 5);
+    EXPECT_EQ(hovered.at(4).at(0).toInt(), -1);
+}
+
+TEST_F(StyledEqTableDelegateTest, QualityEditorStepsByItsValue)
+{
+    EXPECT_EQ(StyledEqTableDelegate::adaptiveStep(0.5), 0.05);
+    EXPECT_EQ(StyledEqTableDelegate::adaptiveStep(499), 20.0);
+    EXPECT_EQ(StyledEqTableDelegate::adaptiveStep(500), 50.0);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view.viewport(), option, model.index(0, 4)));
+    auto *box = qobject_cast<QDoubleSpinBox *>(editor.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->decimals(), 2);
+    EXPECT_FALSE(box->keyboardTracking());
+    EXPECT_TRUE(box->property("uninitialized").toBool());
+    delegate->setEditorData(box, model.index(0, 4));
+    EXPECT_DOUBLE_EQ(box->value(), 4.8);
+    EXPECT_DOUBLE_EQ(box->singleStep(), 0.2);
+    QSignalSpy commits(delegate, &QAbstractItemDelegate::commitData);
+    box->stepUp();
+    EXPECT_DOUBLE_EQ(box->value(), 5.0);
+    EXPECT_DOUBLE_EQ(box->singleStep(), 0.5);
+    EXPECT_EQ(commits.size(), 1);
+    delegate->setModelData(box, &model, model.index(0, 4));
+    EXPECT_DOUBLE_EQ(preset->value(bandAddr(0, QStringLiteral("quality"))).toDouble(), 5.0);
+}
+
+TEST_F(StyledEqTableDelegateTest, FrequencyAndGainEditors)
+{
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> frequency(delegate->createEditor(view.viewport(), option, model.index(0, 2)));
+    auto *fbox = qobject_cast<FrequencyDoubleSpinBox *>(frequency.get());
+    ASSERT_NE(fbox, nullptr);
+    EXPECT_EQ(fbox->minimum(), 10.0);
+    EXPECT_EQ(fbox->maximum(), 24000.0);
+    std::unique_ptr<QWidget> gain(delegate->createEditor(view.viewport(), option, model.index(0, 3)));
+    auto *gbox = qobject_cast<QDoubleSpinBox *>(gain.get());
+    ASSERT_NE(gbox, nullptr);
+    EXPECT_EQ(qobject_cast<FrequencyDoubleSpinBox *>(gain.get()), nullptr);
+    EXPECT_FALSE(gbox->keyboardTracking());
+    EXPECT_EQ(gbox->correctionMode(), QAbstractSpinBox::CorrectToNearestValue);
+    EXPECT_TRUE(gbox->property("uninitialized").toBool());
+}
+
+TEST_F(StyledEqTableDelegateTest, ClickOrSpaceTogglesActive)
+{
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(1, 0));
+    EXPECT_TRUE(preset->value(bandAddr(1, QStringLiteral("active"))).toBool());
+    view.setCurrentIndex(model.index(1, 0));
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_FALSE(preset->value(bandAddr(1, QStringLiteral("active"))).toBool());
+    // A disabled cell stays as it is.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(1, 4));
+    EXPECT_DOUBLE_EQ(preset->value(bandAddr(1, QStringLiteral("quality"))).toDouble(), 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centreOf(1, 0)), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QStyleOptionViewItem option;
+    EXPECT_TRUE(delegate->editorEvent(&press, &model, option, model.index(1, 0)));
+    EXPECT_FALSE(preset->value(bandAddr(1, QStringLiteral("active"))).toBool());
+}
+
+TEST_F(StyledEqTableDelegateTest, ReleaseOnRemoveRemovesAboveTheMinimum)
+{
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(1, 5));
+    EXPECT_EQ(frequencies(*preset), QList<double>({100, 2000, 3000}));
+    // Three bands is the minimum: the cell is dead.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(1, 5));
+    EXPECT_EQ(frequencies(*preset), QList<double>({100, 2000, 3000}));
+}
+
+namespace {
+
+QImage paintCell(QAbstractItemDelegate *delegate, const QModelIndex &index, QStyle::State state = {},
+                 const QWidget *widget = nullptr)
+{
+    QImage image(60, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = state;
+    option.widget = widget;
+    delegate->paint(&painter, option, index);
+    return image;
+}
+
+} // namespace
+
+TEST_F(StyledEqTableDelegateTest, HighlightedRowDrawsTopAndBottomLines)
+{
+    GlobalStyleParams *params = GlobalStyleParams::instance();
+    const QVariant before = params->property("eqTableHoverBorder");
+    params->setProperty("eqTableHoverBorder", QColor(Qt::red));
+    model.setHoveredEq(2);
+    for (int column : {2, 3}) {
+        const QImage highlighted = paintCell(delegate, model.index(2, column), {}, &view);
+        EXPECT_EQ(highlighted.pixelColor(30, 0), QColor(Qt::red)) << column;
+        EXPECT_EQ(highlighted.pixelColor(30, 19), QColor(Qt::red)) << column;
+        const QImage plain = paintCell(delegate, model.index(1, column), {}, &view);
+        EXPECT_NE(plain.pixelColor(30, 0), QColor(Qt::red)) << column;
+    }
+    params->setProperty("eqTableHoverBorder", before);
+
+    // Widgets placed in the row carry the highlight as style flags.
+    auto *left = new QWidget;
+    auto *right = new QWidget;
+    view.setIndexWidget(model.index(2, 0), left);
+    view.setIndexWidget(model.index(2, 3), right);
+    paintCell(delegate, model.index(2, 0), {}, &view);
+    paintCell(delegate, model.index(2, 3), {}, &view);
+    EXPECT_TRUE(left->property("highlightLeft").toBool());
+    EXPECT_TRUE(right->property("highlightRight").toBool());
+    model.setHoveredEq(-1);
+    paintCell(delegate, model.index(2, 0), {}, &view);
+    EXPECT_FALSE(left->property("highlightLeft").toBool());
+}
+
+TEST(RadioButtonDelegateTest, PaintsOnlyCheckedOrHoveredCells)
+{
+    GlobalStyleParams *params = GlobalStyleParams::instance();
+    const QVariant checkedBefore = params->property("tableRadioCheckedBrush");
+    const QVariant hoveredBefore = params->property("tableRadioHoveredBrush");
+    params->setProperty("tableRadioCheckedBrush", QBrush(Qt::blue));
+    params->setProperty("tableRadioHoveredBrush", QBrush(Qt::green));
+    QStandardItemModel model(1, 2);
+    model.setData(model.index(0, 0), true);
+    model.setData(model.index(0, 1), false);
+    RadioButtonDelegate delegate;
+    QImage empty(60, 20, QImage::Format_ARGB32);
+    empty.fill(Qt::transparent);
+    EXPECT_EQ(paintCell(&delegate, model.index(0, 1)), empty);
+    EXPECT_EQ(paintCell(&delegate, model.index(0, 1), QStyle::State_MouseOver).pixelColor(30, 10), QColor(Qt::green));
+    const QImage checked = paintCell(&delegate, model.index(0, 0));
+    EXPECT_EQ(checked.pixelColor(30, 10), QColor(Qt::blue));
+    EXPECT_EQ(checked.pixelColor(2, 10).alpha(), 0); // inside the 5-pixel margin
+    params->setProperty("tableRadioCheckedBrush", checkedBefore);
+    params->setProperty("tableRadioHoveredBrush", hoveredBefore);
+
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(delegate.editorEvent(&press, &model, QStyleOptionViewItem(), model.index(0, 1)));
+    EXPECT_FALSE(model.data(model.index(0, 1)).toBool());
+    EXPECT_TRUE(delegate.editorEvent(&release, &model, QStyleOptionViewItem(), model.index(0, 1)));
+    EXPECT_TRUE(model.data(model.index(0, 1)).toBool());
+}
+
+TEST(SelectableEqTableDelegateTest, HoveredRowPaintsAsUnderTheMouse)
+{
+    auto description = makeChannelDescription();
+    auto preset = makeChannelPreset(description.get(), numberedBands(3));
+    EqSelectionTableModel model;
+    model.setPreset(preset.get(), channelAddr());
+    QTableView view;
+    view.setModel(&model);
+    auto *delegate = new SelectableEqTableDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint pos = view.visualRect(model.index(1, 3)).center();
+    QHoverEvent event(QEvent::HoverMove, pos, pos);
+    QApplication::sendEvent(view.viewport(), &event);
+    // The hovered row differs from the others only by the mouse-over state.
+    const QImage hoveredCell = paintCell(delegate, model.index(1, 2), {}, &view);
+    const QImage otherCell = paintCell(delegate, model.index(1, 2), QStyle::State_MouseOver, &view);
+    EXPECT_EQ(hoveredCell, otherCell);
+}
