@@ -133,6 +133,8 @@ TEST_P(DeviceManagerFamilies, DiscoveredDeviceIsInitialisedAndGetsItsFamilysSync
         EXPECT_NE(qobject_cast<Tebil::SyncManagerAmp2 *>(sync), nullptr);
         break;
     }
+    // Only devices with custom controls get a resource state.
+    EXPECT_EQ(manager.resourceStateFor(d) != nullptr, GetParam().family == Family::Amp2);
     if (sync) {
         // The manager holds the connection, the preset list and the device data for good.
         for (int category : {0, 1, 2})
