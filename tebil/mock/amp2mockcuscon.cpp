@@ -8,6 +8,7 @@
 #include "tebik/preset/treeitem.h"
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebil/mock/amp2mockdevice_p.h"
+#include "tebil/mock/mockcuscon.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -117,10 +118,10 @@ quint32 Amp2MockDevice::applyCusConValues(const Tebik::CusConDefinition &definit
     return eqOverflow;
 }
 
-QByteArray Amp2MockDevice::cusConList() const
+QByteArray mockCusConList(const MockCusConMap &cusCons)
 {
     QByteArray block("\x02\x00\x00\x00", 4);
-    for (const CusConEntry &entry : mCusCons) {
+    for (const MockCusCon &entry : cusCons) {
         QByteArray name(Tebik::CusConDefinition::DisplayNameWidth, '\0');
         Tebik::writeFixedText(name.data(), name.size(), entry.definition.nameAsQString());
         block += entry.definition.toListRecord() + name;
@@ -128,12 +129,54 @@ QByteArray Amp2MockDevice::cusConList() const
     return block;
 }
 
-QByteArray Amp2MockDevice::cusConName(const Message &message) const
+QByteArray mockCusConRecordName(const QByteArray &payload, int offset)
 {
     // Without a whole record there is no name to read.
-    if (message.payload.size() < message.crtOffset + RecordSize)
+    if (payload.size() < offset + RecordSize)
         answerStatus(DeviceErrorCode::BadRequest);
-    return nameFromField(message.payload.constData() + message.crtOffset + RecordNameOffset);
+    return nameFromField(payload.constData() + offset + RecordNameOffset);
+}
+
+QByteArray mockCusConLiveName(const QByteArray &payload)
+{
+    return nameFromField(payload.constData() + LiveNameOffset);
+}
+
+MockCusCon mockCusConFromTransfer(const QByteArray &payload, int offset, const QByteArray &block, quint32 uniqueId,
+                                  const Tebik::BinaryConverter &converter)
+{
+    const QByteArray record = payload.mid(offset, RecordSize);
+    if (record.size() < RecordSize)
+        answerStatus(DeviceErrorCode::BadRequest);
+    const int trailer = qFromLittleEndian<quint16>(record.constData() + TrailerLengthOffset);
+    if (trailer < MinTrailerLength || trailer > block.size())
+        answerStatus(DeviceErrorCode::BadRequest);
+    try {
+        QByteArray listRecord = record.mid(2);
+        QByteArray displayName(Tebik::CusConDefinition::DisplayNameWidth, '\0');
+        const QByteArray sent = block.mid(block.size() - trailer, displayName.size());
+        const int end = sent.indexOf('\0');
+        displayName.replace(0, end < 0 ? sent.size() : end, end < 0 ? sent : sent.left(end));
+        listRecord += displayName;
+
+        MockCusCon entry{Tebik::CusConDefinition(listRecord), {}};
+        entry.definition.mergeDeviceBlock(uniqueId, block, converter);
+        entry.values = entry.definition.makeEmptyValues();
+        return entry;
+    } catch (const Tebik::Exception &e) {
+        qDebug() << "Error in processing cuscon:" << e.what();
+        answerStatus(DeviceErrorCode::BadRequest);
+    }
+}
+
+QByteArray Amp2MockDevice::cusConList() const
+{
+    return mockCusConList(mCusCons);
+}
+
+QByteArray Amp2MockDevice::cusConName(const Message &message) const
+{
+    return mockCusConRecordName(message.payload, message.crtOffset);
 }
 
 Amp2MockDevice::CusConEntry &Amp2MockDevice::installedCusCon(const QByteArray &name)
@@ -162,27 +205,8 @@ void Amp2MockDevice::handleCusConTransfer(const Message &message)
         qWarning() << "Unrecognised attempt to overwrite CusCon" << name;
         answerStatus(DeviceErrorCode::UnknownResource);
     }
-    const QByteArray record = message.payload.mid(message.crtOffset, RecordSize);
-    const QByteArray &block = message.blockData();
-    const int trailer = qFromLittleEndian<quint16>(record.constData() + TrailerLengthOffset);
-    if (trailer < MinTrailerLength || trailer > block.size())
-        answerStatus(DeviceErrorCode::BadRequest);
-    try {
-        QByteArray listRecord = record.mid(2);
-        QByteArray displayName(Tebik::CusConDefinition::DisplayNameWidth, '\0');
-        const QByteArray sent = block.mid(block.size() - trailer, displayName.size());
-        const int end = sent.indexOf('\0');
-        displayName.replace(0, end < 0 ? sent.size() : end, end < 0 ? sent : sent.left(end));
-        listRecord += displayName;
-
-        CusConEntry entry{Tebik::CusConDefinition(listRecord), {}};
-        entry.definition.mergeDeviceBlock(mUniqueId, block, *binaryConverter());
-        entry.values = entry.definition.makeEmptyValues();
-        mCusCons.insert(name, entry);
-    } catch (const Tebik::Exception &e) {
-        qDebug() << "Error in processing cuscon:" << e.what();
-        answerStatus(DeviceErrorCode::BadRequest);
-    }
+    mCusCons.insert(name, mockCusConFromTransfer(message.payload, message.crtOffset, message.blockData(), mUniqueId,
+                                                 *binaryConverter()));
 }
 
 void Amp2MockDevice::handleCusConLiveCommand(const Message &message)
@@ -192,7 +216,7 @@ void Amp2MockDevice::handleCusConLiveCommand(const Message &message)
         qWarning() << "Received illegal cuscon cmd:" << payload.toHex();
         answerStatus(DeviceErrorCode::BadRequest);
     }
-    const QByteArray name = nameFromField(payload.constData() + LiveNameOffset);
+    const QByteArray name = mockCusConLiveName(payload);
     if (!mCusCons.contains(name)) {
         qWarning() << "Received cuscon cmd reffering to non-existing cusCon:" << name;
         answerStatus(DeviceErrorCode::UnknownResource);

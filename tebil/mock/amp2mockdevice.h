@@ -3,6 +3,7 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/preset/devicetypeid.h"
+#include "tebil/mock/mockcuscon.h"
 #include "tebil/mock/mockdevice.h"
 
 #include <QByteArray>
@@ -42,12 +43,7 @@ public:
     //! The live slot: position 255, up flag clear, bank 0.
     static constexpr Tebik::PresetInfoList::Index LiveSlot{255, false, 0};
 
-    //! A custom control as the device keeps it.
-    struct CusConEntry
-    {
-        Tebik::CusConDefinition definition{QByteArray()};
-        Tebik::CusConValues values;
-    };
+    using CusConEntry = MockCusCon;
 
     /*!
      * The repository must outlive the device. demoCrossoverList makes

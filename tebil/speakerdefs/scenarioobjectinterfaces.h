@@ -37,6 +37,18 @@ public:
     virtual const DeviceSpecificationInterface *referencedSpecification() const = 0;
 };
 
+/*!
+ * The devices of the open scenario as the definition libraries ask about
+ * them: a definition that a device uses cannot be uninstalled.
+ */
+class DeviceTypeUsageInterface
+{
+public:
+    virtual ~DeviceTypeUsageInterface();
+    //! Whether a device of the scenario has exactly this type id text.
+    virtual bool hasDeviceWithTypeIdText(const QString &typeIdText) const = 0;
+};
+
 //! Equal in everything but the part a comparison of device kinds leaves out; a NaN angle never matches.
 bool sameDeviceKind(const DeviceIdentity &a, const DeviceIdentity &b);
 

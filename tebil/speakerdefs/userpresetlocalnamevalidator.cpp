@@ -13,6 +13,7 @@ namespace Tebil {
 
 DeviceSpecificationInterface::~DeviceSpecificationInterface() = default;
 PresetObjectInterface::~PresetObjectInterface() = default;
+DeviceTypeUsageInterface::~DeviceTypeUsageInterface() = default;
 
 bool sameDeviceKind(const DeviceIdentity &a, const DeviceIdentity &b)
 {

@@ -443,6 +443,11 @@ void amp2MessageSeeds()
             parts += amp2Message(c);
         return ZuvFuzz::joinRecords(parts);
     };
+    // The other simulated devices speak the same messages.
+    const auto write = [](const char *, const QString &name, const QByteArray &bytes) {
+        ::write("amp2_messages", name, bytes);
+        ::write("mock_messages", name, bytes);
+    };
 
     DeviceData::Block data{};
     data[0] = 176;

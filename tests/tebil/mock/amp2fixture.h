@@ -51,6 +51,41 @@ struct Answer
     QByteArray block;
 };
 
+//! Answers the command at once, as the communicator would report it.
+inline Answer answerOf(Tebik::MockDevice &device, const Tebik::DeviceCommand &command, QString *lastException = nullptr)
+{
+    Answer a;
+    try {
+        const Tebik::MockDevice::Reply reply = device.handleMessage(command);
+        a.header = Tebik::BasicHeader(reply.header->bytes());
+        a.block = reply.blockData;
+    } catch (const Tebik::MockDeviceError &e) {
+        a.status = e.code();
+    } catch (const Tebik::Exception &e) {
+        if (lastException)
+            *lastException = QString::fromUtf8(e.what());
+        a.status = 5;
+    }
+    return a;
+}
+
+//! A command built by hand: type, REQ flag, header payload and block data (BLS with a block size).
+inline Tebik::DeviceCommand rawCommand(quint8 type, bool request, const QByteArray &payload,
+                                       const QByteArray &blockData = QByteArray())
+{
+    Tebik::BasicHeader header;
+    header.setType(type);
+    header.setFlag(Tebik::BasicHeader::EXP);
+    header.setFlag(Tebik::BasicHeader::REQ, request);
+    header.appendPayload(payload);
+    if (!blockData.isEmpty()) {
+        header.setFlag(Tebik::BasicHeader::BLS);
+        header.insertBlockSize(quint32(blockData.size()));
+    }
+    return Tebik::DeviceCommand(Tebik::ConnectionInfo(), Tebik::AbstractHeaderPtr(new Tebik::BasicHeader(header)),
+                                blockData);
+}
+
 class Amp2Fixture : public ::testing::Test
 {
 protected:
@@ -75,37 +110,12 @@ protected:
     const Tebik::AbstractDeviceCommandFactory *factory() const { return device->commandFactories().first(); }
 
     //! Answers the command at once, as the communicator would report it.
-    Answer answer(const Tebik::DeviceCommand &command)
-    {
-        Answer a;
-        try {
-            const Tebik::MockDevice::Reply reply = device->handleMessage(command);
-            a.header = Tebik::BasicHeader(reply.header->bytes());
-            a.block = reply.blockData;
-        } catch (const Tebik::MockDeviceError &e) {
-            a.status = e.code();
-        } catch (const Tebik::Exception &e) {
-            lastException = QString::fromUtf8(e.what());
-            a.status = 5;
-        }
-        return a;
-    }
+    Answer answer(const Tebik::DeviceCommand &command) { return answerOf(*device, command, &lastException); }
 
-    //! A command built by hand: type, REQ flag, header payload and block data (BLS with a block size).
     static Tebik::DeviceCommand rawCommand(quint8 type, bool request, const QByteArray &payload,
                                            const QByteArray &blockData = QByteArray())
     {
-        Tebik::BasicHeader header;
-        header.setType(type);
-        header.setFlag(Tebik::BasicHeader::EXP);
-        header.setFlag(Tebik::BasicHeader::REQ, request);
-        header.appendPayload(payload);
-        if (!blockData.isEmpty()) {
-            header.setFlag(Tebik::BasicHeader::BLS);
-            header.insertBlockSize(quint32(blockData.size()));
-        }
-        return Tebik::DeviceCommand(Tebik::ConnectionInfo(), Tebik::AbstractHeaderPtr(new Tebik::BasicHeader(header)),
-                                    blockData);
+        return Amp2Test::rawCommand(type, request, payload, blockData);
     }
 
     //! Runs a started request through the communicator to its end.

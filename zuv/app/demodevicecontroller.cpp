@@ -1,0 +1,171 @@
+#include "zuv/app/demodevicecontroller.h"
+
+#include "tebik/config/devicefamily.h"
+#include "tebik/device/cuscon/cuscondefinition.h"
+#include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/mock/mockdevice.h"
+#include "tebil/mock/virtualdevicespec.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+
+namespace Zuv::Man {
+
+namespace {
+
+constexpr int DemoResponseInterval = 5;
+constexpr int OldestDemoFileVersion = 5;
+
+struct DemoDeviceEntry
+{
+    QString name;
+    Tebik::DeviceSpecMini typeId;
+    bool demoContent;
+};
+
+const QList<DemoDeviceEntry> &demoDeviceTable()
+{
+    static const QList<DemoDeviceEntry> table{
+        {QStringLiteral("DEMO Amp"), Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}), false},
+    };
+    return table;
+}
+
+quint32 hardwareFlagsFor(const Tebik::DeviceSpecMini &typeId)
+{
+    if (typeId == Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(177), {2}))
+        return 3;
+    if (typeId == Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(176), {1}))
+        return 31;
+    return 1;
+}
+
+QStringList filesIn(const QDir &folder, const QStringList &patterns)
+{
+    return folder.entryList(patterns, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+DemoDeviceController::DemoDeviceController(const Tebik::DeviceConfigRepo *repository,
+                                           DemoDeviceRegistry *deviceManager,
+                                           const Tebil::FirmwareRepositoryUniversal *firmwareRepository,
+                                           const DemoStartOptions &options, CusConFileReader cusConReader,
+                                           QObject *parent)
+    : QObject(parent)
+    , mRepository(repository)
+    , mDeviceManager(deviceManager)
+    , mFirmwareRepository(firmwareRepository)
+    , mCusConReader(std::move(cusConReader))
+{
+    Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(repository);
+    spec.setFirmwareVersion(Tebik::FirmwareVersionNumber(1, 0, 3, 2));
+
+    const QDir folder(options.demoFolder.isEmpty() ? defaultDemoFolder() : options.demoFolder);
+    QStringList projects;
+    QStringList cusCons;
+    if (options.demoMode) {
+        projects = filesIn(folder, {QStringLiteral("*.ddd"), QStringLiteral("*.hmxp")});
+        cusCons = filesIn(folder, {QStringLiteral("*.cuscon")});
+    }
+
+    for (const QString &file : qAsConst(projects))
+        loadDemoProject(folder.filePath(file), spec);
+
+    for (const DemoDeviceEntry &entry : demoDeviceTable()) {
+        spec.setName(entry.name);
+        spec.setTypeId(entry.typeId);
+        spec.setLatestFirmware(mFirmwareRepository);
+        spec.setHardwareFlags(hardwareFlagsFor(entry.typeId));
+        mDevices.push_back(spec.createDevice(entry.demoContent));
+    }
+
+    for (const QString &file : qAsConst(cusCons))
+        sendCusCon(folder.filePath(file));
+}
+
+DemoDeviceController::~DemoDeviceController() = default;
+
+QString DemoDeviceController::defaultDemoFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo-projects"));
+}
+
+std::vector<Tebik::MockDevice *> DemoDeviceController::devices() const
+{
+    std::vector<Tebik::MockDevice *> result;
+    for (const auto &device : mDevices)
+        result.push_back(device.get());
+    return result;
+}
+
+void DemoDeviceController::loadDemoProject(const QString &path, Tebil::VirtualDeviceSpec &spec)
+{
+    const std::unique_ptr<Tebil::DbManager> project = Tebil::DbManager::openReadOnly(mRepository, path);
+    if (!project)
+        return;
+    const int status = project->projectStatus();
+    if (status != 0) {
+        qCritical() << "Project file used for Demo Device" << path << "is broken, code" << status;
+        return;
+    }
+    const int version = project->fileVersion();
+    if (version < OldestDemoFileVersion) {
+        qCritical() << "File version of" << path << "too old for Demo Device creation, version=" << version;
+        return;
+    }
+    // One broken project must not cost the others their devices.
+    try {
+        if (std::unique_ptr<Tebik::MockDevice> device = spec.createFromProject(*project, mFirmwareRepository))
+            mDevices.push_back(std::move(device));
+    } catch (const std::exception &e) {
+        qCritical() << "Project file used for Demo Device" << path << "gave no device:" << e.what();
+    }
+}
+
+void DemoDeviceController::sendCusCon(const QString &path)
+{
+    const std::shared_ptr<Tebik::CusConDefinition> definition = mCusConReader ? mCusConReader(path) : nullptr;
+    if (!definition) {
+        qWarning() << "Could not read CusCon file" << path;
+        return;
+    }
+    const QString text = definition->describe();
+    for (const auto &device : mDevices) {
+        if (definition->dataSources.count(device->uniqueId()) == 0)
+            continue;
+        const QString identity = device->identityString();
+        qDebug().noquote() << "Sending CusCon" << text << "to" << identity << "...";
+        auto *request = new Tebik::SubmitCusConDefinitionRequest(device.get(), definition);
+        connect(request, &Tebik::AbstractRequest::finished, this,
+                [text, identity] { qDebug().noquote() << "Success:" << text << "to" << identity; });
+        connect(request, &Tebik::AbstractRequest::failed, this,
+                [text, identity](Tebik::AbstractRequest::FailureReason reason) {
+                    qWarning().noquote() << "Failed:" << text << "to" << identity << ":" << int(reason);
+                });
+        request->start();
+    }
+}
+
+void DemoDeviceController::setDemoDevicesOnline(bool on)
+{
+    for (const auto &device : mDevices)
+        device->setOnline(on);
+    if (!on || !mFirstSwitchOn)
+        return;
+    QList<Tebik::Device *> withCusCons;
+    for (const auto &device : mDevices) {
+        device->setResponseInterval(DemoResponseInterval);
+        if (mDeviceManager)
+            mDeviceManager->addDevice(device.get());
+        if (Tebil::supportsCusCon(device->deviceData()))
+            withCusCons.append(device.get());
+    }
+    if (mCusConManager)
+        mCusConManager->requestLists(withCusCons);
+    mFirstSwitchOn = false;
+}
+
+} // namespace Zuv::Man
