@@ -35,11 +35,12 @@ public:
     //! Message type that the device answers by sending `served` as block data, unless readType says otherwise.
     static constexpr quint8 ReadType = 0x21;
 
-    TestUdpDevice(const QHostAddress &address, quint32 uniqueId, int version = 1)
+    //! \a port 0 takes any free one; a device moving to another address keeps its port.
+    TestUdpDevice(const QHostAddress &address, quint32 uniqueId, int version = 1, quint16 port = 0)
         : mUniqueId(uniqueId)
         , mVersion(version)
     {
-        bound = mSocket.bind(address, 0);
+        bound = mSocket.bind(address, port);
         connect(&mSocket, &QUdpSocket::readyRead, this, [this] { readAll(); });
         connect(&mTftp, &QUdpSocket::readyRead, this, [this] { readTftp(); });
     }

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "tebik/device/abstractrequest.h"
+#include "tebik/protocol/connectioninfo.h"
+#include "tebil/devices/abstractsyncmanager.h"
+#include "tebil/devices/syncfail.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QMap>
+#include <QObject>
+#include <QSerialPortInfo>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace Tebik {
+class BinaryConverter;
+class Device;
+class DeviceConfigRepo;
+class DirectlyConnectedDevice;
+class IpDataExchanger;
+class PresetListSyncer;
+class RetrieveDeviceDataRequest;
+class SlipDataExchanger;
+class V2DeviceCommandFactory;
+} // namespace Tebik
+
+namespace Tebil {
+
+class DeviceResourceState;
+class SyncManagerBase;
+
+/*!
+ * Turns what the transports see (a unique id answering from an IP address, a
+ * device on a serial port) into initialised devices, each with the sync
+ * manager of its family, and announces them with deviceFound. Devices are
+ * never dropped: offline ones stay known and come back online when their
+ * address speaks again.
+ */
+class DeviceManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultRetryIntervalMs = 3000;
+
+    //! The repository is not owned and must outlive the manager.
+    DeviceManager(const Tebik::DeviceConfigRepo *configRepo, const QHostAddress &bindAddress,
+                  QObject *parent = nullptr);
+    ~DeviceManager() override;
+
+    //! Connects the UDP exchanger's reports and starts its discovery polling.
+    void initIpPolling();
+    //! Starts the initial device-data read on a serial port; no retry on this road.
+    Tebik::AbstractRequest *initSerialDevice(const QSerialPortInfo &port);
+    //! Registers a device that needs no initialisation (demo and mock devices).
+    void addDevice(Tebik::Device *device);
+
+    QSet<Tebik::Device *> devices() const { return mDevices; }
+    //! Null for a device without a sync manager.
+    SyncManagerBase *syncManagerFor(Tebik::Device *device) const;
+    DeviceResourceState *resourceStateFor(Tebik::Device *device) const;
+    bool canReach(const Tebik::ConnectionInfo &info) const;
+
+    //! The exchangers, for their settings (device port, interfaces, discovery targets, time-outs).
+    Tebik::IpDataExchanger *ipExchanger() const { return mIpExchanger; }
+    Tebik::SlipDataExchanger *slipExchanger() const { return mSlipExchanger; }
+    //! Delay between a failed initial read and the next one.
+    void setRetryIntervalMs(int ms) { mRetryIntervalMs = ms; }
+
+public Q_SLOTS:
+    void onlineStateChanged(QHostAddress ip, quint32 uniqueId, int pv, bool isOnline);
+    void registerNewProtocol(QHostAddress ip, quint32 uniqueId, int pv);
+    //! Ends live mode on every device before the event loop ends.
+    void onAboutToQuit();
+
+Q_SIGNALS:
+    void deviceFound(Tebik::Device *device);
+    void syncFailed(Tebik::Device *device, Tebil::SyncFail errorCode, Tebik::AbstractRequest::FailureReason reason);
+    void activeSerialPortsChanged();
+    void portBusyStateChanged(QSerialPortInfo info);
+    void deviceInitFailed(QSerialPortInfo info);
+
+private:
+    void prepareDevice(const QHostAddress &ip, quint32 uniqueId);
+    void queryDeviceData(Tebik::DirectlyConnectedDevice *device);
+    void onDeviceInitFailed(Tebik::RetrieveDeviceDataRequest *request);
+    void initializeDevice(Tebik::RetrieveDeviceDataRequest *request);
+    void onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request, const QSerialPortInfo &port);
+    void handleMoved(const QHostAddress &ip, quint32 uniqueId);
+    void registerDevice(Tebik::Device *device);
+    //! Preset list syncer, notification processor and init, shared by both roads.
+    void initDevice(Tebik::DirectlyConnectedDevice *device, const Tebik::RetrieveDeviceDataRequest *request,
+                    int componentCount);
+
+    const Tebik::DeviceConfigRepo *mConfigRepo;
+    std::unique_ptr<Tebik::BinaryConverter> mBinaryConverter;
+    std::unique_ptr<Tebik::V2DeviceCommandFactory> mProtoFactory;
+    Tebik::SlipDataExchanger *mSlipExchanger;
+    Tebik::IpDataExchanger *mIpExchanger;
+    QMap<Tebik::Device *, QTimer *> mRetryTimers;
+    QMap<quint32, Tebik::DirectlyConnectedDevice *> mUninitialisedDevices;
+    QMap<quint32, Tebik::DirectlyConnectedDevice *> mInitialisedDevices;
+    QSet<Tebik::Device *> mDevices;
+    QHash<Tebik::Device *, SyncManagerBase *> mSyncManagers;
+    QHash<Tebik::Device *, DeviceResourceState *> mResourceStates;
+    std::vector<SyncCategoryHold> mCategoryHolds;
+    QMap<Tebik::Device *, QSerialPortInfo> mSerialPorts;
+    QMap<Tebik::Device *, QHostAddress> mLastAddresses;
+    int mRetryIntervalMs = DefaultRetryIntervalMs;
+};
+
+} // namespace Tebil
