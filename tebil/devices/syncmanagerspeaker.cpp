@@ -48,7 +48,7 @@ Tebik::PilotToneRecords valueRecordsOf(const QList<quint32> &values)
     for (quint32 value : values) {
         Tebik::PilotToneRecord record;
         const quint32 le = qToLittleEndian(value);
-        std::memcpy(&record, &le, sizeof(record));
+        std::memcpy(static_cast<void *>(&record), &le, sizeof(record)); // packed, trivially copyable
         result.append(record);
     }
     return result;
