@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (request) {
         ZuvFuzz::check(!request->fileName.contains(QChar(0)) && !request->mode.contains(QChar(0)),
                        "request texts end at their NUL");
-        request->mode.toLower();
+        static_cast<void>(request->mode.toLower());
     }
     return 0;
 }

@@ -244,10 +244,11 @@ TEST(ClioCrpReader, AutoHalfHannFallsFromThePeak)
     EXPECT_EQ(windowOf(1, 2, 11), windowOf(0, 2, 11));
     const auto w = windowOf(1, 2, 14);
     for (std::size_t i = 0; i < c; ++i) {
-        if (i < 2 || i >= 14)
+        if (i < 2 || i >= 14) {
             EXPECT_EQ(w[i], 0.0f) << i;
-        else if (i <= 10)
+        } else if (i <= 10) {
             EXPECT_EQ(w[i], 1.0f) << i;
+        }
     }
     EXPECT_NEAR(w[11], std::pow(std::sin(5 * kPi / 7), 2), 1e-6);
     EXPECT_NEAR(w[12], std::pow(std::sin(6 * kPi / 7), 2), 1e-6);

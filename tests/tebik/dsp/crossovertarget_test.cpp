@@ -131,8 +131,9 @@ TEST(ChannelCrossoverTarget, NeighbourWeightMovesTheMagnitudeAndKeepsThePhase)
         ++checked;
         const auto h = full.response(w);
         EXPECT_NEAR(std::abs(h), wide - neighbour, 1e-12) << w;
-        if (std::abs(h) > 1e-9)
+        if (std::abs(h) > 1e-9) {
             EXPECT_NEAR(std::remainder(std::arg(h) - std::arg(plain.response(w)), 2 * kPi), 0.0, 1e-9);
+        }
     }
     EXPECT_GE(checked, 3);
 }

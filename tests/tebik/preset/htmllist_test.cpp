@@ -35,7 +35,8 @@ TEST(FixupName, CutsLongTextsAndReplacesNonLatin1)
         SCOPED_TRACE(c.in.toStdString());
         const QString fixed = fixupName(c.in, 19);
         EXPECT_EQ(fixed, c.out);
-        if (!fixed.isEmpty())
+        if (!fixed.isEmpty()) {
             EXPECT_EQ(fitsLatin1Field(fixed, 19), ValidatorState::Acceptable);
+        }
     }
 }

@@ -364,8 +364,9 @@ TEST(TftpReadRequest, ParsesOnlyWellFormedReadRequests)
         const auto request = TftpServer::parseReadRequest(c.datagram);
         EXPECT_EQ(request.has_value(), c.parsed) << c.name;
         if (request && c.parsed) {
-            if (*c.fileName)
+            if (*c.fileName) {
                 EXPECT_EQ(request->fileName, QString::fromLatin1(c.fileName)) << c.name;
+            }
             EXPECT_EQ(request->mode, QString::fromLatin1(c.mode)) << c.name;
         }
     }

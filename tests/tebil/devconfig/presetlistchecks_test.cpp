@@ -159,12 +159,14 @@ TEST_F(PresetListChecks, StateIconColourAndToolTipFollowTheIssues)
         const QModelIndex name = mList->index(row, 1);
         EXPECT_EQ(mList->data(name, Qt::DecorationRole).value<QIcon>().isNull(), c.state == 0 && !c.reportable);
         EXPECT_EQ(mList->data(name, Qt::ForegroundRole).isValid(), c.state != 0);
-        if (c.state != 0)
+        if (c.state != 0) {
             EXPECT_EQ(mList->data(name, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        }
         const QString tip = mList->data(name, Qt::ToolTipRole).toString();
         EXPECT_EQ(!tip.isEmpty(), c.toolTip);
-        if (c.toolTip)
+        if (c.toolTip) {
             EXPECT_EQ(tip, Tebil::presetValidationReport(mList->parsedPreset(row)->validate(), false));
+        }
     }
     EXPECT_FALSE(mList->allPresetsUsable());
     EXPECT_FALSE(mList->allPresetsOkay());

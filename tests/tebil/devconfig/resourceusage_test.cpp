@@ -246,7 +246,8 @@ TEST_F(Resources, CrossoverPresetWithTheIdsOfAnotherIsADuplicate)
         const PresetResourceUsage usage(own.get(), list, row.ownRow);
         EXPECT_EQ(usage.duplicateCrossover(), row.duplicate) << row.name;
         EXPECT_EQ(usage.hasDuplicateCrossover(), row.duplicate) << row.name;
-        if (row.duplicate)
+        if (row.duplicate) {
             EXPECT_FALSE(usage.fitsDevice()) << row.name;
+        }
     }
 }

@@ -255,8 +255,9 @@ TEST(FilterSetPresets, CrossoverSectionsBecomeEqItemsWhereTheOutputHasNoFilterIt
             EXPECT_EQ(eqs[k]->childValue(QStringLiteral("eqtype")).toInt(), param.eqtype);
             EXPECT_NEAR(childDouble(eqs[k], "frequency"), param.frequency, 0.5);
             EXPECT_NEAR(childDouble(eqs[k], "quality"), param.quality, 0.01);
-            if (k >= 4)
+            if (k >= 4) {
                 EXPECT_NEAR(childDouble(eqs[k], "gain"), param.gain, 0.05);
+            }
         }
         EXPECT_EQ(childDouble(eqs[4], "frequency"), 250.0) << "no earlier EQ survives";
         for (int k = 7; k < minimum; ++k)
