@@ -5,11 +5,11 @@
 // answered or refused with a status, and the description keeps its size.
 
 #include "fuzzsupport.h"
+#include "mockmessagefuzz.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
-#include "tebik/protocol/basicheader.h"
 #include "tebil/mock/bsamockdevice.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/mockdeviceerror.h"
@@ -21,20 +21,6 @@ namespace {
 
 constexpr quint32 Uid = 0xFFFF0000u;
 
-DeviceCommand command(const QByteArray &head, const QByteArray &blockData)
-{
-    BasicHeader header;
-    header.setType(quint8(head.at(0)));
-    header.setFlag(BasicHeader::EXP);
-    header.setFlag(BasicHeader::REQ, head.size() > 1 && (head.at(1) & 1));
-    header.appendPayload(head.mid(2));
-    if (!blockData.isEmpty()) {
-        header.setFlag(BasicHeader::BLS);
-        header.insertBlockSize(quint32(blockData.size()));
-    }
-    return DeviceCommand(ConnectionInfo(), AbstractHeaderPtr(new BasicHeader(header)), blockData);
-}
-
 void converse(MockDevice &device, const QList<QByteArray> &parts)
 {
     const int blobSize = device.descriptionEntries().value(0).size();
@@ -43,7 +29,7 @@ void converse(MockDevice &device, const QList<QByteArray> &parts)
             continue;
         const QByteArray blockData = i + 1 < parts.size() ? parts.at(i + 1) : QByteArray();
         try {
-            const MockDevice::Reply reply = device.handleMessage(command(parts.at(i), blockData));
+            const MockDevice::Reply reply = device.handleMessage(ZuvFuzz::mockRequest(parts.at(i), blockData));
             ZuvFuzz::check(reply.header && reply.header->testFlag(BasicHeader::RES), "a reply is marked as such");
             ZuvFuzz::check(reply.header->uniqueId() == Uid, "a reply carries the device's id");
         } catch (const MockDeviceError &e) {
