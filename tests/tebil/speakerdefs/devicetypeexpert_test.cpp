@@ -4,14 +4,26 @@
 #include "tebil/speakerdefs/devicetypeexpert.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 
+#include "tebil/speakerdefs/dsdpresetlibfacade.h"
+
+#include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
+#include "tebik/binpreset/brandmap.h"
 #include "tebik/config/dcruniversal.h"
+#include "tebik/config/defaultpresets.h"
+#include "tebik/config/firmwarerepositoryuniversal.h"
+#include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/devicedata.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include "archivefixture.h"
 #include "installeddefinitions.h"
 #include "testdevice.h"
 #include "testutil.h"
+#include "waituntil.h"
+
+#include <QSignalSpy>
 
 #include <QTemporaryDir>
 
@@ -251,4 +263,150 @@ TEST_F(DeviceTypes, TheExpertNamesWithItsLibraryWhileItLives)
     EXPECT_EQ(itf.deviceTypeName(nullptr, false), QStringLiteral("?"));
     library.reset();
     EXPECT_EQ(itf.deviceTypeName(&d, true), QStringLiteral("0x04:012c:0000"));
+}
+
+// --- preset library versions ----------------------------------------------------------
+
+namespace {
+
+Tebik::DeviceData deviceData(quint16 type, quint8 vendor)
+{
+    Tebik::DeviceData data;
+    Tebik::DeviceData::Block block{};
+    block[0] = quint8(type & 0xFF);
+    block[1] = quint8(type >> 8);
+    data.append(block);
+    data.setVendorId(vendor);
+    return data;
+}
+
+/*!
+ * Simulated amplifiers whose factory library version is set as an upload
+ * would set it and read through their preset list syncer; the application's
+ * libraries are the definition "generic.preset_lib" of an installed library
+ * and a firmware repository's preset library file.
+ */
+class PresetLibStates : public ::testing::Test
+{
+protected:
+    //! A simulated amplifier reporting the data's type and vendor.
+    std::unique_ptr<Tebil::Amp2MockDevice> amplifier(quint16 type, quint8 vendor)
+    {
+        const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
+        auto device = std::make_unique<Tebil::Amp2MockDevice>(deviceData(type, vendor), &repository(), typeId,
+                                                              0xFFFF0071u, false);
+        device->setLivePreset(*Tebil::createDefaultPresetForType(&repository(), typeId));
+        device->setResponseInterval(0);
+        return device;
+    }
+
+    //! Stores the version on the device, then lets its syncer read the preset list.
+    static void reportVersion(Tebil::Amp2MockDevice &device, quint8 version)
+    {
+        if (version != 255) {
+            const Tebik::AbstractDeviceCommandFactory::ListPrefix prefix{4, version, 0, 0};
+            device.handleMessage(device.commandFactories().first()->uploadListData(
+                255, Tebik::encodeBrandMap({}), prefix, false).first());
+        }
+        ASSERT_EQ(device.libraryVersion(), version);
+        Tebik::PresetListSyncer *syncer = device.presetListSyncer();
+        QSignalSpy read(syncer, &Tebik::PresetListSyncer::retrievedPresetList);
+        syncer->retrievePresetList();
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return read.count() == 1; }, 5000));
+        ASSERT_EQ(syncer->presetLibVersion(), std::optional<quint8>(version));
+    }
+
+    //! The installed library holds the preset-library definition of that version.
+    void installPresetLib(int version)
+    {
+        writeDefinition(mDir.filePath("lib.tvsd"), definition("generic.preset_lib", version));
+        mInstalled.loadDescriptor(mDir.filePath("lib.tvsd"));
+    }
+
+    //! A repository whose only preset library is of that version and type.
+    std::unique_ptr<Tebil::FirmwareRepositoryUniversal> firmware(int version, int type = 0)
+    {
+        const QString folder = mDir.filePath(QStringLiteral("plib%1-%2").arg(type).arg(version));
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/factory-t%1-v%2.plib").arg(type).arg(version));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        return std::make_unique<Tebil::FirmwareRepositoryUniversal>(mDir.filePath("no-firmware"), folder);
+    }
+
+    QTemporaryDir mDir;
+    Tebil::SpeakerLibrary mInstalled{nullptr};
+    Tebil::DsdPresetLibFacade mFacade{&mInstalled, QStringLiteral("generic.preset_lib"), nullptr};
+};
+
+struct VersionCase
+{
+    quint8 device;
+    int application;
+    Tebil::Dad::PresetLibState state;
+    bool updateAvailable;
+};
+
+const VersionCase versionCases[] = {
+    {255, 5, Tebil::Dad::NoLibInstalled, true},
+    {3, 5, Tebil::Dad::UpdateAvailable, true},
+    {5, 3, Tebil::Dad::NewerThanApp, false},
+    {5, 5, Tebil::Dad::PLUpToDate, false},
+};
+
+} // namespace
+
+TEST_F(PresetLibStates, TheAmplifierFamilyComparesWithThePresetLibraryDefinition)
+{
+    for (const VersionCase &c : versionCases) {
+        SCOPED_TRACE(::testing::Message() << int(c.device) << " against " << c.application);
+        Tebil::SpeakerLibrary installed(nullptr);
+        Tebil::DsdPresetLibFacade facade(&installed, QStringLiteral("generic.preset_lib"), nullptr);
+        const QString path = mDir.filePath(QStringLiteral("lib%1.tvsd").arg(c.application));
+        writeDefinition(path, definition("generic.preset_lib", c.application));
+        installed.loadDescriptor(path);
+
+        const auto device = amplifier(176, 4);
+        reportVersion(*device, c.device);
+        EXPECT_EQ(Tebil::presetLibState(device.get(), &facade, nullptr), c.state);
+        EXPECT_EQ(Tebil::isPresetLibUpdateAvailable(device.get(), &facade, nullptr), c.updateAvailable);
+    }
+}
+
+TEST_F(PresetLibStates, TheControllerFamilyComparesWithTheFirmwareRepository)
+{
+    for (const VersionCase &c : versionCases) {
+        SCOPED_TRACE(::testing::Message() << int(c.device) << " against " << c.application);
+        const auto repository = firmware(c.application);
+        const auto device = amplifier(273, 29);
+        reportVersion(*device, c.device);
+        EXPECT_EQ(Tebil::presetLibState(device.get(), &mFacade, repository.get()), c.state);
+        EXPECT_EQ(Tebil::isPresetLibUpdateAvailable(device.get(), nullptr, repository.get()), c.updateAvailable);
+    }
+}
+
+TEST_F(PresetLibStates, MissingPartsDecideBeforeAnyComparison)
+{
+    using namespace Tebil::Dad;
+    EXPECT_EQ(Tebil::presetLibState(nullptr, &mFacade, nullptr), NoPhysicalDevice);
+
+    const auto other = amplifier(176, 5);
+    reportVersion(*other, 3);
+    EXPECT_EQ(Tebil::presetLibState(other.get(), &mFacade, nullptr), DeviceModelNoLib) << "vendor 5";
+
+    const auto device = amplifier(176, 4);
+    installPresetLib(5);
+    EXPECT_EQ(Tebil::presetLibState(device.get(), &mFacade, nullptr), NoVersionReported);
+    reportVersion(*device, 3);
+    EXPECT_EQ(Tebil::presetLibState(device.get(), nullptr, nullptr), AppHasNoLib);
+    EXPECT_FALSE(Tebil::isPresetLibUpdateAvailable(device.get(), nullptr, nullptr));
+    Tebil::DsdPresetLibFacade otherDefinition(&mInstalled, QStringLiteral("ab"), nullptr);
+    EXPECT_EQ(Tebil::presetLibState(device.get(), &otherDefinition, nullptr), AppHasNoLib);
+    EXPECT_EQ(Tebil::presetLibState(device.get(), &mFacade, nullptr), UpdateAvailable);
+
+    const auto controller = amplifier(273, 29);
+    reportVersion(*controller, 3);
+    EXPECT_EQ(Tebil::presetLibState(controller.get(), &mFacade, nullptr), AppHasNoLib);
+    const auto typeOneOnly = firmware(5, 1);
+    EXPECT_EQ(Tebil::presetLibState(controller.get(), &mFacade, typeOneOnly.get()), AppHasNoLib);
 }
