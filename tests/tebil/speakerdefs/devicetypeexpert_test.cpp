@@ -12,6 +12,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/config/firmwarerepositoryuniversal.h"
+#include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/devicedata.h"
 #include "tebik/preset/dpreset.h"
@@ -45,10 +46,8 @@ namespace {
 class DeviceTypes : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        repository(); // loads the device type names
-    }
+    //! Other tests replace the names the repository set.
+    static void SetUpTestSuite() { Tebil::setDeviceTypeNames(Tebil::knownDeviceTypeNames()); }
 
     void SetUp() override
     {
