@@ -228,6 +228,7 @@ TEST_F(SyncerCommands, ChangesWithinTheIntervalAreSentInOneRunFirstChangedFirstW
     syncer->setValue(DelayPos, 192);
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(syncer->valueState(), ValueState::CmdsQueued);
+    EXPECT_EQ(syncManager(0)->linkState(Tebil::SyncCategory::CusConValues), Tebil::AbstractSyncManager::Syncing);
     EXPECT_TRUE(syncer->isBusy());
     ASSERT_TRUE(settle());
 
@@ -350,6 +351,25 @@ TEST_F(SyncerCommands, MuteValuesAreNeverQueuedOrSent)
     QTest::qWait(60);
     EXPECT_TRUE(dev(0).liveCommands().isEmpty());
     EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(SyncerCommands, SabotageSendsOneDeviceATestPatternAndLeavesItOutOfSync)
+{
+    LogCapture log;
+    syncer->sabotage();
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Sabotage triggered... sending cmd to only one device")));
+    Tebik::Device *victim = *syncer->devices().cbegin();
+    EXPECT_EQ(syncer->valueStateOfDevice(victim), ValueState::CmdsQueued);
+    ASSERT_TRUE(waitUntil([&] { return !syncer->isBusy(); }, 5000));
+    EXPECT_EQ(syncer->valueStateOfDevice(victim), ValueState::OutOfSync);
+    RecordingAmp2 &target = victim == &dev(0) ? dev(0) : dev(1);
+    RecordingAmp2 &other = victim == &dev(0) ? dev(1) : dev(0);
+    ASSERT_EQ(target.liveCommands().size(), 1);
+    const Received cmd = target.liveCommands().first();
+    EXPECT_EQ(cmd.payload, expectedCommand(0, 0, 0, QByteArray("\x00\x42\x00", 3)));
+    EXPECT_FALSE(cmd.expectsReply);
+    EXPECT_EQ(cmd.component, 0);
+    EXPECT_TRUE(other.liveCommands().isEmpty());
 }
 
 TEST_F(SyncerCommands, APositionBeyondTheValueListAddressesNothing)
