@@ -251,6 +251,14 @@ void DeviceSyncer::readDefinition(Tebik::Device *device)
 
 void DeviceSyncer::onDefinitionAnswer(Tebik::DeviceRequest *request, Tebik::Device *device, const QByteArray &block)
 {
+    if (!mDevices.contains(device)) {
+        // The device stopped carrying the controller while its block was read: it must not rejoin the definition.
+        qDebug().noquote() << "Ignoring the CusCon definition of" << mDefinition.describe() << "from"
+                           << device->identityString() << "which no longer reports it";
+        removeRequest(mDefinitionRequests, request);
+        recomputeBusy();
+        return;
+    }
     try {
         const Tebik::BinaryConverter *converter = device->binaryConverter();
         if (!converter)
@@ -397,6 +405,10 @@ void DeviceSyncer::readValues(Tebik::Device *device)
 void DeviceSyncer::onValueAnswer(Tebik::DeviceRequest *request, Tebik::Device *device, Tebik::CusConValues values)
 {
     removeRequest(mValueRequests, request);
+    if (!mDevices.contains(device)) {
+        recomputeBusy();
+        return;
+    }
     mUnreadableValueAnswers.remove(device);
     if (mDefinition.hasMuteControl())
         readMuteValues(device, values);
@@ -644,6 +656,10 @@ void DeviceSyncer::onCommandSucceeded(Tebik::DeviceRequest *request, Tebik::Devi
                                       const Tebik::CusConValue &sent, bool sentBypass)
 {
     removeRequest(mCommandRequests, request);
+    if (!mDevices.contains(device)) {
+        recomputeBusy();
+        return;
+    }
     Tebik::CusConValues &known = mValuesOnDevice[device];
     if (pos == BypassPos) {
         known.isBypass = sentBypass;

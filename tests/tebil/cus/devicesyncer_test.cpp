@@ -485,8 +485,11 @@ TEST_F(SyncerErase, ADeviceStoppingToReportLeavesTheOthers)
 {
     makeSyncer();
     subscribeAndWait();
+    syncer->deviceReportsCusCon(&dev(1)); // its block is on the way when it stops reporting
     syncer->deviceLostCusCon(&dev(1));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(syncer->devices(), QSet<Tebik::Device *>{&dev(0)});
+    EXPECT_EQ(syncer->definition().dataSources, (std::set<quint32>{Uids[0]})) << "the late block was not merged";
     EXPECT_EQ(syncer->definition().controls[0].connections.size(), 1u);
     EXPECT_EQ(syncer->state(), DefinitionState::CtlsComplete);
     EXPECT_TRUE(syncer->valuesOnDevice(&dev(1)).ctlValues.isEmpty());
