@@ -95,6 +95,12 @@ TEST_F(SyncerDefinition, AnUnmergeableBlockIsLoggedAndTheDeviceStillAddedToTheDe
     syncer->deviceReportsCusCon(&dev(1));
     ASSERT_TRUE(settle());
     EXPECT_EQ(syncer->state(), DefinitionState::Inconsistent);
+
+    // The rules apply in order: a contradiction outranks the online state, an erase in flight outranks both.
+    dev(0).setOnline(false);
+    EXPECT_EQ(syncer->state(), DefinitionState::Inconsistent);
+    ASSERT_NE(syncer->eraseFromDevice(&dev(1)), nullptr);
+    EXPECT_EQ(syncer->state(), DefinitionState::BeingErased);
 }
 
 TEST_F(SyncerDefinition, StateFollowsTheDevicesOnlineState)
