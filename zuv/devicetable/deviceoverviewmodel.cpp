@@ -58,7 +58,7 @@ QString trModel(const char *text)
 void setBold(QAction *action, bool bold)
 {
     QFont font = action->font();
-    font.setWeight(bold ? 700 : 400);
+    font.setBold(bold);
     action->setFont(font);
 }
 

@@ -1,6 +1,7 @@
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
+#include "zuv/devicetable/managerdeviceentry.h"
 
 #include <QAction>
 #include <QList>
@@ -17,6 +18,7 @@ void registerDevicetableLibrary()
         qRegisterMetaType<QList<Tebik::PresetInfoList::Index>>("QList<Tebik::PresetInfoList::Index>");
         qRegisterMetaType<QList<int>>("QList<int>");
         qRegisterMetaType<QList<QAction *>>("QList<QAction*>");
+        qRegisterMetaType<const Zuv::Man::ManagerDeviceEntry *>("const Zuv::Man::ManagerDeviceEntry*");
         return true;
     }();
     (void)done;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QPointer>
 #include <QSerialPortInfo>
 
@@ -95,3 +96,5 @@ private:
 };
 
 } // namespace Zuv::Man
+
+Q_DECLARE_METATYPE(const Zuv::Man::ManagerDeviceEntry *)
