@@ -682,6 +682,12 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     set(E::SetDevicePin, firmwareKnown && pinCapable, usable);
     set(E::RemovePinProtection, firmwareKnown && pinSet, usable);
     set(E::LockDeviceScreen, firmwareKnown && pinCapable, usable);
+    // Nothing would happen on an action nobody handles: it is not offered.
+    for (int i = 0; i < E::ActionCount; ++i) {
+        const QMetaMethod signal = E::requestSignal(i);
+        if (signal.isValid() && !isSignalConnected(signal))
+            entry->action(i)->setVisible(false);
+    }
     // After its entries: the submenu is empty when none of them is visible.
     set(E::Reset, !entry->resetMenu()->isEmpty(), keep);
 

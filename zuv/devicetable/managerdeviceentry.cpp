@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMetaMethod>
 
 namespace Zuv::Man {
 
@@ -153,6 +154,18 @@ ManagerDeviceEntry::~ManagerDeviceEntry()
     // The menu refers to the actions; it goes first. Its parent widget may outlive the entry.
     delete mResetMenu.data();
     qDeleteAll(mActions);
+}
+
+QMetaMethod ManagerDeviceEntry::requestSignal(int index)
+{
+    switch (index) {
+    case ToggleController: return QMetaMethod::fromSignal(&DeviceOverviewModel::toggleControllerRequested);
+    case EraseFlash:
+    case ResetFlash: return QMetaMethod::fromSignal(&DeviceOverviewModel::eraseFlashRequested);
+    default: break;
+    }
+    const EntrySignal signal = entrySignal(index);
+    return signal ? QMetaMethod::fromSignal(signal) : QMetaMethod();
 }
 
 QMenu *ManagerDeviceEntry::resetMenu() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaMethod>
 #include <QMetaType>
 #include <QPointer>
 #include <QSerialPortInfo>
@@ -81,6 +82,9 @@ public:
     QMenu *resetMenu() const;
     //! The device menu's entries, in menu order.
     QList<QAction *> menuActions() const;
+
+    //! The model signal the action emits; invalid for the separators and the Reset submenu.
+    static QMetaMethod requestSignal(int index);
 
     //! A null port for network devices.
     QSerialPortInfo serialPort() const;

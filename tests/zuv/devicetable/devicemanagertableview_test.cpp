@@ -30,6 +30,7 @@ class DeviceTableView : public DeviceTableFixture
 protected:
     DeviceTableView()
     {
+        connectAllRequests(&model, &sink);
         view.setModel(&model);
         view.resize(900, 300);
     }
@@ -48,6 +49,7 @@ protected:
     QComboBox *openCombo() const { return view.viewport()->findChild<QComboBox *>(); }
 
     DeviceOverviewModel model{&manager, &repository(), nullptr, false};
+    RequestSink sink;
     Zuv::Man::DeviceManagerTableView view;
     Zuv::Man::HmxDeviceOverviewDelegate *delegate = new Zuv::Man::HmxDeviceOverviewDelegate(&view);
 };

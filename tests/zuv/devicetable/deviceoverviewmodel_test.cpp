@@ -29,6 +29,8 @@ namespace {
 class OverviewModel : public DeviceTableFixture
 {
 protected:
+    OverviewModel() { connectAllRequests(model.get(), &sink); }
+
     QVariant cell(int row, int column, int role) const { return model->data(model->index(row, column), role); }
 
     //! Lets every command the device was sent so far time out, so its sync categories are out of sync.
@@ -56,6 +58,7 @@ protected:
     }
 
     std::unique_ptr<DeviceOverviewModel> model = makeModel(false);
+    RequestSink sink;
     QAbstractItemModelTester tester{model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 

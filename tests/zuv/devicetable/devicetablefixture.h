@@ -17,6 +17,8 @@
 
 #include <QBitArray>
 #include <QIcon>
+#include <QMetaMethod>
+#include <QObject>
 #include <QPixmap>
 #include <QSet>
 #include <QtEndian>
@@ -130,6 +132,31 @@ inline void ensureIconProvider()
     Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
     if (style && !style->iconProvider())
         style->applyStyle(QString(), QString(), std::make_unique<PlainIconProvider>());
+}
+
+//! Takes any request, so that the model offers every action its rules allow.
+class RequestSink : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    int count = 0;
+
+public Q_SLOTS:
+    void take() { ++count; }
+};
+
+//! Connects every "...Requested" signal of the model to \a sink.
+inline void connectAllRequests(QObject *model, RequestSink *sink)
+{
+    const QMetaObject *meta = model->metaObject();
+    const QMetaMethod take = sink->metaObject()->method(sink->metaObject()->indexOfSlot("take()"));
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Requested"))
+            QObject::connect(model, method, sink, take);
+    }
 }
 
 class DeviceTableFixture : public ::testing::Test

@@ -31,6 +31,9 @@ class DeviceActions : public DeviceTableFixture
 protected:
     std::unique_ptr<DeviceOverviewModel> model =
         std::make_unique<DeviceOverviewModel>(&manager, &repository(), nullptr, false);
+    RequestSink sink;
+
+    DeviceActions() { connectAllRequests(model.get(), &sink); }
 
     QAction *action(const Tebik::Device *device, int index) const { return model->entryAction(device, index); }
     //! The indexes of the actions with an enabled rule that are enabled.
@@ -48,7 +51,11 @@ protected:
 class DeveloperDeviceActions : public DeviceActions
 {
 protected:
-    DeveloperDeviceActions() { model = std::make_unique<DeviceOverviewModel>(&manager, &repository(), nullptr, true); }
+    DeveloperDeviceActions()
+    {
+        model = std::make_unique<DeviceOverviewModel>(&manager, &repository(), nullptr, true);
+        connectAllRequests(model.get(), &sink);
+    }
 };
 
 TEST_F(DeviceActions, MenuListsTheActionsInItsOrder)
@@ -196,6 +203,24 @@ TEST_F(DeviceActions, RepairIsOfferedBoldForInconsistentDevices)
     device->changeData({{273, 0x01000000, "Main"}, {273, 0x01000000, "Main"}});
     EXPECT_FALSE(repair->isVisible());
     EXPECT_FALSE(repair->font().bold());
+}
+
+TEST_F(DeviceTableFixture, ActionsWithoutAHandlerAreNotOffered)
+{
+    DeviceOverviewModel model(&manager, &repository(), nullptr, false);
+    RequestSink sink;
+    TableDevice *device = addDevice({{273, 0x01000000, "Speaker"}});
+    QAction *identify = model.entryAction(device, E::IdentifyDevice);
+    EXPECT_FALSE(identify->isVisible());
+    // Erase Flash has no handler either, so the Reset submenu is empty and hidden.
+    EXPECT_FALSE(model.entryAction(device, E::Reset)->isVisible());
+
+    QObject::connect(&model, &DeviceOverviewModel::sendIdentifyRequested, &sink, &RequestSink::take);
+    model.setProjectDeviceType(0);
+    EXPECT_TRUE(identify->isVisible());
+    EXPECT_FALSE(model.entryAction(device, E::Reset)->isVisible());
+    identify->trigger();
+    EXPECT_EQ(sink.count, 1);
 }
 
 class DeviceFilter : public DeviceTableFixture
