@@ -230,7 +230,30 @@ TEST_F(OverviewModel, DropsGoToOnlineDevicesThatTakeThem)
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Trying to drop unknown mimeData")));
 }
 
-TEST_F(OverviewModel, InputSelectionGoesToTheSyncManager)
+TEST_F(OverviewModel, InputChoiceIsSentAndItsFailureReported)
+{
+    // A second-generation amplifier chooses its input from a list.
+    addDevice({{140, 0x01000000, "Amp"}});
+    const QStringList names = cell(0, 4, 258).toStringList();
+    const QVariantList values = cell(0, 4, 259).value<QVariantList>();
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(names.size(), values.size());
+    EXPECT_EQ(cell(0, 4, 257).toString(), QStringLiteral("valuelist"));
+    EXPECT_TRUE(model->flags(model->index(0, 4)) & Qt::ItemIsEnabled);
+
+    QSignalSpy failed(model.get(), &DeviceOverviewModel::setInputFailed);
+    const int before = communicator.queued.size();
+    EXPECT_TRUE(model->setData(model->index(0, 4), values.last()));
+    pump();
+    ASSERT_GT(communicator.queued.size(), before);
+    for (int i = before; i < communicator.queued.size(); ++i)
+        communicator.reportTimeout(communicator.queued.at(i));
+    pump();
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(1).value<Tebik::AbstractRequest::FailureReason>(), Tebik::AbstractRequest::TimedOut);
+}
+
+TEST_F(OverviewModel, InputSelectionWithoutSyncManagerIsRefused)
 {
     auto developerModel = makeModel(true);
     addDevice({{999, 0x01000000, "Odd"}});
