@@ -60,8 +60,15 @@ const Tebil::DCRUniversal &repository()
     return *repo;
 }
 
+void makeQuick(const DbTest::TempDb &file)
+{
+    // Test files need not survive a crash; without syncing, schema changes cost no disk flushes.
+    file.exec(QStringLiteral("PRAGMA synchronous=OFF;\nPRAGMA journal_mode=MEMORY;\n"));
+}
+
 NewScenarioDb::NewScenarioDb(bool foreignKeys)
 {
+    makeQuick(*this);
     if (foreignKeys)
         exec(QStringLiteral("PRAGMA foreign_keys=ON;"));
     Tebil::createScenarioTables(db());
@@ -70,6 +77,7 @@ NewScenarioDb::NewScenarioDb(bool foreignKeys)
 
 void buildOldFile(const DbTest::TempDb &file, int version)
 {
+    makeQuick(file);
     const NewScenarioDb reference(false);
     for (const Tebil::ScenarioTableLayout &layout : Tebil::scenarioTableLayouts()) {
         if (!layout.existsIn(version))

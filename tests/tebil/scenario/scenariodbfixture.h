@@ -47,6 +47,9 @@ QString storedSql(const QSqlDatabase &db, const QString &table);
 //! The application's configuration repository, built once per test program.
 const Tebil::DCRUniversal &repository();
 
+//! Turns off syncing and the journal file of a test database.
+void makeQuick(const DbTest::TempDb &file);
+
 //! A scenario database file as creation and the virtual-matrix rows leave it.
 class NewScenarioDb : public DbTest::TempDb
 {
