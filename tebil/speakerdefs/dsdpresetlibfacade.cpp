@@ -1,6 +1,7 @@
 #include "tebil/speakerdefs/dsdpresetlibfacade.h"
 
 #include "tebil/db/dbmanager.h"
+#include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"
 #include "tebil/speakerdefs/amp2globalpresetlib.h"
@@ -114,6 +115,15 @@ PresetLibUploadTarget DsdPresetLibFacade::uploadTargetOf(const SyncManagerAmp2 &
 PresetLibUploadData DsdPresetLibFacade::buildUploadData(const SyncManagerAmp2 &manager) const
 {
     return buildUploadData(uploadTargetOf(manager));
+}
+
+PresetLibUploadRequest *DsdPresetLibFacade::createUploadRequest(const SyncManagerAmp2 &manager) const
+{
+    const PresetLibUploadData data = buildUploadData(manager);
+    // The referenced presets already on the device are deleted from their
+    // slots: the library brings them to the factory banks.
+    return new PresetLibUploadRequest(data.entries, data.mappings, data.brandMapBlock, data.libVersion,
+                                      manager.device());
 }
 
 PresetLibUploadData DsdPresetLibFacade::buildUploadData(const PresetLibUploadTarget &target) const

@@ -76,6 +76,12 @@ public:
      */
     PresetLibUploadData buildUploadData(const PresetLibUploadTarget &target) const;
     PresetLibUploadData buildUploadData(const SyncManagerAmp2 &manager) const;
+    /*!
+     * The running upload to the manager's device, owned by the caller; throws
+     * as buildUploadData(). The request serialises every preset while it is
+     * constructed, so the clones are gone once it is returned.
+     */
+    PresetLibUploadRequest *createUploadRequest(const SyncManagerAmp2 &manager) const;
 
     //! The device facts of an upload to the manager's device.
     static PresetLibUploadTarget uploadTargetOf(const SyncManagerAmp2 &manager);

@@ -12,6 +12,7 @@
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"
 #include "tebil/mock/amp2mockdevice.h"
@@ -21,11 +22,15 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/config/globalpresetcontext.h"
+#include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/tiaddr.h"
+#include "tebik/protocol/basicheader.h"
 
 #include "archivefixture.h"
+#include "requestspy.h"
 #include "testutil.h"
+#include "waituntil.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -418,28 +423,65 @@ TEST(PresetLibUploadPositions, MappingsAreTheDevicesSlotsBelowTheFactoryBanks)
 
 // --- the upload to a simulated amplifier
 
-/*!
- * The simulated amplifier 4:176 model 1 with its sync manager; the installed
- * library holds both source definitions.
- */
-class DsdPresetLibUploadTest : public DsdPresetLibFacadeTest
+//! The simulated amplifier 4:176 model 1, naming the step of each command it handles.
+class RecordingAmp2 : public Tebil::Amp2MockDevice
 {
-protected:
-    void SetUp() override
+public:
+    RecordingAmp2()
+        : Amp2MockDevice(deviceData176(), &repository(), amp2Type, 0x5EED0270u, false)
+    {
+        setLivePreset(*Tebil::createDefaultPresetForType(&repository(), amp2Type));
+        setResponseInterval(1);
+    }
+
+    Reply handleMessage(const Tebik::DeviceCommand &command) override
+    {
+        const int type = command.header->type();
+        const bool request = command.header->isRequest();
+        QString step = QStringLiteral("other %1").arg(type);
+        if (type == 7)
+            step = QStringLiteral("erase");
+        else if (type == 5)
+            step = QStringLiteral("delete");
+        else if (type == 6 && !request)
+            step = QStringLiteral("store");
+        else if (type == 3)
+            step = request ? QStringLiteral("list") : QStringLiteral("libdata");
+        // Consecutive commands of one step count once.
+        if (steps.isEmpty() || steps.last() != step)
+            steps.append(step);
+        return Amp2MockDevice::handleMessage(command);
+    }
+
+    static Tebik::DeviceData deviceData176()
     {
         Tebik::DeviceData data;
         Tebik::DeviceData::Block block{};
         block[0] = 176;
         data.append(block);
         data.setVendorId(4);
-        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), amp2Type, 0x5EED0270u, false);
-        device->setLivePreset(*Tebil::createDefaultPresetForType(&repository(), amp2Type));
+        return data;
+    }
+
+    QStringList steps;
+};
+
+/*!
+ * The simulated amplifier with its sync manager; the installed library holds
+ * both source definitions.
+ */
+class DsdPresetLibUploadTest : public DsdPresetLibFacadeTest
+{
+protected:
+    void SetUp() override
+    {
+        device = std::make_unique<RecordingAmp2>();
         manager = std::make_unique<Tebil::SyncManagerAmp2>(live.get(), device.get(), nullptr, nullptr);
         installSources();
     }
 
     std::unique_ptr<Tebik::DPreset> live = repository().createOwnedPreset(4001);
-    std::unique_ptr<Tebil::Amp2MockDevice> device;
+    std::unique_ptr<RecordingAmp2> device;
     std::unique_ptr<Tebil::SyncManagerAmp2> manager;
 };
 
@@ -520,6 +562,40 @@ TEST_F(DsdPresetLibUploadTest, FailuresLeaveNoData)
     EXPECT_EQ(messageOf([&] { inconsistent.buildUploadData(*manager); }),
               "Inconsistent preset lib: DDD signature mismatch for m2.l1.c9.p3");
     EXPECT_EQ(manager->presetContext().use_count(), holders) << "the clones went with the exception";
+}
+
+TEST_F(DsdPresetLibUploadTest, TheUploadInstallsTheLibraryOnTheDeviceInOrder)
+{
+    // The device holds p1 of src1 below the factory banks already.
+    const Tebik::DPreset *p1 = installed.presetDb("src1")->presetModel()->parsedPreset(0);
+    ASSERT_EQ(presetIdOf(p1), "p1");
+    ZuvTest::RequestSpy stored(device->presetListSyncer()->submitPreset(p1, Index(3, false, 0), false));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return stored.endings() == 1; }, 5000));
+    ASSERT_EQ(stored.finished, 1);
+    manager->resyncXoverPresetList();
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return manager->xoverPresetInfoList().contains(XoverPresetId{"p1", "c1", "m1.l1"}); }, 5000));
+
+    DsdPresetLibFacade facade(
+        &installed, "plib", libraryOf(plibArchive(260, plibDescription({signatureOf("src1"), signatureOf("src2")}))));
+    const long holders = manager->presetContext().use_count();
+    device->steps.clear();
+    Tebil::PresetLibUploadRequest *request = facade.createUploadRequest(*manager);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(manager->presetContext().use_count(), holders) << "the clones are gone once the request is returned";
+    ZuvTest::RequestSpy spy(request);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return spy.endings() == 1; }, 5000));
+    EXPECT_EQ(spy.finished, 1);
+
+    EXPECT_EQ(device->steps, (QStringList{"erase", "delete", "store", "libdata", "list"}));
+    const QList<Index> stores = device->presetStore().keys();
+    EXPECT_FALSE(stores.contains(Index(3, false, 0))) << "the mapped slot was deleted";
+    for (const Index &index : {Index(1, true, 16), Index(2, true, 16), Index(1, false, 16), Index(2, false, 16),
+                               Index(3, false, 16)}) {
+        EXPECT_TRUE(stores.contains(index)) << index.toString().toStdString();
+    }
+    EXPECT_EQ(device->libraryVersion(), 4);
+    EXPECT_EQ(device->brandMap(), (QMap<QString, QString>{{"m1", "Maker"}, {"m2", "Other"}}));
 }
 
 } // namespace
