@@ -5,9 +5,13 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetlookups.h"
+#include "tebik/widgets/prompt.h"
 #include "tebil/devpresets/deviceuserpresetmimedata.h"
+#include "tebil/devpresetsui/userpresettableview.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -342,6 +346,45 @@ TEST_F(ModelFixture, RecallNamesThePresetAndReportsAFailure)
     pump();
     ASSERT_EQ(failed.count(), 1);
     EXPECT_TRUE(failed.first().at(0).toString().startsWith(QStringLiteral("<h3>Failed recalling preset &quot;A&quot;:")));
+}
+
+} // namespace
+
+// --- in the user preset table view
+
+namespace {
+
+class ConfirmingPrompt : public Tebik::Prompt
+{
+public:
+    QAbstractButton *exec(QMessageBox &box) override
+    {
+        texts << box.text();
+        for (QAbstractButton *button : box.buttons()) {
+            if (button->text() == QStringLiteral("Delete"))
+                return button;
+        }
+        return nullptr;
+    }
+    QStringList texts;
+};
+
+TEST_F(ModelFixture, TheTableViewDeletesTheSelectedPresetOnTheDevice)
+{
+    deliver(fourPresets);
+    EXPECT_TRUE(qobject_cast<Tebil::AbstractUserPresetLibItf *>(&model())) << "reachable by its interface name";
+    ConfirmingPrompt prompt;
+    Tebik::Prompt::install(&prompt);
+    Zuv::Sui::UserPresetTableView view;
+    view.setModel(&model());
+    view.selectionModel()->select(model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(view.deleteAction()->text(), QStringLiteral("Delete \"B\""));
+    view.deleteAction()->trigger();
+    Tebik::Prompt::install(nullptr);
+    EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("Irrecoverably delete the preset \"B\" from \"Rack 1\"?")});
+    pump();
+    const Tebik::DeviceCommand del = side.take(QStringLiteral("delete"));
+    EXPECT_EQ(quint8(SyncTest::payloadOf(del).at(2)), 11);
 }
 
 } // namespace
