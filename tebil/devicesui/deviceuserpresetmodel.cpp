@@ -440,7 +440,13 @@ bool DeviceUserPresetModel::setData(const QModelIndex &index, const QVariant &va
 
 void DeviceUserPresetModel::storeNewPreset(const QString &name)
 {
-    followRequest(manager->storeUserPreset(name), tr("submitting new preset"));
+    try {
+        followRequest(manager->storeUserPreset(name), tr("submitting new preset"));
+    } catch (const Tebik::Exception &e) {
+        // No free slot: thrown before any request exists, and never out of an edit or a resync handler.
+        qWarning() << "Storing a new preset failed:" << e.what();
+        reportFailure(tr("submitting new preset"), Tebik::AbstractRequest::Error, Tebik::DeviceErrorCode(), nullptr);
+    }
 }
 
 QModelIndex DeviceUserPresetModel::addPendingRow()
@@ -478,6 +484,10 @@ void DeviceUserPresetModel::finishOperation()
 
 void DeviceUserPresetModel::followRequest(Tebik::AbstractRequest *request, const QString &what)
 {
+    if (!request) {
+        reportFailure(what, Tebik::AbstractRequest::Error, Tebik::DeviceErrorCode(), nullptr);
+        return;
+    }
     connect(request, &Tebik::AbstractRequest::finished, this, &DeviceUserPresetModel::finishOperation);
     connect(request, &Tebik::AbstractRequest::failed, this,
             [this, request, what](Tebik::AbstractRequest::FailureReason r) {

@@ -155,6 +155,25 @@ TEST_F(ModelFixture, ACommitWhilePresetIsNotInSyncResyncsFirstAndReportsItsFailu
     EXPECT_TRUE(model().statusText().isEmpty());
 }
 
+TEST_F(ModelFixture, ACommitOnADeviceWithoutAFreeSlotIsReportedNotThrown)
+{
+    QList<QByteArray> names;
+    QList<Listed> full;
+    for (int p = 0; p < 255; ++p)
+        names << QByteArray("P") + QByteArray::number(p);
+    for (int p = 0; p < 255; ++p)
+        full.append({up(quint8(p)), names.at(p).constData()});
+    deliver(full);
+    amp.manager->setItemState(Tebil::SyncCategory::Preset, SyncTest::InSync);
+    QSignalSpy failed(&model(), &DeviceUserPresetModel::failedSending);
+    const QModelIndex pending = model().addPendingRow();
+    EXPECT_TRUE(model().setData(pending, QStringLiteral("New")));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).toString(),
+              QStringLiteral("<h3>Failed submitting new preset:</h3><p>Unexpected error</p>"));
+    EXPECT_EQ(model().pendingRowState(), DeviceUserPresetModel::PendingRowSubmitted) << "kept until the next list";
+}
+
 TEST_F(ModelFixture, EditsAreRefusedForOtherRolesAndAnUnsyncedList)
 {
     deliver({{up(0), "A"}});
