@@ -8,6 +8,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
+#include "tebik/curves/spkwriter.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/tiaddr.h"
@@ -26,6 +27,7 @@
 #include <quazipnewinfo.h>
 
 #include <memory>
+#include <sstream>
 
 namespace ArchiveFixture {
 
@@ -89,6 +91,15 @@ QJsonArray minimalComponents(const QStringList &ids)
     for (const QString &id : ids)
         array.append(minimalComponent(id));
     return array;
+}
+
+QByteArray flatSpkFile()
+{
+    auto stream = std::make_shared<std::ostringstream>();
+    Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(48000.0, 9), 1);
+    std::vector<std::complex<float>> values(9, {1.0f, 0.0f});
+    writer.writeData(values);
+    return QByteArray::fromStdString(stream->str());
 }
 
 void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more)

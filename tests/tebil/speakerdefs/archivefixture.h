@@ -38,6 +38,9 @@ Entry componentCabinetEntry();
 QJsonObject minimalComponent(const QString &id);
 QJsonArray minimalComponents(const QStringList &ids);
 
+//! A one-channel SPK file of nine flat bins at 48 kHz.
+QByteArray flatSpkFile();
+
 //! An archive with the descriptor and any further entries; the cabinet of
 //! minimalComponent() is added when the descriptor names it.
 void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more = {});
