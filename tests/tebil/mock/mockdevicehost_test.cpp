@@ -8,6 +8,7 @@
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebik/protocol/ipdataexchanger.h"
 #include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/tftpserver.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/mock/mockdeviceerror.h"
@@ -17,6 +18,7 @@
 #include <QNetworkAddressEntry>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -303,6 +305,31 @@ TEST_F(HostOnLoopback, MalformedDatagramsAreRefusedOrIgnoredAndTheHostGoesOn)
     ASSERT_TRUE(waitUntil([&] { return replies.size() == 3; }, 3000));
     EXPECT_EQ(replies.at(2).seqNumber(), 77);
     EXPECT_EQ(replies.at(2).uniqueId(), Uid);
+}
+
+TEST_F(HostOnLoopback, TheFirmwareSideFetchesAnImageOverTftp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Two whole blocks and a short one.
+    QByteArray image(1100, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i % 251);
+    QFile file(dir.filePath(QStringLiteral("firmware.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(image), image.size());
+    file.close();
+
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(address(), 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    Tebik::TftpServer server(file.fileName(), address(), port);
+    server.start();
+
+    host.fetchOverTftp(address(), port);
+    ASSERT_TRUE(waitUntil([&] { return host.isFetchDone(); }, 5000));
+    EXPECT_EQ(host.fetched(), image);
 }
 
 } // namespace
