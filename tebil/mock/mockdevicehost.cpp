@@ -278,7 +278,7 @@ void MockDeviceHost::handleBlockPacket(const BasicHeader &packet)
         mTransferData.append(payload.mid(4, qMin(BlockSize, room)));
         ++mNextBlock;
     } else if (blockNo > mNextBlock) {
-        return; // a block from nowhere: the sender gets asked again for the right one by its own time-out
+        return; // ahead of the one asked for: the sender repeats its block after its own time-out
     }
     // A repeated block means our request got lost: ask again.
     BasicHeader request = messageOn(mTransferCommand, {BasicHeader::BLO, BasicHeader::EXP});
