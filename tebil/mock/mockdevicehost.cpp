@@ -294,6 +294,10 @@ void MockDeviceHost::dispatch(const BasicHeader &command, const QByteArray &bloc
 {
     mCommands.append(command);
     mCommandData.append(blockData);
+    if (mCommands.size() > KeptCommands) {
+        mCommands.removeFirst();
+        mCommandData.removeFirst();
+    }
     Q_EMIT commandReceived(command, blockData);
     if (handleFirmwareSide(command, blockData))
         return;

@@ -123,7 +123,9 @@ public:
     //! The action number the next notification carries.
     quint8 nextActionNumber() const { return mNextAction; }
 
-    //! Complete commands handed to a device, in order (firmware-side messages included).
+    //! How many of the latest commands are kept: a host may serve for hours.
+    static constexpr int KeptCommands = 4096;
+    //! The latest complete commands handed to a device, in order (firmware-side messages included).
     const QList<Tebik::BasicHeader> &commands() const { return mCommands; }
     //! Block data of each command in commands().
     const QList<QByteArray> &commandData() const { return mCommandData; }
