@@ -209,7 +209,7 @@ void ProjectDeviceUploader::finish()
 
 QString ProjectDeviceUploader::deviceName() const
 {
-    return mDevice->name();
+    return mDevice ? mDevice->name() : QString();
 }
 
 ProjectSettings *ProjectDeviceUploader::settings() const

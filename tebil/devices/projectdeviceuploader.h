@@ -4,6 +4,7 @@
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/config/xoverpresetid.h"
 #include "tebik/device/abstractrequest.h"
+#include "tebik/device/device.h"
 #include "tebik/preset/exception.h"
 
 #include <QFuture>
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,6 @@
 
 namespace Tebik {
 class DPreset;
-class Device;
 class DeviceData;
 class PresetListSyncer;
 } // namespace Tebik
@@ -171,7 +172,8 @@ private:
     std::shared_ptr<AbstractPresetDb> mProjectDb;
     PresetListSqlModel *mPresetModel;
     SyncManagerBase *mSyncManager;
-    Tebik::Device *mDevice;
+    //! Weak: an upload that outlives its device must not touch it.
+    QPointer<Tebik::Device> mDevice;
     Tebik::PresetListSyncer *mPresetListSyncer;
     QFutureInterface<void> mPromise;
     bool mDone = false;

@@ -11,6 +11,7 @@
 
 #include "syncfixture.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -115,8 +116,10 @@ inline std::shared_ptr<Tebil::DbManager> projectWith(const QTemporaryDir &dir, c
                                                      const QList<Row> &rows, const FixedBrands *brands = nullptr)
 {
     static const FixedBrands noBrands;
-    auto project = Tebil::DbManager::createWorkingProject(&SyncTest::repository(), brands ? brands : &noBrands,
-                                                          dir.filePath(QStringLiteral("project.hmxp")));
+    // A fresh file each time: the working project keeps the rows of its file.
+    const QString path = dir.filePath(QStringLiteral("project.hmxp"));
+    QFile::remove(path);
+    auto project = Tebil::DbManager::createWorkingProject(&SyncTest::repository(), brands ? brands : &noBrands, path);
     QSqlQuery q(project->connection());
     q.prepare(QStringLiteral("UPDATE project_settings SET device_type_id=?, vendor_id=?, model_id=?, model_name=?, "
                              "revision=1, required_hw_features=?, is_full_user_selection_mode=?"));
