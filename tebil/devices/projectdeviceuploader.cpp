@@ -556,6 +556,8 @@ QFuture<void> ProjectDeviceUploader::uploadProject(std::shared_ptr<AbstractPrese
     uploader->submitModelIdentity(failed);
     uploader->submitUserSelectMode(failed);
     uploader->refreshAndRecallFirst(failed);
+    if (uploader->mUnsentPreset)
+        uploader->reportFailure(UploadPreset, *uploader->mUnsentPreset, nullptr, Tebik::AbstractRequest::Error);
     return future;
 }
 
@@ -598,9 +600,10 @@ void ProjectDeviceUploader::submitProjectPresets(const FailureFlag &failed)
             } catch (const Tebik::Exception &e) {
                 // Nothing was queued for this row; the others still go.
                 qWarning() << "Cannot submit preset" << row << name << ":" << e.message();
+                // Shown once every request of the upload is queued: a box here would run the event loop mid-sequence.
                 if (!*failed) {
                     *failed = true;
-                    reportFailure(UploadPreset, name, nullptr, Tebik::AbstractRequest::Error);
+                    mUnsentPreset = name;
                 }
             }
         }
@@ -876,7 +879,10 @@ void ProjectDeviceUploader::submitXoverPresets(const FailureFlag &failed, const 
             qWarning() << "Cannot submit unreadable preset row" << row;
             if (!*failed) {
                 *failed = true;
+                const QPointer<ProjectDeviceUploader> alive(this);
                 reportFailure(UploadPreset, mPresetModel->nameAt(row), nullptr, Tebik::AbstractRequest::Error);
+                if (!alive)
+                    return;
             }
             continue;
         }
@@ -888,10 +894,28 @@ void ProjectDeviceUploader::submitXoverPresets(const FailureFlag &failed, const 
             request = mPresetListSyncer->submitPreset(preset.get(), *target, true);
         } else {
             qDebug() << "Sending" << row << "-> NEW";
-            request = mPresetListSyncer->submitPresetToFreeSlot(preset.get(), 0, true);
+            request = submitToFreeSlot(failed, preset.get(), name);
+            if (!request)
+                return;
         }
         watchFailure(request, failed, UploadPreset, name);
         syncManager->trackRequest(request, 1.0);
+    }
+}
+
+Tebik::AbstractRequest *ProjectDeviceUploader::submitToFreeSlot(const FailureFlag &failed, const Tebik::DPreset *preset,
+                                                                 const QString &name)
+{
+    try {
+        return mPresetListSyncer->submitPresetToFreeSlot(preset, 0, true);
+    } catch (const Tebik::SchedulePresetIdxFailed &e) {
+        // No slot is left for this preset nor for the ones after it; the brand map and the list read still go.
+        qWarning().noquote() << "No free slot for" << name << "on" << mDevice->identityString() << ":" << e.message();
+        if (!*failed) {
+            *failed = true;
+            reportFailure(UploadPreset, name, nullptr, Tebik::AbstractRequest::Error);
+        }
+        return nullptr;
     }
 }
 
@@ -1007,16 +1031,7 @@ void ProjectDeviceUploader::runXoverUpload(const FailureFlag &failed, const QLis
     for (auto it = brandMap.cbegin(); it != brandMap.cend(); ++it)
         toSend.insert(it.key(), it.value());
 
-    try {
-        submitXoverPresets(failed, plan, syncManager);
-    } catch (const Tebik::SchedulePresetIdxFailed &e) {
-        // No free slot is left: the presets queued so far still go, the rest cannot.
-        qWarning().noquote() << "No free slot on" << identity << ":" << e.message();
-        if (!*failed) {
-            *failed = true;
-            reportFailure(UploadPreset, QString(), nullptr, Tebik::AbstractRequest::Error);
-        }
-    }
+    submitXoverPresets(failed, plan, syncManager);
     if (!alive)
         return;
     uploadBrandMap(failed, toSend);
@@ -1081,19 +1096,10 @@ QFuture<void> ProjectDeviceUploader::uploadUserPresets(const QList<FullId> &need
             std::sort(missing.begin(), missing.end());
             missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
             qDebug() << "Found missing:" << missing;
-            try {
-                uploader->submitMissingXoverPresets(failed, missing, provider, syncManager);
-            } catch (const Tebik::SchedulePresetIdxFailed &e) {
-                qWarning().noquote() << "No free slot on" << syncManager->device()->identityString() << ":"
-                                     << e.message();
-                if (!*failed) {
-                    *failed = true;
-                    const QPointer<ProjectDeviceUploader> alive(uploader);
-                    uploader->reportFailure(UploadPreset, QString(), nullptr, Tebik::AbstractRequest::Error);
-                    if (!alive)
-                        return;
-                }
-            }
+            const QPointer<ProjectDeviceUploader> alive(uploader);
+            uploader->submitMissingXoverPresets(failed, missing, provider, syncManager);
+            if (!alive)
+                return;
             uploader->uploadBrandMap(failed, brandMap);
             uploader->refreshXoverList(failed);
         },
@@ -1120,8 +1126,10 @@ void ProjectDeviceUploader::submitMissingXoverPresets(const FailureFlag &failed,
         }
         const QString name = Tebik::deviceNameOf(*preset);
         qDebug() << "Submitting:" << id;
-        Tebik::AbstractRequest *request = mPresetListSyncer->submitPresetToFreeSlot(preset.get(), 0, true);
+        Tebik::AbstractRequest *request = submitToFreeSlot(failed, preset.get(), name);
         preset.reset();
+        if (!request)
+            return;
         watchFailure(request, failed, UploadPreset, name);
         syncManager->trackRequest(request, 1.0);
     }

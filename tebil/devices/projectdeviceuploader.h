@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <variant>
 
@@ -157,6 +158,12 @@ private:
                         SyncManagerAmp2 *syncManager);
     //! The crossover list check failed: the phase 0 message, then the end.
     void failCheck(Tebik::AbstractRequest::FailureReason reason);
+    /*!
+     * Submits to a slot the syncer chooses; null, after reporting it, when no
+     * slot is free.
+     */
+    Tebik::AbstractRequest *submitToFreeSlot(const FailureFlag &failed, const Tebik::DPreset *preset,
+                                             const QString &name);
     void watchFailure(Tebik::AbstractRequest *request, const FailureFlag &failed, int phase,
                       const QString &presetName);
     void watchIdentityFailure(Tebik::AbstractRequest *request, const FailureFlag &failed, const char *logText);
@@ -180,6 +187,8 @@ private:
     bool mPromiseFinished = false;
     //! The user accepted deleting every user preset; done once all checks said go.
     bool mDeleteUserPresets = false;
+    //! A project preset that could not even be converted; reported after the sequence is queued.
+    std::optional<QString> mUnsentPreset;
     std::shared_ptr<UploadPrompt> mPrompt;
 };
 

@@ -560,6 +560,63 @@ TEST_F(ProjectUpload, IdentityEntriesGoOutByteForByte)
     }
 }
 
+TEST_F(ProjectUpload, IdentityEntriesAreSentOnlyWhereTheyChangeSomething)
+{
+    const struct
+    {
+        ProjectSpec spec;
+        int deviceType;
+        bool deviceFullSelection;
+        QList<int> tags;
+        const char *log;
+    } rows[] = {
+        {{4, 135, 7, QStringLiteral("M")}, 140, false, {4}, "Setting vendorExtension skipped: old HmxGeneric hack"},
+        {{4, 140, 65535, QString(), 0, true}, 140, false, {12}, "Upload modelIdent skipped: not necessary"},
+        {{4, 140, 65535, QString(), 0, true}, 140, true, {},
+         "User Select Mode: nothing to do. project= true , device= true"},
+        // Not an amplifier module: no user selection mode entry whatever the project says.
+        {{4, 176, 65535, QString(), 0, true}, 176, false, {},
+         "User Select Mode: nothing to do. project= true , device= false"},
+        {{4, 150, 65535, QString()}, 140, false, {2}, "Setting vendorExtension skipped"},
+    };
+    setDeviceList(factory(1));
+    for (const auto &row : rows) {
+        device.submittedDeviceData.clear();
+        Tebik::DeviceData::Block &b = *device.data.rawBlock();
+        b[0] = quint8(row.deviceType);
+        device.data.setOptionFlag(0, row.deviceFullSelection);
+        LogCapture log;
+        {
+            const auto db = project(row.spec, 1);
+            upload(db);
+            answerSteps();
+            answerLists(factory(1));
+            side.ok(Recall);
+        }
+        QList<int> tags;
+        for (const auto &submitted : device.submittedDeviceData)
+            tags.append(quint8(submitted.extraBytes.at(0)));
+        EXPECT_EQ(tags, row.tags) << row.log;
+        EXPECT_EQ(log.contains(QtDebugMsg, QString::fromUtf8(row.log)), row.tags != QList<int>{2}) << row.log;
+    }
+}
+
+TEST_F(ProjectUpload, DeviceDefinitionDataAsksBeforeDeletingUserPresets)
+{
+    setDeviceList(factory(3) + QList<Stored>{{Index(0, true, 0), QStringLiteral("Mine")}});
+    const auto db = dddWith(dir, ProjectSpec{}, rowsOf(basePreset.get(), 1), false);
+    prompt.answers = {false};
+    const QFuture<void> future = upload(db, false);
+    EXPECT_TRUE(future.isFinished());
+    ASSERT_EQ(prompt.messages.size(), 1);
+    EXPECT_EQ(prompt.messages.first().title, QStringLiteral("Update Breaks User Preset Compatibility"));
+    EXPECT_EQ(prompt.messages.first().text,
+              QStringLiteral("<p>The DDD you are about to install is not compatible with the User Presets on Rack 1.</p>"
+                             "<b>In order to install it, we'd need to delete all User Presets...</b>"));
+    EXPECT_EQ(prompt.messages.first().acceptText, QStringLiteral("Delete All User Presets and Update"));
+    EXPECT_TRUE(deletedIndexes().isEmpty());
+}
+
 TEST_F(ProjectUpload, AFailedIdentityEntryIsReportedOnceAndTheChainGoesOn)
 {
     setDeviceList(factory(1));

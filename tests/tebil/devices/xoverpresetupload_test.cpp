@@ -353,6 +353,45 @@ TEST_F(XoverUpload, AParentDeletedWhileTheListIsReadEndsTheUploadUnseen)
     EXPECT_TRUE(prompt.messages.isEmpty());
 }
 
+TEST_F(XoverUpload, ADeviceWithoutAFreeSlotGetsNoPresetAndOneMessage)
+{
+    // Every index of every bank but the live slot holds a crossover preset.
+    QByteArray block = hex("00 00 00 00");
+    block.reserve(4 + 65535 * 152);
+    for (int bank = 0; bank < 256; ++bank) {
+        for (int position = 0; position < 256; ++position) {
+            if (bank == 0 && position == 255)
+                continue;
+            QByteArray r(152, '\0');
+            r[0] = char(bank);
+            r[1] = char(position);
+            std::memcpy(r.data() + 8, "full.line", 9);
+            const QByteArray component = "c" + QByteArray::number(bank);
+            std::memcpy(r.data() + 48, component.constData(), size_t(component.size()));
+            const QByteArray id = "p" + QByteArray::number(position);
+            std::memcpy(r.data() + 88, id.constData(), size_t(id.size()));
+            block.append(r);
+        }
+    }
+    syncer->retrieveXoverList();
+    pump();
+    side.block(Xover, block);
+    ASSERT_EQ(syncer->xoverPresetInfoList().totalPresetCount(), 65535);
+    side.newKinds();
+
+    const auto db = database({QStringLiteral("p0"), QStringLiteral("p1")});
+    LogCapture log;
+    const QFuture<void> future = startUpload(db, {{QStringLiteral("AB"), QStringLiteral("Brand")}});
+    EXPECT_TRUE(device.submittedPresets.isEmpty());
+    EXPECT_EQ(side.newKinds(), (QStringList{ListWrite, Xover})) << "the brand map and the list read still go";
+    ASSERT_EQ(prompt.messages.size(), 1);
+    EXPECT_EQ(prompt.messages.first().text,
+              QStringLiteral("Uploading the preset \"Row p0\" to \"Rack 1\" failed: Application Error."));
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("No free slot for")), 1) << "the second preset is not tried";
+    answerRest();
+    EXPECT_TRUE(future.isFinished());
+}
+
 // ------------------------------------------------- crossover presets user presets need
 
 TEST(BrandKey, IsTheProductLineUpToItsLastDot)
