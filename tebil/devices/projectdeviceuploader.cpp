@@ -510,7 +510,13 @@ bool isFirmwareTooOldForProject(const Tebik::DeviceData &data, const ProjectSett
 
 bool ProjectDeviceUploader::refuseOversizedProject()
 {
-    const int rows = rowCount();
+    int rows = rowCount();
+    if (mProjectDb && mProjectDb->hasBinaryPresets()) {
+        const std::unique_ptr<BinaryPresetListSqlModel> images = mProjectDb->binaryPresetModel();
+        while (images && images->canFetchMore())
+            images->fetchMore();
+        rows = std::max(rows, images ? images->rowCount() : 0);
+    }
     if (rows <= MaxProjectPresets)
         return false;
     // Positions are 8 bits and 255 is the running preset: more rows would overwrite it and wrap to position 0.
