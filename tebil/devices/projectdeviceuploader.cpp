@@ -15,6 +15,7 @@
 #include "tebik/preset/devicetypeid.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/modelidententry.h"
+#include "tebik/preset/vendorid.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebil/db/abstractdddpresetdb.h"
 #include "tebil/db/binarypresetlistsqlmodel.h"
@@ -634,9 +635,7 @@ void ProjectDeviceUploader::submitVendorExtension(const FailureFlag &failed)
         return;
     }
     if (project.vendorId == data.vendorId() && quint32(project.deviceTypeId) == data.deviceTypeId()) {
-        qDebug().nospace() << "Setting vendorExtension skipped: identically VendorId(0x"
-                           << qPrintable(QString::number(project.vendorId, 16).rightJustified(2, QLatin1Char('0')))
-                           << ")";
+        qDebug() << "Setting vendorExtension skipped: identically" << Tebik::VendorId(project.vendorId);
         return;
     }
     const QByteArray entry =
