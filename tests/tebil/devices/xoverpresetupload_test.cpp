@@ -219,7 +219,9 @@ TEST_F(XoverUpload, ASelectionWithoutDuplicatesGoesToFreeSlotsWithoutAQuestion)
     EXPECT_FALSE(sent.at(0).second.up);
     // All brands match: no brand map; the list read comes last.
     EXPECT_EQ(side.newKinds(), (QStringList{Store, Store, Xover}));
-    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Upload presets (1, 2) to")));
+    // Qt 6 writes "QList" in front of the list.
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Upload presets")));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("(1, 2) to")));
     EXPECT_FALSE(future.isFinished());
     answerRest();
     EXPECT_TRUE(future.isFinished());
