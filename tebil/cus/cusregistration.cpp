@@ -1,6 +1,7 @@
 #include "tebil/cus/cusregistration.h"
 
 #include "tebil/cus/cusenums.h"
+#include "tebil/cus/cusvalueaddress.h"
 
 #include "tebik/binpreset/cuscon/cusconvalue.h"
 #include "tebik/device/deviceregistration.h"
@@ -18,6 +19,7 @@ void registerCusLibrary()
         qRegisterMetaType<DefinitionState>("Tebil::Cus::DefinitionState");
         qRegisterMetaType<ValueState>("Tebil::Cus::ValueState");
         qRegisterMetaType<SyncLossReason>("Tebil::Cus::SyncLossReason");
+        qRegisterMetaType<CusValueAddress>("Tebil::Cus::CusValueAddress");
         return true;
     }();
     Q_UNUSED(registered)
