@@ -65,6 +65,8 @@ public:
     void clear();
 
     DsdInfo::Entry dsdInfoFor(const QString &dsdId) const;
+    //! The loaded definitions' DSD ids in ascending order.
+    QStringList dsdIds() const { return mDsds.keys(); }
     QString filePath(const QString &dsdId) const;
     std::shared_ptr<const DbManager> presetDb(const QString &dsdId) const;
     const XovPresetLibDescription *xovPresetLibDescription(const QString &dsdId) const;

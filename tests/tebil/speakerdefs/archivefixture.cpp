@@ -113,9 +113,9 @@ const Tebil::DCRUniversal &repository()
     return *repo;
 }
 
-QByteArray modulePresetXml(const QString &name)
+QByteArray modulePresetXml(const QString &name, int configType)
 {
-    auto preset = repository().createOwnedPreset(360);
+    auto preset = repository().createOwnedPreset(configType);
     preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/name")), name, false);
     return Tebik::presetToXml(*preset);
 }
@@ -170,6 +170,10 @@ QByteArray makeDdd(const DddOptions &options)
     for (const QString &name : options.xoverPresets) {
         auto preset = repository().createOwnedPreset(4000);
         preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/preset-id")), name, false);
+        preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/product-line-id")),
+                         options.productLineId, false);
+        preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/speaker-component-id")),
+                         options.componentId, false);
         insertPreset(q, name, *preset, pos += 10);
     }
     for (int i = 0; i < options.otherPresets; ++i)
