@@ -128,18 +128,28 @@ void Manager::onDeviceFound(Tebik::Device *device)
         if (dev && dev->allComponentsOnline())
             requestList(dev);
     });
-    // A device that is gone must not be reached by the retry timer.
+    requestList(device);
+}
+
+void Manager::followLifetime(Tebik::Device *device)
+{
+    if (mLivingDevices.contains(device))
+        return;
+    mLivingDevices.insert(device);
+    // A device that is gone must not be reached by the retry timer, nor its address mistaken for a new device's.
     connect(device, &QObject::destroyed, this, [this, device] {
+        mLivingDevices.remove(device);
         mRetryCounts.remove(device);
         mRegisteredDevices.remove(device);
+        mIdsByDevice.remove(device);
     });
-    requestList(device);
 }
 
 void Manager::requestList(Tebik::Device *device)
 {
     if (!device)
         return;
+    followLifetime(device);
     auto *request = new Tebik::RetrieveCusconListRequest(device);
     connect(request, &Tebik::AbstractRequest::finished, this, [this, request, device] { onListReceived(request, device); });
     connect(request, &Tebik::AbstractRequest::failed, this,

@@ -84,6 +84,7 @@ Q_SIGNALS:
 private:
     static bool supportsCusCon(const Tebik::Device *device);
     void onDeviceFound(Tebik::Device *device);
+    void followLifetime(Tebik::Device *device);
     void retryFailedLists();
     void onListReceived(Tebik::RetrieveCusconListRequest *request, Tebik::Device *device);
     void onListRequestFailed(Tebik::RetrieveCusconListRequest *request, Tebik::Device *device,
@@ -98,6 +99,8 @@ private:
     QHash<const Tebik::Device *, QList<QByteArray>> mIdsByDevice;
     //! Devices registered through deviceFound: a second announcement must not double holds and requests.
     QSet<Tebik::Device *> mRegisteredDevices;
+    //! Devices asked for their list, whose destruction clears their entries.
+    QSet<Tebik::Device *> mLivingDevices;
     QTimer *mRetryTimer;
     std::vector<SyncCategoryHold> mCategoryHolds;
 };

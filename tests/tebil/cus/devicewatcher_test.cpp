@@ -20,6 +20,7 @@ using ZuvTest::waitUntil;
 
 namespace {
 
+constexpr double Pi = 3.14159265358979323846;
 constexpr quint32 UidModule = 0x5EED0234u;
 constexpr quint32 UidAmp = 0x5EED0235u;
 
@@ -231,7 +232,7 @@ TEST_F(Channels, AnswerWhatTheControllersDoToEachChannel)
     EXPECT_EQ(first->param().frequency, bands[0].first.frequency);
     EXPECT_EQ(first->grid(), Tebik::standardGrid());
     // Four active 4 dB bands on the chain: 8 dB where the two band centres add up their gains.
-    EXPECT_NEAR(20 * std::log10(std::abs(filter->response(2 * M_PI * 100))), 8.0, 0.3);
+    EXPECT_NEAR(20 * std::log10(std::abs(filter->response(2 * Pi * 100))), 8.0, 0.3);
 }
 
 TEST_F(Channels, ControlReferencesNameTheKindAndTheChannel)

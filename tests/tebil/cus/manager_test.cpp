@@ -326,6 +326,24 @@ TEST_F(ManagerFixture, DoesNotRetryOtherRejections)
     EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("CusConListRequest to")), 2);
 }
 
+TEST_F(ManagerFixture, ForgetsADeviceThatIsDestroyed)
+{
+    // Asked directly, never announced: a BUSY answer puts it on the retry timer.
+    auto stray = makeAmp2(UidA);
+    stray->entries = QList<QByteArray>{listEntry(*definition("x", QStringLiteral("X"), {}))};
+    cus->requestLists({stray.get()});
+    ASSERT_TRUE(waitUntil([&] { return lists(*stray) == 1; }, 3000));
+    const Tebik::Device *address = stray.get();
+    EXPECT_EQ(cus->cusConIdsOf(address), QList<QByteArray>{"x"});
+    stray->outcomes = repeated(5, ListOutcome::Busy);
+    cus->requestList(stray.get());
+    ASSERT_TRUE(waitUntil([&] { return cus->retryCount(stray.get()) > 0; }, 3000));
+    stray.reset();
+    QTest::qWait(ShortRetryMs * 3);
+    EXPECT_EQ(cus->retryCount(address), 0);
+    EXPECT_TRUE(cus->cusConIdsOf(address).isEmpty());
+}
+
 TEST_F(ManagerFixture, RetriesAtTheRealInterval)
 {
     makeManager(Manager::DefaultRetryIntervalMs);
