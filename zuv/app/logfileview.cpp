@@ -22,8 +22,8 @@ NoLogException::NoLogException()
 LogFileView::LogFileView(QWidget *parent)
     : QDialog(parent)
     , mUi(std::make_unique<Ui::LogFileView>())
-    , mLogFilePath(Tebik::logSink().file.fileName())
 {
+    // The sink is not asked here: asking creates the logs folder, which a console run has none of.
     mUi->setupUi(this);
     // Themed icons exist once the application style has installed its provider.
     Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
@@ -40,11 +40,17 @@ LogFileView::~LogFileView() = default;
 void LogFileView::refresh()
 {
     mUi->textView->clear();
-    QFile file(mLogFilePath);
-    if (mLogFilePath.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString path = logFilePath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw NoLogException();
     mUi->textView->appendPlainText(QString::fromUtf8(file.readAll()));
     mUi->exportButton->setEnabled(true);
+}
+
+QString LogFileView::logFilePath() const
+{
+    return Tebik::logSink().file.fileName();
 }
 
 bool LogFileView::refreshOrReport()

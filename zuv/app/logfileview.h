@@ -29,7 +29,8 @@ public:
     explicit LogFileView(QWidget *parent = nullptr);
     ~LogFileView() override;
 
-    QString logFilePath() const { return mLogFilePath; }
+    //! The file the application logs to now; empty when it logs to the console.
+    QString logFilePath() const;
 
     //! Reloads the whole file; throws NoLogException when it cannot be read.
     void refresh();
@@ -41,7 +42,6 @@ public:
 
 private:
     std::unique_ptr<Ui::LogFileView> mUi;
-    QString mLogFilePath;
 };
 
 } // namespace Zuv::Man

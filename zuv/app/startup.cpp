@@ -12,6 +12,7 @@
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devconfig/presetlistservices.h"
+#include "tebil/devices/devicesregistration.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/userpresetdescription.h"
 #include "zuv/app/application.h"
@@ -20,6 +21,8 @@
 #include "zuv/app/logging.h"
 #include "zuv/app/outputdirectory.h"
 #include "zuv/app/productname.h"
+#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/devicetable/devicetableregistration.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -104,6 +107,8 @@ void registerLibraries()
     Tebil::registerDeveloperPresetDescriptions();
     Tebil::registerUserPresetDescription();
     Tebil::registerDeveloperPresetListChecks();
+    Tebil::registerDevicesLibrary();
+    Zuv::registerDevicetableLibrary();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.
@@ -283,12 +288,18 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         palette.setBrush(QPalette::All, QPalette::Link,
                          QBrush(Tebik::GlobalStyleParams::instance()->linkFontColor()));
         QGuiApplication::setPalette(palette);
-        Q_UNUSED(flashSizeMbit)
-        Q_UNUSED(itfAddress)
-        QString text = QStringLiteral("The system manager window is not part of this build; the interactive run ends");
         if (parser.isSet(options.momLog))
-            text += QStringLiteral(" (--momLog %1 not handed on)").arg(parser.value(options.momLog));
-        qCritical().noquote() << text;
+            qWarning().noquote() << "The optimiser is not part of this build; --momLog" << parser.value(options.momLog)
+                                 << "is not handed on";
+        Man::SystemManagerWindow::Options windowOptions;
+        windowOptions.developerMode = parser.isSet(options.d3v);
+        windowOptions.demoDevices = parser.isSet(options.d3mo);
+        windowOptions.flashSizeMbit = flashSizeMbit;
+        windowOptions.interfaceAddress = itfAddress;
+        Man::SystemManagerWindow window(&repository, windowOptions);
+        window.show();
+        splash->finish(&window);
+        result = app.exec();
     }
     return result;
 }

@@ -108,6 +108,8 @@ inline QProcessEnvironment childEnvironment(const QString &appName, const QStrin
     env.insert(QStringLiteral("ZUV_TEST_APP_NAME"), appName);
     env.insert(QStringLiteral("ZUV_APPDATA_DIR"), appDataDir);
     env.remove(QStringLiteral("ZUV_TEST_MODE"));
+    // Interactive runs show the main window; this lets them end without a user.
+    env.insert(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"), QStringLiteral("1500"));
     return env;
 }
 

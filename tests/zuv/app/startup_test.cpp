@@ -73,8 +73,8 @@ TEST(StartupOptions, RedrawIntervalIsSetOrRefusedWithAWarning)
             start.run({QStringLiteral("--log"), QStringLiteral("console"), QStringLiteral("--redrawItv"),
                        QString::fromLatin1(c.value)});
         EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.line))) << c.value << "\n" << result.err.toStdString();
-        // Without the main window the interactive run ends with 1.
-        EXPECT_EQ(result.exitCode, 1);
+        // The main window's event loop ends when the helper quits it.
+        EXPECT_EQ(result.exitCode, 0);
     }
 }
 
@@ -103,13 +103,13 @@ TEST(StartupLogging, DefaultModeWritesTodaysFileBelowTheAppDataOverride)
 {
     FreshStart start;
     const AppTest::ChildResult result = start.run({});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 0);
     const QStringList files = QDir(start.appData() + QStringLiteral("/logs")).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.at(0).startsWith(QStringLiteral("day_")));
     const QString text = readFile(start.appData() + QStringLiteral("/logs/") + files.at(0));
     EXPECT_TRUE(text.contains(QStringLiteral("Starting \"Brenholt\"")));
-    EXPECT_TRUE(text.contains(QStringLiteral("[Critical]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("UI layout dimensions:")));
 }
 
 TEST(StartupLogging, ScriptDadWritesTheSessionLogIntoAFreshOut)

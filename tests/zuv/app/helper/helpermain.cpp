@@ -8,6 +8,8 @@
 // ZUV_TEST_MODE=fatal: opens the session log, writes a line and a fatal one.
 // ZUV_TEST_MODE=unmovable: ends as for a working database that can be neither
 // read nor moved aside, the database being ZUV_TEST_PATH.
+// ZUV_TEST_QUIT_AFTER_MS=n: an interactive run quits its event loop after n ms
+// (and again every n ms, should the first quit come before the loop runs).
 #include "tebik/widgets/prompt.h"
 #include "zuv/app/application.h"
 #include "zuv/app/logging.h"
@@ -64,7 +66,20 @@ int echo(int argc, char **argv, const QString &name)
     return remaining > 0 ? app.exec() : 0;
 }
 
+//! Lets interactive runs end on their own: the main window would wait for a user.
+void scheduleQuit()
+{
+    const int ms = qEnvironmentVariableIntValue("ZUV_TEST_QUIT_AFTER_MS");
+    if (ms <= 0)
+        return;
+    auto *timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
+    timer->start(ms);
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(scheduleQuit)
 
 int main(int argc, char **argv)
 {

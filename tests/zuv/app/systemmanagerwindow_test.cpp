@@ -1,0 +1,325 @@
+// The main window: what it builds and shows, its menus, the device table it
+// wires, the UI-lock and identify requests it starts, closing, drops and the
+// About box. Demo devices and test devices on the scripted communicator
+// stand for hardware; the device manager binds 127.0.0.184 and finds nothing.
+#include "zuv/app/systemmanagerwindow.h"
+
+#include "apptestsupport.h"
+#include "logcapture.h"
+#include "scriptedcommunicator.h"
+#include "testdevice.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/device.h"
+#include "tebik/device/presetlistsynceramp2.h"
+#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/preset/appdatadir.h"
+#include "tebik/protocol/basicheader.h"
+#include "tebik/widgets/partiallysortableheaderview.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/devicesregistration.h"
+#include "tebil/mock/mockdevice.h"
+#include "zuv/app/appstyle.h"
+#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/logfileview.h"
+#include "zuv/app/logging.h"
+#include "zuv/app/startupguard.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
+#include "zuv/devicetable/devicesortfiltermodel.h"
+#include "zuv/devicetable/devicetableregistration.h"
+#include "zuv/devicetable/managerdeviceentry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using Zuv::Man::SystemManagerWindow;
+
+namespace {
+
+const Tebil::DCRUniversal &repository()
+{
+    static const Tebil::DCRUniversal repo;
+    return repo;
+}
+
+//! A test device with the real preset-list syncer of its family, as its sync manager expects.
+class UnitDevice : public ZuvTest::TestDevice
+{
+public:
+    using ZuvTest::TestDevice::TestDevice;
+    using Tebik::Device::setPresetListSyncer;
+};
+
+void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Tebik::registerBinpresetLibrary();
+        Tebil::registerDevicesLibrary();
+        Zuv::registerDevicetableLibrary();
+        Zuv::applyApplicationStyle(QString());
+    }
+
+    std::unique_ptr<SystemManagerWindow> makeWindow(bool developer, bool demo)
+    {
+        SystemManagerWindow::Options options;
+        options.developerMode = developer;
+        options.demoDevices = demo;
+        options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.184"));
+        options.demoFolder = demoFolder.path();
+        auto window = std::make_unique<SystemManagerWindow>(&repository(), options);
+        pumpEvents();
+        return window;
+    }
+
+    //! Every action of the menu bar, submenus included, by text.
+    static QAction *findAction(QWidget *window, const QString &text)
+    {
+        QList<QAction *> pending = static_cast<QMainWindow *>(window)->menuBar()->actions();
+        while (!pending.isEmpty()) {
+            QAction *action = pending.takeFirst();
+            if (action->text() == text)
+                return action;
+            if (action->menu())
+                pending << action->menu()->actions();
+        }
+        return nullptr;
+    }
+
+    //! A test device of the type with the option flags, on the scripted communicator.
+    ZuvTest::TestDevice *addTestDevice(SystemManagerWindow &window, quint16 type, quint16 optionFlags)
+    {
+        testDevices.push_back(std::make_unique<UnitDevice>(
+            &communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.185"))), 1));
+        UnitDevice *device = testDevices.back().get();
+        Tebik::DeviceData::Block &block = device->data.first();
+        qToLittleEndian<quint16>(type, block.data());
+        qToLittleEndian<quint32>(0x01000000, block.data() + 4);
+        qToLittleEndian<quint16>(optionFlags, block.data() + 10);
+        std::memcpy(block.data() + 33, "Unit", 4);
+        if (type == 176)
+            device->setPresetListSyncer(new Tebik::PresetListSyncerAmp2(device, false));
+        else
+            device->setPresetListSyncer(new Tebik::PresetListSyncerUserBase(device));
+        window.deviceManager()->addDevice(device);
+        pumpEvents();
+        return device;
+    }
+
+    QTemporaryDir demoFolder;
+    AppTest::RecordingPrompt prompt;
+    ZuvTest::ScriptedCommunicator communicator;
+    std::vector<std::unique_ptr<UnitDevice>> testDevices;
+};
+
+TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
+{
+    const auto window = makeWindow(false, false);
+    EXPECT_FALSE(Zuv::startupMarkerExists(Zuv::designerMarker));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brenholt Tarvos"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("Zuv__Man__SystemManagerWindow"));
+    EXPECT_NE(window->designerDatabase(), nullptr);
+
+    QMenuBar *bar = window->menuBar();
+    QStringList visibleMenus;
+    for (QAction *a : bar->actions()) {
+        if (a->isVisible())
+            visibleMenus << a->text();
+    }
+    // Nothing of the File and Devices menus exists yet, so both are hidden.
+    EXPECT_EQ(visibleMenus, (QStringList{QStringLiteral("&View"), QStringLiteral("&Help")}));
+    EXPECT_EQ(findAction(window.get(), QStringLiteral("&Developer")), nullptr);
+    EXPECT_EQ(findAction(window.get(), QStringLiteral("View application log")), nullptr);
+    ASSERT_NE(findAction(window.get(), QStringLiteral("Export application logs...")), nullptr);
+    QAction *showOffline = findAction(window.get(), QStringLiteral("Show Offline Devices"));
+    ASSERT_NE(showOffline, nullptr);
+    EXPECT_TRUE(showOffline->isChecked());
+    QAction *demo = findAction(window.get(), QStringLiteral("Demo Devices"));
+    ASSERT_NE(demo, nullptr);
+    EXPECT_FALSE(demo->isChecked());
+
+    auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model(), window->deviceFilterModel());
+    auto *header = qobject_cast<Tebik::PartiallySortableHeaderView *>(table->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->sortableColumns(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(window->overviewModel()->rowCount(), 0);
+    EXPECT_FALSE(window->anyModuleWindowVisible());
+}
+
+TEST_F(MainWindow, DeveloperModeOffersTheLogViewAndSurvivesAnUnreadableLog)
+{
+    // A log file that cannot be read, as when the application logs to the console.
+    Tebik::LogSink &sink = Tebik::logSink();
+    const bool wasOpen = sink.file.isOpen();
+    const QString previous = sink.file.fileName();
+    sink.file.close();
+    sink.file.setFileName(demoFolder.filePath(QStringLiteral("missing/day.log")));
+    const auto window = makeWindow(true, false);
+    QAction *viewLog = findAction(window.get(), QStringLiteral("View application log"));
+    ASSERT_NE(viewLog, nullptr);
+    viewLog->trigger();
+    sink.file.setFileName(previous);
+    if (wasOpen)
+        (void)sink.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).text, QStringLiteral("Failed to read logfile."));
+    EXPECT_FALSE(window->logView()->isVisible());
+}
+
+TEST_F(MainWindow, DemoStartListsTheDemoDevicesAndCountsHiddenRows)
+{
+    const auto window = makeWindow(false, true);
+    QAction *demo = findAction(window.get(), QStringLiteral("Demo Devices"));
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->isChecked());
+    const int n = int(window->demoController()->devices().size());
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(window->overviewModel()->rowCount(), n);
+    auto *label = window->statusBar()->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("%1 device(s) (%1 online)").arg(n));
+
+    // Offline demo devices leave the table when offline devices are not shown, and still count.
+    demo->setChecked(false);
+    pumpEvents();
+    EXPECT_EQ(window->deviceFilterModel()->rowCount(), n);
+    findAction(window.get(), QStringLiteral("Show Offline Devices"))->setChecked(false);
+    EXPECT_EQ(window->deviceFilterModel()->rowCount(), 0);
+    EXPECT_EQ(label->text(), QStringLiteral("%1 device(s) (0 online)").arg(n));
+    demo->setChecked(true);
+    pumpEvents();
+    EXPECT_EQ(window->deviceFilterModel()->rowCount(), n);
+}
+
+TEST_F(MainWindow, OnlyActionsWithAHandlerAreOffered)
+{
+    const auto window = makeWindow(false, false);
+    Tebik::Device *speaker = addTestDevice(*window, 273, 0);
+    using E = Zuv::Man::ManagerDeviceEntry;
+    const Zuv::Man::DeviceOverviewModel *model = window->overviewModel();
+    EXPECT_TRUE(model->entryAction(speaker, E::IdentifyDevice)->isVisible());
+    for (int i : {E::DeviceNetworkSettings, E::ForceResync, E::ChangeVendorId, E::ManageUserPresets, E::Reset})
+        EXPECT_FALSE(model->entryAction(speaker, i)->isVisible()) << i;
+}
+
+TEST_F(MainWindow, UiLockRecordFollowsTheLockFlag)
+{
+    const auto window = makeWindow(false, false);
+    struct Case {
+        quint16 optionFlags;
+        QByteArray record;
+    };
+    const QList<Case> cases = {
+        {0x0004, QByteArray::fromHex("0a0e02") + QByteArray(11, '\0')},
+        {0x0000, QByteArray::fromHex("0a0e0a") + QByteArray(11, '\0')},
+        {0x0002, QByteArray::fromHex("0a0e0a") + QByteArray(11, '\0')},
+    };
+    for (const Case &c : cases) {
+        ZuvTest::TestDevice *device = addTestDevice(*window, 176, c.optionFlags);
+        Q_EMIT window->overviewModel()->toggleLockingStateRequested(window->overviewModel()->entryFor(device));
+        ASSERT_EQ(device->submittedDeviceData.size(), 1);
+        EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes, c.record) << c.optionFlags;
+        EXPECT_TRUE(device->submittedDeviceData.at(0).bytesOnly);
+        EXPECT_EQ(device->submittedDeviceData.at(0).flags, 255);
+    }
+}
+
+TEST_F(MainWindow, IdentifyGoesToAllComponentsAndATimeOutIsReported)
+{
+    const auto window = makeWindow(false, false);
+    ZuvTest::TestDevice *device = addTestDevice(*window, 273, 0);
+    const int before = communicator.queued.size();
+    window->overviewModel()->entryAction(device, Zuv::Man::ManagerDeviceEntry::IdentifyDevice)->trigger();
+    pumpEvents();
+    ASSERT_EQ(communicator.queued.size(), before + 1);
+    const Tebik::DeviceCommand cmd = communicator.queued.last();
+    EXPECT_EQ(static_cast<const Tebik::BasicHeader *>(cmd.header.data())->component(), 255);
+    communicator.reportTimeout(cmd);
+    pumpEvents();
+    QMessageBox *box = window->findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Identify Device Timeout"));
+    EXPECT_EQ(box->text(), QStringLiteral("We couldn't get an answer from \"Unit\" to our request to identify itself."));
+    EXPECT_TRUE(box->isVisible());
+    box->close();
+}
+
+TEST_F(MainWindow, ClosingWithoutModuleWindowsQuitsWithoutAQuestion)
+{
+    const auto window = makeWindow(false, false);
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    EXPECT_TRUE(prompt.questions.isEmpty());
+}
+
+TEST_F(MainWindow, AcceptsOneLocalProjectOrDefinitionFileAsADrag)
+{
+    const struct {
+        QList<QUrl> urls;
+        bool accepted;
+    } cases[] = {
+        {{QUrl::fromLocalFile(QStringLiteral("/tmp/a.tvsd"))}, true},
+        {{QUrl::fromLocalFile(QStringLiteral("/tmp/a.TVP"))}, true},
+        {{QUrl::fromLocalFile(QStringLiteral("/tmp/a.ddd"))}, true},
+        {{QUrl::fromLocalFile(QStringLiteral("/tmp/a.hmxp"))}, true},
+        {{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false},
+        {{QUrl(QStringLiteral("https://example.org/a.tvp"))}, false},
+        {{QUrl::fromLocalFile(QStringLiteral("/tmp/a.tvp")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.tvp"))}, false},
+    };
+    const auto window = makeWindow(false, false);
+    for (const auto &c : cases) {
+        QMimeData data;
+        data.setUrls(c.urls);
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(window.get(), &event);
+        EXPECT_EQ(event.isAccepted(), c.accepted) << c.urls.first().toString().toStdString();
+    }
+    EXPECT_TRUE(SystemManagerWindow::isAcceptedDropFile(QStringLiteral("x.HmXp")));
+    EXPECT_FALSE(SystemManagerWindow::isAcceptedDropFile(QStringLiteral("tvp")));
+}
+
+TEST_F(MainWindow, AboutNamesVersionsAndTheQtOfTheBuild)
+{
+    const auto window = makeWindow(false, false);
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.1"));
+    window->showAbout();
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("About Brenholt Tarvos"));
+    const QString text = prompt.questions.at(0).text;
+    EXPECT_TRUE(text.contains(QStringLiteral("<h1>Brenholt Tarvos</h1>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Version: 1.2.1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("DDD Version: 10")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Qt</a> " QT_VERSION_STR)));
+    EXPECT_FALSE(text.contains(QLatin1Char('%')));
+}
+
+} // namespace

@@ -1,0 +1,496 @@
+#include "zuv/app/systemmanagerwindow.h"
+
+#include "tebik/config/firmwarerepositoryuniversal.h"
+#include "tebik/device/device.h"
+#include "tebik/preset/appdatadir.h"
+#include "tebik/device/simplecommandrequest.h"
+#include "tebik/protocol/abstractdevicecommandfactory.h"
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/partiallysortableheaderview.h"
+#include "tebik/widgets/prompt.h"
+#include "tebik/widgets/uiscale.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanagerbase.h"
+#include "zuv/app/appstyle.h"
+#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/logfileview.h"
+#include "zuv/app/productname.h"
+#include "zuv/app/startupguard.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
+#include "zuv/devicetable/devicesortfiltermodel.h"
+#include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
+#include "zuv/devicetable/managerdeviceentry.h"
+
+#include "ui_systemmanagerwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPicture>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QUrl>
+
+namespace Zuv::Man {
+
+namespace {
+
+//! The version of the device definition data this build reads and writes.
+constexpr int dddVersion = 10;
+
+//! The demo devices register with the device manager like discovered ones.
+class DeviceManagerDemoRegistry : public DemoDeviceRegistry
+{
+public:
+    explicit DeviceManagerDemoRegistry(Tebil::DeviceManager *manager)
+        : mManager(manager)
+    {
+    }
+    void addDevice(Tebik::Device *device) override { mManager->addDevice(device); }
+
+private:
+    Tebil::DeviceManager *mManager;
+};
+
+QIcon menuIcon(const char *name)
+{
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    return style && style->iconProvider() ? style->icon(QString::fromLatin1(name), 1) : QIcon();
+}
+
+QIcon buttonIcon(const char *name)
+{
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    return style && style->iconProvider() ? style->icon(QString::fromLatin1(name), 0) : QIcon();
+}
+
+int px(int n)
+{
+    return Tebik::UiScale::px(n);
+}
+
+//! A menu is offered only when it has something to offer.
+void showMenuIfNotEmpty(QMenu *menu)
+{
+    menu->menuAction()->setVisible(!menu->isEmpty());
+}
+
+} // namespace
+
+SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRepo, const Options &options,
+                                         QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::SystemManagerWindow>())
+    , mConfigRepo(configRepo)
+    , mOptions(options)
+{
+    // A first start that logs to the console has made no logs folder, so the application-data
+    // directory may not exist yet; the markers and working databases live there.
+    if (!Tebik::appDataDir().mkpath(QStringLiteral(".")))
+        qWarning() << "Cannot create the application-data directory" << Tebik::appDataDir().absolutePath();
+    // The Designer side: its working database opens under the start-up guard, which leaves
+    // the "dev" marker until this window is complete.
+    mDesignerDb = openDesignerDatabase(this, mConfigRepo, nullptr);
+
+    // Until the scenario configuration exists, the window indexes the firmware it delivers.
+    const QString firmwareDir = mOptions.firmwareDir.isEmpty() ? QStringLiteral(":/vendor/firmware") : mOptions.firmwareDir;
+    const QString presetLibDir = mOptions.presetLibDir.isEmpty()
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("presetlib"))
+        : mOptions.presetLibDir;
+    mFirmwareRepo = new Tebil::FirmwareRepositoryUniversal(firmwareDir, presetLibDir, this);
+
+    mDeviceManager = new Tebil::DeviceManager(mConfigRepo, mOptions.interfaceAddress, this);
+    mOverviewModel = new DeviceOverviewModel(mDeviceManager, mConfigRepo, mFirmwareRepo, mOptions.developerMode, this);
+    mDeviceFilterModel = new DeviceSortFilterModel(this);
+    mDeviceFilterModel->setSourceModel(mOverviewModel);
+    mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
+    mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
+                                               DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder}, {}, this);
+    mLogView = new LogFileView(this);
+    mStatusLabel = new QLabel(this);
+    mOverviewModel->setProjectDeviceType(0);
+
+    // Application font in pixels, so that layouts scale with the UI factor alone.
+    QFont font = QApplication::font();
+    const int oldPixelSize = font.pixelSize();
+    font.setPixelSize(px(12));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    qDebug() << "UI layout dimensions:"
+             << "font size (px):" << oldPixelSize << font.pixelSize() << ", logical dpi:"
+             << (screen ? screen->logicalDotsPerInchX() : 0.0) << (screen ? screen->logicalDotsPerInchY() : 0.0)
+             << ", physical dpi:" << (screen ? screen->physicalDotsPerInchX() : 0.0)
+             << (screen ? screen->physicalDotsPerInchY() : 0.0) << ", scale factor:" << Tebik::UiScale::factor();
+
+    ui->setupUi(this);
+    ui->rightStack->setFixedHeight(px(120));
+    ui->leftStack->setFixedHeight(px(120));
+
+    mStyleSheet = reloadApplicationStyle();
+    setStyleSheet(mStyleSheet);
+    setWindowTitle(productDisplayName());
+
+    renderLogo();
+    ui->subtitle1->hide();
+    ui->subtitle2->hide();
+    ui->openDeveloperButton->setText(tr("Divode Ridareri"));
+
+    mDeviceManager->initIpPolling();
+
+    setFixedWidth(px(700));
+    setMinimumHeight(px(400));
+
+    ui->cusconTableView->setRelativeColumnWidths(cusConColumnWidths);
+    ui->cusconTableView->horizontalHeader()->setSectionsClickable(false);
+    ui->cusconTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The custom controllers are not part of the application yet: nothing to list or create.
+    ui->tableTabs->setTabVisible(ui->tableTabs->indexOf(ui->cusConTab), false);
+    ui->cusConCreateButton->setIcon(buttonIcon("circle-add"));
+
+    ui->deviceTableView->setRelativeColumnWidths(deviceColumnWidths);
+    ui->deviceTableView->setModel(mDeviceFilterModel);
+    ui->deviceTableView->verticalHeader()->hide();
+    auto *header = new Tebik::PartiallySortableHeaderView({0, 1, 2}, ui->deviceTableView);
+    ui->deviceTableView->setHorizontalHeader(header);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    ui->deviceTableView->sortByColumn(0, Qt::AscendingOrder);
+
+    new HmxDeviceOverviewDelegate(ui->cusconTableView);
+    new HmxDeviceOverviewDelegate(ui->deviceTableView);
+
+    connect(mOverviewModel, &DeviceOverviewModel::sendIdentifyRequested, this, &SystemManagerWindow::sendIdentify);
+    connect(mOverviewModel, &DeviceOverviewModel::toggleLockingStateRequested, this, &SystemManagerWindow::toggleUiLock);
+    connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
+            &SystemManagerWindow::updateDeviceCountLabel);
+    // The rows of the devices announced so far learn of the handlers.
+    mOverviewModel->setProjectDeviceType(0);
+
+    ui->openDeveloperButton->setIcon(buttonIcon("laptop"));
+    statusBar()->addWidget(mStatusLabel);
+
+    createMenus();
+    updateDeveloperSummary();
+    updateActionVisibility();
+    updateDeviceCountLabel();
+
+    removeStartupMarker(designerMarker);
+
+    connect(qApp, &QCoreApplication::aboutToQuit, mDeviceManager, &Tebil::DeviceManager::onAboutToQuit);
+}
+
+SystemManagerWindow::~SystemManagerWindow()
+{
+    disconnect(mOverviewModel, nullptr, this, nullptr);
+    // Live connections end before the devices go, so each device is told to leave while it can
+    // still be reached. When the application quits, the device manager has done this already.
+    for (Tebik::Device *device : mDeviceManager->devices()) {
+        if (Tebil::SyncManagerBase *sync = mDeviceManager->syncManagerFor(device))
+            sync->stopPulsing();
+    }
+    ui.reset();
+    mCusConCreator.clear();
+    mControllerWindows.clear();
+    mUserPresetWindows.clear();
+    mMonitoringWindows.clear();
+    mDesignerDb.reset();
+}
+
+void SystemManagerWindow::renderLogo()
+{
+    QSvgRenderer renderer(QStringLiteral(":/vendor/logo.svg"));
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    const QSize logoSize = Tebik::UiScale::size(QSize(130, 90));
+    ui->logo1->setFixedSize(logoSize);
+    ui->logo2->setFixedSize(logoSize);
+    QPicture picture;
+    const QRect bounds = ui->logo1->rect();
+    picture.setBoundingRect(bounds);
+    {
+        QPainter painter(&picture);
+        painter.setBackground(QBrush(Qt::transparent, Qt::SolidPattern));
+        painter.fillRect(bounds, Qt::transparent);
+        renderer.render(&painter, bounds);
+    }
+    ui->logo1->setPicture(picture);
+    ui->logo2->setPicture(picture);
+}
+
+void SystemManagerWindow::createMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    mFileMenu = bar->addMenu(tr("&File"));
+    mInstallDsdAction = mFileMenu->addAction(menuIcon("circle-add"), tr("Install Speaker Definition..."));
+    mManageDsdAction = mFileMenu->addAction(tr("Manage Speaker Definitions..."));
+    mInstallDddAction = mFileMenu->addAction(menuIcon("circle-add"), tr("Install DSP Definition..."));
+    mManageDddAction = mFileMenu->addAction(tr("Manage DSP Definitions..."));
+    const auto noManager = [](const char *what) { return [what] { qCritical() << what; }; };
+    // The definition managers come with the scenario database; until then the entries log only.
+    connect(mInstallDsdAction, &QAction::triggered, this, noManager("DSD manager not initialized"));
+    connect(mManageDsdAction, &QAction::triggered, this, noManager("DSD manager not initialized"));
+    connect(mInstallDddAction, &QAction::triggered, this, noManager("DDD manager not initialized"));
+    connect(mManageDddAction, &QAction::triggered, this, noManager("DDD manager not initialized"));
+
+    mDevicesMenu = bar->addMenu(tr("&Devices"));
+    mBatchFirmwareUpdateAction = mDevicesMenu->addAction(menuIcon("tool"), tr("Update Firmware on Multiple Devices..."));
+    mBatchFirmwareUploadAction =
+        mDevicesMenu->addAction(menuIcon("tool"), tr("Upload Custom Firmware on Multiple Devices..."));
+
+    QMenu *viewMenu = bar->addMenu(tr("&View"));
+    mOpenDadAction = viewMenu->addAction(tr("Open %1").arg(dadDisplayName()));
+    mOpenDesignerAction = viewMenu->addAction(tr("Open Divode Ridareri"));
+    QAction *showOffline = new QAction(tr("Show Offline Devices"), viewMenu);
+    showOffline->setCheckable(true);
+    showOffline->setChecked(true);
+    connect(showOffline, &QAction::toggled, mDeviceFilterModel, &DeviceSortFilterModel::setShowOffline);
+    viewMenu->addAction(showOffline);
+    if (hasLiveStyleDirectory()) {
+        viewMenu->addSeparator();
+        QAction *refresh = viewMenu->addAction(QStringLiteral("Refresh Application Style (INCOMPLETE)"));
+        connect(refresh, &QAction::triggered, this, &SystemManagerWindow::refreshApplicationStyle);
+    }
+
+    QMenu *helpMenu = bar->addMenu(tr("&Help"));
+    QAction *demo = helpMenu->addAction(tr("Demo Devices"));
+    demo->setCheckable(true);
+    connect(demo, &QAction::toggled, mDemoController, &DemoDeviceController::setDemoDevicesOnline);
+    demo->setChecked(mOptions.demoDevices);
+    helpMenu->addSeparator();
+    QAction *about = helpMenu->addAction(tr("About %1...").arg(productDisplayName()));
+    connect(about, &QAction::triggered, this, &SystemManagerWindow::showAbout);
+    QAction *manual = helpMenu->addAction(tr("Open Manual"));
+    connect(manual, &QAction::triggered, this, [] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"))));
+    });
+    helpMenu->addSeparator();
+    QMenu *support = helpMenu->addMenu(tr("Technical Support"));
+    if (mOptions.developerMode) {
+        QAction *viewLog = support->addAction(QStringLiteral("View application log"));
+        connect(viewLog, &QAction::triggered, this, &SystemManagerWindow::showApplicationLog);
+    }
+    QAction *exportLogs = support->addAction(menuIcon("book"), tr("Export application logs..."));
+    connect(exportLogs, &QAction::triggered, mLogView, &LogFileView::exportLogArchive);
+
+    if (mOptions.developerMode) {
+        QMenu *developer = bar->addMenu(QStringLiteral("&Developer"));
+        QAction *devTools = developer->addAction(QStringLiteral("Show devtools"));
+        devTools->setShortcut(Qt::Key_F12);
+        // The developer tools are not part of the application yet.
+        devTools->setVisible(false);
+        showMenuIfNotEmpty(developer);
+    }
+}
+
+void SystemManagerWindow::updateActionVisibility()
+{
+    ui->rightStack->hide();
+    ui->leftStack->hide();
+    // Entries whose module or manager is not part of the application yet stay hidden.
+    for (QAction *action : {mInstallDsdAction, mManageDsdAction, mInstallDddAction, mManageDddAction, mOpenDadAction,
+                            mOpenDesignerAction, mBatchFirmwareUpdateAction, mBatchFirmwareUploadAction})
+        action->setVisible(false);
+    showMenuIfNotEmpty(mDevicesMenu);
+    showMenuIfNotEmpty(mFileMenu);
+}
+
+void SystemManagerWindow::refreshApplicationStyle()
+{
+    mStyleSheet = reloadApplicationStyle();
+    setStyleSheet(mStyleSheet);
+    Tebik::repolishRecursive(this);
+    for (const std::shared_ptr<QWidget> &window : qAsConst(mControllerWindows)) {
+        window->setStyleSheet(mStyleSheet);
+        Tebik::repolishRecursive(window.get());
+    }
+    if (mDadWindow) {
+        mDadWindow->setStyleSheet(mStyleSheet);
+        Tebik::repolishRecursive(mDadWindow);
+    }
+}
+
+void SystemManagerWindow::showApplicationLog()
+{
+    qDebug() << "Showing log...";
+    // A log the view cannot read (the console log, say) is reported; the application goes on.
+    if (mLogView->refreshOrReport())
+        mLogView->show();
+}
+
+bool SystemManagerWindow::anyModuleWindowVisible() const
+{
+    const auto visible = [](const QWidget *w) { return w && w->isVisible(); };
+    if (visible(mDesignerWindow) || visible(mDadWindow) || visible(mCusConCreator))
+        return true;
+    for (const QPointer<QWidget> &w : mUserPresetWindows) {
+        if (visible(w))
+            return true;
+    }
+    for (const QPointer<QWidget> &w : mMonitoringWindows) {
+        if (visible(w))
+            return true;
+    }
+    for (const std::shared_ptr<QWidget> &w : mControllerWindows) {
+        if (visible(w.get()))
+            return true;
+    }
+    return false;
+}
+
+void SystemManagerWindow::closeEvent(QCloseEvent *event)
+{
+    if (anyModuleWindowVisible()) {
+        QMessageBox box(QMessageBox::Question,
+                        tr("Close %1 %2?").arg(QCoreApplication::organizationName(), productDisplayName()),
+                        tr("Close %1 software? Any controlled devices stay in operation.").arg(productDisplayName()),
+                        QMessageBox::NoButton, this);
+        QPushButton *close = box.addButton(tr("Close Software"), QMessageBox::AcceptRole);
+        close->setProperty("ziz4_style", QStringLiteral("accent"));
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(close);
+        if (Tebik::Prompt::instance().exec(box) != close) {
+            event->ignore();
+            return;
+        }
+    }
+    QCoreApplication::quit();
+    event->accept();
+}
+
+bool SystemManagerWindow::isAcceptedDropFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("tvsd") || suffix == QLatin1String("tvp") || suffix == QLatin1String("ddd")
+        || suffix == QLatin1String("hmxp");
+}
+
+void SystemManagerWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile() && isAcceptedDropFile(urls.first().toLocalFile()))
+        event->acceptProposedAction();
+}
+
+void SystemManagerWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    // Opening the file belongs to the file-open handling, which is not part of the application yet.
+    qDebug() << "Dropped on Manager:" << urls.first().toLocalFile();
+}
+
+void SystemManagerWindow::showAbout()
+{
+    QFile file(QStringLiteral(":/about.html"));
+    QString text;
+    if (file.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(file.readAll());
+    text = text.arg(QCoreApplication::applicationVersion(), QString::number(dddVersion),
+                    QStringLiteral(QT_VERSION_STR), productDisplayName());
+    const QString title = tr("About %1").arg(productDisplayName());
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    Tebik::Prompt::instance().exec(box);
+}
+
+void SystemManagerWindow::updateDeveloperSummary()
+{
+    // Without the Designer's project model there is never an open project.
+    ui->developerSummary->setHtml(
+        tr("No %1 project is opened so far.").arg(QCoreApplication::translate("Config", "Divode Ridareri")));
+}
+
+void SystemManagerWindow::updateDeviceCountLabel()
+{
+    const int n = mOverviewModel->rowCount();
+    int online = 0;
+    for (int row = 0; row < n; ++row) {
+        const Tebik::Device *device = mOverviewModel->deviceAt(row);
+        if (device && device->allComponentsOnline())
+            ++online;
+    }
+    mStatusLabel->setText(tr("%n device(s) (%1 online)", nullptr, n).arg(online));
+}
+
+void SystemManagerWindow::sendIdentify(const ManagerDeviceEntry *entry)
+{
+    Tebik::Device *device = entry->device();
+    auto *request = new Tebik::SimpleCommandRequest(device, [](const Tebik::AbstractDeviceCommandFactory *factory) {
+        return QList<Tebik::DeviceCommand>{factory->identify(255)};
+    });
+    const QString name = device->name();
+    connect(request, &Tebik::AbstractRequest::failed, this, [this, name, request](Tebik::AbstractRequest::FailureReason reason) {
+        showIdentifyFailure(name, reason, request->errorCode().code());
+    });
+    request->start();
+}
+
+void SystemManagerWindow::toggleUiLock(const ManagerDeviceEntry *entry)
+{
+    Tebik::Device *device = entry->device();
+    const Tebik::DeviceData data = device->deviceData();
+    const bool locked = data.isValid() && (data.optionFlags() & 0x4) != 0;
+    QByteArray record(14, '\0');
+    record[0] = char(0x0A);
+    record[1] = char(0x0E);
+    // Bit 1 always; bit 3 is the lock state wanted.
+    record[2] = char(locked ? 0x02 : 0x0A);
+    Tebik::AbstractRequest *request = Tebik::createSubmitDeviceDataRequest(device, record, 255);
+    const QString name = device->name();
+    connect(request, &Tebik::AbstractRequest::failed, this,
+            [this, name, locked](Tebik::AbstractRequest::FailureReason reason) { showUiLockFailure(name, locked, reason); });
+}
+
+void SystemManagerWindow::showIdentifyFailure(const QString &deviceName, int reason, quint16 errorCode)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Identify Device Failed"),
+                                tr("Something strange happened while trying to identify \"%1\". It probably didn't "
+                                   "work (technical reason #%2). Please contact our support team.")
+                                    .arg(deviceName)
+                                    .arg(reason),
+                                QMessageBox::Close, this);
+    if (reason == Tebik::AbstractRequest::Rejected) {
+        box->setIcon(QMessageBox::Warning);
+        box->setText(tr("\"%1\" rejected our request to identify itself. (Error %2)").arg(deviceName).arg(errorCode));
+    } else if (reason == Tebik::AbstractRequest::TimedOut) {
+        box->setIcon(QMessageBox::Warning);
+        box->setWindowTitle(tr("Identify Device Timeout"));
+        box->setText(tr("We couldn't get an answer from \"%1\" to our request to identify itself.").arg(deviceName));
+    }
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void SystemManagerWindow::showUiLockFailure(const QString &deviceName, bool wasLocked, int reason)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Toggle UI Lock Failed on \"%1\"").arg(deviceName),
+                    tr("Failed to %1 the device UI on \"%2\":\n%3")
+                        .arg(wasLocked ? tr("unlock") : tr("lock"), deviceName,
+                             Tebik::AbstractRequest::failureReasonText(Tebik::AbstractRequest::FailureReason(reason))),
+                    QMessageBox::Close, this);
+    box.setTextFormat(Qt::PlainText);
+    Tebik::Prompt::instance().exec(box);
+}
+
+} // namespace Zuv::Man

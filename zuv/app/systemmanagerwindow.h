@@ -1,0 +1,153 @@
+#pragma once
+
+#include "tebil/devconfig/devicetexts.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace Tebik {
+class Device;
+class DeviceConfigRepo;
+} // namespace Tebik
+
+namespace Tebil {
+class DbManager;
+class DeviceManager;
+class FirmwareRepositoryUniversal;
+} // namespace Tebil
+
+namespace Zuv::Sui {
+class AbstractConWindowFactory;
+} // namespace Zuv::Sui
+
+namespace Zuv::Man {
+
+namespace Ui {
+class SystemManagerWindow;
+} // namespace Ui
+
+class DemoDeviceController;
+class DemoDeviceRegistry;
+class DeviceOverviewModel;
+class DeviceSortFilterModel;
+class LogFileView;
+class ManagerDeviceEntry;
+
+/*!
+ * The application's main window and the owner of its long-lived objects: the
+ * device manager, the device table with its model and filter, the demo
+ * devices, the Designer working database and the log view. It makes them once,
+ * in a fixed order, and passes them down by pointer. Modules that are not
+ * part of the application yet stay null, and what would lead to them is
+ * hidden.
+ */
+class SystemManagerWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    //! The device table's proxy, which can hide devices that are not wholly online.
+    using DeviceSortFilterModel = Zuv::Man::DeviceSortFilterModel;
+
+    //! What the start of the application decided; tests may move the firmware folders.
+    struct Options
+    {
+        bool developerMode = false;
+        bool demoDevices = false;
+        int flashSizeMbit = 16;
+        //! Null: every network interface.
+        QHostAddress interfaceAddress;
+        //! Empty: ":/vendor/firmware" and the installation's "presetlib" folder.
+        QString firmwareDir;
+        QString presetLibDir;
+        //! Empty: "demo-projects" beside the executable.
+        QString demoFolder;
+    };
+
+    //! The repository is not owned and must outlive the window.
+    SystemManagerWindow(const Tebik::DeviceConfigRepo *configRepo, const Options &options, QWidget *parent = nullptr);
+    ~SystemManagerWindow() override;
+
+    Tebil::DeviceManager *deviceManager() const { return mDeviceManager; }
+    DeviceOverviewModel *overviewModel() const { return mOverviewModel; }
+    DeviceSortFilterModel *deviceFilterModel() const { return mDeviceFilterModel; }
+    DemoDeviceController *demoController() const { return mDemoController; }
+    const Tebil::FirmwareRepositoryUniversal *firmwareRepository() const { return mFirmwareRepo; }
+    LogFileView *logView() const { return mLogView; }
+    std::shared_ptr<Tebil::DbManager> designerDatabase() const { return mDesignerDb; }
+
+    //! The files a drag may bring: speaker definitions, array-designer and Designer projects, device definitions.
+    static bool isAcceptedDropFile(const QString &path);
+    //! Some module window is visible; closing then asks first.
+    bool anyModuleWindowVisible() const;
+
+public Q_SLOTS:
+    void showAbout();
+    void updateDeviceCountLabel();
+    void updateDeveloperSummary();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void renderLogo();
+    void createMenus();
+    void updateActionVisibility();
+    void refreshApplicationStyle();
+    void showApplicationLog();
+    void sendIdentify(const ManagerDeviceEntry *entry);
+    void toggleUiLock(const ManagerDeviceEntry *entry);
+    void showIdentifyFailure(const QString &deviceName, int reason, quint16 errorCode);
+    void showUiLockFailure(const QString &deviceName, bool wasLocked, int reason);
+
+    std::unique_ptr<Ui::SystemManagerWindow> ui;
+    const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};
+    const QList<double> cusConColumnWidths{0.54, 0.31, 0.09, 0.06};
+    const Tebik::DeviceConfigRepo *mConfigRepo;
+    Options mOptions;
+    std::shared_ptr<Tebil::DbManager> mDesignerDb;
+    Tebil::FirmwareRepositoryUniversal *mFirmwareRepo = nullptr;
+    Tebil::DeviceManager *mDeviceManager = nullptr;
+    DeviceOverviewModel *mOverviewModel = nullptr;
+    DeviceSortFilterModel *mDeviceFilterModel = nullptr;
+    std::unique_ptr<DemoDeviceRegistry> mDemoRegistry;
+    DemoDeviceController *mDemoController = nullptr;
+    //! Module windows per device; filled once their modules are part of the application.
+    QMap<Tebik::Device *, std::shared_ptr<QWidget>> mControllerWindows;
+    QMap<Tebik::Device *, QPointer<QWidget>> mUserPresetWindows;
+    QMap<Tebik::Device *, QPointer<QWidget>> mMonitoringWindows;
+    QPointer<QWidget> mDesignerWindow;
+    QPointer<QWidget> mDadWindow;
+    QPointer<QWidget> mCusConCreator;
+    LogFileView *mLogView = nullptr;
+    QLabel *mStatusLabel = nullptr;
+    QMenu *mFileMenu = nullptr;
+    QMenu *mDevicesMenu = nullptr;
+    QAction *mBatchFirmwareUpdateAction = nullptr;
+    QAction *mBatchFirmwareUploadAction = nullptr;
+    QAction *mVirtualDeviceManagerAction = nullptr;
+    QAction *mOpenDesignerAction = nullptr;
+    QAction *mInstallDsdAction = nullptr;
+    QAction *mManageDsdAction = nullptr;
+    QAction *mInstallDddAction = nullptr;
+    QAction *mManageDddAction = nullptr;
+    QAction *mOpenDadAction = nullptr;
+    QAction *mCreateCusConAction = nullptr;
+    Tebil::VendorInformation mVendorInfo;
+    Sui::AbstractConWindowFactory *mConWindowFactory = nullptr;
+    QString mStyleSheet;
+};
+
+} // namespace Zuv::Man
