@@ -93,36 +93,41 @@ double presetSampleRate(const Tebik::DPreset &preset)
     return Tebik::sampleRateOf(&preset);
 }
 
-DelayValue delayValueInSeconds(const Tebik::DPreset &preset, const Tebik::TIAddr &address, int unit)
+DelayValue delayToSeconds(double value, int unit, double temperature, double sampleRate)
 {
-    const double v = preset.value(address).toDouble();
-    const double c = speedOfSoundAt20C();
+    const double c = Tebik::speedOfSound(temperature);
     DelayValue result;
-    result.sampleRate = presetSampleRate(preset);
+    result.temperature = temperature;
+    result.sampleRate = sampleRate;
     switch (unit) {
     case DelaySeconds:
-        result.seconds = v;
+        result.seconds = value;
         break;
     case DelayMilliseconds:
-        result.seconds = v / 1000.0;
+        result.seconds = value / 1000.0;
         break;
     case DelayMetres:
-        result.seconds = v / c;
+        result.seconds = value / c;
         break;
     case DelayFeet:
-        result.seconds = v * 0.3048 / c;
+        result.seconds = value * 0.3048 / c;
         break;
     case DelaySamples:
-        result.seconds = v / result.sampleRate;
+        result.seconds = value / sampleRate;
         break;
     case DelayMillimetres:
-        result.seconds = v / (1000.0 * c);
+        result.seconds = value / (1000.0 * c);
         break;
     default:
         result.seconds = 0.0;
         break;
     }
     return result;
+}
+
+DelayValue delayValueInSeconds(const Tebik::DPreset &preset, const Tebik::TIAddr &address, int unit)
+{
+    return delayToSeconds(preset.value(address).toDouble(), unit, 20.0, presetSampleRate(preset));
 }
 
 QString eqBandSummary(const Tebik::EqBand &band)

@@ -53,6 +53,9 @@ void setDeviceTypeNames(const QHash<int, QString> &names);
 //! The names of the device types the program knows.
 QHash<int, QString> knownDeviceTypeNames();
 
+//! A value in a DelayUnitCode unit converted to seconds, distances at the
+//! speed of sound of the temperature; an unknown unit gives 0 s.
+DelayValue delayToSeconds(double value, int unit, double temperature, double sampleRate);
 //! The value at address converted from unit to seconds, with 20 degrees
 //! Celsius and the preset's sample rate; an unknown unit gives 0 s.
 DelayValue delayValueInSeconds(const Tebik::DPreset &preset, const Tebik::TIAddr &address, int unit);

@@ -24,6 +24,9 @@ ConnectionPulser::ConnectionPulser(Device *device)
 {
     connect(&mPulseTimer, &QTimer::timeout, this, &ConnectionPulser::sendPulse);
     connect(device, &Device::actionGlitch, this, &ConnectionPulser::onActionGlitch);
+    // The device's communicator goes down with the device's children, after the device itself is
+    // no longer whole, and fails the running pulse on its way: by then there is nobody to tell.
+    connect(device, &QObject::destroyed, this, &ConnectionPulser::onDeviceDestroyed);
 }
 
 ConnectionPulser::~ConnectionPulser()
@@ -66,6 +69,8 @@ SimpleCommandRequest *ConnectionPulser::createPulse(qint64 timeoutMs, int interv
 
 void ConnectionPulser::sendPulse()
 {
+    if (!mDevice)
+        return;
     if (mPulseRequest) {
         qDebug().noquote() << "Skipping LiveModePulse...";
     } else {
@@ -111,6 +116,14 @@ void ConnectionPulser::onPulseFailed(AbstractRequest::FailureReason reason)
     }
 }
 
+void ConnectionPulser::onDeviceDestroyed()
+{
+    mPulseTimer.stop();
+    if (mPulseRequest)
+        disconnect(mPulseRequest, nullptr, this, nullptr);
+    mDevice = nullptr;
+}
+
 void ConnectionPulser::onActionGlitch()
 {
     if (mState == Connected)
@@ -119,7 +132,7 @@ void ConnectionPulser::onActionGlitch()
 
 void ConnectionPulser::stop(ErrorCode code)
 {
-    if (mState == NotConnected)
+    if (mState == NotConnected || !mDevice)
         return;
     qDebug().noquote() << "Stop pulsing" << mDevice->name() << "because" << int(code);
     mForceTakeOver = false;

@@ -62,6 +62,7 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void sendPulse();
+    void onDeviceDestroyed();
     void onPulseFinished();
     void onPulseFailed(Tebik::AbstractRequest::FailureReason reason);
     void onActionGlitch();

@@ -16,7 +16,6 @@ namespace Tebik {
 
 namespace {
 
-constexpr int EraseTimeoutMs = 20000;
 constexpr int RecallTimeoutMs = 2000;
 
 } // namespace
@@ -61,7 +60,7 @@ SimpleCommandRequest *Device::createEraseRequest(int flags)
 {
     auto *request = new SimpleCommandRequest(
         this, [flags](const AbstractDeviceCommandFactory *factory) { return factory->erase(flags); });
-    request->setTimeout(EraseTimeoutMs);
+    request->setTimeout(Device::EraseTimeoutMs);
     if (flags & CusCons) {
         // Whatever the outcome, the device's custom controls may no longer be what we knew.
         connect(request, &AbstractRequest::finished, this, &Device::cusConListChangePossible);

@@ -48,6 +48,9 @@ public:
     };
     Q_ENUM(EraseFlag)
 
+    //! Erasing takes the device far longer than the default command time-out allows.
+    static constexpr int EraseTimeoutMs = 20000;
+
     explicit Device(QObject *parent);
     ~Device() override;
 

@@ -8,6 +8,8 @@
 #include "tebil/speakerdefs/speakercomponentinfo.h"
 #include "tebil/speakerdefs/speakersystemdescription.h"
 
+#include "tebil/speakerdefs/deviceidentity.h"
+
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/preset/devicetypeid.h"
 #include "tebik/preset/jsonjp.h"
@@ -23,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -37,6 +40,12 @@ namespace Tebil {
 class Amp2GlobalPresetLib;
 class ChannelFilterStack;
 struct XovPresetLibDescription;
+
+//! The resource folder of the speaker definitions built into the application.
+inline QString defaultBuiltInSpeakerLibPath()
+{
+    return QStringLiteral(":/vendor/speaker_library");
+}
 
 /*!
  * The content of one or more speaker-definition archives, keyed by id. Every
@@ -65,6 +74,8 @@ public:
     void clear();
 
     DsdInfo::Entry dsdInfoFor(const QString &dsdId) const;
+    //! The loaded definitions' DSD ids in ascending order.
+    QStringList dsdIds() const { return mDsds.keys(); }
     QString filePath(const QString &dsdId) const;
     std::shared_ptr<const DbManager> presetDb(const QString &dsdId) const;
     const XovPresetLibDescription *xovPresetLibDescription(const QString &dsdId) const;
@@ -96,6 +107,28 @@ public:
     SpeakerComponentInfo componentInfo(const QString &id) const;
     SpeakerSystemDescription system(const QString &systemId) const;
     FilterSet filterset(const QString &filtersetId) const;
+
+    //! The component ids in key order.
+    QStringList componentIds() const { return mComponents.keys(); }
+    //! The system ids in key order.
+    QStringList systemIds() const { return mSystems.keys(); }
+    //! The empty description for an unknown id.
+    SpeakerSystemDescription systemDescription(const QString &systemId) const { return system(systemId); }
+    using SystemAndSetup = std::pair<SpeakerSystemDescription, std::optional<SpeakerSystemDescription::Setup>>;
+    /*!
+     * The first system, in id order, whose setups place the component (with
+     * the first such setup), else that lists it among its component ids
+     * (without setup); nothing when no system uses it.
+     */
+    std::optional<SystemAndSetup> findSystemForComponent(const SpeakerComponentDescription &component) const;
+    /*!
+     * What a loudspeaker device of that type can be: one identity per setup
+     * of a category-4 system of its vendor and DSP type whose DSP model ids,
+     * element by element, equal the device's model ids.
+     */
+    QList<DeviceIdentity> deviceIdentitiesFor(const Tebik::DeviceSpecMini &typeId) const;
+    //! Whether the DSD's archive lies in the built-in speaker library folder.
+    bool isBuiltIn(const QString &dsdId) const;
 
     std::shared_ptr<Tebik::Filter> filter(const QString &dsdId, const QString &filterId) const;
     std::shared_ptr<SpeakerComponentDescription::Limiter> limiter(const QString &dsdId, const QString &limiterId) const;
@@ -132,6 +165,11 @@ Q_SIGNALS:
     void finishedLoadingSpeakers();
     void speakerLibChanged();
 
+protected:
+    //! The folder isBuiltIn compares with; the application's resource folder unless an owner says otherwise.
+    void setBuiltInFolderPath(const QString &path) { mBuiltInFolderPath = path; }
+    const QString &builtInFolderPath() const { return mBuiltInFolderPath; }
+
 private:
     void storeMeasurementDescriptions(const QString &dsdId, const QList<Tebik::JsonObjectJP> &measurements);
     friend std::shared_ptr<Tebik::Filter> parseFilter(SpeakerLibrary &, const QString &, const Tebik::JsonObjectJP &);
@@ -164,6 +202,7 @@ private:
     QMap<QString, DsdInfo> mDsds;
     QMap<QString, QStringList> mSpkFiles;
     MeasurementLoader mMeasurementLoader = startMeasurementLoad;
+    QString mBuiltInFolderPath = defaultBuiltInSpeakerLibPath();
 };
 
 } // namespace Tebil

@@ -230,9 +230,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
 SystemManagerWindow::~SystemManagerWindow()
 {
     disconnect(mOverviewModel, nullptr, this, nullptr);
-    // Live connections end before the devices go: a simulated device would otherwise fail its
-    // running pulse while it is being destroyed, and the pulser would call into it. When the
-    // application quits, the device manager has done this already.
+    // Live connections end before the devices go, so each device is told to leave while it can
+    // still be reached. When the application quits, the device manager has done this already.
     for (Tebik::Device *device : mDeviceManager->devices()) {
         if (Tebil::SyncManagerBase *sync = mDeviceManager->syncManagerFor(device))
             sync->stopPulsing();

@@ -1,5 +1,6 @@
 #include "amp2fixture.h"
 
+#include "tebik/device/connectionpulser.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/retrievedevicedatarequest.h"
@@ -13,6 +14,7 @@
 
 #include "logcapture.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -284,4 +286,16 @@ TEST(Amp2DemoModelTable, HoldsSixRecordsWithTheirEntries)
     EXPECT_EQ(quint8(second[2]), 2);
     EXPECT_EQ(QByteArray(second + 64), QByteArray("2Way Speaker"));
     EXPECT_EQ(qFromLittleEndian<quint32>(second + 152 + 4), 7u);
+}
+
+// A simulated device can be dropped while a live connection is up: the pulse that its
+// communicator fails on the way out must not reach back into the half-destroyed device.
+TEST_F(Amp2Fixture, DestroyingTheDeviceWhilePulsingIsSafe)
+{
+    auto *pulser = new Tebik::ConnectionPulser(device.get());
+    QPointer<Tebik::ConnectionPulser> guard(pulser);
+    ASSERT_NE(pulser->startPulsing(std::chrono::milliseconds(3000), std::chrono::milliseconds(7000), false), nullptr);
+    device.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(guard.isNull());
 }

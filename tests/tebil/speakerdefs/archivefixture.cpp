@@ -8,6 +8,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
+#include "tebik/curves/spkwriter.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/tiaddr.h"
@@ -26,6 +27,7 @@
 #include <quazipnewinfo.h>
 
 #include <memory>
+#include <sstream>
 
 namespace ArchiveFixture {
 
@@ -91,6 +93,15 @@ QJsonArray minimalComponents(const QStringList &ids)
     return array;
 }
 
+QByteArray flatSpkFile()
+{
+    auto stream = std::make_shared<std::ostringstream>();
+    Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(48000.0, 9), 1);
+    std::vector<std::complex<float>> values(9, {1.0f, 0.0f});
+    writer.writeData(values);
+    return QByteArray::fromStdString(stream->str());
+}
+
 void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more)
 {
     QList<Entry> entries = QList<Entry>{descriptorEntry(descriptor)} + more;
@@ -113,9 +124,9 @@ const Tebil::DCRUniversal &repository()
     return *repo;
 }
 
-QByteArray modulePresetXml(const QString &name)
+QByteArray modulePresetXml(const QString &name, int configType)
 {
-    auto preset = repository().createOwnedPreset(360);
+    auto preset = repository().createOwnedPreset(configType);
     preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/name")), name, false);
     return Tebik::presetToXml(*preset);
 }
@@ -170,6 +181,10 @@ QByteArray makeDdd(const DddOptions &options)
     for (const QString &name : options.xoverPresets) {
         auto preset = repository().createOwnedPreset(4000);
         preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/preset-id")), name, false);
+        preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/product-line-id")),
+                         options.productLineId, false);
+        preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/speaker-component-id")),
+                         options.componentId, false);
         insertPreset(q, name, *preset, pos += 10);
     }
     for (int i = 0; i < options.otherPresets; ++i)

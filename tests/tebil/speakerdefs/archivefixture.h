@@ -38,14 +38,17 @@ Entry componentCabinetEntry();
 QJsonObject minimalComponent(const QString &id);
 QJsonArray minimalComponents(const QStringList &ids);
 
+//! A one-channel SPK file of nine flat bins at 48 kHz.
+QByteArray flatSpkFile();
+
 //! An archive with the descriptor and any further entries; the cabinet of
 //! minimalComponent() is added when the descriptor names it.
 void writeArchive(const QString &path, const QJsonObject &descriptor, const QList<Entry> &more = {});
 
 const Tebil::DCRUniversal &repository();
 
-//! A module preset (type 360) as preset XML whose /device/name is name.
-QByteArray modulePresetXml(const QString &name);
+//! A preset of that type (a module preset by default) as preset XML whose /device/name is name.
+QByteArray modulePresetXml(const QString &name, int configType = 360);
 
 //! MD5 digest as 32 lower-case hexadecimal digits, as preset library indexes record it.
 QString md5Hex(const QByteArray &bytes);
@@ -66,6 +69,9 @@ struct DddOptions
     QStringList xoverPresets;
     //! Presets of another type, added after the crossover presets.
     int otherPresets = 0;
+    //! Speaker-meta ids every crossover preset carries besides its preset id.
+    QString productLineId;
+    QString componentId;
 };
 
 //! A signed device definition data file, as bytes, made with the export of the project database.

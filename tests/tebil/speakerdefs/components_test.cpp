@@ -5,7 +5,6 @@
 #include "tebil/speakerdefs/speakercomponentdescription.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 
-#include "tebik/curves/spkwriter.h"
 #include "tebik/dsp/measuredradiator.h"
 #include "tebik/dsp/pistonradiator.h"
 #include "tebik/preset/asyncfuture.h"
@@ -24,7 +23,6 @@
 
 #include <cmath>
 #include <functional>
-#include <sstream>
 
 using namespace ArchiveFixture;
 using Tebil::SpeakerComponentDescription;
@@ -35,15 +33,6 @@ namespace {
 std::string parseError(const QString &subject, const QString &reason)
 {
     return QStringLiteral("ConfigurationError: Couldn't parse \"%1\": %2").arg(subject, reason).toStdString();
-}
-
-QByteArray spkFile()
-{
-    auto stream = std::make_shared<std::ostringstream>();
-    Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(48000.0, 9), 1);
-    std::vector<std::complex<float>> values(9, {1.0f, 0.0f});
-    writer.writeData(values);
-    return QByteArray::fromStdString(stream->str());
 }
 
 QJsonArray strings(const QStringList &list)
@@ -138,7 +127,7 @@ protected:
         descriptor["speaker_components"] = components;
         const QString path = mDir.filePath(QStringLiteral("c%1.tvsd").arg(mCount++));
         writeArchive(path, descriptor,
-                     QList<Entry>{{"spk/p.spk", spkFile()}, {"dat.dat", datBytes(2 * 3 * 3 * 2)}} + more);
+                     QList<Entry>{{"spk/p.spk", flatSpkFile()}, {"dat.dat", datBytes(2 * 3 * 3 * 2)}} + more);
         mLibrary.loadDescriptor(path);
     }
 

@@ -1,8 +1,7 @@
 #include "tebil/db/measurementlistmodel.h"
 #include "tebil/speakerdefs/excitationrepo.h"
 
-#include "tebik/curves/spkwriter.h"
-
+#include "spkfixture.h"
 #include "testutil.h"
 
 #include <QSqlDatabase>
@@ -14,16 +13,6 @@
 #include <sstream>
 
 namespace {
-
-// One channel of 17 points, all of value v.
-QByteArray spkOf(float v)
-{
-    auto stream = std::make_shared<std::ostringstream>();
-    Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(48000.0, 17), 1);
-    writer.writeData(std::vector<std::complex<float>>(17, std::complex<float>(v, 0.0f)));
-    const std::string bytes = stream->str();
-    return QByteArray(bytes.data(), int(bytes.size()));
-}
 
 // The scenario's table of user spectra, with rows 3 and 7.
 class UserSpectra
@@ -41,7 +30,7 @@ public:
             q.prepare(QStringLiteral("INSERT INTO excitation_spectra(id, name, spk, offset_ms) VALUES (?, ?, ?, 0)"));
             q.addBindValue(id);
             q.addBindValue(QStringLiteral("User %1").arg(id));
-            q.addBindValue(spkOf(float(id)));
+            q.addBindValue(SpkFixture::constantSpk(float(id)));
             EXPECT_TRUE(q.exec());
         }
         model = std::make_unique<Tebil::MeasurementListModel>(QStringLiteral("excitation_spectra"), mDb);
@@ -58,7 +47,7 @@ public:
     {
         QSqlQuery q(mDb);
         q.prepare(QStringLiteral("UPDATE excitation_spectra SET spk=? WHERE id=?"));
-        q.addBindValue(spkOf(v));
+        q.addBindValue(SpkFixture::constantSpk(v));
         q.addBindValue(id);
         EXPECT_TRUE(q.exec());
     }
@@ -154,7 +143,7 @@ TEST(ExcitationRepo, UserIdsAreRowIdsAboveAThousand)
 TEST(ExcitationRepoDeathTest, AnUnreadableBuiltInEndsTheProgram)
 {
     QTemporaryDir dir;
-    const QByteArray good = spkOf(1.0f);
+    const QByteArray good = SpkFixture::constantSpk(1.0f);
     const QStringList files = Tebil::ExcitationRepo::builtInFileNames();
     for (const QString &file : files)
         ZuvTest::writeFile(dir, file, good);

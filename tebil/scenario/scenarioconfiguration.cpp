@@ -1,0 +1,69 @@
+#include "tebil/scenario/scenarioconfiguration.h"
+
+#include "tebil/presetlibs/paddfacadebuiltinlib.h"
+#include "tebil/presetlibs/poweramplibrary.h"
+#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/speakerdefs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/properspeakerlibrary.h"
+#include "tebil/speakerdefs/speakerlibrarymodel.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/firmwarerepositoryuniversal.h"
+#include "tebik/preset/devicetypeconstants.h"
+
+namespace Tebil {
+
+namespace {
+
+ScenarioConfiguration::DsdDddFacadeFactory &dsdDddFacadeFactory()
+{
+    static ScenarioConfiguration::DsdDddFacadeFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void ScenarioConfiguration::registerDsdDddFacadeFactory(DsdDddFacadeFactory factory)
+{
+    dsdDddFacadeFactory() = std::move(factory);
+}
+
+ScenarioConfiguration::ScenarioConfiguration(const DCRUniversal *deviceConfigRepo, const QDir &appDataDir,
+                                             const QDir &installationDir, QObject *parent,
+                                             const QString &builtInSpeakerLibPath)
+    : QObject(parent)
+    , mDeviceConfigRepo(deviceConfigRepo)
+    , mFirmwareRepository(new FirmwareRepositoryUniversal(QStringLiteral(":/vendor/firmware"),
+                                                          installationDir.filePath(QStringLiteral("presetlib")), this))
+    , mDspLibrary(new DspLibrary(deviceConfigRepo, installationDir, appDataDir, this))
+    , mPowerAmpLibrary(new PowerAmpLibrary(deviceConfigRepo,
+                                           QDir(installationDir.filePath(QStringLiteral("power_amp_library"))),
+                                           appDataDir, this))
+    , mSpeakerLibraryModel(new SpeakerLibraryModel(appDataDir, deviceConfigRepo, this, {},
+                                                   builtInSpeakerLibPath.isEmpty() ? defaultBuiltInSpeakerLibPath()
+                                                                                   : builtInSpeakerLibPath))
+    , mDsdPresetLibFacade(std::make_shared<DsdPresetLibFacade>(mSpeakerLibraryModel->library(),
+                                                               Tebik::genericPresetLibName, nullptr))
+    , mDsdDddFacade(dsdDddFacadeFactory() ? dsdDddFacadeFactory()(mSpeakerLibraryModel) : nullptr)
+    , mPaddFacade(PaddFacadeBuiltInLib::create(mPowerAmpLibrary))
+{
+}
+
+ScenarioConfiguration::~ScenarioConfiguration()
+{
+    mPaddFacade.reset();
+    mDsdDddFacade.reset();
+    mDsdPresetLibFacade.reset();
+}
+
+ProperSpeakerLibrary *ScenarioConfiguration::speakerLibrary() const
+{
+    return mSpeakerLibraryModel->library();
+}
+
+bool ScenarioConfiguration::hasGenericPresetLib() const
+{
+    return mDsdPresetLibFacade->dsdInfo().has_value();
+}
+
+} // namespace Tebil

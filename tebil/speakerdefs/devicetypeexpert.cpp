@@ -1,0 +1,116 @@
+#include "tebil/speakerdefs/devicetypeexpert.h"
+
+#include "tebil/speakerdefs/speakerlibrary.h"
+
+#include "tebik/config/sharedpresetfunctions.h"
+#include "tebik/device/device.h"
+#include "tebik/preset/devicedata.h"
+
+#include <QCoreApplication>
+
+namespace Tebil {
+
+std::optional<SpeakerLibrary::SystemAndSetup>
+SpeakerLibrary::findSystemForComponent(const SpeakerComponentDescription &component) const
+{
+    const QString &id = component.id();
+    for (const SpeakerSystemDescription &system : mSystems) {
+        for (const SpeakerSystemDescription::Setup &setup : system.setups()) {
+            for (const SpeakerSystemDescription::Element &element : setup.elements) {
+                if (element.componentId == id)
+                    return SystemAndSetup{system, setup};
+            }
+        }
+        if (system.componentIds().contains(id))
+            return SystemAndSetup{system, std::nullopt};
+    }
+    return std::nullopt;
+}
+
+QList<DeviceIdentity> SpeakerLibrary::deviceIdentitiesFor(const Tebik::DeviceSpecMini &typeId) const
+{
+    QList<DeviceIdentity> identities;
+    for (const SpeakerSystemDescription &system : mSystems) {
+        if (system.vendorId() != typeId.vendorId || system.dspTypeId() != quint32(typeId.deviceTypeId)
+            || system.systemCategory() != ClusterWithDsp)
+            continue;
+        for (const SpeakerSystemDescription::Setup &setup : system.setups()) {
+            QList<quint16> modelIds;
+            for (const SpeakerSystemDescription::Element &element : setup.elements) {
+                const auto part = mComponents.constFind(element.componentId);
+                if (part == mComponents.constEnd())
+                    continue;
+                for (const DspDefinition &dsp : part->dsps())
+                    modelIds << dsp.modelId;
+            }
+            if (modelIds != typeId.modelIds)
+                continue;
+            DeviceIdentity identity;
+            identity.category = DeviceIdentity::SpeakerSystem;
+            identity.vendorId = system.vendorId();
+            identity.deviceTypeId = int(system.dspTypeId());
+            identity.modelId = 0;
+            identity.systemType = system.id();
+            identity.clusterSetup = setup.setupId;
+            for (const SpeakerSystemDescription::Element &element : setup.elements)
+                identity.components << ComponentRef{element.componentId, 0.0};
+            identities << identity;
+        }
+    }
+    return identities;
+}
+
+DeviceTypeExpert::~DeviceTypeExpert() = default;
+
+DeviceIdentity amplifierIdentity(const Tebik::DeviceSpecMini &typeId)
+{
+    DeviceIdentity identity;
+    identity.category = DeviceIdentity::Amplifier;
+    identity.vendorId = typeId.vendorId;
+    identity.deviceTypeId = int(typeId.deviceTypeId);
+    identity.modelId = typeId.firstModelId();
+    return identity;
+}
+
+std::optional<Tebik::BuiltInDeviceModel> knownAmplifierModel(const Tebik::DeviceSpecMini &typeId)
+{
+    for (const Tebik::BuiltInDeviceModel &model : Tebik::builtInDeviceModels) {
+        if (model.typeId == typeId)
+            return model;
+    }
+    return std::nullopt;
+}
+
+namespace Dad {
+
+QString describeDeviceType(const Tebik::Device *device, const SpeakerLibrary *library, bool showIds)
+{
+    if (!device)
+        return QStringLiteral("?");
+    const Tebik::DeviceSpecMini typeId = Tebik::deviceTypeIdOf(device);
+    QList<DeviceIdentity> candidates;
+    if (library && Tebik::isDeviceTypeAtLeast256(int(typeId.deviceTypeId)))
+        candidates = library->deviceIdentitiesFor(typeId);
+    const QString modelText = Tebik::DeviceData::componentsSummaryName(device->descriptionEntries());
+    if (!modelText.isEmpty())
+        return modelText;
+    if (!candidates.isEmpty()) {
+        const QString name = library->systemDescription(candidates.first().systemType).name();
+        return name.isEmpty() ? QStringLiteral("-- unknown --") : name;
+    }
+    const QString builtInName = deviceTypeNameLookup(int(typeId.deviceTypeId));
+    if (!builtInName.isEmpty())
+        return builtInName;
+    return showIds ? typeId.toString() : QCoreApplication::translate("DeviceTypeExpert", "unknown");
+}
+
+DeviceTypeExpert::DeviceTypeExpert(SpeakerLibrary *library) : mLibrary(library) {}
+
+QString DeviceTypeExpert::deviceTypeName(const Tebik::Device *device, bool showIds) const
+{
+    return describeDeviceType(device, mLibrary.data(), showIds);
+}
+
+} // namespace Dad
+
+} // namespace Tebil

@@ -1,0 +1,142 @@
+#include "archivefixture.h"
+#include "definitionfiles.h"
+#include "testutil.h"
+
+#include "tebil/db/padddbmanager.h"
+#include "tebil/db/paddprojectsettings.h"
+#include "tebil/presetlibs/paddfacade.h"
+#include "tebil/presetlibs/poweramplibrary.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/speakerdefs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/speakerdefs/properspeakerlibrary.h"
+#include "tebil/speakerdefs/speakerlibrarymodel.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/firmwarerepositoryuniversal.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using Tebil::ScenarioConfiguration;
+
+namespace {
+
+// An installation folder and an application-data folder holding one
+// definition of each kind; the built-in speaker definitions are a folder of
+// their own.
+class ScenarioConfigurationTest : public ::testing::Test
+{
+protected:
+    ScenarioConfigurationTest()
+    {
+        for (const char *folder : {"presetlib", "demo-projects", "power_amp_library"})
+            QDir(installation.path()).mkpath(QString::fromLatin1(folder));
+        QDir(appData.path()).mkpath(QStringLiteral("speaker_library"));
+
+        ZuvTest::writeFile(installation, QStringLiteral("presetlib/generic-t2-v7.plib"), QByteArray("plib"));
+        DefinitionFiles::writeDefinition(installation.filePath(QStringLiteral("demo-projects/amp.ddd")),
+                                         DefinitionFiles::Definition{});
+        writePowerAmpLibrary(installation.filePath(QStringLiteral("power_amp_library/lib.padd")));
+        ArchiveFixture::writeArchive(appData.filePath(QStringLiteral("speaker_library/user.tvsd")),
+                                     ArchiveFixture::minimalDescriptor(QStringLiteral("user")));
+    }
+
+    ~ScenarioConfigurationTest() override { ScenarioConfiguration::registerDsdDddFacadeFactory({}); }
+
+    static void writePowerAmpLibrary(const QString &path)
+    {
+        auto padd = Tebil::PaddDbManager::createTemporary(&ArchiveFixture::repository());
+        padd->paddSettings()->setValue(QStringLiteral("lib_id"), QStringLiteral("LIB"));
+        padd->paddSettings()->setValue(QStringLiteral("lib_name"), QStringLiteral("Library"));
+        padd->paddSettings()->setValue(QStringLiteral("revision"), 1);
+        ASSERT_EQ(padd->exportPadd(path), 0);
+    }
+
+    void installGenericPresetLib(int version)
+    {
+        QJsonObject descriptor = ArchiveFixture::minimalDescriptor(QStringLiteral("generic.preset_lib"));
+        descriptor[QStringLiteral("version")] = version;
+        ArchiveFixture::writeArchive(builtIn.filePath(QStringLiteral("generic.preset_lib.tvsd")), descriptor);
+    }
+
+    std::unique_ptr<ScenarioConfiguration> make()
+    {
+        return std::make_unique<ScenarioConfiguration>(repository(), QDir(appData.path()), QDir(installation.path()),
+                                                       nullptr, builtIn.path());
+    }
+
+    static const Tebil::DCRUniversal *repository() { return &ArchiveFixture::repository(); }
+
+    QTemporaryDir installation;
+    QTemporaryDir appData;
+    QTemporaryDir builtIn;
+};
+
+} // namespace
+
+TEST_F(ScenarioConfigurationTest, MakesItsMembersInOrderFromTheFolders)
+{
+    Tebil::SpeakerLibraryModel *modelSeenByFactory = nullptr;
+    QObjectList childrenSeenByFactory;
+    ScenarioConfiguration::registerDsdDddFacadeFactory([&](Tebil::SpeakerLibraryModel *model) {
+        modelSeenByFactory = model;
+        childrenSeenByFactory = model->parent()->children();
+        return std::shared_ptr<Tebil::DsdDddFacade>();
+    });
+    const auto configuration = make();
+
+    EXPECT_EQ(configuration->deviceConfigRepo(), repository());
+    EXPECT_EQ(configuration->children(),
+              (QObjectList{configuration->firmwareRepository(), configuration->dspLibrary(),
+                           configuration->powerAmpLibrary(), configuration->speakerLibraryModel()}));
+    EXPECT_EQ(configuration->firmwareRepository()->presetLibraryVersion(2), std::optional<int>(7));
+    ASSERT_EQ(configuration->dspLibrary()->rowCount(), 1);
+    EXPECT_FALSE(configuration->dspLibrary()->canUninstall(0));
+    ASSERT_EQ(configuration->powerAmpLibrary()->rowCount(), 1);
+    EXPECT_TRUE(configuration->powerAmpLibrary()->isBuiltIn(0));
+    EXPECT_EQ(configuration->speakerLibrary(), configuration->speakerLibraryModel()->library());
+    EXPECT_EQ(configuration->speakerLibrary()->dsdIds(), QStringList{"user"});
+    // The installed folders are made inside the application-data folder.
+    for (const char *folder : {"amp_library", "power_amp_library", "speaker_library"})
+        EXPECT_TRUE(QDir(appData.path()).exists(QString::fromLatin1(folder))) << folder;
+
+    EXPECT_EQ(configuration->dsdPresetLibFacade()->dsdId(), QStringLiteral("generic.preset_lib"));
+    EXPECT_EQ(configuration->dsdPresetLibFacade()->library(), configuration->speakerLibrary());
+    EXPECT_EQ(modelSeenByFactory, configuration->speakerLibraryModel());
+    EXPECT_EQ(childrenSeenByFactory, configuration->children());
+    ASSERT_TRUE(configuration->paddFacade());
+    EXPECT_EQ(configuration->paddFacade()->name(), QStringLiteral("Local Power Amp Preset Library"));
+}
+
+TEST_F(ScenarioConfigurationTest, HasTheGenericPresetLibWhenTheDefinitionIsInstalled)
+{
+    EXPECT_FALSE(make()->hasGenericPresetLib());
+    installGenericPresetLib(5);
+    const auto configuration = make();
+    EXPECT_TRUE(configuration->hasGenericPresetLib());
+    EXPECT_EQ(configuration->dsdPresetLibFacade()->dsdInfo(), std::optional<int>(5));
+}
+
+TEST_F(ScenarioConfigurationTest, ReleasesTheSharedFacadesInReverseOrder)
+{
+    QStringList released;
+    auto dsdDddHolder = std::make_shared<QObject>();
+    QObject::connect(dsdDddHolder.get(), &QObject::destroyed, [&released] { released << "dsd/ddd"; });
+    ScenarioConfiguration::registerDsdDddFacadeFactory([&dsdDddHolder](Tebil::SpeakerLibraryModel *) {
+        // The configuration's share of the facade keeps the holder alive.
+        return std::shared_ptr<Tebil::DsdDddFacade>(std::exchange(dsdDddHolder, nullptr), nullptr);
+    });
+    auto configuration = make();
+    QObject::connect(configuration->paddFacade().get(), &QObject::destroyed, [&released] { released << "padd"; });
+    QObject::connect(configuration->dsdPresetLibFacade().get(), &QObject::destroyed,
+                     [&released] { released << "preset lib"; });
+    QObject::connect(configuration->speakerLibraryModel(), &QObject::destroyed, [&released] { released << "model"; });
+
+    configuration.reset();
+    EXPECT_EQ(released, (QStringList{"padd", "dsd/ddd", "preset lib", "model"}));
+}
