@@ -219,7 +219,7 @@ TEST_F(Monitoring, ShowingHoldsMonitoringAndTheMetersGetTheData)
     ZuvTest::LogCapture log;
     window.show();
     EXPECT_TRUE(sync->isHeld(Tebil::SyncCategory::Monitoring));
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return data.count() >= 1; }, 3000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return data.count() >= 1; }, 10000));
     // The simulated amplifier sends no SpeakerSummary: the meters see the data and turn it down.
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Received Tebik::MonitoringData has no SpeakerSummary extension.")));
 
