@@ -1,5 +1,7 @@
 #include "tebik/widgets/globalstyleparams.h"
 
+#include "tebil/db/liststyle.h"
+
 #include "tebik/widgets/widgetresources.h"
 
 #include <QCoreApplication>
@@ -46,6 +48,11 @@ GlobalStyleParams *GlobalStyleParams::instance()
         initWidgetResources();
         sInstance = new GlobalStyleParams;
         qAddPostRoutine(destroyInstance);
+        // The definition lists of the layers below draw their themed icons through this source.
+        Tebil::setThemedListIconSource([](const QString &name) {
+            GlobalStyleParams *style = GlobalStyleParams::instance();
+            return style ? style->icon(name, 1) : QIcon();
+        });
     });
     return sGone ? nullptr : sInstance;
 }

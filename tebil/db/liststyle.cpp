@@ -8,6 +8,7 @@ namespace {
 std::atomic<ListColourSource> weakSource{nullptr};
 std::atomic<ListColourSource> alertSource{nullptr};
 std::atomic<ListIconSource> warningIconSource{nullptr};
+std::atomic<ThemedIconSource> themedIconSource{nullptr};
 } // namespace
 
 void setWeakRowColourSource(ListColourSource source)
@@ -41,6 +42,17 @@ QIcon warningRowIcon()
 {
     const ListIconSource source = warningIconSource.load();
     return source ? source() : QIcon();
+}
+
+void setThemedListIconSource(ThemedIconSource source)
+{
+    themedIconSource.store(source);
+}
+
+QIcon themedListIcon(const QString &name)
+{
+    const ThemedIconSource source = themedIconSource.load();
+    return source ? source(name) : QIcon();
 }
 
 } // namespace Tebil

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QString>
 
 namespace Tebil {
 
@@ -13,6 +14,7 @@ namespace Tebil {
  */
 using ListColourSource = QColor (*)();
 using ListIconSource = QIcon (*)();
+using ThemedIconSource = QIcon (*)(const QString &name);
 
 //! Foreground of secondary rows (the "Flat" rows of the measurement lists);
 //! gray without a source. Passing nullptr restores the initial colour.
@@ -26,5 +28,9 @@ QColor alertRowColour();
 //! Decoration of rows that need attention; a null icon without a source.
 void setWarningRowIconSource(ListIconSource source);
 QIcon warningRowIcon();
+
+//! A themed icon by its short name, in the plain variant; a null icon without a source.
+void setThemedListIconSource(ThemedIconSource source);
+QIcon themedListIcon(const QString &name);
 
 } // namespace Tebil

@@ -2,6 +2,7 @@
 
 #include "tebil/presetlibs/paddfacadebuiltinlib.h"
 #include "tebil/presetlibs/poweramplibrary.h"
+#include "tebil/speakerdefs/dsddddfacade.h"
 #include "tebil/speakerdefs/dsplibrary.h"
 #include "tebil/speakerdefs/dsdpresetlibfacade.h"
 #include "tebil/speakerdefs/properspeakerlibrary.h"
@@ -12,21 +13,6 @@
 #include "tebik/preset/devicetypeconstants.h"
 
 namespace Tebil {
-
-namespace {
-
-ScenarioConfiguration::DsdDddFacadeFactory &dsdDddFacadeFactory()
-{
-    static ScenarioConfiguration::DsdDddFacadeFactory factory;
-    return factory;
-}
-
-} // namespace
-
-void ScenarioConfiguration::registerDsdDddFacadeFactory(DsdDddFacadeFactory factory)
-{
-    dsdDddFacadeFactory() = std::move(factory);
-}
 
 ScenarioConfiguration::ScenarioConfiguration(const DCRUniversal *deviceConfigRepo, const QDir &appDataDir,
                                              const QDir &installationDir, QObject *parent,
@@ -44,7 +30,7 @@ ScenarioConfiguration::ScenarioConfiguration(const DCRUniversal *deviceConfigRep
                                                                                    : builtInSpeakerLibPath))
     , mDsdPresetLibFacade(std::make_shared<DsdPresetLibFacade>(mSpeakerLibraryModel->library(),
                                                                Tebik::genericPresetLibName, nullptr))
-    , mDsdDddFacade(dsdDddFacadeFactory() ? dsdDddFacadeFactory()(mSpeakerLibraryModel) : nullptr)
+    , mDsdDddFacade(makeBuiltInLibFacade(mSpeakerLibraryModel))
     , mPaddFacade(PaddFacadeBuiltInLib::create(mPowerAmpLibrary))
 {
 }

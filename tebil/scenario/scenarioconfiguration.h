@@ -1,10 +1,11 @@
 #pragma once
 
+#include "tebil/speakerdefs/speakerlibpresetfinder.h"
+
 #include <QDir>
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace Tebil {
@@ -27,19 +28,11 @@ class SpeakerLibraryModel;
  * (or per batch mode) and never rebuilt; the libraries keep their own
  * contents up to date.
  */
-class ScenarioConfiguration : public QObject
+class ScenarioConfiguration : public QObject, public PresetFinderSources
 {
     Q_OBJECT
 
 public:
-    /*!
-     * The crossover preset source over the installed speaker definitions,
-     * made by the layer that provides it; without one the configuration has
-     * none.
-     */
-    using DsdDddFacadeFactory = std::function<std::shared_ptr<DsdDddFacade>(SpeakerLibraryModel *model)>;
-    static void registerDsdDddFacadeFactory(DsdDddFacadeFactory factory);
-
     /*!
      * Builds the members in order over installationDir (the program's folder:
      * "presetlib", "demo-projects", "power_amp_library") and appDataDir (the
@@ -58,11 +51,11 @@ public:
     PowerAmpLibrary *powerAmpLibrary() const { return mPowerAmpLibrary; }
     SpeakerLibraryModel *speakerLibraryModel() const { return mSpeakerLibraryModel; }
     //! The installed speaker definitions, owned by the speaker library model.
-    ProperSpeakerLibrary *speakerLibrary() const;
+    ProperSpeakerLibrary *speakerLibrary() const override;
 
     //! The preset library of the generic preset-library definition.
-    const std::shared_ptr<DsdPresetLibFacade> &dsdPresetLibFacade() const { return mDsdPresetLibFacade; }
-    //! Null while no factory is registered.
+    const std::shared_ptr<DsdPresetLibFacade> &dsdPresetLibFacade() const override { return mDsdPresetLibFacade; }
+    //! The crossover preset source over the installed speaker definitions.
     const std::shared_ptr<DsdDddFacade> &dsdDddFacade() const { return mDsdDddFacade; }
     const std::shared_ptr<PaddFacade> &paddFacade() const { return mPaddFacade; }
 

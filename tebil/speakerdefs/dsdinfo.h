@@ -11,7 +11,9 @@ namespace Tebil {
 
 class Amp2GlobalPresetLib;
 class DbManager;
+class SpeakerComponentDescription;
 class SpeakerLibrary;
+class SpeakerSystemDescription;
 struct XovPresetLibDescription;
 
 //! One loaded speaker definition.
@@ -31,6 +33,16 @@ struct DsdInfo
         const SpeakerLibrary *library = nullptr;
         //! False while loading, and for good when a fault interrupted it.
         bool complete = false;
+
+        // Names through the library; ids the entry does not list resolve to empty descriptions.
+        SpeakerSystemDescription systemDescription(const QString &systemId) const;
+        SpeakerComponentDescription componentDescription(const QString &componentId) const;
+        //! The name, else the first system's name ("-- unknown --" when empty), else the DSD id.
+        QString displayName() const;
+        //! One per system id, "-- unknown --" for an unnamed system.
+        QStringList systemNames() const;
+        //! One per component id, empty for a component the library lacks.
+        QStringList componentNames() const;
     };
 
     QString filePath;

@@ -7,6 +7,7 @@
 #include "tebil/presetlibs/paddfacade.h"
 #include "tebil/presetlibs/poweramplibrary.h"
 #include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/speakerdefs/dsddddfacade.h"
 #include "tebil/speakerdefs/dsdpresetlibfacade.h"
 #include "tebil/speakerdefs/dsplibrary.h"
 #include "tebil/speakerdefs/properspeakerlibrary.h"
@@ -46,8 +47,6 @@ protected:
                                      ArchiveFixture::minimalDescriptor(QStringLiteral("user")));
     }
 
-    ~ScenarioConfigurationTest() override { ScenarioConfiguration::registerDsdDddFacadeFactory({}); }
-
     static void writePowerAmpLibrary(const QString &path)
     {
         auto padd = Tebil::PaddDbManager::createTemporary(&ArchiveFixture::repository());
@@ -81,13 +80,6 @@ protected:
 
 TEST_F(ScenarioConfigurationTest, MakesItsMembersInOrderFromTheFolders)
 {
-    Tebil::SpeakerLibraryModel *modelSeenByFactory = nullptr;
-    QObjectList childrenSeenByFactory;
-    ScenarioConfiguration::registerDsdDddFacadeFactory([&](Tebil::SpeakerLibraryModel *model) {
-        modelSeenByFactory = model;
-        childrenSeenByFactory = model->parent()->children();
-        return std::shared_ptr<Tebil::DsdDddFacade>();
-    });
     const auto configuration = make();
 
     EXPECT_EQ(configuration->deviceConfigRepo(), repository());
@@ -107,8 +99,9 @@ TEST_F(ScenarioConfigurationTest, MakesItsMembersInOrderFromTheFolders)
 
     EXPECT_EQ(configuration->dsdPresetLibFacade()->dsdId(), QStringLiteral("generic.preset_lib"));
     EXPECT_EQ(configuration->dsdPresetLibFacade()->library(), configuration->speakerLibrary());
-    EXPECT_EQ(modelSeenByFactory, configuration->speakerLibraryModel());
-    EXPECT_EQ(childrenSeenByFactory, configuration->children());
+    ASSERT_TRUE(configuration->dsdDddFacade());
+    EXPECT_EQ(configuration->dsdDddFacade()->sourceKind(), Tebil::DsdDddFacade::BuiltInLib);
+    EXPECT_EQ(configuration->dsdDddFacade()->speakerLibrary(), configuration->speakerLibrary());
     ASSERT_TRUE(configuration->paddFacade());
     EXPECT_EQ(configuration->paddFacade()->name(), QStringLiteral("Local Power Amp Preset Library"));
 }
@@ -125,13 +118,8 @@ TEST_F(ScenarioConfigurationTest, HasTheGenericPresetLibWhenTheDefinitionIsInsta
 TEST_F(ScenarioConfigurationTest, ReleasesTheSharedFacadesInReverseOrder)
 {
     QStringList released;
-    auto dsdDddHolder = std::make_shared<QObject>();
-    QObject::connect(dsdDddHolder.get(), &QObject::destroyed, [&released] { released << "dsd/ddd"; });
-    ScenarioConfiguration::registerDsdDddFacadeFactory([&dsdDddHolder](Tebil::SpeakerLibraryModel *) {
-        // The configuration's share of the facade keeps the holder alive.
-        return std::shared_ptr<Tebil::DsdDddFacade>(std::exchange(dsdDddHolder, nullptr), nullptr);
-    });
     auto configuration = make();
+    QObject::connect(configuration->dsdDddFacade().get(), &QObject::destroyed, [&released] { released << "dsd/ddd"; });
     QObject::connect(configuration->paddFacade().get(), &QObject::destroyed, [&released] { released << "padd"; });
     QObject::connect(configuration->dsdPresetLibFacade().get(), &QObject::destroyed,
                      [&released] { released << "preset lib"; });

@@ -185,7 +185,7 @@ QByteArray makeDdd(const DddOptions &options)
                          options.productLineId, false);
         preset->setValue(Tebik::TIAddr::fromString(QStringLiteral("/device/speaker-meta/speaker-component-id")),
                          options.componentId, false);
-        insertPreset(q, name, *preset, pos += 10);
+        insertPreset(q, options.rowNamePrefix + name, *preset, pos += 10);
     }
     for (int i = 0; i < options.otherPresets; ++i)
         insertPreset(q, QStringLiteral("Other %1").arg(i), *repository().createOwnedPreset(360), pos += 10);

@@ -72,6 +72,8 @@ struct DddOptions
     //! Speaker-meta ids every crossover preset carries besides its preset id.
     QString productLineId;
     QString componentId;
+    //! Put before each crossover preset's row name, which otherwise is its preset id.
+    QString rowNamePrefix;
 };
 
 //! A signed device definition data file, as bytes, made with the export of the project database.
