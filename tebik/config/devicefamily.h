@@ -83,6 +83,8 @@ bool hasProjectCapableFirmware(const Tebik::DeviceData &data);
 bool supportsStereoLink(const Tebik::DeviceData &data);
 bool supportsUserPresetReferences(const Tebik::DeviceData &data);
 bool supportsUserPresetReordering(const Tebik::DeviceData &data);
+//! Whether the preset list names the preset each user preset is based on: the firmware that keeps user preset references.
+inline bool reportsUserPresetBase(const Tebik::DeviceData &data) { return supportsUserPresetReferences(data); }
 bool acceptsDeviceDataNotifications(const Tebik::DeviceData &data);
 bool supportsNetworkFirmwareUpdate(const Tebik::DeviceData &data);
 bool hasLegacyHmxFirmware(const Tebik::DeviceData &data);

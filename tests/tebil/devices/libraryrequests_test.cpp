@@ -1,9 +1,11 @@
 // The preset library upload and the user preset library sync against the
-// simulated amplifier, which records every command in the order it handles them.
+// simulated amplifier, which records every command in the order it handles
+// them, and against a scripted device that answers them out of order.
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebil/devices/presetlibuploadrequest.h"
@@ -12,6 +14,7 @@
 #include "tebil/mock/mockdeviceerror.h"
 
 #include "requestspy.h"
+#include "syncfixture.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +284,53 @@ TEST_F(LibraryRequests, AFailingResetFailsTheSyncAtOnce)
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return spy.endings() == 1; }, 5000));
     EXPECT_EQ(spy.failed, (QList<Tebik::AbstractRequest::FailureReason>{Tebik::AbstractRequest::Rejected}));
     EXPECT_EQ(device.seen.size(), 1) << "nothing after the reset was waited for";
+}
+
+} // namespace
+
+// --- children ending out of order, on a scripted device
+
+namespace {
+
+class ScriptedUpload : public ::testing::Test
+{
+protected:
+    ScriptedUpload()
+    {
+        syncer = new Tebik::PresetListSyncerUserBase(&device);
+        device.setPresetListSyncer(syncer);
+    }
+
+    ZuvTest::ScriptedCommunicator communicator;
+    SyncTest::PresetDevice device{&communicator, "127.0.0.162", 65};
+    ZuvTest::ScriptedAnswers side{communicator};
+    Tebik::PresetListSyncerUserBase *syncer = nullptr;
+    std::unique_ptr<Tebik::DPreset> preset = SyncTest::preset(6501);
+};
+
+// A store still under way when the list retrieval ends (a further component
+// image) decides the outcome: the upload waits for it.
+TEST_F(ScriptedUpload, TheUploadEndsOnlyWhenEveryChildHasEnded)
+{
+    for (const bool storeFails : {false, true}) {
+        auto *request = new PresetLibUploadRequest({{preset.get(), Index(0, true, 0)}}, {}, QByteArray("info"),
+                                                   {0, 0, 0, 0}, &device);
+        ZuvTest::RequestSpy spy(request);
+        ZuvTest::pump();
+        side.ok(QStringLiteral("erase"));
+        side.ok(QStringLiteral("reorder")); // the library data: a list write
+        side.block(QStringLiteral("list"), ZuvTest::listBlock({}));
+        EXPECT_EQ(spy.endings(), 0) << "the store has not ended";
+        EXPECT_EQ(request->uploadPhase(), PresetLibUploadRequest::UploadingPresets);
+        const Tebik::DeviceCommand store = side.take(QStringLiteral("store"));
+        if (storeFails)
+            communicator.answerError(store, 3);
+        else
+            communicator.answer(store);
+        ZuvTest::pump();
+        EXPECT_EQ(spy.finished, storeFails ? 0 : 1) << storeFails;
+        EXPECT_EQ(spy.failed.size(), storeFails ? 1 : 0) << storeFails;
+    }
 }
 
 } // namespace

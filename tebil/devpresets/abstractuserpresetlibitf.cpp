@@ -1,0 +1,7 @@
+#include "tebil/devpresets/abstractuserpresetlibitf.h"
+
+namespace Tebil {
+
+AbstractUserPresetLibItf::~AbstractUserPresetLibItf() = default;
+
+} // namespace Tebil
