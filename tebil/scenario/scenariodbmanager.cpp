@@ -470,6 +470,8 @@ bool ScenarioDbManager::writeProject(const QString &path)
         qCritical() << "Failed preparing writeProject - must not be called within a transaction!";
         return false;
     }
+    // Edits flushed into a transaction that is then rolled back must be written later.
+    const ChangeScheduler::Batch pending = mChangeScheduler->pending();
     try {
         mChangeScheduler->flush();
         QSqlQuery fallbacks(mDatabase);
@@ -483,12 +485,14 @@ bool ScenarioDbManager::writeProject(const QString &path)
         qCritical() << "Failed preparation for writing scenario:" << e.message();
         mDatabase.rollback();
         mScenario->clearCache();
+        mChangeScheduler->requeue(pending);
         return false;
     }
     if (!mDatabase.commit()) {
         qCritical() << "Failed preparation for writing scenario:" << mDatabase.lastError().text();
         mDatabase.rollback();
         mScenario->clearCache();
+        mChangeScheduler->requeue(pending);
         return false;
     }
     qDebug() << "Writing scenario to" << path << "...";
