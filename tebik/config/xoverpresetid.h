@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDebug>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -27,6 +29,11 @@ struct XoverPresetId
                < std::tie(o.productLineId, o.speakerComponentId, o.presetId);
     }
 };
+
+//! "FullId(" product line "." component "." preset ")".
+QDebug operator<<(QDebug debug, const XoverPresetId &id);
+//! "QList(" the ids, separated by ", ", ")", whatever Qt version prints the list.
+QDebug operator<<(QDebug debug, const QList<XoverPresetId> &ids);
 
 } // namespace Tebik
 

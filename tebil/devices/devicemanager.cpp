@@ -17,6 +17,7 @@
 #include "tebil/devices/syncmanagerspeaker.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDebug>
 #include <QTimer>
 
@@ -46,6 +47,15 @@ DeviceManager::~DeviceManager()
 {
     // The holds go while their sync managers still exist.
     mCategoryHolds.clear();
+    // The exchangers go last: requests still waiting on one fail as it goes,
+    // and their devices and pulsers must not call back into it half destroyed.
+    QList<QPointer<QObject>> others;
+    for (QObject *child : children()) {
+        if (child != mSlipExchanger && child != mIpExchanger)
+            others.append(child);
+    }
+    for (const QPointer<QObject> &child : qAsConst(others))
+        delete child.data();
 }
 
 void DeviceManager::initIpPolling()
@@ -205,16 +215,28 @@ void DeviceManager::initializeDevice(Tebik::RetrieveDeviceDataRequest *request)
 
 Tebik::AbstractRequest *DeviceManager::initSerialDevice(const QSerialPortInfo &port)
 {
-    mProtoFactory->setConnectionInfo(Tebik::ConnectionInfo(port));
+    return startSerialRead(Tebik::ConnectionInfo(port), port);
+}
+
+Tebik::AbstractRequest *DeviceManager::initSerialDevice(const QString &systemLocation)
+{
+    return startSerialRead(Tebik::ConnectionInfo::fromSerialLocation(systemLocation), QSerialPortInfo(systemLocation));
+}
+
+Tebik::AbstractRequest *DeviceManager::startSerialRead(const Tebik::ConnectionInfo &connection,
+                                                       const QSerialPortInfo &port)
+{
+    mProtoFactory->setConnectionInfo(connection);
     auto *request = new Tebik::RetrieveDeviceDataRequest(mProtoFactory.get(), mSlipExchanger);
     connect(request, &Tebik::AbstractRequest::finished, this,
-            [this, request, port] { onSerialDeviceData(request, port); });
+            [this, request, connection, port] { onSerialDeviceData(request, connection, port); });
     connect(request, &Tebik::AbstractRequest::failed, this, [this, port] { Q_EMIT deviceInitFailed(port); });
     request->start();
     return request;
 }
 
-void DeviceManager::onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request, const QSerialPortInfo &port)
+void DeviceManager::onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request,
+                                       const Tebik::ConnectionInfo &connection, const QSerialPortInfo &port)
 {
     const quint32 uniqueId = request->expectedUniqueId();
     int count = mConfigRepo->componentCount(request->deviceData());
@@ -223,7 +245,6 @@ void DeviceManager::onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request
                     << "components! Assuming 1 and trying to continue...";
         count = 1;
     }
-    const Tebik::ConnectionInfo connection(port);
     Tebik::DirectlyConnectedDevice *device = mInitialisedDevices.value(uniqueId);
     if (device) {
         device->setCommunicator(mSlipExchanger);

@@ -57,6 +57,8 @@ public:
     void initIpPolling();
     //! Starts the initial device-data read on a serial port; no retry on this road.
     Tebik::AbstractRequest *initSerialDevice(const QSerialPortInfo &port);
+    //! The same for a port named by its system location, which the system need not list (a pseudo-terminal).
+    Tebik::AbstractRequest *initSerialDevice(const QString &systemLocation);
     //! Registers a device that needs no initialisation (demo and mock devices).
     void addDevice(Tebik::Device *device);
 
@@ -90,7 +92,9 @@ private:
     void queryDeviceData(Tebik::DirectlyConnectedDevice *device);
     void onDeviceInitFailed(Tebik::RetrieveDeviceDataRequest *request);
     void initializeDevice(Tebik::RetrieveDeviceDataRequest *request);
-    void onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request, const QSerialPortInfo &port);
+    Tebik::AbstractRequest *startSerialRead(const Tebik::ConnectionInfo &connection, const QSerialPortInfo &port);
+    void onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request, const Tebik::ConnectionInfo &connection,
+                            const QSerialPortInfo &port);
     void handleMoved(const QHostAddress &ip, quint32 uniqueId);
     void registerDevice(Tebik::Device *device);
     //! Preset list syncer, notification processor and init, shared by both roads.

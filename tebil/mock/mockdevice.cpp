@@ -9,9 +9,14 @@
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/device/submitpresetrequest.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/preset/exception.h"
+#include "tebik/protocol/deviceerrorcode.h"
 #include "tebil/mock/mockcommunicator.h"
+#include "tebil/mock/mockdeviceerror.h"
 
 #include <QBitArray>
+#include <QDebug>
+#include <QtEndian>
 
 namespace Tebik {
 
@@ -19,6 +24,23 @@ namespace {
 
 // Sequence numbers of a simulated device start at 1, those of a connected one at 0.
 constexpr qint32 FirstSequenceNumber = 1;
+
+// The request's type and sequence number are kept so that log lines show
+// what was refused; the reply reaches its request through the signal anyway.
+AbstractHeaderPtr errorHeader(const DeviceCommand &cmd, quint32 uniqueId, quint32 code)
+{
+    auto header = QSharedPointer<BasicHeader>::create();
+    if (cmd.header) {
+        header->setType(quint8(cmd.header->type()));
+        header->setSeqNumber(cmd.header->seqNumber());
+    }
+    header->setFlag(BasicHeader::RES);
+    header->setUniqueId(uniqueId);
+    char value[4];
+    qToLittleEndian<quint32>(code, value);
+    header->setError(value);
+    return header;
+}
 
 } // namespace
 
@@ -96,6 +118,20 @@ DeviceData::Block MockDevice::deviceDataBlockForSubmit(const DeviceData::Block &
     return block;
 }
 
+MockDevice::Reply MockDevice::answer(const DeviceCommand &command)
+{
+    // Exceptions other than these two are programming errors and go on to
+    // the application's last-resort handler.
+    try {
+        return handleMessage(command);
+    } catch (const MockDeviceError &e) {
+        return Reply{errorHeader(command, uniqueId(), e.code()), QByteArray()};
+    } catch (const Exception &e) {
+        qDebug().noquote() << "Mock device answers INTERNAL to" << command.toString() << "::" << e.what();
+        return Reply{errorHeader(command, uniqueId(), DeviceErrorCode::Internal), QByteArray()};
+    }
+}
+
 void MockDevice::setResponseInterval(int milliseconds)
 {
     mCommunicator->setInterval(milliseconds);
@@ -115,6 +151,7 @@ void MockDevice::simulateRecallNotification(PresetInfoList::Index idx, PresetInf
 {
     if (PresetListSyncer *syncer = presetListSyncer())
         syncer->setActivePresetReference(idx, baseIdx, dirty);
+    Q_EMIT recallNotified(idx, baseIdx, dirty);
 }
 
 BasicHeader MockDevice::replyHeader(const DeviceCommand &command) const

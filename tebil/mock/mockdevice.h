@@ -69,6 +69,11 @@ public:
      * Called from the communicator's dispatch step on the GUI thread only.
      */
     virtual Reply handleMessage(const DeviceCommand &command) = 0;
+    /*!
+     * handleMessage() with its failures turned into the error replies a device
+     * sends: a MockDeviceError's status, INTERNAL for another Tebik::Exception.
+     */
+    Reply answer(const DeviceCommand &command);
 
     //! The delay before each queued command is answered.
     void setResponseInterval(int milliseconds);
@@ -84,6 +89,10 @@ public:
      * recallNotificationReceived is not emitted.
      */
     void simulateRecallNotification(PresetInfoList::Index idx, PresetInfoList::Index baseIdx, bool dirty);
+
+Q_SIGNALS:
+    //! The device reported a recall (simulateRecallNotification), for a host that puts it on the wire.
+    void recallNotified(Tebik::PresetInfoList::Index idx, Tebik::PresetInfoList::Index baseIdx, bool dirty);
 
 protected:
     /*!

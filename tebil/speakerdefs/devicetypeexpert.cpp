@@ -1,9 +1,13 @@
 #include "tebil/speakerdefs/devicetypeexpert.h"
 
+#include "tebil/speakerdefs/dsdpresetlibfacade.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 
+#include "tebik/config/devicefamily.h"
+#include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/device/device.h"
+#include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/devicedata.h"
 
 #include <QCoreApplication>
@@ -79,6 +83,41 @@ std::optional<Tebik::BuiltInDeviceModel> knownAmplifierModel(const Tebik::Device
             return model;
     }
     return std::nullopt;
+}
+
+Dad::PresetLibState presetLibState(const Tebik::Device *device, const DsdPresetLibFacade *facade,
+                                   const FirmwareRepositoryUniversal *firmware)
+{
+    if (!device)
+        return Dad::NoPhysicalDevice;
+    const std::optional<int> libraryType = presetLibraryType(device->deviceData());
+    if (!libraryType)
+        return Dad::DeviceModelNoLib;
+    const Tebik::PresetListSyncer *syncer = device->presetListSyncer();
+    const std::optional<quint8> deviceVersion = syncer ? syncer->presetLibVersion() : std::nullopt;
+    if (!deviceVersion)
+        return Dad::NoVersionReported;
+    std::optional<int> appVersion;
+    if (*libraryType == 1)
+        appVersion = facade ? facade->dsdInfo() : std::nullopt;
+    else if (firmware)
+        appVersion = firmware->presetLibraryVersion(*libraryType);
+    if (!appVersion)
+        return Dad::AppHasNoLib;
+    if (*deviceVersion == 255)
+        return Dad::NoLibInstalled;
+    if (*deviceVersion < *appVersion)
+        return Dad::UpdateAvailable;
+    if (*deviceVersion > *appVersion)
+        return Dad::NewerThanApp;
+    return Dad::PLUpToDate;
+}
+
+bool isPresetLibUpdateAvailable(const Tebik::Device *device, const DsdPresetLibFacade *facade,
+                                const FirmwareRepositoryUniversal *firmware)
+{
+    const Dad::PresetLibState state = presetLibState(device, facade, firmware);
+    return state == Dad::NoLibInstalled || state == Dad::UpdateAvailable;
 }
 
 namespace Dad {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tebil/speakerdefs/dadenums.h"
 #include "tebil/speakerdefs/deviceidentity.h"
 
 #include "tebik/preset/devicetypeconstants.h"
@@ -16,6 +17,8 @@ class Device;
 
 namespace Tebil {
 
+class DsdPresetLibFacade;
+class FirmwareRepositoryUniversal;
 class SpeakerLibrary;
 
 //! What windows ask to name the type of a physical device.
@@ -31,6 +34,17 @@ DeviceIdentity amplifierIdentity(const Tebik::DeviceSpecMini &typeId);
 
 //! The amplifier model the application can simulate with exactly that type id.
 std::optional<Tebik::BuiltInDeviceModel> knownAmplifierModel(const Tebik::DeviceSpecMini &typeId);
+
+/*!
+ * The device's factory preset library against the application's: for the
+ * amplifier family the facade's definition, for the controller family the
+ * firmware repository's library. Null arguments are allowed.
+ */
+Dad::PresetLibState presetLibState(const Tebik::Device *device, const DsdPresetLibFacade *facade,
+                                   const FirmwareRepositoryUniversal *firmware);
+//! The states NoLibInstalled and UpdateAvailable.
+bool isPresetLibUpdateAvailable(const Tebik::Device *device, const DsdPresetLibFacade *facade,
+                                const FirmwareRepositoryUniversal *firmware);
 
 namespace Dad {
 

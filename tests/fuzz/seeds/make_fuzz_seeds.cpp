@@ -40,6 +40,7 @@
 #include "tebik/preset/modelidententry.h"
 #include "tebik/protocol/livecmdgroup.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/ipdataexchanger.h"
 
 #include <QDir>
 #include <QFile>
@@ -504,6 +505,34 @@ void amp2MessageSeeds()
                 factory.retrieveCusConDefinition(QStringLiteral("seed")), factory.eraseCusCon(QStringLiteral("seed"))}));
 }
 
+void deviceHostSeeds()
+{
+    const V2DeviceCommandFactory factory(ConnectionInfo(), 1, 1);
+    // A block packet of the application's side on the command's head.
+    const auto blockPacket = [](const DeviceCommand &cmd, quint16 n, quint16 count, const QByteArray &bytes) {
+        BasicHeader packet(cmd.header->bytes().left(BasicHeader::HeadSize));
+        packet.setFlag(BasicHeader::BLS, false);
+        packet.makeBlockData(n, count, bytes);
+        return packet.bytes();
+    };
+
+    // Discovery, then a read whose answer is fetched block by block.
+    const DeviceCommand read = factory.retrieveDeviceData().first();
+    write("device_host", "discover_and_read",
+          ZuvFuzz::joinRecords({IpDataExchanger::discoveryMessage(1, 1), read.header->bytes(),
+                                blockPacket(read, 0, 0xFFFF, QByteArray()), blockPacket(read, 1, 1, QByteArray())}));
+
+    // A write of three blocks into the live slot, then a parameter change.
+    const QByteArray image = pattern(1100);
+    const DeviceCommand submit = factory.submitPreset(PresetInfoList::Index(255, false, 0), image, 0, 0);
+    QList<QByteArray> send{submit.header->bytes()};
+    for (quint16 n = 0; n < 3; ++n)
+        send << blockPacket(submit, n, 3, image.mid(512 * n, 512));
+    const TIAddr gain{QStringLiteral("device"), QStringLiteral("input"), 0, QStringLiteral("gain")};
+    send << LiveCmdGroup({LiveCmdGroup::liveCmdWithValue(gain, -40, false)}).toCommands(&factory).first().header->bytes();
+    write("device_host", "write_three_blocks", ZuvFuzz::joinRecords(send));
+}
+
 void presetFileSeeds()
 {
     for (int type : {360, 252, 4000, 6401, 6501}) {
@@ -805,6 +834,7 @@ int main(int argc, char **argv)
     presetListSeeds();
     deviceAnswerSeeds();
     amp2MessageSeeds();
+    deviceHostSeeds();
     firmwareFileSeeds();
     cusConDefinitionSeeds();
     cusValueJsonSeeds();

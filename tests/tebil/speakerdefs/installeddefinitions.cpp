@@ -53,6 +53,8 @@ QJsonObject system(const QString &id, const QString &name, int category, const Q
         s["setups"] = setups;
     if (!componentIds.isEmpty())
         s["component_ids"] = QJsonArray::fromStringList(componentIds);
+    if (category == 0 || category == 3)
+        s["frame_ids"] = QJsonArray();
     return s;
 }
 

@@ -307,6 +307,24 @@ TEST_F(LibraryModel, AnArchiveWithoutComponentsIsDecidedAtOnce)
     EXPECT_TRUE(future.result().library);
 }
 
+TEST_F(LibraryModel, ExtraPresetLibrariesThatFailTheirCheckMakeTheArchiveUnreadable)
+{
+    const auto withLibraryOfVersion = [this](int libVersion) {
+        QJsonObject d = speakerDefinition("ab", 3);
+        d["extra_preset_libs"] = QJsonArray{
+            QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
+        const QByteArray preset = modulePresetXml("P");
+        return source(d, {presetLibIndex("lib/index.json", libVersion, {{"p.xml", preset}}), {"lib/p.xml", preset}});
+    };
+    const auto model = makeModel();
+    const VerifyResult failed = model->verify(withLibraryOfVersion(4)).result();
+    EXPECT_EQ(failed.state, Dad::Unreadable) << "the library's version is not the definition's";
+    EXPECT_TRUE(failed.library);
+    EXPECT_EQ(mBuilds.size(), 2u) << "checked after the test presets";
+
+    EXPECT_EQ(settle(model->verify(withLibraryOfVersion(3))).state, Dad::Okay);
+}
+
 namespace {
 
 struct VersionCase

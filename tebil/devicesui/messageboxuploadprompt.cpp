@@ -1,0 +1,59 @@
+#include "tebil/devicesui/messageboxuploadprompt.h"
+
+#include "tebil/devpresetsui/handlexoverduplicatesdialog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace Tebil {
+
+namespace {
+
+QMessageBox::Icon boxIcon(UploadPrompt::Icon icon)
+{
+    switch (icon) {
+    case UploadPrompt::Icon::Warning:
+        return QMessageBox::Warning;
+    case UploadPrompt::Icon::Critical:
+        return QMessageBox::Critical;
+    case UploadPrompt::Icon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+bool MessageBoxUploadPrompt::show(QObject *parent, const Message &message)
+{
+    QMessageBox box(boxIcon(message.icon), message.title, message.text, QMessageBox::NoButton,
+                    qobject_cast<QWidget *>(parent));
+    box.setTextFormat(message.richText ? Qt::RichText : Qt::PlainText);
+    if (message.acceptText.isEmpty()) {
+        box.setStandardButtons(message.button == Button::Close ? QMessageBox::Close : QMessageBox::Ok);
+        box.exec();
+        return true;
+    }
+    QPushButton *accept = box.addButton(message.acceptText, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setEscapeButton(cancel);
+    if (message.cancelIsDefault)
+        box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+UploadPrompt::DuplicatesAnswer MessageBoxUploadPrompt::askXoverDuplicates(
+    QObject *parent, const Tebik::XoverPresetInfoList &uploadList, const QList<XoverPresetDuplicateAge> &duplicates,
+    const QString &deviceName)
+{
+    HandleXoverDuplicatesDialog dialog(uploadList, duplicates, deviceName, qobject_cast<QWidget *>(parent));
+    DuplicatesAnswer answer;
+    answer.accepted = dialog.exec() == QDialog::Accepted;
+    answer.skipKeys = dialog.skipKeys();
+    answer.reuploadKeys = dialog.reuploadKeys();
+    return answer;
+}
+
+} // namespace Tebil

@@ -1,0 +1,366 @@
+// The device stack end to end: the device manager with its real UDP exchanger
+// against simulated devices that a MockDeviceHost puts on loopback UDP. The
+// manager listens on 127.0.0.150, the hosts on 127.0.0.151 to .155.
+#include "hostfixture.h"
+
+#include "tebik/binpreset/binaryconverter.h"
+#include "tebik/config/defaultpresets.h"
+#include "tebik/device/directlyconnecteddevice.h"
+#include "tebik/device/firmwareuploadrequest.h"
+#include "tebik/device/firmwareversionrequest.h"
+#include "tebik/device/simplecommandrequest.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/preset/treeitem.h"
+#include "tebik/protocol/livecmdgroup.h"
+#include "tebil/devices/syncmanageramp.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebil/mock/amp2mockdevice.h"
+
+#include "logcapture.h"
+#include "requestspy.h"
+
+#include <QTest>
+
+#include <memory>
+
+using HostTest::ip;
+using HostTest::repo;
+using Tebil::AbstractSyncManager;
+using Tebil::SyncCategory;
+using ZuvTest::waitUntil;
+
+namespace {
+
+constexpr quint32 Amp2Uid = 0x5EED0150u;
+
+Tebik::TIAddr nameAddr()
+{
+    return Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")};
+}
+
+QByteArray imageOf(const Tebik::DPreset &preset)
+{
+    static const std::unique_ptr<Tebik::BinaryConverter> converter = Tebik::makeBinaryConverter(&repo());
+    return converter->treeToBinary(preset);
+}
+
+//! Equal trees; the images differ where the manager's preset keeps a context of its own.
+bool samePreset(const Tebik::DPreset &a, const Tebik::DPreset &b)
+{
+    return a.root() && b.root() && a.root()->subtreeEquals(*b.root());
+}
+
+bool isLiveWrite(const Tebik::BasicHeader &h)
+{
+    return h.type() == 1;
+}
+
+//! A simulated amplifier of type 176 running a preset named "Running", hosted on 127.0.0.151.
+class HostedAmp2 : public HostTest::HostFixture
+{
+protected:
+    HostedAmp2()
+        : HostFixture(150, 151)
+    {
+        const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
+        amp = std::make_unique<Tebil::Amp2MockDevice>(HostTest::deviceDataOf(176), &repo(), typeId, Amp2Uid, false);
+        const std::unique_ptr<Tebik::DPreset> running = Tebil::createDefaultPresetForType(&repo(), typeId);
+        running->setValue(nameAddr(), QStringLiteral("Running"));
+        amp->setLivePreset(*running);
+        host.addComponent(amp.get());
+    }
+
+    //! Finds the device, holds its preset and waits until the preset is read.
+    Tebil::SyncManagerAmp2 *findAndReadPreset()
+    {
+        device = startAndWaitFound();
+        if (!device)
+            return nullptr;
+        auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(manager.syncManagerFor(device));
+        if (!sync)
+            return nullptr;
+        presetHold = Tebil::SyncCategoryHold({SyncCategory::Preset}, sync);
+        if (!waitUntil([&] { return sync->linkState(SyncCategory::Preset) == AbstractSyncManager::InSync; }, 5000))
+            return nullptr;
+        return sync;
+    }
+
+    std::unique_ptr<Tebil::Amp2MockDevice> amp;
+    Tebik::Device *device = nullptr;
+    Tebil::SyncCategoryHold presetHold;
+};
+
+TEST_F(HostedAmp2, DiscoveryInitialisesTheAmp2AndItsHeldCategoriesComeInSync)
+{
+    ASSERT_TRUE(bound);
+    Tebik::Device *d = startAndWaitFound();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->uniqueId(), Amp2Uid);
+    EXPECT_EQ(d->connectionInfo().ipAddress, ip(151));
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(manager.syncManagerFor(d));
+    ASSERT_NE(sync, nullptr);
+    for (int category : {SyncCategory::Connection, SyncCategory::PresetList, SyncCategory::DeviceData}) {
+        EXPECT_TRUE(waitUntil([&] { return sync->linkState(category) == AbstractSyncManager::InSync; }, 5000))
+            << category;
+    }
+    // The live mode that the held connection keeps up reached the device.
+    EXPECT_TRUE(amp->isLiveModeActive());
+    EXPECT_EQ(d->deviceData().deviceTypeId(), 176u);
+    EXPECT_TRUE(waitUntil([&] { return d->descriptionEntries() == amp->descriptionEntries(); }, 3000));
+    EXPECT_EQ(found.count(), 1);
+}
+
+TEST_F(HostedAmp2, TheHeldPresetIsReadByBlockTransferAndEqualsTheDevicesPreset)
+{
+    Tebil::SyncManagerAmp2 *sync = findAndReadPreset();
+    ASSERT_NE(sync, nullptr);
+    // The image spans several 512-byte blocks: the transfer really is one of blocks.
+    ASSERT_GT(imageOf(*amp->livePreset()).size(), Tebil::MockDeviceHost::BlockSize);
+    EXPECT_EQ(sync->preset()->value(nameAddr()).toString(), QStringLiteral("Running"));
+    EXPECT_TRUE(samePreset(*sync->preset(), *amp->livePreset()));
+}
+
+TEST_F(HostedAmp2, AnEditReachesTheDeviceAsOneLiveWriteAndThePresetIsInSyncAgain)
+{
+    Tebil::SyncManagerAmp2 *sync = findAndReadPreset();
+    ASSERT_NE(sync, nullptr);
+    const int writes = hostCommands(isLiveWrite);
+
+    sync->preset()->setValue(nameAddr(), QStringLiteral("Edited"));
+    ASSERT_TRUE(waitUntil([&] { return amp->livePreset()->value(nameAddr()).toString() == "Edited"; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return sync->linkState(SyncCategory::Preset) == AbstractSyncManager::InSync; }, 3000));
+    EXPECT_EQ(hostCommands(isLiveWrite), writes + 1);
+    EXPECT_TRUE(samePreset(*sync->preset(), *amp->livePreset()));
+}
+
+TEST_F(HostedAmp2, AChangeNotifiedByTheDeviceReachesThePresetAndIsNotSentBack)
+{
+    Tebil::SyncManagerAmp2 *sync = findAndReadPreset();
+    ASSERT_NE(sync, nullptr);
+    const int writes = hostCommands(isLiveWrite);
+
+    const std::unique_ptr<Tebik::DPreset> panel = repo().createOwnedPreset(4001);
+    panel->setValue(nameAddr(), QStringLiteral("Front panel"));
+    const Tebik::LiveCmdGroup group({Tebik::LiveCmdGroup::liveCmdForItem(nameAddr(), *panel, 0)});
+    ASSERT_TRUE(host.changeOnDevice(group));
+    EXPECT_EQ(amp->livePreset()->value(nameAddr()).toString(), QStringLiteral("Front panel"));
+    EXPECT_FALSE(samePreset(*sync->preset(), *amp->livePreset())) << "not before the notification arrives";
+
+    ASSERT_TRUE(waitUntil([&] { return sync->preset()->value(nameAddr()).toString() == "Front panel"; }, 3000));
+    // Longer than the live syncer's window: a change it had queued would have gone out.
+    QTest::qWait(400);
+    EXPECT_EQ(hostCommands(isLiveWrite), writes);
+    EXPECT_EQ(sync->linkState(SyncCategory::Preset), AbstractSyncManager::InSync);
+    EXPECT_TRUE(samePreset(*sync->preset(), *amp->livePreset()));
+}
+
+TEST_F(HostedAmp2, FiveSecondsOfSilenceTakeTheDeviceOfflineAndItsNextAnswerBringsItBackWithARead)
+{
+    // The exchanger's own online time-out, in real time.
+    auto *d = qobject_cast<Tebik::DirectlyConnectedDevice *>(startAndWaitFound());
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return hostCommands(HostTest::isDeviceDataRead) >= 1; }, 3000));
+
+    host.setSilent(true);
+    QElapsedTimer silence;
+    silence.start();
+    ASSERT_TRUE(waitUntil([&] { return !d->isOnline(); }, 8000));
+    EXPECT_GE(silence.elapsed(), 4500);
+    const int reads = hostCommands(HostTest::isDeviceDataRead);
+
+    host.setSilent(false);
+    ASSERT_TRUE(waitUntil([&] { return d->isOnline(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return hostCommands(HostTest::isDeviceDataRead) > reads; }, 3000));
+    EXPECT_EQ(found.count(), 1);
+}
+
+TEST_F(HostedAmp2, AHostSilentFromItsFirstAnswerUntilOfflineIsAnnouncedWhenItSpeaksAgain)
+{
+    manager.ipExchanger()->setOnlineTimeoutMs(600);
+    // The first discovery answer goes out; everything after it is lost.
+    host.setAnswerFilter([this](const Tebik::BasicHeader &) { return false; });
+    manager.initIpPolling();
+    ASSERT_TRUE(waitUntil([&] { return hostCommands(HostTest::isDeviceDataRead) >= 1; }, 3000));
+    host.setSilent(true);
+    host.setAnswerFilter(nullptr);
+    // Past the online time-out: the uninitialised device is offline and its retries end.
+    QTest::qWait(1500);
+    EXPECT_EQ(found.count(), 0);
+
+    host.setSilent(false);
+    ASSERT_TRUE(waitUntil([&] { return found.count() == 1; }, 5000));
+    EXPECT_EQ(found.first().at(0).value<Tebik::Device *>()->uniqueId(), Amp2Uid);
+}
+
+TEST_F(HostedAmp2, ADeviceMovingToAnotherAddressIsFollowedAndEditsReachItThere)
+{
+    Tebil::SyncManagerAmp2 *sync = findAndReadPreset();
+    ASSERT_NE(sync, nullptr);
+
+    manager.ipExchanger()->setDiscoveryTargets({ip(151), ip(152)});
+    ASSERT_TRUE(host.moveTo(ip(152)));
+    ASSERT_TRUE(waitUntil([&] { return device->connectionInfo().ipAddress == ip(152); }, 5000));
+    EXPECT_EQ(found.count(), 1);
+
+    sync->preset()->setValue(nameAddr(), QStringLiteral("After the move"));
+    EXPECT_TRUE(
+        waitUntil([&] { return amp->livePreset()->value(nameAddr()).toString() == "After the move"; }, 5000));
+}
+
+TEST_F(HostedAmp2, ADeviceAnsweringFromAnotherAddressIsReachedThere)
+{
+    // Discovery goes to .151; the device answers from .153.
+    ASSERT_TRUE(host.setAnswerAddress(ip(153)));
+    Tebik::Device *d = startAndWaitFound();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->connectionInfo().ipAddress, ip(153));
+    auto *sync = manager.syncManagerFor(d);
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sync->linkState(SyncCategory::DeviceData) == AbstractSyncManager::InSync; },
+                          5000));
+}
+
+TEST_F(HostedAmp2, DroppedAnswersToTheFirstReadsAreOvercomeByTheRetries)
+{
+    int dropped = 0;
+    host.setAnswerFilter([&](const Tebik::BasicHeader &h) {
+        // Every copy of the first read is lost, resends included.
+        if (HostTest::isDeviceDataRead(h) && h.seqNumber() == host.commands().first().seqNumber()) {
+            ++dropped;
+            return false;
+        }
+        return true;
+    });
+    ASSERT_NE(startAndWaitFound(), nullptr);
+    EXPECT_GE(dropped, 4) << "the command and its resends";
+    EXPECT_EQ(found.count(), 1);
+}
+
+// --- several components, the firmware side, a failing sync
+
+constexpr quint32 PlainUid = 0x5EED0154u;
+
+class TwoComponentHost : public HostTest::HostFixture
+{
+protected:
+    TwoComponentHost()
+        : HostFixture(150, 154)
+    {
+        // Type 4 has two components.
+        host.addComponent(&first);
+        host.addComponent(&second);
+    }
+
+    HostTest::PlainMock first{4, PlainUid};
+    HostTest::PlainMock second{4, PlainUid};
+};
+
+TEST_F(TwoComponentHost, TheDeviceIsInitialisedWithBothComponents)
+{
+    Tebik::Device *d = startAndWaitFound();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->componentCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return d->deviceData().size() == 2; }, 3000))
+        << "the device's own read covers every component";
+    EXPECT_EQ(d->descriptionEntries().size(), 2);
+    EXPECT_TRUE(d->allComponentsOnline());
+    EXPECT_EQ(manager.syncManagerFor(d), nullptr);
+    QSet<int> readComponents;
+    for (const Tebik::BasicHeader &h : host.commands()) {
+        if (HostTest::isDeviceDataRead(h))
+            readComponents.insert(h.component());
+    }
+    EXPECT_EQ(readComponents, (QSet<int>{0, 1}));
+}
+
+TEST_F(TwoComponentHost, TheFirmwareSideReportsVersionsTakesImagesAndRestartsWithNewOnes)
+{
+    manager.ipExchanger()->setOnlineTimeoutMs(600);
+    host.setVersionRecord(0, Tebil::MockDeviceHost::versionRecord(0x01000000, 0x01000000));
+    host.setVersionRecord(1, Tebil::MockDeviceHost::versionRecord(0x01020000, 0x01030000));
+    Tebik::Device *d = startAndWaitFound();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return d->componentCount() == 2; }, 3000));
+
+    // Both records; the request is gone once it has ended.
+    const auto readVersions = [&] {
+        std::pair<Tebik::FirmwareVersionNumber, Tebik::FirmwareVersionNumber> second;
+        auto *request = new Tebik::FirmwareVersionRequest(d);
+        ZuvTest::RequestSpy spy(request);
+        QObject::connect(request, &Tebik::AbstractRequest::finished, [&] {
+            second = {request->currentBootloaderVersion(1), request->requiredBootloaderVersion(1)};
+        });
+        request->start();
+        EXPECT_TRUE(waitUntil([&] { return spy.endings() == 1; }, 3000));
+        EXPECT_EQ(spy.finished, 1);
+        return second;
+    };
+    const auto before = readVersions();
+    EXPECT_NE(before.first, before.second);
+    EXPECT_EQ(before.second, Tebik::FirmwareVersionNumber(0x01030000u));
+
+    const QByteArray image(1300, 'b');
+    auto *upload = new Tebik::FirmwareUploadRequest(d, Tebik::FirmwareUploadRequest::BootloaderImage, image, 1);
+    ZuvTest::RequestSpy uploadSpy(upload);
+    upload->start();
+    ASSERT_TRUE(waitUntil([&] { return uploadSpy.endings() == 1; }, 3000));
+    ASSERT_EQ(uploadSpy.finished, 1);
+    ASSERT_EQ(host.firmwareTransfers().size(), 1);
+    EXPECT_EQ(host.firmwareTransfers().first().component, 1);
+    EXPECT_TRUE(host.firmwareTransfers().first().bootloader);
+    EXPECT_EQ(host.firmwareTransfers().first().image, image);
+
+    // The switch back restarts the device: silent for a while, then back with the new bootloader.
+    host.setRestartSilenceMs(1000);
+    host.setVersionRecordAfterRestart(0, Tebil::MockDeviceHost::versionRecord(0x01000000, 0x01000000));
+    host.setVersionRecordAfterRestart(1, Tebil::MockDeviceHost::versionRecord(0x01030000, 0x01030000));
+    Tebik::SimpleCommandRequest *restart = Tebik::createSwitchToFirmwareUpdateRequest(d, false);
+    ZuvTest::RequestSpy restartSpy(restart);
+    restart->start();
+    ASSERT_TRUE(waitUntil([&] { return restartSpy.endings() == 1; }, 3000));
+    EXPECT_EQ(host.switchCount(), 1);
+    auto *dcd = qobject_cast<Tebik::DirectlyConnectedDevice *>(d);
+    ASSERT_TRUE(waitUntil([&] { return !dcd->isOnline(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return dcd->isOnline(); }, 5000));
+
+    const auto after = readVersions();
+    EXPECT_EQ(after.first, after.second);
+    EXPECT_EQ(after.first, Tebik::FirmwareVersionNumber(0x01030000u));
+}
+
+class RefusingAmplifier : public HostTest::HostFixture
+{
+protected:
+    RefusingAmplifier()
+        : HostFixture(150, 155)
+    {
+        host.addComponent(&amp);
+    }
+
+    // Type 65 belongs to the amplifier family; this one refuses every preset operation.
+    HostTest::PlainMock amp{65, 0x5EED0155u};
+};
+
+TEST_F(RefusingAmplifier, AFailedRecallIsForwardedWithTheDevice)
+{
+    qRegisterMetaType<Tebil::SyncFail>();
+    QSignalSpy failures(&manager, &Tebil::DeviceManager::syncFailed);
+    Tebik::Device *d = startAndWaitFound();
+    ASSERT_NE(d, nullptr);
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp *>(manager.syncManagerFor(d));
+    ASSERT_NE(sync, nullptr);
+
+    sync->recallPreset(Tebik::PresetInfoList::Index{3, false, 0});
+    const auto recallFailure = [&]() -> QList<QVariant> {
+        for (const QList<QVariant> &f : qAsConst(failures)) {
+            if (f.at(1).value<Tebil::SyncFail>() == Tebil::RecallPreset)
+                return f;
+        }
+        return {};
+    };
+    ASSERT_TRUE(waitUntil([&] { return !recallFailure().isEmpty(); }, 3000));
+    EXPECT_EQ(recallFailure().at(0).value<Tebik::Device *>(), d);
+    EXPECT_EQ(recallFailure().at(2).value<Tebik::AbstractRequest::FailureReason>(), Tebik::AbstractRequest::Rejected);
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// The device host on 127.0.0.159 against the application's real UDP exchanger
+// on the same address (another port), and against raw datagrams where the
+// input is malformed.
+#include "tebil/mock/mockdevicehost.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/directlyconnecteddevice.h"
+#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/tftpserver.h"
+#include "tebil/mock/amp2descriptionblob.h"
+#include "tebil/mock/mockdevice.h"
+#include "tebil/mock/mockdeviceerror.h"
+
+#include "waituntil.h"
+
+#include <QNetworkAddressEntry>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using Tebik::BasicHeader;
+using Tebil::MockDeviceHost;
+using ZuvTest::waitUntil;
+
+namespace {
+
+constexpr quint32 Uid = 0x5EED0159u;
+
+const QHostAddress &address()
+{
+    static const QHostAddress a(QStringLiteral("127.0.0.159"));
+    return a;
+}
+
+const Tebil::DCRUniversal &repo()
+{
+    static const Tebil::DCRUniversal r;
+    return r;
+}
+
+Tebik::DeviceData dataOf(quint16 typeId)
+{
+    Tebik::DeviceData::Block block{};
+    block[0] = quint8(typeId & 0xFF);
+    block[1] = quint8(typeId >> 8);
+    return Tebik::DeviceData(QList<Tebik::DeviceData::Block>{block});
+}
+
+//! Keeps what a write of type 6 brings and hands it back to a read; refuses everything else.
+class StoreDevice : public Tebik::MockDevice
+{
+public:
+    StoreDevice()
+        : MockDevice(&repo(), dataOf(72), nullptr)
+    {
+    }
+
+    Tebik::DeviceData deviceData() const override { return dataOf(72); }
+    QByteArrayList descriptionEntries() const override { return {Tebil::amp2InitialDescriptionBlob(1)}; }
+    quint32 uniqueId() const override { return Uid; }
+
+    Reply handleMessage(const Tebik::DeviceCommand &command) override
+    {
+        const BasicHeader header(command.header->bytes());
+        if (header.type() != 6)
+            throw Tebik::MockDeviceError(Tebik::DeviceErrorCode::BadRequest);
+        if (header.testFlag(BasicHeader::REQ))
+            return reply(replyHeader(command), stored);
+        stored = command.blockData;
+        ++writes;
+        return reply(replyHeader(command));
+    }
+
+    QByteArray stored;
+    int writes = 0;
+};
+
+class HostOnLoopback : public ::testing::Test
+{
+protected:
+    HostOnLoopback()
+    {
+        qRegisterMetaType<BasicHeader>();
+        qRegisterMetaType<Tebik::ConnectionInfo>();
+        qRegisterMetaType<Tebik::PresetInfoList::Index>();
+        bound = host.bind(address(), 0);
+        host.addComponent(&device);
+        QNetworkAddressEntry entry;
+        entry.setIp(address());
+        entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
+        entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
+        exchanger.setInterfaceLister(
+            [entry] { return QList<Tebik::IpDataExchanger::LocalInterface>{{QStringLiteral("test159"), entry}}; });
+        exchanger.setDevicePort(host.port());
+        exchanger.setDiscoveryTargets({address()});
+        exchanger.setV2CommandTimeoutMs(100);
+    }
+
+    //! Polls until the host's device is known to the exchanger.
+    bool discover()
+    {
+        QSignalSpy started(&exchanger, &Tebik::IpDataExchanger::newProtocolStarted);
+        exchanger.startPolling();
+        return waitUntil([&] { return started.count() == 1; }, 3000);
+    }
+
+    Tebik::DeviceCommand command(quint8 type, bool request, const QByteArray &blockData = QByteArray(),
+                                 quint8 component = 0)
+    {
+        BasicHeader header;
+        header.initSimple(type);
+        header.setFlag(BasicHeader::EXP);
+        header.setFlag(BasicHeader::REQ, request);
+        header.setSeqNumber(++mSeq);
+        header.setComponent(component);
+        if (!blockData.isEmpty()) {
+            header.setFlag(BasicHeader::BLS);
+            header.insertBlockSize(quint32(blockData.size()));
+        }
+        return Tebik::DeviceCommand(Tebik::ConnectionInfo(address()),
+                                    Tebik::AbstractHeaderPtr(new BasicHeader(header)), blockData);
+    }
+
+    struct Outcome {
+        bool answered = false;
+        bool timedOut = false;
+        BasicHeader header;
+        QByteArray data;
+    };
+
+    //! Sends the command through the exchanger and waits for its end.
+    Outcome exchange(const Tebik::DeviceCommand &cmd)
+    {
+        Outcome outcome;
+        QObject context;
+        QObject::connect(&exchanger, &Tebik::DeviceCommunicator::receivedResponse, &context,
+                         [&](const Tebik::DeviceCommand &c, const Tebik::AbstractHeaderPtr &h, const QByteArray &d) {
+                             if (c == cmd) {
+                                 outcome.answered = true;
+                                 outcome.header = BasicHeader(h->bytes());
+                                 outcome.data = d;
+                             }
+                         });
+        QObject::connect(&exchanger, &Tebik::DeviceCommunicator::cmdTimedOut, &context,
+                         [&](const Tebik::DeviceCommand &c) { outcome.timedOut |= c == cmd; });
+        exchanger.sendCommand(cmd);
+        waitUntil([&] { return outcome.answered || outcome.timedOut; }, 3000);
+        return outcome;
+    }
+
+    StoreDevice device;
+    MockDeviceHost host;
+    bool bound = false;
+    Tebik::IpDataExchanger exchanger{address()};
+
+private:
+    quint16 mSeq = 0;
+};
+
+TEST_F(HostOnLoopback, BlockWritesReachTheDeviceWholeAndBlockReadsComeBackWhole)
+{
+    ASSERT_TRUE(bound);
+    ASSERT_TRUE(discover());
+    // Within one block, exactly one, one byte more, and several.
+    for (int size : {1, 512, 513, 1300}) {
+        QByteArray data(size, '\0');
+        for (int i = 0; i < size; ++i)
+            data[i] = char(i * 7 + size);
+        const Outcome written = exchange(command(6, false, data));
+        ASSERT_TRUE(written.answered) << size;
+        EXPECT_FALSE(written.header.isError()) << size;
+        EXPECT_FALSE(written.header.isBlockStart()) << "a write's reply announces no block";
+        EXPECT_EQ(device.stored, data) << size;
+
+        const Outcome read = exchange(command(6, true));
+        ASSERT_TRUE(read.answered) << size;
+        EXPECT_EQ(read.data, data) << size;
+        EXPECT_EQ(read.header.uniqueId(), Uid);
+    }
+    EXPECT_EQ(device.writes, 4);
+}
+
+TEST_F(HostOnLoopback, RefusalsAndMissingComponentsAnswerWithTheirStatus)
+{
+    ASSERT_TRUE(discover());
+    const Outcome refused = exchange(command(5, false));
+    ASSERT_TRUE(refused.answered);
+    EXPECT_EQ(refused.header.errorCode(), Tebik::DeviceErrorCode(Tebik::DeviceErrorCode::BadRequest));
+
+    const Outcome missing = exchange(command(6, true, QByteArray(), 3));
+    ASSERT_TRUE(missing.answered);
+    EXPECT_EQ(missing.header.errorCode(), Tebik::DeviceErrorCode(Tebik::DeviceErrorCode::UnknownResource));
+}
+
+TEST_F(HostOnLoopback, DroppedAnswersAndSilenceLeaveCommandsToTimeOut)
+{
+    ASSERT_TRUE(discover());
+    host.setAnswerFilter([](const BasicHeader &h) { return h.testFlag(BasicHeader::REQ); });
+    const Outcome dropped = exchange(command(6, false, QByteArray("lost answer")));
+    EXPECT_TRUE(dropped.timedOut);
+    EXPECT_EQ(device.stored, QByteArray("lost answer")) << "the device took the write all the same";
+    EXPECT_TRUE(exchange(command(6, true)).answered);
+
+    host.setAnswerFilter(nullptr);
+    host.setSilent(true);
+    const int heard = host.commands().size();
+    EXPECT_TRUE(exchange(command(6, true)).timedOut);
+    EXPECT_EQ(host.commands().size(), heard);
+}
+
+TEST_F(HostOnLoopback, NotificationsCountActionNumbersAndTheDevicesReportsGoOut)
+{
+    ASSERT_TRUE(discover());
+    Tebik::DirectlyConnectedDevice client(&exchanger, Tebik::ConnectionInfo(address()), Uid, 1);
+    QSignalSpy notes(&exchanger, &Tebik::DeviceCommunicator::receivedNonResponse);
+    QSignalSpy glitches(&exchanger, &Tebik::DeviceCommunicator::actionGlitch);
+    QSignalSpy recalls(&client, &Tebik::Device::recallNotificationReceived);
+
+    host.sendNotification(7, QByteArray("first"));
+    device.simulateRecallNotification({3, true, 1}, {2, false, 1}, true);
+    const QByteArray levels = QByteArray::fromHex("0102030405060708");
+    Q_EMIT device.receivedMonitoringData(&device, Tebik::MonitoringData(levels), 0);
+    Q_EMIT device.deviceDataChanged(&device);
+    ASSERT_TRUE(waitUntil([&] { return notes.count() == 4; }, 3000));
+
+    const auto header = [&](int i) { return notes.at(i).at(0).value<BasicHeader>(); };
+    EXPECT_EQ(header(0).payload(), QByteArray("first"));
+    // Notifications count on from 0; monitoring carries no number.
+    for (int i : {0, 1, 3}) {
+        EXPECT_TRUE(header(i).testFlag(BasicHeader::NTF)) << i;
+        EXPECT_TRUE(header(i).testFlag(BasicHeader::ANS)) << i;
+        EXPECT_FALSE(header(i).testFlag(BasicHeader::RES)) << i;
+        EXPECT_EQ(header(i).uniqueId(), Uid) << i;
+    }
+    EXPECT_EQ(header(0).actionNumber(), 0);
+    EXPECT_EQ(header(1).actionNumber(), 1);
+    EXPECT_EQ(header(3).actionNumber(), 2);
+    EXPECT_EQ(glitches.count(), 0);
+    EXPECT_EQ(host.nextActionNumber(), 3);
+
+    ASSERT_EQ(recalls.count(), 1);
+    EXPECT_EQ(recalls.at(0).at(0).value<Tebik::PresetInfoList::Index>(), (Tebik::PresetInfoList::Index{3, true, 1}));
+    EXPECT_EQ(recalls.at(0).at(1).value<Tebik::PresetInfoList::Index>(), (Tebik::PresetInfoList::Index{2, false, 1}));
+    EXPECT_TRUE(recalls.at(0).at(2).toBool());
+
+    EXPECT_EQ(header(2).type(), 10);
+    EXPECT_FALSE(header(2).testFlag(BasicHeader::NTF));
+    EXPECT_EQ(header(2).payload(), levels);
+
+    // The device data block behind two flag bytes, then the description.
+    EXPECT_EQ(header(3).type(), 2);
+    EXPECT_EQ(header(3).payload(), QByteArray(2, '\0') + QByteArray(1, '\x48') + QByteArray(67, '\0')
+                                       + Tebil::amp2InitialDescriptionBlob(1));
+}
+
+TEST_F(HostOnLoopback, MalformedDatagramsAreRefusedOrIgnoredAndTheHostGoesOn)
+{
+    QUdpSocket raw;
+    ASSERT_TRUE(raw.bind(address(), 0));
+    QList<BasicHeader> replies;
+    QObject::connect(&raw, &QUdpSocket::readyRead, [&] {
+        while (raw.hasPendingDatagrams())
+            replies.append(BasicHeader(raw.receiveDatagram().data()));
+    });
+    const auto sendRaw = [&](const QByteArray &bytes) { raw.writeDatagram(bytes, address(), host.port()); };
+
+    // Too short for a head, and a protocol-1 message: no answer.
+    sendRaw(QByteArray::fromHex("0001020304"));
+    sendRaw(QByteArray(12, '\0'));
+    // Block data announced without its size, and more than 16-bit block numbers can carry.
+    BasicHeader sizeless;
+    sizeless.setType(6);
+    sizeless.setSeqNumber(1);
+    sizeless.setFlag(BasicHeader::EXP);
+    sizeless.setFlag(BasicHeader::BLS);
+    sendRaw(sizeless.bytes());
+    BasicHeader huge = sizeless;
+    huge.setSeqNumber(2);
+    huge.appendPayload(QByteArray::fromHex("ffffffff00000000"));
+    sendRaw(huge.bytes());
+    // A block from nowhere.
+    BasicHeader stray;
+    stray.setSeqNumber(3);
+    stray.makeBlockData(5, 9, QByteArray(20, 'x'));
+    sendRaw(stray.bytes());
+    ASSERT_TRUE(waitUntil([&] { return replies.size() >= 2; }, 3000));
+    QTest::qWait(50);
+    ASSERT_EQ(replies.size(), 2);
+    for (const BasicHeader &reply : qAsConst(replies)) {
+        EXPECT_TRUE(reply.isError());
+        EXPECT_EQ(reply.errorCode(), Tebik::DeviceErrorCode(Tebik::DeviceErrorCode::BadRequest));
+    }
+    EXPECT_EQ(replies.at(0).seqNumber(), 1);
+    EXPECT_EQ(replies.at(1).seqNumber(), 2);
+    EXPECT_TRUE(host.commands().isEmpty());
+
+    // Still serving.
+    sendRaw(Tebik::IpDataExchanger::discoveryMessage(1, 77));
+    ASSERT_TRUE(waitUntil([&] { return replies.size() == 3; }, 3000));
+    EXPECT_EQ(replies.at(2).seqNumber(), 77);
+    EXPECT_EQ(replies.at(2).uniqueId(), Uid);
+}
+
+TEST_F(HostOnLoopback, TheFirmwareSideFetchesAnImageOverTftp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Two whole blocks and a short one.
+    QByteArray image(1100, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i % 251);
+    QFile file(dir.filePath(QStringLiteral("firmware.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(image), image.size());
+    file.close();
+
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(address(), 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    Tebik::TftpServer server(file.fileName(), address(), port);
+    server.start();
+
+    host.fetchOverTftp(address(), port);
+    ASSERT_TRUE(waitUntil([&] { return host.isFetchDone(); }, 5000));
+    EXPECT_EQ(host.fetched(), image);
+}
+
+} // namespace
