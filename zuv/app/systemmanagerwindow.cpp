@@ -22,6 +22,10 @@
 #include "zuv/devicetable/devicesortfiltermodel.h"
 #include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+#include "tebik/protocol/slipdataexchanger.h"
+#include "zuv/tools/deviceloggingwindow.h"
+#include "zuv/tools/devtools.h"
+#include "zuv/tools/simplemonitoringwindow.h"
 
 #include "ui_systemmanagerwindow.h"
 
@@ -87,6 +91,26 @@ int px(int n)
     return Tebik::UiScale::px(n);
 }
 
+//! Until the definition libraries are part of the application, the device table's type text names the model.
+class OverviewModelNamer : public Zuv::Mui::DeviceModelNamer
+{
+public:
+    explicit OverviewModelNamer(const DeviceOverviewModel *model)
+        : mModel(model)
+    {
+    }
+    QString modelName(const Tebik::Device *device, bool) const override
+    {
+        const int row = mModel->rowOf(device);
+        if (row < 0)
+            return QStringLiteral("-- unknown --");
+        return mModel->index(row, DeviceOverviewModel::TypeColumn).data(Qt::DisplayRole).toString();
+    }
+
+private:
+    const DeviceOverviewModel *mModel;
+};
+
 //! A menu is offered only when it has something to offer.
 void showMenuIfNotEmpty(QMenu *menu)
 {
@@ -124,8 +148,12 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
     mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
                                                DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder}, {}, this);
+    // No Designer yet: the console offers no "Snd Pre" and the window no export.
+    mDevTools = new DevTools(mDeviceManager->slipExchanger(), nullptr, mOverviewModel, this);
     mLogView = new LogFileView(this);
     mStatusLabel = new QLabel(this);
+    mDeviceLogger = new Zuv::Mui::DeviceLoggingWindow(mDeviceManager, this);
+    mModelNamer = std::make_unique<OverviewModelNamer>(mOverviewModel);
     mOverviewModel->setProjectDeviceType(0);
 
     // Application font in pixels, so that layouts scale with the UI factor alone.
@@ -179,6 +207,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
 
     connect(mOverviewModel, &DeviceOverviewModel::sendIdentifyRequested, this, &SystemManagerWindow::sendIdentify);
     connect(mOverviewModel, &DeviceOverviewModel::toggleLockingStateRequested, this, &SystemManagerWindow::toggleUiLock);
+    connect(mOverviewModel, &DeviceOverviewModel::monitorRequested, this,
+            [this](const ManagerDeviceEntry *entry) { openMonitoringWindow(entry->device()); });
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
     // The rows of the devices announced so far learn of the handlers.
@@ -254,6 +284,9 @@ void SystemManagerWindow::createMenus()
     mBatchFirmwareUpdateAction = mDevicesMenu->addAction(menuIcon("tool"), tr("Update Firmware on Multiple Devices..."));
     mBatchFirmwareUploadAction =
         mDevicesMenu->addAction(menuIcon("tool"), tr("Upload Custom Firmware on Multiple Devices..."));
+    mDevicesMenu->addSeparator();
+    QAction *logger = mDevicesMenu->addAction(menuIcon("pen"), tr("Open Device Logger"));
+    connect(logger, &QAction::triggered, this, [this] { Tebik::showAndActivate(mDeviceLogger); });
 
     QMenu *viewMenu = bar->addMenu(tr("&View"));
     mOpenDadAction = viewMenu->addAction(tr("Open %1").arg(dadDisplayName()));
@@ -295,8 +328,7 @@ void SystemManagerWindow::createMenus()
         QMenu *developer = bar->addMenu(QStringLiteral("&Developer"));
         QAction *devTools = developer->addAction(QStringLiteral("Show devtools"));
         devTools->setShortcut(Qt::Key_F12);
-        // The developer tools are not part of the application yet.
-        devTools->setVisible(false);
+        connect(devTools, &QAction::triggered, this, [this] { Tebik::showAndActivate(mDevTools); });
         showMenuIfNotEmpty(developer);
     }
 }
@@ -334,6 +366,21 @@ void SystemManagerWindow::showApplicationLog()
     // A log the view cannot read (the console log, say) is reported; the application goes on.
     if (mLogView->refreshOrReport())
         mLogView->show();
+}
+
+QWidget *SystemManagerWindow::openMonitoringWindow(Tebik::Device *device)
+{
+    Tebil::SyncManagerBase *sync = device ? mDeviceManager->syncManagerFor(device) : nullptr;
+    if (!sync)
+        return nullptr;
+    if (QWidget *existing = mMonitoringWindows.value(device)) {
+        Tebik::showAndActivate(existing);
+        return existing;
+    }
+    auto *window = new Zuv::Mui::SimpleMonitoringWindow(sync, mConfigRepo, mModelNamer.get(), this);
+    window->show();
+    mMonitoringWindows.insert(device, window);
+    return window;
 }
 
 bool SystemManagerWindow::anyModuleWindowVisible() const

@@ -30,6 +30,13 @@ namespace Zuv::Sui {
 class AbstractConWindowFactory;
 } // namespace Zuv::Sui
 
+namespace Zuv::Mui {
+class DeviceLoggingWindow;
+class DeviceModelNamer;
+} // namespace Zuv::Mui
+
+class DevTools;
+
 namespace Zuv::Man {
 
 namespace Ui {
@@ -91,6 +98,11 @@ public:
     //! Some module window is visible; closing then asks first.
     bool anyModuleWindowVisible() const;
 
+    DevTools *devTools() const { return mDevTools; }
+    Zuv::Mui::DeviceLoggingWindow *deviceLogger() const { return mDeviceLogger; }
+    //! Creates the monitoring window of a device, or brings its existing one to the front.
+    QWidget *openMonitoringWindow(Tebik::Device *device);
+
 public Q_SLOTS:
     void showAbout();
     void updateDeviceCountLabel();
@@ -128,6 +140,9 @@ private:
     QMap<Tebik::Device *, std::shared_ptr<QWidget>> mControllerWindows;
     QMap<Tebik::Device *, QPointer<QWidget>> mUserPresetWindows;
     QMap<Tebik::Device *, QPointer<QWidget>> mMonitoringWindows;
+    DevTools *mDevTools = nullptr;
+    Zuv::Mui::DeviceLoggingWindow *mDeviceLogger = nullptr;
+    std::unique_ptr<Zuv::Mui::DeviceModelNamer> mModelNamer;
     QPointer<QWidget> mDesignerWindow;
     QPointer<QWidget> mDadWindow;
     QPointer<QWidget> mCusConCreator;

@@ -29,6 +29,8 @@
 #include "zuv/devicetable/devicesortfiltermodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/tools/deviceloggingwindow.h"
+#include "zuv/tools/devtools.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -149,8 +151,8 @@ TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
         if (a->isVisible())
             visibleMenus << a->text();
     }
-    // Nothing of the File and Devices menus exists yet, so both are hidden.
-    EXPECT_EQ(visibleMenus, (QStringList{QStringLiteral("&View"), QStringLiteral("&Help")}));
+    // Nothing of the File menu exists yet, so it is hidden; Devices offers the logger.
+    EXPECT_EQ(visibleMenus, (QStringList{QStringLiteral("&Devices"), QStringLiteral("&View"), QStringLiteral("&Help")}));
     EXPECT_EQ(findAction(window.get(), QStringLiteral("&Developer")), nullptr);
     EXPECT_EQ(findAction(window.get(), QStringLiteral("View application log")), nullptr);
     ASSERT_NE(findAction(window.get(), QStringLiteral("Export application logs...")), nullptr);
@@ -191,6 +193,40 @@ TEST_F(MainWindow, DeveloperModeOffersTheLogViewAndSurvivesAnUnreadableLog)
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes.at(0).text, QStringLiteral("Failed to read logfile."));
     EXPECT_FALSE(window->logView()->isVisible());
+}
+
+TEST_F(MainWindow, DeveloperToolsLoggerAndMonitoringWindowsOpenFromTheWindow)
+{
+    const auto window = makeWindow(true, true);
+    QAction *devTools = findAction(window.get(), QStringLiteral("Show devtools"));
+    ASSERT_NE(devTools, nullptr);
+    EXPECT_TRUE(devTools->isVisible());
+    ASSERT_NE(window->devTools(), nullptr);
+    EXPECT_FALSE(window->devTools()->isVisible());
+    devTools->trigger();
+    EXPECT_TRUE(window->devTools()->isVisible());
+    EXPECT_EQ(window->devTools()->windowTitle(), QStringLiteral("Devtools"));
+
+    QAction *logger = findAction(window.get(), QStringLiteral("Open Device Logger"));
+    ASSERT_NE(logger, nullptr);
+    logger->trigger();
+    ASSERT_NE(window->deviceLogger(), nullptr);
+    EXPECT_TRUE(window->deviceLogger()->isVisible());
+
+    Tebik::Device *monitored = nullptr;
+    for (Tebik::Device *d : window->deviceManager()->devices()) {
+        if (window->deviceManager()->syncManagerFor(d))
+            monitored = d;
+    }
+    ASSERT_NE(monitored, nullptr) << "the demo devices have sync managers";
+    QWidget *first = window->openMonitoringWindow(monitored);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    first->close();
+    EXPECT_EQ(window->openMonitoringWindow(monitored), first) << "one window per device, raised again";
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(window->anyModuleWindowVisible());
+    first->close();
 }
 
 TEST_F(MainWindow, DemoStartListsTheDemoDevicesAndCountsHiddenRows)

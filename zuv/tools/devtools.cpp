@@ -1,0 +1,60 @@
+#include "zuv/tools/devtools.h"
+
+#include "tebik/preset/dpreset.h"
+#include "tebik/widgets/savefiledialog.h"
+#include "zuv/tools/devicecommbox.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+DevTools::DevTools(Tebik::DeviceCommunicator *communicator, Zuv::Mui::DesignerPresetModel *presetManager,
+                   QAbstractItemModel *deviceModel, QWidget *parent, Zuv::Mui::Vx4FirExportFunction exporter)
+    : QMainWindow(parent)
+    , mPresetManager(presetManager)
+    , mExporter(std::move(exporter))
+{
+    setWindowTitle(tr("Devtools"));
+    auto *frame = new QFrame(this);
+    auto *layout = new QVBoxLayout(frame);
+    mCommBox = new DeviceCommBox(communicator, presetManager, deviceModel);
+    layout->addWidget(mCommBox);
+    mExportButton = new QPushButton(tr("Export VX4 plain text..."), frame);
+    layout->addWidget(mExportButton);
+    setCentralWidget(frame);
+    mExportButton->setEnabled(mPresetManager && mExporter);
+    connect(mExportButton, &QPushButton::clicked, this, &DevTools::exportVx4Xml);
+}
+
+DevTools::~DevTools() = default;
+
+void DevTools::exportVx4Xml()
+{
+    if (!mPresetManager || !mExporter)
+        return;
+    QSettings settings;
+    const QString start =
+        settings.value(QLatin1String(ExportPathKey),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .toString();
+    const QString path = getSaveFileNameWithSuffix(this, tr("Export vx4 XML..."), start,
+                                                   QStringLiteral("VX4 FIR XML (*.xml)"));
+    if (path.isEmpty())
+        return;
+    settings.setValue(QLatin1String(ExportPathKey), path);
+    const QPointer<DevTools> self(this);
+    mPresetManager->schedulePresetWrite([self, path] {
+        if (!self)
+            return;
+        const Hmx::PresetAddr addr = self->mPresetManager->workingPresetAddr();
+        // Only a preset of the project's own list has a row to read back.
+        if (addr.object)
+            return;
+        const std::unique_ptr<Tebik::DPreset> preset = self->mPresetManager->projectPresetAt(addr.row, true);
+        if (preset)
+            self->mExporter(*preset, path, self->mPresetManager->signalFlowSim(), false);
+    });
+}

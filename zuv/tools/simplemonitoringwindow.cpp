@@ -1,0 +1,189 @@
+#include "zuv/tools/simplemonitoringwindow.h"
+
+#include "tebik/device/device.h"
+#include "tebik/preset/devicedata.h"
+#include "tebik/preset/devicetypeid.h"
+#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/ledindicator.h"
+#include "tebil/devconfig/devicetexts.h"
+#include "tebil/devices/synccategory.h"
+#include "zuv/tools/designerpresetmodel.h"
+#include "zuv/tools/devicemeterwidget.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace Zuv::Mui {
+
+SimpleMonitoringWindow::SimpleMonitoringWindow(Tebil::AbstractSyncManager *syncManager,
+                                               const Tebik::DeviceConfigRepo *configRepo,
+                                               const DeviceModelNamer *typeExpert, QWidget *parent)
+    : QDialog(parent)
+    , mSyncManager(syncManager)
+    , mConfigRepo(configRepo)
+    , mTypeExpert(typeExpert)
+{
+    buildForm();
+    updateTitle();
+    updateSelfDiagnostic();
+    dspReportDisplay->setHtml(dspReport(device()));
+    updateLinkState();
+    meteringWidget->setConfigRepo(mConfigRepo);
+    meteringWidget->setDevice(device());
+    connect(device(), &Tebik::Device::deviceDataChanged, this, &SimpleMonitoringWindow::refreshDeviceInfo);
+    connect(mSyncManager, &Tebil::AbstractSyncManager::linkStateChanged, this,
+            &SimpleMonitoringWindow::updateLinkState);
+    connect(device(), &Tebik::Device::onlineStateChanged, this, &SimpleMonitoringWindow::updateLinkState);
+}
+
+SimpleMonitoringWindow::~SimpleMonitoringWindow() = default;
+
+Tebik::Device *SimpleMonitoringWindow::device() const
+{
+    return mSyncManager->device();
+}
+
+void SimpleMonitoringWindow::buildForm()
+{
+    resize(400, 627);
+    auto *layout = new QVBoxLayout(this);
+    heading = new QLabel(QStringLiteral("<h2>Monitoring xyz</h2>"), this);
+    heading->setProperty("ziz4_style", tr("heading"));
+    layout->addWidget(heading);
+
+    auto *meters = new QGroupBox(tr("Meters"), this);
+    auto *metersLayout = new QVBoxLayout(meters);
+    meteringWidget = new DeviceMeterWidget(meters);
+    meteringWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    metersLayout->addWidget(meteringWidget);
+    layout->addWidget(meters);
+
+    auto *info = new QGroupBox(tr("Device Info"), this);
+    auto *grid = new QGridLayout(info);
+    grid->addWidget(new QLabel(tr("DSPs"), info), 0, 0, 1, 1);
+    grid->addWidget(new QLabel(tr("Link State"), info), 0, 2, 1, 2);
+    dspReportDisplay = new QTextBrowser(info);
+    dspReportDisplay->setSizePolicy(QSizePolicy::Expanding, dspReportDisplay->sizePolicy().verticalPolicy());
+    grid->addWidget(dspReportDisplay, 1, 0, 3, 2);
+    linkStateLed = new Tebik::LedIndicator(info);
+    linkStateLed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    linkStateLed->setMinimumSize(24, 24);
+    grid->addWidget(linkStateLed, 1, 2, 1, 1);
+    linkStateDisplay = new QLineEdit(info);
+    linkStateDisplay->setReadOnly(true);
+    grid->addWidget(linkStateDisplay, 1, 3, 1, 1);
+    grid->addWidget(new QLabel(tr("Self Diagnostic"), info), 2, 2, 1, 2);
+    diagnosticDisplay = new QTextBrowser(info);
+    diagnosticDisplay->setSizePolicy(QSizePolicy::Expanding, diagnosticDisplay->sizePolicy().verticalPolicy());
+    grid->addWidget(diagnosticDisplay, 3, 2, 1, 2);
+    layout->addWidget(info);
+}
+
+void SimpleMonitoringWindow::updateTitle()
+{
+    const QString title = tr("Monitoring: %1").arg(device()->name());
+    setWindowTitle(title);
+    // The name is the user's text: it must not restyle the heading.
+    heading->setText(QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped()));
+}
+
+void SimpleMonitoringWindow::updateSelfDiagnostic()
+{
+    const QStringList problems = Tebil::presetLibraryProblems(device());
+    if (problems.isEmpty()) {
+        diagnosticDisplay->setHtml(tr("Device self diagnostic reports no errors"));
+    } else {
+        QString html = QStringLiteral("<ul>");
+        for (const QString &p : problems)
+            html += QStringLiteral("<li>") + p + QStringLiteral("</li>");
+        diagnosticDisplay->setHtml(html + QStringLiteral("</ul>"));
+    }
+    Tebik::setStyleFlag(diagnosticDisplay, "isAlert", !problems.isEmpty(), false);
+}
+
+void SimpleMonitoringWindow::updateLinkState()
+{
+    const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    const auto show = [this](const QColor &colour, const QString &text) {
+        linkStateLed->setBrush(QBrush(colour, Qt::SolidPattern));
+        linkStateDisplay->setText(text);
+    };
+    if (!device()->allComponentsOnline()) {
+        show(style ? style->meterBackground() : QColor(), tr("Offline"));
+        return;
+    }
+    switch (mSyncManager->overallLinkState()) {
+    case Tebil::AbstractSyncManager::InSync:
+        show(style ? style->linkIndicatorInSync() : QColor(), tr("Connected"));
+        break;
+    case Tebil::AbstractSyncManager::Syncing:
+        show(style ? style->linkIndicatorSyncing() : QColor(), tr("Communicating..."));
+        break;
+    case Tebil::AbstractSyncManager::OutOfSync:
+        show(style ? style->linkIndicatorOutOfSync() : QColor(), tr("Communication Problems"));
+        break;
+    case Tebil::AbstractSyncManager::Unreadable:
+        show(style ? style->linkIndicatorOutOfSync() : QColor(), tr("State Unreadable"));
+        break;
+    }
+}
+
+void SimpleMonitoringWindow::refreshDeviceInfo()
+{
+    updateTitle();
+    updateSelfDiagnostic();
+    dspReportDisplay->setHtml(dspReport(device()));
+}
+
+QString SimpleMonitoringWindow::dspReport(const Tebik::Device *device) const
+{
+    const Tebik::DeviceData data = device->deviceData();
+    const QByteArrayList entries = device->descriptionEntries();
+    const QString model = mTypeExpert ? mTypeExpert->modelName(device, false) : QStringLiteral("-- unknown --");
+    QString html = tr("<strong>Device Model</strong>: %1<br/>").arg(model.toHtmlEscaped());
+    const bool consistent = data.hasConsistentFirmware();
+    html += tr("<strong>Firmware</strong>: %1<br/>")
+                .arg(consistent ? data.firmwareVersion().toString() : QStringLiteral("inconsistent"));
+    const int claimed = data.channelCount();
+    if (claimed == 0)
+        return html;
+    if (data.size() != claimed)
+        return html + QStringLiteral("<p>Mismatch of component count: %1 claimed, %2 found</p>").arg(claimed).arg(data.size());
+    if (entries.size() != claimed)
+        return html + QStringLiteral("<p>Mismatch of component count (2): %1 claimed, %2 found</p>")
+                          .arg(claimed)
+                          .arg(entries.size());
+    html += QStringLiteral("<h3>%1 DSPs:</h3><ol>").arg(data.size());
+    for (int i = 0; i < data.size(); ++i) {
+        const Tebik::DeviceData block = data.component(i);
+        html += QStringLiteral("<li>")
+            + Tebik::formatDeviceTypeId(block.vendorId(), block.deviceTypeId(),
+                                        Tebik::DeviceData::componentTypeWord(entries, i));
+        const QString name = Tebik::DeviceData::componentName(entries, i);
+        if (!name.isEmpty())
+            html += QStringLiteral(" (") + name.toHtmlEscaped() + QStringLiteral(")");
+        if (!consistent)
+            html += QStringLiteral(", FW: ") + block.firmwareVersion().toString();
+        html += QStringLiteral("</li>");
+    }
+    return html + QStringLiteral("</ol>");
+}
+
+void SimpleMonitoringWindow::showEvent(QShowEvent *event)
+{
+    mMonitoringHold = Tebil::SyncCategoryHold({Tebil::SyncCategory::Monitoring}, mSyncManager);
+    QDialog::showEvent(event);
+}
+
+void SimpleMonitoringWindow::hideEvent(QHideEvent *event)
+{
+    mMonitoringHold = Tebil::SyncCategoryHold();
+    QDialog::hideEvent(event);
+}
+
+} // namespace Zuv::Mui
