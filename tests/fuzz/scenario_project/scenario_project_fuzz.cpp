@@ -1,0 +1,73 @@
+// A project file of the array designer: the bytes are judged by a read-only
+// probe (file state, summary) and loaded into a working database, which must
+// keep its previous scenario whenever the load fails.
+
+#include "fuzzsupport.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/scenario/scenariodbmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Tebil;
+
+namespace {
+
+// Keeps one run fast; a real file's pages are of this order.
+constexpr size_t kMaxFileSize = 256 * 1024;
+
+int deviceCount(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT COUNT(*) FROM device;")) && query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ZuvFuzz::initGui();
+    if (size > kMaxFileSize)
+        return 0;
+    static QTemporaryDir *dir = new QTemporaryDir;
+    // Made once and kept for the whole run, like the application's own database.
+    static ScenarioConfiguration *configuration = [] {
+        for (const char *folder : {"install/presetlib", "install/demo-projects", "install/power_amp_library", "data"})
+            QDir(dir->path()).mkpath(QString::fromLatin1(folder));
+        return new ScenarioConfiguration(&ZuvFuzz::repository(), QDir(dir->filePath(QStringLiteral("data"))),
+                                         QDir(dir->filePath(QStringLiteral("install"))));
+    }();
+    static ScenarioDbManager *working = ScenarioDbManager::createWorkingDb(*configuration).release();
+
+    const QString path = dir->filePath(QStringLiteral("fuzz.tvp"));
+    QFile::remove(path);
+    {
+        QFile file(path);
+        ZuvFuzz::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file writable");
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+
+    {
+        const ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*working, path);
+        probe->fileState();
+        probe->summaryHtml();
+        probe->fileVersion();
+    }
+
+    working->clearProject();
+    working->scenario()->setName(QStringLiteral("Before"));
+    if (!working->loadFrom(path)) {
+        ZuvFuzz::check(working->scenario()->name() == QLatin1String("Before"), "a failed load keeps the name");
+        ZuvFuzz::check(deviceCount(working->database()) == 1, "a failed load keeps the devices");
+    }
+    ZuvFuzz::check(working->fileState() != ScenarioDbManager::NotOpen, "the working database stays open");
+    // A load leaves no transaction behind: another one can start.
+    ZuvFuzz::check(working->database().transaction(), "no transaction left open");
+    working->database().rollback();
+    return 0;
+}
