@@ -176,9 +176,9 @@ QList<const DeviceSyncer *> DeviceWatcher::syncers() const
 
 // --- channel queries
 
-int DeviceWatcher::delaySamples(const Tebik::TIAddr &channel) const
+void DeviceWatcher::forEachActiveControl(const Tebik::TIAddr &channel, std::initializer_list<CusConCtlType> kinds,
+                                         const ActiveControlVisitor &visit) const
 {
-    int samples = 0;
     const QList<const DeviceSyncer *> all = syncers();
     for (const DeviceSyncer *syncer : all) {
         if (!hasUsableDefinition(*syncer))
@@ -190,14 +190,23 @@ int DeviceWatcher::delaySamples(const Tebik::TIAddr &channel) const
         for (size_t p = 0; p < definition.controls.size(); ++p) {
             const Tebik::CusConCtlDefinition &control = definition.controls[p];
             // A value list shorter than the definition has nothing for the missing positions.
-            if (control.type != CusConCtlType::Delay || int(p) >= values.ctlValues.size())
+            if (std::find(kinds.begin(), kinds.end(), control.type) == kinds.end() || int(p) >= values.ctlValues.size())
                 continue;
             const int n = control.countAddressMatches(mDevice, channel);
             const Tebik::CusConValue &value = values.ctlValues.at(int(p));
             if (n > 0 && !value.isBypass)
-                samples += n * value.value.toInt();
+                visit(control, n, value);
         }
     }
+}
+
+int DeviceWatcher::delaySamples(const Tebik::TIAddr &channel) const
+{
+    int samples = 0;
+    forEachActiveControl(channel, {CusConCtlType::Delay},
+                         [&](const Tebik::CusConCtlDefinition &, int n, const Tebik::CusConValue &value) {
+                             samples += n * value.value.toInt();
+                         });
     return samples;
 }
 
@@ -205,32 +214,16 @@ std::pair<bool, double> DeviceWatcher::gainAndMute(const Tebik::TIAddr &channel)
 {
     bool muted = false;
     double gain = 0.0;
-    const QList<const DeviceSyncer *> all = syncers();
-    for (const DeviceSyncer *syncer : all) {
-        if (!hasUsableDefinition(*syncer))
-            continue;
-        const Tebik::CusConValues values = syncer->valuesOnDevice(mDevice);
-        if (values.isBypass || values.ctlValues.isEmpty())
-            continue;
-        const Tebik::CusConDefinition &definition = syncer->definition();
-        for (size_t p = 0; p < definition.controls.size(); ++p) {
-            const Tebik::CusConCtlDefinition &control = definition.controls[p];
-            const bool isLevel = control.type == CusConCtlType::Gain || control.type == CusConCtlType::Mute;
-            if (!isLevel || int(p) >= values.ctlValues.size())
-                continue;
-            const int n = control.countAddressMatches(mDevice, channel);
-            const Tebik::CusConValue &value = values.ctlValues.at(int(p));
-            if (n == 0 || value.isBypass)
-                continue;
-            if (control.type == CusConCtlType::Mute) {
-                muted = muted || isMuted(value.value);
-            } else {
-                const auto gainValue = value.value.value<Tebik::CusConGainValue>();
-                gain += n * gainValue.gain;
-                muted = muted || gainValue.isMute;
-            }
-        }
-    }
+    forEachActiveControl(channel, {CusConCtlType::Gain, CusConCtlType::Mute},
+                         [&](const Tebik::CusConCtlDefinition &control, int n, const Tebik::CusConValue &value) {
+                             if (control.type == CusConCtlType::Mute) {
+                                 muted = muted || isMuted(value.value);
+                             } else {
+                                 const auto gainValue = value.value.value<Tebik::CusConGainValue>();
+                                 gain += n * gainValue.gain;
+                                 muted = muted || gainValue.isMute;
+                             }
+                         });
     return {muted, gain};
 }
 

@@ -12,11 +12,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 
 namespace Tebik {
+struct CusConCtlDefinition;
+struct CusConValue;
 class Device;
 class SerialFilter;
 } // namespace Tebik
@@ -109,6 +112,11 @@ private:
     };
 
     QList<const DeviceSyncer *> syncers() const;
+    //! A control of one of the kinds that acts on the channel n times, with its value, not bypassed.
+    using ActiveControlVisitor =
+        std::function<void(const Tebik::CusConCtlDefinition &control, int n, const Tebik::CusConValue &value)>;
+    void forEachActiveControl(const Tebik::TIAddr &channel, std::initializer_list<Tebik::CusConCtlType> kinds,
+                              const ActiveControlVisitor &visit) const;
     bool isControlled(const CusValueAddress &ref, const Tebik::TIAddr &channel,
                       std::initializer_list<Tebik::CusConCtlType> kinds) const;
     void watch(const QByteArray &cusConId, DeviceSyncer *syncer);

@@ -211,8 +211,9 @@ TEST_F(Channels, AnswerWhatTheControllersDoToEachChannel)
         EXPECT_EQ(watcher->usedEqBands(c.channel), c.usedBands) << where.toStdString();
         const std::unique_ptr<Tebik::SerialFilter> filter = watcher->eqFilter(c.channel);
         EXPECT_EQ(filter != nullptr, c.bands > 0) << where.toStdString();
-        if (filter)
+        if (filter) {
             EXPECT_EQ(int(filter->children().size()), c.activeBands) << where.toStdString();
+        }
     }
 
     // The bands of input 3 in order: mix's two bands twice (4 dB), then side's (-2 dB).
