@@ -5,6 +5,7 @@
 
 #include "tebil/scenario/deviceports.h"
 #include "tebil/scenario/scenariomodels.h"
+#include "tebil/scenario/virtualmatrixobject.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/dcruniversal.h"
@@ -77,6 +78,8 @@ Tebil::AbstractPersistentObjectsModel::ObjectHandle DevicesModel::createObjectFr
     switch (row.value(1).toInt()) {
     case 1:
         return makeHandle(new SpeakerSystem(this, row));
+    case 2:
+        return makeHandle(new Tebil::VirtualMatrixObject(this, row));
     case 4:
         return makeHandle(new Amplifier2(this, row));
     default:
@@ -129,9 +132,11 @@ int World::addDevice(int category, const QString &name, const QVariantMap &dsp)
     QSqlQuery query(manager->database());
     QVariant dspId;
     if (!dsp.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < dsp.size(); ++i)
+            marks << QStringLiteral("?");
         query.prepare(QStringLiteral("INSERT INTO dsp (%1) VALUES (%2);")
-                          .arg(dsp.keys().join(QStringLiteral(", ")),
-                               QStringList(dsp.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+                          .arg(dsp.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         for (const QVariant &value : dsp)
             query.addBindValue(value);
         EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
