@@ -5,6 +5,8 @@
 #include "tebil/db/dbfilefunctions.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/dabcusconmodels.h"
+#include "tebil/scenario/listenerobjectsmodel.h"
 #include "tebil/scenario/presetssystemmodel.h"
 #include "tebil/scenario/scenario.h"
 #include "tebil/scenario/scenariosimulation.h"
@@ -148,7 +150,10 @@ ScenarioDbManager::~ScenarioDbManager()
     mScenario = nullptr;
     mChangeScheduler = nullptr;
     mPresetsModel = nullptr;
+    mListenerObjectsModel = nullptr;
     mAutoEqsModel = nullptr;
+    mCusConModel = nullptr;
+    mCusConCtlModel = nullptr;
     mSignalFilter = nullptr;
     mSimulation = nullptr;
     mDatabase.close();
@@ -279,7 +284,11 @@ void ScenarioDbManager::createModels()
             Q_EMIT summaryChanged();
     });
     mPresetsModel = new PresetsSystemModel(mConfigRepo, this);
+    mListenerObjectsModel = new ListenerObjectsModel(this);
     mAutoEqsModel = new AutoEqsModel(this);
+    // The controls come first: each controller reads its controls from their model.
+    mCusConCtlModel = new DabCusConCtlModel(this);
+    mCusConModel = new DabCusConModel(this, mCusConCtlModel);
     // The device-spec, devices and routing models are made here as they join,
     // in this order: device specs before presets, devices after the listener
     // objects, routing after the devices.
@@ -293,15 +302,26 @@ void ScenarioDbManager::createModels()
 
     const auto emitUserChange = [this]() { Q_EMIT userChange(); };
     const auto emitSummaryChange = [this]() { Q_EMIT summaryChanged(); };
-    for (AbstractPersistentObjectsModel *model :
-         std::initializer_list<AbstractPersistentObjectsModel *>{mPresetsModel, mAutoEqsModel}) {
+    for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
+             mPresetsModel, mListenerObjectsModel, mAutoEqsModel, mCusConModel, mCusConCtlModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsRemoved, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsMoved, this, emitUserChange);
         connect(model, &AbstractPersistentObjectsModel::objectChanged, this, emitUserChange);
     }
-    connect(mPresetsModel, &QAbstractItemModel::rowsInserted, this, emitSummaryChange);
-    connect(mPresetsModel, &QAbstractItemModel::rowsRemoved, this, emitSummaryChange);
+    for (AbstractPersistentObjectsModel *model :
+         std::initializer_list<AbstractPersistentObjectsModel *>{mPresetsModel, mListenerObjectsModel}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, emitSummaryChange);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, emitSummaryChange);
+    }
+    // The beam-steered systems learn of a removed audience area here once the
+    // devices model joins; the automatic EQs that named the object re-read
+    // their rows, which the database has given a NULL listener object.
+    connect(mListenerObjectsModel, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
+            [this](AbstractPersistentObject *object) {
+                if (qobject_cast<ListenerObject *>(object))
+                    mAutoEqsModel->listenerObjectRemoved(object->id());
+            });
     // A removed preset also makes the device-spec model re-select and the
     // devices forget it as their local preset, once those models join.
 }
@@ -332,7 +352,12 @@ void ScenarioDbManager::reloadModels()
         // Device specs (from version 12) come first, devices and routing
         // after the listener objects, once their models join.
         mPresetsModel->loadAll();
+        mListenerObjectsModel->loadAll();
         mAutoEqsModel->loadAll();
+        if (fileVersion() >= 20) {
+            mCusConModel->loadAll();
+            mCusConCtlModel->loadAll();
+        }
     } catch (...) {
         mLoading = false;
         setReloadingModels(false);
@@ -600,8 +625,10 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
     // A probe of a too-new file holds the scenario row only.
     if (!mObjectsLoaded)
         return fileResult;
-    // Missing speaker or DSP definitions and the devices' consistency are
-    // checked here once the devices model joins.
+    // Missing speaker or DSP definitions, and the devices' consistency before
+    // the areas', are checked here once the devices model joins.
+    if (!mListenerObjectsModel->allAreasComplete() || !mCusConCtlModel->allConsistent())
+        return Invalid;
     if (!mPresetsModel->virtualMatrixConsistent())
         return InconsistentVirtualMatrix;
     // Amplifier presets against their definitions and the routing are
@@ -624,13 +651,12 @@ QString ScenarioDbManager::summaryHtml() const
     int areas = 0;
     int presets = 0;
     if (mObjectsLoaded) {
-        // Counted from the rows the object classes are chosen by: category 1
-        // makes a loudspeaker system, 0 a first-generation amplifier, object
-        // types 1 to 5 an audience area; every preset but the virtual matrix's.
+        // Until the devices model joins, the devices are counted from the rows
+        // their classes are chosen by: category 1 makes a loudspeaker system,
+        // 0 a first-generation amplifier.
         systems = count(mDatabase, QStringLiteral("SELECT COUNT(*) FROM device WHERE category = 1;"));
         amplifiers = count(mDatabase, QStringLiteral("SELECT COUNT(*) FROM device WHERE category = 0;"));
-        areas = count(mDatabase,
-                      QStringLiteral("SELECT COUNT(*) FROM listener_object WHERE object_type BETWEEN 1 AND 5;"));
+        areas = mListenerObjectsModel->listenerAreaCount();
         presets = mPresetsModel->presetCount();
     }
     QStringList parts;

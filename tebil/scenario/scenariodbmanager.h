@@ -21,7 +21,10 @@ class DeviceConfigRepo;
 namespace Tebil {
 
 class AutoEqsModel;
+class DabCusConCtlModel;
+class DabCusConModel;
 class DspLibrary;
+class ListenerObjectsModel;
 class PresetsSystemModel;
 class Scenario;
 class ScenarioSimulation;
@@ -149,7 +152,10 @@ public:
     const Tebik::DeviceConfigRepo *configRepo() const { return mConfigRepo; }
     SpeakerLibrary *speakerLibrary() const { return mSpeakerLibrary; }
     PresetsSystemModel *presetsModel() const { return mPresetsModel; }
+    ListenerObjectsModel *listenerObjectsModel() const { return mListenerObjectsModel; }
     AutoEqsModel *autoEqsModel() const { return mAutoEqsModel; }
+    DabCusConModel *cusConModel() const { return mCusConModel; }
+    DabCusConCtlModel *cusConCtlModel() const { return mCusConCtlModel; }
     //! Made by the registered simulation factory; null without one.
     QObject *signalFilter() const { return mSignalFilter; }
     ScenarioSimulation *simulation() const { return mSimulation; }
@@ -187,7 +193,10 @@ private:
     // order of their references, fileState asks them for consistency,
     // summaryHtml counts their objects.
     PresetsSystemModel *mPresetsModel = nullptr;
+    ListenerObjectsModel *mListenerObjectsModel = nullptr;
     AutoEqsModel *mAutoEqsModel = nullptr;
+    DabCusConModel *mCusConModel = nullptr;
+    DabCusConCtlModel *mCusConCtlModel = nullptr;
     QObject *mSignalFilter = nullptr;
     ScenarioSimulation *mSimulation = nullptr;
     DspLibrary *mDspLibrary;
