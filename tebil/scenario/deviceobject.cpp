@@ -3,17 +3,27 @@
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/deviceports.h"
+#include "tebil/scenario/presetaddresssets.h"
+#include "tebil/scenario/presetobject.h"
+#include "tebil/scenario/presetssystemmodel.h"
 #include "tebil/scenario/scenariodbmanager.h"
 #include "tebil/scenario/scenariofile.h"
 #include "tebil/scenario/scenariomodels.h"
+#include "tebil/speakerdefs/amp2globalpresetlib.h"
 #include "tebil/speakerdefs/dsplibrary.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 
+#include "tebik/preset/devicetypeconstants.h"
 #include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/dpreset.h"
 
 #include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlField>
 #include <QSqlQuery>
+
+#include <stdexcept>
 
 namespace Tebil {
 
@@ -328,7 +338,9 @@ QStringList DeviceObject::dependentColumns(const QString &column)
 
 void DeviceObject::aboutToSetValue(const QString &column, const QVariant &value)
 {
-    if (column == QLatin1String("dsp.local_preset_id")) {
+    if (column == QLatin1String("dsp.user_preset")) {
+        updatePresetModified();
+    } else if (column == QLatin1String("dsp.local_preset_id")) {
         qDebug() << "Setting" << column << "to" << value;
         if (mIsPresetModified) {
             mIsPresetModified = false;
@@ -353,6 +365,122 @@ QStringList formatAngleList(const QList<double> &angles, const QLocale &locale)
     for (double angle : angles)
         labels << QStringLiteral("%1°").arg(locale.toString(angle, 'f', 1));
     return labels;
+}
+
+} // namespace Tebil
+
+namespace Tebil {
+
+PresetRef DeviceObject::lpRef()
+{
+    const QVariant localId = value(QStringLiteral("dsp.local_preset_id"));
+    if (!localId.isNull()) {
+        ScenarioDbManager *manager = scenarioManagerOf(this);
+        PresetsSystemModel *presets = manager ? manager->presetsModel() : nullptr;
+        if (!presets)
+            return PresetRef();
+        return PresetRef(qobject_cast<PresetObject *>(presets->objectAt(presets->rowOfId(localId.toInt()))));
+    }
+
+    const QJsonObject stored =
+        QJsonDocument::fromJson(value(QStringLiteral("dsp.factory_preset_ref")).toString().toUtf8()).object();
+    if (stored.isEmpty())
+        return PresetRef();
+    const Tebik::DeviceSpecMini type = typeId();
+    ScenarioDbManager *manager = scenarioManagerOf(this);
+    const SpeakerLibrary *speakers = manager ? manager->speakerLibrary() : nullptr;
+    const Amp2GlobalPresetLib *library = speakers ? speakers->extraPresetLib(Tebik::genericPresetLibName, type)
+                                                  : nullptr;
+    if (!library) {
+        qWarning() << "lpRef: amp2GlobalPresetLib not found for" << type.toString();
+        return PresetRef();
+    }
+    const int version = stored.value(QStringLiteral("version")).toInt(0);
+    const int position = stored.value(QStringLiteral("pos")).toInt(0);
+    if (version != library->version()) {
+        qWarning() << "lpRef: ignoring ref because version mismatch" << version << "<->" << library->version();
+        return PresetRef();
+    }
+    return PresetRef(library, position);
+}
+
+void DeviceObject::setPresetRef(const PresetRef &ref)
+{
+    const PresetRef::Kind kind = ref.kind();
+    Tebik::DPreset *own = dspPreset();
+    const Tebik::DPreset *offered = nullptr;
+    try {
+        offered = ref.preset();
+    } catch (const std::out_of_range &) {
+        offered = nullptr;
+    }
+    // Callers offer only references to presets on devices that hold one; anything
+    // else is refused before the device changes.
+    if (!offered)
+        throw PresetVerificationError(QStringLiteral("The reference designates no preset."));
+    if (!own)
+        throw PresetVerificationError(QStringLiteral("The device holds no preset."));
+    const QString rejection = verifyPreset(offered);
+    if (!rejection.isEmpty())
+        throw PresetVerificationError(rejection);
+
+    own->assign(*offered, true);
+    if (kind != PresetRef::LocalPreset) {
+        setValue(QStringLiteral("dsp.local_preset_id"), QVariant());
+        setValue(QStringLiteral("dsp.factory_preset_ref"),
+                 QString::fromUtf8(QJsonDocument(ref.toJson()).toJson(QJsonDocument::Compact)));
+    } else {
+        setValue(QStringLiteral("dsp.local_preset_id"), ref.localPreset()->id());
+        setValue(QStringLiteral("dsp.factory_preset_ref"), QVariant());
+    }
+    presetRefChanged();
+}
+
+void DeviceObject::clearPresetRef()
+{
+    setValue(QStringLiteral("dsp.local_preset_id"), QVariant());
+    setValue(QStringLiteral("dsp.factory_preset_ref"), QVariant());
+}
+
+void DeviceObject::forgetLocalPreset(PresetObject *preset)
+{
+    const PresetRef ref = lpRef();
+    if (preset && ref.kind() == PresetRef::LocalPreset && ref.localPreset() == preset)
+        storeValue(QStringLiteral("dsp.local_preset_id"), QVariant());
+}
+
+void DeviceObject::storePresetInLocalPreset()
+{
+    PresetObject *local = lpRef().localPreset();
+    Tebik::DPreset *own = dspPreset();
+    if (!local || !own || !local->preset()) {
+        qWarning() << "storePresetInLocalPreset: no local preset to store the preset of" << name() << "into";
+        return;
+    }
+    local->preset()->assign(*own, true);
+    local->setDeviceSpec(deviceIdentity());
+    updatePresetModified();
+}
+
+void DeviceObject::updatePresetModified()
+{
+    Tebik::DPreset *own = dspPreset();
+    const PresetRef ref = lpRef();
+    bool modified = true;
+    if (own && ref.kind() != PresetRef::NoPreset) {
+        try {
+            const Tebik::DPreset *referenced = ref.preset();
+            modified = !referenced || !Dad::presetCompatibility(*own, *referenced);
+        } catch (const std::out_of_range &) {
+            // A stored position beyond the library designates no preset.
+            modified = true;
+        }
+    }
+    if (modified == mIsPresetModified)
+        return;
+    mIsPresetModified = modified;
+    Q_EMIT somethingChanged(QStringLiteral("calc.is_preset_modified"));
+    Q_EMIT isPresetModifiedChanged();
 }
 
 } // namespace Tebil

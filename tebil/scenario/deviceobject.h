@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebil/db/abstractpersistentobject.h"
+#include "tebil/scenario/presetref.h"
 #include "tebil/speakerdefs/deviceidentity.h"
 #include "tebil/speakerdefs/scenarioobjectinterfaces.h"
 
@@ -112,6 +113,21 @@ public:
     void setDabCoord(const QPoint &point);
     bool hasDab();
     bool isPresetModified() const { return mIsPresetModified; }
+
+    //! The stored reference; a library reference only when the installed library has the stored version.
+    PresetRef lpRef();
+    /*!
+     * Takes the referenced preset over and stores the reference. Throws
+     * PresetVerificationError, and changes nothing then, when the device
+     * refuses the preset, holds no preset itself or the reference designates none.
+     */
+    void setPresetRef(const PresetRef &ref);
+    void clearPresetRef();
+    //! Drops a reference to a preset object that is being deleted, from the cache alone.
+    void forgetLocalPreset(PresetObject *preset);
+    //! Saves the device's preset and identity into the local preset it refers to; nothing without one.
+    void storePresetInLocalPreset();
+    void updatePresetModified();
 
 
 Q_SIGNALS:

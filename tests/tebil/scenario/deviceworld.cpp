@@ -1,19 +1,28 @@
 #include "deviceworld.h"
 
+#include "archivefixture.h"
 #include "scenariodbfixture.h"
 #include "speakersystemfixture.h"
 
 #include "tebil/scenario/deviceports.h"
+#include "tebil/scenario/presetobject.h"
+#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/speakerdefs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/speakerlibrary.h"
 #include "tebil/scenario/scenariomodels.h"
 #include "tebil/scenario/virtualmatrixobject.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
+#include "tebik/preset/devicetypeconstants.h"
+#include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/treeitem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -50,6 +59,11 @@ QList<Tebil::InputChannelRef> Amplifier2::inputChannelsOfPort(const QString &out
 Tebik::DPreset *Amplifier2::inputPreset(const Tebik::TIAddr &)
 {
     return dspPreset();
+}
+
+QString Amplifier2::verifyPreset(const Tebik::DPreset *)
+{
+    return mDevices->rejections.value(id());
 }
 
 SpeakerSystem::SpeakerSystem(DevicesModel *model, const QSqlRecord &record)
@@ -93,8 +107,11 @@ World::World()
     for (const char *folder : {"presetlib", "demo-projects", "power_amp_library"})
         QDir(installation.path()).mkpath(QString::fromLatin1(folder));
     QDir(appData.path()).mkpath(QStringLiteral("speaker_library"));
-    configuration = std::make_unique<Tebil::ScenarioConfiguration>(&ScenarioDbTest::repository(),
-                                                                   QDir(appData.path()), QDir(installation.path()));
+    // The global preset library is taken only from the built-in folder.
+    QDir(installation.path()).mkpath(QStringLiteral("speaker_library"));
+    configuration = std::make_unique<Tebil::ScenarioConfiguration>(
+        &ScenarioDbTest::repository(), QDir(appData.path()), QDir(installation.path()), nullptr,
+        QDir(installation.path()).filePath(QStringLiteral("speaker_library")));
     manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
     devices = new DevicesModel(manager.get());
     devices->loadAll();
@@ -152,10 +169,48 @@ int World::addDevice(int category, const QString &name, const QVariantMap &dsp)
     return id;
 }
 
+std::unique_ptr<Tebik::DPreset> World::amplifier2Preset()
+{
+    const Tebik::DeviceSpecMini type{4, Tebik::DeviceTypeId(176), {1}};
+    return Tebil::createDefaultPresetForType(&ScenarioDbTest::repository(), type);
+}
+
+const Tebil::Amp2GlobalPresetLib *World::installGlobalPresetLib(int version, int presetCount)
+{
+    QJsonObject descriptor = ArchiveFixture::minimalDescriptor(Tebik::genericPresetLibName);
+    descriptor["extra_preset_libs"] = QJsonArray{
+        QJsonObject{{"dsp_type_id", 176}, {"index_file", "lib/index.json"}, {"model_ids", QJsonArray{1}}}};
+    QList<ArchiveFixture::Entry> files;
+    for (int i = 0; i < presetCount; ++i)
+        files << ArchiveFixture::Entry{QStringLiteral("p%1.xml").arg(i),
+                                       ArchiveFixture::modulePresetXml(QStringLiteral("P%1").arg(i))};
+    QList<ArchiveFixture::Entry> entries{ArchiveFixture::presetLibIndex(QStringLiteral("lib/index.json"), version, files)};
+    for (const auto &file : files)
+        entries << ArchiveFixture::Entry{QStringLiteral("lib/") + file.first, file.second};
+    const QString path = QDir(installation.path()).filePath(QStringLiteral("speaker_library/generic.tvsd"));
+    ArchiveFixture::writeArchive(path, descriptor, entries);
+    configuration->speakerLibraryModel()->reload();
+    return manager->speakerLibrary()->extraPresetLib(Tebik::genericPresetLibName,
+                                                     Tebik::DeviceSpecMini{4, Tebik::DeviceTypeId(176), {1}});
+}
+
+Tebil::PresetObject *World::addPreset(int id, const QString &name, const Tebik::DPreset &preset)
+{
+    QSqlQuery query(manager->database());
+    query.prepare(QStringLiteral("INSERT INTO preset (id, name, xml) VALUES (?, ?, ?);"));
+    query.addBindValue(id);
+    query.addBindValue(name);
+    query.addBindValue(QString::fromUtf8(Tebik::presetToXml(preset)));
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    manager->presetsModel()->reload();
+    Tebil::PresetsSystemModel *presets = manager->presetsModel();
+    return qobject_cast<Tebil::PresetObject *>(presets->objectAt(presets->rowOfId(id)));
+}
+
 int World::addAmplifier2(const QString &name, const QList<int> &inputTypes, const QList<int> &outputInputRefs)
 {
     const Tebik::DeviceSpecMini type{4, Tebik::DeviceTypeId(176), {1}};
-    std::unique_ptr<Tebik::DPreset> preset = Tebil::createDefaultPresetForType(&ScenarioDbTest::repository(), type);
+    std::unique_ptr<Tebik::DPreset> preset = amplifier2Preset();
     Tebik::TreeItem *device = preset->deviceItem();
     device->setChildCount(QStringLiteral("input"), inputTypes.size());
     device->setChildCount(QStringLiteral("output"), outputInputRefs.size());

@@ -28,6 +28,11 @@ namespace SpeakerSystemFixture {
 class Library;
 }
 
+namespace Tebil {
+class Amp2GlobalPresetLib;
+class PresetObject;
+} // namespace Tebil
+
 namespace DeviceWorld {
 
 class DevicesModel;
@@ -45,6 +50,10 @@ public:
     Tebik::DPreset *dspPreset() override;
     QList<Tebil::InputChannelRef> inputChannelsOfPort(const QString &outPortId) override;
     Tebik::DPreset *inputPreset(const Tebik::TIAddr &input) override;
+    QString verifyPreset(const Tebik::DPreset *preset) override;
+    void presetRefChanged() override { ++refChanges; }
+
+    int refChanges = 0;
 
 private:
     DevicesModel *mDevices;
@@ -77,6 +86,8 @@ public:
 
     std::map<int, std::unique_ptr<Tebik::DPreset>> presets;
     QHash<int, Tebil::DeviceIdentity> identities;
+    //! What an amplifier of the id answers when offered a preset.
+    QHash<int, QString> rejections;
 
 protected:
     ObjectHandle createObjectFromRecord(const QSqlRecord &row) override;
@@ -98,6 +109,13 @@ protected:
     //! An amplifier of vendor 4, type 176, model 1 whose preset has the outputs fed by the inputs of these types.
     int addAmplifier2(const QString &name, const QList<int> &inputTypes, const QList<int> &outputInputRefs);
     int addSystem(const QString &name, const Tebil::DeviceIdentity &identity);
+    //! Installs DSD "generic.preset_lib" with a global preset library of that version for type 176,
+    //! model 1 holding presets named "P0" ...; returns the library.
+    const Tebil::Amp2GlobalPresetLib *installGlobalPresetLib(int version, int presetCount);
+    //! Adds a preset row holding the amplifier preset XML with the name, and reloads the presets model.
+    Tebil::PresetObject *addPreset(int id, const QString &name, const Tebik::DPreset &preset);
+    //! A default preset of the second-generation amplifier.
+    static std::unique_ptr<Tebik::DPreset> amplifier2Preset();
     //! Inserts a route without reloading.
     void route(int outDevice, const QString &outPort, int inDevice, const QString &inPort);
     void exec(const QString &sql) const;
