@@ -191,6 +191,21 @@ TEST_F(DeviceObjectTest, DeletingADeviceDropsRoutesIntoItAndRepointsRoutesOutOfI
     EXPECT_EQ(routing->rowCount(), 2);
 }
 
+TEST_F(DeviceObjectTest, TypedListsHoldTheDevicesOfAClassInRowOrder)
+{
+    const int amp = addAmplifier2(QStringLiteral("Amp"), {3}, {0});
+    const int group = addDevice(3, QStringLiteral("Group"));
+    const int second = addAmplifier2(QStringLiteral("Second"), {3}, {0});
+    EXPECT_EQ(devices->objectsOf<Tebil::AmplifierGenericObject>(),
+              (QList<Tebil::AmplifierGenericObject *>{qobject_cast<Tebil::AmplifierGenericObject *>(device(amp)),
+                                                      qobject_cast<Tebil::AmplifierGenericObject *>(device(second))}));
+    EXPECT_EQ(devices->objectsOf<DeviceObject>(), (QList<DeviceObject *>{device(1), device(amp), device(group),
+                                                                         device(second)}));
+    EXPECT_TRUE(devices->objectsOf<Tebil::LoudspeakerSystemObject>().isEmpty());
+    EXPECT_TRUE(device(1)->isReadOnly());
+    EXPECT_FALSE(device(1)->isRemovable());
+}
+
 TEST(DeviceObjectOldFile, AFileBeforeVersion20HasNoDabRows)
 {
     const DbTest::TempDb file;
