@@ -361,8 +361,10 @@ void ScenarioDbManager::reloadModels()
     } catch (...) {
         mLoading = false;
         setReloadingModels(false);
+        mReloadFailed = true;
         throw;
     }
+    mReloadFailed = false;
     mObjectsLoaded = true;
     mLoading = false;
     setReloadingModels(false);
@@ -622,6 +624,8 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
     const FileState fileResult = checkFile(mDatabase);
     if (fileResult != Okay && fileResult != Demo && fileResult != NewerButReadable)
         return fileResult;
+    if (mReloadFailed)
+        return Invalid;
     // A probe of a too-new file holds the scenario row only.
     if (!mObjectsLoaded)
         return fileResult;

@@ -206,6 +206,8 @@ private:
     bool mLoading = false;
     //! Set once the scenario's objects were read; a too-new file's probe holds only the row.
     bool mObjectsLoaded = false;
+    //! Set while the stored rows could not all become objects: the scenario is then invalid.
+    bool mReloadFailed = false;
     std::unique_ptr<QTemporaryDir> mTemporaryDir;
     int mReadiness = Constructed;
 };

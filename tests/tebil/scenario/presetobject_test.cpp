@@ -66,6 +66,16 @@ TEST_F(PresetObjectTest, PlainAndEncipheredRowsLoadAndAnUnreadableOneFailsTheLoa
     ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Found inconsistent project data: Preset Bad invalid")));
     EXPECT_EQ(probe->fileState(), ScenarioDbManager::Invalid);
+    EXPECT_EQ(probe->presetsModel()->rowCount(), 0);
+
+    // A load whose rows cannot become objects reports failure and leaves the scenario invalid.
+    ScenarioDbManagerPtr manager = ScenarioDbManager::createWorkingDb(*configuration);
+    EXPECT_EQ(manager->fileState(), ScenarioDbManager::Okay);
+    EXPECT_FALSE(manager->loadFrom(file.path()));
+    EXPECT_EQ(manager->presetsModel()->rowCount(), 0);
+    EXPECT_EQ(manager->fileState(), ScenarioDbManager::Invalid);
+    manager->clearProject();
+    EXPECT_EQ(manager->fileState(), ScenarioDbManager::Okay);
 }
 
 TEST_F(PresetObjectTest, RenamingWritesTheTreeAndTheEncipheredXmlWithTheName)
