@@ -259,9 +259,9 @@ void DeviceObject::setDabCoord(const QPoint &point)
     if (dabId() < 0) {
         const bool done = runTransaction([this, point] {
             QSqlRecord row;
-            QSqlField x(QStringLiteral("dab_x"), QVariant::Int);
+            QSqlField x(QStringLiteral("dab_x"));
             x.setValue(point.x());
-            QSqlField y(QStringLiteral("dab_y"), QVariant::Int);
+            QSqlField y(QStringLiteral("dab_y"));
             y.setValue(point.y());
             row.append(x);
             row.append(y);
