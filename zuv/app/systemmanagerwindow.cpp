@@ -26,6 +26,7 @@
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/devtools.h"
 #include "zuv/tools/simplemonitoringwindow.h"
+#include "zuv/tools/firmware/firmwareupdateuihelper.h"
 
 #include "ui_systemmanagerwindow.h"
 
@@ -148,6 +149,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
     mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
                                                DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder}, {}, this);
+    mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);
     // No Designer yet: the console offers no "Snd Pre" and the window no export.
     mDevTools = new DevTools(mDeviceManager->slipExchanger(), nullptr, mOverviewModel, this);
     mLogView = new LogFileView(this);
@@ -211,6 +213,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
             [this](const ManagerDeviceEntry *entry) { openMonitoringWindow(entry->device()); });
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
+    wireDeviceOperations();
     // The rows of the devices announced so far learn of the handlers.
     mOverviewModel->setProjectDeviceType(0);
 
