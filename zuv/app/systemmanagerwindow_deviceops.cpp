@@ -402,7 +402,13 @@ void SystemManagerWindow::openVendorId(const ManagerDeviceEntry *entry)
 
 void SystemManagerWindow::openEncoderSimulation(const ManagerDeviceEntry *entry)
 {
-    EncoderSimulationDialog dialog(qobject_cast<Tebil::BsaMockDevice *>(entry->device()), this);
+    // Only simulated arrays have encoders to turn; the dialog works on one.
+    auto *simulated = qobject_cast<Tebil::BsaMockDevice *>(entry->device());
+    if (!simulated) {
+        qWarning() << "encoder simulation: not a simulated array" << entry->device()->identityString();
+        return;
+    }
+    EncoderSimulationDialog dialog(simulated, this);
     Tebik::Prompt::instance().execDialog(dialog);
 }
 
