@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebil/devconfig/devicetexts.h"
+#include "zuv/app/systemupdatechecker.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -28,6 +29,7 @@ class FirmwareRepositoryUniversal;
 
 namespace Zuv::Sui {
 class AbstractConWindowFactory;
+class FirmwareUpdateUIHelper;
 } // namespace Zuv::Sui
 
 namespace Zuv::Mui {
@@ -49,6 +51,7 @@ class DeviceOverviewModel;
 class DeviceSortFilterModel;
 class LogFileView;
 class ManagerDeviceEntry;
+class SoftwareUpdateNotificationDialog;
 
 /*!
  * The application's main window and the owner of its long-lived objects: the
@@ -79,6 +82,8 @@ public:
         QString presetLibDir;
         //! Empty: "demo-projects" beside the executable.
         QString demoFolder;
+        //! The maker's web service; empty switches the update check and "View Changelog" off.
+        QString updateServiceAddress = QString::fromLatin1(Zuv::Man::updateServiceAddress);
     };
 
     //! The repository is not owned and must outlive the window.
@@ -102,6 +107,30 @@ public:
     Zuv::Mui::DeviceLoggingWindow *deviceLogger() const { return mDeviceLogger; }
     //! Creates the monitoring window of a device, or brings its existing one to the front.
     QWidget *openMonitoringWindow(Tebik::Device *device);
+
+    Sui::FirmwareUpdateUIHelper *firmwareHelper() const { return mFirmwareHelper; }
+    SystemUpdateChecker *updateChecker() const { return mUpdateChecker; }
+    SoftwareUpdateNotificationDialog *updateDialog() const { return mUpdateDialog; }
+
+    // Files that reach the running application, and the manual.
+    //! "raise" brings the window to the front, "open:" and a UTF-8 path opens that file.
+    void handleApplicationMessage(const QByteArray &message);
+    //! Hands the file to the module its suffix names.
+    void openFileByType(const QString &path);
+    //! The module that opens files with this path's suffix is part of the application.
+    bool canOpenFileType(const QString &path) const;
+    void openManual();
+
+    // Device definition data.
+    //! "Device Definition Data (*.ddd)".
+    static QString dddFileFilter();
+    //! The DDD opened read-only once it is readable, signed and assigned to a model; null after the message.
+    std::unique_ptr<Tebil::DbManager> openDddForUpload(const QString &path);
+    void uploadDdd(const ManagerDeviceEntry *entry);
+
+    // Firmware.
+    void uploadCustomFirmware(const ManagerDeviceEntry *entry);
+    void switchToFirmwareUpdateMode(const ManagerDeviceEntry *entry);
 
 public Q_SLOTS:
     void showAbout();
@@ -133,6 +162,9 @@ private:
     Tebil::FirmwareRepositoryUniversal *mFirmwareRepo = nullptr;
     Tebil::DeviceManager *mDeviceManager = nullptr;
     DeviceOverviewModel *mOverviewModel = nullptr;
+    Sui::FirmwareUpdateUIHelper *mFirmwareHelper = nullptr;
+    SystemUpdateChecker *mUpdateChecker = nullptr;
+    SoftwareUpdateNotificationDialog *mUpdateDialog = nullptr;
     DeviceSortFilterModel *mDeviceFilterModel = nullptr;
     std::unique_ptr<DemoDeviceRegistry> mDemoRegistry;
     DemoDeviceController *mDemoController = nullptr;
