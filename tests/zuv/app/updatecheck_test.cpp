@@ -2,7 +2,14 @@
 // versions count as newer, what the file table holds, the addresses of the
 // service and its pages, failed replies, and the notification dialog.
 #include "zuv/app/softwareupdatenotificationdialog.h"
+#include "zuv/app/systemmanagerwindow.h"
 #include "zuv/app/systemupdatechecker.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebil/devices/devicesregistration.h"
+#include "zuv/app/appstyle.h"
+#include "zuv/devicetable/devicetableregistration.h"
 
 #include "flowprompt.h"
 #include "logcapture.h"
@@ -10,7 +17,11 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -258,6 +269,59 @@ TEST_F(UpdateCheck, DialogListsTheChangesAndOpensTheServicePages)
     download->click();
     EXPECT_EQ(browser.urls, QList<QUrl>({QUrl(QStringLiteral("http://example.org/svc/changelog.html?since=1.1&show=designer,dad")),
                                          QUrl(QStringLiteral("http://example.org/svc/current.php"))}));
+}
+
+//! The "View Changelog" entry of the window's menus, or null.
+QAction *changelogAction(QMainWindow &window)
+{
+    QList<QAction *> pending = window.menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction *action = pending.takeFirst();
+        if (action->text() == QLatin1String("View Changelog"))
+            return action;
+        if (action->menu())
+            pending << action->menu()->actions();
+    }
+    return nullptr;
+}
+
+TEST_F(UpdateCheck, TheWindowChecksOnceWhenItHasAServiceAndShowsWhatIsNew)
+{
+    Tebik::registerBinpresetLibrary();
+    Tebil::registerDevicesLibrary();
+    Zuv::registerDevicetableLibrary();
+    Zuv::applyApplicationStyle(QString());
+    static const Tebil::DCRUniversal repository;
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+    AppTest::FlowPrompt prompt;
+    UrlRecorder browser;
+    QTemporaryDir demoFolder;
+    Zuv::Man::SystemManagerWindow::Options options;
+    options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.108"));
+    options.demoFolder = demoFolder.path();
+
+    // This build has no service: no request and no menu entry.
+    EXPECT_EQ(options.updateServiceAddress, QString());
+    {
+        Zuv::Man::SystemManagerWindow window(&repository, options);
+        EXPECT_EQ(window.updateChecker()->requestState(), 0);
+        EXPECT_EQ(changelogAction(window), nullptr);
+    }
+
+    responder.body = "[" + version("1.0") + "," + version("1.1") + "," + version("1.2", "\"description\":[\"x\"]") + "]";
+    options.updateServiceAddress = responder.address(QStringLiteral("/svc"));
+    Zuv::Man::SystemManagerWindow window(&repository, options);
+    EXPECT_EQ(window.updateChecker()->requestState(), 1);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !prompt.dialogs.isEmpty(); }, 10000));
+    EXPECT_EQ(prompt.dialogs, QStringList({"Software Update Available"}));
+    EXPECT_EQ(window.updateDialog()->findChild<QLabel *>(QStringLiteral("infoLabel"))->text(),
+              QStringLiteral("We have version 1.2 available for download (you're currently using 1.1)."));
+    EXPECT_EQ(responder.requestLines.size(), 1);
+
+    QAction *changelog = changelogAction(window);
+    ASSERT_NE(changelog, nullptr);
+    changelog->trigger();
+    EXPECT_EQ(browser.urls, QList<QUrl>({QUrl(responder.address(QStringLiteral("/svc/changelog.html?since=1.1&show=designer,dad")))}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ptypair.h"
 #include "scriptedcommunicator.h"
 #include "testdevice.h"
+#include "waituntil.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
@@ -21,8 +22,10 @@
 #include "tebil/db/projectsettings.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/mock/mockdevice.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
+#include "zuv/app/demodevicecontroller.h"
 #include "zuv/app/dddcompatibility.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
@@ -152,6 +155,7 @@ protected:
         execOn(files->filePath("tampered.ddd"), QStringLiteral("UPDATE project_settings SET model_name='Towel'"));
         makeDdd(files->filePath("nomodel.ddd"), {140, 4, 0xFFFF});
         makeDdd(files->filePath("fus.ddd"), {140, 4, 7, 0, true});
+        makeDdd(files->filePath("da.ddd"), {176, 4, 1});
         QFile garbage(files->filePath("garbage.ddd"));
         EXPECT_TRUE(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'x'));
@@ -164,12 +168,19 @@ protected:
 
     void SetUp() override
     {
+        openWindow(false);
+        QSettings().remove(QString());
+    }
+
+    void openWindow(bool demoDevices)
+    {
+        window.reset();
         SystemManagerWindow::Options options;
         options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.106"));
         options.demoFolder = demoFolder.path();
+        options.demoDevices = demoDevices;
         window = std::make_unique<SystemManagerWindow>(&repository(), options);
         pumpEvents();
-        QSettings().remove(QString());
     }
 
     static QString file(const char *name) { return files->filePath(QLatin1String(name)); }
@@ -440,6 +451,22 @@ TEST_F(WindowFlows, OldFirmwareIsPromptedForBeforeAFullUserSelectionDdd)
 
     EXPECT_FALSE(Zuv::Man::hasFirmwareForProject(device, true));
     EXPECT_TRUE(Zuv::Man::hasFirmwareForProject(device, false));
+}
+
+TEST_F(WindowFlows, ACompatibleDddGoesToTheDevice)
+{
+    openWindow(true);
+    ASSERT_FALSE(window->demoController()->devices().empty());
+    Tebik::Device *demo = window->demoController()->devices().front();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
+    prompt.openAnswer = file("da.ddd");
+    Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(demo));
+    // The crossover upload starts by reading the device's list, which the demo amplifier answers.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("on Device: XoverPresetInfoList")); },
+                                   5000));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_TRUE(prompt.questions.isEmpty());
+    EXPECT_EQ(QSettings().value(QStringLiteral("dddUploadFnam")).toString(), file("da.ddd"));
 }
 
 TEST_F(WindowFlows, CustomFirmwareAsksForTheFileKindTheLineCanTake)
