@@ -4,6 +4,7 @@
 #include "tebik/device/abstractrequest.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/syncfail.h"
+#include "zuv/app/systemupdatechecker.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -55,6 +56,7 @@ class DeviceOverviewModel;
 class DeviceSortFilterModel;
 class LogFileView;
 class ManagerDeviceEntry;
+class SoftwareUpdateNotificationDialog;
 
 /*!
  * The application's main window and the owner of its long-lived objects: the
@@ -85,6 +87,8 @@ public:
         QString presetLibDir;
         //! Empty: "demo-projects" beside the executable.
         QString demoFolder;
+        //! The maker's web service; empty switches the update check and "View Changelog" off.
+        QString updateServiceAddress = QString::fromLatin1(Zuv::Man::updateServiceAddress);
     };
 
     //! The repository is not owned and must outlive the window.
@@ -135,6 +139,28 @@ public:
     //! The HTML list of the custom-controller erase messages, names escaped.
     static QString cusConDeviceList(const QList<Tebik::Device *> &devices, int unknownCount);
     Sui::FirmwareUpdateUIHelper *firmwareHelper() const { return mFirmwareHelper; }
+    SystemUpdateChecker *updateChecker() const { return mUpdateChecker; }
+    SoftwareUpdateNotificationDialog *updateDialog() const { return mUpdateDialog; }
+
+    // Files that reach the running application, and the manual.
+    //! "raise" brings the window to the front, "open:" and a UTF-8 path opens that file.
+    void handleApplicationMessage(const QByteArray &message);
+    //! Hands the file to the module its suffix names.
+    void openFileByType(const QString &path);
+    //! The module that opens files with this path's suffix is part of the application.
+    bool canOpenFileType(const QString &path) const;
+    void openManual();
+
+    // Device definition data.
+    //! "Device Definition Data (*.ddd)".
+    static QString dddFileFilter();
+    //! The DDD opened read-only once it is readable, signed and assigned to a model; null after the message.
+    std::unique_ptr<Tebil::DbManager> openDddForUpload(const QString &path);
+    void uploadDdd(const ManagerDeviceEntry *entry);
+
+    // Firmware.
+    void uploadCustomFirmware(const ManagerDeviceEntry *entry);
+    void switchToFirmwareUpdateMode(const ManagerDeviceEntry *entry);
 
 public Q_SLOTS:
     void showAbout();
@@ -171,6 +197,9 @@ private:
     Tebil::FirmwareRepositoryUniversal *mFirmwareRepo = nullptr;
     Tebil::DeviceManager *mDeviceManager = nullptr;
     DeviceOverviewModel *mOverviewModel = nullptr;
+    Sui::FirmwareUpdateUIHelper *mFirmwareHelper = nullptr;
+    SystemUpdateChecker *mUpdateChecker = nullptr;
+    SoftwareUpdateNotificationDialog *mUpdateDialog = nullptr;
     DeviceSortFilterModel *mDeviceFilterModel = nullptr;
     std::unique_ptr<DemoDeviceRegistry> mDemoRegistry;
     DemoDeviceController *mDemoController = nullptr;
@@ -200,7 +229,6 @@ private:
     QAction *mCreateCusConAction = nullptr;
     Tebil::VendorInformation mVendorInfo;
     Sui::AbstractConWindowFactory *mConWindowFactory = nullptr;
-    Sui::FirmwareUpdateUIHelper *mFirmwareHelper = nullptr;
     QString mStyleSheet;
 };
 

@@ -338,7 +338,9 @@ TEST_F(MainWindow, AcceptsOneLocalProjectOrDefinitionFileAsADrag)
         QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         event.setAccepted(false);
         QCoreApplication::sendEvent(window.get(), &event);
-        EXPECT_EQ(event.isAccepted(), c.accepted) << c.urls.first().toString().toStdString();
+        // A known kind is taken only once the module that opens it is part of the application.
+        const bool moduleThere = window->canOpenFileType(c.urls.first().toLocalFile());
+        EXPECT_EQ(event.isAccepted(), c.accepted && moduleThere) << c.urls.first().toString().toStdString();
     }
     EXPECT_TRUE(SystemManagerWindow::isAcceptedDropFile(QStringLiteral("x.HmXp")));
     EXPECT_FALSE(SystemManagerWindow::isAcceptedDropFile(QStringLiteral("tvp")));
