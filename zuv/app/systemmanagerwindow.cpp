@@ -222,6 +222,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
             &SystemManagerWindow::switchToFirmwareUpdateMode);
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
+    wireDeviceOperations();
     // The rows of the devices announced so far learn of the handlers.
     mOverviewModel->setProjectDeviceType(0);
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "tebik/binpreset/infolists/presetinfolist.h"
+#include "tebik/device/abstractrequest.h"
 #include "tebil/devconfig/devicetexts.h"
+#include "tebil/devices/syncfail.h"
 #include "zuv/app/systemupdatechecker.h"
 
 #include <QHostAddress>
 #include <QList>
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QMap>
 #include <QPointer>
 
@@ -19,6 +23,7 @@ class QMenu;
 namespace Tebik {
 class Device;
 class DeviceConfigRepo;
+class DeviceRequest;
 } // namespace Tebik
 
 namespace Tebil {
@@ -108,6 +113,32 @@ public:
     //! Creates the monitoring window of a device, or brings its existing one to the front.
     QWidget *openMonitoringWindow(Tebik::Device *device);
 
+    // Device operations of the device table (systemmanagerwindow_deviceops.cpp).
+    void eraseFlash(const ManagerDeviceEntry *entry, bool keepVendorData);
+    void eraseCusCons(const ManagerDeviceEntry *entry);
+    void resetLivePreset(const ManagerDeviceEntry *entry);
+    void resetDevice(const ManagerDeviceEntry *entry);
+    void rebootDevice(const ManagerDeviceEntry *entry);
+    void removePin(const ManagerDeviceEntry *entry);
+    void recallPreset(Tebik::Device *device, Tebik::PresetInfoList::Index index);
+    void returnToEncoderSetting(const ManagerDeviceEntry *entry);
+    void refreshDevice(const ManagerDeviceEntry *entry);
+    void onDeviceTableClicked(const QModelIndex &index);
+    void openModelInfo(const ManagerDeviceEntry *entry);
+    void openVendorData(const ManagerDeviceEntry *entry);
+    void openVendorId(const ManagerDeviceEntry *entry);
+    void openEncoderSimulation(const ManagerDeviceEntry *entry);
+    void openDeviceInfo(const ManagerDeviceEntry *entry);
+    void openSetPassword(const ManagerDeviceEntry *entry);
+    //! Creates the user preset window of a device, or brings its existing one to the front.
+    QWidget *openUserPresetManager(Tebik::Device *device);
+    void showSetInputFailure(Tebik::DeviceRequest *request, Tebik::AbstractRequest::FailureReason reason);
+    void showSyncFailure(Tebik::Device *device, Tebil::SyncFail errorCode, Tebik::AbstractRequest::FailureReason reason);
+    //! The firmware that can reset its model information: 1.0.3.12 up to 1.0.4.0, and 1.0.4.5 on.
+    static bool supportsGenericReset(const Tebik::Device *device);
+    //! The HTML list of the custom-controller erase messages, names escaped.
+    static QString cusConDeviceList(const QList<Tebik::Device *> &devices, int unknownCount);
+
     Sui::FirmwareUpdateUIHelper *firmwareHelper() const { return mFirmwareHelper; }
     SystemUpdateChecker *updateChecker() const { return mUpdateChecker; }
     SoftwareUpdateNotificationDialog *updateDialog() const { return mUpdateDialog; }
@@ -152,6 +183,11 @@ private:
     void toggleUiLock(const ManagerDeviceEntry *entry);
     void showIdentifyFailure(const QString &deviceName, int reason, quint16 errorCode);
     void showUiLockFailure(const QString &deviceName, bool wasLocked, int reason);
+    void wireDeviceOperations();
+    //! The result message of a request the window started, by operation.
+    enum class Operation { EraseFlash, EraseCusCons, ResetAudio, ResetToGeneric, Reboot, InputSwitch };
+    void showOperationFailure(Operation operation, const QString &deviceName, int reason, quint16 errorCode);
+    void showPinRemovalFailure(const QString &deviceName, int reason);
 
     std::unique_ptr<Ui::SystemManagerWindow> ui;
     const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};

@@ -260,9 +260,10 @@ TEST_F(MainWindow, OnlyActionsWithAHandlerAreOffered)
     Tebik::Device *speaker = addTestDevice(*window, 273, 0);
     using E = Zuv::Man::ManagerDeviceEntry;
     const Zuv::Man::DeviceOverviewModel *model = window->overviewModel();
-    EXPECT_TRUE(model->entryAction(speaker, E::IdentifyDevice)->isVisible());
-    for (int i : {E::DeviceNetworkSettings, E::ForceResync, E::ChangeVendorId, E::ManageUserPresets, E::Reset})
-        EXPECT_FALSE(model->entryAction(speaker, i)->isVisible()) << i;
+    for (int i : {E::IdentifyDevice, E::DeviceNetworkSettings, E::ForceResync, E::ChangeVendorId, E::Reset})
+        EXPECT_TRUE(model->entryAction(speaker, i)->isVisible()) << i;
+    // The input configuration belongs to the controller windows, which are not part of the application yet.
+    EXPECT_FALSE(model->entryAction(speaker, E::ConfigureInput)->isVisible());
 }
 
 TEST_F(MainWindow, UiLockRecordFollowsTheLockFlag)
