@@ -28,6 +28,7 @@ class DeviceRequest;
 
 namespace Tebil {
 class DbManager;
+class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
 } // namespace Tebil
@@ -158,6 +159,8 @@ public:
     //! The DDD opened read-only once it is readable, signed and assigned to a model; null after the message.
     std::unique_ptr<Tebil::DbManager> openDddForUpload(const QString &path);
     void uploadDdd(const ManagerDeviceEntry *entry);
+    //! Crossover presets dropped on a device of the amplifier family.
+    void uploadPresetSelection(const ManagerDeviceEntry *entry, const Tebil::XoverPresetMimeData *mimeData);
 
     // Firmware.
     void uploadCustomFirmware(const ManagerDeviceEntry *entry);
