@@ -13,6 +13,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanagerbase.h"
+#include "tebil/devpresets/xoverpresetmimedata.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demodevicecontroller.h"
@@ -216,6 +217,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     connect(mOverviewModel, &DeviceOverviewModel::monitorRequested, this,
             [this](const ManagerDeviceEntry *entry) { openMonitoringWindow(entry->device()); });
     connect(mOverviewModel, &DeviceOverviewModel::uploadDddRequested, this, &SystemManagerWindow::uploadDdd);
+    connect(mOverviewModel, &DeviceOverviewModel::uploadSelectionRequested, this,
+            &SystemManagerWindow::uploadPresetSelection);
     connect(mOverviewModel, &DeviceOverviewModel::guidedFirmwareUploadRequested, this,
             &SystemManagerWindow::uploadCustomFirmware);
     connect(mOverviewModel, &DeviceOverviewModel::switchToFirmwareUploadRequested, this,

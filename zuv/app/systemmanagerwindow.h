@@ -28,6 +28,7 @@ class DeviceRequest;
 
 namespace Tebil {
 class DbManager;
+class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
 } // namespace Tebil
@@ -138,6 +139,7 @@ public:
     static bool supportsGenericReset(const Tebik::Device *device);
     //! The HTML list of the custom-controller erase messages, names escaped.
     static QString cusConDeviceList(const QList<Tebik::Device *> &devices, int unknownCount);
+
     Sui::FirmwareUpdateUIHelper *firmwareHelper() const { return mFirmwareHelper; }
     SystemUpdateChecker *updateChecker() const { return mUpdateChecker; }
     SoftwareUpdateNotificationDialog *updateDialog() const { return mUpdateDialog; }
@@ -157,6 +159,8 @@ public:
     //! The DDD opened read-only once it is readable, signed and assigned to a model; null after the message.
     std::unique_ptr<Tebil::DbManager> openDddForUpload(const QString &path);
     void uploadDdd(const ManagerDeviceEntry *entry);
+    //! Crossover presets dropped on a device of the amplifier family.
+    void uploadPresetSelection(const ManagerDeviceEntry *entry, const Tebil::XoverPresetMimeData *mimeData);
 
     // Firmware.
     void uploadCustomFirmware(const ManagerDeviceEntry *entry);

@@ -1,6 +1,7 @@
-// The main window's upload of device definition data: the file must be
-// readable by this version, carry a valid signature and a model id, fit the
-// device's identity and hardware, and find firmware that can take it.
+// The main window's uploads of device definition data and of dropped crossover
+// presets. Definition data must be readable by this version, carry a valid
+// signature and a model id, fit the device's identity and hardware, and find
+// firmware that can take it.
 #include "zuv/app/systemmanagerwindow.h"
 
 #include "tebik/config/devicefamily.h"
@@ -11,6 +12,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
+#include "tebil/devpresets/xoverpresetmimedata.h"
 #include "zuv/app/dddcompatibility.h"
 #include "zuv/app/productname.h"
 #include "zuv/devicetable/managerdeviceentry.h"
@@ -139,6 +141,15 @@ void SystemManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
         return;
     }
     Tebil::ProjectDeviceUploader::uploadProject(db, entry->syncManager(), mVendorInfo, false, this);
+}
+
+void SystemManagerWindow::uploadPresetSelection(const ManagerDeviceEntry *entry,
+                                                const Tebil::XoverPresetMimeData *mimeData)
+{
+    if (auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager()))
+        Tebil::ProjectDeviceUploader::uploadPresets(mimeData->database(), mimeData->rows(), sync, {}, this);
+    else
+        qCritical() << "Attempting XOV selection upload to unsupported device" << entry->device()->identityString();
 }
 
 } // namespace Zuv::Man

@@ -22,6 +22,7 @@
 #include "tebil/db/projectsettings.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/devpresets/xoverpresetmimedata.h"
 #include "tebil/mock/mockdevice.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
@@ -467,6 +468,26 @@ TEST_F(WindowFlows, ACompatibleDddGoesToTheDevice)
     EXPECT_TRUE(prompt.boxes.isEmpty());
     EXPECT_TRUE(prompt.questions.isEmpty());
     EXPECT_EQ(QSettings().value(QStringLiteral("dddUploadFnam")).toString(), file("da.ddd"));
+}
+
+TEST_F(WindowFlows, DroppedCrossoverPresetsGoToAmplifiersOnly)
+{
+    openWindow(true);
+    ASSERT_FALSE(window->demoController()->devices().empty());
+    Tebik::Device *demo = window->demoController()->devices().front();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
+    Tebik::Device *module = addDevice({});
+    const Tebil::XoverPresetMimeData selection(
+        std::shared_ptr<Tebil::DbManager>(Tebil::DbManager::openReadOnly(&repository(), file("da.ddd"))), {});
+
+    Q_EMIT window->overviewModel()->uploadSelectionRequested(entryOf(module), &selection);
+    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("Attempting XOV selection upload to unsupported device")), 1);
+
+    Q_EMIT window->overviewModel()->uploadSelectionRequested(entryOf(demo), &selection);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("on Device: XoverPresetInfoList")); },
+                                   5000));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Upload presets")));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
 TEST_F(WindowFlows, CustomFirmwareAsksForTheFileKindTheLineCanTake)
