@@ -107,7 +107,13 @@ Amp2PresetLibUploadDialog::Amp2PresetLibUploadDialog(Tebil::SyncManagerAmp2 *syn
 
     if (showIgnoreButton) {
         mIgnoreButton = mButtonBox->addButton(QStringLiteral("Ignore (FOR TESTING ONLY)"), QDialogButtonBox::NoRole);
-        connect(mIgnoreButton, &QPushButton::clicked, this, [this] { done(Ignored); });
+        // The box reports the click before its "no" role rejects: the rejection must not replace result 2.
+        connect(mButtonBox, &QDialogButtonBox::clicked, this, [this](QAbstractButton *button) {
+            if (button != mIgnoreButton)
+                return;
+            mIgnored = true;
+            done(Ignored);
+        });
     }
 
     const std::optional<quint8> deviceVersion = deviceLibraryVersion(mDevice);
@@ -179,6 +185,13 @@ void Amp2PresetLibUploadDialog::updateUploadButton()
     mUploadButton->setEnabled(mSyncManager
                               && mSyncManager->linkState(Tebil::SyncCategory::XoverPresetList)
                                      == Tebil::AbstractSyncManager::InSync);
+}
+
+void Amp2PresetLibUploadDialog::reject()
+{
+    if (mIgnored)
+        return;
+    QDialog::reject();
 }
 
 void Amp2PresetLibUploadDialog::accept()

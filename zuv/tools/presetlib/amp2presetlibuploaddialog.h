@@ -89,6 +89,7 @@ public:
 public Q_SLOTS:
     //! Starts the upload.
     void accept() override;
+    void reject() override;
 
 private:
     void updateUploadButton();
@@ -98,6 +99,7 @@ private:
 
     QPointer<QPushButton> mUploadButton;
     QPushButton *mIgnoreButton = nullptr;
+    bool mIgnored = false;
     QPointer<Tebil::SyncManagerAmp2> mSyncManager;
     QPointer<Tebik::Device> mDevice;
     std::shared_ptr<Tebil::DsdPresetLibFacade> mLibrary;
