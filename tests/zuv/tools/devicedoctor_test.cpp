@@ -103,7 +103,8 @@ TEST(InconsistencyModels, FirmwareRowsNameEachComponent)
     EXPECT_EQ(model.versions(), (QList<Tebik::FirmwareVersionNumber>{{1, 2, 0, 0}, {1, 3, 0, 0}}));
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "DSP");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Firmware");
-    EXPECT_NE(model.headerData(0, Qt::Horizontal, Qt::SizeHintRole), model.headerData(1, Qt::Horizontal, Qt::SizeHintRole));
+    EXPECT_NE(model.headerData(0, Qt::Horizontal, Qt::SizeHintRole),
+              model.headerData(1, Qt::Horizontal, Qt::SizeHintRole));
 }
 
 //! Three components: A everywhere, B everywhere but incompatible on #2, C on #1 and #3 only,
@@ -215,7 +216,11 @@ protected:
         components[1]->list = {{Index(0, false, 0), "A"}, {Index(1, false, 0), "B", 2}};
         components[2]->list = components[0]->list;
     }
-    ~Doctor() override { EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor was restored"; }
+    ~Doctor() override
+    {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor was restored";
+        EXPECT_TRUE(prompt.markupBoxes.isEmpty()) << prompt.markupBoxes.join(", ").toStdString();
+    }
 
     //! A repository holding one firmware file of that platform and version for the device.
     Tebil::FirmwareRepositoryUniversal *deliver(const char *platformTag, const QString &version)
@@ -295,13 +300,15 @@ TEST_F(Doctor, TheFirmwareOptionComparesEveryComponentWithTheLatestVersion)
     }
 
     // Nothing delivered for the device.
-    Tebil::FirmwareRepositoryUniversal empty(dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("libs")));
+    Tebil::FirmwareRepositoryUniversal empty(dir.filePath(QStringLiteral("none")),
+                                             dir.filePath(QStringLiteral("libs")));
     DeviceDoctorDialog dialog(device, &empty);
     EXPECT_EQ(dialog.optFWUpdate()->text(), "No firmware available");
     EXPECT_FALSE(dialog.optFWUpdate()->isEnabled());
     EXPECT_FALSE(dialog.optFWUpdate()->isChecked());
     EXPECT_TRUE(dialog.optFWDoNothing()->isChecked());
-    EXPECT_EQ(dialog.optFWDoNothing()->text(), "No automatic firmware update possible.\nPlease contact support for help.");
+    EXPECT_EQ(dialog.optFWDoNothing()->text(),
+              "No automatic firmware update possible.\nPlease contact support for help.");
 }
 
 TEST_F(Doctor, RepairingNeedsAChosenActionAndEveryComponentOnline)
@@ -410,7 +417,8 @@ TEST_F(Doctor, AFirmwareFileThatDoesNotFitEndsTheRepairBeforeAnyRequest)
                         QStringLiteral("The software could not find a compatible firmware for the device.")));
     EXPECT_TRUE(prompt.dialogs.isEmpty());
 
-    Tebil::FirmwareRepositoryUniversal empty(dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("libs")));
+    Tebil::FirmwareRepositoryUniversal empty(dir.filePath(QStringLiteral("none")),
+                                             dir.filePath(QStringLiteral("libs")));
     DeviceDoctorDialog missing(device, &empty);
     // The option is disabled without a file; the repository empties after the dialog was made.
     missing.optFWUpdate()->setEnabled(true);

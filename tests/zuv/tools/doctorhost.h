@@ -35,9 +35,18 @@ public:
 
     void critical(QWidget *, const QString &title, const QString &text) override { criticals.append({title, text}); }
     void warning(QWidget *, const QString &title, const QString &text) override { warnings.append({title, text}); }
+    //! Error and warning boxes go with critical() and warning(); texts must be plain.
     QAbstractButton *exec(QMessageBox &box) override
     {
-        boxes.append({box.windowTitle(), box.text()});
+        const QPair<QString, QString> shown{box.windowTitle(), box.text()};
+        if (box.icon() == QMessageBox::Critical)
+            criticals.append(shown);
+        else if (box.icon() == QMessageBox::Warning)
+            warnings.append(shown);
+        else
+            boxes.append(shown);
+        if (box.textFormat() != Qt::PlainText)
+            markupBoxes.append(shown.first);
         return nullptr;
     }
     QString getOpenFileName(QWidget *, const QString &caption, const QString &directory, const QString &filter) override
@@ -54,6 +63,7 @@ public:
     QList<QPair<QString, QString>> criticals;
     QList<QPair<QString, QString>> warnings;
     QList<QPair<QString, QString>> boxes;
+    QStringList markupBoxes;
     QList<QStringList> openCalls;
     QStringList dialogs;
     QString chosenFile;
@@ -88,9 +98,8 @@ public:
         switch (header.type()) {
         case 2:
             if (request) {
-                return reply(replyHeader(command),
-                             QByteArray(2, '\0') + QByteArray(reinterpret_cast<const char *>(block.data()), int(block.size()))
-                                 + descriptionEntries().first());
+                const QByteArray bytes(reinterpret_cast<const char *>(block.data()), int(block.size()));
+                return reply(replyHeader(command), QByteArray(2, '\0') + bytes + descriptionEntries().first());
             }
             if (payload.size() >= 2 + Tebik::DeviceData::BlockSize) {
                 std::memcpy(block.data(), payload.constData() + 2, block.size());

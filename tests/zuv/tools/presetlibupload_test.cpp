@@ -78,8 +78,8 @@ void writePresetLib(const QString &path, const QString &dsdId, int version, int 
     descriptor["xov_preset_lib"] = QJsonObject{{"ddd_signatures", QJsonArray()}, {"manufacturers", QJsonArray()}};
     const ArchiveFixture::Entry a{"a.xml", ArchiveFixture::modulePresetXml("A", 4001)};
     const ArchiveFixture::Entry b{"b.xml", ArchiveFixture::modulePresetXml("B", 4001)};
-    ArchiveFixture::writeArchive(path, descriptor,
-                                 {changelogIndex(first, version, {a, b}), {"lib/a.xml", a.second}, {"lib/b.xml", b.second}});
+    ArchiveFixture::writeArchive(
+        path, descriptor, {changelogIndex(first, version, {a, b}), {"lib/a.xml", a.second}, {"lib/b.xml", b.second}});
 }
 
 //! The simulated amplifier; it can refuse to store presets.
@@ -116,7 +116,11 @@ protected:
         QSettings().clear();
         host.addComponent(&amp);
     }
-    ~PresetLibUpload() override { QSettings::setDefaultFormat(QSettings::NativeFormat); }
+    ~PresetLibUpload() override
+    {
+        QSettings::setDefaultFormat(QSettings::NativeFormat);
+        EXPECT_TRUE(prompt.markupBoxes.isEmpty()) << "names and messages are shown as plain text";
+    }
 
     //! Found, with its crossover list in sync and its library version read.
     Tebil::SyncManagerAmp2 *findAmp()
@@ -128,9 +132,11 @@ protected:
         if (!sync)
             return nullptr;
         Tebil::SyncCategoryHold hold({Tebil::SyncCategory::XoverPresetList}, sync);
-        if (!waitUntil([&] { return sync->linkState(Tebil::SyncCategory::XoverPresetList) == Tebil::AbstractSyncManager::InSync
-                                    && device->presetListSyncer()->presetLibVersion(); },
-                       5000)) {
+        const auto ready = [&] {
+            return sync->linkState(Tebil::SyncCategory::XoverPresetList) == Tebil::AbstractSyncManager::InSync
+                   && device->presetListSyncer()->presetLibVersion();
+        };
+        if (!waitUntil(ready, 5000)) {
             return nullptr;
         }
         return sync;

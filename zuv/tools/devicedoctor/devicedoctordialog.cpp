@@ -14,6 +14,7 @@
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/preset/exception.h"
 #include "tebik/widgets/prompt.h"
+#include "zuv/tools/plainmessage.h"
 #include "tebik/widgets/readonlydelegate.h"
 #include "tebik/widgets/rowwisehoverdelegatedecorator.h"
 #include "tebik/widgets/rowwisehovertableview.h"
@@ -328,8 +329,7 @@ void DeviceDoctorDialog::onDeviceDataChanged()
         return;
     if (Tebik::deviceTypeIdOf(mDevice) == mConfiguration)
         return;
-    Tebik::Prompt::instance().warning(
-        this, tr("Unexpected Change of Device Configuration"),
+    showPlainMessage(this, QMessageBox::Warning, tr("Unexpected Change of Device Configuration"),
         tr("An unexpected change of the device configuration occurred during the execution of Device Doctor."));
     done(QDialog::Rejected);
 }
@@ -364,7 +364,8 @@ bool DeviceDoctorDialog::repairFirmware()
     const Tebik::DeviceData data = mDevice ? mDevice->deviceData() : Tebik::DeviceData();
     const QString path = mRepository ? mRepository->firmwarePath(data) : QString();
     if (path.isEmpty() || !mDevice) {
-        prompt.critical(this, tr("No Firmware Found"), tr("The software could not find a firmware for the device."));
+        showPlainMessage(this, QMessageBox::Critical, tr("No Firmware Found"),
+                         tr("The software could not find a firmware for the device."));
         return false;
     }
     auto *uploader = new Tebik::FirmwareUploader(QStringLiteral("tftp_tmp"), mRepository, this);
@@ -375,7 +376,7 @@ bool DeviceDoctorDialog::repairFirmware()
         FirmwareUpdateDialog dialog(uploader, mDevice, this);
         prompt.execDialog(dialog);
     } else {
-        prompt.critical(this, tr("No Compatible Firmware Found"),
+        showPlainMessage(this, QMessageBox::Critical, tr("No Compatible Firmware Found"),
                         tr("The software could not find a compatible firmware for the device."));
     }
     delete uploader;
@@ -456,7 +457,7 @@ void DeviceDoctorDialog::showRepairFailure(int reason, const QString &what)
         text = tr("Repairing %1 on \"%2\" failed due to a system error.");
         break;
     }
-    Tebik::Prompt::instance().critical(this, tr("Failed Repairing %1").arg(what), text.arg(what, name));
+    showPlainMessage(this, QMessageBox::Critical, tr("Failed Repairing %1").arg(what), text.arg(what, name));
     finishRepair(QDialog::Rejected);
 }
 

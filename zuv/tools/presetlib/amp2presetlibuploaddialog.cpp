@@ -7,6 +7,7 @@
 #include "tebik/preset/exception.h"
 #include "tebik/preset/htmllist.h"
 #include "tebik/widgets/prompt.h"
+#include "zuv/tools/plainmessage.h"
 #include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
@@ -217,7 +218,7 @@ void Amp2PresetLibUploadDialog::startUpload()
     }
     if (!mRequest) {
         qWarning().noquote() << error;
-        Tebik::Prompt::instance().critical(this, tr("Failed Uploading Preset Library"), error);
+        showPlainMessage(this, QMessageBox::Critical, tr("Failed Uploading Preset Library"), error);
         done(Failed);
         return;
     }
@@ -273,7 +274,7 @@ void Amp2PresetLibUploadDialog::showUploadFailure(int reason)
         text = tr("Uploading preset library on \"%1\" failed due to an application error.");
         break;
     }
-    Tebik::Prompt::instance().critical(this, tr("Failed Uploading Preset Library"), text.arg(name));
+    showPlainMessage(this, QMessageBox::Critical, tr("Failed Uploading Preset Library"), text.arg(name));
     done(Failed);
 }
 
@@ -281,13 +282,13 @@ Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::createForBuiltInLibrary(
     Tebil::SyncManagerAmp2 *syncManager, Tebil::ScenarioConfiguration *configuration,
     FirmwareUpdateUIHelper *firmwareFlow, QWidget *parent)
 {
-    Tebik::Prompt &prompt = Tebik::Prompt::instance();
     Tebik::Device *device = syncManager ? syncManager->device() : nullptr;
     const std::shared_ptr<Tebil::DsdPresetLibFacade> facade =
         configuration ? configuration->dsdPresetLibFacade() : std::shared_ptr<Tebil::DsdPresetLibFacade>();
     if (!device || !facade || !facade->dsdInfo()) {
         qWarning().noquote() << "No preset lib available for" << (device ? device->identityString() : QString());
-        prompt.critical(parent, tr("Operation not supported"), tr("No preset lib available for this type of device."));
+        showPlainMessage(parent, QMessageBox::Critical, tr("Operation not supported"),
+                         tr("No preset lib available for this type of device."));
         return nullptr;
     }
     const auto reportsLibraryVersion = [](const Tebik::Device *d) { return deviceLibraryVersion(d).has_value(); };
@@ -298,12 +299,12 @@ Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::createForBuiltInLibrary(
         return nullptr;
     }
     if (!facade->preset(Tebik::deviceTypeIdOf(device))) {
-        prompt.critical(parent, tr("Error Updating Preset Library"),
+        showPlainMessage(parent, QMessageBox::Critical, tr("Error Updating Preset Library"),
                         tr("This software version does not contain presets for this type of device."));
         return nullptr;
     }
     if (!facade->hasAllSignatures()) {
-        prompt.critical(parent, tr("Error Updatinig Preset Library"),
+        showPlainMessage(parent, QMessageBox::Critical, tr("Error Updatinig Preset Library"),
                         tr("Installing the default Preset Library is not possible as long as one of the %1s in this "
                            "application is overridden by a user-defined version.")
                             .arg(definitionSuffix()));
@@ -337,7 +338,7 @@ Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::createForLibraryFile(Tebil
         dsdId = library->loadDescriptor(path).first;
     } catch (const Tebik::Exception &e) {
         qDebug().noquote() << "Error opening Preset Lib" << path << ":" << e.message();
-        prompt.critical(parent, tr("Error Opening Preset Library"),
+        showPlainMessage(parent, QMessageBox::Critical, tr("Error Opening Preset Library"),
                         tr("The selected project file \"%1\" could not be read as a preset library:\n%2")
                             .arg(path, e.message()));
         return nullptr;
@@ -345,18 +346,19 @@ Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::createForLibraryFile(Tebil
     auto facade = std::make_shared<Tebil::DsdPresetLibFacade>(configuration->speakerLibrary(), dsdId,
                                                               std::move(library));
     if (!facade->verifyExtraPresetLibs()) {
-        prompt.critical(parent, tr("Error Opening Preset Library"), tr("Preset libraries could not be validated."));
+        showPlainMessage(parent, QMessageBox::Critical, tr("Error Opening Preset Library"),
+                         tr("Preset libraries could not be validated."));
         return nullptr;
     }
     if (!facade->hasAllSignatures()) {
-        prompt.critical(parent, tr("Error Opening Preset Library"),
+        showPlainMessage(parent, QMessageBox::Critical, tr("Error Opening Preset Library"),
                         tr("The set of speaker presets required in this preset lib is not consistent with the %1s "
                            "currently installed for this application.")
                             .arg(definitionSuffix()));
         return nullptr;
     }
     if (!facade->preset(Tebik::deviceTypeIdOf(device))) {
-        prompt.critical(parent, tr("Error Uploading Preset Library"),
+        showPlainMessage(parent, QMessageBox::Critical, tr("Error Uploading Preset Library"),
                         tr("The selected preset library does not contain presets for this type of device."));
         return nullptr;
     }
