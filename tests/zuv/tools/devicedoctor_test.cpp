@@ -529,3 +529,20 @@ TEST_F(Doctor, TheRepairRequestErasesInOrderThenReadsTheListOnce)
     EXPECT_EQ(failSpy.failed, (QList<Tebik::AbstractRequest::FailureReason>{Tebik::AbstractRequest::Rejected}));
     EXPECT_EQ(failSpy.finished, 0);
 }
+
+TEST_F(Doctor, CancelLeavesTheDeviceAlone)
+{
+    Tebik::DirectlyConnectedDevice *device = findDevice();
+    ASSERT_NE(device, nullptr);
+    DeviceDoctorDialog dialog(device, deliver(")HMX", QStringLiteral("1.3.0.0")));
+    QSignalSpy done(&dialog, &QDialog::finished);
+    dialog.cancelButton()->click();
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isRepairing());
+    QTest::qWait(100);
+    EXPECT_TRUE(commandsOfType(5).isEmpty());
+    EXPECT_TRUE(commandsOfType(7).isEmpty());
+    EXPECT_EQ(writesOfType(2), 0);
+    EXPECT_TRUE(prompt.dialogs.isEmpty());
+}
