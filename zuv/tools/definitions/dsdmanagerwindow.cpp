@@ -10,6 +10,7 @@
 #include "tebil/speakerdefs/properspeakerlibrary.h"
 #include "tebil/speakerdefs/speakerlibrarymodel.h"
 
+#include "tebik/preset/asyncfuture.h"
 #include "tebik/preset/devicetypeconstants.h"
 #include "tebik/preset/htmllist.h"
 #include "tebik/widgets/extendedbusyanimation.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QMetaEnum>
 #include <QPointer>
@@ -162,19 +162,15 @@ void DsdManagerWindow::verifyAndInstall(DsdManagerWindow *manager, const QString
     }
     verification->future = manager->mScenarioDb->verifyDsd(file);
 
-    auto *watcher = new QFutureWatcher<Tebil::ScenarioDbManager::DsdVerifyResult>(qApp);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, qApp, [watcher, verification] {
-        watcher->deleteLater();
-        const QFuture<Tebil::ScenarioDbManager::DsdVerifyResult> &future = verification->future;
-        // Only a future that holds a result may be asked for it; a check
-        // that threw ends cancelled and empty.
-        if (!future.isCanceled() && future.resultCount() > 0)
-            handleVerifyResult(verification);
-        else
-            reportVerifyFailure(verification);
-        verification->overlay.reset();
-    });
-    watcher->setFuture(verification->future);
+    Tebik::AsyncFuture::whenFinished(verification->future, Tebik::AsyncFuture::mainThreadContext(),
+                                     [verification](const QFuture<Tebil::ScenarioDbManager::DsdVerifyResult> &done) {
+                                         // A check that threw ends cancelled and holds no result to read.
+                                         if (Tebik::AsyncFuture::hasResult(done))
+                                             handleVerifyResult(verification);
+                                         else
+                                             reportVerifyFailure(verification);
+                                         verification->overlay.reset();
+                                     });
 }
 
 void DsdManagerWindow::reportVerifyFailure(const std::shared_ptr<DsdVerification> &verification)
