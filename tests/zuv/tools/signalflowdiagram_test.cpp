@@ -68,6 +68,11 @@ protected:
     SignalFlowDiagram1xn diagram;
 };
 
+QByteArray bytes(const QPicture &picture)
+{
+    return QByteArray(picture.data(), int(picture.size()));
+}
+
 QImage render(const QPicture &picture, const QSize &size = QSize(65, 30))
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -235,11 +240,11 @@ TEST_F(Diagram, PicturesReachOnlyStandaloneBoxesAndDisabledBoxesHideThemAndIgnor
     ASSERT_FALSE(speakerBefore.isNull()) << "the speaker icon";
     diagram.setComponentPicture({Output, 0}, badge);
     diagram.setComponentPicture({Limiter, 7}, badge);
-    EXPECT_EQ(box({Output, 0})->picture().data(), speakerBefore.data()) << "an id only a group carries";
+    EXPECT_EQ(bytes(box({Output, 0})->picture()), bytes(speakerBefore)) << "an id only a group carries";
     EXPECT_TRUE(box({ChannelEq, 0})->picture().isNull());
     EXPECT_TRUE(box({Limiter, 0})->picture().isNull());
     diagram.setComponentPicture({Limiter, 0}, badge);
-    EXPECT_EQ(box({Limiter, 0})->picture().data(), badge.data());
+    EXPECT_EQ(bytes(box({Limiter, 0})->picture()), bytes(badge));
 
     SignalFlowElement *limiter = box({Limiter, 0});
     const QImage withPicture = render(*limiter);
