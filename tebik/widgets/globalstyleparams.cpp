@@ -136,4 +136,10 @@ QColor hueShifted(const QColor &base, double step, int i)
     return QColor::fromHsv(hue, base.saturation(), base.value(), 255);
 }
 
+QIcon themedIcon(const QString &name, int variant, const QString &onName)
+{
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    return style && style->iconProvider() ? style->icon(name, variant, onName) : QIcon();
+}
+
 } // namespace Tebik

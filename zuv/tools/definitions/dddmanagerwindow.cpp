@@ -51,7 +51,7 @@ DddManagerWindow::DddManagerWindow(Tebil::DspLibrary *library, Tebil::ScenarioDb
     header->setSectionResizeMode(Tebil::DspLibrary::UninstallColumn, QHeaderView::Fixed);
     header->resizeSection(Tebil::DspLibrary::UninstallColumn, 60);
 
-    mUi->installButton->setIcon(Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("circle-add"), 0, QString()));
+    mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("circle-add"), 0, QString()));
     connect(mUi->installButton, &QPushButton::clicked, this, [this] { installDdd(this); });
 }
 

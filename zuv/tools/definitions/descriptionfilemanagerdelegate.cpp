@@ -30,7 +30,7 @@ void DescriptionFileManagerDelegate::paint(QPainter *painter, const QStyleOption
     if (!button) {
         const QString id = index.data(Qt::UserRole + 1).toString();
         button = new QPushButton();
-        button->setIcon(Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("circle-remove"), 1, QString()));
+        button->setIcon(Tebik::themedIcon(QStringLiteral("circle-remove"), 1, QString()));
         button->setIconSize(QSize(32, 32));
         // A model reset drops the index widgets, so the id taken now stays the row's.
         auto *self = const_cast<DescriptionFileManagerDelegate *>(this);

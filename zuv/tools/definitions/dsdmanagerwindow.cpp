@@ -99,7 +99,7 @@ DsdManagerWindow::DsdManagerWindow(Tebil::SpeakerLibraryModel *library, Tebil::S
     , mModel(new Tebil::DsdFilesModel(library, scenarioDb ? scenarioDb->definitionUsage() : nullptr, this))
 {
     mUi->setupUi(this);
-    mUi->installButton->setIcon(Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("circle-add"), 0, QString()));
+    mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("circle-add"), 0, QString()));
     mUi->dsdTable->setModel(mModel);
     auto *delegate = new Sui::DescriptionFileManagerDelegate(mUi->dsdTable);
     mUi->dsdTable->setItemDelegate(delegate);
