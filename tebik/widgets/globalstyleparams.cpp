@@ -49,10 +49,8 @@ GlobalStyleParams *GlobalStyleParams::instance()
         sInstance = new GlobalStyleParams;
         qAddPostRoutine(destroyInstance);
         // The definition lists of the layers below draw their themed icons through this source.
-        Tebil::setThemedListIconSource([](const QString &name) {
-            GlobalStyleParams *style = GlobalStyleParams::instance();
-            return style ? style->icon(name, 1) : QIcon();
-        });
+        // Without an icon provider (tests, batch modes) they get empty icons.
+        Tebil::setThemedListIconSource([](const QString &name) { return themedIcon(name, 1); });
     });
     return sGone ? nullptr : sInstance;
 }
