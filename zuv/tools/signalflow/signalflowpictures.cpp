@@ -99,8 +99,8 @@ QRect innerRect()
 
 QFont badgeFont()
 {
-    QFont font(QStringLiteral("Helvetica"), 11, 700, false);
-    return font;
+    // QFont::Bold is weight 700 on Qt 6's scale and 75 on Qt 5's.
+    return QFont(QStringLiteral("Helvetica"), 11, QFont::Bold, false);
 }
 
 QString badgeText(const char *text)
