@@ -13,6 +13,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/devicesui/devicesuiregistration.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/userpresetdescription.h"
 #include "zuv/app/application.h"
@@ -108,6 +109,7 @@ void registerLibraries()
     Tebil::registerUserPresetDescription();
     Tebil::registerDeveloperPresetListChecks();
     Tebil::registerDevicesLibrary();
+    Tebil::registerDevicesuiLibrary();
     Zuv::registerDevicetableLibrary();
 }
 
