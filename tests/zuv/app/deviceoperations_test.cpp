@@ -398,3 +398,54 @@ TEST_F(DeviceOperations, AResyncWithoutSyncManagerOrPortIsOnlyLogged)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceOperations, AClickOnADeviceHeldElsewhereAsksBeforeTakingItOver)
+{
+    constexpr int PulseMessage = 9;
+    OpsDevice *device = addDevice(273);
+    ASSERT_NE(entry(device)->syncManager(), nullptr);
+    const QList<Tebik::DeviceCommand> pulses = sent(PulseMessage);
+    ASSERT_FALSE(pulses.isEmpty());
+    // Another control unit holds the device: busy, with the take-over detail.
+    communicator.answerError(pulses.last(), 3, 1);
+    pumpEvents();
+    const int row = window->overviewModel()->rowOf(device);
+    const QModelIndex index = window->overviewModel()->index(row, 0);
+    ASSERT_EQ(index.data(Zuv::Man::DeviceOverviewModel::SyncAvailableRole).toInt(),
+              int(Zuv::Man::DeviceOverviewModel::MayTakeOver));
+    const auto forcedPulses = [this] {
+        int n = 0;
+        for (const Tebik::DeviceCommand &cmd : sent(PulseMessage))
+            n += head(cmd)->payload().mid(1, 1) == QByteArray(1, char(1)) ? 1 : 0;
+        return n;
+    };
+    prompt.answer = QStringLiteral("Cancel");
+    window->onDeviceTableClicked(index);
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(forcedPulses(), 0);
+    prompt.answer = QStringLiteral("Take Over");
+    window->onDeviceTableClicked(index);
+    EXPECT_EQ(forcedPulses(), 1);
+}
+
+TEST_F(DeviceOperations, AFailedInputSwitchNamesTheRequestsDevice)
+{
+    OpsDevice *device = addDevice(273);
+    auto *request = new Tebik::SimpleCommandRequest(device, [](const Tebik::AbstractDeviceCommandFactory *f) {
+        return QList<Tebik::DeviceCommand>{f->identify(255)};
+    });
+    window->showSetInputFailure(request, Tebik::AbstractRequest::TimedOut);
+    window->showSetInputFailure(request, Tebik::AbstractRequest::Error);
+    ASSERT_EQ(prompt.questions.size(), 2);
+    EXPECT_EQ(prompt.questions.at(0).icon, QMessageBox::Warning);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Input Switch Failed"));
+    EXPECT_EQ(prompt.questions.at(0).text,
+              QStringLiteral("We couldn't get an answer from \"Unit <b>\" to our request to switch the input."));
+    EXPECT_EQ(prompt.questions.at(1).icon, QMessageBox::Critical);
+    EXPECT_TRUE(prompt.questions.at(1).text.contains(QStringLiteral("(technical reason #3)")));
+    delete request;
+}
+
+} // namespace
