@@ -2,9 +2,13 @@
 
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/db/changescheduler.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/presetlistsqlmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/presetssystemmodel.h"
 #include "tebil/scenario/scenariodatainconsistency.h"
+#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/speakerdefs/dsplibrary.h"
 
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlreader.h"
@@ -177,6 +181,24 @@ bool PresetObject::isFallback()
 QList<PresetFallbackUse> PresetObject::fallbackUsers()
 {
     return mPresetsModel ? mPresetsModel->fallbackUsers(id()) : QList<PresetFallbackUse>();
+}
+
+QString PresetObject::basePresetName()
+{
+    const Tebik::TIAddr baseIndex{QStringLiteral("device"), QStringLiteral("base"), QStringLiteral("preset-idx")};
+    if (!mPreset->contains(baseIndex) || !mPresetsModel || !mPresetsModel->manager())
+        return QString();
+    const std::optional<DeviceIdentity> spec = deviceSpec();
+    DspLibrary *library = mPresetsModel->manager()->dspLibrary();
+    if (!spec || !library)
+        return QString();
+    const DbManager *definition = library->definitionAt(library->rowOf(spec->typeIdText()));
+    PresetListSqlModel *presets = definition ? definition->presetModel() : nullptr;
+    if (!presets)
+        return QString();
+    fetchAllRows(presets);
+    const int index = mPreset->value(baseIndex).toInt();
+    return index >= 0 && index < presets->rowCount() ? presets->nameAt(index) : QString();
 }
 
 bool PresetObject::isValid()

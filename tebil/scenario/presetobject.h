@@ -69,6 +69,9 @@ public:
     bool isFallback();
     QList<PresetFallbackUse> fallbackUsers();
 
+    //! The name of the base preset of a user preset in its spec's installed DSP definition; empty when there is none.
+    QString basePresetName();
+
     //! Whether the preset fits its device spec; a preset without spec always does.
     virtual bool isValid();
 

@@ -23,6 +23,7 @@ namespace Tebil {
 class AutoEqsModel;
 class DabCusConCtlModel;
 class DabCusConModel;
+class DefinitionUsage;
 class DspLibrary;
 class ListenerObjectsModel;
 class PresetsSystemModel;
@@ -159,6 +160,10 @@ public:
     //! Made by the registered simulation factory; null without one.
     QObject *signalFilter() const { return mSignalFilter; }
     ScenarioSimulation *simulation() const { return mSimulation; }
+    //! The open project's devices as the speaker definition list asks about them; null while no model answers.
+    const DefinitionUsage *definitionUsage() const { return mDefinitionUsage; }
+    //! Set by the project's device model when it joins; not owned.
+    void setDefinitionUsage(const DefinitionUsage *usage) { mDefinitionUsage = usage; }
 
 Q_SIGNALS:
     //! The user changed the scenario.
@@ -203,6 +208,7 @@ private:
     SpeakerLibraryModel *mSpeakerLibraryModel;
     const Tebik::DeviceConfigRepo *mConfigRepo;
     SpeakerLibrary *mSpeakerLibrary = nullptr;
+    const DefinitionUsage *mDefinitionUsage = nullptr;
     bool mLoading = false;
     //! Set once the scenario's objects were read; a too-new file's probe holds only the row.
     bool mObjectsLoaded = false;

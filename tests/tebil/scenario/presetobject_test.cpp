@@ -1,13 +1,20 @@
+#include "definitionfiles.h"
 #include "scenariomodelfixture.h"
 
 #include "tebil/scenario/autoeqsmodel.h"
 #include "tebil/scenario/presetobject.h"
 #include "tebil/scenario/presetssystemmodel.h"
 
+#include "tebil/devpresets/pup.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+
+#include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
+#include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/preset/tiaddr.h"
 
+#include <QDir>
 #include <QSignalSpy>
 
 using Tebil::ScenarioDbManager;
@@ -251,6 +258,35 @@ TEST_F(PresetObjectTest, ValidityAndTheVirtualMatrixPresetJudgeTheFileState)
     EXPECT_EQ(probe->fileState(), ScenarioDbManager::InconsistentVirtualMatrix);
     ASSERT_TRUE(manager->loadFrom(file.path()));
     EXPECT_EQ(manager->fileState(), ScenarioDbManager::InconsistentPreset);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PresetObjectTest, TheBasePresetIsNamedFromTheSpecsInstalledDefinition)
+{
+    DefinitionFiles::writeDefinition(QDir(installation.path()).filePath(QStringLiteral("demo-projects/amp.ddd")),
+                                     DefinitionFiles::Definition{});
+    const Tebil::ScenarioConfiguration withDefinition(&ScenarioDbTest::repository(), QDir(appData.path()),
+                                                      QDir(installation.path()));
+    std::unique_ptr<Tebik::DPreset> user = ScenarioDbTest::repository().createOwnedPreset(6501);
+    Tebil::Pup::setBasePresetName(*user, QStringLiteral("Stale"), 1);
+
+    const NewScenarioDb file;
+    file.exec(QStringLiteral("INSERT INTO preset_device_spec(id, category, vendor_id, device_type_id, model_id) "
+                             "VALUES (1, 0, 4, 42, 7), (2, 0, 4, 43, 7)"));
+    addPreset(file, 2, QStringLiteral("User"), Tebik::presetToXml(*user), 1);
+    addPreset(file, 3, QStringLiteral("Elsewhere"), Tebik::presetToXml(*user), 2);
+    addPreset(file, 4, QStringLiteral("No spec"), Tebik::presetToXml(*user));
+    Tebil::Pup::setBasePresetName(*user, QStringLiteral("Stale"), 2);
+    addPreset(file, 5, QStringLiteral("Beyond"), Tebik::presetToXml(*user), 1);
+    addPreset(file, 6, QStringLiteral("Plain"), presetXml(6502, QStringLiteral("Plain")), 1);
+
+    ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(withDefinition, file.path());
+    EXPECT_EQ(presetOf(*probe, 2)->basePresetName(), QStringLiteral("Two"));
+    for (int id : {3, 4, 5, 6})
+        EXPECT_EQ(presetOf(*probe, id)->basePresetName(), QString()) << id;
 }
 
 } // namespace
