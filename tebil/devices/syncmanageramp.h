@@ -89,6 +89,8 @@ private:
     void updatePresetLinkState();
     void onActivePresetChanged();
     void onReferenceReadFailed();
+    //! The live preset and its base read from the device, on the active reference known now.
+    void resyncPresetOnReference(std::function<void()> onSuccess, std::function<void()> onFailure);
     //! Throws Tebik::ChildNotFoundError or Pup::UserPresetError; the base preset is then dropped.
     void applyLivePreset(std::unique_ptr<Tebik::DPreset> base, Tebik::DPreset *live,
                          Tebik::PresetInfoList::Index baseRef);
