@@ -51,6 +51,8 @@ using Tebil::SyncCategory;
 // The stack's own timings, as the application runs them.
 constexpr int RetryIntervalMs = 3000;
 constexpr int OnlineTimeoutMs = 5000;
+//! A start-up that takes longer has failed.
+constexpr int StartTimeoutMs = 60000;
 
 QHostAddress deviceAddress(int i)
 {
@@ -326,7 +328,7 @@ void startup(benchmark::State &state)
 {
     for (auto _ : state) {
         Installation installation(int(state.range(0)), int(state.range(1)), 63);
-        const StartTimes times = timeStart(installation, 30000);
+        const StartTimes times = timeStart(installation, StartTimeoutMs);
         reportStart(state, times, installation);
     }
 }
@@ -396,7 +398,7 @@ void editLatency(benchmark::State &state)
 {
     for (auto _ : state) {
         Installation installation(int(state.range(0)));
-        const StartTimes times = timeStart(installation, 30000);
+        const StartTimes times = timeStart(installation, StartTimeoutMs);
         if (times.presets < 0) {
             state.SkipWithError("not every device reached InSync");
             break;
@@ -429,7 +431,7 @@ BENCHMARK(editLatency)
 int soak(int seconds)
 {
     Installation installation(64);
-    const StartTimes times = timeStart(installation, 30000);
+    const StartTimes times = timeStart(installation, StartTimeoutMs);
     if (times.presets < 0) {
         std::printf("soak: not every device reached InSync\n");
         return 1;

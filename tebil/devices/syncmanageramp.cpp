@@ -389,6 +389,18 @@ void SyncManagerAmp::onActivePresetChanged()
     resyncPreset([] {}, [] {}, false);
 }
 
+void SyncManagerAmp::holdsChanged()
+{
+    // The live preset is read on the base preset the device reports, which
+    // nothing has read yet when the preset is held as soon as the device is
+    // found: the preset's own resync then waits for this read.
+    if (isHeld(SyncCategory::Preset) && !mSyncer->baseIndex() && isOnline()) {
+        const Tebik::AbstractRequest *pending = mSyncer->pendingActivePresetRequest();
+        if (!pending || pending->isFinished())
+            mSyncer->refreshActivePresetReference();
+    }
+}
+
 void SyncManagerAmp::onReferenceReadFailed()
 {
     endPresetSync(false);

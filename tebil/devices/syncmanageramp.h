@@ -51,6 +51,7 @@ public:
     Tebik::AbstractRequest *recallPreset(Tebik::PresetInfoList::Index index) override;
     void resyncPresetList() override;
     void resyncDeviceData() override;
+    void holdsChanged() override;
 
     //! Sent once per window with the newest values; masterGainChanged follows the device's acceptance.
     void setMasterGain(double gain, bool mute);

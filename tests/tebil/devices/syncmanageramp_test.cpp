@@ -384,6 +384,21 @@ TEST_F(AmpSync, APresetHeldWhileTheListIsReadWaitsForTheReferenceThatFollowsIt)
     EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Broken state: No active base preset set")));
 }
 
+TEST_F(AmpSync, HoldingThePresetBeforeAnyReferenceReadsTheReferenceFirst)
+{
+    LogCapture log;
+    hold = Tebil::SyncCategoryHold({SyncCategory::Preset}, &m());
+    pump();
+    EXPECT_EQ(side.newKinds(), QStringList{QStringLiteral("active")});
+    EXPECT_EQ(presetState(), Syncing);
+    side.payload(QStringLiteral("active"), ZuvTest::activeAnswer({2, false, 0}, {2, false, 0}, false));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Running"))));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Warm"))));
+    EXPECT_EQ(presetState(), InSync);
+    EXPECT_EQ(live->value(addr("/device/base/name")).toString(), QStringLiteral("Warm"));
+    EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Broken state: No active base preset set")));
+}
+
 TEST_F(AmpSync, AFailedListReadBeforeTheReferenceFailsTheHeldPreset)
 {
     m().resyncPresetList();
