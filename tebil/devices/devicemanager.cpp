@@ -30,14 +30,32 @@ constexpr int SupportedPv = 1;
 // Keeps the prototype factory's sequence numbers apart from those of the device objects.
 constexpr qint32 ProtoFactoryFirstSeq = 5000;
 
+DeviceManager::UserPresetModelMaker &userPresetModelMaker()
+{
+    static DeviceManager::UserPresetModelMaker maker;
+    return maker;
+}
+
 } // namespace
+
+void DeviceManager::setUserPresetModelMaker(UserPresetModelMaker maker)
+{
+    userPresetModelMaker() = std::move(maker);
+}
 
 DeviceManager::DeviceManager(const Tebik::DeviceConfigRepo *configRepo, const QHostAddress &bindAddress,
                              QObject *parent)
+    : DeviceManager(configRepo, bindAddress, nullptr, parent)
+{
+}
+
+DeviceManager::DeviceManager(const Tebik::DeviceConfigRepo *configRepo, const QHostAddress &bindAddress,
+                             std::unique_ptr<PresetFinderFactory> presetFinderFactory, QObject *parent)
     : QObject(parent)
     , mConfigRepo(configRepo)
     , mBinaryConverter(Tebik::makeBinaryConverter(configRepo))
     , mProtoFactory(std::make_unique<Tebik::V2DeviceCommandFactory>(Tebik::ConnectionInfo(), 1, ProtoFactoryFirstSeq))
+    , mPresetFinderFactory(std::move(presetFinderFactory))
     , mSlipExchanger(new Tebik::SlipDataExchanger(this))
     , mIpExchanger(new Tebik::IpDataExchanger(bindAddress, 1, this))
 {
@@ -324,6 +342,23 @@ void DeviceManager::onAboutToQuit()
 SyncManagerBase *DeviceManager::syncManagerFor(Tebik::Device *device) const
 {
     return mSyncManagers.value(device);
+}
+
+DeviceUserPresetModel *DeviceManager::userPresetModel(Tebik::Device *device)
+{
+    if (DeviceUserPresetModel *model = mUserPresetModels.value(device))
+        return model;
+    SyncManagerBase *manager = mSyncManagers.value(device);
+    if (!manager)
+        return nullptr;
+    if (!userPresetModelMaker()) {
+        qWarning() << "No user preset model maker installed";
+        return nullptr;
+    }
+    DeviceUserPresetModel *model = userPresetModelMaker()(manager, mConfigRepo, mPresetFinderFactory.get(), this);
+    if (model)
+        mUserPresetModels.insert(device, model);
+    return model;
 }
 
 DeviceResourceState *DeviceManager::resourceStateFor(Tebik::Device *device) const

@@ -4,6 +4,7 @@
 #include "tebik/protocol/connectioninfo.h"
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/syncfail.h"
+#include "tebil/devpresets/presetfinder.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -12,6 +13,7 @@
 #include <QSerialPortInfo>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,7 @@ class V2DeviceCommandFactory;
 namespace Tebil {
 
 class DeviceResourceState;
+class DeviceUserPresetModel;
 class SyncManagerBase;
 
 /*!
@@ -48,9 +51,22 @@ class DeviceManager : public QObject
 public:
     static constexpr int DefaultRetryIntervalMs = 3000;
 
+    /*!
+     * Makes the user-preset model of a device. The model is a widget-side
+     * class, so its library installs the maker (setUserPresetModelMaker) and
+     * the device layer only asks for it.
+     */
+    using UserPresetModelMaker = std::function<DeviceUserPresetModel *(
+        SyncManagerBase *manager, const Tebik::DeviceConfigRepo *configRepo, PresetFinderFactory *finderFactory,
+        QObject *parent)>;
+    static void setUserPresetModelMaker(UserPresetModelMaker maker);
+
     //! The repository is not owned and must outlive the manager.
     DeviceManager(const Tebik::DeviceConfigRepo *configRepo, const QHostAddress &bindAddress,
                   QObject *parent = nullptr);
+    //! The finder factory is handed to every user-preset model the manager makes.
+    DeviceManager(const Tebik::DeviceConfigRepo *configRepo, const QHostAddress &bindAddress,
+                  std::unique_ptr<PresetFinderFactory> presetFinderFactory, QObject *parent = nullptr);
     ~DeviceManager() override;
 
     //! Connects the UDP exchanger's reports and starts its discovery polling.
@@ -66,6 +82,12 @@ public:
     //! Null for a device without a sync manager.
     SyncManagerBase *syncManagerFor(Tebik::Device *device) const;
     DeviceResourceState *resourceStateFor(Tebik::Device *device) const;
+    /*!
+     * The one user-preset model of a device, made on the first request so
+     * that every view of the device shares it; null for a device without a
+     * sync manager or when no maker is installed.
+     */
+    DeviceUserPresetModel *userPresetModel(Tebik::Device *device);
     bool canReach(const Tebik::ConnectionInfo &info) const;
 
     //! The exchangers, for their settings (device port, interfaces, discovery targets, time-outs).
@@ -104,6 +126,7 @@ private:
     const Tebik::DeviceConfigRepo *mConfigRepo;
     std::unique_ptr<Tebik::BinaryConverter> mBinaryConverter;
     std::unique_ptr<Tebik::V2DeviceCommandFactory> mProtoFactory;
+    std::unique_ptr<PresetFinderFactory> mPresetFinderFactory;
     Tebik::SlipDataExchanger *mSlipExchanger;
     Tebik::IpDataExchanger *mIpExchanger;
     QMap<Tebik::Device *, QTimer *> mRetryTimers;
@@ -112,6 +135,7 @@ private:
     QSet<Tebik::Device *> mDevices;
     QHash<Tebik::Device *, SyncManagerBase *> mSyncManagers;
     QHash<Tebik::Device *, DeviceResourceState *> mResourceStates;
+    QHash<Tebik::Device *, DeviceUserPresetModel *> mUserPresetModels;
     std::vector<SyncCategoryHold> mCategoryHolds;
     QMap<Tebik::Device *, QSerialPortInfo> mSerialPorts;
     QMap<Tebik::Device *, QHostAddress> mLastAddresses;

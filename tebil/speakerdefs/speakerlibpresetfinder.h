@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebil/db/abstractdddpresetdb.h"
+#include "tebil/devpresets/presetfinder.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/config/xoverpresetid.h"
 
@@ -22,21 +23,6 @@ namespace Tebil {
 class DsdPresetLibFacade;
 class ProperSpeakerLibrary;
 class SpeakerLibrary;
-
-//! Why a finder returned no preset.
-enum class NoPresetReason { NotFound = 0, InPresetLibrary = 1 };
-
-using PresetFinderResult = std::variant<std::unique_ptr<Tebik::DPreset>, NoPresetReason>;
-//! Looks a crossover preset up by (preset, component, product line) ids.
-using PresetFinder = std::function<PresetFinderResult(const Tebik::XoverPresetId &key)>;
-
-//! Where finders come from; a fresh finder is made for each use.
-class PresetFinderFactory
-{
-public:
-    virtual ~PresetFinderFactory() = default;
-    virtual PresetFinder makeFinder() = 0;
-};
 
 //! What a speaker-library finder factory reads of the application's configuration.
 class PresetFinderSources

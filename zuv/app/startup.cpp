@@ -13,6 +13,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/devicesui/devicesuiregistration.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/userpresetdescription.h"
 #include "zuv/app/application.h"
@@ -34,6 +35,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -108,6 +110,7 @@ void registerLibraries()
     Tebil::registerUserPresetDescription();
     Tebil::registerDeveloperPresetListChecks();
     Tebil::registerDevicesLibrary();
+    Tebil::registerDevicesuiLibrary();
     Zuv::registerDevicetableLibrary();
 }
 
@@ -299,6 +302,9 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         Man::SystemManagerWindow window(&repository, windowOptions);
         window.show();
         splash->finish(&window);
+        // A file on the first start's command line opens as if a later start had sent it.
+        if (!parser.positionalArguments().isEmpty())
+            QTimer::singleShot(0, &window, [&window, message] { window.handleApplicationMessage(message); });
         result = app.exec();
     }
     return result;

@@ -35,6 +35,7 @@
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
 #include "tebil/cus/cusconvaluejson.h"
+#include "tebil/scenario/beamblob.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/preset/modelidententry.h"
@@ -818,6 +819,27 @@ void archiveSeeds()
 
 } // namespace
 
+// The archive bytes of beam blobs (the target compresses and encodes them).
+void beamBlobSeeds()
+{
+    const auto seed = [](const char *name, const Tebil::Mom::BeamBlob &blob) {
+        write("beam_blob", QString::fromLatin1(name),
+              qUncompress(QByteArray::fromBase64(Tebil::Mom::BeamBlob::toString(blob).toLatin1())));
+    };
+    Tebil::Mom::BeamBlob blob;
+    seed("default", blob);
+    blob.areas[3] = {Tebil::Mom::AreaType::Sound, 1.5};
+    blob.areas[8] = {Tebil::Mom::AreaType::Silence, 0.0};
+    blob.areas[11] = {Tebil::Mom::AreaType::Ignore, 0.0};
+    blob.quality = 3;
+    blob.optimizer_params.n_beams = 2;
+    blob.optimizer_params.masterplan = 4;
+    blob.virtual_areas.mute_floor = true;
+    blob.scenario_hash = "q5gSd0vTVu3KQ1mUeHfS0w";
+    blob.contrast = 2;
+    seed("three_areas", blob);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -846,6 +868,7 @@ int main(int argc, char **argv)
     datSeeds();
     databaseSeeds();
     archiveSeeds();
+    beamBlobSeeds();
     std::printf("seeds written below %s\n", argv[1]);
     return 0;
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Tebil {
+
+//! Installs the device manager's maker of user-preset models. Idempotent.
+void registerDevicesuiLibrary();
+
+} // namespace Tebil
