@@ -475,8 +475,9 @@ int soak(int seconds)
     }
     editTimer.stop();
     panelTimer.stop();
-    // The last edit and notification settle.
-    runFor(1000);
+    // The last edit and notification settle, and a pulse or read under way ends.
+    runUntil([&] { return installation.allInSync(LinkCategories) && installation.allInSync({SyncCategory::Preset}); },
+             OnlineTimeoutMs);
     const long endKiB = residentKiB();
     const int linked = installation.inSyncCount(LinkCategories);
     const int presets = installation.inSyncCount({SyncCategory::Preset});

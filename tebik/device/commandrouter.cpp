@@ -81,8 +81,10 @@ void CommandRouter::remove(BasicRequest *request, const DeviceCommand &cmd)
     const auto it = mRoutes.find(keyOf(cmd));
     if (it == mRoutes.end())
         return;
-    it->removeAll(request);
-    it->removeAll(nullptr);
+    for (int i = it->size() - 1; i >= 0; --i) {
+        if (it->at(i).isNull() || it->at(i).data() == request)
+            it->removeAt(i);
+    }
     if (it->isEmpty())
         mRoutes.erase(it);
 }

@@ -12,6 +12,7 @@
 #include <QNetworkInterface>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QVariant>
 #include <QtEndian>
 
 namespace Tebik {
@@ -178,7 +179,7 @@ void IpDataExchanger::addSocket(const QNetworkAddressEntry &entry, QUdpSocket *s
     // Hundreds of devices answer a discovery, and send their first blocks, in
     // one burst: the system's default buffer would drop part of it, and every
     // lost answer costs a time-out and a resend.
-    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReceiveBufferBytes);
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(int(ReceiveBufferBytes)));
     connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readDatagrams(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError error) {
         qWarning().noquote() << "socket" << socket->localAddress().toString() << "has" << error
