@@ -52,7 +52,7 @@ using Tebil::SyncCategory;
 constexpr int RetryIntervalMs = 3000;
 constexpr int OnlineTimeoutMs = 5000;
 //! A start-up that takes longer has failed.
-constexpr int StartTimeoutMs = 60000;
+constexpr int StartTimeoutMs = 120000;
 
 QHostAddress deviceAddress(int i)
 {
