@@ -4,6 +4,8 @@
 
 #include "tebil/beamsteering/beamparameterisation.h"
 
+#include "pistonarray.h"
+
 #include "tebik/dsp/beamsteeringmultibeamfilter.h"
 #include "tebik/dsp/multigaindelayphasefilter.h"
 
@@ -374,4 +376,22 @@ TEST(BeamParameterisation, NodeFrequencyShift)
     EXPECT_NEAR(shiftedFrequency(-1.0, 100.0, 20000.0), 100.0, 1e-9);
     EXPECT_NEAR(shiftedFrequency(1.0, 100.0, 20000.0), 20000.0, 1e-7);
     EXPECT_NEAR(shiftOfFrequency(shiftedFrequency(0.37, 100.0, 20000.0), 100.0, 20000.0), 0.37, 1e-12);
+}
+
+TEST(BeamParameterisation, ChannelStacksTakeTheElementFiltersInOrder)
+{
+    const auto array = BeamTest::pistonArray(3);
+    const ElementCoords coords = ElementCoords::fromArray(*array);
+    ASSERT_TRUE(arma::approx_equal(coords.x, arma::vec{-1.0, 0.0, 1.0}, "absdiff", 1e-14));
+    const ElementFilters filters = makeElementFilters(coords, plain(1, 2));
+    const Tebil::BeamsteeringArray::StackList stacks = buildChannelStacks(*array, filters);
+    ASSERT_EQ(stacks.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(stacks[i]->fir(), filters[i].get());
+        EXPECT_NE(stacks[i].get(), array->channels()[i].stack.get()) << "a copy, not the array's stack";
+        EXPECT_DOUBLE_EQ(stacks[i]->gainDb(), array->channels()[i].stack->gainDb());
+    }
+    EXPECT_EQ(array->channels()[0].stack->fir(), nullptr);
+    EXPECT_THROW(buildChannelStacks(*array, ElementFilters(filters.begin(), filters.begin() + 2)),
+                 std::invalid_argument);
 }
