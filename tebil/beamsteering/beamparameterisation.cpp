@@ -353,6 +353,16 @@ double patchDelayPenalty(const ElementFilters &filters)
     return sum;
 }
 
+BeamsteeringArray::FilterList asFilterList(const TermFilters &filters)
+{
+    return BeamsteeringArray::FilterList(filters.begin(), filters.end());
+}
+
+BeamsteeringArray::FilterList asFilterList(const ElementFilters &filters)
+{
+    return BeamsteeringArray::FilterList(filters.begin(), filters.end());
+}
+
 TermFilters termFilters(const ElementCoords &coords, const ElementBeams &beams)
 {
     TermFilters result;

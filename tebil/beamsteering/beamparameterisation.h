@@ -117,6 +117,10 @@ double delayDifferencePenalty(const ElementCoords &coords, const ElementBeams &b
 double delayLimitPenalty(const TermFilters &filters);
 double patchDelayPenalty(const ElementFilters &filters);
 
+//! The element filters as beam filters of the array's rating calls.
+BeamsteeringArray::FilterList asFilterList(const TermFilters &filters);
+BeamsteeringArray::FilterList asFilterList(const ElementFilters &filters);
+
 //! One term filter per element with one tapered gain-delay-phase term per beam record.
 TermFilters termFilters(const ElementCoords &coords, const ElementBeams &beams);
 ElementFilters makeElementFilters(const ElementCoords &coords, const OptimizerParams &p);

@@ -269,12 +269,31 @@ void FrequencyRater::buildContexts(const OptimizerSetup &setup)
         mContexts.emplace_back(setup, f);
 }
 
-double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bool debug)
+namespace {
+thread_local int tSerialRatingDepth = 0;
+} // namespace
+
+SerialRatingScope::SerialRatingScope()
+{
+    ++tSerialRatingDepth;
+}
+
+SerialRatingScope::~SerialRatingScope()
+{
+    --tSerialRatingDepth;
+}
+
+bool SerialRatingScope::active()
+{
+    return tSerialRatingDepth > 0;
+}
+
+double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bool debug) const
 {
     const int n = int(mContexts.size());
     std::vector<double> q(mContexts.size());
     // Only one level runs in parallel: inside a parallel caller the loop stays on its thread.
-    const bool runParallel = parallel && !omp_in_parallel() && n > 1;
+    const bool runParallel = parallel && n > 1 && !omp_in_parallel() && !SerialRatingScope::active();
     // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
     std::exception_ptr failure;
 #pragma omp parallel for schedule(static) if (runParallel)

@@ -138,7 +138,23 @@ private:
     std::vector<Vector3> mFlowNormals;
 };
 
-//! Rates beam candidates over a frequency grid. One rate() at a time per rater.
+/*!
+ * Keeps every rating on its thread while it lives on this thread: a caller
+ * that already rates candidates in parallel (a population on the thread pool)
+ * opens one so that no second level of parallel teams starts.
+ */
+class SerialRatingScope
+{
+public:
+    SerialRatingScope();
+    ~SerialRatingScope();
+    SerialRatingScope(const SerialRatingScope &) = delete;
+    SerialRatingScope &operator=(const SerialRatingScope &) = delete;
+
+    static bool active();
+};
+
+//! Rates beam candidates over a frequency grid.
 class FrequencyRater
 {
 public:
@@ -151,9 +167,11 @@ public:
      * Mode 0: root of the weighted mean of the squared positive totals; other
      * modes: weighted mean of the totals. With parallel set the contexts are
      * rated on the parallel runtime's threads unless the caller already runs
-     * inside a parallel region; the result does not depend on it.
+     * inside a parallel region or a SerialRatingScope; the result does not
+     * depend on it. Reads only: callers rating candidates of one population
+     * concurrently may share a rater.
      */
-    double rate(const BeamsteeringArray::FilterList &beamFilters, bool debug = false);
+    double rate(const BeamsteeringArray::FilterList &beamFilters, bool debug = false) const;
 
     const std::vector<double> &frequencies() const { return mFrequencies; }
     const std::vector<double> &weights() const { return mWeights; }
@@ -198,13 +216,6 @@ private:
 };
 
 using MultiFreqRating = std::function<std::vector<Tebik::BeamScore>(const QList<double> &)>;
-
-//! The beam filters of a list of element filters, for the array's rating calls.
-template<typename List>
-BeamsteeringArray::FilterList asFilterList(const List &filters)
-{
-    return BeamsteeringArray::FilterList(filters.begin(), filters.end());
-}
 
 } // namespace Mom
 } // namespace Tebil
