@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -47,10 +48,22 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     AbstractPersistentObject *objectAt(int row) const;
+    //! Every object that is a T, in row order.
+    template <class T>
+    QList<T *> objectsOf() const
+    {
+        QList<T *> objects;
+        for (int row = 0; row < rowCount(); ++row) {
+            if (T *object = qobject_cast<T *>(objectAt(row)))
+                objects.append(object);
+        }
+        return objects;
+    }
     int rowOfId(int id) const;
     int idAt(int row) const;
 
     //! Full load inside a model reset; throws Tebik::DbSelectFailed before anything changes.
+    //! A row whose object cannot be made leaves the model empty and the exception passes.
     void loadAll();
     /*!
      * Incremental reload; throws Tebik::DbSelectFailed before anything changes.
