@@ -1,5 +1,6 @@
 #pragma once
-// A real device manager (its exchanger bound to 127.0.0.116, never polling)
+// A real device manager (its exchanger bound to 127.0.0.116 unless a test
+// program names its own address, never polling)
 // to which simulated second-generation amplifiers and type-154 amplifier
 // modules are handed directly, so that it makes their sync managers and
 // announces them; and the custom-control manager over it.
@@ -20,6 +21,12 @@ using SyncerTest::outputAddr;
 class LocalAmpFixture : public ::testing::Test
 {
 protected:
+    //! Each test program binds its device manager to its own address.
+    explicit LocalAmpFixture(const char *managerAddress = "127.0.0.116")
+        : deviceManager(&SyncerTest::repository(), QHostAddress(QString::fromLatin1(managerAddress)))
+    {
+    }
+
     //! Registers the device with the device manager, which announces it.
     template<class D>
     D &add(std::unique_ptr<D> device)
@@ -60,7 +67,7 @@ protected:
 
     std::vector<std::unique_ptr<Tebik::MockDevice>> owned;
     std::vector<Tebil::SyncCategoryHold> holds;
-    Tebil::DeviceManager deviceManager{&SyncerTest::repository(), QHostAddress(QStringLiteral("127.0.0.116"))};
+    Tebil::DeviceManager deviceManager;
     Tebil::Cus::Manager cus{&deviceManager, &SyncerTest::repository()};
 };
 
