@@ -49,10 +49,8 @@ GlobalStyleParams *GlobalStyleParams::instance()
         sInstance = new GlobalStyleParams;
         qAddPostRoutine(destroyInstance);
         // The definition lists of the layers below draw their themed icons through this source.
-        Tebil::setThemedListIconSource([](const QString &name) {
-            GlobalStyleParams *style = GlobalStyleParams::instance();
-            return style ? style->icon(name, 1) : QIcon();
-        });
+        // Without an icon provider (tests, batch modes) they get empty icons.
+        Tebil::setThemedListIconSource([](const QString &name) { return themedIcon(name, 1); });
     });
     return sGone ? nullptr : sInstance;
 }
@@ -134,6 +132,12 @@ QColor hueShifted(const QColor &base, double step, int i)
 {
     const int hue = (base.hue() + static_cast<int>(std::trunc(i * step))) % 360;
     return QColor::fromHsv(hue, base.saturation(), base.value(), 255);
+}
+
+QIcon themedIcon(const QString &name, int variant, const QString &onName)
+{
+    GlobalStyleParams *style = GlobalStyleParams::instance();
+    return style && style->iconProvider() ? style->icon(name, variant, onName) : QIcon();
 }
 
 } // namespace Tebik

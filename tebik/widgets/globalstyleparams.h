@@ -200,4 +200,10 @@ private:
 //! \a base turned by trunc(i * step) degrees of hue, opaque.
 QColor hueShifted(const QColor &base, double step, int i);
 
+/*!
+ * The style object's themed icon, or an empty icon while no icon provider is
+ * installed (tests, batch modes) or once the style object is gone.
+ */
+QIcon themedIcon(const QString &name, int variant, const QString &onName = QString());
+
 } // namespace Tebik

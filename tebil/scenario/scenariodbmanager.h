@@ -20,6 +20,7 @@ class DeviceConfigRepo;
 
 namespace Tebil {
 
+class DefinitionUsage;
 class DspLibrary;
 class Scenario;
 class ScenarioConfiguration;
@@ -145,6 +146,10 @@ public:
     SpeakerLibraryModel *speakerLibraryModel() const { return mSpeakerLibraryModel; }
     const Tebik::DeviceConfigRepo *configRepo() const { return mConfigRepo; }
     SpeakerLibrary *speakerLibrary() const { return mSpeakerLibrary; }
+    //! The open project's devices as the speaker definition list asks about them; null while no model answers.
+    const DefinitionUsage *definitionUsage() const { return mDefinitionUsage; }
+    //! Set by the project's device model when it joins; not owned.
+    void setDefinitionUsage(const DefinitionUsage *usage) { mDefinitionUsage = usage; }
 
 Q_SIGNALS:
     //! The user changed the scenario.
@@ -184,6 +189,7 @@ private:
     SpeakerLibraryModel *mSpeakerLibraryModel;
     const Tebik::DeviceConfigRepo *mConfigRepo;
     SpeakerLibrary *mSpeakerLibrary = nullptr;
+    const DefinitionUsage *mDefinitionUsage = nullptr;
     bool mLoading = false;
     //! Set once the scenario's objects were read; a too-new file's probe holds only the row.
     bool mObjectsLoaded = false;

@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -301,6 +302,9 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         Man::SystemManagerWindow window(&repository, windowOptions);
         window.show();
         splash->finish(&window);
+        // A file on the first start's command line opens as if a later start had sent it.
+        if (!parser.positionalArguments().isEmpty())
+            QTimer::singleShot(0, &window, [&window, message] { window.handleApplicationMessage(message); });
         result = app.exec();
     }
     return result;

@@ -13,10 +13,13 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanagerbase.h"
+#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demodevicecontroller.h"
 #include "zuv/app/logfileview.h"
 #include "zuv/app/productname.h"
+#include "zuv/app/softwareupdatenotificationdialog.h"
 #include "zuv/app/startupguard.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicesortfiltermodel.h"
@@ -25,6 +28,7 @@
 #include "tebik/protocol/slipdataexchanger.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/devtools.h"
+#include "zuv/tools/firmware/firmwareupdateuihelper.h"
 #include "zuv/tools/simplemonitoringwindow.h"
 
 #include "ui_systemmanagerwindow.h"
@@ -148,9 +152,12 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
     mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
                                                DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder}, {}, this);
+    mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);
     // No Designer yet: the console offers no "Snd Pre" and the window no export.
     mDevTools = new DevTools(mDeviceManager->slipExchanger(), nullptr, mOverviewModel, this);
+    mUpdateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), mOptions.updateServiceAddress, this);
     mLogView = new LogFileView(this);
+    mUpdateDialog = new SoftwareUpdateNotificationDialog(mOptions.updateServiceAddress, this);
     mStatusLabel = new QLabel(this);
     mDeviceLogger = new Zuv::Mui::DeviceLoggingWindow(mDeviceManager, this);
     mModelNamer = std::make_unique<OverviewModelNamer>(mOverviewModel);
@@ -209,8 +216,16 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     connect(mOverviewModel, &DeviceOverviewModel::toggleLockingStateRequested, this, &SystemManagerWindow::toggleUiLock);
     connect(mOverviewModel, &DeviceOverviewModel::monitorRequested, this,
             [this](const ManagerDeviceEntry *entry) { openMonitoringWindow(entry->device()); });
+    connect(mOverviewModel, &DeviceOverviewModel::uploadDddRequested, this, &SystemManagerWindow::uploadDdd);
+    connect(mOverviewModel, &DeviceOverviewModel::uploadSelectionRequested, this,
+            &SystemManagerWindow::uploadPresetSelection);
+    connect(mOverviewModel, &DeviceOverviewModel::guidedFirmwareUploadRequested, this,
+            &SystemManagerWindow::uploadCustomFirmware);
+    connect(mOverviewModel, &DeviceOverviewModel::switchToFirmwareUploadRequested, this,
+            &SystemManagerWindow::switchToFirmwareUpdateMode);
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
+    wireDeviceOperations();
     // The rows of the devices announced so far learn of the handlers.
     mOverviewModel->setProjectDeviceType(0);
 
@@ -224,7 +239,16 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
 
     removeStartupMarker(designerMarker);
 
+    if (auto *application = qobject_cast<Tebik::Application *>(QCoreApplication::instance())) {
+        connect(application, &Tebik::Application::receivedMessage, this, &SystemManagerWindow::handleApplicationMessage);
+        connect(application, &Tebik::Application::fileOpenRequested, this, &SystemManagerWindow::openFileByType);
+    }
     connect(qApp, &QCoreApplication::aboutToQuit, mDeviceManager, &Tebil::DeviceManager::onAboutToQuit);
+    if (!mOptions.updateServiceAddress.isEmpty()) {
+        connect(mUpdateChecker, &SystemUpdateChecker::updateAvailable, mUpdateDialog,
+                [this](const SystemUpdateChecker::History &changes) { mUpdateDialog->showUpdates(changes); });
+        mUpdateChecker->checkForUpdates();
+    }
 }
 
 SystemManagerWindow::~SystemManagerWindow()
@@ -310,11 +334,12 @@ void SystemManagerWindow::createMenus()
     helpMenu->addSeparator();
     QAction *about = helpMenu->addAction(tr("About %1...").arg(productDisplayName()));
     connect(about, &QAction::triggered, this, &SystemManagerWindow::showAbout);
+    if (!mOptions.updateServiceAddress.isEmpty()) {
+        QAction *changelog = helpMenu->addAction(tr("View Changelog"));
+        connect(changelog, &QAction::triggered, mUpdateDialog, &SoftwareUpdateNotificationDialog::openChangelog);
+    }
     QAction *manual = helpMenu->addAction(tr("Open Manual"));
-    connect(manual, &QAction::triggered, this, [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"))));
-    });
+    connect(manual, &QAction::triggered, this, &SystemManagerWindow::openManual);
     helpMenu->addSeparator();
     QMenu *support = helpMenu->addMenu(tr("Technical Support"));
     if (mOptions.developerMode) {
@@ -433,7 +458,8 @@ bool SystemManagerWindow::isAcceptedDropFile(const QString &path)
 void SystemManagerWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.first().isLocalFile() && isAcceptedDropFile(urls.first().toLocalFile()))
+    if (urls.size() == 1 && urls.first().isLocalFile() && isAcceptedDropFile(urls.first().toLocalFile())
+        && canOpenFileType(urls.first().toLocalFile()))
         event->acceptProposedAction();
 }
 
@@ -442,8 +468,8 @@ void SystemManagerWindow::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty())
         return;
-    // Opening the file belongs to the file-open handling, which is not part of the application yet.
     qDebug() << "Dropped on Manager:" << urls.first().toLocalFile();
+    openFileByType(urls.first().toLocalFile());
 }
 
 void SystemManagerWindow::showAbout()

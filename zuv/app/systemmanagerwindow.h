@@ -1,10 +1,15 @@
 #pragma once
 
+#include "tebik/binpreset/infolists/presetinfolist.h"
+#include "tebik/device/abstractrequest.h"
 #include "tebil/devconfig/devicetexts.h"
+#include "tebil/devices/syncfail.h"
+#include "zuv/app/systemupdatechecker.h"
 
 #include <QHostAddress>
 #include <QList>
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QMap>
 #include <QPointer>
 
@@ -18,16 +23,19 @@ class QMenu;
 namespace Tebik {
 class Device;
 class DeviceConfigRepo;
+class DeviceRequest;
 } // namespace Tebik
 
 namespace Tebil {
 class DbManager;
+class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
 } // namespace Tebil
 
 namespace Zuv::Sui {
 class AbstractConWindowFactory;
+class FirmwareUpdateUIHelper;
 } // namespace Zuv::Sui
 
 namespace Zuv::Mui {
@@ -49,6 +57,7 @@ class DeviceOverviewModel;
 class DeviceSortFilterModel;
 class LogFileView;
 class ManagerDeviceEntry;
+class SoftwareUpdateNotificationDialog;
 
 /*!
  * The application's main window and the owner of its long-lived objects: the
@@ -79,6 +88,8 @@ public:
         QString presetLibDir;
         //! Empty: "demo-projects" beside the executable.
         QString demoFolder;
+        //! The maker's web service; empty switches the update check and "View Changelog" off.
+        QString updateServiceAddress = QString::fromLatin1(Zuv::Man::updateServiceAddress);
     };
 
     //! The repository is not owned and must outlive the window.
@@ -103,6 +114,58 @@ public:
     //! Creates the monitoring window of a device, or brings its existing one to the front.
     QWidget *openMonitoringWindow(Tebik::Device *device);
 
+    // Device operations of the device table (systemmanagerwindow_deviceops.cpp).
+    void eraseFlash(const ManagerDeviceEntry *entry, bool keepVendorData);
+    void eraseCusCons(const ManagerDeviceEntry *entry);
+    void resetLivePreset(const ManagerDeviceEntry *entry);
+    void resetDevice(const ManagerDeviceEntry *entry);
+    void rebootDevice(const ManagerDeviceEntry *entry);
+    void removePin(const ManagerDeviceEntry *entry);
+    void recallPreset(Tebik::Device *device, Tebik::PresetInfoList::Index index);
+    void returnToEncoderSetting(const ManagerDeviceEntry *entry);
+    void refreshDevice(const ManagerDeviceEntry *entry);
+    void onDeviceTableClicked(const QModelIndex &index);
+    void openModelInfo(const ManagerDeviceEntry *entry);
+    void openVendorData(const ManagerDeviceEntry *entry);
+    void openVendorId(const ManagerDeviceEntry *entry);
+    void openEncoderSimulation(const ManagerDeviceEntry *entry);
+    void openDeviceInfo(const ManagerDeviceEntry *entry);
+    void openSetPassword(const ManagerDeviceEntry *entry);
+    //! Creates the user preset window of a device, or brings its existing one to the front.
+    QWidget *openUserPresetManager(Tebik::Device *device);
+    void showSetInputFailure(Tebik::DeviceRequest *request, Tebik::AbstractRequest::FailureReason reason);
+    void showSyncFailure(Tebik::Device *device, Tebil::SyncFail errorCode, Tebik::AbstractRequest::FailureReason reason);
+    //! The firmware that can reset its model information: 1.0.3.12 up to 1.0.4.0, and 1.0.4.5 on.
+    static bool supportsGenericReset(const Tebik::Device *device);
+    //! The HTML list of the custom-controller erase messages, names escaped.
+    static QString cusConDeviceList(const QList<Tebik::Device *> &devices, int unknownCount);
+
+    Sui::FirmwareUpdateUIHelper *firmwareHelper() const { return mFirmwareHelper; }
+    SystemUpdateChecker *updateChecker() const { return mUpdateChecker; }
+    SoftwareUpdateNotificationDialog *updateDialog() const { return mUpdateDialog; }
+
+    // Files that reach the running application, and the manual.
+    //! "raise" brings the window to the front, "open:" and a UTF-8 path opens that file.
+    void handleApplicationMessage(const QByteArray &message);
+    //! Hands the file to the module its suffix names.
+    void openFileByType(const QString &path);
+    //! The module that opens files with this path's suffix is part of the application.
+    bool canOpenFileType(const QString &path) const;
+    void openManual();
+
+    // Device definition data.
+    //! "Device Definition Data (*.ddd)".
+    static QString dddFileFilter();
+    //! The DDD opened read-only once it is readable, signed and assigned to a model; null after the message.
+    std::unique_ptr<Tebil::DbManager> openDddForUpload(const QString &path);
+    void uploadDdd(const ManagerDeviceEntry *entry);
+    //! Crossover presets dropped on a device of the amplifier family.
+    void uploadPresetSelection(const ManagerDeviceEntry *entry, const Tebil::XoverPresetMimeData *mimeData);
+
+    // Firmware.
+    void uploadCustomFirmware(const ManagerDeviceEntry *entry);
+    void switchToFirmwareUpdateMode(const ManagerDeviceEntry *entry);
+
 public Q_SLOTS:
     void showAbout();
     void updateDeviceCountLabel();
@@ -123,6 +186,11 @@ private:
     void toggleUiLock(const ManagerDeviceEntry *entry);
     void showIdentifyFailure(const QString &deviceName, int reason, quint16 errorCode);
     void showUiLockFailure(const QString &deviceName, bool wasLocked, int reason);
+    void wireDeviceOperations();
+    //! The result message of a request the window started, by operation.
+    enum class Operation { EraseFlash, EraseCusCons, ResetAudio, ResetToGeneric, Reboot, InputSwitch };
+    void showOperationFailure(Operation operation, const QString &deviceName, int reason, quint16 errorCode);
+    void showPinRemovalFailure(const QString &deviceName, int reason);
 
     std::unique_ptr<Ui::SystemManagerWindow> ui;
     const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};
@@ -133,6 +201,9 @@ private:
     Tebil::FirmwareRepositoryUniversal *mFirmwareRepo = nullptr;
     Tebil::DeviceManager *mDeviceManager = nullptr;
     DeviceOverviewModel *mOverviewModel = nullptr;
+    Sui::FirmwareUpdateUIHelper *mFirmwareHelper = nullptr;
+    SystemUpdateChecker *mUpdateChecker = nullptr;
+    SoftwareUpdateNotificationDialog *mUpdateDialog = nullptr;
     DeviceSortFilterModel *mDeviceFilterModel = nullptr;
     std::unique_ptr<DemoDeviceRegistry> mDemoRegistry;
     DemoDeviceController *mDemoController = nullptr;

@@ -181,3 +181,16 @@ TEST(OutputDirectory, MovesANonEmptyOutToTheFirstFreeNumber)
     EXPECT_TRUE(QDir(work.filePath(QStringLiteral("out"))).isEmpty());
     QDir::setCurrent(previous);
 }
+
+TEST(StartupFile, TheFirstStartsFileReachesTheWindowLikeAHandedOverOne)
+{
+    FreshStart start;
+    const QString path = start.dir.filePath(QStringLiteral("Szenario ä.tvp"));
+    const AppTest::ChildResult result = start.run({QStringLiteral("--log"), QStringLiteral("console"), path});
+    // The log writes the message's bytes, with the non-ASCII ones escaped.
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("Received application message: \"open:%1/Szenario \\xC3\\xA4.tvp\"").arg(start.dir.path())))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("DAD not initialized for file open request")));
+    EXPECT_EQ(result.exitCode, 0);
+}

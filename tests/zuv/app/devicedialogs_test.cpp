@@ -1,0 +1,488 @@
+// The per-device service dialogs: the entries they build, what they send to
+// a test device on the scripted communicator, in which order, and how they
+// close after the device answered, failed, or the user left early.
+#include "zuv/app/deviceinfodialog.h"
+#include "zuv/app/modelinfodialog.h"
+#include "zuv/app/modelinfotablemodel.h"
+#include "zuv/app/setpassworddialog.h"
+#include "zuv/app/vendordatadialog.h"
+#include "zuv/app/vendoriddialog.h"
+
+#include "apptestsupport.h"
+#include "scriptedcommunicator.h"
+#include "testdevice.h"
+
+#include "tebik/preset/modelidententry.h"
+#include "tebik/protocol/basicheader.h"
+#include "tebil/devconfig/devicetexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using ZuvTest::TestDevice;
+
+void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+//! A model ident entry with a numeric vendor serial (or none) for a component blob.
+QByteArray identEntry(const QString &name, quint16 modelId, std::optional<quint16> vendorSerial)
+{
+    Tebik::ModelIdentEntry entry = Tebik::ModelIdentEntry::forUpload(name, modelId);
+    if (vendorSerial) {
+        entry.bytes[28] = 1;
+        qToLittleEndian<quint16>(*vendorSerial, entry.bytes.data() + 30);
+    }
+    return entry.toByteArray();
+}
+
+class DeviceDialogs : public ::testing::Test
+{
+protected:
+    //! A device of the type with the given components, named "Box", over IP or on a serial port.
+    TestDevice &makeDevice(quint16 type, int components = 1, bool serial = false)
+    {
+        const Tebik::ConnectionInfo connection = serial
+            ? Tebik::ConnectionInfo::fromSerialLocation(QStringLiteral("/dev/ttyFAKE0"))
+            : Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.103")));
+        device = std::make_unique<TestDevice>(&communicator, connection, components);
+        for (Tebik::DeviceData::Block &block : device->data) {
+            qToLittleEndian<quint16>(type, block.data());
+            qToLittleEndian<quint32>(0x01000405, block.data() + 4);
+            std::memcpy(block.data() + 33, "Box", 3);
+        }
+        return *device;
+    }
+
+    //! Answers the newest command of the device as accepted.
+    void answerLast()
+    {
+        pumpEvents();
+        ASSERT_FALSE(communicator.queued.isEmpty());
+        communicator.answer(communicator.queued.last());
+        pumpEvents();
+    }
+
+    static QPushButton *okButton(QDialog &dialog)
+    {
+        return dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+    }
+
+    AppTest::RecordingPrompt prompt;
+    ZuvTest::ScriptedCommunicator communicator;
+    std::unique_ptr<TestDevice> device;
+    Tebil::VendorInformation vendors;
+};
+
+// ---- PIN
+
+TEST_F(DeviceDialogs, ThePinEntryIsTheSaltedDigestWithTheLockFlags)
+{
+    EXPECT_EQ(Zuv::Man::SetPasswordDialog::pinEntry(QStringLiteral("1234"), true, "brimol"),
+              QByteArray::fromHex("0a0e0f0000008b0a37fce13d54ab"));
+    EXPECT_EQ(Zuv::Man::SetPasswordDialog::pinEntry(QStringLiteral("1234"), false, "brimol").at(2), char(0x05));
+    EXPECT_EQ(Zuv::Man::SetPasswordDialog::salt(), QByteArray("brimol"));
+    // The salt the firmware expects can be changed without a new build.
+    QSettings().setValue(QLatin1String(Zuv::Man::SetPasswordDialog::saltSettingsKey), QStringLiteral("other"));
+    EXPECT_EQ(Zuv::Man::SetPasswordDialog::salt(), QByteArray("other"));
+    QSettings().remove(QLatin1String(Zuv::Man::SetPasswordDialog::saltSettingsKey));
+}
+
+TEST_F(DeviceDialogs, SetPinIsOfferedOnlyForTwoEqualFourDigitPins)
+{
+    makeDevice(176);
+    Zuv::Man::SetPasswordDialog dialog(device.get());
+    auto *pin1 = dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit1"));
+    auto *pin2 = dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit2"));
+    auto *error = dialog.findChild<QLabel *>(QStringLiteral("errorLabel"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set PIN for \"Box\"..."));
+    EXPECT_EQ(okButton(dialog)->text(), QStringLiteral("Set PIN"));
+    struct Case
+    {
+        const char *first, *second;
+        bool enabled, errorShown;
+    };
+    const Case cases[] = {{"", "", false, false},         {"123", "123", false, false},
+                          {"1234", "1235", false, true},  {"1234", "1234", true, false},
+                          {"12a4", "1234", false, false}, {"1234", "", false, false}};
+    for (const Case &c : cases) {
+        pin1->setText(QString::fromLatin1(c.first));
+        pin2->setText(QString::fromLatin1(c.second));
+        EXPECT_EQ(okButton(dialog)->isEnabled(), c.enabled) << c.first << "/" << c.second;
+        EXPECT_EQ(!error->isHidden(), c.errorShown) << c.first << "/" << c.second;
+    }
+    auto *show = dialog.findChild<QCheckBox *>(QStringLiteral("showPasswdBox"));
+    show->setChecked(true);
+    EXPECT_EQ(pin2->echoMode(), QLineEdit::Normal);
+    show->setChecked(false);
+    EXPECT_EQ(pin1->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(DeviceDialogs, SettingThePinWaitsForTheDeviceAndReportsAFailure)
+{
+    makeDevice(176);
+    for (bool fail : {false, true}) {
+        device->submittedDeviceData.clear();
+        prompt.questions.clear();
+        Zuv::Man::SetPasswordDialog dialog(device.get());
+        dialog.open();
+        dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit1"))->setText(QStringLiteral("1234"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit2"))->setText(QStringLiteral("1234"));
+        dialog.findChild<QCheckBox *>(QStringLiteral("lockScreenBox"))->setChecked(false);
+        okButton(dialog)->click();
+        ASSERT_EQ(device->submittedDeviceData.size(), 1);
+        EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes,
+                  Zuv::Man::SetPasswordDialog::pinEntry(QStringLiteral("1234"), false, "brimol"));
+        EXPECT_EQ(device->submittedDeviceData.at(0).flags, 255);
+        EXPECT_TRUE(dialog.isVisible()) << "open until the device answered";
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        pumpEvents();
+        if (fail)
+            communicator.reportTimeout(communicator.queued.last());
+        else
+            communicator.answer(communicator.queued.last());
+        pumpEvents();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ASSERT_EQ(prompt.questions.size(), fail ? 1 : 0);
+        if (fail) {
+            EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Error Setting PIN"));
+            EXPECT_EQ(prompt.questions.at(0).text,
+                      QStringLiteral("Something went wrong while trying to set a new PIN on \"Box\":\nRequest timed out."));
+        }
+    }
+}
+
+TEST_F(DeviceDialogs, APinDialogClosedWhileItsRequestRunsLeavesNoWaitCursor)
+{
+    makeDevice(176);
+    {
+        Zuv::Man::SetPasswordDialog dialog(device.get());
+        dialog.open();
+        dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit1"))->setText(QStringLiteral("4321"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit2"))->setText(QStringLiteral("4321"));
+        okButton(dialog)->click();
+        dialog.reject();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    pumpEvents();
+    communicator.reportTimeout(communicator.queued.last());
+    pumpEvents();
+    EXPECT_TRUE(prompt.questions.isEmpty()) << "no message for a dialog that is gone";
+}
+
+// ---- Vendor data and vendor id
+
+TEST_F(DeviceDialogs, TheVendorDataRecordKeepsTheFlagsAboveBit17)
+{
+    makeDevice(273);
+    qToLittleEndian<quint32>(0xFFFC0000u | 0x4u, device->data.first().data() + 22);
+    Zuv::Man::VendorDataDialog dialog(device.get(), &vendors);
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("flagLabel0"))->text(), QStringLiteral("Flag 0 (Analog)"));
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("flagLabel12"))->text(), QStringLiteral("Flag 12"));
+    EXPECT_TRUE(dialog.findChild<QCheckBox *>(QStringLiteral("flagBox2"))->isChecked());
+    dialog.findChild<QSpinBox *>(QStringLiteral("deviceIdBox"))->setValue(0x1234);
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("deviceIdDisplay"))->text(), QStringLiteral("-- unknown --"));
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("flagLabel0"))->text(), QStringLiteral("Flag 0"));
+    dialog.findChild<QSpinBox *>(QStringLiteral("serialNumberSpinBox"))->setValue(1000);
+    dialog.findChild<QSpinBox *>(QStringLiteral("vidBox"))->setValue(7);
+    dialog.findChild<QCheckBox *>(QStringLiteral("flagBox2"))->setChecked(false);
+    dialog.findChild<QCheckBox *>(QStringLiteral("flagBox0"))->setChecked(true);
+    dialog.findChild<QCheckBox *>(QStringLiteral("flagBox17"))->setChecked(true);
+    dialog.open();
+    okButton(dialog)->click();
+    ASSERT_EQ(device->submittedDeviceData.size(), 1);
+    EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes,
+              QByteArray::fromHex("0212" "0100feff" "3412" "e803" "07") + QByteArray(7, '\0'));
+    answerLast();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(DeviceDialogs, TheVendorIdDialogOffersOnlyAChange)
+{
+    vendors.names.insert(7, QStringLiteral("Seven"));
+    vendors.names.insert(4, QStringLiteral("Four"));
+    EXPECT_EQ(Zuv::Man::VendorIdDialog::offeredVendorIds(vendors), (QList<int>{1, 4, 7}));
+    makeDevice(273);
+    device->data.first()[65] = 7;
+    {
+        Zuv::Man::VendorIdDialog dialog(device.get(), &vendors);
+        auto *selector = dialog.findChild<QComboBox *>(QStringLiteral("vendorSelector"));
+        EXPECT_EQ(selector->currentText(), QStringLiteral("Seven"));
+        EXPECT_FALSE(okButton(dialog)->isEnabled()) << "the device's own vendor";
+        selector->setCurrentIndex(selector->findData(4));
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        device->online.setBit(0, false);
+        Q_EMIT device->onlineStateChanged(device.get());
+        EXPECT_FALSE(okButton(dialog)->isEnabled());
+        device->online.setBit(0, true);
+        Q_EMIT device->onlineStateChanged(device.get());
+        dialog.open();
+        okButton(dialog)->click();
+        ASSERT_EQ(device->submittedDeviceData.size(), 1);
+        EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes.at(10), char(4));
+        EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes.mid(6, 2), QByteArray::fromHex("1101"));
+    }
+    // A vendor outside the offered ones: nothing selected, and id 0 counts as a change.
+    device->data.first()[65] = 9;
+    Zuv::Man::VendorIdDialog dialog(device.get(), &vendors);
+    EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("vendorSelector"))->currentIndex(), -1);
+    EXPECT_TRUE(okButton(dialog)->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("headerLabel"))->text().contains(QStringLiteral("<b>")));
+}
+
+// ---- Model info
+
+TEST_F(DeviceDialogs, ModelInfoShowsOneRowPerComponentAndSendsOneEntryPerEditedRow)
+{
+    makeDevice(140, 3);
+    device->descriptions = {identEntry(QStringLiteral("Left"), 0x1a3, quint16(17)),
+                            identEntry(QStringLiteral("Centre"), 2, std::nullopt),
+                            identEntry(QStringLiteral("Right"), 3, quint16(5))};
+    Zuv::Man::ModelInfoDialog dialog(device.get());
+    Zuv::Man::ModelInfoTableModel *model = dialog.model();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->headerData(2, Qt::Vertical).toInt(), 3);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("0x01a3"));
+    EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("Centre"));
+    EXPECT_EQ(model->index(0, 2).data().toInt(), 17);
+    EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("-"));
+    EXPECT_EQ(model->flags(model->index(1, 2)), Qt::NoItemFlags);
+    EXPECT_EQ(model->flags(model->index(0, 2)), Qt::ItemIsEnabled | Qt::ItemIsEditable);
+    EXPECT_FALSE(okButton(dialog)->isEnabled());
+
+    model->setData(model->index(0, 1), QStringLiteral("A name of thirty characters!!"));
+    model->setData(model->index(0, 2), 4711);
+    model->setData(model->index(2, 0), 0xBEEF);
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("A name of thirty charact"));
+    EXPECT_EQ(model->index(0, 2).data().toInt(), 17) << "the stored serial until the device has the new one";
+    EXPECT_TRUE(model->index(0, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model->index(1, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(okButton(dialog)->isEnabled());
+
+    dialog.open();
+    okButton(dialog)->click();
+    ASSERT_EQ(device->submittedDeviceData.size(), 2);
+    EXPECT_EQ(device->submittedDeviceData.at(0).flags, 0);
+    EXPECT_EQ(device->submittedDeviceData.at(1).flags, 2);
+    const Tebik::ModelIdentEntry first = Tebik::ModelIdentEntry::fromBytes(device->submittedDeviceData.at(0).extraBytes);
+    EXPECT_EQ(first.modelName(), QStringLiteral("A name of thirty charact"));
+    EXPECT_EQ(first.numericVendorSerial(), 4711);
+    EXPECT_EQ(first.modelId(), 0x1a3);
+    EXPECT_EQ(Tebik::ModelIdentEntry::fromBytes(device->submittedDeviceData.at(1).extraBytes).modelId(), 0xBEEF);
+    pumpEvents();
+    const QList<Tebik::DeviceCommand> sent = communicator.queued;
+    ASSERT_EQ(sent.size(), 2);
+    communicator.answer(sent.at(0));
+    pumpEvents();
+    EXPECT_TRUE(dialog.isVisible()) << "one request still runs";
+    communicator.answer(sent.at(1));
+    pumpEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DeviceDialogs, TheFirstFailedModelInfoRequestIsTheOnlyMessage)
+{
+    makeDevice(140, 2);
+    device->descriptions = {identEntry(QStringLiteral("A"), 1, std::nullopt), identEntry(QStringLiteral("B"), 2, std::nullopt)};
+    Zuv::Man::ModelInfoDialog dialog(device.get());
+    dialog.model()->setData(dialog.model()->index(0, 0), 5);
+    dialog.model()->setData(dialog.model()->index(1, 0), 6);
+    dialog.open();
+    okButton(dialog)->click();
+    pumpEvents();
+    const QList<Tebik::DeviceCommand> sent = communicator.queued;
+    ASSERT_EQ(sent.size(), 2);
+    communicator.answerError(sent.at(0), 3);
+    communicator.reportTimeout(sent.at(1));
+    pumpEvents();
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Error Setting Model Info"));
+    EXPECT_EQ(prompt.questions.at(0).text, QStringLiteral("Something went wrong while trying to assign new model data "
+                                                          "to \"Box\":\nRequest rejected by device."));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// ---- Device info
+
+TEST_F(DeviceDialogs, DeviceInfoShowsTheNetmaskOnlyForPrefixesEightToThirty)
+{
+    EXPECT_EQ(Zuv::Man::DeviceInfoDialog::netmaskPrefixLength(QStringLiteral("255.255.255.0")), 24);
+    EXPECT_EQ(Zuv::Man::DeviceInfoDialog::netmaskPrefixLength(QStringLiteral("0.0.0.0")), 0);
+    EXPECT_EQ(Zuv::Man::DeviceInfoDialog::netmaskPrefixLength(QStringLiteral("255.255.255.255")), 32);
+    EXPECT_EQ(Zuv::Man::DeviceInfoDialog::netmaskPrefixLength(QStringLiteral("255.0.255.0")), -1);
+    EXPECT_EQ(Zuv::Man::DeviceInfoDialog::netmaskPrefixLength(QStringLiteral("nonsense")), -1);
+    struct Case
+    {
+        quint8 stored;
+        const char *shown;
+    };
+    const Case cases[] = {{0, "255.255.255.0"}, {1, ""}, {7, ""}, {8, "255.0.0.0"}, {30, "255.255.255.252"}, {31, ""}};
+    makeDevice(273);
+    for (const Case &c : cases) {
+        device->data.first()[2] = c.stored;
+        Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+        const QString shown = dialog.findChild<QLineEdit *>(QStringLiteral("netmaskEdit"))->text();
+        EXPECT_EQ(Zuv::Man::DeviceInfoDialog::netmaskPrefixLength(shown) > 0 ? shown : QString(),
+                  QString::fromLatin1(c.shown))
+            << int(c.stored);
+    }
+}
+
+TEST_F(DeviceDialogs, ASerialDeviceHasNoNetworkSettings)
+{
+    makeDevice(273, 1, true);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    EXPECT_TRUE(dialog.findChild<QGroupBox *>(QStringLiteral("networkGroup"))->isHidden());
+    dialog.open();
+    okButton(dialog)->click();
+    EXPECT_TRUE(device->submittedDeviceData.isEmpty());
+    EXPECT_FALSE(dialog.isVisible()) << "nothing changed: closed without a request";
+}
+
+TEST_F(DeviceDialogs, AGatewayOutsideTheSubnetIsReplacedByASuggestionFirst)
+{
+    makeDevice(273);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.open();
+    auto *dhcp = dialog.findChild<QCheckBox *>(QStringLiteral("ipBox"));
+    ASSERT_TRUE(dhcp->isChecked());
+    EXPECT_FALSE(dialog.findChild<QLineEdit *>(QStringLiteral("ipEdit"))->isEnabled());
+    dhcp->click();
+    dialog.findChild<QLineEdit *>(QStringLiteral("ipEdit"))->setText(QStringLiteral("10.0.0.5"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("netmaskEdit"))->setText(QStringLiteral("255.255.255.0"));
+    auto *gateway = dialog.findChild<QLineEdit *>(QStringLiteral("gatewayEdit"));
+    gateway->setText(QStringLiteral("10.0.1.1"));
+    auto *validation = dialog.findChild<QLabel *>(QStringLiteral("validationErrorLabel"));
+    okButton(dialog)->click();
+    EXPECT_TRUE(device->submittedDeviceData.isEmpty());
+    EXPECT_FALSE(validation->isHidden());
+    EXPECT_EQ(validation->text(), QStringLiteral("The chosen gateway 10.0.1.1 was outside of the subnet. Click \"Upload "
+                                                 "Changes\" again to use our suggestion."));
+    EXPECT_EQ(gateway->text(), QStringLiteral("10.0.0.1"));
+    okButton(dialog)->click();
+    ASSERT_EQ(device->submittedDeviceData.size(), 1);
+    const Tebik::DeviceData sent = device->submittedDeviceData.at(0).data;
+    EXPECT_FALSE(device->submittedDeviceData.at(0).bytesOnly);
+    EXPECT_EQ(sent.ip(), QHostAddress(QStringLiteral("10.0.0.5")));
+    EXPECT_EQ(sent.gateway(), QHostAddress(QStringLiteral("10.0.0.1")));
+    EXPECT_EQ(sent.netmaskBits(), 24);
+}
+
+TEST_F(DeviceDialogs, AddressesThatMeanNothingAreRefusedBeforeAnySuggestion)
+{
+    makeDevice(273);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.open();
+    dialog.findChild<QCheckBox *>(QStringLiteral("ipBox"))->click();
+    dialog.findChild<QLineEdit *>(QStringLiteral("ipEdit"))->setText(QStringLiteral("10.0.0.5"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("netmaskEdit"))->setText(QStringLiteral("255.0.255.0"));
+    auto *gateway = dialog.findChild<QLineEdit *>(QStringLiteral("gatewayEdit"));
+    gateway->setText(QStringLiteral("10.0.0.9"));
+    okButton(dialog)->click();
+    EXPECT_TRUE(device->submittedDeviceData.isEmpty());
+    EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("validationErrorLabel"))->isHidden());
+    EXPECT_EQ(gateway->text(), QStringLiteral("10.0.0.9")) << "no suggestion from a mask that is not one";
+}
+
+TEST_F(DeviceDialogs, AFlagAloneSendsOnlyTheTypeAndFlagsEntry)
+{
+    makeDevice(273);
+    qToLittleEndian<quint16>(0x0304, device->data.first().data() + 8);
+    device->data.first()[65] = 9;
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.open();
+    EXPECT_TRUE(okButton(dialog)->isHidden());
+    dialog.findChild<QCheckBox *>(QStringLiteral("flag0Box"))->setChecked(true);
+    EXPECT_FALSE(okButton(dialog)->isHidden());
+    EXPECT_EQ(okButton(dialog)->text(), QStringLiteral("Upload Changes"));
+    okButton(dialog)->click();
+    ASSERT_EQ(device->submittedDeviceData.size(), 1);
+    EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes,
+              QByteArray::fromHex("0212" "01000000" "1101" "0403" "09") + QByteArray(7, '\0'));
+    EXPECT_EQ(device->submittedDeviceData.at(0).flags, 255);
+    answerLast();
+    EXPECT_EQ(device->submittedDeviceData.size(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(DeviceDialogs, NameTypeAndVendorSerialGoInThreeRequestsInOrder)
+{
+    makeDevice(273);
+    qToLittleEndian<quint32>(0x5u, device->data.first().data() + 22);
+    device->descriptions = {identEntry(QStringLiteral("Array"), 1, quint16(40))};
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.open();
+    dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"))->setText(QStringLiteral("Stage Left"));
+    dialog.findChild<QSpinBox *>(QStringLiteral("deviceIdBox"))->setValue(1234);
+    dialog.findChild<QSpinBox *>(QStringLiteral("serialNoVendorNumBox"))->setValue(41);
+    okButton(dialog)->click();
+    ASSERT_EQ(device->submittedDeviceData.size(), 1);
+    // A new type starts its flags from nothing: the old type's flags are not its own.
+    EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes.mid(0, 8), QByteArray::fromHex("021200000000d204"));
+    answerLast();
+    ASSERT_EQ(device->submittedDeviceData.size(), 2);
+    const Tebik::ModelIdentEntry serial = Tebik::ModelIdentEntry::fromBytes(device->submittedDeviceData.at(1).extraBytes);
+    EXPECT_EQ(serial.numericVendorSerial(), 41);
+    EXPECT_EQ(device->submittedDeviceData.at(1).flags, 0);
+    answerLast();
+    ASSERT_EQ(device->submittedDeviceData.size(), 3);
+    EXPECT_EQ(device->submittedDeviceData.at(2).data.name(), QStringLiteral("Stage Left"));
+    EXPECT_EQ(device->submittedDeviceData.at(2).data.deviceTypeId(), 1234);
+    EXPECT_EQ(device->submittedDeviceData.at(2).flags, 255);
+    EXPECT_TRUE(dialog.isVisible());
+    answerLast();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(DeviceDialogs, LeavingDuringTheUploadStartsNoLaterStage)
+{
+    makeDevice(273);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.open();
+    dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"))->setText(QStringLiteral("Renamed"));
+    dialog.findChild<QCheckBox *>(QStringLiteral("flag1Box"))->setChecked(true);
+    okButton(dialog)->click();
+    ASSERT_EQ(device->submittedDeviceData.size(), 1);
+    dialog.reject();
+    answerLast();
+    EXPECT_EQ(device->submittedDeviceData.size(), 1);
+    EXPECT_TRUE(prompt.questions.isEmpty());
+}
+
+TEST_F(DeviceDialogs, ARejectedStageEndsTheUploadWithItsMessage)
+{
+    makeDevice(273);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.open();
+    dialog.findChild<QCheckBox *>(QStringLiteral("flag1Box"))->setChecked(true);
+    okButton(dialog)->click();
+    pumpEvents();
+    communicator.answerError(communicator.queued.last(), 3);
+    pumpEvents();
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Failed Setting Device Info"));
+    EXPECT_EQ(prompt.questions.at(0).text, QStringLiteral("Request to set Device Info was rejected by \"Box\"."));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The user preset window over the demo devices, which the real device stack
+// synchronises: one window per device, the free-space line, the link-state
+// rules, the pending new-preset row and the requests that only the active
+// window answers. The device manager binds 127.0.0.104.
+#include "zuv/app/userpresetmanagerwindow.h"
+
+#include "apptestsupport.h"
+#include "waituntil.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/device.h"
+#include "tebik/device/presetlistsyncer.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/devicesregistration.h"
+#include "tebil/devices/syncmanagerbase.h"
+#include "tebil/devicesui/devicesuiregistration.h"
+#include "tebil/devicesui/deviceuserpresetmodel.h"
+#include "tebil/devpresetsui/userpresettableview.h"
+#include "zuv/app/appstyle.h"
+#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/devicetable/devicetableregistration.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Zuv::Man::SystemManagerWindow;
+using Zuv::Man::UserPresetManagerWindow;
+
+namespace {
+
+const Tebil::DCRUniversal &repository()
+{
+    static const Tebil::DCRUniversal repo;
+    return repo;
+}
+
+class UserPresetWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Tebik::registerBinpresetLibrary();
+        Tebil::registerDevicesLibrary();
+        Tebil::registerDevicesuiLibrary();
+        Zuv::registerDevicetableLibrary();
+        Zuv::applyApplicationStyle(QString());
+    }
+
+    void SetUp() override
+    {
+        SystemManagerWindow::Options options;
+        options.demoDevices = true;
+        options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.104"));
+        options.demoFolder = demoFolder.path();
+        window = std::make_unique<SystemManagerWindow>(&repository(), options);
+        // A demo device whose user presets the window can show, once its list is in sync.
+        for (Tebik::Device *candidate : window->deviceManager()->devices()) {
+            if (window->deviceManager()->userPresetModel(candidate)) {
+                device = candidate;
+                break;
+            }
+        }
+        ASSERT_NE(device, nullptr) << "the demo devices include one with user presets";
+        sync = window->deviceManager()->syncManagerFor(device);
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [this] { return sync->linkState(1) == Tebil::AbstractSyncManager::InSync; }, 10000));
+    }
+
+    void TearDown() override { UserPresetManagerWindow::setFreeSlotSource(nullptr); }
+
+    UserPresetManagerWindow *openWindow()
+    {
+        return qobject_cast<UserPresetManagerWindow *>(window->openUserPresetManager(device));
+    }
+
+    QTemporaryDir demoFolder;
+    AppTest::RecordingPrompt prompt;
+    std::unique_ptr<SystemManagerWindow> window;
+    Tebik::Device *device = nullptr;
+    Tebil::SyncManagerBase *sync = nullptr;
+};
+
+TEST_F(UserPresetWindow, OneWindowPerDeviceTitledWithItsName)
+{
+    UserPresetManagerWindow *first = openWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("User Presets on \"%1\"").arg(device->name()));
+    EXPECT_EQ(first->objectName(), QStringLiteral("Zuv__Man__UserPresetManagerWindow"));
+    first->close();
+    EXPECT_EQ(openWindow(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(window->anyModuleWindowVisible());
+    EXPECT_TRUE(first->table()->isEnabled());
+    EXPECT_EQ(first->table()->model(), window->deviceManager()->userPresetModel(device));
+}
+
+TEST_F(UserPresetWindow, TheFreeSpaceLineFollowsTheReportedCount)
+{
+    struct Case
+    {
+        int free;
+        bool labelShown;
+        const char *text;
+        bool buttonEnabled;
+    };
+    const Case cases[] = {{-1, false, "", true},
+                          {0, true, "No space left on device", false},
+                          {1, true, "Space left for 1 more preset(s)", true}};
+    for (const Case &c : cases) {
+        UserPresetManagerWindow::setFreeSlotSource([&c](const Tebik::PresetListSyncer *) { return c.free; });
+        UserPresetManagerWindow upm(sync, window->deviceManager()->userPresetModel(device));
+        auto *label = upm.findChild<QLabel *>(QStringLiteral("freeSpaceLabel"));
+        auto *button = upm.findChild<QPushButton *>(QStringLiteral("newPresetButton"));
+        Q_EMIT device->presetListSyncer()->retrievedPresetList(device);
+        EXPECT_EQ(!label->isHidden(), c.labelShown) << c.free;
+        if (c.labelShown)
+            EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(button->isEnabled(), c.buttonEnabled) << c.free;
+    }
+}
+
+TEST_F(UserPresetWindow, TheLinkStateEnablesTheWindowOrTheTable)
+{
+    UserPresetManagerWindow upm(sync, window->deviceManager()->userPresetModel(device));
+    auto *button = upm.findChild<QPushButton *>(QStringLiteral("newPresetButton"));
+    sync->setItemState(1, Tebil::AbstractSyncManager::Syncing);
+    EXPECT_TRUE(upm.isEnabled());
+    EXPECT_FALSE(upm.table()->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    sync->setItemState(1, Tebil::AbstractSyncManager::OutOfSync);
+    EXPECT_FALSE(upm.isEnabled());
+    sync->setItemState(1, Tebil::AbstractSyncManager::InSync);
+    EXPECT_TRUE(upm.isEnabled());
+    EXPECT_TRUE(upm.table()->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(UserPresetWindow, FailuresShowInTheStatusLineAndTheRepairLinkAsksForTheDoctor)
+{
+    UserPresetManagerWindow upm(sync, window->deviceManager()->userPresetModel(device));
+    auto *status = upm.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    EXPECT_TRUE(status->isHidden());
+    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(device);
+    Q_EMIT model->startedSending(QStringLiteral("Renaming preset..."));
+    Q_EMIT model->failedSending(QStringLiteral("<b>Renaming failed</b>"));
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->text(), QStringLiteral("<b>Renaming failed</b>"));
+    Q_EMIT model->finishedSending();
+    EXPECT_TRUE(status->isHidden());
+    QSignalSpy doctor(&upm, &UserPresetManagerWindow::deviceDoctorRequested);
+    Q_EMIT status->linkActivated(QStringLiteral("#"));
+    ASSERT_EQ(doctor.size(), 1);
+    EXPECT_EQ(doctor.at(0).at(0).value<Tebik::Device *>(), device);
+}
+
+TEST_F(UserPresetWindow, EscapeInTheNewPresetsEditorRemovesThePendingRow)
+{
+    UserPresetManagerWindow *upm = openWindow();
+    ASSERT_NE(upm, nullptr);
+    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(device);
+    const int rows = model->rowCount();
+    upm->findChild<QPushButton *>(QStringLiteral("newPresetButton"))->click();
+    EXPECT_EQ(model->rowCount(), rows + 1);
+    auto *editor = upm->table()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "the new row's name is being edited";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), rows);
+}
+
+TEST_F(UserPresetWindow, RenameAndDeleteRequestsReachOnlyTheActiveWindow)
+{
+    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(device);
+    // The simulated device stores the new preset and lists it, as a real one would.
+    ASSERT_TRUE(model->setData(model->addPendingRow(), QStringLiteral("Rehearsal")));
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [this] { return !device->presetListSyncer()->presetInfoList().entries().isEmpty(); }, 10000));
+    UserPresetManagerWindow *upm = openWindow();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    const Tebik::PresetInfoList::Index index = device->presetListSyncer()->presetInfoList().indexAt(0);
+    Q_EMIT model->presetRenameRequested(index);
+    EXPECT_EQ(upm->table()->findChild<QLineEdit *>(), nullptr);
+    Q_EMIT model->presetDeleteRequested(index);
+    EXPECT_TRUE(prompt.questions.isEmpty());
+
+    upm->activateWindow();
+    QApplication::setActiveWindow(upm);
+    ASSERT_EQ(QApplication::activeWindow(), upm);
+    Q_EMIT model->presetDeleteRequested(index);
+    EXPECT_EQ(prompt.questions.size(), 1) << "the delete confirmation of the active window";
+    Q_EMIT model->presetRenameRequested(index);
+    EXPECT_NE(upm->table()->findChild<QLineEdit *>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,531 @@
+// The main window's file and firmware flows: application messages and
+// file-open requests, the checks in front of a DDD upload on definition data
+// files exported by the project database, and the firmware actions of a
+// device row, one of them on a pseudo-terminal.
+#include "zuv/app/systemmanagerwindow.h"
+
+#include "flowprompt.h"
+#include "logcapture.h"
+#include "ptypair.h"
+#include "scriptedcommunicator.h"
+#include "testdevice.h"
+#include "waituntil.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/presetlistsynceramp2.h"
+#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/preset/modelidententry.h"
+#include "tebik/protocol/basicheader.h"
+#include "tebil/db/brandmapsource.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/projectsettings.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/devicesregistration.h"
+#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/mock/mockdevice.h"
+#include "zuv/app/application.h"
+#include "zuv/app/appstyle.h"
+#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/dddcompatibility.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
+#include "zuv/devicetable/devicetableregistration.h"
+#include "zuv/devicetable/managerdeviceentry.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using Zuv::Man::SystemManagerWindow;
+using E = Zuv::Man::ManagerDeviceEntry;
+
+namespace {
+
+const Tebil::DCRUniversal &repository()
+{
+    static const Tebil::DCRUniversal repo;
+    return repo;
+}
+
+class NoBrands : public Tebil::BrandMapSource
+{
+public:
+    QMap<QString, QString> brandMap() const override { return {}; }
+};
+
+void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+//! Runs SQL on a file outside the application's own connections.
+void execOn(const QString &path, const QString &sql)
+{
+    const QString name = QStringLiteral("flows_edit");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+struct DddSpec
+{
+    int deviceType = 140;
+    int vendor = 4;
+    int modelId = 7;
+    quint32 features = 0;
+    bool fullUserSelection = false;
+};
+
+//! Definition data exported from a Designer project with these settings.
+QString makeDdd(const QString &path, const DddSpec &spec)
+{
+    static const NoBrands brands;
+    const QString projectPath = path + QStringLiteral(".hmxp");
+    {
+        auto project = Tebil::DbManager::createWorkingProject(&repository(), &brands, projectPath);
+        QSqlQuery q(project->connection());
+        q.prepare(QStringLiteral("UPDATE project_settings SET device_type_id=?, vendor_id=?, model_id=?, "
+                                 "model_name='Tower <T>', revision=1, required_hw_features=?, "
+                                 "is_full_user_selection_mode=?"));
+        q.addBindValue(spec.deviceType);
+        q.addBindValue(spec.vendor);
+        q.addBindValue(spec.modelId);
+        q.addBindValue(qint64(spec.features));
+        q.addBindValue(spec.fullUserSelection ? 1 : 0);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        project->projectSettings()->clearCache();
+        EXPECT_EQ(project->exportDdd(path, false, false, false), 0);
+    }
+    QFile::remove(projectPath);
+    return path;
+}
+
+//! A test device with the real preset-list syncer of its family, as its sync manager expects.
+class UnitDevice : public ZuvTest::TestDevice
+{
+public:
+    using ZuvTest::TestDevice::TestDevice;
+    using Tebik::Device::setPresetListSyncer;
+};
+
+struct DeviceSpec
+{
+    quint16 type = 140;
+    quint8 vendor = 4;
+    //! 0xFFFF: the device reports no model ident.
+    quint16 modelId = 7;
+    quint32 features = 0;
+    quint32 firmware = 0x02000000;
+    QByteArray name = "Unit";
+};
+
+class WindowFlows : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Tebik::registerBinpresetLibrary();
+        Tebil::registerDevicesLibrary();
+        Zuv::registerDevicetableLibrary();
+        Zuv::applyApplicationStyle(QString());
+        // The working project's connection is the window's too, so the files are made first.
+        files = new QTemporaryDir;
+        makeDdd(files->filePath("good.ddd"), {});
+        makeDdd(files->filePath("v11.ddd"), {});
+        execOn(files->filePath("v11.ddd"), QStringLiteral("UPDATE project_settings SET file_version=11"));
+        makeDdd(files->filePath("tampered.ddd"), {});
+        execOn(files->filePath("tampered.ddd"), QStringLiteral("UPDATE project_settings SET model_name='Towel'"));
+        makeDdd(files->filePath("nomodel.ddd"), {140, 4, 0xFFFF});
+        makeDdd(files->filePath("fus.ddd"), {140, 4, 7, 0, true});
+        makeDdd(files->filePath("da.ddd"), {176, 4, 1});
+        QFile garbage(files->filePath("garbage.ddd"));
+        EXPECT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    static void TearDownTestSuite()
+    {
+        delete files;
+        files = nullptr;
+    }
+
+    void SetUp() override
+    {
+        openWindow(false);
+        QSettings().remove(QString());
+    }
+
+    void openWindow(bool demoDevices)
+    {
+        window.reset();
+        SystemManagerWindow::Options options;
+        options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.106"));
+        options.demoFolder = demoFolder.path();
+        options.demoDevices = demoDevices;
+        window = std::make_unique<SystemManagerWindow>(&repository(), options);
+        pumpEvents();
+    }
+
+    static QString file(const char *name) { return files->filePath(QLatin1String(name)); }
+
+    UnitDevice *addDevice(const DeviceSpec &spec, const Tebik::ConnectionInfo &connection = Tebik::ConnectionInfo(
+                                                      QHostAddress(QStringLiteral("127.0.0.107"))))
+    {
+        devices.push_back(std::make_unique<UnitDevice>(&communicator, connection, 1));
+        UnitDevice *device = devices.back().get();
+        device->uid = quint32(devices.size());
+        Tebik::DeviceData::Block &block = device->data.first();
+        qToLittleEndian<quint16>(spec.type, block.data());
+        qToLittleEndian<quint32>(spec.firmware, block.data() + 4);
+        std::memcpy(block.data() + 33, spec.name.constData(), size_t(spec.name.size()));
+        device->data.setVendorId(spec.vendor);
+        for (int bit = 0; bit < 32; ++bit)
+            device->data.setHardwareFlag(bit, (spec.features >> bit) & 1u);
+        if (spec.modelId != 0xFFFF) {
+            const Tebik::ModelIdentEntry entry = Tebik::ModelIdentEntry::forUpload(QStringLiteral("Box"), spec.modelId);
+            device->descriptions = {QByteArray(reinterpret_cast<const char *>(entry.bytes.data()), int(entry.bytes.size()))};
+        }
+        if (spec.type == 176)
+            device->setPresetListSyncer(new Tebik::PresetListSyncerAmp2(device, false));
+        else
+            device->setPresetListSyncer(new Tebik::PresetListSyncerUserBase(device));
+        window->deviceManager()->addDevice(device);
+        pumpEvents();
+        return device;
+    }
+
+    const E *entryOf(const Tebik::Device *device) const { return window->overviewModel()->entryFor(device); }
+
+    static QTemporaryDir *files;
+    QTemporaryDir demoFolder;
+    AppTest::FlowPrompt prompt;
+    ZuvTest::LogCapture log;
+    ZuvTest::ScriptedCommunicator communicator;
+    // The window goes first: its models hold the devices.
+    std::vector<std::unique_ptr<UnitDevice>> devices;
+    std::unique_ptr<SystemManagerWindow> window;
+};
+
+QTemporaryDir *WindowFlows::files = nullptr;
+
+TEST_F(WindowFlows, RaiseBringsAMinimisedWindowBack)
+{
+    window->showMinimized();
+    pumpEvents();
+    ASSERT_TRUE(window->isMinimized());
+    window->handleApplicationMessage("raise now");
+    pumpEvents();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
+{
+    const struct
+    {
+        QByteArray message;
+        QString boxText;
+        QtMsgType logType;
+        QString logText;
+    } cases[] = {
+        {"open:" + QStringLiteral("/tmp/Ωmega/datéi.äbc").toUtf8(), "ÄBC-files cannot be opened by this application.",
+         QtDebugMsg, ""},
+        {"open:/tmp/x.txt", "TXT-files cannot be opened by this application.", QtDebugMsg, ""},
+        {"open:", "-files cannot be opened by this application.", QtDebugMsg, ""},
+        {"hello", "", QtWarningMsg, "Message is not understood. Ignoring."},
+        {"open:/tmp/a.tvsd", "", QtCriticalMsg, "DSD manager not initialized for file open request"},
+        {"open:/tmp/a.TVP", "", QtCriticalMsg, "DAD not initialized for file open request"},
+        {"open:/tmp/a.ddd", "", QtCriticalMsg, "DDD browser not initialized for file open request"},
+        {"open:/tmp/a.hmxp", "", QtCriticalMsg, "Designer not initialized for file open request"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        prompt.boxes.clear();
+        log.clear();
+        // Through the application object, as a later start delivers it.
+        Q_EMIT AppTest::application->receivedMessage(c.message);
+        EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Received application message:")));
+        if (c.boxText.isEmpty()) {
+            EXPECT_TRUE(prompt.boxes.isEmpty());
+            EXPECT_EQ(log.count(c.logType, c.logText), 1);
+        } else {
+            ASSERT_EQ(prompt.boxes.size(), 1);
+            EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("critical"));
+            EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Unknown Filetype"));
+            EXPECT_EQ(prompt.boxes.at(0).text, c.boxText);
+        }
+    }
+
+    prompt.boxes.clear();
+    Q_EMIT AppTest::application->fileOpenRequested(QStringLiteral("/tmp/y.pdf"));
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).text, QStringLiteral("PDF-files cannot be opened by this application."));
+}
+
+TEST_F(WindowFlows, DropsTakeOnlyFilesWhoseModuleIsThere)
+{
+    for (const char *name : {"/tmp/a.tvsd", "/tmp/a.tvp", "/tmp/a.ddd", "/tmp/a.hmxp", "/tmp/a.txt"}) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QLatin1String(name))});
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(window.get(), &event);
+        EXPECT_EQ(event.isAccepted(), window->canOpenFileType(QLatin1String(name))) << name;
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/dropped.tvp"))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application only hands drops on during a drag it runs itself.
+    static_cast<QObject *>(window.get())->event(&drop);
+    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("DAD not initialized for file open request")), 1);
+}
+
+TEST_F(WindowFlows, OnlyReadableSignedDddsWithAModelOpen)
+{
+    const struct
+    {
+        const char *file;
+        QString title;
+        QString text;
+        QString logText;
+    } cases[] = {
+        {"v11.ddd", "DDD Not Readable",
+         "<p>The selected DDD cannot be read by this software version:</p><ul><li>DDD version of \"v11.ddd\": 11</li>"
+         "<li>DDD version supported by this software: 10</li></ul><p>Please update Brenholt Tarvos in order to be able "
+         "to open the DDD.</p>",
+         ""},
+        {"garbage.ddd", "DDD Not Readable", "Sorry, but I cannot read the selected DDD.",
+         "Tried to open invalid DDD, fnam="},
+        {"missing.ddd", "DDD Not Readable", "Sorry, but I cannot read the selected DDD.",
+         "Tried to open invalid DDD, fnam="},
+        {"tampered.ddd", "DDD Corrupt", "The signature of the DDD file could not be verified.",
+         "Blocked upload: corrupt signature in"},
+        {"nomodel.ddd", "DDD Corrupt", "The DDD file is not assigned to a valid model id.",
+         "Blocked upload: corrupt model id in"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        prompt.boxes.clear();
+        log.clear();
+        EXPECT_EQ(window->openDddForUpload(file(c.file)), nullptr);
+        ASSERT_EQ(prompt.boxes.size(), 1);
+        EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("critical"));
+        EXPECT_EQ(prompt.boxes.at(0).title, c.title);
+        EXPECT_EQ(prompt.boxes.at(0).text, c.text);
+        if (!c.logText.isEmpty())
+            EXPECT_TRUE(log.contains(QtDebugMsg, c.logText));
+        // Even a refused file is where the next dialog starts.
+        EXPECT_EQ(QSettings().value(QStringLiteral("dddUploadFnam")).toString(), file(c.file));
+    }
+    prompt.boxes.clear();
+    EXPECT_NE(window->openDddForUpload(file("good.ddd")), nullptr);
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    QSettings().remove(QStringLiteral("dddUploadFnam"));
+    EXPECT_EQ(window->openDddForUpload(QString()), nullptr);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("dddUploadFnam")));
+}
+
+TEST_F(WindowFlows, DddIdentityMustFitTheDevice)
+{
+    const Zuv::Man::DddIdentity ddd{Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(140), {7}), "Tower", 0, false};
+    const struct
+    {
+        DeviceSpec device;
+        bool typeMatch, identityOk;
+    } cases[] = {
+        {{140, 4, 7}, true, true},
+        {{135, 4, 0xFFFF}, true, true},
+        {{135, 4, 7}, true, false},
+        {{136, 4, 0xFFFF}, false, true},
+        {{140, 4, 8}, true, false},
+        {{140, 1, 0xFFFF}, true, true},
+        {{140, 0xFF, 0xFFFF}, true, true},
+        {{140, 2, 0xFFFF}, true, false},
+        {{176, 9, 3}, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device.type << "/" << int(c.device.vendor) << "/" << c.device.modelId);
+        const Zuv::Man::DddCompatibility verdict = Zuv::Man::checkDddCompatibility(addDevice(c.device), ddd);
+        EXPECT_EQ(verdict.typeMatch, c.typeMatch);
+        EXPECT_EQ(verdict.identityOk, c.identityOk);
+        EXPECT_EQ(verdict.missingFeatures, 0u);
+    }
+}
+
+TEST_F(WindowFlows, MissingFeaturesAreNamedInOneLine)
+{
+    const struct
+    {
+        quint16 type;
+        quint32 required, present;
+        QString line;
+    } cases[] = {
+        {140, 0x100, 0x01, "DDD requires DSP version 4"},
+        {140, 0x101, 0x100, "Device lacks required hardware features. (00000000000000000000000000000001)"},
+        {140, 0x101, 0x00, "Device lacks required hardware features. (00000000000000000000000100000001)"},
+        {176, 0x100, 0x00, "Device lacks required hardware features. (00000000000000000000000100000000)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        DeviceSpec spec;
+        spec.type = c.type;
+        spec.features = c.present;
+        spec.firmware = 0x7F000000;
+        Tebik::Device *device = addDevice(spec);
+        const Zuv::Man::DddIdentity ddd{Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(c.type), {7}), "T", c.required,
+                                        false};
+        const Zuv::Man::DddCompatibility verdict = Zuv::Man::checkDddCompatibility(device, ddd);
+        EXPECT_FALSE(verdict.isCompatible());
+        EXPECT_EQ(verdict.reasons(device, ddd), QStringList{c.line});
+    }
+}
+
+TEST_F(WindowFlows, AnIncompatibleDddIsRefusedWithBothModels)
+{
+    DeviceSpec spec;
+    spec.type = 136;
+    spec.name = "Rack <1>";
+    Tebik::Device *device = addDevice(spec);
+    prompt.openAnswer = file("good.ddd");
+    const int before = communicator.queued.size();
+    Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(device));
+
+    ASSERT_EQ(prompt.opens.size(), 1);
+    EXPECT_EQ(prompt.opens.at(0).caption, QStringLiteral("Upload DDD to \"Rack <1>\""));
+    EXPECT_EQ(prompt.opens.at(0).filter, QStringLiteral("Device Definition Data (*.ddd)"));
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("DDD incompatible with \"Rack <1>\""));
+    EXPECT_EQ(prompt.boxes.at(0).text,
+              QStringLiteral("\n\t\t\t\t\t  <p>The selected DDD is not compatible with \"Rack &lt;1&gt;\":</p>"
+                             "\n\t\t\t\t\t  <ul><li><pre>Device Model: %1 (Box)</pre></li>"
+                             "<li><pre>DDD Model:    0x04:008c:0007 (Tower &lt;T&gt;)</pre></li></ul>")
+                  .arg(Tebik::deviceTypeIdText(device)));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Blocking incompatible upload: dev = ")));
+    EXPECT_TRUE(prompt.questions.isEmpty());
+    pumpEvents();
+    EXPECT_EQ(communicator.queued.size(), before);
+}
+
+TEST_F(WindowFlows, ACancelledFileDialogStoresNothing)
+{
+    Tebik::Device *device = addDevice({});
+    Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(device));
+    ASSERT_EQ(prompt.opens.size(), 1);
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("dddUploadFnam")));
+}
+
+TEST_F(WindowFlows, OldFirmwareIsPromptedForBeforeAFullUserSelectionDdd)
+{
+    DeviceSpec spec;
+    spec.firmware = 0x01010000;
+    Tebik::Device *device = addDevice(spec);
+    prompt.openAnswer = file("fus.ddd");
+    const int before = communicator.queued.size();
+    Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(device));
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Firmware Update Needed"));
+    EXPECT_EQ(prompt.questions.at(0).text,
+              QStringLiteral("Before uploading a DDD to \"Unit\", the firmware on the device needs to be updated."));
+    // Declined: nothing reaches the device.
+    pumpEvents();
+    EXPECT_EQ(communicator.queued.size(), before);
+
+    EXPECT_FALSE(Zuv::Man::hasFirmwareForProject(device, true));
+    EXPECT_TRUE(Zuv::Man::hasFirmwareForProject(device, false));
+}
+
+TEST_F(WindowFlows, ACompatibleDddGoesToTheDevice)
+{
+    openWindow(true);
+    ASSERT_FALSE(window->demoController()->devices().empty());
+    Tebik::Device *demo = window->demoController()->devices().front();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
+    prompt.openAnswer = file("da.ddd");
+    Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(demo));
+    // The crossover upload starts by reading the device's list, which the demo amplifier answers.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("on Device: XoverPresetInfoList")); },
+                                   5000));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_TRUE(prompt.questions.isEmpty());
+    EXPECT_EQ(QSettings().value(QStringLiteral("dddUploadFnam")).toString(), file("da.ddd"));
+}
+
+TEST_F(WindowFlows, DroppedCrossoverPresetsGoToAmplifiersOnly)
+{
+    openWindow(true);
+    ASSERT_FALSE(window->demoController()->devices().empty());
+    Tebik::Device *demo = window->demoController()->devices().front();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
+    Tebik::Device *module = addDevice({});
+    const Tebil::XoverPresetMimeData selection(
+        std::shared_ptr<Tebil::DbManager>(Tebil::DbManager::openReadOnly(&repository(), file("da.ddd"))), {});
+
+    Q_EMIT window->overviewModel()->uploadSelectionRequested(entryOf(module), &selection);
+    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("Attempting XOV selection upload to unsupported device")), 1);
+
+    Q_EMIT window->overviewModel()->uploadSelectionRequested(entryOf(demo), &selection);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("on Device: XoverPresetInfoList")); },
+                                   5000));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Upload presets")));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+TEST_F(WindowFlows, CustomFirmwareAsksForTheFileKindTheLineCanTake)
+{
+    ZuvTest::PtyPair pty;
+    Tebik::Device *network = addDevice({});
+    Tebik::Device *serial = addDevice({}, Tebik::ConnectionInfo::fromSerialLocation(pty.location));
+    window->uploadCustomFirmware(entryOf(network));
+    window->uploadCustomFirmware(entryOf(serial));
+    ASSERT_EQ(prompt.opens.size(), 2);
+    EXPECT_EQ(prompt.opens.at(0).caption, QStringLiteral("Choose Firmware..."));
+    EXPECT_EQ(prompt.opens.at(0).filter, QStringLiteral("Secure Firmware Update (*.sfwu)"));
+    EXPECT_EQ(prompt.opens.at(1).caption, QStringLiteral("USB Firmware Update"));
+    EXPECT_EQ(prompt.opens.at(1).filter, QStringLiteral("Firmware (*.bin);;Secure Firmware Update (*.sfwu)"));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("sfwuFnam")));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("firmwareFnam")));
+    EXPECT_TRUE(window->overviewModel()->entryAction(network, E::UploadDdd)->isVisible());
+}
+
+TEST_F(WindowFlows, FirmwareUpdateModeIsSwitchedOnTheSerialLineOnly)
+{
+    ZuvTest::PtyPair pty;
+    Tebik::Device *network = addDevice({});
+    Tebik::Device *serial = addDevice({}, Tebik::ConnectionInfo::fromSerialLocation(pty.location));
+    const int before = communicator.queued.size();
+    Q_EMIT window->overviewModel()->switchToFirmwareUploadRequested(entryOf(network));
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("switch to fwu: Device is offline.")), 1);
+
+    Q_EMIT window->overviewModel()->switchToFirmwareUploadRequested(entryOf(serial));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Triggering FWU on")));
+    const QList<QByteArray> frames = pty.frames(1);
+    ASSERT_EQ(frames.size(), 1);
+    const Tebik::BasicHeader header(frames.at(0).mid(8));
+    EXPECT_EQ(header.type(), 12);
+    EXPECT_EQ(header.component(), 0xFF);
+    EXPECT_EQ(header.payload(), QByteArray(4, '\0'));
+    // Neither switch made a request of the device.
+    EXPECT_EQ(communicator.queued.size(), before);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// The main window's handling of files that reach the running application:
+// the command line of the first start, messages of later starts, the
+// platform's file-open events and drops all end in openFileByType.
+#include "zuv/app/systemmanagerwindow.h"
+
+#include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/prompt.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace Zuv::Man {
+
+void SystemManagerWindow::handleApplicationMessage(const QByteArray &message)
+{
+    qDebug() << "Received application message:" << message;
+    if (message.startsWith("raise"))
+        Tebik::showAndActivate(this);
+    else if (message.startsWith("open:"))
+        openFileByType(QString::fromUtf8(message.mid(5)));
+    else
+        qWarning() << "Message is not understood. Ignoring.";
+}
+
+bool SystemManagerWindow::canOpenFileType(const QString &path) const
+{
+    // The speaker-definition manager, the array designer, the preset browser and the
+    // Designer are not part of the application yet, so no suffix has its module.
+    Q_UNUSED(path)
+    return false;
+}
+
+void SystemManagerWindow::openFileByType(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("tvsd")) {
+        activateWindow();
+        raise();
+        qCritical() << "DSD manager not initialized for file open request";
+    } else if (suffix == QLatin1String("tvp")) {
+        qCritical() << "DAD not initialized for file open request";
+    } else if (suffix == QLatin1String("ddd")) {
+        qCritical() << "DDD browser not initialized for file open request";
+    } else if (suffix == QLatin1String("hmxp")) {
+        qCritical() << "Designer not initialized for file open request";
+    } else {
+        activateWindow();
+        Tebik::Prompt::instance().critical(this, tr("Unknown Filetype"),
+                                           tr("%1-files cannot be opened by this application.").arg(suffix.toUpper()));
+    }
+}
+
+void SystemManagerWindow::openManual()
+{
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"))));
+}
+
+} // namespace Zuv::Man

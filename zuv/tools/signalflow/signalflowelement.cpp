@@ -1,0 +1,119 @@
+#include "zuv/tools/signalflow/signalflowelement.h"
+
+#include "zuv/tools/signalflow/signalflowpictures.h"
+
+#include <QPainter>
+#include <QTextOption>
+
+#include <cmath>
+
+SignalFlowElement::SignalFlowElement(const QString &text, SignalFlow::ComponentId componentId)
+    : mText(text)
+    , mComponentId(componentId)
+{
+}
+
+QRectF SignalFlowElement::boundingRect() const
+{
+    // Half a pixel of room for the outline drawn on the rectangle's edge.
+    return mRect.adjusted(-0.5, -0.5, 0.5, 0.5);
+}
+
+void SignalFlowElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    using namespace SignalFlow;
+    const bool enabled = isEnabled();
+    QBrush brush = colours::disabledFill();
+    QColor outline = colours::idleOutline();
+    if (enabled) {
+        switch (mState) {
+        case Idle:
+            brush = colours::idleFill();
+            break;
+        case Hovered:
+            brush = colours::hoverFill();
+            outline = colours::hoverOutline();
+            break;
+        case Active:
+            brush = colours::activeFill();
+            outline = colours::activeOutline();
+            break;
+        }
+    }
+    painter->setBrush(brush);
+    painter->setPen(outline);
+    painter->drawRoundedRect(mRect, 3, 3, Qt::AbsoluteSize);
+
+    painter->setPen(colours::ink());
+    painter->drawText(mRect.adjusted(6, 0, -6, 0), mText, QTextOption());
+
+    if (!mPicture.isNull() && enabled) {
+        const QRect pictureRect = mPicture.boundingRect();
+        const int w = int(std::lround(pictureRect.width() / 2.0));
+        const int h = int(std::lround(pictureRect.height() / 2.0));
+        const int f = painter->fontMetrics().height() / 2;
+        painter->drawPicture(QPoint(-w, f - h), mPicture);
+    }
+}
+
+void SignalFlowElement::makeInteractive()
+{
+    setAcceptHoverEvents(true);
+    setFlag(QGraphicsItem::ItemIsSelectable, true);
+}
+
+void SignalFlowElement::setActive(bool active)
+{
+    const SignalFlow::ElementState newState = active ? SignalFlow::Active : SignalFlow::Idle;
+    if (newState == mState)
+        return;
+    mState = newState;
+    Q_EMIT internalStateChanged(newState);
+    update();
+}
+
+void SignalFlowElement::setState(SignalFlow::ElementState state)
+{
+    mState = state;
+    update();
+}
+
+void SignalFlowElement::setPicture(const QPicture &picture)
+{
+    mPicture = picture;
+    update();
+}
+
+QPointF SignalFlowElement::leftAnchor() const
+{
+    return QPointF(pos().x() + boundingRect().left(), pos().y());
+}
+
+QPointF SignalFlowElement::rightAnchor() const
+{
+    return QPointF(pos().x() + boundingRect().right(), pos().y());
+}
+
+void SignalFlowElement::changeUnlessActive(SignalFlow::ElementState state)
+{
+    if (mState != SignalFlow::Active) {
+        mState = state;
+        Q_EMIT internalStateChanged(state);
+    }
+    update();
+}
+
+void SignalFlowElement::hoverEnterEvent(QGraphicsSceneHoverEvent *)
+{
+    changeUnlessActive(SignalFlow::Hovered);
+}
+
+void SignalFlowElement::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    changeUnlessActive(SignalFlow::Idle);
+}
+
+void SignalFlowElement::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
+{
+    Q_EMIT clicked(mComponentId);
+}

@@ -1,0 +1,277 @@
+#include "zuv/tools/signalflow/signalflowpictures.h"
+
+#include "tebik/dsp/crossovertarget.h"
+#include "tebik/dsp/curveseries.h"
+#include "tebik/preset/logspacedfrequencies.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace SignalFlow {
+
+namespace colours {
+
+namespace {
+
+QBrush gradient(const QColor &top, const QColor &bottom)
+{
+    QLinearGradient g(0, -20, 0, 20);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    return QBrush(g);
+}
+
+} // namespace
+
+QBrush sceneBackground()
+{
+    QRadialGradient g(QPointF(0, 0), 350, QPointF(0, -70));
+    g.setColorAt(0, QColor::fromHsv(37, 5, 250));
+    g.setColorAt(1, QColor::fromHsv(37, 5, 220));
+    return QBrush(g);
+}
+
+QBrush idleFill()
+{
+    return gradient(QColor::fromHsv(37, 5, 230), QColor::fromHsv(37, 10, 220));
+}
+
+QBrush hoverFill()
+{
+    return gradient(QColor::fromHsv(37, 5, 240), QColor::fromHsv(37, 10, 230));
+}
+
+QBrush activeFill()
+{
+    return gradient(Qt::white, QColor::fromHsv(54, 5, 253));
+}
+
+QBrush disabledFill()
+{
+    return QBrush(QColor::fromHsv(37, 5, 160));
+}
+
+QColor idleOutline()
+{
+    return QColor::fromHsv(37, 10, 60);
+}
+
+QColor hoverOutline()
+{
+    return QColor::fromHsv(37, 5, 5);
+}
+
+QColor activeOutline()
+{
+    return QColor::fromHsv(37, 2, 2);
+}
+
+QColor ink()
+{
+    return QColor::fromHsv(37, 10, 10);
+}
+
+} // namespace colours
+
+namespace {
+
+const QColor badgeTextColour = QColor::fromHsv(37, 5, 240);
+const QColor greenBadge = QColor::fromHsv(127, 217, 166, 200);
+const QColor blueBadge = QColor::fromHsv(217, 217, 166, 200);
+const QColor redBadge = QColor::fromHsv(0, 217, 166, 200);
+const QColor paleGreenBadge = QColor::fromHsv(127, 217, 166, 100);
+const QColor paleBlueBadge = QColor::fromHsv(217, 217, 166, 100);
+constexpr double minimumFrequency = 20.0;
+constexpr double maximumFrequency = 20000.0;
+constexpr double levelRange = 20.0;
+
+QRect innerRect()
+{
+    return badgeRect().adjusted(1, 1, -1, -1);
+}
+
+QFont badgeFont()
+{
+    // QFont::Bold is weight 700 on Qt 6's scale and 75 on Qt 5's.
+    return QFont(QStringLiteral("Helvetica"), 11, QFont::Bold, false);
+}
+
+QString badgeText(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+void drawBadgeLabel(QPainter &painter, const QRect &rect, const QString &text)
+{
+    painter.setPen(QPen(badgeTextColour));
+    painter.setFont(badgeFont());
+    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignBottom, text);
+}
+
+QPicture emptyBadge()
+{
+    QPicture picture;
+    picture.setBoundingRect(badgeRect());
+    return picture;
+}
+
+// The logarithmic axis bounds its values as a logarithmic plot scale does,
+// so a frequency of 0 maps far to the left instead of to minus infinity.
+double boundedLog(double frequency)
+{
+    return std::log10(std::clamp(frequency, 1.0e-150, 1.0e150));
+}
+
+} // namespace
+
+void paintResponse(QPainter *painter, const Tebik::SampledResponse &curve, const QRect &rect, const QPen &pen)
+{
+    const double logMin = std::log10(minimumFrequency);
+    const double logSpan = std::log10(maximumFrequency) - logMin;
+    const double left = rect.left();
+    const double width = rect.right() - left;
+    const double bottom = rect.bottom();
+    const double height = rect.top() - bottom;
+    const int count = std::min(curve.values.size(), curve.frequency.size());
+    if (count == 0)
+        return;
+
+    QPolygonF line;
+    line.reserve(count);
+    for (int k = 0; k < count; ++k) {
+        const double x = left + (boundedLog(curve.frequency.at(k)) - logMin) / logSpan * width;
+        const double level = Tebik::gainDb(curve.values.at(k));
+        const double y = bottom + (level + levelRange) / (2 * levelRange) * height;
+        line.append(QPointF(x, y));
+    }
+    painter->save();
+    painter->setClipRect(rect.adjusted(3, 3, -3, -3), Qt::IntersectClip);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(line);
+    painter->restore();
+}
+
+QPicture curvePicture(const Tebik::SampledResponse &curve)
+{
+    QPicture picture;
+    picture.setBoundingRect(badgeRect());
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(colours::ink());
+    painter.setBrush(colours::activeFill());
+    painter.drawRoundedRect(innerRect(), 2, 2);
+    paintResponse(&painter, curve, innerRect(), QPen(colours::ink()));
+    painter.end();
+    return picture;
+}
+
+QPicture limiterModePicture(int mode)
+{
+    QBrush brush;
+    QString text;
+    switch (mode) {
+    case 0:
+        brush = greenBadge;
+        text = badgeText("Simple");
+        break;
+    case 1:
+        brush = greenBadge;
+        text = badgeText("2 Band");
+        break;
+    case 2:
+        brush = blueBadge;
+        text = badgeText("Custom");
+        break;
+    case 3:
+        brush = redBadge;
+        text = badgeText("Off");
+        break;
+    default:
+        break;
+    }
+    QPicture picture = emptyBadge();
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawRoundedRect(badgeRect(), 2, 2);
+    drawBadgeLabel(painter, badgeRect(), text);
+    painter.end();
+    return picture;
+}
+
+QPicture crossoverPicture(int kind, const Tebik::SampledResponse &curve)
+{
+    QPicture picture = emptyBadge();
+    if (kind < 0 || kind > 5)
+        return picture;
+    QPainter painter(&picture);
+    if (kind == 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(redBadge);
+        painter.drawRoundedRect(badgeRect(), 2, 2);
+        drawBadgeLabel(painter, badgeRect(), badgeText("Off"));
+        painter.end();
+        return picture;
+    }
+    QString label;
+    QColor fill = paleGreenBadge;
+    if (kind == 3) {
+        label = badgeText("IIR");
+    } else if (kind == 4) {
+        fill = paleBlueBadge;
+    } else {
+        label = badgeText("FIR");
+    }
+    painter.setPen(colours::ink());
+    painter.setBrush(fill);
+    painter.drawRoundedRect(innerRect(), 2, 2);
+    drawBadgeLabel(painter, innerRect(), label);
+    QColor curveColour = colours::ink();
+    curveColour.setAlpha(110);
+    paintResponse(&painter, curve, innerRect(), QPen(curveColour, 2));
+    painter.end();
+    return picture;
+}
+
+QPicture pixmapPicture(const QPixmap &pixmap)
+{
+    QPicture picture;
+    picture.setBoundingRect(pixmap.rect());
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, pixmap);
+    painter.end();
+    return picture;
+}
+
+QList<QList<double>> crossoverTargetMagnitudes(const QList<const Tebik::CrossoverTarget *> &targets)
+{
+    // The grid the Designer's plots share; made once.
+    static const QList<double> frequencies = [] {
+        QList<double> f;
+        Tebik::logSpacedFrequencies(f, 1000, minimumFrequency, maximumFrequency);
+        return f;
+    }();
+    constexpr double twoPi = 6.283185307179586;
+    QList<QList<double>> result;
+    result.reserve(targets.size());
+    for (const Tebik::CrossoverTarget *target : targets) {
+        QList<double> magnitudes;
+        magnitudes.reserve(frequencies.size());
+        for (double f : frequencies) {
+            const std::complex<double> h = target->response(twoPi * f);
+            magnitudes.append(std::hypot(h.real(), h.imag()));
+        }
+        result.append(magnitudes);
+    }
+    return result;
+}
+
+} // namespace SignalFlow
