@@ -19,8 +19,11 @@
 class QAction;
 class QLabel;
 class QMenu;
+class CusConCreatorWindow;
 
 namespace Tebik {
+class CusConDefinition;
+struct CusConValues;
 class Device;
 class DeviceConfigRepo;
 class DeviceRequest;
@@ -31,6 +34,11 @@ class DbManager;
 class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
+namespace Cus {
+class AbstractCusCon;
+class Manager;
+class OverviewModel;
+} // namespace Cus
 } // namespace Tebil
 
 namespace Zuv::Sui {
@@ -166,6 +174,30 @@ public:
     void uploadCustomFirmware(const ManagerDeviceEntry *entry);
     void switchToFirmwareUpdateMode(const ManagerDeviceEntry *entry);
 
+    // Custom-controller files (systemmanagerwindowcuscon.cpp).
+    Tebil::Cus::Manager *cusManager() const { return mCusManager; }
+    Tebil::Cus::OverviewModel *cusOverviewModel() const { return mCusOverviewModel; }
+    CusConCreatorWindow *cusConCreator() const;
+    //! The texts of one flow for a controller loaded incompletely.
+    struct CusConWarnings
+    {
+        QString definitionIncomplete, valuesNotInSync, bothIncomplete;
+    };
+    using CusConAction = std::function<void(const Tebik::CusConDefinition &, const Tebik::CusConValues *)>;
+    /*!
+     * Runs action with a copy of the controller's definition and its values
+     * (null when they are not in sync) once both are loaded, after a warning
+     * when either is incomplete. The wait cursor shows until then.
+     */
+    static void whenCusConLoaded(QWidget *window, Tebil::Cus::AbstractCusCon *cusCon, const CusConWarnings &warnings,
+                                 CusConAction action);
+    static void saveCusConToFile(QWidget *window, const Tebik::CusConDefinition &definition,
+                                 const Tebik::CusConValues *values);
+    void saveInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon);
+    void editInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon);
+    void loadCusConFromFile();
+    void newCusCon();
+
 public Q_SLOTS:
     void showAbout();
     void updateDeviceCountLabel();
@@ -216,6 +248,8 @@ private:
     std::unique_ptr<Zuv::Mui::DeviceModelNamer> mModelNamer;
     QPointer<QWidget> mDesignerWindow;
     QPointer<QWidget> mDadWindow;
+    Tebil::Cus::Manager *mCusManager = nullptr;
+    Tebil::Cus::OverviewModel *mCusOverviewModel = nullptr;
     QPointer<QWidget> mCusConCreator;
     LogFileView *mLogView = nullptr;
     QLabel *mStatusLabel = nullptr;
