@@ -229,6 +229,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
             &SystemManagerWindow::uploadCustomFirmware);
     connect(mOverviewModel, &DeviceOverviewModel::switchToFirmwareUploadRequested, this,
             &SystemManagerWindow::switchToFirmwareUpdateMode);
+    connect(mOverviewModel, &DeviceOverviewModel::toggleControllerRequested, this,
+            &SystemManagerWindow::toggleController);
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
     connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::editRequested, this,

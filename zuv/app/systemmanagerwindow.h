@@ -34,6 +34,7 @@ class DbManager;
 class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
+class SyncManagerBase;
 namespace Cus {
 class AbstractCusCon;
 class Manager;
@@ -173,6 +174,15 @@ public:
     // Firmware.
     void uploadCustomFirmware(const ManagerDeviceEntry *entry);
     void switchToFirmwareUpdateMode(const ManagerDeviceEntry *entry);
+    //! Opens the device's controller window after the firmware checks, or hides it.
+    void toggleController(const ManagerDeviceEntry *entry, bool isToBeShown);
+    //! The firmware and preset-library checks in front of the controller window.
+    void openControllerChecked(Tebil::SyncManagerBase *syncManager);
+    //! The device's controller window, made on first use; null without a factory.
+    QWidget *openControllerWindow(Tebil::SyncManagerBase *syncManager);
+    //! The maker of controller windows (not owned); the device table learns of it too.
+    void setConWindowFactory(Sui::AbstractConWindowFactory *factory);
+    Sui::AbstractConWindowFactory *conWindowFactory() const { return mConWindowFactory; }
 
     // Custom-controller files (systemmanagerwindowcuscon.cpp).
     Tebil::Cus::Manager *cusManager() const { return mCusManager; }
@@ -223,6 +233,7 @@ private:
     enum class Operation { EraseFlash, EraseCusCons, ResetAudio, ResetToGeneric, Reboot, InputSwitch };
     void showOperationFailure(Operation operation, const QString &deviceName, int reason, quint16 errorCode);
     void showPinRemovalFailure(const QString &deviceName, int reason);
+    void uncheckControllerToggle(const Tebik::Device *device);
 
     std::unique_ptr<Ui::SystemManagerWindow> ui;
     const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};
