@@ -131,9 +131,17 @@ void AbstractPersistentObjectsModel::loadAll()
     QSqlQuery query = selectAllRecords(database(), tableName(), columnList());
     beginResetModel();
     mRows.clear();
-    while (query.next()) {
-        if (ObjectHandle handle = adoptObject(query.record()))
-            mRows.push_back(std::move(handle));
+    try {
+        while (query.next()) {
+            if (ObjectHandle handle = adoptObject(query.record()))
+                mRows.push_back(std::move(handle));
+        }
+    } catch (...) {
+        // A row that cannot become an object leaves the model empty, not half
+        // loaded, and the reset closed for the views.
+        mRows.clear();
+        endResetModel();
+        throw;
     }
     objectsLoaded();
     endResetModel();

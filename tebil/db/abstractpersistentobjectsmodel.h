@@ -51,6 +51,7 @@ public:
     int idAt(int row) const;
 
     //! Full load inside a model reset; throws Tebik::DbSelectFailed before anything changes.
+    //! A row whose object cannot be made leaves the model empty and the exception passes.
     void loadAll();
     /*!
      * Incremental reload; throws Tebik::DbSelectFailed before anything changes.

@@ -4,7 +4,12 @@
 #include "tebil/db/dberrors.h"
 #include "tebil/db/dbfilefunctions.h"
 #include "tebil/db/rowfunctions.h"
+#include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/dabcusconmodels.h"
+#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/presetssystemmodel.h"
 #include "tebil/scenario/scenario.h"
+#include "tebil/scenario/scenariosimulation.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/scenario/scenariofile.h"
 #include "tebil/speakerdefs/dsplibrary.h"
@@ -144,6 +149,13 @@ ScenarioDbManager::~ScenarioDbManager()
     qDeleteAll(kids);
     mScenario = nullptr;
     mChangeScheduler = nullptr;
+    mPresetsModel = nullptr;
+    mListenerObjectsModel = nullptr;
+    mAutoEqsModel = nullptr;
+    mCusConModel = nullptr;
+    mCusConCtlModel = nullptr;
+    mSignalFilter = nullptr;
+    mSimulation = nullptr;
     mDatabase.close();
     mDatabase = QSqlDatabase();
     mTemporaryDir.reset();
@@ -208,7 +220,7 @@ void ScenarioDbManager::prepareWritable()
     ensureVirtualMatrix();
     mReadiness = Opened;
     reloadModels();
-    // The presets model adapts the virtual-matrix preset here once it joins.
+    mPresetsModel->adaptVirtualMatrixPreset();
     mReadiness = Ready;
 }
 
@@ -271,9 +283,47 @@ void ScenarioDbManager::createModels()
         if (column == QLatin1String("name"))
             Q_EMIT summaryChanged();
     });
-    // The object models are made here, after the scheduler they write
-    // through, and wired to userChange, summaryChanged and to each other's
-    // objectAboutToBeRemoved as each joins the manager.
+    mPresetsModel = new PresetsSystemModel(mConfigRepo, this);
+    mListenerObjectsModel = new ListenerObjectsModel(this);
+    mAutoEqsModel = new AutoEqsModel(this);
+    // The controls come first: each controller reads its controls from their model.
+    mCusConCtlModel = new DabCusConCtlModel(this);
+    mCusConModel = new DabCusConModel(this, mCusConCtlModel);
+    // The device-spec, devices and routing models are made here as they join,
+    // in this order: device specs before presets, devices after the listener
+    // objects, routing after the devices.
+
+    const ScenarioSimulationFactory &factory = scenarioSimulationFactory();
+    if (factory.createSignalFilter)
+        mSignalFilter = factory.createSignalFilter(this);
+    if (factory.createSimulation)
+        mSimulation = factory.createSimulation(this);
+    mAutoEqsModel->setSimulation(mSimulation);
+
+    const auto emitUserChange = [this]() { Q_EMIT userChange(); };
+    const auto emitSummaryChange = [this]() { Q_EMIT summaryChanged(); };
+    for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
+             mPresetsModel, mListenerObjectsModel, mAutoEqsModel, mCusConModel, mCusConCtlModel}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, emitUserChange);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, emitUserChange);
+        connect(model, &QAbstractItemModel::rowsMoved, this, emitUserChange);
+        connect(model, &AbstractPersistentObjectsModel::objectChanged, this, emitUserChange);
+    }
+    for (AbstractPersistentObjectsModel *model :
+         std::initializer_list<AbstractPersistentObjectsModel *>{mPresetsModel, mListenerObjectsModel}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, emitSummaryChange);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, emitSummaryChange);
+    }
+    // The beam-steered systems learn of a removed audience area here once the
+    // devices model joins; the automatic EQs that named the object re-read
+    // their rows, which the database has given a NULL listener object.
+    connect(mListenerObjectsModel, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
+            [this](AbstractPersistentObject *object) {
+                if (qobject_cast<ListenerObject *>(object))
+                    mAutoEqsModel->listenerObjectRemoved(object->id());
+            });
+    // A removed preset also makes the device-spec model re-select and the
+    // devices forget it as their local preset, once those models join.
 }
 
 int ScenarioDbManager::fileVersion() const
@@ -299,15 +349,22 @@ void ScenarioDbManager::reloadModels()
     setReloadingModels(true);
     try {
         mScenario->reload();
-        // The object models are re-selected here in the order of their
-        // references: device specs (from version 12), presets, listener
-        // objects, devices, routing, automatic EQs, and from version 20 the
-        // custom controls and then their elements.
+        // Device specs (from version 12) come first, devices and routing
+        // after the listener objects, once their models join.
+        mPresetsModel->loadAll();
+        mListenerObjectsModel->loadAll();
+        mAutoEqsModel->loadAll();
+        if (fileVersion() >= 20) {
+            mCusConModel->loadAll();
+            mCusConCtlModel->loadAll();
+        }
     } catch (...) {
         mLoading = false;
         setReloadingModels(false);
+        mReloadFailed = true;
         throw;
     }
+    mReloadFailed = false;
     mObjectsLoaded = true;
     mLoading = false;
     setReloadingModels(false);
@@ -363,7 +420,7 @@ bool ScenarioDbManager::loadFrom(const QString &path)
 
     try {
         reloadModels();
-        // The presets model adapts the virtual-matrix preset here once it joins.
+        mPresetsModel->adaptVirtualMatrixPreset();
     } catch (const Tebik::Exception &e) {
         qWarning() << "Failed to read project:" << e.message();
         result = false;
@@ -567,10 +624,21 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
     const FileState fileResult = checkFile(mDatabase);
     if (fileResult != Okay && fileResult != Demo && fileResult != NewerButReadable)
         return fileResult;
-    // The models' own checks come next, in this order, as the models join:
-    // missing speaker or DSP definitions, device, area and custom-control
-    // consistency, the virtual-matrix preset, amplifier presets against their
-    // definitions, the routing, and last the validity of every preset.
+    if (mReloadFailed)
+        return Invalid;
+    // A probe of a too-new file holds the scenario row only.
+    if (!mObjectsLoaded)
+        return fileResult;
+    // Missing speaker or DSP definitions, and the devices' consistency before
+    // the areas', are checked here once the devices model joins.
+    if (!mListenerObjectsModel->allAreasComplete() || !mCusConCtlModel->allConsistent())
+        return Invalid;
+    if (!mPresetsModel->virtualMatrixConsistent())
+        return InconsistentVirtualMatrix;
+    // Amplifier presets against their definitions and the routing are
+    // checked here once the devices and routing models join.
+    if (!mPresetsModel->allPresetsValid())
+        return InconsistentPreset;
     return fileResult;
 }
 
@@ -587,14 +655,13 @@ QString ScenarioDbManager::summaryHtml() const
     int areas = 0;
     int presets = 0;
     if (mObjectsLoaded) {
-        // Counted from the rows the object classes are chosen by: category 1
-        // makes a loudspeaker system, 0 a first-generation amplifier, object
-        // types 1 to 5 an audience area; every preset but the virtual matrix's.
+        // Until the devices model joins, the devices are counted from the rows
+        // their classes are chosen by: category 1 makes a loudspeaker system,
+        // 0 a first-generation amplifier.
         systems = count(mDatabase, QStringLiteral("SELECT COUNT(*) FROM device WHERE category = 1;"));
         amplifiers = count(mDatabase, QStringLiteral("SELECT COUNT(*) FROM device WHERE category = 0;"));
-        areas = count(mDatabase,
-                      QStringLiteral("SELECT COUNT(*) FROM listener_object WHERE object_type BETWEEN 1 AND 5;"));
-        presets = count(mDatabase, QStringLiteral("SELECT COUNT(*) FROM preset WHERE id <> %1;").arg(virtualMatrixRowId));
+        areas = mListenerObjectsModel->listenerAreaCount();
+        presets = mPresetsModel->presetCount();
     }
     QStringList parts;
     if (systems > 0)

@@ -20,9 +20,15 @@ class DeviceConfigRepo;
 
 namespace Tebil {
 
+class AutoEqsModel;
+class DabCusConCtlModel;
+class DabCusConModel;
 class DefinitionUsage;
 class DspLibrary;
+class ListenerObjectsModel;
+class PresetsSystemModel;
 class Scenario;
+class ScenarioSimulation;
 class ScenarioConfiguration;
 class ScenarioDbManager;
 class SpeakerLibrary;
@@ -146,6 +152,14 @@ public:
     SpeakerLibraryModel *speakerLibraryModel() const { return mSpeakerLibraryModel; }
     const Tebik::DeviceConfigRepo *configRepo() const { return mConfigRepo; }
     SpeakerLibrary *speakerLibrary() const { return mSpeakerLibrary; }
+    PresetsSystemModel *presetsModel() const { return mPresetsModel; }
+    ListenerObjectsModel *listenerObjectsModel() const { return mListenerObjectsModel; }
+    AutoEqsModel *autoEqsModel() const { return mAutoEqsModel; }
+    DabCusConModel *cusConModel() const { return mCusConModel; }
+    DabCusConCtlModel *cusConCtlModel() const { return mCusConCtlModel; }
+    //! Made by the registered simulation factory; null without one.
+    QObject *signalFilter() const { return mSignalFilter; }
+    ScenarioSimulation *simulation() const { return mSimulation; }
     //! The open project's devices as the speaker definition list asks about them; null while no model answers.
     const DefinitionUsage *definitionUsage() const { return mDefinitionUsage; }
     //! Set by the project's device model when it joins; not owned.
@@ -179,12 +193,17 @@ private:
     QSqlDatabase mDatabase;
     Scenario *mScenario = nullptr;
     ChangeScheduler *mChangeScheduler = nullptr;
-    // The scenario's object models (device specs, presets, devices, listener
-    // objects, routing, automatic EQs, custom controls and their elements),
-    // the signal filter and the simulation join here: createModels makes and
-    // wires them, reloadModels re-selects them in the order of their
-    // references, fileState asks them for consistency, summaryHtml counts
-    // their objects.
+    // The device-spec, devices and routing models join here as they come:
+    // createModels makes and wires them, reloadModels re-selects them in the
+    // order of their references, fileState asks them for consistency,
+    // summaryHtml counts their objects.
+    PresetsSystemModel *mPresetsModel = nullptr;
+    ListenerObjectsModel *mListenerObjectsModel = nullptr;
+    AutoEqsModel *mAutoEqsModel = nullptr;
+    DabCusConModel *mCusConModel = nullptr;
+    DabCusConCtlModel *mCusConCtlModel = nullptr;
+    QObject *mSignalFilter = nullptr;
+    ScenarioSimulation *mSimulation = nullptr;
     DspLibrary *mDspLibrary;
     SpeakerLibraryModel *mSpeakerLibraryModel;
     const Tebik::DeviceConfigRepo *mConfigRepo;
@@ -193,6 +212,8 @@ private:
     bool mLoading = false;
     //! Set once the scenario's objects were read; a too-new file's probe holds only the row.
     bool mObjectsLoaded = false;
+    //! Set while the stored rows could not all become objects: the scenario is then invalid.
+    bool mReloadFailed = false;
     std::unique_ptr<QTemporaryDir> mTemporaryDir;
     int mReadiness = Constructed;
 };

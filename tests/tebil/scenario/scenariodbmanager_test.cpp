@@ -427,7 +427,11 @@ TEST_F(ManagerTest, TheSummaryCountsSystemsAmplifiersAreasAndPresets)
     file.exec(QStringLiteral(
         "INSERT INTO device(id, category, name) VALUES (2, 1, 'L'), (3, 1, 'R'), (4, 3, 'Group'), (6, 4, 'Amp2');\n"
         "INSERT INTO listener_object(id, name, object_type, dir_phi, pos_x, pos_y, pos_z, colour) VALUES (1, 'Area', 1, 0, 0, 0, 0, 'red'), (2, 'Seat', 0, 0, 0, 0, 0, 'red');\n"
-        "INSERT INTO preset(id, name, xml) VALUES (2, 'User', '<x/>')"));
+        "INSERT INTO listener_object_geometry(listener_object_id, vertex_no, pos_x, pos_y, pos_z) VALUES (1, 0, 1, 1, 0)"));
+    QSqlQuery preset(file.db());
+    preset.prepare(QStringLiteral("INSERT INTO preset(id, name, xml) VALUES (2, 'User', ?)"));
+    preset.addBindValue(ScenarioDbTest::repository().defaultPresetXml(6502));
+    ASSERT_TRUE(preset.exec());
     ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
     EXPECT_EQ(probe->summaryHtml(),
               QStringLiteral("<h3>Gig</h3>2&nbsp;Speaker&nbsp;System(s), 1&nbsp;Audience&nbsp;Area(s), "

@@ -1,0 +1,301 @@
+#include "tebil/scenario/presetobject.h"
+
+#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/changescheduler.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/rowfunctions.h"
+#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/scenariodatainconsistency.h"
+#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/speakerdefs/dsplibrary.h"
+
+#include "tebik/config/presetcipher.h"
+#include "tebik/config/presetxmlreader.h"
+#include "tebik/config/presetxmlwriter.h"
+#include "tebik/config/sharedpresetfunctions.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tiaddr.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace Tebil {
+
+namespace {
+
+const QString kTable = QStringLiteral("preset");
+const QString kFallbacks = QStringLiteral("fallbacks");
+//! The Amplifier2 presets' configuration type.
+constexpr int amplifier2ConfigType = 4001;
+
+void execBound(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    execOrThrow(query);
+}
+
+Tebik::TIAddr deviceNameAddress()
+{
+    return Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")};
+}
+
+} // namespace
+
+PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
+    : AbstractPersistentObject(model, record)
+    , mPresetsModel(model)
+{
+    QByteArray xml = presetXmlFromPayload(record.value(2).toByteArray());
+    QBuffer buffer(&xml);
+    if (model && model->configRepo())
+        mPreset = Tebik::readPresetXml(&buffer, model->configRepo(), this);
+
+    AuxTable fallbackRows;
+    fallbackRows.name = kFallbacks;
+    fallbackRows.table = QStringLiteral("preset_fallback");
+    fallbackRows.keyColumn = QStringLiteral("primary_preset_id");
+    fallbackRows.columns = QStringList{QStringLiteral("failure_mode_id")};
+    fallbackRows.reference = AuxTable::Reference{QStringLiteral("fallback_preset_id"), kTable, model};
+    registerAuxTable(fallbackRows);
+
+    if (!mPreset)
+        throw ScenarioDataInconsistency(QStringLiteral("Preset %1 invalid").arg(record.value(1).toString()));
+
+    const auto markDirty = [this]() {
+        mPresetDirty = true;
+        scheduleWrite();
+    };
+    connect(mPreset, &Tebik::DPreset::presetChanged, this, markDirty);
+    connect(mPreset, &Tebik::DPreset::structureChanged, this, markDirty);
+    connect(mPreset, &Tebik::DPreset::valueChanged, this, markDirty);
+}
+
+PresetObject::~PresetObject() = default;
+
+QString PresetObject::name()
+{
+    return valueAt(1).toString();
+}
+
+QStringList PresetObject::presetColumns(int fileVersion)
+{
+    QStringList columns{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("xml")};
+    if (fileVersion > 11)
+        columns << QStringLiteral("device_spec_id");
+    return columns;
+}
+
+std::optional<int> PresetObject::deviceSpecId()
+{
+    QVariant stored;
+    if (record(QString()).count() > 3) {
+        stored = valueAt(3);
+    } else if (presetColumns(mPresetsModel ? mPresetsModel->scenarioFileVersion() : 0).size() > 3) {
+        // Loading the whole row would replace cached edits that are not written yet.
+        QSqlQuery query(database());
+        query.prepare(QStringLiteral("SELECT device_spec_id FROM preset WHERE id=?;"));
+        query.addBindValue(id());
+        if (query.exec() && query.next())
+            stored = query.value(0);
+    }
+    if (!stored.isValid() || stored.isNull())
+        return std::nullopt;
+    return stored.toInt();
+}
+
+std::optional<DeviceIdentity> PresetObject::deviceSpec()
+{
+    const std::optional<int> id = deviceSpecId();
+    if (!id)
+        return std::nullopt;
+    return readDeviceSpec(database(), *id);
+}
+
+void PresetObject::setDeviceSpec(const DeviceIdentity &identity)
+{
+    // A preset without spec has nothing equal to compare with, so it takes the new one.
+    const std::optional<DeviceIdentity> current = deviceSpec();
+    if (current && sameDeviceSpec(*current, identity))
+        return;
+    qDebug() << "Setting device spec on" << name() << "->" << deviceSpecDebugString(identity);
+    const bool written = runTransaction([this, &identity]() {
+        const int specId = findOrCreateDeviceSpecRow(database(), identity);
+        storeValue(QStringLiteral("device_spec_id"), specId);
+        if (ChangeScheduler *scheduler = changeScheduler())
+            scheduler->flush();
+    });
+    if (written)
+        Q_EMIT somethingChanged(QStringLiteral("device_spec_id"));
+}
+
+PresetFallbackList PresetObject::fallbacks()
+{
+    PresetFallbackList result;
+    for (const QSqlRecord &row : auxRecords(kFallbacks)) {
+        PresetFallback entry;
+        entry.failureModeId = row.value(1).toString();
+        if (mPresetsModel)
+            entry.preset = qobject_cast<PresetObject *>(mPresetsModel->objectAt(mPresetsModel->rowOfId(row.value(0).toInt())));
+        result << entry;
+    }
+    return result;
+}
+
+bool PresetObject::hasFallbacks()
+{
+    return fallbackCount() > 0;
+}
+
+int PresetObject::fallbackCount()
+{
+    return auxRecords(kFallbacks).size();
+}
+
+void PresetObject::addFallback(PresetObject *fallback, const QString &failureModeId)
+{
+    if (!fallback)
+        return;
+    QSqlRecord row;
+    QSqlField fallbackId(QStringLiteral("fallback_preset_id"));
+    fallbackId.setValue(fallback->id());
+    fallbackId.setGenerated(true);
+    QSqlField mode(QStringLiteral("failure_mode_id"));
+    mode.setValue(failureModeId);
+    mode.setGenerated(true);
+    row.append(fallbackId);
+    row.append(mode);
+    appendAuxRecord(kFallbacks, row);
+}
+
+bool PresetObject::isFallback()
+{
+    return mPresetsModel && mPresetsModel->isFallback(id());
+}
+
+QList<PresetFallbackUse> PresetObject::fallbackUsers()
+{
+    return mPresetsModel ? mPresetsModel->fallbackUsers(id()) : QList<PresetFallbackUse>();
+}
+
+QString PresetObject::basePresetName()
+{
+    const Tebik::TIAddr baseIndex{QStringLiteral("device"), QStringLiteral("base"), QStringLiteral("preset-idx")};
+    if (!mPreset->contains(baseIndex) || !mPresetsModel || !mPresetsModel->manager())
+        return QString();
+    const std::optional<DeviceIdentity> spec = deviceSpec();
+    DspLibrary *library = mPresetsModel->manager()->dspLibrary();
+    if (!spec || !library)
+        return QString();
+    const DbManager *definition = library->definitionAt(library->rowOf(spec->typeIdText()));
+    PresetListSqlModel *presets = definition ? definition->presetModel() : nullptr;
+    if (!presets)
+        return QString();
+    fetchAllRows(presets);
+    const int index = mPreset->value(baseIndex).toInt();
+    return index >= 0 && index < presets->rowCount() ? presets->nameAt(index) : QString();
+}
+
+bool PresetObject::isValid()
+{
+    const std::optional<DeviceIdentity> spec = deviceSpec();
+    if (!spec)
+        return true;
+    switch (spec->category) {
+    case 4:
+        return mPreset->configTypeId() == amplifier2ConfigType;
+    case 0:
+    case 1:
+        // The structure check against the installed DSP definition and the
+        // output count of the speaker system join with the device spec model.
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PresetObject::storePresetXml()
+{
+    const QByteArray stored = Tebik::PresetCipher::encrypt(Tebik::presetToXml(*mPreset));
+    if (value(QStringLiteral("xml")).toByteArray() != stored) {
+        storeValue(QStringLiteral("xml"), stored);
+        scheduleWrite();
+    }
+    mPresetDirty = false;
+}
+
+void PresetObject::prepareWrite()
+{
+    if (mPresetDirty)
+        storePresetXml();
+}
+
+void PresetObject::aboutToSetValue(const QString &column, const QVariant &value)
+{
+    if (column != QLatin1String("name"))
+        return;
+    if (mPreset->contains(deviceNameAddress()))
+        mPreset->setValue(deviceNameAddress(), value);
+    storePresetXml();
+}
+
+void PresetObject::deleteFromDb()
+{
+    const QSqlDatabase db = database();
+    const int ownId = id();
+    execBound(db, QStringLiteral("\n\t\tDELETE FROM preset_fallback\n\t\tWHERE primary_preset_id=?;\n\t"), {ownId});
+    execBound(db, QStringLiteral("\n\t\t\tUPDATE dsp\n\t\t\tSET local_preset_id = NULL\n\t\t\tWHERE local_preset_id = ?;\n\t"),
+              {ownId});
+    execBound(db, QStringLiteral("DELETE FROM preset WHERE id=?;"), {ownId});
+    execBound(db,
+              QStringLiteral("\n\t\t\tDELETE FROM preset_device_spec_component AS pdsc\n\t\t\tWHERE NOT EXISTS(\n"
+                             "\t\t\t\tSELECT NULL FROM preset\n\t\t\t\tWHERE pdsc.device_spec_id = preset.device_spec_id\n"
+                             "\t\t\t);\n\t"),
+              {});
+    execBound(db,
+              QStringLiteral("\n\t\t\tDELETE FROM preset_device_spec AS pds\n\t\t\tWHERE NOT EXISTS(\n"
+                             "\t\t\t\tSELECT NULL FROM preset\n\t\t\t\tWHERE pds.id = preset.device_spec_id\n\t\t\t);\n\t"),
+              {});
+}
+
+void PresetObject::writeToDb()
+{
+    const QSqlDatabase db = database();
+    const QList<QSqlRecord> rows = auxRecords(kFallbacks);
+    updateRecord(db, record(QString()), kTable);
+    execBound(db, QStringLiteral("\n\t\tDELETE FROM preset_fallback\n\t\tWHERE primary_preset_id=?;\n\t"), {id()});
+    for (QSqlRecord row : rows) {
+        QSqlField primary(QStringLiteral("primary_preset_id"));
+        primary.setValue(id());
+        primary.setGenerated(true);
+        row.append(primary);
+        insertRecord(db, row, QStringLiteral("preset_fallback"));
+    }
+}
+
+QSqlRecord PresetObject::loadRecord(const QString &prefix)
+{
+    if (!prefix.isEmpty())
+        return QSqlRecord();
+    const int version = mPresetsModel ? mPresetsModel->scenarioFileVersion() : 0;
+    return selectRecord(database(), kTable, presetColumns(version), id());
+}
+
+QStringList PresetObject::dependentColumns(const QString &)
+{
+    return {};
+}
+
+VirtualMatrixPresetObject::VirtualMatrixPresetObject(PresetsSystemModel *model, const QSqlRecord &record)
+    : PresetObject(model, record)
+{
+}
+
+void VirtualMatrixPresetObject::deleteFromDb() {}
+
+} // namespace Tebil
