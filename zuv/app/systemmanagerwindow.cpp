@@ -233,6 +233,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
             &SystemManagerWindow::toggleController);
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
+    connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::eraseRequested, this, &SystemManagerWindow::eraseCusCon);
     connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::editRequested, this,
             [this](const Tebil::Cus::OverviewModel::Entry *entry) { editInstalledCusCon(entry->cusCon()); });
     connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::saveRequested, this,

@@ -3,6 +3,7 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/device/abstractrequest.h"
 #include "tebil/devconfig/devicetexts.h"
+#include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/syncfail.h"
 #include "zuv/app/systemupdatechecker.h"
 
@@ -138,6 +139,12 @@ public:
     void openVendorData(const ManagerDeviceEntry *entry);
     void openVendorId(const ManagerDeviceEntry *entry);
     void openEncoderSimulation(const ManagerDeviceEntry *entry);
+    //! "Configure": the controller-window factory's input configuration of the device.
+    void openInputConfiguration(const ManagerDeviceEntry *entry);
+    //! The modal device doctor; nothing for a null device.
+    void openDeviceDoctor(Tebik::Device *device);
+    //! Erases a custom controller of the custom-controller table after the confirmation its devices call for.
+    void eraseCusCon(const Tebil::Cus::OverviewModel::Entry *entry);
     void openDeviceInfo(const ManagerDeviceEntry *entry);
     void openSetPassword(const ManagerDeviceEntry *entry);
     //! Creates the user preset window of a device, or brings its existing one to the front.
@@ -150,6 +157,9 @@ public:
     static QString cusConDeviceList(const QList<Tebik::Device *> &devices, int unknownCount);
 
     Sui::FirmwareUpdateUIHelper *firmwareHelper() const { return mFirmwareHelper; }
+    Sui::AbstractConWindowFactory *conWindowFactory() const { return mConWindowFactory; }
+    //! Not owned. The device table offers what the factory opens.
+    void setConWindowFactory(Sui::AbstractConWindowFactory *factory);
     SystemUpdateChecker *updateChecker() const { return mUpdateChecker; }
     SoftwareUpdateNotificationDialog *updateDialog() const { return mUpdateDialog; }
 
@@ -180,9 +190,6 @@ public:
     void openControllerChecked(Tebil::SyncManagerBase *syncManager);
     //! The device's controller window, made on first use; null without a factory.
     QWidget *openControllerWindow(Tebil::SyncManagerBase *syncManager);
-    //! The maker of controller windows (not owned); the device table learns of it too.
-    void setConWindowFactory(Sui::AbstractConWindowFactory *factory);
-    Sui::AbstractConWindowFactory *conWindowFactory() const { return mConWindowFactory; }
 
     // Custom-controller files (systemmanagerwindowcuscon.cpp).
     Tebil::Cus::Manager *cusManager() const { return mCusManager; }

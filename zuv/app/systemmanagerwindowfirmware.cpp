@@ -79,12 +79,6 @@ void SystemManagerWindow::switchToFirmwareUpdateMode(const ManagerDeviceEntry *e
     mDeviceManager->slipExchanger()->sendCommand(factory.switchToFirmwareUpdateCmd(false));
 }
 
-void SystemManagerWindow::setConWindowFactory(Sui::AbstractConWindowFactory *factory)
-{
-    mConWindowFactory = factory;
-    mOverviewModel->setControllerWindowFactory(factory);
-}
-
 void SystemManagerWindow::toggleController(const ManagerDeviceEntry *entry, bool isToBeShown)
 {
     if (isToBeShown) {

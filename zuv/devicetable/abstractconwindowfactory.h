@@ -23,8 +23,9 @@ class AbstractControllerWindow;
 /*!
  * The maker of controller windows, as far as the device table and the main
  * window ask it: whether a device has a controller window, what a device
- * needs before its window may open, and the windows themselves. The window
- * factory of the line controller implements it.
+ * needs before its window may open, the windows themselves and the input
+ * configuration of a device. The window factory of the line controller
+ * implements it; what a factory does not override offers nothing.
  */
 class AbstractConWindowFactory
 {
@@ -32,20 +33,52 @@ public:
     virtual ~AbstractConWindowFactory() = default;
 
     //! What the device is, as the firmware prompts name it.
-    virtual QString deviceDescription(const Tebik::Device *device) const = 0;
+    virtual QString deviceDescription(const Tebik::Device *device) const
+    {
+        Q_UNUSED(device)
+        return QString();
+    }
     //! The device's firmware is too old for its controller window.
-    virtual bool needsFirmwareUpdate(const Tebik::Device *device) const = 0;
+    virtual bool needsFirmwareUpdate(const Tebik::Device *device) const
+    {
+        Q_UNUSED(device)
+        return false;
+    }
     //! The device's preset library is older than the one delivered.
-    virtual bool isPresetLibUpdateAvailable(const Tebik::Device *device) const = 0;
-    //! The non-modal preset-library update of one device; it emits QDialog::finished when done.
-    virtual QDialog *openPresetLibSingleDeviceUpdate(Tebik::Device *device, QWidget *parent) = 0;
+    virtual bool isPresetLibUpdateAvailable(const Tebik::Device *device) const
+    {
+        Q_UNUSED(device)
+        return false;
+    }
+    //! The non-modal preset-library update of one device, which emits QDialog::finished when done; null: none.
+    virtual QDialog *openPresetLibSingleDeviceUpdate(Tebik::Device *device, QWidget *parent)
+    {
+        Q_UNUSED(device)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
     /*!
      * A new controller window for the sync manager's device, shown and not
      * deleted on close; userPresetsAction is the device's "Manage User
-     * Presets..." action for the window to offer. The caller owns the window.
+     * Presets..." action for the window to offer. The caller owns the window;
+     * null when the factory has none.
      */
     virtual AbstractControllerWindow *openControllerWindow(Tebil::SyncManagerBase *syncManager,
-                                                           QAction *userPresetsAction) = 0;
+                                                           QAction *userPresetsAction)
+    {
+        Q_UNUSED(syncManager)
+        Q_UNUSED(userPresetsAction)
+        return nullptr;
+    }
+
+    //! The factory opens input configurations; without it the device table offers none.
+    virtual bool offersInputConfiguration() const { return false; }
+    //! Opens the input configuration of the device behind the sync manager; by default nothing opens.
+    virtual void openInputConfiguration(Tebil::SyncManagerBase *syncManager, QWidget *parent)
+    {
+        Q_UNUSED(syncManager)
+        Q_UNUSED(parent)
+    }
 
     //! A controller window exists for the device.
     virtual bool isSupportedDevice(const Tebik::DeviceData &data, const QByteArrayList &descriptionEntries) const = 0;
