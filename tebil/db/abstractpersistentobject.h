@@ -123,6 +123,8 @@ protected:
 
     //! Queues this object with the change scheduler.
     void scheduleWrite();
+    //! Drops a cached column group, so that its next read selects it again.
+    void forgetRecord(const QString &prefix) { mRecordCache.remove(prefix); }
 
 private:
     friend class ChangeScheduler;

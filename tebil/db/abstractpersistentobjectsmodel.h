@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -47,6 +48,17 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     AbstractPersistentObject *objectAt(int row) const;
+    //! Every object that is a T, in row order.
+    template <class T>
+    QList<T *> objectsOf() const
+    {
+        QList<T *> objects;
+        for (int row = 0; row < rowCount(); ++row) {
+            if (T *object = qobject_cast<T *>(objectAt(row)))
+                objects.append(object);
+        }
+        return objects;
+    }
     int rowOfId(int id) const;
     int idAt(int row) const;
 

@@ -31,5 +31,27 @@ enum PresetLibState {
 };
 Q_ENUM_NS(PresetLibState)
 
+//! The kind of a scenario device (column "category" of table "device").
+enum DeviceCategory {
+    Amplifier = 0,
+    SpeakerSystem = 1,
+    VirtualMatrix = 2,
+    SpeakerGroup = 3,
+    Amplifier2 = 4,
+};
+Q_ENUM_NS(DeviceCategory)
+
+//! Whether a device's filters match its setup (column "filter_state" of table "dsp").
+enum FilterState {
+    Uninitialized = -1,
+    Off = 0,
+    UpToDate = 1,
+    NeedRecompute = 2,
+    NotReproducible = 3,
+    OldAlgorithm = 100,
+    NewAlgorithm = 101,
+};
+Q_ENUM_NS(FilterState)
+
 } // namespace Dad
 } // namespace Tebil

@@ -34,6 +34,9 @@ struct FailureMode
     //! One model id per DSP of the setup; 0 for a fully muted DSP.
     QList<quint16> dspModelIds;
 
+    //! How the failure mode is shown: its short name, else its id.
+    QString displayName() const { return shortName.isEmpty() ? id : shortName; }
+
     //! Throws the Tebik::ConfigurationError family.
     static FailureMode fromJson(const Tebik::JsonObjectJP &entry, const SystemSetup &setup,
                                 const SpeakerLibrary *library);

@@ -27,6 +27,8 @@ public:
     explicit Library(const std::function<void(QJsonObject &)> &edit = {});
 
     const Tebil::SpeakerLibrary &library() const { return *mLibrary; }
+    //! The archive the library was loaded from, for installing it elsewhere.
+    QString archivePath() const { return mDir.filePath(QStringLiteral("systems.tvsd")); }
 
     //! A system placed with the components (id without the "sd." prefix, angle) and parameter values.
     Tebil::Dad::SpeakerSystemData system(const QString &systemId, const QList<QPair<QString, double>> &components,

@@ -1,0 +1,20 @@
+#pragma once
+
+// How a scenario object finds the scenario around it: the database manager
+// that owns its model, and the manager's other models. The manager is the
+// Qt parent of every model of its scenario.
+
+namespace Tebil {
+
+class AbstractPersistentObject;
+class RoutingModel;
+class ScenarioDbContext;
+class ScenarioDbManager;
+
+//! The manager whose database holds the object; null for an object of another context.
+ScenarioDbManager *scenarioManagerOf(const AbstractPersistentObject *object);
+//! The routing model of the context; null when it has none.
+RoutingModel *routingModelOf(const ScenarioDbContext *context);
+RoutingModel *routingModelOf(const AbstractPersistentObject *object);
+
+} // namespace Tebil
