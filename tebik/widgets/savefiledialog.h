@@ -13,3 +13,11 @@ QString withSelectedFilterSuffix(const QString &path, const QString &selectedFil
 //! extension gets the extension of the chosen file type. Empty on cancel.
 QString getSaveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &directory,
                                   const QString &filter);
+
+namespace Tebik {
+
+//! White space simplified and every character unsafe in a file name
+//! (< > : " / \ | ? * and control characters) turned into "_".
+QString sanitizeFileName(const QString &name);
+
+} // namespace Tebik

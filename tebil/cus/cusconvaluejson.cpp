@@ -1,5 +1,7 @@
 #include "tebil/cus/cusconvaluejson.h"
 
+#include "tebil/cus/cusconjsonshape.h"
+
 #include "tebik/binpreset/cuscon/cusconeqvalue.h"
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
@@ -17,36 +19,6 @@ namespace {
 
 //! Far deeper than any value text; keeps the recursive parser off a hostile nesting.
 constexpr int maxNesting = 32;
-
-/*!
- * Rejects what the archive would otherwise take or choke on: a root that is
- * not an object (the archive also iterates arrays) and nesting beyond
- * maxNesting. Brackets inside strings do not count.
- */
-void checkShape(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || text[first] != '{')
-        throw cereal::Exception("Custom-control value JSON: the root is not an object");
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = first; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxNesting)
-                throw cereal::Exception("Custom-control value JSON: nested too deeply");
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-}
 
 template <class T>
 QString write(const T &value)
@@ -99,7 +71,7 @@ QVariant valueFromJson(const QString &text, Tebik::CusConCtlType type)
         return QVariant();
     }
     const std::string utf8 = text.toStdString();
-    checkShape(utf8);
+    checkJsonShape(utf8, maxNesting, "Custom-control value JSON");
     switch (type) {
     case Tebik::CusConCtlType::Gain:
         return QVariant::fromValue(read<Tebik::CusConGainValue>(utf8));

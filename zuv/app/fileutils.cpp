@@ -9,12 +9,6 @@
 
 namespace Tebik {
 
-QString sanitizeFileName(const QString &name)
-{
-    static const QRegularExpression unsafe(QStringLiteral("[><:\"\\/\\\\|\\?\\*[:cntrl:]]"));
-    return name.simplified().replace(unsafe, QStringLiteral("_"));
-}
-
 QString sanitizedFilePath(const QString &dirOrFile, const QString &base, const QString &suffix)
 {
     const QFileInfo info(dirOrFile);

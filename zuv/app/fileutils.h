@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebik/widgets/savefiledialog.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,9 +14,6 @@ namespace Tebik {
 
 class PresetInfoList;
 
-//! White space simplified and every character unsafe in a file name
-//! (< > : " / \ | ? * and control characters) turned into "_".
-QString sanitizeFileName(const QString &name);
 //! Path of a new file: inside \a dirOrFile when that is an existing
 //! directory, else beside that file; the name is sanitised base.suffix.
 QString sanitizedFilePath(const QString &dirOrFile, const QString &base, const QString &suffix);

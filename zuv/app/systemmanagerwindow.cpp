@@ -8,6 +8,9 @@
 #include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/partiallysortableheaderview.h"
+#include "tebil/cus/manager.h"
+#include "tebil/cusui/overviewmodel.h"
+#include "zuv/cuscon/cusconcreatorwindow.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/uiscale.h"
 #include "tebil/db/dbmanager.h"
@@ -161,6 +164,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     mStatusLabel = new QLabel(this);
     mDeviceLogger = new Zuv::Mui::DeviceLoggingWindow(mDeviceManager, this);
     mModelNamer = std::make_unique<OverviewModelNamer>(mOverviewModel);
+    mCusManager = new Tebil::Cus::Manager(mDeviceManager, mConfigRepo, this);
+    mCusOverviewModel = new Tebil::Cus::OverviewModel(mCusManager, this);
     mOverviewModel->setProjectDeviceType(0);
 
     // Application font in pixels, so that layouts scale with the UI factor alone.
@@ -197,8 +202,9 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     ui->cusconTableView->setRelativeColumnWidths(cusConColumnWidths);
     ui->cusconTableView->horizontalHeader()->setSectionsClickable(false);
     ui->cusconTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // The custom controllers are not part of the application yet: nothing to list or create.
-    ui->tableTabs->setTabVisible(ui->tableTabs->indexOf(ui->cusConTab), false);
+    // No controller-window factory yet, so the creator has no device type expert.
+    mCusConCreator = new CusConCreatorWindow(mDeviceManager, mCusManager, nullptr, this);
+    ui->cusconTableView->setModel(mCusOverviewModel);
     ui->cusConCreateButton->setIcon(buttonIcon("circle-add"));
 
     ui->deviceTableView->setRelativeColumnWidths(deviceColumnWidths);
@@ -223,8 +229,15 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
             &SystemManagerWindow::uploadCustomFirmware);
     connect(mOverviewModel, &DeviceOverviewModel::switchToFirmwareUploadRequested, this,
             &SystemManagerWindow::switchToFirmwareUpdateMode);
+    connect(mOverviewModel, &DeviceOverviewModel::toggleControllerRequested, this,
+            &SystemManagerWindow::toggleController);
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
+    connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::eraseRequested, this, &SystemManagerWindow::eraseCusCon);
+    connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::editRequested, this,
+            [this](const Tebil::Cus::OverviewModel::Entry *entry) { editInstalledCusCon(entry->cusCon()); });
+    connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::saveRequested, this,
+            [this](const Tebil::Cus::OverviewModel::Entry *entry) { saveInstalledCusCon(entry->cusCon()); });
     wireDeviceOperations();
     // The rows of the devices announced so far learn of the handlers.
     mOverviewModel->setProjectDeviceType(0);
@@ -254,6 +267,11 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
 SystemManagerWindow::~SystemManagerWindow()
 {
     disconnect(mOverviewModel, nullptr, this, nullptr);
+    // The custom controllers go before the devices: a demo device torn down with its controller
+    // fails its pending list request, which the custom-control manager must not hear of any more.
+    delete mCusConCreator.data();
+    delete mCusOverviewModel;
+    delete mCusManager;
     // Live connections end before the devices go, so each device is told to leave while it can
     // still be reached. When the application quits, the device manager has done this already.
     for (Tebik::Device *device : mDeviceManager->devices()) {
@@ -308,6 +326,19 @@ void SystemManagerWindow::createMenus()
     mBatchFirmwareUpdateAction = mDevicesMenu->addAction(menuIcon("tool"), tr("Update Firmware on Multiple Devices..."));
     mBatchFirmwareUploadAction =
         mDevicesMenu->addAction(menuIcon("tool"), tr("Upload Custom Firmware on Multiple Devices..."));
+    mDevicesMenu->addSeparator();
+    QAction *rescan = mDevicesMenu->addAction(menuIcon("refresh"), tr("Force Rescan for Custom Controllers"));
+    connect(rescan, &QAction::triggered, mCusManager, &Tebil::Cus::Manager::rescan);
+    auto *createCusCon = new QMenu(tr("Create Custom Controller..."), this);
+    connect(createCusCon->addAction(tr("New Controller")), &QAction::triggered, this, &SystemManagerWindow::newCusCon);
+    connect(createCusCon->addAction(tr("Load from File")), &QAction::triggered, this,
+            &SystemManagerWindow::loadCusConFromFile);
+    mCreateCusConAction = mDevicesMenu->addMenu(createCusCon);
+    ui->cusConCreateButton->setMenu(createCusCon);
+    connect(mCreateCusConAction, &QAction::changed, this, [this] {
+        ui->cusConCreateButton->setVisible(mCreateCusConAction->isVisible());
+        ui->cusConCreateButton->setEnabled(mCreateCusConAction->isEnabled());
+    });
     mDevicesMenu->addSeparator();
     QAction *logger = mDevicesMenu->addAction(menuIcon("pen"), tr("Open Device Logger"));
     connect(logger, &QAction::triggered, this, [this] { Tebik::showAndActivate(mDeviceLogger); });
@@ -430,6 +461,10 @@ bool SystemManagerWindow::anyModuleWindowVisible() const
 
 void SystemManagerWindow::closeEvent(QCloseEvent *event)
 {
+    if (CusConCreatorWindow *creator = cusConCreator(); creator && !creator->queryClose()) {
+        event->ignore();
+        return;
+    }
     if (anyModuleWindowVisible()) {
         QMessageBox box(QMessageBox::Question,
                         tr("Close %1 %2?").arg(QCoreApplication::organizationName(), productDisplayName()),

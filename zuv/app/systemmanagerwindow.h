@@ -20,8 +20,11 @@
 class QAction;
 class QLabel;
 class QMenu;
+class CusConCreatorWindow;
 
 namespace Tebik {
+class CusConDefinition;
+struct CusConValues;
 class Device;
 class DeviceConfigRepo;
 class DeviceRequest;
@@ -32,6 +35,12 @@ class DbManager;
 class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
+class SyncManagerBase;
+namespace Cus {
+class AbstractCusCon;
+class Manager;
+class OverviewModel;
+} // namespace Cus
 } // namespace Tebil
 
 namespace Zuv::Sui {
@@ -175,6 +184,36 @@ public:
     // Firmware.
     void uploadCustomFirmware(const ManagerDeviceEntry *entry);
     void switchToFirmwareUpdateMode(const ManagerDeviceEntry *entry);
+    //! Opens the device's controller window after the firmware checks, or hides it.
+    void toggleController(const ManagerDeviceEntry *entry, bool isToBeShown);
+    //! The firmware and preset-library checks in front of the controller window.
+    void openControllerChecked(Tebil::SyncManagerBase *syncManager);
+    //! The device's controller window, made on first use; null without a factory.
+    QWidget *openControllerWindow(Tebil::SyncManagerBase *syncManager);
+
+    // Custom-controller files (systemmanagerwindowcuscon.cpp).
+    Tebil::Cus::Manager *cusManager() const { return mCusManager; }
+    Tebil::Cus::OverviewModel *cusOverviewModel() const { return mCusOverviewModel; }
+    CusConCreatorWindow *cusConCreator() const;
+    //! The texts of one flow for a controller loaded incompletely.
+    struct CusConWarnings
+    {
+        QString definitionIncomplete, valuesNotInSync, bothIncomplete;
+    };
+    using CusConAction = std::function<void(const Tebik::CusConDefinition &, const Tebik::CusConValues *)>;
+    /*!
+     * Runs action with a copy of the controller's definition and its values
+     * (null when they are not in sync) once both are loaded, after a warning
+     * when either is incomplete. The wait cursor shows until then.
+     */
+    static void whenCusConLoaded(QWidget *window, Tebil::Cus::AbstractCusCon *cusCon, const CusConWarnings &warnings,
+                                 CusConAction action);
+    static void saveCusConToFile(QWidget *window, const Tebik::CusConDefinition &definition,
+                                 const Tebik::CusConValues *values);
+    void saveInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon);
+    void editInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon);
+    void loadCusConFromFile();
+    void newCusCon();
 
 public Q_SLOTS:
     void showAbout();
@@ -201,6 +240,7 @@ private:
     enum class Operation { EraseFlash, EraseCusCons, ResetAudio, ResetToGeneric, Reboot, InputSwitch };
     void showOperationFailure(Operation operation, const QString &deviceName, int reason, quint16 errorCode);
     void showPinRemovalFailure(const QString &deviceName, int reason);
+    void uncheckControllerToggle(const Tebik::Device *device);
 
     std::unique_ptr<Ui::SystemManagerWindow> ui;
     const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};
@@ -226,6 +266,8 @@ private:
     std::unique_ptr<Zuv::Mui::DeviceModelNamer> mModelNamer;
     QPointer<QWidget> mDesignerWindow;
     QPointer<QWidget> mDadWindow;
+    Tebil::Cus::Manager *mCusManager = nullptr;
+    Tebil::Cus::OverviewModel *mCusOverviewModel = nullptr;
     QPointer<QWidget> mCusConCreator;
     LogFileView *mLogView = nullptr;
     QLabel *mStatusLabel = nullptr;

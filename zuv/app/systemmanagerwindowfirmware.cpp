@@ -11,10 +11,17 @@
 #include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanagerbase.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/devicetable/abstractcontrollerwindow.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
 
+#include <QAction>
 #include <QDebug>
+#include <QDialog>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -70,6 +77,86 @@ void SystemManagerWindow::switchToFirmwareUpdateMode(const ManagerDeviceEntry *e
     const Tebik::V2DeviceCommandFactory factory(Tebik::ConnectionInfo::fromSerialLocation(connection.serialPort), 1);
     // No request and no reply: the device reboots into the update mode and leaves the table.
     mDeviceManager->slipExchanger()->sendCommand(factory.switchToFirmwareUpdateCmd(false));
+}
+
+void SystemManagerWindow::toggleController(const ManagerDeviceEntry *entry, bool isToBeShown)
+{
+    if (isToBeShown) {
+        if (Tebil::SyncManagerBase *sync = entry->syncManager())
+            openControllerChecked(sync);
+        else
+            uncheckControllerToggle(entry->device());
+        return;
+    }
+    if (const std::shared_ptr<QWidget> window = mControllerWindows.value(entry->device()))
+        window->hide();
+}
+
+void SystemManagerWindow::openControllerChecked(Tebil::SyncManagerBase *syncManager)
+{
+    Tebik::Device *device = syncManager->device();
+    Sui::AbstractConWindowFactory *factory = mConWindowFactory;
+    if (!factory) {
+        qWarning().noquote() << "No controller window for" << device->identityString();
+        uncheckControllerToggle(device);
+        return;
+    }
+    const QString text = tr("In order to work with this version of %1, the firmware on \"%2\" needs an update.")
+                             .arg(factory->deviceDescription(device), device->name());
+    const auto isFirmwareGood = [factory](const Tebik::Device *d) { return !factory->needsFirmwareUpdate(d); };
+    if (!mFirmwareHelper->promptFirmwareUpdateNeeded(device, isFirmwareGood, text, true)) {
+        uncheckControllerToggle(device);
+        return;
+    }
+    if (!factory->isPresetLibUpdateAvailable(device)) {
+        openControllerWindow(syncManager);
+        return;
+    }
+    QDialog *update = factory->openPresetLibSingleDeviceUpdate(device, this);
+    if (!update) {
+        uncheckControllerToggle(device);
+        return;
+    }
+    const QPointer<Tebil::SyncManagerBase> guarded(syncManager);
+    connect(update, &QDialog::finished, this, [this, guarded](int result) {
+        if (!guarded || !mConWindowFactory)
+            return;
+        // Result 2 opens the window even when the update did not run.
+        if (result == 2 || !mConWindowFactory->isPresetLibUpdateAvailable(guarded->device()))
+            openControllerWindow(guarded);
+        else
+            uncheckControllerToggle(guarded->device());
+    });
+}
+
+QWidget *SystemManagerWindow::openControllerWindow(Tebil::SyncManagerBase *syncManager)
+{
+    Tebik::Device *device = syncManager->device();
+    if (const std::shared_ptr<QWidget> existing = mControllerWindows.value(device)) {
+        existing->showNormal();
+        existing->raise();
+        return existing.get();
+    }
+    if (!mConWindowFactory)
+        return nullptr;
+    qDebug().noquote() << "Start Module::Controller"
+                       << QStringLiteral("0x%1").arg(Tebik::rawDeviceTypeId(device), 0, 16);
+    Sui::AbstractControllerWindow *window = mConWindowFactory->openControllerWindow(
+        syncManager, mOverviewModel->entryAction(device, ManagerDeviceEntry::ManageUserPresets));
+    if (!window) {
+        uncheckControllerToggle(device);
+        return nullptr;
+    }
+    connect(window, &Sui::AbstractControllerWindow::windowClosed, this,
+            [this, device] { uncheckControllerToggle(device); });
+    mControllerWindows.insert(device, std::shared_ptr<QWidget>(window));
+    return window;
+}
+
+void SystemManagerWindow::uncheckControllerToggle(const Tebik::Device *device)
+{
+    if (QAction *toggle = mOverviewModel->entryAction(device, ManagerDeviceEntry::ToggleController))
+        toggle->setChecked(false);
 }
 
 } // namespace Zuv::Man

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QString>
 
+class QAction;
+class QDialog;
 class QWidget;
 
 namespace Tebik {
+class Device;
 class DeviceData;
 } // namespace Tebik
 
@@ -14,16 +18,58 @@ class SyncManagerBase;
 
 namespace Zuv::Sui {
 
+class AbstractControllerWindow;
+
 /*!
  * The maker of controller windows, as far as the device table and the main
- * window ask it: whether a device has a controller window at all, and the
- * input configuration of a device. The window factory of the line controller
- * implements it.
+ * window ask it: whether a device has a controller window, what a device
+ * needs before its window may open, the windows themselves and the input
+ * configuration of a device. The window factory of the line controller
+ * implements it; what a factory does not override offers nothing.
  */
 class AbstractConWindowFactory
 {
 public:
     virtual ~AbstractConWindowFactory() = default;
+
+    //! What the device is, as the firmware prompts name it.
+    virtual QString deviceDescription(const Tebik::Device *device) const
+    {
+        Q_UNUSED(device)
+        return QString();
+    }
+    //! The device's firmware is too old for its controller window.
+    virtual bool needsFirmwareUpdate(const Tebik::Device *device) const
+    {
+        Q_UNUSED(device)
+        return false;
+    }
+    //! The device's preset library is older than the one delivered.
+    virtual bool isPresetLibUpdateAvailable(const Tebik::Device *device) const
+    {
+        Q_UNUSED(device)
+        return false;
+    }
+    //! The non-modal preset-library update of one device, which emits QDialog::finished when done; null: none.
+    virtual QDialog *openPresetLibSingleDeviceUpdate(Tebik::Device *device, QWidget *parent)
+    {
+        Q_UNUSED(device)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    /*!
+     * A new controller window for the sync manager's device, shown and not
+     * deleted on close; userPresetsAction is the device's "Manage User
+     * Presets..." action for the window to offer. The caller owns the window;
+     * null when the factory has none.
+     */
+    virtual AbstractControllerWindow *openControllerWindow(Tebil::SyncManagerBase *syncManager,
+                                                           QAction *userPresetsAction)
+    {
+        Q_UNUSED(syncManager)
+        Q_UNUSED(userPresetsAction)
+        return nullptr;
+    }
 
     //! The factory opens input configurations; without it the device table offers none.
     virtual bool offersInputConfiguration() const { return false; }

@@ -34,6 +34,7 @@
 #include "tebil/db/padddbmanager.h"
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
+#include "tebil/cus/cusconfile.h"
 #include "tebil/cus/cusconvaluejson.h"
 #include "tebil/scenario/beamblob.h"
 #include "tebil/mock/amp2descriptionblob.h"
@@ -281,6 +282,40 @@ void cusConDefinitionSeeds()
     write("cuscon_definition", "two_devices",
           ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter), definition.toDeviceBlock(2, converter)}));
     write("cuscon_definition", "one_device", ZuvFuzz::joinRecords({entry, definition.toDeviceBlock(1, converter)}));
+}
+
+// Custom-controller files: with values of every kind, and a definition alone.
+void cusConFileSeeds()
+{
+    CusConDefinition definition(QStringLiteral("Stage"), QColor(200, 40, 10), QByteArray("abcdefghijklmnopqrstuv"));
+    const auto add = [&definition](const char *name, CusConCtlType type, const CusConEqValue &eq) {
+        CusConCtlDefinition control;
+        control.name = name;
+        control.type = type;
+        control.defaultValueEq = eq;
+        control.connections = {{1, TIAddr{QStringLiteral("device"), QStringLiteral("output"), 0, QStringLiteral("gain")}}};
+        definition.addControl(std::move(control));
+    };
+    auto bands = std::make_shared<CusConEqValue::Bands>();
+    bands->push_back({BiquadParam{1000.0, 2, 1.0, -3.0}, true});
+    add("Main", CusConCtlType::Gain, {});
+    add("Tone", CusConCtlType::EqParametric, CusConEqValue(bands));
+    add("Hush", CusConCtlType::Mute, {});
+    add("Wait", CusConCtlType::Delay, {});
+    add("Meter", CusConCtlType::LevelMeter, {});
+    CusConValues values = {};
+    for (const CusConCtlDefinition &control : definition.controls)
+        values.ctlValues.append(CusConValue::defaultFor(control.type, control.defaultValueEq));
+    QTemporaryDir dir;
+    const auto seed = [&](const char *name, const CusConValues *v) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        Tebil::Cus::writeCusConFile(definition, v, path);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        write("cuscon_file", QString::fromLatin1(name), file.readAll());
+    };
+    seed("with_values", &values);
+    seed("definition_only", nullptr);
 }
 
 // First byte the control kind, then the text.
@@ -860,6 +895,7 @@ int main(int argc, char **argv)
     firmwareFileSeeds();
     cusConDefinitionSeeds();
     cusValueJsonSeeds();
+    cusConFileSeeds();
     presetFileSeeds();
     descriptionBlobSeeds();
     spkSeeds();

@@ -28,11 +28,14 @@
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demodevicecontroller.h"
 #include "zuv/app/dddcompatibility.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/devicetable/abstractcontrollerwindow.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
@@ -136,6 +139,33 @@ struct DeviceSpec
     quint32 features = 0;
     quint32 firmware = 0x02000000;
     QByteArray name = "Unit";
+};
+
+//! Stands in for the line controller's window factory: its answers are set by the test.
+class TestConWindowFactory : public Zuv::Sui::AbstractConWindowFactory
+{
+public:
+    bool firmwareTooOld = false;
+    bool libUpdateAvailable = false;
+    std::unique_ptr<QDialog> libUpdate;
+    int windowsOpened = 0;
+
+    QString deviceDescription(const Tebik::Device *) const override { return QStringLiteral("Line <Controller>"); }
+    bool needsFirmwareUpdate(const Tebik::Device *) const override { return firmwareTooOld; }
+    bool isPresetLibUpdateAvailable(const Tebik::Device *) const override { return libUpdateAvailable; }
+    QDialog *openPresetLibSingleDeviceUpdate(Tebik::Device *, QWidget *) override
+    {
+        libUpdate = std::make_unique<QDialog>();
+        return libUpdate.get();
+    }
+    Zuv::Sui::AbstractControllerWindow *openControllerWindow(Tebil::SyncManagerBase *, QAction *) override
+    {
+        ++windowsOpened;
+        auto *window = new Zuv::Sui::AbstractControllerWindow;
+        window->show();
+        return window;
+    }
+    bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return true; }
 };
 
 class WindowFlows : public ::testing::Test
@@ -526,6 +556,67 @@ TEST_F(WindowFlows, FirmwareUpdateModeIsSwitchedOnTheSerialLineOnly)
     EXPECT_EQ(header.payload(), QByteArray(4, '\0'));
     // Neither switch made a request of the device.
     EXPECT_EQ(communicator.queued.size(), before);
+}
+
+TEST_F(WindowFlows, DecliningTheFirmwarePromptUnchecksTheControllerButton)
+{
+    TestConWindowFactory factory;
+    factory.firmwareTooOld = true;
+    window->setConWindowFactory(&factory);
+    Tebik::Device *device = addDevice({});
+    ASSERT_NE(entryOf(device)->syncManager(), nullptr);
+    QAction *toggle = window->overviewModel()->entryAction(device, E::ToggleController);
+    prompt.answer = QStringLiteral("Cancel");
+    toggle->setChecked(true);
+
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions[0].text, QStringLiteral("In order to work with this version of Line <Controller>, "
+                                                       "the firmware on \"Unit\" needs an update."));
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(factory.windowsOpened, 0);
+    window->setConWindowFactory(nullptr);
+}
+
+TEST_F(WindowFlows, ThePresetLibraryUpdateDecidesWhetherTheControllerOpens)
+{
+    TestConWindowFactory factory;
+    factory.libUpdateAvailable = true;
+    window->setConWindowFactory(&factory);
+    Tebik::Device *declined = addDevice({});
+    Tebik::Device *device = addDevice({});
+
+    // Closed otherwise while the update is still due: the controller stays shut.
+    QAction *declinedToggle = window->overviewModel()->entryAction(declined, E::ToggleController);
+    declinedToggle->setChecked(true);
+    ASSERT_TRUE(factory.libUpdate);
+    factory.libUpdate->done(0);
+    EXPECT_FALSE(declinedToggle->isChecked());
+    EXPECT_EQ(factory.windowsOpened, 0);
+
+    // Result 2 opens it even though the update did not run.
+    QAction *toggle = window->overviewModel()->entryAction(device, E::ToggleController);
+    toggle->setChecked(true);
+    EXPECT_TRUE(prompt.questions.isEmpty());
+    factory.libUpdate->done(2);
+    EXPECT_EQ(factory.windowsOpened, 1);
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Start Module::Controller 0x8c")));
+    QWidget *controller = window->openControllerWindow(entryOf(device)->syncManager());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+
+    toggle->setChecked(false);
+    EXPECT_FALSE(controller->isVisible());
+    factory.libUpdateAvailable = false;
+    toggle->setChecked(true);
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_EQ(factory.windowsOpened, 1);
+
+    controller->close();
+    EXPECT_FALSE(toggle->isChecked());
+    // Hiding a controller that never opened does nothing.
+    window->toggleController(entryOf(declined), false);
+    window->setConWindowFactory(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace Tebil {
+namespace Cus {
+
+/*!
+ * Rejects JSON text the archive would otherwise take or choke on: a root
+ * that is not an object (the archive also iterates arrays) and nesting
+ * deeper than maxNesting, which would run the recursive parser off the stack.
+ * Brackets inside strings do not count. Throws cereal::Exception whose text
+ * starts with what.
+ */
+void checkJsonShape(const std::string &text, int maxNesting, const char *what);
+
+} // namespace Cus
+} // namespace Tebil

@@ -1,0 +1,148 @@
+// Custom-controller files of the main window: saving and editing installed
+// controllers, and the "Create Custom Controller..." entries.
+
+#include "zuv/app/systemmanagerwindow.h"
+
+#include "tebik/binpreset/cuscon/cusconvalues.h"
+#include "tebik/device/cuscon/cuscondefinition.h"
+#include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/prompt.h"
+#include "tebil/cus/abstractcuscon.h"
+#include "tebil/cus/cusconfile.h"
+#include "tebil/cus/devicesyncer.h"
+#include "tebil/cus/manager.h"
+#include "tebil/cusui/overviewmodel.h"
+#include "zuv/cuscon/cusconcreatorwindow.h"
+#include "zuv/cuscon/cusconfiledialogs.h"
+#include "zuv/tools/plainmessage.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+
+namespace Zuv::Man {
+
+namespace {
+
+const SystemManagerWindow::CusConWarnings &saveWarnings()
+{
+    static const SystemManagerWindow::CusConWarnings warnings{
+        SystemManagerWindow::tr("You are saving an incomplete Custom Controller. It could not be loaded completely, "
+                                "since some of its devices are not found in the network. Saving is still possible, "
+                                "but the connections to these devices are lost."),
+        SystemManagerWindow::tr("The values of the Custom Controller you are about to save are not in sync. "
+                                "Therefore, only the definition will be saved."),
+        SystemManagerWindow::tr("You are saving an incomplete Custom Controller. Both the values and the definition "
+                                "could not be loaded completely. Saving is still possible, but the values and the "
+                                "connections to the devices that could not be found are lost."),
+    };
+    return warnings;
+}
+
+const SystemManagerWindow::CusConWarnings &editWarnings()
+{
+    static const SystemManagerWindow::CusConWarnings warnings{
+        SystemManagerWindow::tr("You are opening an incomplete Custom Controller. It could not be loaded completely, "
+                                "since some of its devices are not found in the network. Editing is still possible, "
+                                "but the connections to these devices are lost."),
+        SystemManagerWindow::tr("The values of the Custom Controller you are about to clone are not in sync. "
+                                "Therefore, the clone will be initialised with default values instead."),
+        SystemManagerWindow::tr("You are opening an incomplete Custom Controller. Both the values and the definition "
+                                "could not be loaded completely. Editing is still possible, but the values and the "
+                                "connections to the devices that could not be found are lost."),
+    };
+    return warnings;
+}
+
+} // namespace
+
+CusConCreatorWindow *SystemManagerWindow::cusConCreator() const
+{
+    return static_cast<CusConCreatorWindow *>(mCusConCreator.data());
+}
+
+void SystemManagerWindow::whenCusConLoaded(QWidget *window, Tebil::Cus::AbstractCusCon *cusCon,
+                                           const CusConWarnings &warnings, CusConAction action)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QPointer<QWidget> guardedWindow(window);
+    const QPointer<Tebil::Cus::AbstractCusCon> guardedCusCon(cusCon);
+    auto completion = [guardedWindow, guardedCusCon, warnings, action] {
+        QApplication::restoreOverrideCursor();
+        if (!guardedCusCon)
+            return;
+        const Tebik::CusConDefinition definition = guardedCusCon->definition();
+        const Tebik::CusConValues values = guardedCusCon->values();
+        const bool definitionComplete = int(definition.dataSources.size()) == definition.nDevicesInvolved;
+        const bool valuesInSync = guardedCusCon->valueState() == Tebil::Cus::ValueState::InSync;
+        if (!definitionComplete) {
+            Tebik::Prompt::instance().warning(guardedWindow, tr("Incomplete Custom Controller"),
+                                              valuesInSync ? warnings.definitionIncomplete : warnings.bothIncomplete);
+        } else if (!valuesInSync) {
+            Tebik::Prompt::instance().warning(guardedWindow, tr("Custom Controller values not in sync"),
+                                              warnings.valuesNotInSync);
+        }
+        action(definition, valuesInSync ? &values : nullptr);
+    };
+    if (auto *syncer = qobject_cast<Tebil::Cus::DeviceSyncer *>(cusCon))
+        syncer->runWhenValuesReady(completion);
+    else
+        completion();
+}
+
+void SystemManagerWindow::saveCusConToFile(QWidget *window, const Tebik::CusConDefinition &definition,
+                                           const Tebik::CusConValues *values)
+{
+    Zuv::Cus::saveCusConWithDialog(window, definition, values);
+}
+
+void SystemManagerWindow::saveInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon)
+{
+    qDebug().noquote() << "Save" << cusCon->definition().describe() << "...";
+    whenCusConLoaded(this, cusCon, saveWarnings(), [this](const Tebik::CusConDefinition &definition,
+                                                           const Tebik::CusConValues *values) {
+        saveCusConToFile(this, definition, values);
+    });
+}
+
+void SystemManagerWindow::editInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon)
+{
+    qDebug().noquote() << "Open" << cusCon->definition().describe() << "...";
+    whenCusConLoaded(this, cusCon, editWarnings(), [this](const Tebik::CusConDefinition &definition,
+                                                           const Tebik::CusConValues *values) {
+        if (CusConCreatorWindow *creator = cusConCreator()) {
+            creator->setDefinition(definition, true, values);
+            Tebik::showAndActivate(creator);
+        }
+    });
+}
+
+void SystemManagerWindow::loadCusConFromFile()
+{
+    const QString path = Tebik::Prompt::instance().getOpenFileName(
+        this, tr("Create new Custom Controller from File..."), Zuv::Cus::cusConDirectory(),
+        Zuv::Cus::cusConFileFilter());
+    if (path.isEmpty())
+        return;
+    const Tebil::Cus::CusConFile file = Tebil::Cus::readCusConFile(path);
+    if (!file.definition) {
+        Zuv::Sui::showPlainMessage(this, QMessageBox::Critical, tr("Unreadable Custom Controller"),
+                                   tr("The file \"%1\" could not be read as a Custom Controller definition.").arg(path));
+        return;
+    }
+    if (CusConCreatorWindow *creator = cusConCreator()) {
+        creator->setDefinition(*file.definition, false, file.values.get());
+        Tebik::showAndActivate(creator);
+    }
+    Zuv::Cus::rememberCusConDirectory(path);
+}
+
+void SystemManagerWindow::newCusCon()
+{
+    if (CusConCreatorWindow *creator = cusConCreator()) {
+        creator->newController();
+        Tebik::showAndActivate(creator);
+    }
+}
+
+} // namespace Zuv::Man
