@@ -45,11 +45,8 @@ const Tebil::DCRUniversal &World::repository()
         Tebik::registerBinpresetLibrary();
         Tebil::registerDeveloperPresetDescriptions();
         Tebil::registerUserPresetDescription();
-        auto *made = new Tebil::DCRUniversal();
-        // The repository keeps what it was built with; later repositories of
-        // other suites stay as they would be without these tests.
-        Tebil::DCRUniversal::clearRegistrations();
-        return made;
+        // The binary mappers are looked up when converting, so the registrations stay.
+        return new Tebil::DCRUniversal();
     }();
     return *repo;
 }
