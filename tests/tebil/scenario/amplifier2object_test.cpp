@@ -309,3 +309,24 @@ TEST_F(Amplifier2Test, DeviceWithoutDspRowHasNoPresetAndNoPorts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Amplifier2Test, PresetChangesReportTheAudioUnlessOnlyANameOrColourChanged)
+{
+    Tebil::Amplifier2Object *amp = addAmplifier(*routedPreset({0, 1, 2}));
+    ASSERT_TRUE(amp);
+    QStringList reported;
+    QObject::connect(amp, &Tebil::AbstractPersistentObject::somethingChanged,
+                     [&](const QString &column) { reported << column; });
+    amp->dspPreset()->setValue(TIAddr{QStringLiteral("device"), QStringLiteral("name")}, QStringLiteral("Renamed"));
+    EXPECT_FALSE(reported.contains(QStringLiteral("calc.preset_audio")));
+    amp->dspPreset()->setValue(inputAddr(0, "mute"), true);
+    EXPECT_TRUE(reported.contains(QStringLiteral("calc.preset_audio")));
+    // The rename alone still reaches the column.
+    const QString column = QStringLiteral("SELECT user_preset FROM dsp");
+    ASSERT_TRUE(waitForWrite([&] { return !scalar(column).toByteArray().startsWith("<?xml"); }));
+    EXPECT_TRUE(Tebik::PresetCipher::decrypt(scalar(column).toByteArray()).contains("Renamed"));
+}
+
+} // namespace
