@@ -43,13 +43,17 @@ void writeDefinition(const QString &path, const Definition &definition, bool tam
         q.addBindValue(definition.revision);
         q.addBindValue(definition.standalone ? 1 : 0);
         ASSERT_TRUE(q.exec());
+        if (definition.fullUserSelectionMode)
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE project_settings SET is_full_user_selection_mode=1")));
         manager->projectSettings()->clearCache();
         int pos = 0;
         for (const QString &name : definition.presets) {
             q.prepare(QStringLiteral("INSERT INTO presets(name, xml, pos) VALUES (?, ?, ?)"));
             q.addBindValue(name);
             // The preset's own name makes every preset's tree different.
-            q.addBindValue(QString::fromUtf8(ArchiveFixture::modulePresetXml(name)));
+            const QByteArray xml = pos < definition.presetXml.size() ? definition.presetXml.at(pos)
+                                                                     : ArchiveFixture::modulePresetXml(name);
+            q.addBindValue(QString::fromUtf8(xml));
             q.addBindValue(pos++);
             ASSERT_TRUE(q.exec());
         }

@@ -2,6 +2,8 @@
 // Signed device definition data files, exported by the project-database code,
 // for the DSP definition library.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,9 @@ struct Definition
     bool standalone = true;
     //! One preset per name, each different from the others.
     QStringList presets{QStringLiteral("One"), QStringLiteral("Two")};
+    //! When given, the preset XML of each name in turn instead of a module preset.
+    QList<QByteArray> presetXml;
+    bool fullUserSelectionMode = false;
 };
 
 //! Writes the definition to path, signed; with tamper, a settings value changes after signing.

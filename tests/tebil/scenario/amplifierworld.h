@@ -1,0 +1,70 @@
+#pragma once
+// A working scenario whose devices model makes the real amplifier objects of
+// both generations, over a repository with the developer and user preset
+// descriptions and the binary converter, and a DSP library in a temporary
+// installation folder.
+
+#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/scenario/amplifier2object.h"
+#include "tebil/scenario/amplifierobject.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/scenario/scenariodbmanager.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/preset/dpreset.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace AmplifierWorld {
+
+class DevicesModel : public Tebil::AbstractPersistentObjectsModel
+{
+    Q_OBJECT
+
+public:
+    using AbstractPersistentObjectsModel::AbstractPersistentObjectsModel;
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return 5; }
+    QString tableName() const override { return QStringLiteral("device"); }
+    QStringList columnList() const override;
+    Tebil::DeviceObject *device(int id) const;
+
+protected:
+    ObjectHandle createObjectFromRecord(const QSqlRecord &row) override;
+};
+
+class World : public ::testing::Test
+{
+protected:
+    //! The repository with developer and user presets and the binary converter; made once.
+    static const Tebil::DCRUniversal &repository();
+
+    World();
+    ~World() override;
+
+    /*!
+     * Inserts a device row, with a dsp row holding the columns when dsp is
+     * not empty, without reloading the devices model; returns the device id.
+     */
+    int insertDevice(int category, const QString &name, const QVariantMap &dsp = {});
+    //! Inserts and reloads the model; the row's object.
+    Tebil::DeviceObject *addDevice(int category, const QString &name, const QVariantMap &dsp = {});
+    //! The row of device id as the devices model selects it.
+    QSqlRecord deviceRecord(int id) const;
+    QVariant scalar(const QString &sql) const;
+    //! Lets the event loop run until the change scheduler's timer has written; false after two seconds.
+    bool waitForWrite(const std::function<bool()> &written);
+
+    QTemporaryDir installation;
+    QTemporaryDir appData;
+    std::unique_ptr<Tebil::ScenarioConfiguration> configuration;
+    Tebil::ScenarioDbManagerPtr manager;
+    DevicesModel *devices = nullptr;
+};
+
+} // namespace AmplifierWorld
