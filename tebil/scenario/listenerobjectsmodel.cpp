@@ -180,7 +180,7 @@ int ListenerObjectsModel::insertListenerObjectRows(QSqlQuery &query, int type, c
     const int colourIndex = scenario ? scenario->value(QStringLiteral("listener_colour_index")).toInt() : 0;
     if (scenario)
         scenario->setValue(QStringLiteral("listener_colour_index"), colourIndex + 1);
-    query.addBindValue(scenarioCycleColour(colourIndex));
+    query.addBindValue(scenarioCycleColour(colourIndex).name());
     execOrThrow(query);
     const int newId = query.lastInsertId().toInt();
 

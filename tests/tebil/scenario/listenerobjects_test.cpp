@@ -458,6 +458,7 @@ TEST_F(RectangularArea, TheNewRectangleHasItsCornersHandlesAndSize)
     EXPECT_DOUBLE_EQ(rect->surfaceArea(), 100.0);
     EXPECT_EQ(rect->boundingRect(), QRectF(0, -5, 10, 10));
     EXPECT_EQ(rect->painterPath().toFillPolygon(), rect->outline());
+    EXPECT_EQ(rect->outlineFromPath(), rect->outline());
     EXPECT_TRUE(rect->isPolygonal());
     EXPECT_TRUE(rect->isValid());
     EXPECT_DOUBLE_EQ(number("calc.fl_x"), 0.0);
