@@ -1,5 +1,7 @@
 #include "tebik/device/basicrequest.h"
 
+#include "tebik/device/commandrouter.h"
+
 #include <QDebug>
 #include <QMetaObject>
 
@@ -12,7 +14,11 @@ BasicRequest::BasicRequest(DeviceCommunicator *communicator)
 {
 }
 
-BasicRequest::~BasicRequest() = default;
+BasicRequest::~BasicRequest()
+{
+    if (mRouter)
+        mRouter->remove(this, mPending);
+}
 
 double BasicRequest::mapProgress(double progress) const
 {
@@ -29,11 +35,8 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
     mPending.append(cmd);
 
     if (DeviceCommunicator *c = mCommunicator.data()) {
-        const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
-        connect(c, &DeviceCommunicator::receivedResponse, this, &BasicRequest::onResponse, unique);
-        connect(c, &DeviceCommunicator::cmdTimedOut, this, &BasicRequest::onCmdTimedOut, unique);
-        connect(c, &DeviceCommunicator::cmdProgressed, this, &BasicRequest::onCmdProgressed, unique);
-        connect(c, &DeviceCommunicator::cmdSent, this, &BasicRequest::onCmdSent, Qt::UniqueConnection);
+        mRouter = CommandRouter::of(c);
+        mRouter->add(this, cmd);
         // Without this a request whose communicator goes away would wait forever.
         connect(c, &QObject::destroyed, this, &BasicRequest::onCommunicatorDestroyed, Qt::UniqueConnection);
     }
@@ -123,6 +126,8 @@ void BasicRequest::end()
 {
     mState = Finished;
     // Reports still queued for this request no longer match anything.
+    if (mRouter)
+        mRouter->remove(this, mPending);
     mPending.clear();
 }
 
@@ -175,6 +180,8 @@ void BasicRequest::onResponse(DeviceCommand cmd, AbstractHeaderPtr header, QByte
         return;
     }
     mPending.removeOne(cmd);
+    if (mRouter && !mPending.contains(cmd))
+        mRouter->remove(this, cmd);
     try {
         handleResponse(header, blockData);
     } catch (const std::exception &e) {

@@ -13,11 +13,13 @@
 
 namespace Tebik {
 
+class CommandRouter;
+
 /*!
  * A request that sends its commands through a communicator and follows them.
- * Every request hears every report of its communicator and keeps only those
- * about commands it still waits for (DeviceCommand::operator==). Resends are
- * the protocol's business: a time-out report ends the request.
+ * The communicator's router hands it the reports about the commands it still
+ * waits for (DeviceCommand::operator==). Resends are the protocol's business:
+ * a time-out report ends the request.
  */
 class BasicRequest : public AbstractRequest
 {
@@ -75,7 +77,9 @@ protected:
      */
     bool checkCrtFlags(const quint8 *flags, std::initializer_list<int> supportedBits);
 
-private Q_SLOTS:
+private:
+    friend class CommandRouter;
+
     void onCmdSent(Tebik::DeviceCommand cmd);
     void onCmdTimedOut(Tebik::DeviceCommand cmd);
     void onCmdProgressed(Tebik::DeviceCommand cmd, double progress);
@@ -88,6 +92,7 @@ private:
     void disconnectCommunicator();
 
     QPointer<DeviceCommunicator> mCommunicator;
+    QPointer<CommandRouter> mRouter;
     QList<DeviceCommand> mPending;
     int mTimeoutMs = DeviceCommand::DefaultTimeoutMs;
     State mState = Init;

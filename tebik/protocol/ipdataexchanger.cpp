@@ -12,6 +12,7 @@
 #include <QNetworkInterface>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QVariant>
 #include <QtEndian>
 
 namespace Tebik {
@@ -175,6 +176,10 @@ void IpDataExchanger::updateInterfaces()
 
 void IpDataExchanger::addSocket(const QNetworkAddressEntry &entry, QUdpSocket *socket, bool isExtra)
 {
+    // Hundreds of devices answer a discovery, and send their first blocks, in
+    // one burst: the system's default buffer would drop part of it, and every
+    // lost answer costs a time-out and a resend.
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(int(ReceiveBufferBytes)));
     connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readDatagrams(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError error) {
         qWarning().noquote() << "socket" << socket->localAddress().toString() << "has" << error

@@ -36,6 +36,8 @@ class IpDataExchanger : public DeviceCommunicator, public AbstractDataExchanger
 public:
     static constexpr quint16 DefaultDevicePort = 5001;
     static constexpr int DefaultDiscoveryIntervalMs = 2000;
+    //! Receive buffer asked for every socket; the system may grant less.
+    static constexpr int ReceiveBufferBytes = 4 << 20;
 
     //! One local interface address a socket may be bound to.
     struct LocalInterface {

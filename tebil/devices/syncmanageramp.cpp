@@ -389,12 +389,52 @@ void SyncManagerAmp::onActivePresetChanged()
     resyncPreset([] {}, [] {}, false);
 }
 
+void SyncManagerAmp::holdsChanged()
+{
+    // The live preset is read on the base preset the device reports, which
+    // nothing has read yet when the preset is held as soon as the device is
+    // found: the preset's own resync then waits for this read.
+    if (isHeld(SyncCategory::Preset) && !mSyncer->baseIndex() && isOnline()) {
+        const Tebik::AbstractRequest *pending = mSyncer->pendingActivePresetRequest();
+        if (!pending || pending->isFinished())
+            mSyncer->refreshActivePresetReference();
+    }
+}
+
 void SyncManagerAmp::onReferenceReadFailed()
 {
     endPresetSync(false);
 }
 
 void SyncManagerAmp::resyncPreset(std::function<void()> onSuccess, std::function<void()> onFailure, bool)
+{
+    startPresetSync();
+    if (!mSyncer->baseIndex()) {
+        // Held before the device's active preset was first read (as soon as the
+        // device is found): the base preset is known once the running read is
+        // done, and the preset list read is followed by that read.
+        const auto failed = [this, onFailure] {
+            endPresetSync(false);
+            onFailure();
+        };
+        Tebik::AbstractRequest *referenceRead = mSyncer->pendingActivePresetRequest();
+        if (referenceRead && !referenceRead->isFinished()) {
+            connect(referenceRead, &Tebik::AbstractRequest::finished, this,
+                    [this, onSuccess, onFailure] { resyncPresetOnReference(onSuccess, onFailure); });
+            connect(referenceRead, &Tebik::AbstractRequest::failed, this, failed);
+            return;
+        }
+        if (mPresetListRequest && !mPresetListRequest->isFinished()) {
+            connect(mPresetListRequest, &Tebik::AbstractRequest::finished, this,
+                    [this, onSuccess, onFailure] { resyncPreset(onSuccess, onFailure, false); });
+            connect(mPresetListRequest, &Tebik::AbstractRequest::failed, this, failed);
+            return;
+        }
+    }
+    resyncPresetOnReference(std::move(onSuccess), std::move(onFailure));
+}
+
+void SyncManagerAmp::resyncPresetOnReference(std::function<void()> onSuccess, std::function<void()> onFailure)
 {
     startPresetSync();
     const std::optional<Tebik::PresetInfoList::Index> reference = mSyncer->baseIndex();

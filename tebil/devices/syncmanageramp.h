@@ -51,6 +51,7 @@ public:
     Tebik::AbstractRequest *recallPreset(Tebik::PresetInfoList::Index index) override;
     void resyncPresetList() override;
     void resyncDeviceData() override;
+    void holdsChanged() override;
 
     //! Sent once per window with the newest values; masterGainChanged follows the device's acceptance.
     void setMasterGain(double gain, bool mute);
@@ -89,6 +90,8 @@ private:
     void updatePresetLinkState();
     void onActivePresetChanged();
     void onReferenceReadFailed();
+    //! The live preset and its base read from the device, on the active reference known now.
+    void resyncPresetOnReference(std::function<void()> onSuccess, std::function<void()> onFailure);
     //! Throws Tebik::ChildNotFoundError or Pup::UserPresetError; the base preset is then dropped.
     void applyLivePreset(std::unique_ptr<Tebik::DPreset> base, Tebik::DPreset *live,
                          Tebik::PresetInfoList::Index baseRef);

@@ -6,17 +6,27 @@
 #include "tebik/device/simplecommandrequest.h"
 #include "tebil/devconfig/devicetexts.h"
 
+#include <QTimer>
+
 namespace Tebil {
 
 SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
     : AbstractSyncManager(parent)
     , mDevice(device)
     , mPulser(new Tebik::ConnectionPulser(device))
+    , mRetryTimer(new QTimer(this))
 {
     connect(mPulser, &Tebik::ConnectionPulser::connectionStateChanged, this,
             [this](Tebik::ConnectionPulser::ConnectionState state) { onConnectionStateChanged(state); });
     connect(mDevice, &Tebik::Device::onlineStateChanged, this, &SyncManagerBase::onOnlineStateChanged);
     connect(mDevice, &Tebik::Device::deviceDataChanged, this, &SyncManagerBase::onDeviceDataChanged);
+    mRetryTimer->setSingleShot(true);
+    mRetryTimer->setInterval(RetryIntervalMs);
+    connect(mRetryTimer, &QTimer::timeout, this, [this] {
+        if (mDevice->allComponentsOnline())
+            resyncCategories(false);
+    });
+    connect(this, &AbstractSyncManager::linkStateChanged, this, &SyncManagerBase::scheduleRetry);
     if (Tebik::PresetListSyncer *syncer = presetListSyncer())
         connect(syncer, &Tebik::PresetListSyncer::retrievedPresetList, this, &SyncManagerBase::refreshDiagnosticMsgs);
 
@@ -136,6 +146,18 @@ void SyncManagerBase::onConnectionStateChanged(int state)
         break;
     }
     updateMonitoringState();
+}
+
+void SyncManagerBase::scheduleRetry()
+{
+    if (mRetryTimer->isActive() || !mDevice->allComponentsOnline())
+        return;
+    for (int category : syncCategories()) {
+        if (isHeld(category) && linkState(category) == OutOfSync) {
+            mRetryTimer->start();
+            return;
+        }
+    }
 }
 
 void SyncManagerBase::updateMonitoringState()

@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+class QTimer;
+
 namespace Tebik {
 class ConnectionPulser;
 class PresetListSyncer;
@@ -31,6 +33,8 @@ public:
     static constexpr std::chrono::milliseconds DefaultConnectionModeTimeout{7000};
     //! Monitoring data every 100 ms, in units of 10 ms.
     static constexpr int HeldMonitoringInterval = 10;
+    //! A held category left OutOfSync (a lost connection, a failed read) is tried again after this.
+    static constexpr int RetryIntervalMs = 3000;
 
     SyncManagerBase(Tebik::Device *device, QObject *parent);
     ~SyncManagerBase() override;
@@ -69,6 +73,8 @@ Q_SIGNALS:
 
 private:
     void onConnectionStateChanged(int state);
+    //! Arms the retry while a held category is OutOfSync and the device online.
+    void scheduleRetry();
     void onOnlineStateChanged();
     void onDeviceDataChanged();
     void updateMonitoringState();
@@ -81,6 +87,7 @@ private:
 
     Tebik::Device *mDevice;
     Tebik::ConnectionPulser *mPulser;
+    QTimer *mRetryTimer;
     QString mConnectionInfo;
     Tebik::DeviceData mDeviceData;
     Tebik::DeviceSpecMini mDeviceSpec;

@@ -1,5 +1,7 @@
 #include "tebik/device/basicrequest.h"
 
+#include "tebik/device/commandrouter.h"
+
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/device/devicerequest.h"
 #include "tebik/device/simplecommandrequest.h"
@@ -407,6 +409,31 @@ TEST(RequestFailureReason, UserTexts)
     EXPECT_EQ(AbstractRequest::failureReasonText(AbstractRequest::Error), QStringLiteral("Error processing request."));
     EXPECT_EQ(AbstractRequest::failureReasonText(AbstractRequest::FailureReason(17)),
               QStringLiteral("Error processing request."));
+}
+
+TEST_F(RequestLifecycle, TheRouterHoldsARequestOnlyUntilItEnds)
+{
+    // Hours of pulses and reads must leave nothing behind in the router.
+    Tebik::CommandRouter *router = Tebik::CommandRouter::of(&communicator);
+    const int before = router->routeCount();
+    SimpleCommandRequest *answered = identifyRequest({0});
+    SimpleCommandRequest *aborted = identifyRequest({0});
+    RequestSpy answeredSpy(answered);
+    RequestSpy abortedSpy(aborted);
+    answered->start();
+    aborted->start();
+    pump();
+    ASSERT_EQ(communicator.queued.size(), 2);
+    EXPECT_EQ(router->routeCount(), before + 2);
+
+    communicator.answer(communicator.queued.at(0));
+    pump();
+    EXPECT_EQ(answeredSpy.finished, 1);
+    EXPECT_EQ(abortedSpy.endings(), 0) << "the answer reached its own request only";
+    EXPECT_EQ(router->routeCount(), before + 1);
+    aborted->abort();
+    pump();
+    EXPECT_EQ(router->routeCount(), before);
 }
 
 } // namespace

@@ -366,6 +366,50 @@ TEST_F(AmpSync, WithoutABaseReferenceTheResyncFailsWithTheProgressComplete)
     EXPECT_TRUE(communicator.queued.isEmpty());
 }
 
+TEST_F(AmpSync, APresetHeldWhileTheListIsReadWaitsForTheReferenceThatFollowsIt)
+{
+    // As right after discovery: the device's list is being read when its preset is held.
+    LogCapture log;
+    m().resyncPresetList();
+    hold = Tebil::SyncCategoryHold({SyncCategory::Preset}, &m());
+    pump();
+    EXPECT_EQ(presetState(), Syncing);
+    side.block(QStringLiteral("list"), ZuvTest::listBlock({{2, false, 0}}, 2));
+    EXPECT_EQ(side.pending(QStringLiteral("read")), 0) << "not before the reference is known";
+    side.payload(QStringLiteral("active"), ZuvTest::activeAnswer({2, false, 0}, {2, false, 0}, false));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Running"))));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Warm"))));
+    EXPECT_EQ(presetState(), InSync);
+    EXPECT_EQ(live->value(addr("/device/base/name")).toString(), QStringLiteral("Warm"));
+    EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Broken state: No active base preset set")));
+}
+
+TEST_F(AmpSync, HoldingThePresetBeforeAnyReferenceReadsTheReferenceFirst)
+{
+    LogCapture log;
+    hold = Tebil::SyncCategoryHold({SyncCategory::Preset}, &m());
+    pump();
+    EXPECT_EQ(side.newKinds(), QStringList{QStringLiteral("active")});
+    EXPECT_EQ(presetState(), Syncing);
+    side.payload(QStringLiteral("active"), ZuvTest::activeAnswer({2, false, 0}, {2, false, 0}, false));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Running"))));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Warm"))));
+    EXPECT_EQ(presetState(), InSync);
+    EXPECT_EQ(live->value(addr("/device/base/name")).toString(), QStringLiteral("Warm"));
+    EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Broken state: No active base preset set")));
+}
+
+TEST_F(AmpSync, AFailedListReadBeforeTheReferenceFailsTheHeldPreset)
+{
+    m().resyncPresetList();
+    int failed = 0;
+    m().resyncPreset([] { ADD_FAILURE(); }, [&] { ++failed; }, false);
+    pump();
+    side.timeout(QStringLiteral("list"));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(presetState(), OutOfSync);
+}
+
 TEST_F(AmpSync, AReferenceChangeDuringTheLiveReadFailsTheAttempt)
 {
     LogCapture log;

@@ -24,6 +24,9 @@
 #include "requestspy.h"
 #include "waituntil.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -228,6 +231,20 @@ TEST_F(PresetSources, AFinderKeepsTheListsItWasMadeWith)
 
 TEST_F(PresetSources, AnArchiveAdapterForwardsToTheExtractedDatabase)
 {
+    // Other test programs running at the same time make and remove their own
+    // library copies in the shared temporary folder: count in a private one.
+    QTemporaryDir privateTemp;
+    ASSERT_TRUE(privateTemp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(privateTemp.path()));
+    const auto restoreTmp = qScopeGuard([&] {
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
+    });
+    ASSERT_EQ(QDir::tempPath(), privateTemp.path());
     const QStringList tempBefore = libraryTempDirs();
     {
         std::unique_ptr<Tebil::SpeakerLibAsDbManager> adapter =

@@ -1,0 +1,507 @@
+// The device stack at scale: a device manager finding and keeping in step
+// simulated devices that device hosts serve over real UDP on loopback, one
+// host per device, each on its own address (127.0.2.1 onwards, then
+// 127.0.3.x; the manager listens on 127.0.3.254). The devices are a mix of
+// the three families: DA amplifiers, amplifier modules and speaker modules.
+//
+// Every case runs once (one iteration) and reports its times in ms as
+// counters. "--soak SECONDS" runs the soak instead of the cases.
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/directlyconnecteddevice.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/livecmdgroup.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebil/mock/amp2mockdevice.h"
+#include "tebil/mock/hmxmockdevice.h"
+#include "tebik/device/presetlistsyncer.h"
+#include "tebil/mock/mockdevicehost.h"
+#include "tebil/mock/virtualdevicespec.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QNetworkAddressEntry>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+void zuvRegisterLibraries();
+
+namespace {
+
+using Tebil::AbstractSyncManager;
+using Tebil::SyncCategory;
+
+// The stack's own timings, as the application runs them.
+constexpr int RetryIntervalMs = 3000;
+constexpr int OnlineTimeoutMs = 5000;
+//! A start-up that takes longer has failed.
+constexpr int StartTimeoutMs = 120000;
+
+QHostAddress deviceAddress(int i)
+{
+    return i < 254 ? QHostAddress(QStringLiteral("127.0.2.%1").arg(i + 1))
+                   : QHostAddress(QStringLiteral("127.0.3.%1").arg(i - 253));
+}
+
+const QHostAddress &managerAddress()
+{
+    static const QHostAddress address(QStringLiteral("127.0.3.254"));
+    return address;
+}
+
+const Tebil::DCRUniversal &repo()
+{
+    static const Tebil::DCRUniversal r;
+    return r;
+}
+
+Tebik::TIAddr nameAddr()
+{
+    return Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")};
+}
+
+/*!
+ * Runs the event loop until pred holds or ms have passed; returns pred().
+ * The condition is looked at every 5 ms, not after every event: with
+ * hundreds of devices looking at it would cost more than the stack.
+ */
+bool runUntil(const std::function<bool()> &pred, int ms)
+{
+    if (pred())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (pred())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return pred();
+}
+
+void runFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+//! Resident memory in KiB.
+long residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto index = size_t(p * double(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+/*!
+ * N simulated devices on their hosts and a manager polling them. Device i is
+ * a DA amplifier, an amplifier module or a speaker module by i modulo 3.
+ */
+class Installation
+{
+public:
+    //! dropPercent of each host's command answers are lost, by a generator seeded with seed.
+    explicit Installation(int count, int dropPercent = 0, unsigned seed = 1)
+        : mRandom(seed)
+    {
+        for (int i = 0; i < count; ++i) {
+            Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repo());
+            switch (i % 3) {
+            case 0:
+                spec.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}));
+                break;
+            case 1:
+                spec.setTypeId(Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(140), {}));
+                break;
+            default:
+                spec.setTypeId(Tebik::DeviceSpecMini(29, Tebik::DeviceTypeId(273), {1}));
+                break;
+            }
+            spec.setName(QStringLiteral("Device %1").arg(i));
+            mDevices.push_back(spec.createDevice(false));
+            auto host = std::make_unique<Tebil::MockDeviceHost>();
+            // Every host on the port of the first, each on its own address.
+            if (!host->bind(deviceAddress(i), i == 0 ? 0 : mHosts.front()->port())) {
+                std::fprintf(stderr, "cannot bind a device host to %s\n", qPrintable(deviceAddress(i).toString()));
+                std::exit(2);
+            }
+            host->addComponent(mDevices.back().get());
+            if (dropPercent > 0) {
+                host->setAnswerFilter([this, dropPercent](const Tebik::BasicHeader &) {
+                    return int(mRandom() % 100) >= dropPercent;
+                });
+            }
+            mHosts.push_back(std::move(host));
+            if (auto *module = qobject_cast<Tebil::HmxMockDevice *>(mDevices.back().get()))
+                runBasePreset(*module);
+        }
+
+        mManager = std::make_unique<Tebil::DeviceManager>(&repo(), managerAddress());
+        QNetworkAddressEntry entry;
+        entry.setIp(managerAddress());
+        entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
+        entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
+        Tebik::IpDataExchanger *exchanger = mManager->ipExchanger();
+        exchanger->setInterfaceLister([entry] {
+            return QList<Tebik::IpDataExchanger::LocalInterface>{{QStringLiteral("bench"), entry}};
+        });
+        QList<QHostAddress> targets;
+        for (int i = 0; i < count; ++i)
+            targets.append(deviceAddress(i));
+        exchanger->setDevicePort(mHosts.front()->port());
+        exchanger->setDiscoveryTargets(targets);
+        exchanger->setOnlineTimeoutMs(OnlineTimeoutMs);
+        mManager->setRetryIntervalMs(RetryIntervalMs);
+        QObject::connect(mManager.get(), &Tebil::DeviceManager::deviceFound, [this](Tebik::Device *device) {
+            // Every found device's live preset is held, as an open device view does.
+            AbstractSyncManager *sync = mManager->syncManagerFor(device);
+            if (sync && !mPresetHolds.count(sync)) {
+                mPresetHolds.emplace(sync, Tebil::SyncCategoryHold({SyncCategory::Preset}, sync));
+                mSyncManagers.push_back(sync);
+                mSyncManagerOf.emplace(device->uniqueId(), sync);
+            }
+        });
+    }
+
+    //! An amplifier module runs a user preset on a base preset; a fresh one runs none.
+    static void runBasePreset(Tebil::HmxMockDevice &module)
+    {
+        const std::unique_ptr<Tebik::DPreset> base = repo().createOwnedPreset(6500);
+        base->setValue(nameAddr(), QStringLiteral("Base"));
+        module.storePreset(*base, false);
+        const Tebik::PresetInfoList::Index first(0, false, 0);
+        module.presetListSyncer()->recallPreset(first, 0);
+        if (!runUntil([&] { return module.activeIndex() == first; }, 5000)) {
+            std::fprintf(stderr, "an amplifier module does not recall its base preset\n");
+            std::exit(2);
+        }
+    }
+
+    ~Installation()
+    {
+        mPresetHolds.clear();
+        mManager.reset();
+        mHosts.clear();
+        mDevices.clear();
+    }
+
+    void start() { mManager->initIpPolling(); }
+    int count() const { return int(mHosts.size()); }
+
+    int foundCount() const { return mManager->devices().size(); }
+
+    //! How many found devices have every one of the categories InSync.
+    int inSyncCount(std::initializer_list<int> categories) const
+    {
+        int n = 0;
+        for (const AbstractSyncManager *sync : mSyncManagers) {
+            if (std::all_of(categories.begin(), categories.end(), [sync](int c) {
+                    return sync->linkState(c) == AbstractSyncManager::InSync;
+                }))
+                ++n;
+        }
+        return n;
+    }
+
+    bool allInSync(std::initializer_list<int> categories) const
+    {
+        return int(mSyncManagers.size()) == count() && inSyncCount(categories) == count();
+    }
+
+    Tebil::MockDeviceHost &host(int i) { return *mHosts[size_t(i)]; }
+    Tebik::MockDevice &device(int i) { return *mDevices[size_t(i)]; }
+    Tebil::DeviceManager &manager() { return *mManager; }
+
+    //! The sync manager of the device the host i serves; null before it is found.
+    AbstractSyncManager *syncManagerOf(int i) const
+    {
+        const auto found = mSyncManagerOf.find(mDevices[size_t(i)]->uniqueId());
+        return found == mSyncManagerOf.end() ? nullptr : found->second;
+    }
+
+    //! The link states of every device that is not wholly InSync, on stderr.
+    void printStates() const
+    {
+        std::fprintf(stderr, "%d of %d devices found\n", foundCount(), count());
+        const QSet<Tebik::Device *> devices = mManager->devices();
+        for (Tebik::Device *device : devices) {
+            const AbstractSyncManager *sync = mManager->syncManagerFor(device);
+            if (!sync) {
+                std::fprintf(stderr, "%08x type %d: no sync manager\n", device->uniqueId(),
+                             int(device->deviceData().deviceTypeId()));
+                continue;
+            }
+            QString states;
+            for (int c : sync->syncCategories()) {
+                if (sync->isHeld(c) && sync->linkState(c) != AbstractSyncManager::InSync)
+                    states += QStringLiteral(" %1:%2").arg(c).arg(int(sync->linkState(c)));
+            }
+            if (!states.isEmpty())
+                std::fprintf(stderr, "%08x type %d:%s\n", device->uniqueId(),
+                             int(device->deviceData().deviceTypeId()), qPrintable(states));
+        }
+    }
+
+private:
+    std::mt19937 mRandom;
+    std::vector<std::unique_ptr<Tebik::MockDevice>> mDevices;
+    std::vector<std::unique_ptr<Tebil::MockDeviceHost>> mHosts;
+    std::unique_ptr<Tebil::DeviceManager> mManager;
+    std::map<AbstractSyncManager *, Tebil::SyncCategoryHold> mPresetHolds;
+    //! In the order found; every device of the installation has one.
+    std::vector<AbstractSyncManager *> mSyncManagers;
+    std::map<quint32, AbstractSyncManager *> mSyncManagerOf;
+};
+
+constexpr std::initializer_list<int> LinkCategories = {SyncCategory::Connection, SyncCategory::PresetList,
+                                                       SyncCategory::DeviceData};
+
+struct StartTimes
+{
+    double found = -1;
+    double linked = -1;
+    double presets = -1;
+};
+
+//! Starts the installation and times the three stages; -1 for a stage not reached in time.
+StartTimes timeStart(Installation &installation, int timeoutMs)
+{
+    StartTimes times;
+    QElapsedTimer clock;
+    clock.start();
+    installation.start();
+    const auto stage = [&](double &time, const std::function<bool()> &reached) {
+        if (runUntil(reached, int(timeoutMs - clock.elapsed())))
+            time = double(clock.nsecsElapsed()) / 1e6;
+    };
+    stage(times.found, [&] { return installation.foundCount() == installation.count(); });
+    stage(times.linked, [&] { return installation.allInSync(LinkCategories); });
+    stage(times.presets, [&] { return installation.allInSync({SyncCategory::Preset}); });
+    return times;
+}
+
+void reportStart(benchmark::State &state, const StartTimes &times, Installation &installation)
+{
+    state.SetIterationTime(times.presets < 0 ? 0 : times.presets / 1000.0);
+    state.counters["found_ms"] = times.found;
+    state.counters["linked_ms"] = times.linked;
+    state.counters["presets_ms"] = times.presets;
+    state.counters["linked"] = installation.inSyncCount(LinkCategories);
+    state.counters["presets"] = installation.inSyncCount({SyncCategory::Preset});
+    if (times.presets < 0) {
+        installation.printStates();
+        state.SkipWithError("not every device reached InSync");
+    }
+}
+
+//! Start-up of range(0) devices; range(1) percent of the answers lost.
+void startup(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Installation installation(int(state.range(0)), int(state.range(1)), 63);
+        const StartTimes times = timeStart(installation, StartTimeoutMs);
+        reportStart(state, times, installation);
+    }
+}
+BENCHMARK(startup)
+    ->ArgNames({"devices", "lossPercent"})
+    ->Args({16, 0})
+    ->Args({64, 0})
+    ->Args({256, 0})
+    ->Args({256, 10})
+    ->Args({256, 30})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+/*!
+ * Edits the name of a DA amplifier's live preset at a steady rate and times
+ * each edit until its host's device has applied it (or a later one that
+ * supersedes it, as the live window sends only the newest value).
+ */
+struct EditLatency
+{
+    std::vector<double> latenciesMs;
+    bool lastApplied = false;
+};
+
+EditLatency measureEdits(Installation &installation, int deviceIndex, int edits, int periodMs)
+{
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(installation.syncManagerOf(deviceIndex));
+    auto *amp = qobject_cast<Tebil::Amp2MockDevice *>(&installation.device(deviceIndex));
+    EditLatency result;
+    if (!sync || !amp)
+        return result;
+    std::vector<qint64> editedAt;
+    int applied = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const QString prefix = QStringLiteral("Edit ");
+    // The host hands a command to its device right after announcing it.
+    const QMetaObject::Connection watch = QObject::connect(
+        &installation.host(deviceIndex), &Tebil::MockDeviceHost::commandReceived, amp,
+        [&](const Tebik::BasicHeader &header, const QByteArray &) {
+            if (header.type() != 1)
+                return;
+            QTimer::singleShot(0, amp, [&] {
+                const QString name = amp->livePreset()->value(nameAddr()).toString();
+                if (!name.startsWith(prefix))
+                    return;
+                const int k = name.mid(prefix.size()).toInt();
+                const qint64 now = clock.nsecsElapsed();
+                for (; applied <= k && applied < int(editedAt.size()); ++applied)
+                    result.latenciesMs.push_back(double(now - editedAt[size_t(applied)]) / 1e6);
+            });
+        });
+    for (int k = 0; k < edits; ++k) {
+        runFor(int(std::max<qint64>(0, qint64(k) * periodMs - clock.elapsed())));
+        editedAt.push_back(clock.nsecsElapsed());
+        sync->preset()->setValue(nameAddr(), prefix + QString::number(k));
+    }
+    runUntil([&] { return applied == edits; }, 5000);
+    QObject::disconnect(watch);
+    result.lastApplied = amp->livePreset()->value(nameAddr()).toString() == prefix + QString::number(edits - 1);
+    return result;
+}
+
+//! Edits at 20 per second on one of range(0) devices, all InSync and pulsing.
+void editLatency(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Installation installation(int(state.range(0)));
+        const StartTimes times = timeStart(installation, StartTimeoutMs);
+        if (times.presets < 0) {
+            state.SkipWithError("not every device reached InSync");
+            break;
+        }
+        const int edits = 400;
+        const EditLatency result = measureEdits(installation, 0, edits, 50);
+        state.SetIterationTime(percentile(result.latenciesMs, 0.5) / 1000.0);
+        state.counters["median_ms"] = percentile(result.latenciesMs, 0.5);
+        state.counters["p99_ms"] = percentile(result.latenciesMs, 0.99);
+        state.counters["max_ms"] = percentile(result.latenciesMs, 1.0);
+        state.counters["applied"] = double(result.latenciesMs.size());
+        state.counters["lost"] = double(edits - int(result.latenciesMs.size()));
+        if (!result.lastApplied)
+            state.SkipWithError("the device's final value is not the last edit");
+    }
+}
+BENCHMARK(editLatency)
+    ->ArgNames({"devices"})
+    ->Arg(16)
+    ->Arg(256)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+/*!
+ * 64 devices kept InSync for the given time with an edit every 2 s on a
+ * rotating DA amplifier and a front-panel change notified by another every
+ * 3 s; resident memory is printed once InSync, every minute and at the end.
+ */
+int soak(int seconds)
+{
+    Installation installation(64);
+    const StartTimes times = timeStart(installation, StartTimeoutMs);
+    if (times.presets < 0) {
+        std::printf("soak: not every device reached InSync\n");
+        return 1;
+    }
+    std::printf("soak: 64 devices InSync after %.0f ms\n", times.presets);
+    const long startKiB = residentKiB();
+    std::printf("soak: resident at start %ld KiB\n", startKiB);
+    std::fflush(stdout);
+
+    std::vector<int> amps;
+    for (int i = 0; i < installation.count(); i += 3)
+        amps.push_back(i);
+    int edits = 0;
+    int notifications = 0;
+    QTimer editTimer;
+    QObject::connect(&editTimer, &QTimer::timeout, [&] {
+        const int i = amps[size_t(edits % int(amps.size()))];
+        if (auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(installation.syncManagerOf(i)))
+            sync->preset()->setValue(nameAddr(), QStringLiteral("Soak %1").arg(edits));
+        ++edits;
+    });
+    QTimer panelTimer;
+    QObject::connect(&panelTimer, &QTimer::timeout, [&] {
+        const int i = amps[size_t((notifications + 1) % int(amps.size()))];
+        const std::unique_ptr<Tebik::DPreset> panel = repo().createOwnedPreset(4001);
+        panel->setValue(nameAddr(), QStringLiteral("Panel %1").arg(notifications));
+        installation.host(i).changeOnDevice(
+            Tebik::LiveCmdGroup({Tebik::LiveCmdGroup::liveCmdForItem(nameAddr(), *panel, 0)}));
+        ++notifications;
+    });
+    editTimer.start(2000);
+    panelTimer.start(3000);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int minute = 1; clock.elapsed() < qint64(seconds) * 1000; ++minute) {
+        runFor(int(std::min<qint64>(60000, qint64(seconds) * 1000 - clock.elapsed())));
+        if (clock.elapsed() < qint64(seconds) * 1000)
+            std::printf("soak: resident after %d min %ld KiB\n", minute, residentKiB());
+        std::fflush(stdout);
+    }
+    editTimer.stop();
+    panelTimer.stop();
+    // The last edit and notification settle, and a pulse or read under way ends.
+    runUntil([&] { return installation.allInSync(LinkCategories) && installation.allInSync({SyncCategory::Preset}); },
+             OnlineTimeoutMs);
+    const long endKiB = residentKiB();
+    const int linked = installation.inSyncCount(LinkCategories);
+    const int presets = installation.inSyncCount({SyncCategory::Preset});
+    std::printf("soak: resident at end %ld KiB (%+ld KiB over %d s)\n", endKiB, endKiB - startKiB, seconds);
+    std::printf("soak: %d edits, %d notifications; InSync at end: %d of 64 linked, %d of 64 presets\n", edits,
+                notifications, linked, presets);
+    return linked == 64 && presets == 64 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    zuvRegisterLibraries();
+    // The stack's debug log would dominate the run.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--soak") == 0)
+            return soak(std::max(1, std::atoi(argv[i + 1])));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
