@@ -97,6 +97,14 @@ public:
     bool eraseEverywhere();
     //! The running erase request, or null for an offline device.
     Tebik::AbstractRequest *eraseFromDevice(Tebik::Device *device);
+    //! Erases the controller on every online device; the offline ones keep it. As eraseEverywhere.
+    bool eraseFromDevices() { return eraseEverywhere(); }
+    /*!
+     * Drops a controller none of whose devices is online from the
+     * application (Erased, then deleted); true when it did. While a device
+     * is online, nothing happens.
+     */
+    bool exterminate() { return exterminationCheck(); }
     //! The last known values of the device, empty when none.
     Tebik::CusConValues valuesOnDevice(const Tebik::Device *device) const;
     ValueState valueStateOfDevice(const Tebik::Device *device) const;

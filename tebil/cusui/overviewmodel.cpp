@@ -1,11 +1,11 @@
 #include "tebil/cusui/overviewmodel.h"
 
+#include "tebil/cusui/cusicons.h"
+
 #include "tebil/cus/cusconstatus.h"
 #include "tebil/cus/cusstyle.h"
 #include "tebil/cus/devicesyncer.h"
 #include "tebil/cus/manager.h"
-
-#include "tebik/widgets/globalstyleparams.h"
 
 #include <QAction>
 #include <QDebug>
@@ -15,19 +15,6 @@
 
 namespace Tebil {
 namespace Cus {
-
-namespace {
-
-//! No icon until the application has installed its icon factory.
-QIcon themedIcon(const char *name)
-{
-    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
-    if (!style || !style->iconProvider())
-        return QIcon();
-    return style->icon(QString::fromLatin1(name), 1, QString());
-}
-
-} // namespace
 
 // --- entry
 

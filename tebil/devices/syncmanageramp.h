@@ -64,6 +64,8 @@ public:
     bool mute() const { return mMute; }
     Tebik::UserInputType userInput() const { return mUserInput; }
     LiveSyncer *liveSyncer() const { return mLiveSyncer; }
+    //! The live preset the manager keeps in step with the device.
+    Tebik::DPreset *preset() const { return mPreset; }
     const std::shared_ptr<UserPresetContext> &userPresetContext() const { return mUserPresetContext; }
 
     //! The master-gain record of the device description: tag 3, gain value and flags (bit 0 mute).

@@ -13,6 +13,7 @@ namespace Tebil {
 SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
     : AbstractSyncManager(parent)
     , mDevice(device)
+    , mDeviceAlive(device)
     , mPulser(new Tebik::ConnectionPulser(device))
     , mRetryTimer(new QTimer(this))
 {
@@ -23,7 +24,7 @@ SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
     mRetryTimer->setSingleShot(true);
     mRetryTimer->setInterval(RetryIntervalMs);
     connect(mRetryTimer, &QTimer::timeout, this, [this] {
-        if (mDevice->allComponentsOnline())
+        if (mDeviceAlive && mDeviceAlive->allComponentsOnline())
             resyncCategories(false);
     });
     connect(this, &AbstractSyncManager::linkStateChanged, this, &SyncManagerBase::scheduleRetry);
@@ -150,7 +151,7 @@ void SyncManagerBase::onConnectionStateChanged(int state)
 
 void SyncManagerBase::scheduleRetry()
 {
-    if (mRetryTimer->isActive() || !mDevice->allComponentsOnline())
+    if (!mDeviceAlive || mRetryTimer->isActive() || !mDeviceAlive->allComponentsOnline())
         return;
     for (int category : syncCategories()) {
         if (isHeld(category) && linkState(category) == OutOfSync) {

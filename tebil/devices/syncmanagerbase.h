@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "tebik/preset/devicetypeid.h"
 #include "tebil/devices/abstractsyncmanager.h"
 
@@ -86,6 +88,8 @@ private:
     void refreshDiagnosticMsgs();
 
     Tebik::Device *mDevice;
+    // Devices can go before their sync manager (a manager tearing down); the retry must not reach them then.
+    QPointer<Tebik::Device> mDeviceAlive;
     Tebik::ConnectionPulser *mPulser;
     QTimer *mRetryTimer;
     QString mConnectionInfo;

@@ -3,6 +3,7 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/device/abstractrequest.h"
 #include "tebil/devconfig/devicetexts.h"
+#include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/syncfail.h"
 #include "zuv/app/systemupdatechecker.h"
 
@@ -129,6 +130,12 @@ public:
     void openVendorData(const ManagerDeviceEntry *entry);
     void openVendorId(const ManagerDeviceEntry *entry);
     void openEncoderSimulation(const ManagerDeviceEntry *entry);
+    //! "Configure": the controller-window factory's input configuration of the device.
+    void openInputConfiguration(const ManagerDeviceEntry *entry);
+    //! The modal device doctor; nothing for a null device.
+    void openDeviceDoctor(Tebik::Device *device);
+    //! Erases a custom controller of the custom-controller table after the confirmation its devices call for.
+    void eraseCusCon(const Tebil::Cus::OverviewModel::Entry *entry);
     void openDeviceInfo(const ManagerDeviceEntry *entry);
     void openSetPassword(const ManagerDeviceEntry *entry);
     //! Creates the user preset window of a device, or brings its existing one to the front.
@@ -141,6 +148,9 @@ public:
     static QString cusConDeviceList(const QList<Tebik::Device *> &devices, int unknownCount);
 
     Sui::FirmwareUpdateUIHelper *firmwareHelper() const { return mFirmwareHelper; }
+    Sui::AbstractConWindowFactory *conWindowFactory() const { return mConWindowFactory; }
+    //! Not owned. The device table offers what the factory opens.
+    void setConWindowFactory(Sui::AbstractConWindowFactory *factory);
     SystemUpdateChecker *updateChecker() const { return mUpdateChecker; }
     SoftwareUpdateNotificationDialog *updateDialog() const { return mUpdateDialog; }
 

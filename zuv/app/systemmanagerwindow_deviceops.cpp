@@ -13,6 +13,7 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/config/sharedpresetfunctions.h"
+#include "tebil/cus/devicesyncer.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devices/projectdeviceuploader.h"
@@ -24,9 +25,11 @@
 #include "zuv/app/userpresetmanagerwindow.h"
 #include "zuv/app/vendordatadialog.h"
 #include "zuv/app/vendoriddialog.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetoolprompts.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/tools/devicedoctor/devicedoctordialog.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
 
 #include "ui_systemmanagerwindow.h"
@@ -98,6 +101,8 @@ void SystemManagerWindow::wireDeviceOperations()
     connect(m, &DeviceOverviewModel::removePasswordRequested, this, &SystemManagerWindow::removePin);
     connect(m, &DeviceOverviewModel::encoderSimulationRequested, this, &SystemManagerWindow::openEncoderSimulation);
     connect(m, &DeviceOverviewModel::setInputFailed, this, &SystemManagerWindow::showSetInputFailure);
+    connect(m, &DeviceOverviewModel::deviceDoctorRequested, this,
+            [this](const ManagerDeviceEntry *entry) { openDeviceDoctor(entry ? entry->device() : nullptr); });
     connect(ui->deviceTableView, &QAbstractItemView::clicked, this, &SystemManagerWindow::onDeviceTableClicked);
     connect(mDeviceManager, &Tebil::DeviceManager::syncFailed, this, &SystemManagerWindow::showSyncFailure);
 }
@@ -412,6 +417,36 @@ void SystemManagerWindow::openEncoderSimulation(const ManagerDeviceEntry *entry)
     Tebik::Prompt::instance().execDialog(dialog);
 }
 
+void SystemManagerWindow::setConWindowFactory(Sui::AbstractConWindowFactory *factory)
+{
+    disconnect(mOverviewModel, &DeviceOverviewModel::openInputConfigurationRequested, this,
+               &SystemManagerWindow::openInputConfiguration);
+    mConWindowFactory = factory;
+    // Connected first: the rows offer "Configure" only while someone handles it.
+    if (factory && factory->offersInputConfiguration())
+        connect(mOverviewModel, &DeviceOverviewModel::openInputConfigurationRequested, this,
+                &SystemManagerWindow::openInputConfiguration);
+    mOverviewModel->setControllerWindowFactory(factory);
+}
+
+void SystemManagerWindow::openInputConfiguration(const ManagerDeviceEntry *entry)
+{
+    Tebil::SyncManagerBase *sync = entry->syncManager();
+    if (!mConWindowFactory || !sync) {
+        qWarning() << "open input configuration: no input configuration for" << entry->device()->identityString();
+        return;
+    }
+    mConWindowFactory->openInputConfiguration(sync, this);
+}
+
+void SystemManagerWindow::openDeviceDoctor(Tebik::Device *device)
+{
+    if (!device)
+        return;
+    Sui::DeviceDoctorDialog dialog(device, mFirmwareRepo, this);
+    Tebik::Prompt::instance().execDialog(dialog);
+}
+
 void SystemManagerWindow::openDeviceInfo(const ManagerDeviceEntry *entry)
 {
     DeviceInfoDialog dialog(entry->device(), &mVendorInfo, this);
@@ -434,6 +469,7 @@ QWidget *SystemManagerWindow::openUserPresetManager(Tebik::Device *device)
         return existing;
     }
     auto *window = new UserPresetManagerWindow(sync, mDeviceManager->userPresetModel(device), this);
+    connect(window, &UserPresetManagerWindow::deviceDoctorRequested, this, &SystemManagerWindow::openDeviceDoctor);
     window->setStyleSheet(mStyleSheet);
     window->show();
     mUserPresetWindows.insert(device, window);
@@ -483,6 +519,57 @@ void SystemManagerWindow::showSyncFailure(Tebik::Device *device, Tebil::SyncFail
     }
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
     runBox(box);
+}
+
+void SystemManagerWindow::eraseCusCon(const Tebil::Cus::OverviewModel::Entry *entry)
+{
+    auto *syncer = qobject_cast<Tebil::Cus::DeviceSyncer *>(entry ? entry->cusCon() : nullptr);
+    if (!syncer)
+        return;
+    const QString name = Tebil::Cus::definitionName(syncer).toHtmlEscaped();
+    QList<Tebik::Device *> online;
+    QList<Tebik::Device *> offline;
+    const QSet<Tebik::Device *> devices = syncer->devices();
+    for (Tebik::Device *device : devices)
+        (device->allComponentsOnline() ? online : offline).append(device);
+    const auto byUniqueId = [](const Tebik::Device *a, const Tebik::Device *b) { return a->uniqueId() < b->uniqueId(); };
+    std::sort(online.begin(), online.end(), byUniqueId);
+    std::sort(offline.begin(), offline.end(), byUniqueId);
+    const Tebik::CusConDefinition &definition = syncer->definition();
+    const int named = definition.nDevicesInvolved;
+
+    const auto confirmed = [this](const QString &title, const QString &text, Qt::TextFormat format) {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setTextFormat(format);
+        return Tebik::Prompt::instance().exec(box) == box.button(QMessageBox::Ok);
+    };
+    if (online.isEmpty()) {
+        if (confirmed(tr("Remove Controller from View"),
+                      tr("All Devices belonging to the Custom Controller \"%1\" are currently offline, so we cannot "
+                         "erase it on any Device. The Custom Controller will just be removed from our view.")
+                          .arg(Tebil::Cus::definitionName(syncer)),
+                      Qt::PlainText))
+            syncer->exterminate();
+        return;
+    }
+    QString title;
+    QString text;
+    if (offline.isEmpty() && named == int(definition.dataSources.size())) {
+        title = tr("Erasing Custom Controller");
+        text = tr("<p>The Custom Controller \"%1\" will be erased on:</p>%2<p>Erasing CusCons may lead to sudden "
+                  "changes of output levels, therefore remember to <b>turn off all input signals</b> on these "
+                  "devices!</p>")
+                   .arg(name, cusConDeviceList(online, 0));
+    } else {
+        title = tr("Erasing Partial Custom Controller");
+        text = tr("<p>The Custom Controller \"%1\" will be erased on all online devices, these are currently:</p>%2"
+                  "<p>The following devices cannot be reached at the moment:</p>%3<p>Don't forget that erasing "
+                  "CusCons may lead to sudden changes of output levels, so please <b>turn off all input "
+                  "signals</b> on these devices!</p>")
+                   .arg(name, cusConDeviceList(online, 0), cusConDeviceList(offline, named - int(devices.size())));
+    }
+    if (confirmed(title, text, Qt::RichText))
+        syncer->eraseFromDevices();
 }
 
 QString SystemManagerWindow::cusConDeviceList(const QList<Tebik::Device *> &devices, int unknownCount)

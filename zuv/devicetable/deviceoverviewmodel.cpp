@@ -679,6 +679,8 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     set(E::EncoderSettingDemo, developer && bsaDemo, keep);
     set(E::RestoreDeviceConsistency, firmwareKnown && needsRepair, online);
     setBold(entry->action(E::RestoreDeviceConsistency), firmwareKnown && needsRepair);
+    // Shown wherever the input column offers it, once someone handles it (below).
+    set(E::ConfigureInput, true, keep);
     set(E::SetDevicePin, firmwareKnown && pinCapable, usable);
     set(E::RemovePinProtection, firmwareKnown && pinSet, usable);
     set(E::LockDeviceScreen, firmwareKnown && pinCapable, usable);

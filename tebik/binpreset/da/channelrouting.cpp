@@ -355,6 +355,16 @@ QMultiMap<int, Tebik::TIAddr> channelOutputMap(const Tebik::DPreset &preset, con
     return result;
 }
 
+QList<Tebik::TIAddr> matchingPresetAddresses(const Tebik::DPreset *preset)
+{
+    return preset ? unreferencedInputAddresses(*preset) : QList<Tebik::TIAddr>();
+}
+
+QString routingSourceName(const Tebik::DPreset *preset, const Tebik::TIAddr &channel)
+{
+    return preset ? routedOutputsText(*preset, channel) : QString();
+}
+
 } // namespace Amp2
 
 } // namespace Tebil

@@ -72,6 +72,10 @@ int countUnroutedEntries(const Tebik::DPreset &preset);
 QMap<int, Tebik::TIAddr> componentChannelOutputs(const Tebik::DPreset &preset, const Tebik::TIAddr &channel);
 //! All routed outputs by speaker-component-channel-id, equal ids in ascending output order.
 QMultiMap<int, Tebik::TIAddr> channelOutputMap(const Tebik::DPreset &preset, const Tebik::TIAddr &channel);
+//! The inputs no output is routed from, which the amplifier treats as inactive; empty without preset.
+QList<Tebik::TIAddr> matchingPresetAddresses(const Tebik::DPreset *preset);
+//! The outputs routed from the channel, one-based and joined with "/"; empty without preset.
+QString routingSourceName(const Tebik::DPreset *preset, const Tebik::TIAddr &channel);
 
 } // namespace Amp2
 

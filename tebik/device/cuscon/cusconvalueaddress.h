@@ -27,4 +27,7 @@ struct CusConValueAddress
     }
 };
 
+//! What the custom-control editors call one row of a control's connections.
+using CusConConnection = CusConValueAddress;
+
 } // namespace Tebik

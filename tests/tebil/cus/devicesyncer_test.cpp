@@ -553,6 +553,39 @@ TEST_F(SyncerErase, ErasingOneOfTwoDevicesLeavesTheErasingState)
     EXPECT_TRUE(dev(0).cusCons().contains(CusConId));
 }
 
+TEST_F(SyncerErase, ExterminateDropsOnlyAControllerWithoutOnlineDevices)
+{
+    makeSyncer();
+    dev(0).setOnline(false);
+    LogCapture log;
+    EXPECT_FALSE(syncer->exterminate()) << "one device is still online";
+    EXPECT_EQ(syncer->state(), DefinitionState::PartiallyOffline);
+    QTest::qWait(20);
+    ASSERT_FALSE(syncer.isNull());
+
+    dev(1).setOnline(false);
+    EXPECT_TRUE(syncer->exterminate());
+    EXPECT_EQ(syncer->state(), DefinitionState::Erased);
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("CusCon Stage (panel-7) is exterminated")));
+    ASSERT_TRUE(waitUntil([&] { return syncer.isNull(); }, 1000));
+    EXPECT_TRUE(dev(0).cusCons().contains(CusConId)) << "only dropped from view, nothing erased";
+    EXPECT_TRUE(dev(1).cusCons().contains(CusConId));
+}
+
+TEST_F(SyncerErase, EraseFromDevicesLeavesTheOfflineDevicesController)
+{
+    makeSyncer();
+    dev(0).setOnline(false);
+    LogCapture log;
+    EXPECT_FALSE(syncer->eraseFromDevices());
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Erasing CusCon Stage (panel-7) ...")));
+    EXPECT_EQ(syncer->state(), DefinitionState::BeingErased);
+    // The online device's erase leaves only an offline one: the controller goes from view.
+    ASSERT_TRUE(waitUntil([&] { return syncer.isNull(); }, 3000));
+    EXPECT_FALSE(dev(1).cusCons().contains(CusConId));
+    EXPECT_TRUE(dev(0).cusCons().contains(CusConId));
+}
+
 // --- resource overflow
 
 class SyncerOverflow : public SyncerFixture

@@ -18,6 +18,7 @@
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
 #include "zuv/app/appstyle.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/devicetable/managerdeviceentry.h"
@@ -59,9 +60,13 @@ class DialogPrompt : public AppTest::RecordingPrompt
 {
 public:
     QStringList dialogs;
+    QStringList classes;
+    QList<QWidget *> parents;
     int execDialog(QDialog &dialog) override
     {
         dialogs << dialog.objectName();
+        classes << QString::fromLatin1(dialog.metaObject()->className());
+        parents << dialog.parentWidget();
         return QDialog::Rejected;
     }
 };
@@ -446,6 +451,89 @@ TEST_F(DeviceOperations, AFailedInputSwitchNamesTheRequestsDevice)
     EXPECT_EQ(prompt.questions.at(1).icon, QMessageBox::Critical);
     EXPECT_TRUE(prompt.questions.at(1).text.contains(QStringLiteral("(technical reason #3)")));
     delete request;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceOperations, TheDeviceDoctorRunsModallyForTheRowsDevice)
+{
+    OpsDevice *device = addDevice(273);
+    Q_EMIT window->overviewModel()->deviceDoctorRequested(entry(device));
+    window->openDeviceDoctor(nullptr);
+    EXPECT_EQ(prompt.classes, QStringList{QStringLiteral("Zuv::Sui::DeviceDoctorDialog")});
+    EXPECT_EQ(prompt.parents, QList<QWidget *>{window.get()});
+}
+
+//! Records the input configurations it is asked to open.
+class RecordingFactory : public Zuv::Sui::AbstractConWindowFactory
+{
+public:
+    explicit RecordingFactory(bool offers)
+        : offers(offers)
+    {
+    }
+    bool offersInputConfiguration() const override { return offers; }
+    void openInputConfiguration(Tebil::SyncManagerBase *syncManager, QWidget *parent) override
+    {
+        opened.append({syncManager, parent});
+    }
+    bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return false; }
+
+    bool offers;
+    QList<std::pair<Tebil::SyncManagerBase *, QWidget *>> opened;
+};
+
+//! The window forgets the test's factory before the factory goes.
+struct FactoryReset
+{
+    SystemManagerWindow *window;
+    ~FactoryReset() { window->setConWindowFactory(nullptr); }
+};
+
+TEST_F(DeviceOperations, ConfigureIsOfferedOnlyWhileTheFactoryOpensInputConfigurations)
+{
+    OpsDevice *device = addDevice(273);
+    QAction *configure = window->overviewModel()->entryAction(device, ManagerDeviceEntry::ConfigureInput);
+    EXPECT_FALSE(configure->isVisible()) << "no factory";
+
+    RecordingFactory silent(false);
+    window->setConWindowFactory(&silent);
+    EXPECT_FALSE(configure->isVisible());
+    configure->trigger();
+
+    RecordingFactory factory(true);
+    const FactoryReset reset{window.get()};
+    window->setConWindowFactory(&factory);
+    EXPECT_TRUE(configure->isVisible());
+    ASSERT_TRUE(configure->isEnabled());
+    configure->trigger();
+    ASSERT_EQ(factory.opened.size(), 1);
+    EXPECT_EQ(factory.opened.at(0).first, entry(device)->syncManager());
+    EXPECT_NE(factory.opened.at(0).first, nullptr);
+    EXPECT_EQ(factory.opened.at(0).second, window.get());
+    OpsDevice *later = addDevice(273);
+    EXPECT_TRUE(window->overviewModel()->entryAction(later, ManagerDeviceEntry::ConfigureInput)->isVisible());
+
+    window->setConWindowFactory(nullptr);
+    EXPECT_FALSE(configure->isVisible());
+    configure->trigger();
+    EXPECT_EQ(factory.opened.size(), 1);
+    EXPECT_TRUE(silent.opened.isEmpty());
+}
+
+TEST_F(DeviceOperations, ConfigureOpensNothingForADeviceWithoutItsSyncManager)
+{
+    RecordingFactory factory(true);
+    const FactoryReset reset{window.get()};
+    window->setConWindowFactory(&factory);
+    OpsDevice *device = addDevice(300);
+    ASSERT_EQ(entry(device)->syncManager(), nullptr);
+    ZuvTest::LogCapture log;
+    window->openInputConfiguration(entry(device));
+    EXPECT_TRUE(factory.opened.isEmpty());
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("open input configuration: no input configuration for")));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,18 @@ const Tebil::DCRUniversal &repository()
     static const Tebil::DCRUniversal repo;
     return repo;
 }
+
+//! Records the dialogs the main window runs and closes them at once.
+class DialogPrompt : public AppTest::RecordingPrompt
+{
+public:
+    QStringList classes;
+    int execDialog(QDialog &dialog) override
+    {
+        classes << QString::fromLatin1(dialog.metaObject()->className());
+        return QDialog::Rejected;
+    }
+};
 
 class UserPresetWindow : public ::testing::Test
 {
@@ -84,7 +97,7 @@ protected:
     }
 
     QTemporaryDir demoFolder;
-    AppTest::RecordingPrompt prompt;
+    DialogPrompt prompt;
     std::unique_ptr<SystemManagerWindow> window;
     Tebik::Device *device = nullptr;
     Tebil::SyncManagerBase *sync = nullptr;
@@ -162,6 +175,14 @@ TEST_F(UserPresetWindow, FailuresShowInTheStatusLineAndTheRepairLinkAsksForTheDo
     Q_EMIT status->linkActivated(QStringLiteral("#"));
     ASSERT_EQ(doctor.size(), 1);
     EXPECT_EQ(doctor.at(0).at(0).value<Tebik::Device *>(), device);
+}
+
+TEST_F(UserPresetWindow, TheRepairLinkOfTheMainWindowsUserPresetWindowRunsTheDoctor)
+{
+    UserPresetManagerWindow *upm = openWindow();
+    ASSERT_NE(upm, nullptr);
+    Q_EMIT upm->findChild<QLabel *>(QStringLiteral("statusLabel"))->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(prompt.classes, QStringList{QStringLiteral("Zuv::Sui::DeviceDoctorDialog")});
 }
 
 TEST_F(UserPresetWindow, EscapeInTheNewPresetsEditorRemovesThePendingRow)

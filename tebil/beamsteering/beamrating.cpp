@@ -1,0 +1,390 @@
+#include "tebil/beamsteering/beamrating.h"
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcBeamRating, "tebil.beamsteering.rating")
+
+namespace Tebil {
+namespace Mom {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double omegaOf(double f)
+{
+    return 2.0 * kPi * f;
+}
+
+SampledSoundTargets sampleSound(const SoundTargets &targets, const Tebik::Point3d &centre,
+                                const OptimizerParams &params, bool withNormals)
+{
+    if (!targets.segments.empty())
+        return sampleSoundSegments(targets.segments, centre, params.spacing, params.spacing_angle, withNormals);
+    return sampleSoundAreas(targets.areas, withNormals);
+}
+
+SampledSilenceTargets sampleSilence(const SilenceTargets &targets)
+{
+    if (!targets.segments.empty())
+        return sampleSilenceSegments(targets.segments);
+    return sampleSilenceAreas(targets.areas);
+}
+
+QString armaList(const std::vector<double> &values)
+{
+    QString s = QStringLiteral("arma(");
+    for (const double v : values)
+        s += QString::number(v, 'g', 17) + QLatin1Char(',');
+    return s + QLatin1Char(')');
+}
+
+} // namespace
+
+double levelDb(double squaredPressure)
+{
+    return 10.0 * std::log10(squaredPressure + std::numeric_limits<double>::min());
+}
+
+double robustMean(const std::vector<double> &values)
+{
+    if (values.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (const double v : values)
+        sum += v;
+    if (std::isfinite(sum))
+        return sum / double(values.size());
+    double mean = 0.0;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        mean += (values[k] - mean) / double(k + 1);
+    return mean;
+}
+
+double aWeighting(double f)
+{
+    const double f2 = f * f;
+    return 148693636.0 * f2 * f2
+           / ((f2 + 424.36) * std::sqrt((f2 + 11599.29) * (f2 + 544496.41)) * (f2 + 148693636.0));
+}
+
+double uniformityWeightAt(double f, bool mixedPhaseTerms)
+{
+    return mixedPhaseTerms ? 1.0 / (100.0 / f + 1.0) : 1.0;
+}
+
+double silenceReferenceFor(double referenceLevel, double f, double beamExtent)
+{
+    const double m = std::clamp(f * 0.0068 * beamExtent, 2.0, 20.0);
+    return referenceLevel - 30.0 * std::log10(m);
+}
+
+double legacyReferenceLevel(const BeamsteeringArray &array)
+{
+    return levelDb(array.powerAt(omegaOf(1000.0), array.topElementPoint({0.0, 0.0, 5.0})));
+}
+
+double meanElementLevel(const BeamsteeringArray &array, double f)
+{
+    return levelDb(array.powerAt(omegaOf(f), array.meanElementPoint({5.0, 0.0, 0.0})));
+}
+
+double farFieldReferenceLevel(const BeamsteeringArray &array, double f)
+{
+    return levelDb(array.powerAt(omegaOf(f), array.referencePoint({80.0, 0.0, 0.0}))) + 18.0;
+}
+
+std::vector<double> levelsAt(const BeamsteeringArray &array, double f, const std::vector<Tebik::Point3d> &points)
+{
+    std::vector<double> result;
+    result.reserve(points.size());
+    for (const Tebik::Point3d &p : points)
+        result.push_back(array.powerAt(omegaOf(f), p));
+    return result;
+}
+
+std::vector<double> levelsAtDb(const BeamsteeringArray &array, double f, const std::vector<Tebik::Point3d> &points)
+{
+    std::vector<double> result = levelsAt(array, f, points);
+    for (double &v : result)
+        v = levelDb(v);
+    return result;
+}
+
+Tebik::BeamScore scoreFrom(const std::vector<double> &p, const std::vector<double> &s, double flowLoss,
+                           const ScoreWeights &weights, const std::vector<double> &targetOffsets,
+                           const std::vector<double> &silenceWeights)
+{
+    Tebik::BeamScore score;
+    const std::size_t n = p.size();
+    if (n == 0)
+        return score;
+    if (targetOffsets.size() != n)
+        throw std::invalid_argument("Sound pressures and target offsets differ in length");
+    score.loudness = weights.reference_level - levelDb(robustMean(p));
+
+    std::vector<double> levels(n);
+    for (std::size_t i = 0; i < n; ++i)
+        levels[i] = levelDb(p[i]);
+    const double meanLevel = robustMean(levels);
+    double squares = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = levels[i] - meanLevel - targetOffsets[i];
+        squares += d * d;
+    }
+    score.uniformity = squares / double(n);
+
+    if (!silenceWeights.empty()) {
+        if (s.size() != silenceWeights.size())
+            throw std::invalid_argument("Silence pressures and silence weights differ in length");
+        std::vector<double> weighted(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i)
+            weighted[i] = s[i] * silenceWeights[i];
+        const double t = levelDb(robustMean(weighted)) - weights.silence_reference;
+        score.silence = (t / (std::abs(t) + 1.0) * 0.25 + 0.75) * t;
+    }
+    score.flow = 20.0 * flowLoss;
+    score.total = weights.uniformity_weight * score.uniformity + weights.loudness_weighting * score.loudness
+                  + weights.silence_weighting * score.silence + weights.flow_weighting * score.flow;
+    return score;
+}
+
+FrequencyContext::FrequencyContext(const OptimizerSetup &setup, double f)
+    : mSound(setup.sound)
+    , mSilence(setup.silence)
+    , mFrequency(f)
+{
+    const OptimizerParams &params = setup.params;
+    const BeamsteeringArray &shared = *setup.array;
+    mWeights.loudness_weighting = params.loudness_weighting;
+    mWeights.silence_weighting = params.silence_weighting;
+    mWeights.flow_weighting = params.flow_weighting;
+    mWeights.uniformity_weight = uniformityWeightAt(f, params.mixed_phase_terms);
+    mWeights.silence_reference = -40.0;
+    mFlowActive = params.flow_weighting >= 0.01;
+    mSilenceActive = params.silence_weighting >= 0.01;
+
+    mSoundArray = shared.clone();
+    mSilenceArray = shared.clone();
+
+    SampledSoundTargets sound = sampleSound(mSound, shared.referencePoint({0.0, 0.0, 0.0}), params, mFlowActive);
+    mSoundPoints = std::move(sound.points);
+    mTargetOffsets = std::move(sound.target_offsets);
+    mFlowNormals = std::move(sound.flowNormals);
+    mSoundArray->setFrequency(f, mSoundPoints);
+    if (mFlowActive)
+        mSoundArray->computeGradients(mSoundPoints);
+
+    if (mSilenceActive) {
+        SampledSilenceTargets silence = sampleSilence(mSilence);
+        mSilencePoints = std::move(silence.points);
+        mSilenceWeights = std::move(silence.silence_weights);
+        mSilenceArray->setFrequency(f, mSilencePoints);
+    }
+
+    if (params.legacy_ref) {
+        mWeights.reference_level = meanElementLevel(shared, f);
+        mWeights.silence_reference = legacyReferenceLevel(shared);
+    } else {
+        mWeights.reference_level = farFieldReferenceLevel(shared, f);
+        mWeights.silence_reference = silenceReferenceFor(mWeights.reference_level, f, shared.beamExtent());
+    }
+}
+
+FrequencyContext FrequencyContext::clone() const
+{
+    FrequencyContext copy(*this);
+    copy.mSoundArray = mSoundArray->clone();
+    copy.mSilenceArray = mSilenceArray->clone();
+    return copy;
+}
+
+Tebik::BeamScore FrequencyContext::scoreAt(const BeamsteeringArray::FilterList &beamFilters) const
+{
+    std::vector<double> s;
+    if (mSilenceActive)
+        s = mSilenceArray->pressureSquared(beamFilters);
+    std::vector<double> p;
+    double flowLoss = 0.0;
+    if (mFlowActive) {
+        BeamsteeringArray::AcousticField field = mSoundArray->acousticField(beamFilters);
+        p = std::move(field.pressureSquared);
+        double power = field.radiatedPower;
+        if (mSoundArray->beamsteeringMode() == 0)
+            power /= 2.0 * kPi;
+        if (power > 0.0) {
+            double through = 0.0;
+            for (std::size_t i = 0; i < mFlowNormals.size(); ++i)
+                for (std::size_t a = 0; a < 3; ++a)
+                    through += field.intensity.at(a * p.size() + i) * mFlowNormals[i][a];
+            flowLoss = (power - through) / power;
+        } else {
+            flowLoss = 1.0;
+        }
+    } else {
+        p = mSoundArray->pressureSquared(beamFilters);
+    }
+    return scoreFrom(p, s, flowLoss, mWeights, mTargetOffsets, mSilenceWeights);
+}
+
+FrequencyRater::FrequencyRater(double fLow, double fHigh, int count, int mode, const OptimizerSetup &setup)
+    : mMode(mode)
+{
+    if (count < 2) {
+        mFrequencies = {fHigh};
+    } else {
+        const double lo = std::log10(fLow);
+        const double hi = std::log10(fHigh);
+        for (int i = 0; i < count; ++i) {
+            const double e = i == count - 1 ? hi : lo + i * (hi - lo) / double(count - 1);
+            mFrequencies.push_back(i == count - 1 ? fHigh : std::pow(10.0, e));
+        }
+    }
+    for (const double f : mFrequencies)
+        mWeights.push_back(aWeighting(f));
+    buildContexts(setup);
+}
+
+FrequencyRater::FrequencyRater(std::vector<double> frequencies, std::vector<double> weights, int mode,
+                               const OptimizerSetup &setup)
+    : mFrequencies(std::move(frequencies))
+    , mWeights(std::move(weights))
+    , mMode(mode)
+{
+    buildContexts(setup);
+}
+
+void FrequencyRater::buildContexts(const OptimizerSetup &setup)
+{
+    mContexts.reserve(mFrequencies.size());
+    for (const double f : mFrequencies)
+        mContexts.emplace_back(setup, f);
+}
+
+namespace {
+thread_local int tSerialRatingDepth = 0;
+} // namespace
+
+SerialRatingScope::SerialRatingScope()
+{
+    ++tSerialRatingDepth;
+}
+
+SerialRatingScope::~SerialRatingScope()
+{
+    --tSerialRatingDepth;
+}
+
+bool SerialRatingScope::active()
+{
+    return tSerialRatingDepth > 0;
+}
+
+double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bool debug) const
+{
+    const int n = int(mContexts.size());
+    std::vector<double> q(mContexts.size());
+    // Only one level runs in parallel: inside a parallel caller the loop stays on its thread.
+    const bool runParallel = parallel && n > 1 && !omp_in_parallel() && !SerialRatingScope::active();
+    // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(static) if (runParallel)
+    for (int i = 0; i < n; ++i) {
+        try {
+            const double total = mContexts[std::size_t(i)].scoreAt(beamFilters).total;
+            q[std::size_t(i)] = mMode != 0 ? total : std::pow(std::max(total, 0.0), 2);
+        } catch (...) {
+#pragma omp critical(beamRatingFailure)
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+
+    double r = 0.0;
+    for (std::size_t i = 0; i < q.size(); ++i)
+        r += mWeights.at(i) * q[i];
+    r /= double(mWeights.size());
+    if (mMode == 0)
+        r = std::sqrt(r);
+
+    if (debug) {
+        std::vector<double> roots(q.size());
+        std::transform(q.begin(), q.end(), roots.begin(), [](double v) { return std::sqrt(v); });
+        const double ref0 = mContexts.empty() ? 0.0 : mContexts.front().weights().reference_level;
+        qCDebug(lcBeamRating).noquote() << "DBG Ratings:" << armaList(q) << armaList(roots) << armaList(mWeights)
+                                        << "(refLoud0 =" << ref0 << ") =>" << r;
+    }
+    return r;
+}
+
+MultiFreqRater::MultiFreqRater(const OptimizerSetup &setup, const BeamsteeringArray::StackList &channelStacks,
+                               bool useStandardSettings)
+    : mSound(setup.sound)
+    , mSilence(setup.silence)
+    , mParams(setup.params)
+    , mArray(setup.array)
+{
+    if (useStandardSettings) {
+        mParams = OptimizerParams();
+        mParams.spacing = 0.06;
+        mParams.spacing_angle = 11.0;
+    }
+    mWeights.loudness_weighting = mParams.loudness_weighting;
+    mWeights.uniformity_weight = 1.0;
+    mWeights.silence_weighting = mParams.silence_weighting;
+    mWeights.flow_weighting = mParams.flow_weighting;
+    mWeights.reference_level = 0.0;
+    mWeights.silence_reference = -40.0;
+    mReference = mArray->clone();
+    mCandidate = mArray->clone();
+    if (mSound.isEmpty())
+        return;
+    SampledSoundTargets sound = sampleSound(mSound, mReference->referencePoint({0.0, 0.0, 0.0}), mParams, false);
+    mSoundPoints = std::move(sound.points);
+    mTargetOffsets = std::move(sound.target_offsets);
+    SampledSilenceTargets silence = sampleSilence(mSilence);
+    mSilencePoints = std::move(silence.points);
+    mSilenceWeights = std::move(silence.silence_weights);
+    mReference->applyDesignedFirs();
+    mCandidate->setFilterStacks(channelStacks);
+}
+
+std::vector<Tebik::BeamScore> MultiFreqRater::operator()(const QList<double> &frequencies) const
+{
+    if (mSound.isEmpty())
+        return {};
+    std::vector<double> omegas;
+    for (const double f : frequencies)
+        omegas.push_back(omegaOf(f));
+    const std::vector<std::vector<double>> p = mCandidate->pressureSpectra(omegas, mSoundPoints);
+    const std::vector<std::vector<double>> s = mCandidate->pressureSpectra(omegas, mSilencePoints);
+    std::vector<Tebik::BeamScore> scores;
+    for (int n = 0; n < frequencies.size(); ++n) {
+        const double f = frequencies[n];
+        ScoreWeights weights = mWeights;
+        weights.uniformity_weight = uniformityWeightAt(f, mParams.mixed_phase_terms);
+        weights.reference_level = farFieldReferenceLevel(*mReference, f);
+        weights.silence_reference = silenceReferenceFor(weights.reference_level, f, mReference->beamExtent());
+        std::vector<double> pn(p.size());
+        for (std::size_t i = 0; i < p.size(); ++i)
+            pn[i] = p[i][std::size_t(n)];
+        std::vector<double> sn(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i)
+            sn[i] = s[i][std::size_t(n)];
+        scores.push_back(scoreFrom(pn, sn, 0.0, weights, mTargetOffsets, mSilenceWeights));
+    }
+    return scores;
+}
+
+} // namespace Mom
+} // namespace Tebil

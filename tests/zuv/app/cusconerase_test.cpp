@@ -1,0 +1,183 @@
+// The erase of a custom controller from the custom-controller table: which
+// confirmation its devices call for, the device lists in it, and what each
+// answer does on simulated amplifiers found over loopback UDP (their device
+// manager on 127.0.0.100, the amplifiers on .102 and .103; the window's own
+// device manager binds .101 and finds nothing).
+#include "zuv/app/systemmanagerwindow.h"
+
+#include "apptestsupport.h"
+#include "hostedampfixture.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebil/cus/submissionmodel.h"
+#include "tebil/cusui/overviewmodel.h"
+#include "tebil/devices/devicesregistration.h"
+#include "zuv/app/appstyle.h"
+#include "zuv/devicetable/devicetableregistration.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+
+using namespace HostedCus;
+using Tebil::Cus::DefinitionState;
+using Tebil::Cus::DeviceSyncer;
+using Tebil::Cus::OverviewModel;
+using Zuv::Man::SystemManagerWindow;
+using ZuvTest::waitUntil;
+
+namespace {
+
+enum Amp { A = 0, B = 1 };
+
+class CusConErase : public HostedAmpFixture
+{
+protected:
+    CusConErase()
+        : HostedAmpFixture(100, {102, 103})
+    {
+    }
+
+    static void SetUpTestSuite()
+    {
+        Tebik::registerBinpresetLibrary();
+        Tebil::registerDevicesLibrary();
+        Zuv::registerDevicetableLibrary();
+        Zuv::applyApplicationStyle(QString());
+    }
+
+    void SetUp() override
+    {
+        SystemManagerWindow::Options options;
+        options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.101"));
+        options.demoFolder = demoFolder.path();
+        window = std::make_unique<SystemManagerWindow>(&repository(), options);
+        ASSERT_TRUE(findAll());
+    }
+
+    //! Installs a controller on the amplifiers; extra unique ids are named by the definition but never found.
+    const OverviewModel::Entry *install(const QByteArray &id, const QString &name, const QList<int> &amps,
+                                        const QList<quint32> &missing = {})
+    {
+        std::shared_ptr<Tebik::CusConDefinition> definition = definitionOn(id, name, amps);
+        if (!missing.isEmpty()) {
+            Tebik::CusConCtlDefinition control;
+            control.name = "Far";
+            control.type = Tebik::CusConCtlType::Gain;
+            for (quint32 uid : missing)
+                control.connections.push_back({uid, inputAddr(0)});
+            definition->addControl(std::move(control));
+        }
+        QSignalSpy finished(&submission, &Tebil::Cus::SubmissionModel::submissionFinished);
+        submission.submitDefinition(devicesOf(amps), definition);
+        const DefinitionState settled = missing.isEmpty() ? DefinitionState::Complete : DefinitionState::CtlsComplete;
+        if (!waitUntil([&] { return finished.count() == 1; }, 5000) || !awaitSyncer(id, settled, amps.size()))
+            return nullptr;
+        syncer = cus->syncer(id);
+        // The entry is what the row's erase action passes on.
+        const OverviewModel::Entry *entry = nullptr;
+        const QMetaObject::Connection c = QObject::connect(&model, &OverviewModel::eraseRequested, &model,
+                                                           [&](const OverviewModel::Entry *e) { entry = e; });
+        model.actionFor(syncer, OverviewModel::EraseAction)->trigger();
+        QObject::disconnect(c);
+        return entry;
+    }
+
+    void goOffline(int i)
+    {
+        host(i).setSilent(true);
+        ASSERT_TRUE(waitUntil([&] { return !device(i)->allComponentsOnline(); }, 8000));
+    }
+
+    bool carries(int i, const QByteArray &id) { return amp(i).cusCons().contains(id); }
+
+    QTemporaryDir demoFolder;
+    AppTest::RecordingPrompt prompt;
+    std::unique_ptr<SystemManagerWindow> window;
+    Tebil::Cus::SubmissionModel submission{cus.get(), nullptr};
+    OverviewModel model{cus.get()};
+    QPointer<DeviceSyncer> syncer;
+};
+
+TEST_F(CusConErase, WithEveryDeviceOnlineTheListedDevicesLoseTheControllerOnlyAfterOk)
+{
+    const OverviewModel::Entry *entry = install("panel", QStringLiteral("Stage <1>"), {B, A});
+    ASSERT_NE(entry, nullptr);
+    for (const char *decline : {"Cancel", ""}) {
+        prompt.answer = QString::fromLatin1(decline);
+        window->eraseCusCon(entry);
+        QTest::qWait(200);
+        EXPECT_TRUE(carries(A, "panel") && carries(B, "panel")) << "declined with " << decline;
+        ASSERT_FALSE(syncer.isNull());
+    }
+    ASSERT_EQ(prompt.questions.size(), 2);
+    const AppTest::RecordingPrompt::Question &q = prompt.questions.at(0);
+    EXPECT_EQ(q.title, QStringLiteral("Erasing Custom Controller"));
+    EXPECT_EQ(q.icon, QMessageBox::Information);
+    EXPECT_EQ(q.text, QStringLiteral("<p>The Custom Controller \"Stage &lt;1&gt;\" will be erased on:</p>"
+                                     "<ul><li>Amp A</li><li>Amp B</li></ul><p>Erasing CusCons may lead to sudden "
+                                     "changes of output levels, therefore remember to <b>turn off all input "
+                                     "signals</b> on these devices!</p>"));
+    prompt.answer = QStringLiteral("OK");
+    window->eraseCusCon(entry);
+    ASSERT_TRUE(waitUntil([&] { return syncer.isNull(); }, 5000));
+    EXPECT_FALSE(carries(A, "panel"));
+    EXPECT_FALSE(carries(B, "panel"));
+}
+
+TEST_F(CusConErase, APartlyOfflineControllerIsErasedOnTheOnlineDevicesOnly)
+{
+    const OverviewModel::Entry *entry = install("panel", QStringLiteral("Stage"), {A, B});
+    ASSERT_NE(entry, nullptr);
+    goOffline(A);
+    prompt.answer = QStringLiteral("OK");
+    window->eraseCusCon(entry);
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Erasing Partial Custom Controller"));
+    EXPECT_TRUE(prompt.questions.at(0).text.contains(
+        QStringLiteral("these are currently:</p><ul><li>Amp B</li></ul><p>The following devices cannot be reached "
+                       "at the moment:</p><ul><li>Amp A</li></ul><p>Don't forget")));
+    ASSERT_TRUE(waitUntil([&] { return !carries(B, "panel"); }, 5000));
+    EXPECT_TRUE(carries(A, "panel"));
+}
+
+TEST_F(CusConErase, ANamedDeviceNeverFoundIsListedAsUnknown)
+{
+    const OverviewModel::Entry *entry = install("panel", QStringLiteral("Stage"), {A, B}, {0x0BADF00Du});
+    ASSERT_NE(entry, nullptr);
+    window->eraseCusCon(entry);
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Erasing Partial Custom Controller"));
+    EXPECT_TRUE(prompt.questions.at(0).text.contains(
+        QStringLiteral("<ul><li>Amp A</li><li>Amp B</li></ul><p>The following devices cannot be reached at the "
+                       "moment:</p><ul><li><i>+ 1 unknown devices</i></li></ul>")));
+    QTest::qWait(200);
+    EXPECT_TRUE(carries(A, "panel") && carries(B, "panel")) << "not answered: nothing erased";
+}
+
+TEST_F(CusConErase, AControllerWithoutOnlineDevicesCanOnlyBeRemovedFromView)
+{
+    const OverviewModel::Entry *entry = install("panel", QStringLiteral("Stage <1>"), {A, B});
+    ASSERT_NE(entry, nullptr);
+    goOffline(A);
+    goOffline(B);
+    prompt.answer = QStringLiteral("Cancel");
+    window->eraseCusCon(entry);
+    QTest::qWait(50);
+    ASSERT_FALSE(syncer.isNull());
+    prompt.answer = QStringLiteral("OK");
+    window->eraseCusCon(entry);
+    ASSERT_EQ(prompt.questions.size(), 2);
+    EXPECT_EQ(prompt.questions.at(1).title, QStringLiteral("Remove Controller from View"));
+    EXPECT_EQ(prompt.questions.at(1).text,
+              QStringLiteral("All Devices belonging to the Custom Controller \"Stage <1>\" are currently offline, so "
+                             "we cannot erase it on any Device. The Custom Controller will just be removed from our "
+                             "view."));
+    ASSERT_TRUE(waitUntil([&] { return syncer.isNull(); }, 2000));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(carries(A, "panel") && carries(B, "panel"));
+}
+
+} // namespace
