@@ -125,12 +125,13 @@ protected:
     void scheduleWrite();
     //! Drops a cached column group, so that its next read selects it again.
     void forgetRecord(const QString &prefix) { mRecordCache.remove(prefix); }
+    //! Stores a value as it stands and schedules the write; the changed keys with their dependents.
+    QSet<QString> updateValue(const QString &column, const QVariant &value);
 
 private:
     friend class ChangeScheduler;
 
     WriteResult writeValue(const QString &column, QVariant value);
-    QSet<QString> updateValue(const QString &column, const QVariant &value);
     CachedRecord &loadedEntry(const QString &prefix, const QString &field);
     void loadGroup(const QString &prefix);
     QSqlQuery selectAuxRows(const QString &name);

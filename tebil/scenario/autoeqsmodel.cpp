@@ -95,6 +95,17 @@ void AutoEqsModel::setSimulation(ScenarioSimulation *simulation)
     mSimulation = simulation;
 }
 
+void AutoEqsModel::assignListenerObject(AbstractPersistentObject *listenerObject)
+{
+    if (!listenerObject)
+        return;
+    for (int row = 0; row < rowCount(); ++row) {
+        AutoEqObject *autoEq = autoEqAt(row);
+        if (autoEq && autoEq->listenerObjectId() == -1)
+            autoEq->setValue(QStringLiteral("listener_object_id"), listenerObject->id());
+    }
+}
+
 void AutoEqsModel::listenerObjectRemoved(int listenerObjectId)
 {
     for (int row = 0; row < rowCount(); ++row) {

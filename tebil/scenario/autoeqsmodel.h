@@ -50,6 +50,8 @@ public:
     AutoEqObject *autoEqAt(int row) const;
     void setSimulation(ScenarioSimulation *simulation);
     ScenarioSimulation *simulation() const { return mSimulation; }
+    //! Every automatic EQ without a listener object takes this one.
+    void assignListenerObject(AbstractPersistentObject *listenerObject);
     //! Re-reads the rows when an automatic EQ still names the removed listener object.
     void listenerObjectRemoved(int listenerObjectId);
 

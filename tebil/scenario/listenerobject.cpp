@@ -3,10 +3,12 @@
 #include "tebil/db/dberrors.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/objectactions.h"
 
-#include <QDebug>
-#include <QSqlError>
+#include <QCoreApplication>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace Tebil {
 
@@ -14,20 +16,25 @@ namespace {
 
 const QString kTable = QStringLiteral("listener_object");
 
-void execOnId(const QSqlDatabase &db, const QString &statement, int id)
+double clamped(const QVariant &value, double limit)
 {
-    QSqlQuery query(db);
-    query.prepare(statement);
-    query.addBindValue(id);
-    if (!query.exec())
-        throw Tebik::DbTransactionFailed(Tebik::failedQueryDetail(query));
+    return std::clamp(value.toDouble(), -limit, limit);
 }
 
 } // namespace
 
 ListenerObject::ListenerObject(ListenerObjectsModel *model, const QSqlRecord &record)
     : AbstractPersistentObject(model, record)
+    , mActions(createObjectActions(this))
 {
+    // Reading a later field loads the whole row now, so the object never
+    // works on the model's shorter record.
+    isComputed();
+    if (mActions) {
+        mActions->addCheckableAction(QStringLiteral("is_computed"),
+                                     QCoreApplication::translate("Tebil::ListenerObjectsModel",
+                                                                 "Compute Field in Simulation"));
+    }
 }
 
 QStringList ListenerObject::columnsForFileVersion(int fileVersion)
@@ -41,34 +48,52 @@ QStringList ListenerObject::columnsForFileVersion(int fileVersion)
     return columns;
 }
 
+ListenerObjectsModel *ListenerObject::listenerModel() const
+{
+    return static_cast<ListenerObjectsModel *>(model());
+}
+
 int ListenerObject::objectType()
 {
     return valueAt(1).toInt();
 }
 
-WeightedPoints ListenerObject::weightedPoints()
+QVector3D ListenerObject::position()
 {
-    return {};
+    return QVector3D(valueAt(3).toFloat(), valueAt(4).toFloat(), valueAt(5).toFloat());
 }
 
-QList<QSqlRecord> ListenerObject::geometryRecords()
+QColor ListenerObject::colour()
 {
-    return {};
+    return QColor(valueAt(7).toString());
 }
 
-QRectF ListenerObject::boundingRect()
+void ListenerObject::setColour(const QColor &colour)
 {
-    return QRectF();
+    setValue(QStringLiteral("colour"), colour.name());
+}
+
+bool ListenerObject::isComputed()
+{
+    return valueAt(8).toBool();
+}
+
+QList<QAction *> ListenerObject::actions() const
+{
+    return mActions ? mActions->actions() : QList<QAction *>();
 }
 
 bool ListenerObject::isValid()
 {
-    return false;
+    return true;
 }
 
 void ListenerObject::deleteFromDb()
 {
-    execOnId(database(), QStringLiteral("DELETE FROM %1 WHERE id=?;").arg(kTable), id());
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE id=?;").arg(kTable));
+    query.addBindValue(id());
+    execOrThrow(query);
 }
 
 void ListenerObject::writeToDb()
@@ -88,12 +113,20 @@ QStringList ListenerObject::dependentColumns(const QString &)
     return {};
 }
 
+void ListenerObject::adjustValue(const QString &column, QVariant &value)
+{
+    if (column == QLatin1String("pos_x") || column == QLatin1String("pos_y"))
+        value = clamped(value, 10000.0);
+    else if (column == QLatin1String("pos_z"))
+        value = clamped(value, 1000.0);
+}
+
 ListenerPosition::ListenerPosition(ListenerObjectsModel *model, const QSqlRecord &record)
     : ListenerObject(model, record)
 {
 }
 
-WeightedPoints ListenerPosition::weightedPoints()
+WeightedPoints ListenerPosition::weightedPoints(double)
 {
     const Tebik::Point point{valueAt(3).toFloat(), valueAt(4).toFloat(), valueAt(5).toFloat()};
     return {qMakePair(point, 1.0)};
@@ -107,110 +140,6 @@ QList<QSqlRecord> ListenerPosition::geometryRecords()
 QRectF ListenerPosition::boundingRect()
 {
     return QRectF(valueAt(3).toDouble(), valueAt(4).toDouble(), 0.1, 0.1);
-}
-
-bool ListenerPosition::isValid()
-{
-    return true;
-}
-
-ListenerAreaObject::ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record)
-    : ListenerObject(model, record)
-{
-}
-
-QStringList ListenerAreaObject::geometryPrefixes()
-{
-    switch (objectType()) {
-    case RectangleArea:
-        return {QStringLiteral("rect")};
-    case SectorArea:
-        return {QStringLiteral("geom")};
-    default:
-        return {QStringLiteral("geom"), QStringLiteral("geom2")};
-    }
-}
-
-QString ListenerAreaObject::geometryColumns(int row)
-{
-    if (row == 0)
-        return QStringLiteral("pos_x, pos_y, pos_z");
-    switch (objectType()) {
-    case AnnularSectorArea:
-        return QStringLiteral("pos_x");
-    case TrapeziumArea:
-        return QStringLiteral("pos_y");
-    default:
-        return QStringLiteral("pos_y, pos_z");
-    }
-}
-
-QList<QSqlRecord> ListenerAreaObject::geometryRecords()
-{
-    QList<QSqlRecord> records;
-    for (const QString &prefix : geometryPrefixes())
-        records << record(prefix);
-    return records;
-}
-
-bool ListenerAreaObject::hasCompleteGeometry()
-{
-    for (const QSqlRecord &geometry : geometryRecords()) {
-        if (geometry.isEmpty())
-            return false;
-    }
-    return true;
-}
-
-void ListenerAreaObject::deleteFromDb()
-{
-    execOnId(database(), QStringLiteral("DELETE FROM listener_object_geometry WHERE listener_object_id=?;"), id());
-    ListenerObject::deleteFromDb();
-}
-
-void ListenerAreaObject::writeToDb()
-{
-    const QStringList prefixes = geometryPrefixes();
-    for (int row = 0; row < prefixes.size(); ++row) {
-        const QSqlRecord geometry = record(prefixes.at(row));
-        // A row that was never stored has nothing to update.
-        if (geometry.isEmpty())
-            continue;
-        QStringList assignments;
-        for (int i = 0; i < geometry.count(); ++i)
-            assignments << geometry.fieldName(i) + QStringLiteral(" = ?");
-        QSqlQuery query(database());
-        query.prepare(QStringLiteral("UPDATE listener_object_geometry SET %1 WHERE listener_object_id=? AND vertex_no=%2;")
-                          .arg(assignments.join(QStringLiteral(", ")))
-                          .arg(row));
-        for (int i = 0; i < geometry.count(); ++i)
-            query.addBindValue(geometry.value(i));
-        query.addBindValue(id());
-        if (!query.exec())
-            throw Tebik::DbTransactionFailed(Tebik::failedQueryDetail(query));
-    }
-    ListenerObject::writeToDb();
-}
-
-QSqlRecord ListenerAreaObject::loadRecord(const QString &prefix)
-{
-    const int row = geometryPrefixes().indexOf(prefix);
-    if (row < 0)
-        return ListenerObject::loadRecord(prefix);
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT %1 FROM listener_object_geometry WHERE listener_object_id=? AND vertex_no=%2;")
-                      .arg(geometryColumns(row))
-                      .arg(row));
-    query.addBindValue(id());
-    if (!query.exec()) {
-        qCritical() << "SELECT geometry failed for id" << id() << query.lastError().text();
-        return QSqlRecord();
-    }
-    if (!query.next()) {
-        qWarning() << "id" << id() << "not found in" << kTable;
-        return QSqlRecord();
-    }
-    return query.record();
 }
 
 } // namespace Tebil

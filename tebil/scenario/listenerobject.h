@@ -4,13 +4,20 @@
 
 #include "tebik/dsp/point.h"
 
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QRectF>
+#include <QVector3D>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+QT_END_NAMESPACE
 
 namespace Tebil {
 
 class ListenerObjectsModel;
+class ObjectActions;
 
 //! Points of a listener object with their weights; the weights of one object add up to 1.
 using WeightedPoints = QList<QPair<Tebik::Point, double>>;
@@ -41,17 +48,37 @@ public:
     //! The columns of a row a file of the version holds, in field order.
     static QStringList columnsForFileVersion(int fileVersion);
 
+    ListenerObjectsModel *listenerModel() const;
     int objectType();
-    virtual WeightedPoints weightedPoints();
-    virtual QList<QSqlRecord> geometryRecords();
-    virtual QRectF boundingRect();
+    QVector3D position();
+    QColor colour();
+    void setColour(const QColor &colour);
+    bool isComputed();
+    //! The object's actions for context menus; empty without the GUI side.
+    QList<QAction *> actions() const;
+
+    //! resolution in points per metre, for objects that cover a surface.
+    virtual WeightedPoints weightedPoints(double resolution) = 0;
+    virtual QList<QSqlRecord> geometryRecords() = 0;
+    virtual QRectF boundingRect() = 0;
     virtual bool isValid();
 
+Q_SIGNALS:
+    //! A column of a member of an averaging group changed.
+    void somethingChangedOnMember(const QString &field);
+
 protected:
+    ObjectActions *objectActions() const { return mActions; }
+
     void deleteFromDb() override;
     void writeToDb() override;
     QSqlRecord loadRecord(const QString &prefix) override;
     QStringList dependentColumns(const QString &column) override;
+    //! Clamps the position into the plan's limits.
+    void adjustValue(const QString &column, QVariant &value) override;
+
+private:
+    ObjectActions *mActions = nullptr;
 };
 
 //! A single listening position.
@@ -63,39 +90,10 @@ public:
     ListenerPosition(ListenerObjectsModel *model, const QSqlRecord &record);
 
     //! Its position with weight 1.
-    WeightedPoints weightedPoints() override;
+    WeightedPoints weightedPoints(double resolution = 1.0) override;
     QList<QSqlRecord> geometryRecords() override;
     //! 0.1 m square at the position.
     QRectF boundingRect() override;
-    bool isValid() override;
-};
-
-/*!
- * An audience area: a listener object whose shape is held in one or two
- * rows of "listener_object_geometry" (vertex 0, and for trapezia and
- * annular sectors vertex 1). The shapes derive from it.
- */
-class ListenerAreaObject : public ListenerObject
-{
-    Q_OBJECT
-
-public:
-    ListenerAreaObject(ListenerObjectsModel *model, const QSqlRecord &record);
-
-    //! The shape's geometry rows, row 0 first; a missing row is an empty record.
-    QList<QSqlRecord> geometryRecords() override;
-    //! False when a geometry row is missing.
-    bool hasCompleteGeometry();
-
-protected:
-    void deleteFromDb() override;
-    void writeToDb() override;
-    QSqlRecord loadRecord(const QString &prefix) override;
-
-private:
-    //! The prefixes of the shape's geometry rows, row 0 first.
-    QStringList geometryPrefixes();
-    QString geometryColumns(int row);
 };
 
 } // namespace Tebil

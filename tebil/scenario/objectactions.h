@@ -28,6 +28,8 @@ public:
     virtual void addCheckableAction(const QString &key, const QString &text) = 0;
     //! An action that is not bound to a key.
     virtual void addAction(QAction *action) = 0;
+    //! A plain action made here, for owners that cannot make widget classes; triggering it calls onTriggered.
+    virtual void addTriggeredAction(const QString &text, const std::function<void()> &onTriggered) = 0;
     //! Every action, in the order added.
     virtual QList<QAction *> actions() const = 0;
 };

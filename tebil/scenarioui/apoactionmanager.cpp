@@ -34,6 +34,16 @@ void APOActionManager::addAction(QAction *action)
     mActions.append(action);
 }
 
+void APOActionManager::addTriggeredAction(const QString &text, const std::function<void()> &onTriggered)
+{
+    auto *action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, [onTriggered] {
+        if (onTriggered)
+            onTriggered();
+    });
+    mActions.append(action);
+}
+
 void APOActionManager::syncAction(const QString &column)
 {
     QAction *action = mActionsByKey.value(column);

@@ -31,6 +31,7 @@ public:
 
     void addCheckableAction(const QString &key, const QString &text) override;
     void addAction(QAction *action) override;
+    void addTriggeredAction(const QString &text, const std::function<void()> &onTriggered) override;
     QList<QAction *> actions() const override { return mActions; }
 
     //! Makes the factory of the scenario logic create managers of this class.

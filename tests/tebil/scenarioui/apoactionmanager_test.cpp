@@ -4,7 +4,10 @@
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/objectactions.h"
+#include "tebil/scenario/scenariostyle.h"
 #include "tebil/scenarioui/scenariouiregistration.h"
+
+#include "tebik/widgets/globalstyleparams.h"
 
 #include "dbtestsupport.h"
 
@@ -122,10 +125,32 @@ TEST_F(ActionManagerTest, ActionsKeepTheirOrderAndAnUnknownKeyStaysUnchecked)
     manager->addCheckableAction(QStringLiteral("ls.is_mute"), QStringLiteral("Mute"));
     manager->addAction(plain);
     manager->addCheckableAction(QStringLiteral("ls.no_such_column"), QStringLiteral("Ghost"));
-    ASSERT_EQ(manager->actions().size(), 3);
+    int exports = 0;
+    manager->addTriggeredAction(QStringLiteral("Export"), [&exports] { ++exports; });
+    ASSERT_EQ(manager->actions().size(), 4);
     EXPECT_EQ(manager->actions().at(0)->text(), QStringLiteral("Mute"));
     EXPECT_EQ(manager->actions().at(1), plain);
     EXPECT_FALSE(manager->actions().at(2)->isChecked());
+    QAction *exportAction = manager->actions().at(3);
+    EXPECT_EQ(exportAction->text(), QStringLiteral("Export"));
+    EXPECT_FALSE(exportAction->isCheckable());
+    EXPECT_EQ(exportAction->parent(), manager);
+    exportAction->trigger();
+    EXPECT_EQ(exports, 1);
+}
+
+TEST(ScenarioUiStyle, RegistrationHandsTheStylesColoursAndIconsToTheScenarioLogic)
+{
+    Tebil::registerScenarioUiLibrary();
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    ASSERT_NE(style, nullptr);
+    for (int i : {0, 4, 11})
+        EXPECT_EQ(Tebil::scenarioCycleColour(i), style->cycleColour(i)) << i;
+    EXPECT_EQ(Tebil::listenerObjectBorderColour(), style->listenerObjectBorder());
+    EXPECT_EQ(Tebil::listenerObjectBorderActiveColour(), style->listenerObjectBorderActive());
+    // No icon provider is installed here: no icon, and no crash.
+    ASSERT_EQ(style->iconProvider(), nullptr);
+    EXPECT_TRUE(Tebil::scenarioIcon(QStringLiteral("circle-square"), 1).isNull());
 }
 
 TEST_F(ActionManagerTest, TheRegisteredFactoryMakesManagersThatDieWithTheirObject)
