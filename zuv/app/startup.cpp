@@ -12,6 +12,8 @@
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devconfig/presetlistservices.h"
+#include "tebil/cus/cusregistration.h"
+#include "tebil/cusui/cusuiregistration.h"
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devicesui/devicesuiregistration.h"
 #include "tebil/devpresets/developerpresetdescription.h"
@@ -111,6 +113,9 @@ void registerLibraries()
     Tebil::registerDeveloperPresetListChecks();
     Tebil::registerDevicesLibrary();
     Tebil::registerDevicesuiLibrary();
+    Tebil::Cus::registerCusLibrary();
+    // The custom-controller tables take their colours and row heights from the widget style.
+    Tebil::Cus::registerCusUiLibrary();
     Zuv::registerDevicetableLibrary();
 }
 
