@@ -25,7 +25,7 @@ protected:
     Tebil::ScenarioDbManagerPtr workingDbWith(const DbTest::TempDb &project);
     //! The plain preset XML of a new preset of the configuration type, renamed.
     static QByteArray presetXml(int configType, const QString &name);
-    //! Adds a preset row with plain XML; the spec id may be null.
+    //! Adds a preset row with plain XML; its device_spec_id may be NULL.
     static void addPreset(const DbTest::TempDb &file, int id, const QString &name, const QByteArray &xml,
                           const QVariant &specId = QVariant());
 
