@@ -67,6 +67,21 @@ bool DabCusConCtlObject::isValueColumn(const QString &column)
     return column == QLatin1String("is_bypass") || column == QLatin1String("value");
 }
 
+QList<int> DabCusConCtlObject::connectedDeviceIds()
+{
+    QList<int> ids;
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT DISTINCT device_id FROM cuscon_conn_dab WHERE cuscon_ctl_id=? ORDER BY device_id;"));
+    query.addBindValue(id());
+    if (!query.exec()) {
+        qWarning() << "Failed reading the connections of control" << id();
+        return ids;
+    }
+    while (query.next())
+        ids << query.value(0).toInt();
+    return ids;
+}
+
 void DabCusConCtlObject::deleteFromDb()
 {
     execOnId(database(), QStringLiteral("DELETE FROM cuscon_conn_dab WHERE cuscon_ctl_id=?;"), id());

@@ -29,6 +29,8 @@ public:
     bool validate();
     //! The columns whose change alters the controller's values but not its definition.
     static bool isValueColumn(const QString &column);
+    //! The ids of the scenario devices the control has connections on, each once, ascending.
+    QList<int> connectedDeviceIds();
 
 protected:
     void deleteFromDb() override;

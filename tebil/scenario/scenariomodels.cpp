@@ -4,6 +4,10 @@
 #include "tebil/scenario/routingmodel.h"
 #include "tebil/scenario/scenariodbmanager.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
 namespace Tebil {
 
 ScenarioDbManager *scenarioManagerOf(const AbstractPersistentObject *object)
@@ -19,6 +23,17 @@ RoutingModel *routingModelOf(const ScenarioDbContext *context)
 RoutingModel *routingModelOf(const AbstractPersistentObject *object)
 {
     return object ? routingModelOf(object->dbContext()) : nullptr;
+}
+
+QPixmap centredIconPixmap(const QIcon &icon)
+{
+    const QSize size(18, 18);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    const QPixmap drawn = icon.pixmap(size);
+    QPainter painter(&pixmap);
+    painter.drawPixmap((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2, drawn);
+    return pixmap;
 }
 
 } // namespace Tebil

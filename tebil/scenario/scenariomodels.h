@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QtGlobal>
+
 // How a scenario object finds the scenario around it: the database manager
 // that owns its model, and the manager's other models. The manager is the
 // Qt parent of every model of its scenario.
+
+QT_BEGIN_NAMESPACE
+class QIcon;
+class QPixmap;
+QT_END_NAMESPACE
 
 namespace Tebil {
 
@@ -16,5 +23,8 @@ ScenarioDbManager *scenarioManagerOf(const AbstractPersistentObject *object);
 //! The routing model of the context; null when it has none.
 RoutingModel *routingModelOf(const ScenarioDbContext *context);
 RoutingModel *routingModelOf(const AbstractPersistentObject *object);
+
+//! The icon drawn centred on a transparent 18 x 18 pixmap, as the object tables show it.
+QPixmap centredIconPixmap(const QIcon &icon);
 
 } // namespace Tebil
