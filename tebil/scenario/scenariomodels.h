@@ -20,7 +20,7 @@ class ScenarioDbManager;
 
 //! The manager whose database holds the object; null for an object of another context.
 ScenarioDbManager *scenarioManagerOf(const AbstractPersistentObject *object);
-//! The routing model of the context; null when it has none.
+//! The routing model of the context; null when it has none. For an object, the one over its devices model.
 RoutingModel *routingModelOf(const ScenarioDbContext *context);
 RoutingModel *routingModelOf(const AbstractPersistentObject *object);
 

@@ -17,28 +17,6 @@
 
 namespace AmplifierWorld {
 
-QStringList DevicesModel::columnList() const
-{
-    return {"id", "category", "name", "dsp_id", "device_dab_id"};
-}
-
-Tebil::DeviceObject *DevicesModel::device(int id) const
-{
-    return qobject_cast<Tebil::DeviceObject *>(objectAt(rowOfId(id)));
-}
-
-Tebil::AbstractPersistentObjectsModel::ObjectHandle DevicesModel::createObjectFromRecord(const QSqlRecord &row)
-{
-    switch (row.value(1).toInt()) {
-    case 0:
-        return makeHandle(new Tebil::AmplifierObject(this, row));
-    case 4:
-        return makeHandle(new Tebil::Amplifier2Object(this, row));
-    default:
-        return makeHandle(new Tebil::DeviceObject(this, row));
-    }
-}
-
 const Tebil::DCRUniversal &World::repository()
 {
     static Tebil::DCRUniversal *repo = [] {
@@ -61,8 +39,7 @@ World::World()
         &repository(), QDir(appData.path()), QDir(installation.path()), nullptr,
         QDir(installation.path()).filePath(QStringLiteral("speaker_library")));
     manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
-    devices = new DevicesModel(manager.get());
-    devices->loadAll();
+    devices = manager->devicesModel();
 }
 
 World::~World() = default;
@@ -94,7 +71,7 @@ Tebil::DeviceObject *World::addDevice(int category, const QString &name, const Q
 {
     const int id = insertDevice(category, name, dsp);
     devices->reload();
-    return devices->device(id);
+    return devices->deviceObjectAt(devices->rowOfId(id));
 }
 
 QSqlRecord World::deviceRecord(int id) const

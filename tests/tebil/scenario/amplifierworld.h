@@ -1,12 +1,12 @@
 #pragma once
-// A working scenario whose devices model makes the real amplifier objects of
-// both generations, over a repository with the developer and user preset
+// A working scenario with its devices model, whose amplifier objects of both
+// generations are the real ones, over a repository with the developer and user preset
 // descriptions and the binary converter, and a DSP library in a temporary
 // installation folder.
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/amplifier2object.h"
 #include "tebil/scenario/amplifierobject.h"
+#include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/scenario/scenariodbmanager.h"
 
@@ -22,21 +22,6 @@
 #include <memory>
 
 namespace AmplifierWorld {
-
-class DevicesModel : public Tebil::AbstractPersistentObjectsModel
-{
-    Q_OBJECT
-
-public:
-    using AbstractPersistentObjectsModel::AbstractPersistentObjectsModel;
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return 5; }
-    QString tableName() const override { return QStringLiteral("device"); }
-    QStringList columnList() const override;
-    Tebil::DeviceObject *device(int id) const;
-
-protected:
-    ObjectHandle createObjectFromRecord(const QSqlRecord &row) override;
-};
 
 class World : public ::testing::Test
 {
@@ -64,7 +49,7 @@ protected:
     QTemporaryDir appData;
     std::unique_ptr<Tebil::ScenarioConfiguration> configuration;
     Tebil::ScenarioDbManagerPtr manager;
-    DevicesModel *devices = nullptr;
+    Tebil::DevicesModel *devices = nullptr;
 };
 
 } // namespace AmplifierWorld
