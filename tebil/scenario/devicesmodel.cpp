@@ -90,12 +90,11 @@ void setField(QSqlRecord &record, const QString &name, const QVariant &value)
     record.setValue(name, value);
 }
 
-//! The system's row of "device_loudspeaker_system", read when the object does not carry its identity.
-QSqlRecord systemRow(LoudspeakerSystemObject *system)
+//! The system's row of "device_loudspeaker_system" with the columns asked for.
+QSqlRecord systemRow(LoudspeakerSystemObject *system, const QStringList &columns)
 {
-    const QList<QSqlRecord> rows = selectRows(system->database(), kLsTable,
-                                              {QStringLiteral("system_type"), QStringLiteral("auto_eq_id")},
-                                              QStringLiteral("device_id"), system->id());
+    const QList<QSqlRecord> rows =
+        selectRows(system->database(), kLsTable, columns, QStringLiteral("device_id"), system->id());
     return rows.isEmpty() ? QSqlRecord() : rows.first();
 }
 
@@ -106,31 +105,35 @@ int encodeActivePresetIndex(const Tebik::PresetInfoList::Index &index)
     return index.up ? int(index.position) : int(index.position) + 65536;
 }
 
-QString systemTypeOf(LoudspeakerSystemObject *system)
+DeviceIdentity storedSystemIdentity(LoudspeakerSystemObject *system)
 {
     if (!system)
-        return QString();
-    const DeviceIdentity identity = system->deviceIdentity();
+        return DeviceIdentity();
+    DeviceIdentity identity = system->deviceIdentity();
     if (!identity.systemType.isEmpty())
-        return identity.systemType;
-    return systemRow(system).value(0).toString();
+        return identity;
+    const QSqlRecord row = systemRow(system, {QStringLiteral("system_type"), QStringLiteral("cluster_setup")});
+    identity.systemType = row.value(0).toString();
+    identity.clusterSetup = row.value(1).toString();
+    identity.components.clear();
+    for (const QSqlRecord &component :
+         selectRows(system->database(), QStringLiteral("line_array_component"),
+                    {QStringLiteral("component_type"), QStringLiteral("mount_angle")}, QStringLiteral("device_id"),
+                    system->id()))
+        identity.components.append(ComponentRef{component.value(0).toString(), component.value(1).toDouble()});
+    return identity;
+}
+
+QString systemTypeOf(LoudspeakerSystemObject *system)
+{
+    return storedSystemIdentity(system).systemType;
 }
 
 QStringList systemComponentTypes(LoudspeakerSystemObject *system)
 {
     QStringList types;
-    if (!system)
-        return types;
-    const DeviceIdentity identity = system->deviceIdentity();
-    if (!identity.systemType.isEmpty()) {
-        for (const ComponentRef &component : identity.components)
-            types << component.componentType;
-        return types;
-    }
-    for (const QSqlRecord &row : selectRows(system->database(), QStringLiteral("line_array_component"),
-                                            {QStringLiteral("component_type")}, QStringLiteral("device_id"),
-                                            system->id()))
-        types << row.value(0).toString();
+    for (const ComponentRef &component : storedSystemIdentity(system).components)
+        types << component.componentType;
     return types;
 }
 
@@ -138,7 +141,7 @@ int autoEqRowOf(LoudspeakerSystemObject *system)
 {
     if (!system)
         return -1;
-    const QVariant id = systemRow(system).value(1);
+    const QVariant id = systemRow(system, {QStringLiteral("auto_eq_id")}).value(0);
     ScenarioDbManager *manager = scenarioManagerOf(system);
     const AutoEqsModel *autoEqs = manager ? manager->autoEqsModel() : nullptr;
     if (id.isNull() || !autoEqs)
@@ -507,7 +510,9 @@ void DevicesModel::insertCloneRows(QSqlQuery &query, DeviceObject *source, int &
                    {QStringLiteral("id"), QStringLiteral("component_type"), QStringLiteral("mount_angle"),
                     QStringLiteral("gain"), QStringLiteral("filter_setting")},
                    QStringLiteral("device_id"), source->id());
-    const Dad::SpeakerSystemData data = system->systemData();
+    const Dad::SpeakerSystemData data = mSpeakerLibrary
+                                            ? Dad::SpeakerSystemData(mSpeakerLibrary, storedSystemIdentity(system))
+                                            : Dad::SpeakerSystemData();
     for (int i = 0; i < components.size(); ++i) {
         QSqlRecord component = writableCopy(components.at(i), {QStringLiteral("id")});
         setField(component, QStringLiteral("device_id"), newId);

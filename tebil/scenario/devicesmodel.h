@@ -180,6 +180,7 @@ private:
 
 // What the devices model reads of a loudspeaker system: its identity when the
 // object carries one, else its stored rows.
+DeviceIdentity storedSystemIdentity(LoudspeakerSystemObject *system);
 QString systemTypeOf(LoudspeakerSystemObject *system);
 //! The component and frame ids of the system's parts, in part order.
 QStringList systemComponentTypes(LoudspeakerSystemObject *system);
