@@ -110,9 +110,9 @@ World::World()
 
 World::~World() = default;
 
-void World::installSpeakerLibrary()
+void World::installSpeakerLibrary(const std::function<void(QJsonObject &)> &edit)
 {
-    speakers = std::make_unique<SpeakerSystemFixture::Library>();
+    speakers = std::make_unique<SpeakerSystemFixture::Library>(edit);
     const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
     ASSERT_TRUE(QFile::copy(speakers->archivePath(), target));
     configuration->speakerLibraryModel()->reload();
@@ -133,21 +133,24 @@ QVariant World::scalar(const QString &sql) const
     return query.value(0);
 }
 
+QVariant World::insertDsp(const QVariantMap &dsp)
+{
+    QSqlQuery query(manager->database());
+    QStringList marks;
+    for (int i = 0; i < dsp.size(); ++i)
+        marks << QStringLiteral("?");
+    query.prepare(QStringLiteral("INSERT INTO dsp (%1) VALUES (%2);")
+                      .arg(dsp.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariant &value : dsp)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    return query.lastInsertId();
+}
+
 int World::addDevice(int category, const QString &name, const QVariantMap &dsp)
 {
     QSqlQuery query(manager->database());
-    QVariant dspId;
-    if (!dsp.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < dsp.size(); ++i)
-            marks << QStringLiteral("?");
-        query.prepare(QStringLiteral("INSERT INTO dsp (%1) VALUES (%2);")
-                          .arg(dsp.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const QVariant &value : dsp)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
-        dspId = query.lastInsertId();
-    }
+    const QVariant dspId = dsp.isEmpty() ? QVariant() : insertDsp(dsp);
     query.prepare(QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (?, ?, ?);"));
     query.addBindValue(category);
     query.addBindValue(name);
@@ -212,12 +215,14 @@ int World::addAmplifier2(const QString &name, const QList<int> &inputTypes, cons
     return id;
 }
 
-int World::addSystem(const QString &name, const Tebil::DeviceIdentity &identity)
+int World::addSystem(const QString &name, const Tebil::DeviceIdentity &identity, const QVariantMap &dsp)
 {
     // The rows are there before the devices model makes the object.
+    const QVariant dspId = dsp.isEmpty() ? QVariant() : insertDsp(dsp);
     QSqlQuery query(manager->database());
-    query.prepare(QStringLiteral("INSERT INTO device (category, name) VALUES (1, ?);"));
+    query.prepare(QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (1, ?, ?);"));
     query.addBindValue(name);
+    query.addBindValue(dspId);
     EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
     const int id = query.lastInsertId().toInt();
     query.prepare(QStringLiteral("INSERT INTO device_loudspeaker_system (device_id, system_type, pos_x, pos_y, pos_z, "
