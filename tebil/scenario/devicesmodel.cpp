@@ -90,14 +90,6 @@ void setField(QSqlRecord &record, const QString &name, const QVariant &value)
     record.setValue(name, value);
 }
 
-//! The system's row of "device_loudspeaker_system" with the columns asked for.
-QSqlRecord systemRow(LoudspeakerSystemObject *system, const QStringList &columns)
-{
-    const QList<QSqlRecord> rows =
-        selectRows(system->database(), kLsTable, columns, QStringLiteral("device_id"), system->id());
-    return rows.isEmpty() ? QSqlRecord() : rows.first();
-}
-
 } // namespace
 
 int encodeActivePresetIndex(const Tebik::PresetInfoList::Index &index)
@@ -105,59 +97,14 @@ int encodeActivePresetIndex(const Tebik::PresetInfoList::Index &index)
     return index.up ? int(index.position) : int(index.position) + 65536;
 }
 
-DeviceIdentity storedSystemIdentity(LoudspeakerSystemObject *system)
-{
-    if (!system)
-        return DeviceIdentity();
-    DeviceIdentity identity = system->deviceIdentity();
-    if (!identity.systemType.isEmpty())
-        return identity;
-    const QSqlRecord row = systemRow(system, {QStringLiteral("system_type"), QStringLiteral("cluster_setup")});
-    identity.systemType = row.value(0).toString();
-    identity.clusterSetup = row.value(1).toString();
-    identity.components.clear();
-    for (const QSqlRecord &component :
-         selectRows(system->database(), QStringLiteral("line_array_component"),
-                    {QStringLiteral("component_type"), QStringLiteral("mount_angle")}, QStringLiteral("device_id"),
-                    system->id()))
-        identity.components.append(ComponentRef{component.value(0).toString(), component.value(1).toDouble()});
-    return identity;
-}
-
-QString systemTypeOf(LoudspeakerSystemObject *system)
-{
-    return storedSystemIdentity(system).systemType;
-}
-
 QStringList systemComponentTypes(LoudspeakerSystemObject *system)
 {
     QStringList types;
-    for (const ComponentRef &component : storedSystemIdentity(system).components)
+    if (!system)
+        return types;
+    for (const ComponentRef &component : system->deviceIdentity().components)
         types << component.componentType;
     return types;
-}
-
-int autoEqRowOf(LoudspeakerSystemObject *system)
-{
-    if (!system)
-        return -1;
-    const QVariant id = systemRow(system, {QStringLiteral("auto_eq_id")}).value(0);
-    ScenarioDbManager *manager = scenarioManagerOf(system);
-    const AutoEqsModel *autoEqs = manager ? manager->autoEqsModel() : nullptr;
-    if (id.isNull() || !autoEqs)
-        return -1;
-    return autoEqs->rowOfId(id.toInt());
-}
-
-bool loudspeakerSystemConsistent(LoudspeakerSystemObject *system)
-{
-    if (!system)
-        return false;
-    if (system->dspId() < 0)
-        return true;
-    static const QList<int> beamTypes{257, 1025, 273};
-    const int state = system->filterState();
-    return beamTypes.contains(system->deviceTypeId()) && state >= -1 && state <= 3;
 }
 
 DevicesModel::DevicesModel(ScenarioDbManager *manager)
@@ -510,9 +457,7 @@ void DevicesModel::insertCloneRows(QSqlQuery &query, DeviceObject *source, int &
                    {QStringLiteral("id"), QStringLiteral("component_type"), QStringLiteral("mount_angle"),
                     QStringLiteral("gain"), QStringLiteral("filter_setting")},
                    QStringLiteral("device_id"), source->id());
-    const Dad::SpeakerSystemData data = mSpeakerLibrary
-                                            ? Dad::SpeakerSystemData(mSpeakerLibrary, storedSystemIdentity(system))
-                                            : Dad::SpeakerSystemData();
+    const Dad::SpeakerSystemData data = system->systemData();
     for (int i = 0; i < components.size(); ++i) {
         QSqlRecord component = writableCopy(components.at(i), {QStringLiteral("id")});
         setField(component, QStringLiteral("device_id"), newId);
@@ -600,7 +545,7 @@ bool DevicesModel::hasMissingSpeakerDefinitions() const
         return true;
     const QStringList systemIds = mSpeakerLibrary->systemIds();
     for (LoudspeakerSystemObject *system : systems) {
-        if (!systemIds.contains(systemTypeOf(system)))
+        if (!systemIds.contains(system->systemType()))
             return true;
         for (const QString &type : systemComponentTypes(system)) {
             if (!mSpeakerLibrary->hasComponent(type) && !mSpeakerLibrary->hasFrame(type))
@@ -631,7 +576,7 @@ bool DevicesModel::isConsistent() const
     if (!matrix || matrix->value(QStringLiteral("category")).toInt() != DeviceIdentity::VirtualMatrix)
         return false;
     for (LoudspeakerSystemObject *system : loudspeakerSystems()) {
-        if (!loudspeakerSystemConsistent(system))
+        if (!system->isConsistentWithDefinition())
             return false;
     }
     return true;
@@ -649,7 +594,7 @@ bool DevicesModel::amplifierPresetsValid() const
 bool DevicesModel::isSpeakerSystemInUse(const QString &systemId) const
 {
     for (LoudspeakerSystemObject *system : loudspeakerSystems()) {
-        if (systemTypeOf(system) == systemId)
+        if (system->systemType() == systemId)
             return true;
     }
     return false;
@@ -715,7 +660,7 @@ int DevicesModel::checkDsdUpdate(const DsdInfo::Entry &newDefinition) const
              << ", frameIds:" << removedFrames;
     for (LoudspeakerSystemObject *system : loudspeakerSystems()) {
         // A system the library lacks has the empty id, which no definition lists.
-        const QString systemId = mSpeakerLibrary->systemDescription(systemTypeOf(system)).id();
+        const QString systemId = mSpeakerLibrary->systemDescription(system->systemType()).id();
         if (removedSystems.contains(systemId))
             return Dad::Unfixable;
         for (const QString &type : systemComponentTypes(system)) {

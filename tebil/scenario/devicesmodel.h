@@ -178,19 +178,8 @@ private:
     DabCusConCtlModel *mCusConCtlModel = nullptr;
 };
 
-// What the devices model reads of a loudspeaker system: its identity when the
-// object carries one, else its stored rows.
-DeviceIdentity storedSystemIdentity(LoudspeakerSystemObject *system);
-QString systemTypeOf(LoudspeakerSystemObject *system);
 //! The component and frame ids of the system's parts, in part order.
 QStringList systemComponentTypes(LoudspeakerSystemObject *system);
-//! The row of the system's automatic EQ in the scenario's automatic-EQ model; -1 without one.
-int autoEqRowOf(LoudspeakerSystemObject *system);
-/*!
- * A system's own check of its stored rows: a system with its own DSP needs a
- * dsp row of a beam-steering device type and a filter state from -1 to 3.
- */
-bool loudspeakerSystemConsistent(LoudspeakerSystemObject *system);
 
 //! The stored form of a preset index: the position, plus 65536 unless it is an up preset.
 int encodeActivePresetIndex(const Tebik::PresetInfoList::Index &index);

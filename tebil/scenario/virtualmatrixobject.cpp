@@ -56,7 +56,7 @@ QList<DeviceDiagnostic> VirtualMatrixObject::diagnostics()
     QList<int> conflicts;
     for (LoudspeakerSystemObject *system : devices->loudspeakerSystems()) {
         const InputClass inputClass = deviceInputClass(system);
-        const int group = autoEqRowOf(system);
+        const int group = system->autoEqRow();
         const auto known = groupClass.constFind(group);
         if (known == groupClass.constEnd())
             groupClass.insert(group, inputClass);
