@@ -33,6 +33,17 @@ protected:
     ~World() override;
 
     /*!
+     * A developer preset with inputs of the types given, outputs fed by the
+     * types given and hardware outputs mapped to the outputs given.
+     */
+    static QByteArray basePresetXml(const QString &name, const QList<int> &inputTypes, const QList<int> &outputTypes,
+                                    const QList<int> &hardwareMap);
+    //! Installs a definition for vendor 4, type 65, model 7 with the presets "Zero" and "One".
+    void installDefinition(bool fullUserSelection = false);
+    //! A user preset on the base preset at position of the installed definition.
+    static QByteArray userPresetXml(int position);
+
+    /*!
      * Inserts a device row, with a dsp row holding the columns when dsp is
      * not empty, without reloading the devices model; returns the device id.
      */
