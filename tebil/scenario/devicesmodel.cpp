@@ -206,12 +206,21 @@ AbstractPersistentObjectsModel::ObjectHandle DevicesModel::createObjectFromRecor
     case DeviceIdentity::Amplifier:
         device = new AmplifierObject(this, row);
         break;
-    case DeviceIdentity::SpeakerSystem:
+    case DeviceIdentity::SpeakerSystem: {
+        LoudspeakerSystemObject *system = nullptr;
         if (row.value(3).isNull())
-            device = new LoudspeakerSystemObject(this, row);
+            system = new LoudspeakerSystemObject(this, row);
         else
-            device = new BeamLoudspeakerSystemObject(this, row);
+            system = new BeamLoudspeakerSystemObject(this, row);
+        connect(system, &RiggableDeviceObject::somethingChangedOnComponent, this,
+                [this, id](const QString &column, int component) {
+                    relayByRow(id, [this, column, component](int at) {
+                        Q_EMIT objectChanged(at, QStringLiteral("comp.%1.%2").arg(component).arg(column));
+                    });
+                });
+        device = system;
         break;
+    }
     case DeviceIdentity::VirtualMatrix: {
         auto *matrix = new VirtualMatrixObject(this, row);
         connect(matrix, &VirtualMatrixObject::somethingChangedOnPreset, this, [this, id](const QString &column) {

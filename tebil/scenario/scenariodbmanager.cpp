@@ -142,6 +142,9 @@ ScenarioDbManager::~ScenarioDbManager()
         QSqlQuery query(mDatabase);
         query.exec(QStringLiteral("VACUUM;"));
     }
+    // The DSP library outlives the manager: it must not ask a deleted devices model.
+    if (mDspLibrary && mDevicesModel && mDspLibrary->deviceModel() == mDevicesModel)
+        mDspLibrary->setDeviceModel(nullptr);
     // The children hold queries and copies of the connection; they go first.
     const QList<QObject *> kids = children();
     qDeleteAll(kids);

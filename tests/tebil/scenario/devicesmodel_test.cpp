@@ -25,9 +25,11 @@
 #include "tebik/preset/treeitem.h"
 
 #include "logcapture.h"
+#include "waituntil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -496,6 +498,34 @@ TEST_F(DevicesTest, SpeakerDefinitionUpdatesThatDropUsedIdsAreUnfixable)
     }
 }
 
+TEST_F(DevicesTest, VerifyingADefinitionThatDropsAUsedSystemReportsTheConflict)
+{
+    installSpeakers();
+    addSystem(QStringLiteral("Line"), {});
+    // The same definition without its first system, "sd.line".
+    SpeakerSystemFixture::Library reduced([](QJsonObject &descriptor) {
+        QJsonArray systems = descriptor["speaker_systems"].toArray();
+        systems.removeAt(0);
+        descriptor["speaker_systems"] = systems;
+    });
+    QFuture<Tebil::ScenarioDbManager::DsdVerifyResult> future = manager->verifyDsd(reduced.archivePath());
+    ZuvTest::waitUntil([&] { return future.isFinished(); }, 20000);
+    ASSERT_EQ(future.resultCount(), 1);
+    EXPECT_EQ(future.result().dsdId, QStringLiteral("sd"));
+    EXPECT_EQ(future.result().scenarioConflict, int(Tebil::Dad::Unfixable));
+
+    // Dropping an unused system is no conflict.
+    SpeakerSystemFixture::Library withoutSingle([](QJsonObject &descriptor) {
+        QJsonArray systems = descriptor["speaker_systems"].toArray();
+        systems.removeAt(2);
+        descriptor["speaker_systems"] = systems;
+    });
+    future = manager->verifyDsd(withoutSingle.archivePath());
+    ZuvTest::waitUntil([&] { return future.isFinished(); }, 20000);
+    ASSERT_EQ(future.resultCount(), 1);
+    EXPECT_EQ(future.result().scenarioConflict, int(Tebil::Dad::NoConflict));
+}
+
 TEST_F(DevicesTest, UseQueriesNameWhatTheDevicesUse)
 {
     installSpeakers();
@@ -740,6 +770,29 @@ TEST_F(DeviceRelaysTest, AudienceAreaGeometryReachesEveryBeamSystem)
     firstSpy.clear();
     area->remove();
     EXPECT_EQ(firstSpy.count(), 1);
+}
+
+TEST_F(DeviceRelaysTest, DeviceSignalsReachTheModelWithTheRow)
+{
+    installSpeakers();
+    installDefinition();
+    const int amp = devices->addAmplifier(65, 0, 7, 4, QStringLiteral("Amp"), PresetInfoList::Index(0, false, 0));
+    Tebil::BeamLoudspeakerSystemObject *beam = addBeamSystem();
+    ASSERT_TRUE(beam);
+    QSignalSpy changes(devices, &Tebil::AbstractPersistentObjectsModel::objectChanged);
+    QSignalSpy dabs(devices, &Tebil::DevicesModel::hasDabChangedOnDevice);
+
+    Q_EMIT beam->somethingChangedOnComponent(QStringLiteral("gain"), 1);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).toInt(), devices->rowOfId(beam->id()));
+    EXPECT_EQ(changes.first().at(1).toString(), QStringLiteral("comp.1.gain"));
+
+    beam->setDabCoord(QPoint(1, 1));
+    ASSERT_EQ(dabs.count(), 1);
+    EXPECT_EQ(dabs.first().at(0).toInt(), devices->rowOfId(beam->id()));
+    // First-generation amplifiers do not report their DAB place.
+    deviceOf(amp)->setDabCoord(QPoint(2, 2));
+    EXPECT_EQ(dabs.count(), 1);
 }
 
 TEST_F(DeviceRelaysTest, ReplacedDefinitionsReachTheBeamSystemsThatUseThem)
