@@ -354,8 +354,9 @@ void ScenarioDbManager::createModels()
             [this](AbstractPersistentObject *object) {
                 if (!qobject_cast<DeviceObject *>(object))
                     return;
-                // The database re-pointed and deleted the device's routes.
+                // The database re-pointed and deleted the device's routes and connections.
                 mDevicesModel->reloadRouting();
+                mCusConCtlModel->deviceAboutToBeRemoved(object);
             });
     connect(mPresetsModel, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
             [this](AbstractPersistentObject *object) {

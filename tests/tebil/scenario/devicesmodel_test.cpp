@@ -856,6 +856,16 @@ TEST_F(DeviceRelaysTest, ParametricEqControlsMakeConnectedAmplifiersRecomputeThe
     reservations.bands.clear();
     controls->loadAll();
     EXPECT_EQ(freeEqs.count(), 4);
+
+    // Removing the connected amplifier makes its control announce its connections again.
+    eq = qobject_cast<Tebil::DabCusConCtlObject *>(controls->objectAt(controls->rowOfId(control)));
+    ASSERT_TRUE(eq);
+    ASSERT_EQ(eq->connectedDeviceIds(), QList<int>{connected});
+    QSignalSpy connections(controls, &Tebil::DabCusConCtlModel::connectionsChanged);
+    deviceOf(connected)->remove();
+    ASSERT_EQ(connections.count(), 1);
+    EXPECT_EQ(connections.first().at(0).toInt(), controls->rowOfId(control));
+    EXPECT_TRUE(eq->connectedDeviceIds().isEmpty());
 }
 
 TEST_F(DeviceRelaysTest, RemovedPresetsAreForgottenAsLocalPresets)
