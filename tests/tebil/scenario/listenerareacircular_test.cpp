@@ -299,8 +299,9 @@ TEST_F(CircularAreas, TheTotalLengthSetsTheOuterRadiusUnderTheRise)
             << c.type << " " << c.written;
         const char *outerKey = c.type == sector ? "geom.pos_x" : "geom2.pos_x";
         EXPECT_NEAR(number(area, outerKey), c.outer, 1e-9) << c.type << " " << c.written;
-        if (c.type == ring)
+        if (c.type == ring) {
             EXPECT_NEAR(number(area, "geom.pos_x"), c.inner, 1e-12);
+        }
         EXPECT_EQ(keysOf(changes), (QStringList{"calc.l_total", QLatin1String(outerKey)}));
     }
 }

@@ -64,8 +64,7 @@ TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
     for (const Case &c : cases) {
         ListenerObject *object = added(c.type);
         ASSERT_NE(object, nullptr) << c.name;
-        if (*c.className)
-            EXPECT_STREQ(object->metaObject()->className(), c.className);
+        EXPECT_STREQ(object->metaObject()->className(), c.className);
         EXPECT_EQ(object->objectType(), c.type);
         EXPECT_EQ(object->value(QStringLiteral("name")).toString(), QLatin1String(c.name));
         EXPECT_EQ(object->position(), QVector3D(0, 0, 1.6f));
