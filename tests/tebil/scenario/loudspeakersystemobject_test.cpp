@@ -15,6 +15,8 @@
 #include "tebil/scenario/scenariostyle.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -260,6 +262,13 @@ TEST_F(LoudspeakerSystem, PortsIdentityAndComponentQueries)
     EXPECT_EQ(line->deviceIdentity().components,
               (QList<ComponentRef>{{"sd.fly", 1}, {"sd.box", 2}, {"sd.tri", 3}, {"sd.box", 4}}));
 
+    // Rows written past the routing model reach it when the system says so.
+    const int routes = routing->rowCount();
+    route(1, QStringLiteral("vm.direct"), line->id(), QStringLiteral("component.1"));
+    EXPECT_EQ(routing->rowCount(), routes);
+    line->configurationWritten();
+    EXPECT_EQ(routing->rowCount(), routes + 1);
+
     EXPECT_FALSE(line->hasUniqueId());
     LoudspeakerSystemObject *mapped = place("dspline", {{"fly", 0}}, {}, {}, {{"device_type_id", 257}, {"unique_id", 42}});
     EXPECT_TRUE(mapped->hasUniqueId());
@@ -321,7 +330,13 @@ TEST_F(LoudspeakerSystem, RemovingDeletesTheSystemsRowsOnly)
     LoudspeakerSystemObject *cluster = place("cluster", {{"box", 0}, {"box", 0}, {"fly", 0}}, "closed", {{"h", 1.5}});
     LoudspeakerSystemObject *other = place("cluster", {{"box", 0}, {"box", 0}, {"fly", 0}}, "closed", {{"h", 7.0}});
     const int id = cluster->id();
+    const QPointer<LoudspeakerComponentObject> component = cluster->component(0);
     cluster->remove();
+    // The system goes with a deferred delete and takes its components along the same way.
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(component.isNull());
+    EXPECT_FALSE(other->components().isEmpty());
     for (const char *table : {"local_parameter", "device_loudspeaker_system", "line_array_component"}) {
         EXPECT_EQ(rowCount(QString::fromLatin1(table), id), 0) << table;
         EXPECT_EQ(rowCount(QString::fromLatin1(table), other->id()), table == std::string("line_array_component") ? 3 : 1)
