@@ -337,7 +337,7 @@ int DevicesModel::insertAmplifierRows(QSqlQuery &query, int category, int device
     query.addBindValue(dspId);
     execOrThrow(query);
     const int deviceId = query.lastInsertId().toInt();
-    addAmplifierRoutes(query, deviceId, deviceTypeId);
+    addAmplifierRoutes(deviceId, deviceTypeId);
     return deviceId;
 }
 
@@ -379,7 +379,7 @@ int DevicesModel::addAmplifier2(int deviceTypeId, int uniqueId, ushort modelId, 
         [this](AbstractPersistentObject *) { reloadRouting(); });
 }
 
-void DevicesModel::addAmplifierRoutes(QSqlQuery &, int deviceId, int deviceTypeId)
+void DevicesModel::addAmplifierRoutes(int deviceId, int deviceTypeId)
 {
     if (!mRoutingModel)
         return;
@@ -388,7 +388,7 @@ void DevicesModel::addAmplifierRoutes(QSqlQuery &, int deviceId, int deviceTypeI
         mRoutingModel->insertRoute(virtualMatrixRowId, vmDirectPortId(), deviceId, port, QStringLiteral("unknown"));
 }
 
-void DevicesModel::addSystemRoute(QSqlQuery &, int deviceId)
+void DevicesModel::addSystemRoute(int deviceId)
 {
     if (mRoutingModel)
         mRoutingModel->insertRoute(virtualMatrixRowId, vmDirectPortId(), deviceId, systemPortId(),
@@ -424,7 +424,7 @@ void DevicesModel::reloadRouting()
     }
 }
 
-void DevicesModel::insertCloneRows(QSqlQuery &query, DeviceObject *source, int &newId)
+int DevicesModel::insertCloneRows(DeviceObject *source)
 {
     const QSqlDatabase db = database();
     const int version = scenarioFileVersion();
@@ -442,12 +442,12 @@ void DevicesModel::insertCloneRows(QSqlQuery &query, DeviceObject *source, int &
     QSqlRecord device = writableCopy(source->mainRecord(), {QStringLiteral("id"), QStringLiteral("device_dab_id")});
     setField(device, QStringLiteral("name"), QStringLiteral("Clone of \"%1\"").arg(source->name()));
     setField(device, QStringLiteral("dsp_id"), newDspId);
-    newId = insertRecord(db, device, QStringLiteral("device"));
+    const int newId = insertRecord(db, device, QStringLiteral("device"));
 
     auto *system = qobject_cast<LoudspeakerSystemObject *>(source);
     if (!system) {
-        addAmplifierRoutes(query, newId, source->dspId() >= 0 ? source->deviceTypeId() : 0);
-        return;
+        addAmplifierRoutes(newId, source->dspId() >= 0 ? source->deviceTypeId() : 0);
+        return newId;
     }
 
     const QList<QSqlRecord> lsRows = selectRows(db, kLsTable, tableColumns(kLsTable, version),
@@ -490,7 +490,8 @@ void DevicesModel::insertCloneRows(QSqlQuery &query, DeviceObject *source, int &
     }
 
     if (ownDsp)
-        addSystemRoute(query, newId);
+        addSystemRoute(newId);
+    return newId;
 }
 
 int DevicesModel::cloneDevice(DeviceObject *source)
@@ -499,12 +500,10 @@ int DevicesModel::cloneDevice(DeviceObject *source)
         return -1;
     QPointer<DeviceObject> guarded(source);
     return addObject(
-        [this, guarded](QSqlQuery &query) {
+        [this, guarded](QSqlQuery &) {
             if (!guarded)
                 throw Tebik::DbTransactionFailed(QStringLiteral("The device to clone is gone"));
-            int newId = -1;
-            insertCloneRows(query, guarded, newId);
-            return newId;
+            return insertCloneRows(guarded);
         },
         [this](AbstractPersistentObject *) { reloadRouting(); });
 }

@@ -156,13 +156,14 @@ protected:
 
 private:
     //! One "unknown" route from the virtual matrix per physical input of the device type.
-    void addAmplifierRoutes(QSqlQuery &query, int deviceId, int deviceTypeId);
-    void addSystemRoute(QSqlQuery &query, int deviceId);
+    void addAmplifierRoutes(int deviceId, int deviceTypeId);
+    void addSystemRoute(int deviceId);
     //! Inserts the dsp and device rows of an amplifier; the device id.
     int insertAmplifierRows(QSqlQuery &query, int category, int deviceTypeId, int uniqueId, ushort modelId,
                             uchar vendorId, const QString &name, const Tebik::PresetInfoList::Index &presetIndex,
                             const QByteArray &userPreset);
-    void insertCloneRows(QSqlQuery &query, DeviceObject *source, int &newId);
+    //! The new device id.
+    int insertCloneRows(DeviceObject *source);
     //! Every second-generation amplifier recomputes its free EQ bands.
     void updateAllFreeEqs();
     //! The row of the object with that id when a signal arrives; -1 once it is gone.

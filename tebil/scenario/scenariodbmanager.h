@@ -168,7 +168,7 @@ public:
     ScenarioSimulation *simulation() const { return mSimulation; }
     //! The open project's devices as the speaker definition list asks about them; null while no model answers.
     const DefinitionUsage *definitionUsage() const { return mDefinitionUsage; }
-    //! Set by the project's device model when it joins; not owned.
+    //! The scenario's devices model from the start; not owned.
     void setDefinitionUsage(const DefinitionUsage *usage) { mDefinitionUsage = usage; }
 
 Q_SIGNALS:
