@@ -53,11 +53,8 @@ DefinitionModel::DefinitionModel(DeviceManager *deviceManager, Manager *manager,
             &DefinitionModel::modelStateChanged);
 }
 
-// The entries go before the device selection their connection models watch.
-DefinitionModel::~DefinitionModel()
-{
-    mEntries.clear();
-}
+// Members go before the Qt children, so the connection models never outlive the selection they watch.
+DefinitionModel::~DefinitionModel() = default;
 
 DefinitionModel::Entry DefinitionModel::makeEntry(const Tebik::CusConCtlDefinition &control)
 {
