@@ -84,7 +84,8 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
     if (settings.boundedSearch)
         map = std::make_unique<BoundedMap>(lower, upper);
 
-    OptimRandom random(settings.seed);
+    OptimRandom own(settings.seed);
+    OptimRandom &random = settings.random ? *settings.random : own;
     PopulationSearchResult result;
 
     // search: the rows the evolution works on (mapped when bounded);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "tebik/dsp/optim/optimrandom.h"
 #include "tebik/dsp/optim/optimtypes.h"
 
 #include <QtGlobal>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Tebik {
@@ -49,8 +51,14 @@ struct DifferentialEvolutionSettings
     //! Rate the members of a generation in parallel OpenMP threads (threads 0: OpenMP's default).
     bool parallelRating = true;
     int threads = 0;
-    //! Seed of the run's own generator.
+    //! Seed of the search's own generator, when no run generator is given.
     quint64 seed = 1;
+    /*!
+     * The generator of the run this search belongs to: its draws continue it
+     * and leave it where the search stopped, so the next search of the run
+     * draws on from there. It must not be used elsewhere while the search runs.
+     */
+    std::shared_ptr<OptimRandom> random;
 };
 
 /*!
