@@ -287,8 +287,9 @@ SearchOutcome runDifferentialEvolution(const SearchObjective &objective, const a
                                        Tebik::DifferentialEvolutionSettings settings, const RunContext &run,
                                        const PopulationHook &hook, const Tebik::OptimCandidateFixUp &repair)
 {
-    if (run.random)
-        settings.random = run.random;
+    settings.random = run.random ? run.random : newRunGenerator();
+    // The repair keeps trial vectors valid; the initial members are the box's draws as they come.
+    settings.fixUpInitialMembers = false;
     std::vector<double> x = toStd(start);
     const Tebik::PopulationSearchResult r =
         Tebik::differentialEvolution(kitObjective(objective), x, settings, repair, hook);
@@ -299,8 +300,7 @@ SearchOutcome runParticleSwarm(const SearchObjective &objective, const arma::vec
                                Tebik::ParticleSwarmSettings settings, const RunContext &run,
                                const PopulationHook &hook)
 {
-    if (run.random)
-        settings.random = run.random;
+    settings.random = run.random ? run.random : newRunGenerator();
     std::vector<double> x = toStd(start);
     const Tebik::PopulationSearchResult r = Tebik::particleSwarm(kitObjective(objective), x, settings, hook);
     return {arma::vec(x), r.bestValue, r.generations};
@@ -321,7 +321,7 @@ FrequencyStage::FrequencyStage(OptimizerSetup setup, const RunContext &run)
     : cancel(run.cancel)
     , progress(run.progress)
     , mSetup(std::move(setup))
-    , mRandom(run.random)
+    , mRandom(run.random ? run.random : newRunGenerator())
 {
 }
 

@@ -100,8 +100,9 @@ struct SearchOutcome
 using PopulationHook = Tebik::OptimGenerationHook;
 
 /*!
- * Differential evolution or particle swarm (go_strategy 1) with the run's
- * generator; the start vector sets the dimension.
+ * The kit's searches on an objective of the stages, drawing from the run's
+ * generator (a new run generator when the context has none); the start vector
+ * sets the dimension. The repair hook changes trial vectors only.
  */
 SearchOutcome runDifferentialEvolution(const SearchObjective &objective, const arma::vec &start,
                                        Tebik::DifferentialEvolutionSettings settings, const RunContext &run,

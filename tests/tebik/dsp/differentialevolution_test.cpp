@@ -418,7 +418,8 @@ TEST(OptimRandom, FifteenBitPairsFollowTheDocumentedFormulas)
 TEST(DifferentialEvolution, RunGeneratorDrawsMembersThenTrialsInTheDocumentedOrder)
 {
     // rand/1, blocks of two, CR 0.9 inside the forced block and 0.1 elsewhere;
-    // every draw replayed from the reference generator.
+    // every draw replayed from the reference generator. The repair pins the
+    // last coordinate of trial vectors only.
     const std::size_t m = 6;
     const std::size_t n = 5;
     DifferentialEvolutionSettings s;
@@ -432,6 +433,7 @@ TEST(DifferentialEvolution, RunGeneratorDrawsMembersThenTrialsInTheDocumentedOrd
     s.upperBounds = {1.0, 0.0, 4.0, 0.5, 3.0};
     s.parallelRating = false;
     s.random = std::make_shared<OptimRandom>(333, OptimRandom::Kind::FifteenBitPairs);
+    s.fixUpInitialMembers = false;
     std::vector<std::vector<double>> rated;
     std::vector<double> x(n, 0.0);
     const auto r = differentialEvolution(
@@ -439,7 +441,7 @@ TEST(DifferentialEvolution, RunGeneratorDrawsMembersThenTrialsInTheDocumentedOrd
             rated.push_back(v);
             return shiftedRastrigin({v[0], v[1], v[2], v[3]}) + v[4] * v[4];
         },
-        x, s);
+        x, s, [](std::vector<double> &v) { v[4] = 42.0; });
     EXPECT_EQ(r.generations, 1);
     ASSERT_EQ(rated.size(), 2 * m);
 
@@ -465,6 +467,7 @@ TEST(DifferentialEvolution, RunGeneratorDrawsMembersThenTrialsInTheDocumentedOrd
             if ((inForcedBlock && u < 0.9) || u < 0.1 || j == j0)
                 trial[j] = pop[r3][j] + 0.7 * (pop[r1][j] - pop[r2][j]);
         }
+        trial[4] = 42.0;
         for (std::size_t j = 0; j < n; ++j)
             ASSERT_TRUE(sameBits(rated[m + i][j], trial[j])) << "trial " << i << " coordinate " << j;
     }
