@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 namespace Tebil {
 namespace Mom {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMomLog, "tebil.beamsteering.momlog")
 
 QString &logDirectory()
 {
@@ -37,7 +40,7 @@ QJsonObject entry(int generation, QJsonArray vals, QJsonArray xs)
 
 void setMomLogDirectory(const QString &directory)
 {
-    qDebug() << "Writing MOM Log output to" << directory;
+    qCDebug(lcMomLog) << "Writing MOM Log output to" << directory;
     logDirectory() = directory;
 }
 
@@ -94,13 +97,13 @@ void JsonDELogger::writeToFile(const QString &fileNameTemplate) const
     const QString path = QDir(directory).absoluteFilePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCritical() << "Cannot write to" << path;
+        qCCritical(lcMomLog) << "Cannot write to" << path;
         return;
     }
     // QJsonObject keeps its keys sorted and the indented form uses four spaces.
     const QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
     if (file.write(bytes) != bytes.size() || !file.flush())
-        qCritical() << "Cannot write to" << path;
+        qCCritical(lcMomLog) << "Cannot write to" << path;
 }
 
 QString momLogFrequency(double f)
