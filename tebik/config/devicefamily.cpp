@@ -77,14 +77,6 @@ bool isDaDeviceType(int t)
     return t == 176 || t == 177;
 }
 
-bool isPresetLibDevice(const Tebik::DeviceData &data)
-{
-    if (!data.isValid())
-        return false;
-    const int type = data.deviceTypeId();
-    return (data.vendorId() == 29 && type == 273) || (data.vendorId() == 4 && type == 176);
-}
-
 bool isDeviceType177(int t)
 {
     return t == 177;

@@ -71,8 +71,6 @@ bool isHmxDeviceType(int deviceTypeId);
 bool isHmxModuleDeviceType(int deviceTypeId);
 
 bool isDeviceType154Or176Or273(const Tebik::DeviceData &data);
-//! Devices that take a factory preset library: vendor 29 with type 273, vendor 4 with type 176.
-bool isPresetLibDevice(const Tebik::DeviceData &data);
 bool isVendor4Device(const Tebik::DeviceData &data);
 
 //! FIR taps of the device's FIR stage; 0 without one.

@@ -624,7 +624,7 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     const bool controller = isControllerSupported(device) && supported;
     const bool flashResettable = type == 273 || type == 257 || type == 1025 || Tebil::isDaDeviceType(type);
     const bool audioResettable = Tebil::isRecentDaDevice(data);
-    const bool presetLibDevice = mPresetLibSource && mPresetLibSource->hasPresetLib() && Tebil::isPresetLibDevice(data);
+    const bool presetLibDevice = mPresetLibSource && mPresetLibSource->hasPresetLib() && Tebil::hasPresetLibrary(data);
     const bool presetLibUpdate = presetLibDevice && mPresetLibSource->isPresetLibUpdateAvailable(device);
     bool firmwareUpdate = false;
     if (mFirmwareRepo && data.isValid()) {
