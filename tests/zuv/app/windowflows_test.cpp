@@ -809,7 +809,7 @@ TEST_F(WindowFlows, TheLocalLibraryAndDroppedDefinitionDataOpenInTheBrowser)
     EXPECT_EQ(factory.browsed.size(), 2u);
     ASSERT_EQ(prompt.questions.size(), 1);
     EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("No Speaker Presets Found"));
-    // Browsing leaves the upload's key alone only where no DDD was opened for it.
+    // Only the browse dialog remembers its file; drops and file requests leave its key alone.
     EXPECT_FALSE(QSettings().contains(QStringLiteral("dddBrowseFnam")));
     window->setConWindowFactory(nullptr);
 }
@@ -903,6 +903,12 @@ TEST_F(WindowFlows, OldFirmwareIsRecommendedAnUpdateBeforeTheDesignerProject)
                                             "Skip the update - I know what I'm doing!", "Cancel"}));
         EXPECT_EQ(designer.pending.size(), c.writes);
     }
+    // Skipped: once the Designer has written its preset, the project upload starts with its own checks,
+    // the first of which finds the working project without a vendor.
+    log.clear();
+    designer.pending.front()();
+    pumpEvents();
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Project Vendor Id NOT_SET")));
     window->setPresetManager(nullptr);
 }
 
