@@ -1,23 +1,23 @@
-// The main window's uploads of device definition data and of dropped crossover
-// presets. Definition data must be readable by this version, carry a valid
+// The main window's uploads of device definition data, of the Designer's
+// project and of dropped crossover presets. Definition data must be readable by this version, carry a valid
 // signature and a model id, fit the device's identity and hardware, and find
 // firmware that can take it.
 #include "zuv/app/systemmanagerwindow.h"
 
+#include "tebik/config/dcruniversal.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/htmllist.h"
 #include "tebik/widgets/prompt.h"
-#include "tebik/config/dcruniversal.h"
 #include "tebil/db/dbmanager.h"
+#include "tebil/devices/devicemanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
 #include "zuv/app/dddcompatibility.h"
 #include "zuv/app/productname.h"
 #include "zuv/devicetable/managerdeviceentry.h"
-#include "tebil/devices/devicemanager.h"
 #include "zuv/tools/designerpresetmodel.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
 

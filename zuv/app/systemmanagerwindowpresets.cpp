@@ -5,10 +5,10 @@
 #include "zuv/app/systemmanagerwindow.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
+#include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/dpreset.h"
 #include "tebik/widgets/prompt.h"
-#include "tebik/config/dcruniversal.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
