@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTransform>
+#include <QVector2D>
 
 #include <algorithm>
 #include <cmath>
@@ -247,9 +248,63 @@ double ListenerAreaObject::clampedLength(double value)
     return value > 0.01 ? value : 0.01;
 }
 
+double ListenerAreaObject::clampedRise(double value)
+{
+    value = std::min(value, 1000.0);
+    return value > 0.0 ? value : 0.0;
+}
+
 double ListenerAreaObject::clampedCoordinate(double value)
 {
     return std::clamp(value, -10000.0, 10000.0);
+}
+
+QPointF ListenerAreaObject::unitVector(double degrees)
+{
+    const double radians = degrees * M_PI / 180.0;
+    return QPointF(std::cos(radians), std::sin(radians));
+}
+
+ListenerAreaObject::Placement ListenerAreaObject::placement()
+{
+    Placement placed;
+    placed.p0 = QPointF(valueAt(3).toDouble(), valueAt(4).toDouble());
+    placed.z0 = valueAt(5).toDouble();
+    placed.phi = valueAt(6).toDouble();
+    placed.d = unitVector(placed.phi);
+    placed.n = QPointF(placed.d.y(), -placed.d.x());
+    return placed;
+}
+
+double ListenerAreaObject::distanceToLine(const QPointF &a, const QPointF &b, const QPointF &point)
+{
+    const QVector2D start(a);
+    const QVector2D p(point);
+    const QVector2D u = (QVector2D(b) - start).normalized();
+    return u.isNull() ? (p - start).length() : p.distanceToLine(start, u);
+}
+
+QSet<QString> ListenerAreaObject::storeReferencePoint(const QPointF &p0)
+{
+    QSet<QString> changed = updateValue(QStringLiteral("pos_x"), clampedCoordinate(p0.x()));
+    changed += updateValue(QStringLiteral("pos_y"), clampedCoordinate(p0.y()));
+    return changed;
+}
+
+AbstractPersistentObject::WriteResult ListenerAreaObject::writeSlopedLength(const QString &column, double total,
+                                                                           double rise, double start,
+                                                                           double maxSquare)
+{
+    // Keeps the length within its limits whatever the rise.
+    double q = total * total - rise * rise;
+    if (q > maxSquare)
+        q = maxSquare;
+    if (!(q > 1e-4))
+        q = 1e-4;
+    WriteResult result;
+    result.changedColumns = updateValue(column, start + std::sqrt(q));
+    result.value = std::sqrt(q + rise * rise);
+    return result;
 }
 
 } // namespace Tebil

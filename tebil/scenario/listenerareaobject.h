@@ -107,10 +107,41 @@ protected:
     QStringList dependentColumns(const QString &column) override;
     void aboutToSetValue(const QString &column, const QVariant &value) override;
 
+    //! Reference point, height and direction from the main row, with d and n of the direction.
+    struct Placement
+    {
+        QPointF p0;
+        double z0 = 0.0;
+        double phi = 0.0;
+        QPointF d;
+        QPointF n;
+    };
+    Placement placement();
+
     //! A length as the shapes keep it: at most 5000, at least 0.01 (also for a NaN).
     static double clampedLength(double value);
+    //! A rise as the shapes keep it: at most 1000, at least 0 (also for a NaN).
+    static double clampedRise(double value);
     //! A coordinate of the reference point, within [-10000, 10000].
     static double clampedCoordinate(double value);
+    static double dot(const QPointF &a, const QPointF &b) { return QPointF::dotProduct(a, b); }
+    //! The unit vector of a direction in degrees.
+    static QPointF unitVector(double degrees);
+    /*!
+     * Distance of a point from the line through a and b, on either side; in
+     * single precision, as the plan's vector maths measures it. The distance
+     * from a when a and b coincide.
+     */
+    static double distanceToLine(const QPointF &a, const QPointF &b, const QPointF &point);
+    //! Writes the reference point clamped into the plan; the changed keys.
+    QSet<QString> storeReferencePoint(const QPointF &p0);
+    /*!
+     * Writes the length of a surface that rises by the rise along it from a
+     * total sloped length: the column becomes start + sqrt(q), q = total^2 -
+     * rise^2 limited to [1e-4, maxSquare]. The value is the sloped length
+     * that results.
+     */
+    WriteResult writeSlopedLength(const QString &column, double total, double rise, double start, double maxSquare);
 
 private:
     //! The prefixes of the shape's geometry rows, row 0 first.

@@ -1,7 +1,6 @@
 #include "tebil/scenario/listenerarearect.h"
 
 #include <QPainter>
-#include <QVector2D>
 
 #include <cmath>
 
@@ -13,24 +12,14 @@ const QString kDepth = QStringLiteral("rect.pos_x");
 const QString kWidth = QStringLiteral("rect.pos_y");
 const QString kRise = QStringLiteral("rect.pos_z");
 
-double dot(const QPointF &a, const QPointF &b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
-
 } // namespace
 
 //! The columns of one moment, computed on in double precision.
-struct ListenerAreaRect::Shape
+struct ListenerAreaRect::Shape : Placement
 {
-    QPointF p0;
-    double z0 = 0.0;
-    double phi = 0.0;
     double length = 0.0;
     double width = 0.0;
     double rise = 0.0;
-    QPointF d;
-    QPointF n;
 
     QPointF frontLeft() const { return p0 + width / 2 * n; }
     QPointF frontRight() const { return p0 - width / 2 * n; }
@@ -73,27 +62,18 @@ ListenerAreaRect::ListenerAreaRect(ListenerObjectsModel *model, const QSqlRecord
 ListenerAreaRect::Shape ListenerAreaRect::shape()
 {
     Shape s;
-    s.p0 = QPointF(valueAt(3).toDouble(), valueAt(4).toDouble());
-    s.z0 = valueAt(5).toDouble();
-    s.phi = valueAt(6).toDouble();
+    static_cast<Placement &>(s) = placement();
     s.length = value(kDepth).toDouble();
     s.width = value(kWidth).toDouble();
     s.rise = value(kRise).toDouble();
-    const double radians = s.phi * M_PI / 180.0;
-    s.d = QPointF(std::cos(radians), std::sin(radians));
-    s.n = QPointF(s.d.y(), -s.d.x());
     return s;
 }
 
 QSet<QString> ListenerAreaRect::store(Shape s)
 {
-    s.p0 = QPointF(clampedCoordinate(s.p0.x()), clampedCoordinate(s.p0.y()));
-    s.length = clampedLength(s.length);
-    s.width = clampedLength(s.width);
-    QSet<QString> changed = updateValue(QStringLiteral("pos_x"), s.p0.x());
-    changed += updateValue(QStringLiteral("pos_y"), s.p0.y());
-    changed += updateValue(kDepth, s.length);
-    changed += updateValue(kWidth, s.width);
+    QSet<QString> changed = storeReferencePoint(s.p0);
+    changed += updateValue(kDepth, clampedLength(s.length));
+    changed += updateValue(kWidth, clampedLength(s.width));
     return changed;
 }
 
@@ -106,12 +86,7 @@ QPolygonF ListenerAreaRect::outline()
 double ListenerAreaRect::heightAt(const QPointF &point)
 {
     const Shape s = shape();
-    const QVector2D fl(s.frontLeft());
-    const QVector2D p(point);
-    // Single precision, as the plan's vector maths measures it.
-    const QVector2D u = (QVector2D(s.frontRight()) - fl).normalized();
-    const double distance = u.isNull() ? (p - fl).length() : p.distanceToLine(fl, u);
-    return s.z0 + s.rise / s.length * distance;
+    return s.z0 + s.rise / s.length * distanceToLine(s.frontLeft(), s.frontRight(), point);
 }
 
 QPointF ListenerAreaRect::centre()
@@ -230,17 +205,8 @@ AbstractPersistentObject::WriteResult ListenerAreaRect::writeCalculatedValue(con
     WriteResult result;
     Shape s = shape();
     const double v = value.toDouble();
-    if (name == QLatin1String("l_total")) {
-        // Keeps the depth within its limits whatever the rise.
-        double q = v * v - s.rise * s.rise;
-        if (q > 2.5e7)
-            q = 2.5e7;
-        if (!(q > 1e-4))
-            q = 1e-4;
-        result.changedColumns = updateValue(kDepth, std::sqrt(q));
-        result.value = std::sqrt(q + s.rise * s.rise);
-        return result;
-    }
+    if (name == QLatin1String("l_total"))
+        return writeSlopedLength(kDepth, v, s.rise, 0.0, 2.5e7);
     const bool frontLeft = name == QLatin1String("fl_x") || name == QLatin1String("fl_y");
     const bool corner = frontLeft || name == QLatin1String("br_x") || name == QLatin1String("br_y");
     if (!corner) {
@@ -266,8 +232,7 @@ void ListenerAreaRect::adjustValue(const QString &column, QVariant &value)
     if (column == kDepth || column == kWidth) {
         value = clampedLength(value.toDouble());
     } else if (column == kRise) {
-        double rise = std::min(value.toDouble(), 1000.0);
-        value = rise > 0.0 ? rise : 0.0;
+        value = clampedRise(value.toDouble());
     } else {
         ListenerAreaObject::adjustValue(column, value);
     }

@@ -3,7 +3,11 @@
 #include "tebil/db/dberrors.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/listenerareaannularsector.h"
 #include "tebil/scenario/listenerarearect.h"
+#include "tebil/scenario/listenerarearighttrapezium.h"
+#include "tebil/scenario/listenerareasector.h"
+#include "tebil/scenario/listenerareatrapezium.h"
 #include "tebil/scenario/listeneraverage.h"
 #include "tebil/scenario/scenario.h"
 #include "tebil/scenario/scenariodatainconsistency.h"
@@ -19,38 +23,6 @@
 namespace Tebil {
 
 namespace {
-
-/*!
- * An area whose shape has no plan geometry here yet (trapezia and sectors):
- * its rows load, write, clone and delete like every area's, it has no
- * outline, grid or handles, and only handle 0 turns it.
- */
-class UnshapedListenerArea : public ListenerAreaObject
-{
-public:
-    UnshapedListenerArea(ListenerObjectsModel *model, const QSqlRecord &record)
-        : ListenerAreaObject(model, record)
-    {
-        repaintShapeIcon(colour());
-    }
-
-    QPolygonF outline() override { return QPolygonF(); }
-    double heightAt(const QPointF &) override { return valueAt(5).toDouble(); }
-    QPointF centre() override { return QPointF(valueAt(3).toDouble(), valueAt(4).toDouble()); }
-    bool isPolygonal() const override { return true; }
-    QList<QVector3D> mappingGrid(double) override { return {}; }
-    double surfaceArea() override { return 0.0; }
-    QVector3D normal() override { return QVector3D(); }
-    QList<QPointF> handles() override { return {}; }
-    QSet<QString> moveHandle(int index, const QPointF &point) override
-    {
-        return index == 0 ? aimAt(point) : QSet<QString>();
-    }
-
-protected:
-    QSize shapeIconSize() const override { return QSize(32, 15); }
-    void drawShapeIcon(QPainter &painter) const override { painter.drawRect(QRectF(1, 1, 30, 13)); }
-};
 
 const char *const kDefaultNames[] = {
     QT_TRANSLATE_NOOP("Tebil::ListenerObjectsModel", "Position"),
@@ -239,10 +211,16 @@ AbstractPersistentObjectsModel::ObjectHandle ListenerObjectsModel::createObjectF
         area = new ListenerAreaRect(this, row);
         break;
     case ListenerObject::TrapeziumArea:
+        area = new ListenerAreaTrapezium(this, row);
+        break;
     case ListenerObject::RightTrapeziumArea:
+        area = new ListenerAreaRightTrapezium(this, row);
+        break;
     case ListenerObject::SectorArea:
+        area = new ListenerAreaSector(this, row);
+        break;
     case ListenerObject::AnnularSectorArea:
-        area = new UnshapedListenerArea(this, row);
+        area = new ListenerAreaAnnularSector(this, row);
         break;
     case ListenerObject::Average:
         return makeHandle(new ListenerAverage(this, row));

@@ -1,7 +1,7 @@
 // Listener objects, averaging groups and audience areas on real scenario
 // databases; expected geometry worked out by hand from the closed forms.
 
-#include "scenariomodelfixture.h"
+#include "listenerobjectsfixture.h"
 
 #include "tebil/scenario/autoeqsmodel.h"
 #include "tebil/scenario/listenerarearect.h"
@@ -41,28 +41,7 @@ public:
     std::map<QString, std::function<void()>> triggered;
 };
 
-class ListenerObjects : public ScenarioDbTest::ScenarioModelTest
-{
-protected:
-    ListenerObjects()
-    {
-        manager = workingDbWith(file);
-        model = manager->listenerObjectsModel();
-    }
-
-    template <class T = ListenerObject>
-    T *added(int type)
-    {
-        const int id = model->addListenerObject(type);
-        EXPECT_GT(id, 0);
-        return qobject_cast<T *>(model->listenerObjectAt(model->rowOfId(id)));
-    }
-    QVariant stored(const QString &sql) { return scalarOf(manager->database(), sql); }
-
-    const NewScenarioDb file;
-    Tebil::ScenarioDbManagerPtr manager;
-    Tebil::ListenerObjectsModel *model = nullptr;
-};
+using ListenerObjects = ScenarioDbTest::ListenerObjectsTest;
 
 TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
 {
@@ -76,17 +55,16 @@ TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
     const Case cases[] = {
         {ListenerObject::Position, "Tebil::ListenerPosition", "Position", ""},
         {ListenerObject::RectangleArea, "Tebil::ListenerAreaRect", "Rectangle", "0:10,10,0"},
-        {ListenerObject::TrapeziumArea, "", "Trapezium", "0:10,7,0 1:0,11,0"},
-        {ListenerObject::RightTrapeziumArea, "", "Right Trapezium", "0:10,7,0 1:0,11,0"},
-        {ListenerObject::SectorArea, "", "Circular Sector", "0:7,90,0"},
-        {ListenerObject::AnnularSectorArea, "", "Annular Sector", "0:5,90,0 1:10,0,0"},
+        {ListenerObject::TrapeziumArea, "Tebil::ListenerAreaTrapezium", "Trapezium", "0:10,7,0 1:0,11,0"},
+        {ListenerObject::RightTrapeziumArea, "Tebil::ListenerAreaRightTrapezium", "Right Trapezium", "0:10,7,0 1:0,11,0"},
+        {ListenerObject::SectorArea, "Tebil::ListenerAreaSector", "Circular Sector", "0:7,90,0"},
+        {ListenerObject::AnnularSectorArea, "Tebil::ListenerAreaAnnularSector", "Annular Sector", "0:5,90,0 1:10,0,0"},
         {ListenerObject::Average, "Tebil::ListenerAverage", "Averaging Group", ""},
     };
     for (const Case &c : cases) {
         ListenerObject *object = added(c.type);
         ASSERT_NE(object, nullptr) << c.name;
-        if (*c.className)
-            EXPECT_STREQ(object->metaObject()->className(), c.className);
+        EXPECT_STREQ(object->metaObject()->className(), c.className);
         EXPECT_EQ(object->objectType(), c.type);
         EXPECT_EQ(object->value(QStringLiteral("name")).toString(), QLatin1String(c.name));
         EXPECT_EQ(object->position(), QVector3D(0, 0, 1.6f));

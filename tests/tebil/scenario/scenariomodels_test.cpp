@@ -121,7 +121,8 @@ TEST_F(ScenarioModels, ListenerChangesSignalAndWriteAndRemovingOneReleasesItsAut
     area->setValue(QStringLiteral("geom.pos_x"), 7.5);
     area->setValue(QStringLiteral("name"), QStringLiteral("Front"));
     manager->flushChanges();
-    EXPECT_EQ(userChanges.count(), 2);
+    // The radius, the total length that follows it, and the name.
+    EXPECT_EQ(userChanges.count(), 3);
     EXPECT_EQ(summaryChanges.count(), 0);
     const QSqlDatabase db = manager->database();
     EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT pos_x FROM listener_object_geometry WHERE listener_object_id = 2"))
