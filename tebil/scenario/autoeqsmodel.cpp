@@ -1,5 +1,6 @@
 #include "tebil/scenario/autoeqsmodel.h"
 
+#include "tebil/db/changescheduler.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/listenerobject.h"
@@ -467,7 +468,18 @@ void AutoEqObject::writeToDb()
         insert.addBindValue(band.second ? 1 : 0);
         execOrThrow(insert);
     }
-    mBiquadState = BiquadsStored;
+    // The transaction around this write may still roll back, and the change
+    // scheduler then writes the object again: the bands must go with it.
+    // They count as stored once the object has left the scheduler's queue.
+    if (!changeScheduler()) {
+        mBiquadState = BiquadsStored;
+        return;
+    }
+    QTimer::singleShot(0, this, [this]() {
+        ChangeScheduler *scheduler = changeScheduler();
+        if (mBiquadState == BiquadsChanged && !(scheduler && scheduler->isQueued(this)))
+            mBiquadState = BiquadsStored;
+    });
 }
 
 QSqlRecord AutoEqObject::loadRecord(const QString &prefix)

@@ -39,6 +39,7 @@ class AutoEqObject : public AbstractPersistentObject
     Q_OBJECT
 
 public:
+    //! Changed bands count as stored once the transaction that wrote them is behind them.
     enum BiquadState { BiquadsNotRead = 0, BiquadsStored = 1, BiquadsChanged = 2 };
 
     AutoEqObject(AutoEqsModel *model, const QSqlRecord &record);

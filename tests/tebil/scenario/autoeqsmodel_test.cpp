@@ -629,6 +629,7 @@ TEST_F(AutoEqs, BandsAreReadOnceAndWrittenOnlyAfterTheyWereSet)
     EXPECT_EQ(object->biquadState(), AutoEqObject::BiquadsChanged);
     EXPECT_EQ(changed.count(QList<QVariant>{QStringLiteral("calc.biquads")}), 1);
     manager->flushChanges();
+    QCoreApplication::processEvents();
     EXPECT_EQ(object->biquadState(), AutoEqObject::BiquadsStored);
     EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(freq || ':' || type || ':' || is_active, ' ') FROM "
                                     "(SELECT * FROM auto_eq_biquad ORDER BY id)"))
@@ -651,6 +652,36 @@ TEST_F(AutoEqs, BandsAreReadOnceAndWrittenOnlyAfterTheyWereSet)
     EXPECT_EQ(reread.biquads.at(0).first.eqtype, 8);
     EXPECT_FALSE(reread.biquads.at(0).second);
     EXPECT_EQ(reread.biquads.at(1).first.quality, 1.5);
+}
+
+TEST_F(AutoEqs, BandsOfAWriteThatWasRolledBackAreWrittenAgain)
+{
+    AutoEqObject *kept = autoEq(autoEqs->createDefaultAutoEq());
+    AutoEqObject *gone = autoEq(autoEqs->createDefaultAutoEq());
+    Tebik::BiquadParam band;
+    band.frequency = 125.0;
+    kept->setBiquads({{band, true}});
+    gone->setBiquads({{band, true}});
+    // Behind the model's back: the second object's bands now name no row and fail the batch.
+    sql(QStringLiteral("DELETE FROM auto_eq WHERE id = %1").arg(gone->id()));
+    {
+        DbTest::LogCapture log;
+        manager->flushChanges();
+        EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Failed to save dirty objects")));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM auto_eq_biquad")).toInt(), 0);
+    EXPECT_EQ(kept->biquadState(), AutoEqObject::BiquadsChanged);
+
+    autoEqs->reload();
+    ASSERT_EQ(autoEqs->rowCount(), 1);
+    manager->flushChanges();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM auto_eq_biquad WHERE auto_eq_id = %1 AND freq = 125")
+                         .arg(kept->id()))
+                  .toInt(),
+              1);
+    EXPECT_EQ(kept->biquadState(), AutoEqObject::BiquadsStored);
 }
 
 TEST_F(AutoEqs, AStoredBandThatCannotBeUsedFailsReadingTheParameters)
