@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tebik {
@@ -113,6 +114,8 @@ public:
     double frequency() const { return mFrequency; }
     const ScoreWeights &weights() const { return mWeights; }
     const std::vector<double> &targetOffsets() const { return mTargetOffsets; }
+    //! Relative target levels in dB, one per sound point (a reference distribution replacing the sampled ones).
+    void setTargetOffsets(std::vector<double> offsets) { mTargetOffsets = std::move(offsets); }
     const std::vector<double> &silenceWeights() const { return mSilenceWeights; }
     bool flowActive() const { return mFlowActive; }
     bool silenceActive() const { return mSilenceActive; }

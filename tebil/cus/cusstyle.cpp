@@ -1,5 +1,7 @@
 #include "tebil/cus/cusstyle.h"
 
+#include "tebil/db/liststyle.h"
+
 namespace Tebil {
 namespace Cus {
 
@@ -45,6 +47,11 @@ void setStyleSource(const StyleSource &source)
 QSize itemViewTextSize(int n)
 {
     return installed.itemViewTextSize ? installed.itemViewTextSize(n) : QSize();
+}
+
+QIcon themedIcon(const char *name)
+{
+    return themedListIcon(QString::fromLatin1(name));
 }
 
 } // namespace Cus

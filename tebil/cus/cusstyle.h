@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QSize>
 #include <QVariant>
 
@@ -39,6 +40,9 @@ QColor toneColour(TextTone tone);
 QVariant foregroundOf(TextTone tone);
 //! Invalid without a source.
 QSize itemViewTextSize(int n);
+
+//! The style's themed icon (variant 1, no colour); none until the application has installed its icon source.
+QIcon themedIcon(const char *name);
 
 } // namespace Cus
 } // namespace Tebil

@@ -1,7 +1,5 @@
 #include "tebil/cusui/overviewmodel.h"
 
-#include "tebil/cusui/cusicons.h"
-
 #include "tebil/cus/cusconstatus.h"
 #include "tebil/cus/cusstyle.h"
 #include "tebil/cus/devicesyncer.h"

@@ -17,6 +17,10 @@
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/speakerdefs/devicetypeexpert.h"
+#include "tebil/speakerdefs/speakerlibpresetfinder.h"
+#include "tebik/config/dcruniversal.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demodevicecontroller.h"
@@ -24,6 +28,7 @@
 #include "zuv/app/productname.h"
 #include "zuv/app/softwareupdatenotificationdialog.h"
 #include "zuv/app/startupguard.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicesortfiltermodel.h"
 #include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
@@ -118,6 +123,28 @@ private:
     const DeviceOverviewModel *mModel;
 };
 
+//! The device table learns of preset libraries from the installed speaker definitions.
+class ScenarioPresetLibSource : public PresetLibSource
+{
+public:
+    ScenarioPresetLibSource(const Tebil::ScenarioConfiguration *configuration,
+                            const Tebil::FirmwareRepositoryUniversal *firmware)
+        : mConfiguration(configuration)
+        , mFirmware(firmware)
+    {
+    }
+    bool hasPresetLib() const override { return mConfiguration->hasGenericPresetLib(); }
+    bool isPresetLibUpdateAvailable(const Tebik::Device *device) const override
+    {
+        return mFirmware
+            && Tebil::isPresetLibUpdateAvailable(device, mConfiguration->dsdPresetLibFacade().get(), mFirmware);
+    }
+
+private:
+    const Tebil::ScenarioConfiguration *mConfiguration;
+    const Tebil::FirmwareRepositoryUniversal *mFirmware;
+};
+
 //! A menu is offered only when it has something to offer.
 void showMenuIfNotEmpty(QMenu *menu)
 {
@@ -126,7 +153,7 @@ void showMenuIfNotEmpty(QMenu *menu)
 
 } // namespace
 
-SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRepo, const Options &options,
+SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, const Options &options,
                                          QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::SystemManagerWindow>())
@@ -141,14 +168,25 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     // the "dev" marker until this window is complete.
     mDesignerDb = openDesignerDatabase(this, mConfigRepo, nullptr);
 
-    // Until the scenario configuration exists, the window indexes the firmware it delivers.
-    const QString firmwareDir = mOptions.firmwareDir.isEmpty() ? QStringLiteral(":/vendor/firmware") : mOptions.firmwareDir;
-    const QString presetLibDir = mOptions.presetLibDir.isEmpty()
-        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("presetlib"))
-        : mOptions.presetLibDir;
-    mFirmwareRepo = new Tebil::FirmwareRepositoryUniversal(firmwareDir, presetLibDir, this);
+    mScenarioConfig = new Tebil::ScenarioConfiguration(mConfigRepo, Tebik::appDataDir(),
+                                                       QDir(QCoreApplication::applicationDirPath()), this,
+                                                       mOptions.builtInSpeakerLibPath);
+    // The configuration's firmware repository indexes what the installation delivers; tests
+    // that move the firmware folders get a repository of their own.
+    if (mOptions.firmwareDir.isEmpty() && mOptions.presetLibDir.isEmpty()) {
+        mFirmwareRepo = mScenarioConfig->firmwareRepository();
+    } else {
+        const QString firmwareDir =
+            mOptions.firmwareDir.isEmpty() ? QStringLiteral(":/vendor/firmware") : mOptions.firmwareDir;
+        const QString presetLibDir = mOptions.presetLibDir.isEmpty()
+            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("presetlib"))
+            : mOptions.presetLibDir;
+        mFirmwareRepo = new Tebil::FirmwareRepositoryUniversal(firmwareDir, presetLibDir, this);
+    }
 
-    mDeviceManager = new Tebil::DeviceManager(mConfigRepo, mOptions.interfaceAddress, this);
+    mDeviceManager = new Tebil::DeviceManager(mConfigRepo, mOptions.interfaceAddress,
+                                              std::make_unique<Tebil::SpeakerLibPresetFinderFactory>(mScenarioConfig),
+                                              this);
     mOverviewModel = new DeviceOverviewModel(mDeviceManager, mConfigRepo, mFirmwareRepo, mOptions.developerMode, this);
     mDeviceFilterModel = new DeviceSortFilterModel(this);
     mDeviceFilterModel->setSourceModel(mOverviewModel);
@@ -166,6 +204,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     mModelNamer = std::make_unique<OverviewModelNamer>(mOverviewModel);
     mCusManager = new Tebil::Cus::Manager(mDeviceManager, mConfigRepo, this);
     mCusOverviewModel = new Tebil::Cus::OverviewModel(mCusManager, this);
+    mPresetLibSource = std::make_unique<ScenarioPresetLibSource>(mScenarioConfig, mFirmwareRepo);
+    mOverviewModel->setPresetLibSource(mPresetLibSource.get());
     mOverviewModel->setProjectDeviceType(0);
 
     // Application font in pixels, so that layouts scale with the UI factor alone.
@@ -225,6 +265,15 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
     connect(mOverviewModel, &DeviceOverviewModel::uploadDddRequested, this, &SystemManagerWindow::uploadDdd);
     connect(mOverviewModel, &DeviceOverviewModel::uploadSelectionRequested, this,
             &SystemManagerWindow::uploadPresetSelection);
+    connect(mOverviewModel, &DeviceOverviewModel::updatePresetLibRequested, this, [this](const ManagerDeviceEntry *entry) {
+        if (mConWindowFactory)
+            mConWindowFactory->openPresetLibSingleDeviceUpdate(entry->device(), this);
+    });
+    connect(mOverviewModel, &DeviceOverviewModel::uploadPresetLibRequested, this, &SystemManagerWindow::uploadPresetLib);
+    connect(mOverviewModel, &DeviceOverviewModel::installCrossBrandPresetsRequested, this,
+            &SystemManagerWindow::installCrossBrandPresets);
+    connect(mOverviewModel, &DeviceOverviewModel::uploadDeveloperProjectRequested, this,
+            &SystemManagerWindow::uploadDeveloperProject);
     connect(mOverviewModel, &DeviceOverviewModel::guidedFirmwareUploadRequested, this,
             &SystemManagerWindow::uploadCustomFirmware);
     connect(mOverviewModel, &DeviceOverviewModel::switchToFirmwareUploadRequested, this,
@@ -267,6 +316,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebik::DeviceConfigRepo *configRe
 SystemManagerWindow::~SystemManagerWindow()
 {
     disconnect(mOverviewModel, nullptr, this, nullptr);
+    mOverviewModel->setPresetLibSource(nullptr);
     // The custom controllers go before the devices: a demo device torn down with its controller
     // fails its pending list request, which the custom-control manager must not hear of any more.
     delete mCusConCreator.data();
@@ -284,6 +334,11 @@ SystemManagerWindow::~SystemManagerWindow()
     mUserPresetWindows.clear();
     mMonitoringWindows.clear();
     mDesignerDb.reset();
+}
+
+void SystemManagerWindow::setPresetManager(Zuv::Mui::DesignerPresetModel *presetManager)
+{
+    mPresetManager = presetManager;
 }
 
 void SystemManagerWindow::renderLogo()
@@ -321,6 +376,12 @@ void SystemManagerWindow::createMenus()
     connect(mManageDsdAction, &QAction::triggered, this, noManager("DSD manager not initialized"));
     connect(mInstallDddAction, &QAction::triggered, this, noManager("DDD manager not initialized"));
     connect(mManageDddAction, &QAction::triggered, this, noManager("DDD manager not initialized"));
+    mFileMenu->addSeparator();
+    QMenu *browse = mFileMenu->addMenu(tr("Browse Speaker Presets..."));
+    connect(browse->addAction(tr("... from File")), &QAction::triggered, this,
+            &SystemManagerWindow::browseDefinitionFile);
+    connect(browse->addAction(tr("... from Local Library")), &QAction::triggered, this,
+            &SystemManagerWindow::browseLocalLibrary);
 
     mDevicesMenu = bar->addMenu(tr("&Devices"));
     mBatchFirmwareUpdateAction = mDevicesMenu->addAction(menuIcon("tool"), tr("Update Firmware on Multiple Devices..."));

@@ -32,6 +32,9 @@ class DeviceRequest;
 
 namespace Tebil {
 class DbManager;
+class DCRUniversal;
+class DsdDddFacade;
+class ScenarioConfiguration;
 class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
@@ -49,6 +52,7 @@ class FirmwareUpdateUIHelper;
 } // namespace Zuv::Sui
 
 namespace Zuv::Mui {
+class DesignerPresetModel;
 class DeviceLoggingWindow;
 class DeviceModelNamer;
 } // namespace Zuv::Mui
@@ -65,6 +69,7 @@ class DemoDeviceController;
 class DemoDeviceRegistry;
 class DeviceOverviewModel;
 class DeviceSortFilterModel;
+class PresetLibSource;
 class LogFileView;
 class ManagerDeviceEntry;
 class SoftwareUpdateNotificationDialog;
@@ -98,12 +103,14 @@ public:
         QString presetLibDir;
         //! Empty: "demo-projects" beside the executable.
         QString demoFolder;
+        //! Empty: the speaker definitions built into the application.
+        QString builtInSpeakerLibPath;
         //! The maker's web service; empty switches the update check and "View Changelog" off.
         QString updateServiceAddress = QString::fromLatin1(Zuv::Man::updateServiceAddress);
     };
 
     //! The repository is not owned and must outlive the window.
-    SystemManagerWindow(const Tebik::DeviceConfigRepo *configRepo, const Options &options, QWidget *parent = nullptr);
+    SystemManagerWindow(const Tebil::DCRUniversal *configRepo, const Options &options, QWidget *parent = nullptr);
     ~SystemManagerWindow() override;
 
     Tebil::DeviceManager *deviceManager() const { return mDeviceManager; }
@@ -113,6 +120,15 @@ public:
     const Tebil::FirmwareRepositoryUniversal *firmwareRepository() const { return mFirmwareRepo; }
     LogFileView *logView() const { return mLogView; }
     std::shared_ptr<Tebil::DbManager> designerDatabase() const { return mDesignerDb; }
+    //! The definition libraries, their preset-library facades and the firmware repository of the whole application.
+    Tebil::ScenarioConfiguration *scenarioConfig() const { return mScenarioConfig; }
+    Zuv::Mui::DesignerPresetModel *presetManager() const { return mPresetManager; }
+    /*!
+     * The Designer's model, not owned; null while there is no Designer. Its
+     * pending preset changes reach the working database before that goes to
+     * a device.
+     */
+    void setPresetManager(Zuv::Mui::DesignerPresetModel *presetManager);
 
     //! The files a drag may bring: speaker definitions, array-designer and Designer projects, device definitions.
     static bool isAcceptedDropFile(const QString &path);
@@ -180,6 +196,18 @@ public:
     void uploadDdd(const ManagerDeviceEntry *entry);
     //! Crossover presets dropped on a device of the amplifier family.
     void uploadPresetSelection(const ManagerDeviceEntry *entry, const Tebil::XoverPresetMimeData *mimeData);
+    //! The Designer's working project, after a firmware check, written first when the Designer has changes.
+    void uploadDeveloperProject(const ManagerDeviceEntry *entry);
+
+    // Speaker presets: browsing definition files and the installed library, preset libraries.
+    //! The speaker presets of a DDD (of device type 176) or speaker definition archive; null after the message.
+    std::unique_ptr<Tebil::DsdDddFacade> openDefinitionFacade(const QString &path);
+    void browseDefinitionFile();
+    void browseLocalLibrary();
+    //! The controller-window factory's upload of a preset library of the user's choice.
+    void uploadPresetLib(const ManagerDeviceEntry *entry);
+    //! The speaker presets of the installed preset library that a device of another brand lacks.
+    void installCrossBrandPresets(const ManagerDeviceEntry *entry);
 
     // Firmware.
     void uploadCustomFirmware(const ManagerDeviceEntry *entry);
@@ -245,9 +273,12 @@ private:
     std::unique_ptr<Ui::SystemManagerWindow> ui;
     const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};
     const QList<double> cusConColumnWidths{0.54, 0.31, 0.09, 0.06};
-    const Tebik::DeviceConfigRepo *mConfigRepo;
+    const Tebil::DCRUniversal *mConfigRepo;
     Options mOptions;
     std::shared_ptr<Tebil::DbManager> mDesignerDb;
+    Zuv::Mui::DesignerPresetModel *mPresetManager = nullptr;
+    Tebil::ScenarioConfiguration *mScenarioConfig = nullptr;
+    std::unique_ptr<PresetLibSource> mPresetLibSource;
     Tebil::FirmwareRepositoryUniversal *mFirmwareRepo = nullptr;
     Tebil::DeviceManager *mDeviceManager = nullptr;
     DeviceOverviewModel *mOverviewModel = nullptr;

@@ -1,26 +1,32 @@
-// The main window's uploads of device definition data and of dropped crossover
-// presets. Definition data must be readable by this version, carry a valid
+// The main window's uploads of device definition data, of the Designer's
+// project and of dropped crossover presets. Definition data must be readable by this version, carry a valid
 // signature and a model id, fit the device's identity and hardware, and find
 // firmware that can take it.
 #include "zuv/app/systemmanagerwindow.h"
 
+#include "tebik/config/dcruniversal.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/exception.h"
 #include "tebik/preset/htmllist.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/dbmanager.h"
+#include "tebil/devices/devicemanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
 #include "zuv/app/dddcompatibility.h"
 #include "zuv/app/productname.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/tools/designerpresetmodel.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -141,6 +147,57 @@ void SystemManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
         return;
     }
     Tebil::ProjectDeviceUploader::uploadProject(db, entry->syncManager(), mVendorInfo, false, this);
+}
+
+void SystemManagerWindow::uploadDeveloperProject(const ManagerDeviceEntry *entry)
+{
+    Tebik::Device *device = entry->device();
+    if (!mDesignerDb)
+        return;
+    const bool fullUserSelection = DddIdentity::of(mDesignerDb->projectSettings()).fullUserSelectionMode;
+    if (!hasFirmwareForProject(device, fullUserSelection)) {
+        QMessageBox box(QMessageBox::Information, tr("Firmware Update Recommended"),
+                        tr("The current firmware on \"%1\" doesn't support all features needed by our software. This "
+                           "means that uploading the project without firmware update may lead to malfunction. "
+                           "Therefore, we strongly recommend updating the firmware first.")
+                            .arg(device->name()),
+                        QMessageBox::Ok | QMessageBox::Ignore | QMessageBox::Cancel, this);
+        // The device name goes in as it is.
+        box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Ok)->setText(tr("Update Firmware Now (Recommended)"));
+        box.button(QMessageBox::Ignore)->setText(tr("Skip the update - I know what I'm doing!"));
+        QAbstractButton *chosen = Tebik::Prompt::instance().exec(box);
+        if (chosen == box.button(QMessageBox::Ok)) {
+            if (!mFirmwareHelper->updateToDeliveredFirmware(device))
+                return;
+        } else if (chosen != box.button(QMessageBox::Ignore)) {
+            return;
+        }
+    }
+
+    const bool da = Tebil::isDaDeviceType(int(Tebik::rawDeviceTypeId(device)));
+    // The Designer may write its preset later; by then the row or the window may be gone.
+    const QPointer<SystemManagerWindow> self(this);
+    const QPointer<Tebik::Device> target(device);
+    const auto upload = [self, target, da] {
+        if (!self || !target)
+            return;
+        Tebil::SyncManagerBase *sync = self->mDeviceManager->syncManagerFor(target);
+        if (da) {
+            if (auto *amp = qobject_cast<Tebil::SyncManagerAmp2 *>(sync))
+                Tebil::ProjectDeviceUploader::startUpload(self->mDesignerDb, amp, {}, self);
+            else
+                qCritical() << "Attempting XOV developer upload to unsupported device" << target->identityString();
+            return;
+        }
+        if (sync)
+            Tebil::ProjectDeviceUploader::uploadProject(self->mDesignerDb, sync, self->mVendorInfo, true, self);
+    };
+    // Without a Designer nothing is pending: the working database is the project.
+    if (mPresetManager)
+        mPresetManager->schedulePresetWrite(upload);
+    else
+        upload();
 }
 
 void SystemManagerWindow::uploadPresetSelection(const ManagerDeviceEntry *entry,

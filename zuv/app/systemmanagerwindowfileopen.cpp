@@ -5,6 +5,8 @@
 
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
+#include "tebil/speakerdefs/dsddddfacade.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,10 +30,10 @@ void SystemManagerWindow::handleApplicationMessage(const QByteArray &message)
 
 bool SystemManagerWindow::canOpenFileType(const QString &path) const
 {
-    // The speaker-definition manager, the array designer, the preset browser and the
-    // Designer are not part of the application yet, so no suffix has its module.
-    Q_UNUSED(path)
-    return false;
+    // The speaker-definition manager, the array designer and the Designer are not part of
+    // the application yet; definition data opens in the factory's preset browser.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("ddd") && mConWindowFactory && mConWindowFactory->offersDddBrowser();
 }
 
 void SystemManagerWindow::openFileByType(const QString &path)
@@ -44,7 +46,8 @@ void SystemManagerWindow::openFileByType(const QString &path)
     } else if (suffix == QLatin1String("tvp")) {
         qCritical() << "DAD not initialized for file open request";
     } else if (suffix == QLatin1String("ddd")) {
-        qCritical() << "DDD browser not initialized for file open request";
+        if (std::unique_ptr<Tebil::DsdDddFacade> facade = openDefinitionFacade(path); facade && mConWindowFactory)
+            mConWindowFactory->openDddBrowser(std::shared_ptr<Tebil::DsdDddFacade>(std::move(facade)), this);
     } else if (suffix == QLatin1String("hmxp")) {
         qCritical() << "Designer not initialized for file open request";
     } else {

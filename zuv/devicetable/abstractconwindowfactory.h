@@ -3,6 +3,8 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QDialog;
 class QWidget;
@@ -13,6 +15,7 @@ class DeviceData;
 } // namespace Tebik
 
 namespace Tebil {
+class DsdDddFacade;
 class SyncManagerBase;
 } // namespace Tebil
 
@@ -50,12 +53,26 @@ public:
         Q_UNUSED(device)
         return false;
     }
+    //! Opens the upload of a preset library of the user's choice to one device; by default nothing opens.
+    virtual void openPresetLibSingleDeviceUpload(Tebik::Device *device, QWidget *parent)
+    {
+        Q_UNUSED(device)
+        Q_UNUSED(parent)
+    }
     //! The non-modal preset-library update of one device, which emits QDialog::finished when done; null: none.
     virtual QDialog *openPresetLibSingleDeviceUpdate(Tebik::Device *device, QWidget *parent)
     {
         Q_UNUSED(device)
         Q_UNUSED(parent)
         return nullptr;
+    }
+    //! The factory browses definition files; without it no definition file opens for browsing.
+    virtual bool offersDddBrowser() const { return false; }
+    //! Shows a preset browser window over the facade, which the window keeps; by default nothing shows.
+    virtual void openDddBrowser(std::shared_ptr<Tebil::DsdDddFacade> facade, QWidget *parent)
+    {
+        Q_UNUSED(facade)
+        Q_UNUSED(parent)
     }
     /*!
      * A new controller window for the sync manager's device, shown and not

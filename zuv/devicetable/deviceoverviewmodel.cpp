@@ -151,6 +151,13 @@ void DeviceOverviewModel::setControllerWindowFactory(Sui::AbstractConWindowFacto
         updateDeviceActions(entry.get());
 }
 
+void DeviceOverviewModel::setPresetLibSource(const PresetLibSource *source)
+{
+    mPresetLibSource = source;
+    for (const auto &entry : mEntries)
+        updateDeviceActions(entry.get());
+}
+
 void DeviceOverviewModel::setProjectDeviceType(int deviceTypeId)
 {
     mProjectDeviceType = deviceTypeId;
@@ -617,10 +624,8 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     const bool controller = isControllerSupported(device) && supported;
     const bool flashResettable = type == 273 || type == 257 || type == 1025 || Tebil::isDaDeviceType(type);
     const bool audioResettable = Tebil::isRecentDaDevice(data);
-    // The speaker-definition preset library comes with the scenario configuration; without it
-    // no device offers a preset library.
-    const bool presetLibDevice = false;
-    const bool presetLibUpdate = false;
+    const bool presetLibDevice = mPresetLibSource && mPresetLibSource->hasPresetLib() && Tebil::hasPresetLibrary(data);
+    const bool presetLibUpdate = presetLibDevice && mPresetLibSource->isPresetLibUpdateAvailable(device);
     bool firmwareUpdate = false;
     if (mFirmwareRepo && data.isValid()) {
         const Tebik::FirmwareVersionNumber latest = mFirmwareRepo->latestFirmwareVersion(data);

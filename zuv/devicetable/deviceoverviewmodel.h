@@ -34,6 +34,21 @@ namespace Zuv::Man {
 class ManagerDeviceEntry;
 
 /*!
+ * What the device table asks of the installed speaker definitions about
+ * factory preset libraries. The application's scenario configuration answers;
+ * without a source no device offers a preset library.
+ */
+class PresetLibSource
+{
+public:
+    virtual ~PresetLibSource() = default;
+    //! The installed definitions hold the definition of the preset library.
+    virtual bool hasPresetLib() const = 0;
+    //! The device has no preset library or an older one than installed.
+    virtual bool isPresetLibUpdateAvailable(const Tebik::Device *device) const = 0;
+};
+
+/*!
  * The model behind the device table: one row per device the device manager
  * announces, in order of discovery, kept for good. It turns the live state of
  * each device and its sync manager into texts, colours and the roles the row
@@ -108,6 +123,8 @@ public:
     //! Not owned; null hides the controller column and its action.
     void setControllerWindowFactory(Sui::AbstractConWindowFactory *factory);
     Sui::AbstractConWindowFactory *controllerWindowFactory() const { return mFactory; }
+    //! Not owned; null: no device offers a preset library.
+    void setPresetLibSource(const PresetLibSource *source);
     //! The device type of the Designer's project, which uploads must match.
     void setProjectDeviceType(int deviceTypeId);
     int projectDeviceType() const { return mProjectDeviceType; }
@@ -177,6 +194,7 @@ private:
     const Tebik::DeviceConfigRepo *mConfigRepo;
     const Tebil::FirmwareRepositoryUniversal *mFirmwareRepo;
     Sui::AbstractConWindowFactory *mFactory = nullptr;
+    const PresetLibSource *mPresetLibSource = nullptr;
     QWidget *mParentWidget;
     std::vector<std::unique_ptr<ManagerDeviceEntry>> mEntries;
     QIcon mRefreshIcon;

@@ -84,7 +84,8 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
     if (settings.boundedSearch)
         map = std::make_unique<BoundedMap>(lower, upper);
 
-    OptimRandom random(settings.seed);
+    OptimRandom own(settings.seed);
+    OptimRandom &random = settings.random ? *settings.random : own;
     PopulationSearchResult result;
 
     // search: the rows the evolution works on (mapped when bounded);
@@ -100,13 +101,14 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
     // row i into the vector to rate, on the rating thread.
     std::vector<std::vector<double>> candidates(m);
     std::vector<std::vector<double>> rated(m);
+    bool initialMembers = true;
     const auto prepare = [&](std::size_t i) {
         std::vector<double> &v = rated[i];
         if (map)
             v = map->toBounded(candidates[i]);
         else
             v = candidates[i];
-        if (fixUp) {
+        if (fixUp && (settings.fixUpInitialMembers || !initialMembers)) {
             fixUp(v);
             if (v.size() != n)
                 throw std::invalid_argument("differentialEvolution: the fix-up changed the vector length");
@@ -130,6 +132,7 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
     rateCandidates(values);
     search = candidates;
     rows = rated;
+    initialMembers = false;
 
     std::size_t best = OptimDetail::bestIndex(values);
     double bestAtLastCheck = values[best];

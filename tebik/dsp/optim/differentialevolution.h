@@ -1,10 +1,12 @@
 #pragma once
 
+#include "tebik/dsp/optim/optimrandom.h"
 #include "tebik/dsp/optim/optimtypes.h"
 
 #include <QtGlobal>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Tebik {
@@ -44,21 +46,29 @@ struct DifferentialEvolutionSettings
     //! Box of the initial population; a vector of the wrong length becomes start -0.5 / +0.5.
     std::vector<double> lowerBounds;
     std::vector<double> upperBounds;
+    //! Whether the fix-up also runs on the initial members; otherwise it repairs trial vectors only.
+    bool fixUpInitialMembers = true;
     //! Keep the search inside the box, through the log-ratio map of BoundedMap.
     bool boundedSearch = false;
     //! Rate the members of a generation in parallel OpenMP threads (threads 0: OpenMP's default).
     bool parallelRating = true;
     int threads = 0;
-    //! Seed of the run's own generator.
+    //! Seed of the search's own generator, when no run generator is given.
     quint64 seed = 1;
+    /*!
+     * The generator of the run this search belongs to: its draws continue it
+     * and leave it where the search stopped, so the next search of the run
+     * draws on from there. It must not be used elsewhere while the search runs.
+     */
+    std::shared_ptr<OptimRandom> random;
 };
 
 /*!
  * Minimises the objective by differential evolution. x is the start vector
  * (it sets the dimension and, without bounds, the box) and receives the best
- * member. The fix-up runs on every candidate, initial members included,
- * before it is rated; the value rated is the fixed-up vector, which also
- * becomes the member. All random draws of a generation are made in member
+ * member. The fix-up runs on every candidate before it is rated (on the
+ * initial members only with fixUpInitialMembers); the value rated is the
+ * fixed-up vector, which also becomes the member. All random draws of a generation are made in member
  * order before the members are rated in parallel, so a seed gives the same
  * run whatever the thread count. Ties go to the lower index; a trial replaces
  * its member when its value is not greater; non-finite values rank as +inf.

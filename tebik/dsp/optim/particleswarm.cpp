@@ -32,7 +32,8 @@ PopulationSearchResult particleSwarm(const OptimObjective &objective, std::vecto
     for (std::size_t j = 0; j < n; ++j)
         maxStep[j] = std::max(std::abs(upper[j] - lower[j]), 1e-12);
 
-    OptimRandom random(settings.seed);
+    OptimRandom own(settings.seed);
+    OptimRandom &random = settings.random ? *settings.random : own;
     PopulationSearchResult result;
 
     std::vector<std::vector<double>> positions(m, std::vector<double>(n));

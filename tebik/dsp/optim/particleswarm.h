@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tebik/dsp/optim/optimrandom.h"
 #include "tebik/dsp/optim/optimtypes.h"
 
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 namespace Tebik {
@@ -37,6 +39,8 @@ struct ParticleSwarmSettings
     bool parallelRating = true;
     int threads = 0;
     quint64 seed = 1;
+    //! The run's generator, as for the differential evolution.
+    std::shared_ptr<OptimRandom> random;
 };
 
 /*!

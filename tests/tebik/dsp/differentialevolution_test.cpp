@@ -367,6 +367,115 @@ TEST(OptimisationKit, SearchesLeaveTheProcessWideGeneratorAlone)
         EXPECT_EQ(std::rand(), e);
 }
 
+namespace {
+
+// The sample generator of the C standard, written out independently of the kit.
+struct ReferenceRand15
+{
+    unsigned long next;
+    int draw()
+    {
+        next = (next * 1103515245ul + 12345ul) & 0xfffffffful;
+        return static_cast<int>((next / 65536ul) % 32768ul);
+    }
+    double pair()
+    {
+        const double r1 = draw();
+        const double r2 = draw();
+        return r1 * 32768.0 + r2;
+    }
+    double uniform() { return pair() / 1073741823.0; }
+    std::size_t integer(std::size_t a, std::size_t b)
+    {
+        const double v = pair();
+        return std::min(b, a + static_cast<std::size_t>(std::floor(v * double(b - a + 1) / 1073741823.0)));
+    }
+};
+
+} // namespace
+
+TEST(OptimRandom, FifteenBitPairsFollowTheDocumentedFormulas)
+{
+    OptimRandom random(333, OptimRandom::Kind::FifteenBitPairs);
+    ReferenceRand15 reference{333};
+    for (int i = 0; i < 200; ++i) {
+        const int d = random.draw15();
+        ASSERT_EQ(d, reference.draw()) << i;
+        ASSERT_GE(d, 0);
+        ASSERT_LE(d, 32767);
+    }
+    for (const std::size_t count : {std::size_t(1), std::size_t(2), std::size_t(7), std::size_t(300)}) {
+        for (int i = 0; i < 500; ++i) {
+            const double u = random.uniform();
+            ASSERT_TRUE(sameBits(u, reference.uniform()));
+            ASSERT_GE(u, 0.0);
+            ASSERT_LE(u, 1.0);
+            ASSERT_EQ(random.index(count), reference.integer(0, count - 1)) << count;
+        }
+    }
+}
+
+TEST(DifferentialEvolution, RunGeneratorDrawsMembersThenTrialsInTheDocumentedOrder)
+{
+    // rand/1, blocks of two, CR 0.9 inside the forced block and 0.1 elsewhere;
+    // every draw replayed from the reference generator. The repair pins the
+    // last coordinate of trial vectors only.
+    const std::size_t m = 6;
+    const std::size_t n = 5;
+    DifferentialEvolutionSettings s;
+    s.population = int(m);
+    s.generationLimit = 0; // one generation
+    s.f = 0.7;
+    s.cr = 0.9;
+    s.secondCrossoverRate = 0.1;
+    s.blockLength = 2;
+    s.lowerBounds = {-1.0, -2.0, 0.0, -0.5, -3.0};
+    s.upperBounds = {1.0, 0.0, 4.0, 0.5, 3.0};
+    s.parallelRating = false;
+    s.random = std::make_shared<OptimRandom>(333, OptimRandom::Kind::FifteenBitPairs);
+    s.fixUpInitialMembers = false;
+    std::vector<std::vector<double>> rated;
+    std::vector<double> x(n, 0.0);
+    const auto r = differentialEvolution(
+        [&](const std::vector<double> &v) {
+            rated.push_back(v);
+            return shiftedRastrigin({v[0], v[1], v[2], v[3]}) + v[4] * v[4];
+        },
+        x, s, [](std::vector<double> &v) { v[4] = 42.0; });
+    EXPECT_EQ(r.generations, 1);
+    ASSERT_EQ(rated.size(), 2 * m);
+
+    ReferenceRand15 ref{333};
+    std::vector<std::vector<double>> pop(m, std::vector<double>(n));
+    for (auto &member : pop)
+        for (std::size_t j = 0; j < n; ++j)
+            member[j] = s.lowerBounds[j] + (s.upperBounds[j] - s.lowerBounds[j]) * ref.uniform();
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            ASSERT_TRUE(sameBits(rated[i][j], pop[i][j])) << "initial member " << i << " coordinate " << j;
+
+    for (std::size_t i = 0; i < m; ++i) {
+        std::size_t r1, r2, r3;
+        do r1 = ref.integer(0, m - 1); while (r1 == i);
+        do r2 = ref.integer(0, m - 1); while (r2 == i || r2 == r1);
+        do r3 = ref.integer(0, m - 1); while (r3 == i || r3 == r1 || r3 == r2);
+        const std::size_t j0 = ref.integer(0, n - 1);
+        std::vector<double> trial = pop[i];
+        for (std::size_t j = 0; j < n; ++j) {
+            const double u = ref.uniform();
+            const bool inForcedBlock = j / 2 == j0 / 2;
+            if ((inForcedBlock && u < 0.9) || u < 0.1 || j == j0)
+                trial[j] = pop[r3][j] + 0.7 * (pop[r1][j] - pop[r2][j]);
+        }
+        trial[4] = 42.0;
+        for (std::size_t j = 0; j < n; ++j)
+            ASSERT_TRUE(sameBits(rated[m + i][j], trial[j])) << "trial " << i << " coordinate " << j;
+    }
+
+    // The run generator stays where the search left it.
+    EXPECT_EQ(s.random->draw15(), ref.draw());
+}
+
 TEST(BoundedMap, MapsTheBoxOntoTheLineAndBack)
 {
     const BoundedMap map({-1.0, 0.0}, {1.0, 100.0});

@@ -151,8 +151,17 @@ TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
         if (a->isVisible())
             visibleMenus << a->text();
     }
-    // Nothing of the File menu exists yet, so it is hidden; Devices offers the logger.
-    EXPECT_EQ(visibleMenus, (QStringList{QStringLiteral("&Devices"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+    // The File menu offers browsing only, the definition managers are not there yet; Devices offers the logger.
+    EXPECT_EQ(visibleMenus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Devices"), QStringLiteral("&View"),
+                                         QStringLiteral("&Help")}));
+    for (const char *hidden : {"Install Speaker Definition...", "Manage Speaker Definitions...",
+                               "Install DSP Definition...", "Manage DSP Definitions..."}) {
+        QAction *action = findAction(window.get(), QLatin1String(hidden));
+        ASSERT_NE(action, nullptr) << hidden;
+        EXPECT_FALSE(action->isVisible()) << hidden;
+    }
+    EXPECT_NE(findAction(window.get(), QStringLiteral("... from File")), nullptr);
+    EXPECT_NE(findAction(window.get(), QStringLiteral("... from Local Library")), nullptr);
     EXPECT_EQ(findAction(window.get(), QStringLiteral("&Developer")), nullptr);
     EXPECT_EQ(findAction(window.get(), QStringLiteral("View application log")), nullptr);
     ASSERT_NE(findAction(window.get(), QStringLiteral("Export application logs...")), nullptr);

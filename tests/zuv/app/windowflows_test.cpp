@@ -4,6 +4,7 @@
 // device row, one of them on a pseudo-terminal.
 #include "zuv/app/systemmanagerwindow.h"
 
+#include "archivefixture.h"
 #include "flowprompt.h"
 #include "logcapture.h"
 #include "ptypair.h"
@@ -15,6 +16,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/preset/dpreset.h"
 #include "tebik/preset/modelidententry.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebil/db/brandmapsource.h"
@@ -24,6 +26,9 @@
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
 #include "tebil/mock/mockdevice.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/speakerdefs/dsddddfacade.h"
+#include "zuv/tools/designerpresetmodel.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demodevicecontroller.h"
@@ -38,6 +43,10 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -149,6 +158,15 @@ public:
     bool libUpdateAvailable = false;
     std::unique_ptr<QDialog> libUpdate;
     int windowsOpened = 0;
+    std::vector<std::shared_ptr<Tebil::DsdDddFacade>> browsed;
+    QList<Tebik::Device *> libUploads;
+
+    bool offersDddBrowser() const override { return true; }
+    void openDddBrowser(std::shared_ptr<Tebil::DsdDddFacade> facade, QWidget *) override
+    {
+        browsed.push_back(std::move(facade));
+    }
+    void openPresetLibSingleDeviceUpload(Tebik::Device *device, QWidget *) override { libUploads << device; }
 
     QString deviceDescription(const Tebik::Device *) const override { return QStringLiteral("Line <Controller>"); }
     bool needsFirmwareUpdate(const Tebik::Device *) const override { return firmwareTooOld; }
@@ -187,14 +205,52 @@ protected:
         makeDdd(files->filePath("nomodel.ddd"), {140, 4, 0xFFFF});
         makeDdd(files->filePath("fus.ddd"), {140, 4, 7, 0, true});
         makeDdd(files->filePath("da.ddd"), {176, 4, 1});
-        QFile garbage(files->filePath("garbage.ddd"));
-        EXPECT_TRUE(garbage.open(QIODevice::WriteOnly));
-        garbage.write(QByteArray(4096, 'x'));
+        for (const char *name : {"garbage.ddd", "garbage.tvsd"}) {
+            QFile garbage(files->filePath(QLatin1String(name)));
+            EXPECT_TRUE(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        }
+        writeBytes(files->filePath("dup.ddd"),
+                   ArchiveFixture::makeDdd({176, 4, false, {"p1", "p1"}, 0, "m1.l1", "c1"}));
+        const QByteArray speakerPresets = ArchiveFixture::makeDdd({176, 4, false, {"p1", "p2"}, 0, "m1.l1", "c1"});
+        QJsonObject speaker = ArchiveFixture::minimalDescriptor(QStringLiteral("m1.l1"));
+        speaker[QStringLiteral("speaker_components")] = ArchiveFixture::minimalComponents({QStringLiteral("m1.l1.c1")});
+        ArchiveFixture::writeArchive(files->filePath("presets.tvsd"), speaker, {{"presets.ddd", speakerPresets}});
+        ArchiveFixture::writeArchive(files->filePath("plain.tvsd"), ArchiveFixture::minimalDescriptor("plain"));
+
+        // Built-in speaker definitions: the one above and the preset library that takes p1 and p2 from it.
+        emptyLibrary = new QTemporaryDir;
+        presetLibrary = new QTemporaryDir;
+        ArchiveFixture::writeArchive(presetLibrary->filePath("m1.l1.tvsd"), speaker, {{"presets.ddd", speakerPresets}});
+        QJsonObject generic = ArchiveFixture::minimalDescriptor(QStringLiteral("generic.preset_lib"));
+        const QJsonArray presetIds{"p1", "p2"};
+        generic[QStringLiteral("xov_preset_lib")] = QJsonObject{
+            {"ddd_signatures", QJsonArray()},
+            {"manufacturers",
+             QJsonArray{QJsonObject{
+                 {"id", "m1"},
+                 {"name", "Maker"},
+                 {"product_lines",
+                  QJsonArray{QJsonObject{
+                      {"id", "l1"},
+                      {"components", QJsonArray{QJsonObject{{"id", "c1"}, {"preset_ids", presetIds}}}}}}}}}}};
+        ArchiveFixture::writeArchive(presetLibrary->filePath("generic.preset_lib.tvsd"), generic);
     }
     static void TearDownTestSuite()
     {
         delete files;
         files = nullptr;
+        delete emptyLibrary;
+        emptyLibrary = nullptr;
+        delete presetLibrary;
+        presetLibrary = nullptr;
+    }
+
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
     }
 
     void SetUp() override
@@ -203,13 +259,14 @@ protected:
         QSettings().remove(QString());
     }
 
-    void openWindow(bool demoDevices)
+    void openWindow(bool demoDevices, bool withPresetLibrary = false)
     {
         window.reset();
         SystemManagerWindow::Options options;
         options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.106"));
         options.demoFolder = demoFolder.path();
         options.demoDevices = demoDevices;
+        options.builtInSpeakerLibPath = (withPresetLibrary ? presetLibrary : emptyLibrary)->path();
         window = std::make_unique<SystemManagerWindow>(&repository(), options);
         pumpEvents();
     }
@@ -245,6 +302,8 @@ protected:
     const E *entryOf(const Tebik::Device *device) const { return window->overviewModel()->entryFor(device); }
 
     static QTemporaryDir *files;
+    static QTemporaryDir *emptyLibrary;
+    static QTemporaryDir *presetLibrary;
     QTemporaryDir demoFolder;
     AppTest::FlowPrompt prompt;
     ZuvTest::LogCapture log;
@@ -255,6 +314,8 @@ protected:
 };
 
 QTemporaryDir *WindowFlows::files = nullptr;
+QTemporaryDir *WindowFlows::emptyLibrary = nullptr;
+QTemporaryDir *WindowFlows::presetLibrary = nullptr;
 
 TEST_F(WindowFlows, RaiseBringsAMinimisedWindowBack)
 {
@@ -270,22 +331,26 @@ TEST_F(WindowFlows, RaiseBringsAMinimisedWindowBack)
 
 TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
 {
+    const QString unknown = QStringLiteral("Unknown Filetype");
     const struct
     {
         QByteArray message;
+        QString boxTitle;
         QString boxText;
         QtMsgType logType;
         QString logText;
     } cases[] = {
-        {"open:" + QStringLiteral("/tmp/Ωmega/datéi.äbc").toUtf8(), "ÄBC-files cannot be opened by this application.",
-         QtDebugMsg, ""},
-        {"open:/tmp/x.txt", "TXT-files cannot be opened by this application.", QtDebugMsg, ""},
-        {"open:", "-files cannot be opened by this application.", QtDebugMsg, ""},
-        {"hello", "", QtWarningMsg, "Message is not understood. Ignoring."},
-        {"open:/tmp/a.tvsd", "", QtCriticalMsg, "DSD manager not initialized for file open request"},
-        {"open:/tmp/a.TVP", "", QtCriticalMsg, "DAD not initialized for file open request"},
-        {"open:/tmp/a.ddd", "", QtCriticalMsg, "DDD browser not initialized for file open request"},
-        {"open:/tmp/a.hmxp", "", QtCriticalMsg, "Designer not initialized for file open request"},
+        {"open:" + QStringLiteral("/tmp/Ωmega/datéi.äbc").toUtf8(), unknown,
+         "ÄBC-files cannot be opened by this application.", QtDebugMsg, ""},
+        {"open:/tmp/x.txt", unknown, "TXT-files cannot be opened by this application.", QtDebugMsg, ""},
+        {"open:", unknown, "-files cannot be opened by this application.", QtDebugMsg, ""},
+        {"hello", "", "", QtWarningMsg, "Message is not understood. Ignoring."},
+        {"open:/tmp/a.tvsd", "", "", QtCriticalMsg, "DSD manager not initialized for file open request"},
+        {"open:/tmp/a.TVP", "", "", QtCriticalMsg, "DAD not initialized for file open request"},
+        // Definition data is checked before the browser would show it.
+        {"open:/tmp/a.ddd", "DDD Not Readable", "Sorry, but I cannot read the selected DDD.", QtDebugMsg,
+         "Tried to open invalid DDD, fnam="},
+        {"open:/tmp/a.hmxp", "", "", QtCriticalMsg, "Designer not initialized for file open request"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -294,13 +359,14 @@ TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
         // Through the application object, as a later start delivers it.
         Q_EMIT AppTest::application->receivedMessage(c.message);
         EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Received application message:")));
+        if (!c.logText.isEmpty())
+            EXPECT_EQ(log.count(c.logType, c.logText), 1);
         if (c.boxText.isEmpty()) {
             EXPECT_TRUE(prompt.boxes.isEmpty());
-            EXPECT_EQ(log.count(c.logType, c.logText), 1);
         } else {
             ASSERT_EQ(prompt.boxes.size(), 1);
             EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("critical"));
-            EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Unknown Filetype"));
+            EXPECT_EQ(prompt.boxes.at(0).title, c.boxTitle);
             EXPECT_EQ(prompt.boxes.at(0).text, c.boxText);
         }
     }
@@ -617,6 +683,254 @@ TEST_F(WindowFlows, ThePresetLibraryUpdateDecidesWhetherTheControllerOpens)
     // Hiding a controller that never opened does nothing.
     window->toggleController(entryOf(declined), false);
     window->setConWindowFactory(nullptr);
+}
+
+//! The Designer's model as far as the window asks it: the preset write runs when the test says.
+class DeferredDesignerModel : public Zuv::Mui::DesignerPresetModel
+{
+public:
+    std::vector<std::function<void()>> pending;
+
+    Tebik::DPreset *workingPreset() const override { return nullptr; }
+    const Tebik::DeviceConfigRepo *configRepo() const override { return &repository(); }
+    Tebil::SignalFlowSim *signalFlowSim() const override { return nullptr; }
+    Hmx::PresetAddr workingPresetAddr() const override { return {}; }
+    QString workingPresetName() const override { return QString(); }
+    std::unique_ptr<Tebik::DPreset> projectPresetAt(int, bool) const override { return nullptr; }
+    void schedulePresetWrite(std::function<void()> continuation) override { pending.push_back(std::move(continuation)); }
+};
+
+//! Every message box of a flow, whichever way it was shown: "title: text".
+QStringList messagesOf(const AppTest::FlowPrompt &prompt)
+{
+    QStringList out;
+    for (const auto &box : prompt.boxes)
+        out << box.title + QStringLiteral(": ") + box.text;
+    for (const auto &question : prompt.questions)
+        out << question.title + QStringLiteral(": ") + question.text;
+    return out;
+}
+
+TEST_F(WindowFlows, BrowsingAFileShowsItsSpeakerPresetsOrSaysWhy)
+{
+    TestConWindowFactory factory;
+    window->setConWindowFactory(&factory);
+    const QString noPresets =
+        QStringLiteral("No Speaker Presets Found: The file %1 does not contain speaker presets that are readable by "
+                       "this application version.");
+    const struct
+    {
+        const char *file;
+        QString message;
+        int kind;
+    } cases[] = {
+        {"da.ddd", "", Tebil::DsdDddFacade::DddFile},
+        {"presets.tvsd", "", Tebil::DsdDddFacade::DsdFile},
+        // Only definition data of the amplifier family holds speaker presets.
+        {"good.ddd", noPresets, -1},
+        {"plain.tvsd", noPresets, -1},
+        {"garbage.tvsd", noPresets, -1},
+        {"v11.ddd", "DDD Not Readable: ", -1},
+        {"tampered.ddd", "DDD Corrupt: The signature of the DDD file could not be verified.", -1},
+        {"dup.ddd", "Preset Library Invalid: The file %1 contains duplicate presets.", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QSettings().remove(QStringLiteral("dddBrowseFnam"));
+        prompt.boxes.clear();
+        prompt.questions.clear();
+        prompt.opens.clear();
+        factory.browsed.clear();
+        prompt.openAnswer = file(c.file);
+        window->browseDefinitionFile();
+
+        ASSERT_EQ(prompt.opens.size(), 1);
+        EXPECT_EQ(prompt.opens.at(0).caption, QStringLiteral("Browse DDD"));
+        EXPECT_EQ(prompt.opens.at(0).filter,
+                  QStringLiteral("All (*.ddd *.tvsd);;Device Definition Data (*.ddd);;"
+                                 "tarvos speaker definition (*.tvsd)"));
+        const QStringList messages = messagesOf(prompt);
+        if (c.kind >= 0) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(factory.browsed.size(), 1u);
+            EXPECT_EQ(factory.browsed.front()->sourceKind(), c.kind);
+            EXPECT_EQ(QSettings().value(QStringLiteral("dddBrowseFnam")).toString(), file(c.file));
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.at(0).startsWith(c.message.arg(file(c.file)))) << messages.at(0).toStdString();
+            EXPECT_TRUE(factory.browsed.empty());
+            EXPECT_FALSE(QSettings().contains(QStringLiteral("dddBrowseFnam")));
+        }
+    }
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("Cannot read speaker presets of")), 1);
+
+    // The next dialog starts at the last browsed file; a cancelled one changes nothing.
+    prompt.openAnswer = file("presets.tvsd");
+    window->browseDefinitionFile();
+    prompt.openAnswer.clear();
+    prompt.opens.clear();
+    window->browseDefinitionFile();
+    ASSERT_EQ(prompt.opens.size(), 1);
+    EXPECT_EQ(prompt.opens.at(0).directory, file("presets.tvsd"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("dddBrowseFnam")).toString(), file("presets.tvsd"));
+    window->setConWindowFactory(nullptr);
+}
+
+TEST_F(WindowFlows, TheLocalLibraryAndDroppedDefinitionDataOpenInTheBrowser)
+{
+    TestConWindowFactory factory;
+    EXPECT_FALSE(window->canOpenFileType(file("da.ddd")));
+    window->setConWindowFactory(&factory);
+    EXPECT_TRUE(window->canOpenFileType(file("da.ddd")));
+    EXPECT_FALSE(window->canOpenFileType(file("presets.tvsd")));
+
+    QAction *local = nullptr;
+    QList<QAction *> pending = window->menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction *action = pending.takeFirst();
+        if (action->text() == QStringLiteral("... from Local Library"))
+            local = action;
+        if (action->menu())
+            pending << action->menu()->actions();
+    }
+    ASSERT_NE(local, nullptr);
+    local->trigger();
+    ASSERT_EQ(factory.browsed.size(), 1u);
+    EXPECT_EQ(factory.browsed.front(), window->scenarioConfig()->dsdDddFacade());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file("da.ddd"))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject *>(window.get())->event(&drop);
+    ASSERT_EQ(factory.browsed.size(), 2u);
+    EXPECT_EQ(factory.browsed.back()->sourceKind(), Tebil::DsdDddFacade::DddFile);
+
+    window->openFileByType(file("good.ddd"));
+    EXPECT_EQ(factory.browsed.size(), 2u);
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("No Speaker Presets Found"));
+    // Only the browse dialog remembers its file; drops and file requests leave its key alone.
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("dddBrowseFnam")));
+    window->setConWindowFactory(nullptr);
+}
+
+TEST_F(WindowFlows, PresetLibraryActionsFollowTheInstalledLibraryAndReachTheFactory)
+{
+    DeviceSpec amplifier;
+    amplifier.type = 176;
+    amplifier.modelId = 1;
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed);
+        openWindow(false, installed);
+        TestConWindowFactory factory;
+        window->setConWindowFactory(&factory);
+        Tebik::Device *device = addDevice(amplifier);
+        Tebik::Device *module = addDevice({});
+        EXPECT_EQ(window->overviewModel()->entryAction(device, E::UploadCustomPresetLib)->isVisible(), installed);
+        EXPECT_FALSE(window->overviewModel()->entryAction(module, E::UploadCustomPresetLib)->isVisible());
+        EXPECT_EQ(window->overviewModel()->entryAction(device, E::UpdatePresetLibrary)->isVisible(), installed);
+
+        Q_EMIT window->overviewModel()->uploadPresetLibRequested(entryOf(device));
+        EXPECT_EQ(factory.libUploads, QList<Tebik::Device *>{device});
+        Q_EMIT window->overviewModel()->updatePresetLibRequested(entryOf(device));
+        EXPECT_TRUE(factory.libUpdate);
+        window->setConWindowFactory(nullptr);
+        window.reset();
+        devices.clear();
+    }
+    openWindow(false);
+}
+
+TEST_F(WindowFlows, CrossBrandInstallationSendsThePresetsTheLibraryOffers)
+{
+    openWindow(true);
+    ASSERT_FALSE(window->demoController()->devices().empty());
+    Tebik::Device *demo = window->demoController()->devices().front();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
+    Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(demo));
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("No xov preset lib available for cross-brand installation")), 1);
+
+    openWindow(true, true);
+    demo = window->demoController()->devices().front();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
+    Tebik::Device *module = addDevice({});
+    log.clear();
+    Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(module));
+    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("Attempting XOV cross-brand installation to unsupported device")),
+              1);
+
+    Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(demo));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Checking for XOVs")));
+    // The demo amplifier lacks both presets; each is found in the installed definition and sent.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return log.count(QtDebugMsg, QStringLiteral("Submitting:")) == 2; }, 5000));
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("not found!")), 0);
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+TEST_F(WindowFlows, OldFirmwareIsRecommendedAnUpdateBeforeTheDesignerProject)
+{
+    DeferredDesignerModel designer;
+    window->setPresetManager(&designer);
+    DeviceSpec spec;
+    spec.firmware = 0x01000000;
+    Tebik::Device *device = addDevice(spec);
+    const struct
+    {
+        QString answer;
+        size_t writes;
+    } cases[] = {
+        {"Cancel", 0},
+        {"", 0}, // the box closed
+        // No firmware is delivered in this build, so the update cannot succeed.
+        {"Update Firmware Now (Recommended)", 0},
+        {"Skip the update - I know what I'm doing!", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        prompt.questions.clear();
+        designer.pending.clear();
+        prompt.answer = c.answer;
+        Q_EMIT window->overviewModel()->uploadDeveloperProjectRequested(entryOf(device));
+        ASSERT_FALSE(prompt.questions.isEmpty());
+        const auto &box = prompt.questions.at(0);
+        EXPECT_EQ(box.title, QStringLiteral("Firmware Update Recommended"));
+        EXPECT_EQ(box.icon, QMessageBox::Information);
+        EXPECT_EQ(box.text,
+                  QStringLiteral("The current firmware on \"Unit\" doesn't support all features needed by our "
+                                 "software. This means that uploading the project without firmware update may lead "
+                                 "to malfunction. Therefore, we strongly recommend updating the firmware first."));
+        EXPECT_EQ(box.buttons, (QStringList{"Update Firmware Now (Recommended)",
+                                            "Skip the update - I know what I'm doing!", "Cancel"}));
+        EXPECT_EQ(designer.pending.size(), c.writes);
+    }
+    // Skipped: once the Designer has written its preset, the project upload starts with its own checks,
+    // the first of which finds the working project without a vendor.
+    log.clear();
+    designer.pending.front()();
+    pumpEvents();
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Project Vendor Id NOT_SET")));
+    window->setPresetManager(nullptr);
+}
+
+TEST_F(WindowFlows, TheDesignerProjectGoesToTheDeviceAfterThePresetIsWritten)
+{
+    openWindow(true);
+    DeferredDesignerModel designer;
+    window->setPresetManager(&designer);
+    ASSERT_FALSE(window->demoController()->devices().empty());
+    Tebik::Device *demo = window->demoController()->devices().front();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
+    log.clear();
+    Q_EMIT window->overviewModel()->uploadDeveloperProjectRequested(entryOf(demo));
+    EXPECT_TRUE(prompt.questions.isEmpty());
+    ASSERT_EQ(designer.pending.size(), 1u);
+    pumpEvents();
+    EXPECT_FALSE(log.contains(QtDebugMsg, QStringLiteral("on Device: XoverPresetInfoList")));
+
+    designer.pending.front()();
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] { return log.contains(QtDebugMsg, QStringLiteral("on Device: XoverPresetInfoList")); }, 5000));
+    window->setPresetManager(nullptr);
 }
 
 } // namespace

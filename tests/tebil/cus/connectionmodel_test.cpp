@@ -5,14 +5,13 @@
 // rows and enabled state of the channels a control can still take.
 #include "localampfixture.h"
 
+#include "tebil/cus/channeloverview.h"
+#include "tebil/cus/connectionmodel.h"
 #include "tebil/cus/cusstyle.h"
 #include "tebil/cus/devicelistmodels.h"
-#include "tebil/cusui/channeloverview.h"
-#include "tebil/cusui/connectionmodel.h"
-#include "tebil/cusui/cusuiregistration.h"
 
 #include "tebik/preset/presetdescription.h"
-#include "tebik/widgets/tableroles.h"
+#include "tebik/preset/tableroles.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -44,7 +43,6 @@ protected:
     Connections()
         : LocalAmpFixture("127.0.0.225")
     {
-        Tebil::Cus::registerCusUiLibrary();
     }
 
     //! Adds the amplifier (carrying the definitions given) and reads its live preset.
@@ -331,7 +329,7 @@ TEST_F(EqAccounting, AChannelAtItsBandLimitOffersNoneAndAnUnusableOneNoCount)
 
 // --- the channel overview
 
-class Channels : public Connections
+class ChannelChoices : public Connections
 {
 protected:
     void SetUp() override
@@ -346,7 +344,7 @@ protected:
     Tebik::Device *amp = nullptr;
 };
 
-TEST_F(Channels, ListsTheInputsOfSecondGenerationAmplifiersOnly)
+TEST_F(ChannelChoices, ListsTheInputsOfSecondGenerationAmplifiersOnly)
 {
     add(makeModule(ModuleId));
     ChannelOverview overview(&selection);
@@ -382,7 +380,7 @@ TEST_F(Channels, ListsTheInputsOfSecondGenerationAmplifiersOnly)
     EXPECT_EQ(overview.deviceAt(overview.rowCount() - 1)->uniqueId(), 0x5EED0E03u);
 }
 
-TEST_F(Channels, RebuildsWhenAChannelIsRenamedOrRoutedButNotOnOtherValues)
+TEST_F(ChannelChoices, RebuildsWhenAChannelIsRenamedOrRoutedButNotOnOtherValues)
 {
     ChannelOverview overview(&selection);
     Tester tester(&overview, Tester::FailureReportingMode::Fatal);
@@ -406,7 +404,7 @@ TEST_F(Channels, RebuildsWhenAChannelIsRenamedOrRoutedButNotOnOtherValues)
     EXPECT_EQ(overview.rowCount(), 3);
 }
 
-TEST_F(Channels, CellsAreEnabledWhileTheControlHasFewerThan250Connections)
+TEST_F(ChannelChoices, CellsAreEnabledWhileTheControlHasFewerThan250Connections)
 {
     ChannelOverview overview(&selection);
     Tester tester(&overview, Tester::FailureReportingMode::Fatal);

@@ -1,4 +1,4 @@
-#include "tebil/cusui/connectionmodel.h"
+#include "tebil/cus/connectionmodel.h"
 
 #include "tebil/cus/cusconeq.h"
 #include "tebil/cus/cuscontexts.h"
@@ -6,11 +6,10 @@
 #include "tebil/cus/devicelistmodels.h"
 #include "tebil/cus/manager.h"
 #include "tebil/cus/presethelper.h"
-#include "tebil/cusui/cusicons.h"
 
 #include "tebik/device/device.h"
 #include "tebik/preset/exception.h"
-#include "tebik/widgets/tableroles.h"
+#include "tebik/preset/tableroles.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanagerbase.h"
@@ -459,7 +458,6 @@ QVariant ConnectionModel::data(const QModelIndex &index, int role) const
 
 bool ConnectionModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    qDebug() << "setData:" << index << value << role;
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
         || role != Qt::EditRole)
         return false;

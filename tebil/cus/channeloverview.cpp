@@ -1,14 +1,14 @@
-#include "tebil/cusui/channeloverview.h"
+#include "tebil/cus/channeloverview.h"
 
+#include "tebil/cus/connectionmodel.h"
 #include "tebil/cus/cuscontexts.h"
+#include "tebil/cus/cusstyle.h"
 #include "tebil/cus/devicelistmodels.h"
 #include "tebil/cus/presethelper.h"
-#include "tebil/cusui/connectionmodel.h"
-#include "tebil/cusui/cusicons.h"
 
 #include "tebik/device/device.h"
 #include "tebik/preset/dpreset.h"
-#include "tebik/widgets/tableroles.h"
+#include "tebik/preset/tableroles.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"
 

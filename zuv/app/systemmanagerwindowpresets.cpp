@@ -1,0 +1,136 @@
+// The main window's speaker presets: browsing the presets of a definition
+// file or of the installed library, and the two ways presets of a preset
+// library reach a device: a library of the user's choice, or the presets the
+// installed library offers a device of another brand.
+#include "zuv/app/systemmanagerwindow.h"
+
+#include "tebik/binpreset/binaryexceptions.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/device.h"
+#include "tebik/preset/dpreset.h"
+#include "tebik/widgets/prompt.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/devices/projectdeviceuploader.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/speakerdefs/dsddddfacade.h"
+#include "tebil/speakerdefs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/properspeakerlibrary.h"
+#include "tebil/speakerdefs/speakerlibpresetfinder.h"
+#include "tebil/speakerdefs/xovpresetlibdescription.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/tools/plainmessage.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <exception>
+
+namespace Zuv::Man {
+
+namespace {
+
+const char *const dddBrowseKey = "dddBrowseFnam";
+
+} // namespace
+
+std::unique_ptr<Tebil::DsdDddFacade> SystemManagerWindow::openDefinitionFacade(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    std::unique_ptr<Tebil::DsdDddFacade> facade;
+    try {
+        if (path.endsWith(QLatin1String("ddd"), Qt::CaseInsensitive)) {
+            std::unique_ptr<Tebil::DbManager> db = openDddForUpload(path);
+            if (!db)
+                return nullptr;
+            facade = Tebil::makeDddFileFacade(std::move(db), mScenarioConfig->speakerLibraryModel());
+        } else {
+            facade = Tebil::makeDsdFileFacade(mConfigRepo, path);
+        }
+    } catch (const Tebik::DuplicateInfoException &) {
+        // The path goes in as it is: the box never reads it as markup.
+        Zuv::Sui::showPlainMessage(this, QMessageBox::Critical, tr("Preset Library Invalid"),
+                                   tr("The file %1 contains duplicate presets.").arg(path));
+        return nullptr;
+    } catch (const std::exception &e) {
+        // A damaged archive or database has no presets to offer; the message says so.
+        qWarning() << "Cannot read speaker presets of" << path << ":" << e.what();
+        facade.reset();
+    }
+    if (!facade) {
+        Zuv::Sui::showPlainMessage(
+            this, QMessageBox::Critical, tr("No Speaker Presets Found"),
+            tr("The file %1 does not contain speaker presets that are readable by this application version.").arg(path));
+        return nullptr;
+    }
+    return facade;
+}
+
+void SystemManagerWindow::browseDefinitionFile()
+{
+    const QString last =
+        QSettings()
+            .value(QLatin1String(dddBrowseKey), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+            .toString();
+    const QString filter = tr("All") + QStringLiteral(" (*.%1 *.%2);;%3;;%4")
+                                           .arg(QStringLiteral("ddd"), QStringLiteral("tvsd"), dddFileFilter(),
+                                                QStringLiteral("%1 (*.%2)")
+                                                    .arg(QCoreApplication::translate("Config::Dad",
+                                                                                     "tarvos speaker definition"),
+                                                         QStringLiteral("tvsd")));
+    const QString path = Tebik::Prompt::instance().getOpenFileName(
+        this, tr("Browse %1").arg(QStringLiteral("ddd").toUpper()), last, filter);
+    std::unique_ptr<Tebil::DsdDddFacade> facade = openDefinitionFacade(path);
+    if (!facade)
+        return;
+    if (mConWindowFactory)
+        mConWindowFactory->openDddBrowser(std::shared_ptr<Tebil::DsdDddFacade>(std::move(facade)), this);
+    QSettings().setValue(QLatin1String(dddBrowseKey), path);
+}
+
+void SystemManagerWindow::browseLocalLibrary()
+{
+    if (mConWindowFactory)
+        mConWindowFactory->openDddBrowser(mScenarioConfig->dsdDddFacade(), this);
+}
+
+void SystemManagerWindow::uploadPresetLib(const ManagerDeviceEntry *entry)
+{
+    if (mConWindowFactory)
+        mConWindowFactory->openPresetLibSingleDeviceUpload(entry->device(), this);
+}
+
+void SystemManagerWindow::installCrossBrandPresets(const ManagerDeviceEntry *entry)
+{
+    const std::shared_ptr<Tebil::DsdPresetLibFacade> &presetLib = mScenarioConfig->dsdPresetLibFacade();
+    const Tebil::XovPresetLibDescription *description = presetLib ? presetLib->presetLibDescription() : nullptr;
+    if (!description) {
+        qWarning() << "No xov preset lib available for cross-brand installation";
+        return;
+    }
+    const QList<Tebil::FullId> ids = Tebil::flattenTripleLists(*description);
+    Tebil::ProperSpeakerLibrary *library = mScenarioConfig->speakerLibrary();
+    const QMap<QString, QString> brands = library->brandMap();
+    // The finder keeps the preset lists the library has now; the upload asks it later.
+    auto finder = std::make_shared<Tebil::SpeakerLibPresetFinder>(library);
+    Tebil::ProjectDeviceUploader::PresetProvider provider =
+        [finder](const Tebil::FullId &id) -> std::variant<std::unique_ptr<Tebik::DPreset>, int> {
+        if (std::unique_ptr<Tebik::DPreset> preset = finder->find(id))
+            return preset;
+        return 0;
+    };
+    // The upload reads the device's crossover list, which only amplifiers of that family keep.
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager());
+    if (!sync) {
+        qCritical() << "Attempting XOV cross-brand installation to unsupported device"
+                    << entry->device()->identityString();
+        return;
+    }
+    Tebil::ProjectDeviceUploader::uploadUserPresets(ids, provider, sync, brands, this);
+}
+
+} // namespace Zuv::Man
