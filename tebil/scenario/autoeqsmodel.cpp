@@ -47,11 +47,6 @@ const QStringList &parameterColumns()
     return columns;
 }
 
-int autoEqIdOf(AbstractPersistentObject *system)
-{
-    return system->value(kAutoEqIdKey).toInt();
-}
-
 bool isLoudspeakerSystem(AbstractPersistentObject *device)
 {
     return qobject_cast<LoudspeakerSystemObject *>(device) != nullptr;
@@ -192,7 +187,7 @@ QList<LoudspeakerSystemObject *> AutoEqObject::loudspeakerSystems()
         return members;
     const int ownId = id();
     for (LoudspeakerSystemObject *system : devices->objectsOf<LoudspeakerSystemObject>()) {
-        if (autoEqIdOf(system) == ownId)
+        if (system->autoEqId() == ownId)
             members.append(system);
     }
     return members;
@@ -333,7 +328,8 @@ void AutoEqObject::connectListenerObject()
 
 bool AutoEqObject::isMember(AbstractPersistentObject *device)
 {
-    return device && autoEqIdOf(device) == id();
+    auto *system = qobject_cast<LoudspeakerSystemObject *>(device);
+    return system && system->autoEqId() == id();
 }
 
 void AutoEqObject::connectDevicesModel(AbstractPersistentObjectsModel *devices)

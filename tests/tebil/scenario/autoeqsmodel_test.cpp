@@ -6,7 +6,6 @@
 #include "archivefixture.h"
 
 #include "tebil/db/dberrors.h"
-#include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/autoeqsmodel.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
 #include "tebil/scenario/loudspeakersystemobject.h"
@@ -65,26 +64,14 @@ public:
         computations[i].reportFinished();
     }
 
+    QList<const Tebil::LoudspeakerSystemObject *> conflictingSpeakers() const override { return {}; }
+    QFuture<Tebil::Dad::BroadbandResponse> broadbandResponse(const QVector3D &) override
+    {
+        return QFuture<Tebil::Dad::BroadbandResponse>();
+    }
+
     QList<AutoEqObject *> requests;
     QList<QFutureInterface<AutoEqCurves>> computations;
-};
-
-//! A loudspeaker system that reads its "ls" row, as the real one does.
-class MemberSystem : public Tebil::LoudspeakerSystemObject
-{
-public:
-    using LoudspeakerSystemObject::LoudspeakerSystemObject;
-
-protected:
-    QSqlRecord loadRecord(const QString &prefix) override
-    {
-        if (prefix == QLatin1String("ls"))
-            return Tebil::selectRecord(database(), QStringLiteral("device_loudspeaker_system"),
-                                       {QStringLiteral("device_id"), QStringLiteral("system_type"),
-                                        QStringLiteral("pos_x"), QStringLiteral("auto_eq_id")},
-                                       id());
-        return LoudspeakerSystemObject::loadRecord(prefix);
-    }
 };
 
 //! The devices of the scenario: loudspeaker systems for category 1, plain devices else.
@@ -104,7 +91,7 @@ protected:
     ObjectHandle createObjectFromRecord(const QSqlRecord &row) override
     {
         if (row.value(1).toInt() == 1)
-            return makeHandle(new MemberSystem(this, row));
+            return makeHandle(new Tebil::LoudspeakerSystemObject(this, row));
         return makeHandle(new Tebil::DeviceObject(this, row));
     }
 };
