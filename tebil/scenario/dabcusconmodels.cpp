@@ -486,7 +486,7 @@ void DabCusConObject::clearCusConId()
 {
     if (cusConId().isEmpty())
         return;
-    setValue(QStringLiteral("ccid"), QVariant(QVariant::ByteArray));
+    setValue(QStringLiteral("ccid"), QVariant());
     Q_EMIT cusConIdChanged();
 }
 
@@ -576,6 +576,8 @@ DabCusConCtlModel::DabCusConCtlModel(ScenarioDbManager *manager)
     : AbstractPersistentObjectsModel(manager)
     , mManager(manager)
 {
+    qRegisterMetaType<DabCusConConn>();
+    qRegisterMetaType<QList<DabCusConConn>>();
     // New device objects replace the ones the loaded connections point to.
     if (DevicesModel *devices = devicesModelOf(this)) {
         connect(devices, &QAbstractItemModel::modelReset, this, [this]() {

@@ -45,7 +45,7 @@ protected:
     {
         const QByteArray unique = ccid.isEmpty() ? ccid : ccid + '-' + name.toUtf8();
         const int id = exec(QStringLiteral("INSERT INTO cuscon_dab(ccid, display_name, colour) VALUES (?, ?, '#ff0000')"),
-                            {unique.isEmpty() ? QVariant(QVariant::ByteArray) : QVariant(unique), name})
+                            {unique.isEmpty() ? QVariant() : QVariant(unique), name})
                            .toInt();
         cusCons->reload();
         return cusCons->cusConAt(cusCons->rowOfId(id));
@@ -208,6 +208,7 @@ TEST_F(DabCusConTest, ConnectionsAreEditedWrittenAndReadBack)
     EXPECT_EQ(changed.count(), 4);
     EXPECT_EQ(meter->connections(), (QList<Tebil::DabCusConConn>{{amp, 2}}));
     EXPECT_EQ(eq->connections(), (QList<Tebil::DabCusConConn>{{amp, 1}, {amp, 2}}));
+    EXPECT_EQ(eq->property("connections").value<QList<Tebil::DabCusConConn>>(), eq->connections());
     manager->flushChanges();
     const QString ampId = QString::number(amp->id());
     EXPECT_EQ(storedConnections(meter->id()), QStringList{ampId + QStringLiteral(" /device[0]/input[2]")});
