@@ -1,9 +1,11 @@
 #include "tebil/scenario/planegeometry.h"
 
+#include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/listenerareaobject.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
 #include "tebil/scenario/loudspeakercomponentobject.h"
 #include "tebil/scenario/loudspeakersystemobject.h"
+#include "tebil/scenario/scenariodbmanager.h"
 
 #include <QDebug>
 #include <QVector2D>
@@ -194,6 +196,13 @@ QRectF sceneBoundingRect(ListenerObjectsModel *listeners, const QList<Loudspeake
         bounds = bounds.united(QRectF(position.x(), position.y(), 0.1, 0.1));
     }
     return bounds.isNull() ? QRectF(-10, -10, 20, 20) : bounds;
+}
+
+QRectF sceneBoundingRect(const ScenarioDbManager *manager)
+{
+    const DevicesModel *devices = manager->devicesModel();
+    return sceneBoundingRect(manager->listenerObjectsModel(),
+                             devices ? devices->loudspeakerSystems() : QList<LoudspeakerSystemObject *>());
 }
 
 double arrayEndHeight(LoudspeakerSystemObject *system)

@@ -18,6 +18,7 @@ namespace Tebil {
 class ListenerAreaObject;
 class ListenerObjectsModel;
 class LoudspeakerSystemObject;
+class ScenarioDbManager;
 
 namespace Dad {
 
@@ -70,6 +71,8 @@ float distanceToPolyline(const QPointF &point, const QPolygonF &polyline);
  * when there is nothing.
  */
 QRectF sceneBoundingRect(ListenerObjectsModel *listeners, const QList<LoudspeakerSystemObject *> &systems);
+//! The same over the scenario's listener objects and loudspeaker systems.
+QRectF sceneBoundingRect(const ScenarioDbManager *manager);
 
 //! The height of the array's top: its position, plus the components' extents when it is stacked.
 double arrayEndHeight(LoudspeakerSystemObject *system);

@@ -6,6 +6,7 @@
 #include "dbtestsupport.h"
 #include "loudspeakerworld.h"
 
+#include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/listenerarearect.h"
 #include "tebil/scenario/planegeometry.h"
 
@@ -194,6 +195,26 @@ TEST_F(PlaneGeometry, SideViewQueriesOverSeveralAreas)
     EXPECT_EQ(farthestAlongLine(QLineF(-5, 8, 40, 8), areas), 0.0);
     PolygonArea *sunken = shaped(polygon({{0, -1}, {4, -1}, {4, 1}, {0, 1}, {0, -1}}), -100.0);
     EXPECT_EQ(farthestAlongLine(QLineF(-1, 0, 5, 0), {sunken}), 0.0);
+}
+
+TEST_F(PlaneGeometry, TheScenesBoundsFallBackOrHoldItsOnlySystem)
+{
+    // Only the rectangle of the fixture: its outline.
+    EXPECT_EQ(sceneBoundingRect(manager.get()), QRectF(0, -5, 10, 10));
+    rect->remove();
+    ASSERT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(sceneBoundingRect(manager.get()), QRectF(-10, -10, 20, 20));
+
+    QSqlQuery query(manager->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO device(category, name) VALUES (1, 'Sys')")));
+    const QVariant id = query.lastInsertId();
+    query.prepare(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
+                                 "dir_phi, gain) VALUES (?, 'none', 3, 4, 0, 0, 0)"));
+    query.addBindValue(id);
+    ASSERT_TRUE(query.exec());
+    manager->devicesModel()->reload();
+    ASSERT_EQ(manager->devicesModel()->loudspeakerSystems().size(), 1);
+    EXPECT_EQ(sceneBoundingRect(manager.get()), QRectF(3, 4, 0.1, 0.1));
 }
 
 TEST(PlaneDistances, ToSegmentsAndPolylines)
