@@ -184,7 +184,7 @@ void ListenerPosition::requestLevels()
         return;
     const QFuture<Dad::BroadbandResponse> future = simulation->broadbandResponse(
         QVector3D(valueAt(3).toFloat(), valueAt(4).toFloat(), valueAt(5).toFloat()));
-    if (future != mLevelsWatcher->future())
+    if (!isSameComputation(future, mLevelsWatcher->future()))
         mLevelsWatcher->setFuture(future);
 }
 
