@@ -96,9 +96,9 @@ protected:
     {
         const int before = simulation->requests.size();
         Q_EMIT simulation->audioSystemChanged();
-        QTRY_COMPARE(simulation->requests.size(), before + 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == before + 1; }, 2000));
         simulation->finish(result);
-        QTRY_VERIFY(position->hasValidLevels());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return position->hasValidLevels(); }, 2000));
     }
 
     LevelSimulation *simulation = nullptr;
@@ -121,11 +121,11 @@ TEST_F(ListenerLevels, ANewPositionHasNoLevelsUntilTheFirstNewAudioSystem)
     // Nothing valid to drop: nothing to announce.
     EXPECT_TRUE(changes.isEmpty());
     EXPECT_TRUE(simulation->requests.isEmpty());
-    QTRY_COMPARE(simulation->requests.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 1; }, 2000));
     EXPECT_EQ(simulation->requests.first(), QVector3D(0, 0, 1.6f));
 
     simulation->finish({96.5, 93.25, 95.0});
-    QTRY_COMPARE(changes.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 3; }, 2000));
     EXPECT_EQ(keysInOrder(changes), kLevelKeys);
     EXPECT_EQ(levels(), (QVariantList{96.5, 93.25, 95.0}));
 }
@@ -142,7 +142,8 @@ TEST_F(ListenerLevels, MovesWithinTheDebounceDropTheLevelsAtOnceAndMakeOneReques
     EXPECT_EQ(keysInOrder(changes), QStringList{QStringLiteral("pos_x")} + kLevelKeys + QStringList{QStringLiteral("pos_y")});
     EXPECT_EQ(levels(), (QVariantList{kNoLevel, kNoLevel, kNoLevel}));
 
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() > before; }, 2000));
+    QTest::qWait(30);
     ASSERT_EQ(simulation->requests.size(), before + 1);
     EXPECT_EQ(simulation->requests.last(), QVector3D(3, 4, 1.6f));
 
@@ -155,12 +156,12 @@ TEST_F(ListenerLevels, MovesWithinTheDebounceDropTheLevelsAtOnceAndMakeOneReques
 TEST_F(ListenerLevels, ANewAudioSystemCancelsThePendingRequestAndItsResultIsNotTaken)
 {
     Q_EMIT simulation->audioSystemChanged();
-    QTRY_COMPARE(simulation->requests.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 1; }, 2000));
     QFutureInterface<BroadbandResponse> stale = simulation->pending.back();
 
     Q_EMIT simulation->audioSystemChanged();
     EXPECT_TRUE(stale.isCanceled());
-    QTRY_COMPARE(simulation->requests.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 2; }, 2000));
 
     // The old task ends with a result after all: the position watches the new one.
     stale.reportResult(BroadbandResponse{1.0, 2.0, 3.0});
@@ -169,7 +170,7 @@ TEST_F(ListenerLevels, ANewAudioSystemCancelsThePendingRequestAndItsResultIsNotT
     EXPECT_FALSE(position->hasValidLevels());
 
     simulation->finish({70.0, 60.0, 65.0});
-    QTRY_VERIFY(position->hasValidLevels());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position->hasValidLevels(); }, 2000));
     EXPECT_EQ(levels(), (QVariantList{70.0, 60.0, 65.0}));
 }
 
@@ -186,11 +187,11 @@ class UnusableLevels : public ListenerLevels, public ::testing::WithParamInterfa
 TEST_P(UnusableLevels, LeaveThePositionWithoutLevelsAndAreAnnounced)
 {
     Q_EMIT simulation->audioSystemChanged();
-    QTRY_COMPARE(simulation->requests.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 1; }, 2000));
     QSignalSpy changes(position, &Tebil::AbstractPersistentObject::somethingChanged);
 
     GetParam().end(simulation->pending.back());
-    QTRY_COMPARE(changes.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 3; }, 2000));
     EXPECT_EQ(keysInOrder(changes), kLevelKeys);
     EXPECT_FALSE(position->hasValidLevels());
     EXPECT_EQ(levels(), (QVariantList{kNoLevel, kNoLevel, kNoLevel}));
