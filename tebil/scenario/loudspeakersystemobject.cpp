@@ -84,6 +84,15 @@ double leverAngle(float width, float height)
 
 } // namespace
 
+std::pair<double, double> pinLoads(const QVector3D &gravity, const QVector3D &front, const QVector3D &rear,
+                                   double weight)
+{
+    const double theta0 = leverAngle(front.x() - gravity.x(), front.z() - gravity.z());
+    const double theta1 = leverAngle(rear.x() - gravity.x(), rear.z() - gravity.z());
+    const double d = std::cos(theta0) * std::sin(theta1) - std::cos(theta1) * std::sin(theta0);
+    return {std::abs(std::sin(theta1) / d * weight), std::abs(std::sin(theta0) / d * weight)};
+}
+
 LoudspeakerSystemObject::ComponentProxyImplementation::ComponentProxyImplementation(
     LoudspeakerComponentObject *component)
     : mComponent(component)
@@ -773,14 +782,9 @@ QList<DeviceDiagnostic> LoudspeakerSystemObject::diagnostics()
             const double w = weight(j);
             const QVector3D front = toFloat(placements.at(j).map({0.0, 0.0, 0.0}));
             const QVector3D rear = toFloat(placements.at(j).map(point(anchor)));
-            const double theta0 = leverAngle(front.x() - g.x(), front.z() - g.z());
-            const double theta1 = leverAngle(rear.x() - g.x(), rear.z() - g.z());
-            // Two forces along the lines from the centre of gravity to the pins whose
-            // horizontal parts cancel and whose vertical parts carry the weight.
-            const double d = std::cos(theta0) * std::sin(theta1) - std::cos(theta1) * std::sin(theta0);
-            const double frontForce = std::abs(std::sin(theta1) / d * w);
-            const double rearForce = std::abs(std::sin(theta0) / d * w);
-            if (frontForce > limit || rearForce > limit)
+            const std::pair<double, double> loads = pinLoads(g, front, rear, w);
+            // A load that is not a number never counts as exceeded.
+            if (loads.first > limit || loads.second > limit)
                 overloaded << QLocale().toString(j);
         }
         if (!overloaded.isEmpty())

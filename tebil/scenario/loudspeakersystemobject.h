@@ -30,6 +30,15 @@ class LoudspeakerComponentObject;
 class ObjectActions;
 
 /*!
+ * The loads on the front and the rear pin of a rigging connection: the sizes
+ * of the two forces along the lines from the centre of gravity of what hangs
+ * below to the pins, whose horizontal parts cancel and whose vertical parts
+ * carry the weight. Only the x-z plane counts.
+ */
+std::pair<double, double> pinLoads(const QVector3D &gravity, const QVector3D &front, const QVector3D &rear,
+                                   double weight);
+
+/*!
  * A loudspeaker system placed in a scenario: a line array, a cluster built
  * from a setup or a single cabinet. It is the device row with its
  * "device_loudspeaker_system" row (prefix "ls"), its "line_array_component"

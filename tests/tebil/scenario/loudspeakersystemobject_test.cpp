@@ -216,7 +216,7 @@ TEST_F(LoudspeakerSystem, ComputedKeys)
         {bare, "calc.base_setup", QString()},
         {line, "calc.weight", 50.0},
         {cluster, "calc.weight", 50.0},
-        {line, "calc.delta", 0.0},
+        {unknown, "calc.delta", 0.0},
         {bare, "calc.delta", 0.0},
         {line, "calc.is_eff_mute", false},
         {cluster, "calc.lp.h", 2.5},
