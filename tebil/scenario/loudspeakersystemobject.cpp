@@ -929,14 +929,14 @@ void LoudspeakerSystemObject::setComponentCount(int count)
     loadComponents();
     const int n = std::max(count, 0);
     const int current = int(mComponents.size());
-    if (n == current)
-        return;
-    rebuildComponents([&] {
-        if (n < current)
-            shrinkComponents(n);
-        else
-            growComponents(n);
-    });
+    if (n != current) {
+        rebuildComponents([&] {
+            if (n < current)
+                shrinkComponents(n);
+            else
+                growComponents(n);
+        });
+    }
     configurationWritten();
 }
 
