@@ -1,12 +1,16 @@
 #include "tebil/scenario/loudspeakersystemobject.h"
 
 #include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/dberrors.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/componentchaininserter.h"
+#include "tebil/scenario/componentplacements.h"
 #include "tebil/scenario/deviceports.h"
 #include "tebil/scenario/loudspeakercomponentobject.h"
 #include "tebil/scenario/objectactions.h"
 #include "tebil/scenario/routingmodel.h"
+#include "tebil/scenario/scenariodatainconsistency.h"
 #include "tebil/scenario/scenariodbmanager.h"
 #include "tebil/scenario/scenariofile.h"
 #include "tebil/scenario/scenariomodels.h"
@@ -14,9 +18,13 @@
 #include "tebil/scenario/scenariostyle.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 
+#include <QDebug>
+#include <QLocale>
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace Tebil {
@@ -50,7 +58,40 @@ QStringList componentColumns()
             QStringLiteral("gain"), QStringLiteral("filter_setting")};
 }
 
+constexpr double degToRad = 0.017453292519943295;
+constexpr double halfPi = 1.5707963267948966;
+
+enum DiagnosticLevel { DiagnosticWarning = 1, DiagnosticError = 2 };
+
+const QString kMountAngle = QStringLiteral("mount_angle");
+const QString kComponentType = QStringLiteral("component_type");
+
+Tebik::Point3d point(const SpeakerComponentInfo::Vec3 &v)
+{
+    return {v[0], v[1], v[2]};
+}
+
+QVector3D toFloat(const Tebik::Point3d &p)
+{
+    return QVector3D(float(p.x), float(p.y), float(p.z));
+}
+
+//! The angle of the single-precision arc tangent of a quotient; a right angle over a zero height.
+double leverAngle(float width, float height)
+{
+    return height == 0.0f ? halfPi : double(std::atan(width / height));
+}
+
 } // namespace
+
+std::pair<double, double> pinLoads(const QVector3D &gravity, const QVector3D &front, const QVector3D &rear,
+                                   double weight)
+{
+    const double theta0 = leverAngle(front.x() - gravity.x(), front.z() - gravity.z());
+    const double theta1 = leverAngle(rear.x() - gravity.x(), rear.z() - gravity.z());
+    const double d = std::cos(theta0) * std::sin(theta1) - std::cos(theta1) * std::sin(theta0);
+    return {std::abs(std::sin(theta1) / d * weight), std::abs(std::sin(theta0) / d * weight)};
+}
 
 LoudspeakerSystemObject::ComponentProxyImplementation::ComponentProxyImplementation(
     LoudspeakerComponentObject *component)
@@ -171,8 +212,9 @@ bool LoudspeakerSystemObject::hasUniqueId()
 
 double LoudspeakerSystemObject::setMountAngle(double angle, int index)
 {
-    component(index)->setValue(QStringLiteral("mount_angle"), angle);
-    return angle;
+    const double snapped = nearestAllowedAngle(angle, index);
+    component(index)->setValue(kMountAngle, snapped);
+    return snapped;
 }
 
 bool LoudspeakerSystemObject::isFlipped()
@@ -302,12 +344,12 @@ int LoudspeakerSystemObject::autoEqRow()
     return autoEqs && id >= 0 ? autoEqs->rowOfId(id) : -1;
 }
 
-double LoudspeakerSystemObject::weight()
+double LoudspeakerSystemObject::weight(int first)
 {
     double total = 0.0;
     const QList<LoudspeakerComponentObject *> parts = components();
-    for (LoudspeakerComponentObject *component : parts)
-        total += component->weight();
+    for (int i = std::max(first, 0); i < parts.size(); ++i)
+        total += parts.at(i)->weight();
     return total;
 }
 
@@ -393,15 +435,6 @@ bool LoudspeakerSystemObject::isConsistentWithDefinition()
             return false;
     }
     return isPresetChannelCountValid();
-}
-
-void LoudspeakerSystemObject::onComponentTypeChanged(LoudspeakerComponentObject *)
-{
-    // Configuration editing adds the chain reaction down the array here; what
-    // the type decides (weight, frame, diagnostics) changes in any case.
-    Q_EMIT somethingChanged(QStringLiteral("calc.weight"));
-    Q_EMIT somethingChanged(QStringLiteral("calc.delta"));
-    Q_EMIT somethingChanged(QStringLiteral("calc.warnings"));
 }
 
 void LoudspeakerSystemObject::onComponentAngleChanged(LoudspeakerComponentObject *)
@@ -541,9 +574,144 @@ LoudspeakerComponentObject *LoudspeakerSystemObject::addComponentObject(const QS
     return component;
 }
 
+QLineF LoudspeakerSystemObject::directionLine(double length)
+{
+    const QVector3D origin = position();
+    const double phi = dirPhi() * degToRad;
+    return QLineF(origin.x(), origin.y(), origin.x() + std::cos(phi) * length, origin.y() - std::sin(phi) * length);
+}
+
+QMatrix4x4 LoudspeakerSystemObject::worldTransform()
+{
+    QMatrix4x4 transform;
+    transform.translate(position());
+    transform.rotate(float(dirPhi()), 0.0f, 0.0f, 1.0f);
+    return transform;
+}
+
+QList<Tebik::Placement> LoudspeakerSystemObject::componentPlacements()
+{
+    return Dad::elementPlacements(systemData());
+}
+
+QVector3D LoudspeakerSystemObject::acousticCentre()
+{
+    const QList<LoudspeakerComponentObject *> parts = components();
+    const QList<Tebik::Placement> placements = componentPlacements();
+    // A setup that cannot be evaluated has fewer placements than components.
+    const int n = std::min(int(parts.size()), int(placements.size()));
+    QVector3D sum(0.0f, 0.0f, 0.0f);
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (parts.at(i)->category() != 0)
+            continue;
+        sum += toFloat(placements.at(i).map(point(parts.at(i)->componentDescription().referencePoint())));
+        ++count;
+    }
+    return count == 0 ? QVector3D(0.0f, 0.0f, 0.0f) : sum / float(count);
+}
+
+QVector3D LoudspeakerSystemObject::centreOfGravity(int first)
+{
+    const QList<LoudspeakerComponentObject *> parts = components();
+    if (first < 0 || parts.size() < first + 1)
+        return QVector3D(0.0f, 0.0f, 0.0f);
+    const QList<Tebik::Placement> placements = componentPlacements();
+    const int n = std::min(int(parts.size()), int(placements.size()));
+    QVector3D sum(0.0f, 0.0f, 0.0f);
+    for (int i = first; i < n; ++i) {
+        const SpeakerComponentInfo info = parts.at(i)->componentInfo();
+        sum += toFloat(placements.at(i).map(point(info.gravity_centre))) * float(info.weight);
+    }
+    // Weightless parts have no centre; the origin keeps NaN out of the pin point angle.
+    const float total = float(weight(first));
+    return total == 0.0f ? QVector3D(0.0f, 0.0f, 0.0f) : sum / total;
+}
+
+QVector3D LoudspeakerSystemObject::referencePointOffset(int index)
+{
+    QVector3D offset(0.0f, 0.0f, 0.0f);
+    const bool stacked = isStacked();
+    const ComponentHeader frame = frameInfo();
+    LoudspeakerComponentObject *target = component(index);
+    for (int k = 0; k < index; ++k) {
+        const SpeakerComponentInfo::Vec3 pivot =
+            component(k)->componentInfo().pivotPosition(component(k + 1)->componentInfo(), frame);
+        offset += QVector3D(float(pivot[0]), float(pivot[1]), float(pivot[2]));
+    }
+    const SpeakerComponentInfo::Vec3 reference = target->componentDescription().referencePoint();
+    const bool turned = stacked && target->componentInfo().is_turned_on_ground;
+    offset += QVector3D(float(reference[0]), float(reference[1]), float(turned ? -reference[2] : reference[2]));
+    return offset;
+}
+
+std::optional<int> LoudspeakerSystemObject::validPinpoint(const ComponentHeader &frame)
+{
+    // A pin point an edited file put outside the frame's list counts as none.
+    const int index = pinpoint();
+    if (index < 0 || index >= frame.pinPoints().size())
+        return std::nullopt;
+    return index;
+}
+
+QVector3D LoudspeakerSystemObject::mapPinpoint(const ComponentHeader &frame,
+                                               const QList<Tebik::Placement> &placements, int index)
+{
+    const Tebik::Placement top = placements.isEmpty() ? Tebik::Placement() : placements.first();
+    return toFloat(top.map(point(frame.pinPoints().at(index))));
+}
+
+QVector3D LoudspeakerSystemObject::pinpointPosition()
+{
+    const ComponentHeader frame = frameInfo();
+    const std::optional<int> index = validPinpoint(frame);
+    return index ? mapPinpoint(frame, componentPlacements(), *index) : QVector3D(0.0f, 0.0f, 0.0f);
+}
+
 double LoudspeakerSystemObject::pinpointDelta()
 {
-    return 0.0;
+    const ComponentHeader frame = frameInfo();
+    const std::optional<int> index = validPinpoint(frame);
+    if (!index)
+        return 0.0;
+    const QVector3D g = centreOfGravity(0);
+    const QVector3D p = mapPinpoint(frame, componentPlacements(), *index);
+    // The vertical axis plays the part of the line's x axis: 0 means hanging straight below.
+    const double delta = QLineF(g.z(), g.x(), p.z(), p.x()).angle();
+    return delta > 180.0 ? delta - 360.0 : delta;
+}
+
+std::pair<int, float> LoudspeakerSystemObject::bestPinpoint()
+{
+    const ComponentHeader frame = frameInfo();
+    if (frame.id().isEmpty())
+        return {-1, 0.0f};
+    const QVector3D g = centreOfGravity(0);
+    const QList<Tebik::Placement> placements = componentPlacements();
+    std::pair<int, float> best{-1, 0.0f};
+    for (int k = 0; k < frame.pinPoints().size(); ++k) {
+        const QVector3D p = mapPinpoint(frame, placements, k);
+        const float dx = p.x() - g.x();
+        const float dy = p.y() - g.y();
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        // Strictly smaller: of equal distances the lower index stays.
+        if (best.first < 0 || distance < best.second)
+            best = {k, distance};
+    }
+    return best;
+}
+
+void LoudspeakerSystemObject::chooseBestPinpoint()
+{
+    if (isManualPinpoint())
+        return;
+    const std::pair<int, float> best = bestPinpoint();
+    if (best.first < 0)
+        return;
+    mPinpointDistance = best.second;
+    const QSet<QString> changed = updateValue(QStringLiteral("ls.pinpoint"), best.first);
+    for (const QString &key : changed)
+        Q_EMIT somethingChanged(key);
 }
 
 void LoudspeakerSystemObject::applyPinpointDelta()
@@ -560,6 +728,389 @@ void LoudspeakerSystemObject::updatePinpoint()
         return;
     if (isManualPinpoint())
         applyPinpointDelta();
+    else
+        chooseBestPinpoint();
+}
+
+QList<DeviceDiagnostic> LoudspeakerSystemObject::diagnostics()
+{
+    QList<DeviceDiagnostic> list;
+    if (mSignalConflict)
+        list.append({DiagnosticError, QStringLiteral("Speaker System gets signal from source<br/>readily associated "
+                                                     "with another Subsystem.<br/>Simulation will fail.")});
+    if (!isExtensibleSetup())
+        return list;
+
+    const ComponentHeader frame = frameInfo();
+    // Names come from installed definition files and go into rich text.
+    const QString frameName = frame.info().name.toHtmlEscaped();
+    const int count = componentCount();
+    const std::optional<int> total = frame.limit(QStringLiteral("total"));
+    if (total && count - 1 > *total)
+        list.append({DiagnosticError, tr("Total number of components allowed for <b>%1</b> exceeded").arg(frameName)});
+
+    const QMap<QString, int> counts = componentTypeCounts();
+    const SpeakerLibrary *library = speakerLibrary();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        const std::optional<int> limit = frame.limit(it.key());
+        if (!limit || it.value() <= *limit)
+            continue;
+        const QString typeName = library ? library->componentInfo(it.key()).name : QString();
+        list.append({DiagnosticError,
+                     tr("Number of <b>%1</b>s allowed for <b>%2</b> exceeded").arg(typeName.toHtmlEscaped(), frameName)});
+    }
+
+    if (count >= 2) {
+        const QList<Tebik::Placement> placements = componentPlacements();
+        QStringList overloaded;
+        for (int j = 1; j < count; ++j) {
+            const SpeakerComponentInfo upper = component(j - 1)->componentInfo();
+            const SpeakerComponentInfo lower = component(j)->componentInfo();
+            const RiggingGeometry::Connection connection = RiggingGeometry::lookup(upper, lower, frame);
+            if (!connection.load_limit)
+                continue;
+            const double limit = *connection.load_limit;
+            const SpeakerComponentInfo::Vec3 &anchor = connection.rear_anchor;
+            if (anchor[0] == 0.0 && anchor[2] == 0.0) {
+                qWarning() << "WLL calculation fail: rear_anchor undefined (or 0) for" << upper.name << "->"
+                           << lower.name;
+                continue;
+            }
+            if (j >= placements.size())
+                continue;
+            const QVector3D g = centreOfGravity(j);
+            const double w = weight(j);
+            const QVector3D front = toFloat(placements.at(j).map({0.0, 0.0, 0.0}));
+            const QVector3D rear = toFloat(placements.at(j).map(point(anchor)));
+            const std::pair<double, double> loads = pinLoads(g, front, rear, w);
+            // A load that is not a number never counts as exceeded.
+            if (loads.first > limit || loads.second > limit)
+                overloaded << QLocale().toString(j);
+        }
+        if (!overloaded.isEmpty())
+            list.append({DiagnosticWarning,
+                         tr("Working load per pin exceeded at component %1.<br/>Additional rigging hardware required")
+                             .arg(overloaded.join(QStringLiteral(", ")))});
+    }
+
+    if (!frame.pinPoints().isEmpty() && !isManualPinpoint() && mPinpointDistance > 0.1f)
+        list.append({DiagnosticWarning,
+                     tr("Gravity centre out of pinpoint range<br/>Additional flying hardware required")});
+    return list;
+}
+
+RiggingSummary LoudspeakerSystemObject::config()
+{
+    loadComponents();
+    RiggingSummary summary;
+    summary.system = systemDescription();
+    summary.manualPinpoint = isManualPinpoint();
+    summary.pinpoint = pinpoint();
+    summary.components = configComponents(mComponents);
+    return summary;
+}
+
+void LoudspeakerSystemObject::setConfig(const RiggingSummary &summary)
+{
+    loadComponents();
+    QStringList keys{QStringLiteral("calc.base_setup"), QStringLiteral("calc.weight")};
+    if (summary.system.isExtensible(QString())) {
+        setValue(QStringLiteral("ls.is_manual_pinpoint"), summary.manualPinpoint);
+        if (summary.manualPinpoint)
+            setValue(QStringLiteral("ls.pinpoint"), summary.pinpoint);
+    }
+    if (componentCount() != summary.components.size()) {
+        keys << QStringLiteral("calc.n_components_wo_baseframe");
+        setComponentCount(int(summary.components.size()));
+    }
+    const bool ownDsp = summary.system.hasOwnDsp();
+    // A resize that could not happen leaves fewer or more components than the
+    // snapshot: only the components both have are set.
+    const int n = std::min(componentCount(), int(summary.components.size()));
+    for (int i = 0; i < n; ++i) {
+        const RiggingSummary::Component &part = summary.components.at(i);
+        LoudspeakerComponentObject *target = component(i);
+        if (!part.partId().isEmpty() && target->componentType() != part.partId())
+            target->setValue(kComponentType, part.partId());
+        target->storeMountAngle(part.mountAngle);
+        if (!ownDsp && !part.isFrame() && !part.description.id().isEmpty()) {
+            target->setValue(QStringLiteral("gain"), part.gain);
+            target->setValue(QStringLiteral("filter_setting"), part.filterSetting);
+        }
+    }
+    updatePinpoint();
+    for (const QString &key : std::as_const(keys))
+        Q_EMIT somethingChanged(key);
+}
+
+bool LoudspeakerSystemObject::rebuildComponents(const std::function<void()> &rebuild)
+{
+    const bool written = runTransaction([&rebuild] {
+        try {
+            rebuild();
+        } catch (const Tebik::DbTransactionFailed &) {
+            throw;
+        } catch (const Tebik::Exception &e) {
+            // Definitions that cannot be built from roll the rows back like a failed statement.
+            throw Tebik::DbTransactionFailed(e.message());
+        }
+    });
+    if (!written) {
+        // Objects made from rows that were rolled back must not survive.
+        releaseComponents();
+        forgetRecord(kLs);
+    }
+    invalidateSystemData();
+    return written;
+}
+
+QStringList LoudspeakerSystemObject::setBaseSetup(const QString &value)
+{
+    qDebug() << "setBaseSetup on" << name() << ":" << value;
+    ScenarioDbContext::TransitionGuard transition(dbContext());
+    const SpeakerSystemDescription description = systemDescription();
+    const SpeakerLibrary *library = speakerLibrary();
+    RoutingModel *routing = routingModelOf(this);
+    const int ownId = id();
+    const QSqlDatabase db = database();
+    const QString deleteComponents = QStringLiteral("DELETE FROM line_array_component WHERE device_id=?;");
+
+    if (description.hasSetups()) {
+        updateValue(QStringLiteral("ls.cluster_setup"), value);
+        releaseComponents();
+        const SpeakerSystemDescription::Setup setup = description.setup(value);
+        rebuildComponents([&] {
+            if (routing)
+                routing->removeRoutesInto(ownId);
+            execWithId(db, deleteComponents, ownId);
+            if (library)
+                insertSetupComponents(*library, routing, db, description, setup, ownId);
+        });
+        resetLocalParameters();
+        configurationWritten();
+        return {QStringLiteral("ls.cluster_setup"), QStringLiteral("calc.weight"), QStringLiteral("calc.warnings"),
+                QStringLiteral("calc.n_components_wo_baseframe")};
+    }
+
+    const ComponentHeader frame = library ? library->frameDescription(value) : ComponentHeader();
+    releaseComponents();
+    rebuildComponents([&] {
+        if (routing)
+            routing->removeRoutesInto(ownId);
+        execWithId(db, deleteComponents, ownId);
+        storeValue(QStringLiteral("ls.system_type"), description.id());
+        storeValue(QStringLiteral("ls.cluster_setup"), QVariant());
+        storeValue(QStringLiteral("ls.is_manual_pinpoint"), false);
+        if (library)
+            insertComponentChain(*library, routing, db, description, frame, ownId);
+        if (!frame.pinPoints().isEmpty()) {
+            const std::pair<int, float> best = bestPinpoint();
+            mPinpointDistance = best.second;
+            storeValue(QStringLiteral("ls.pinpoint"), best.first);
+        }
+        updateRecord(db, record(kLs), kSystemTable);
+    });
+    configurationWritten();
+    return {QStringLiteral("ls.is_manual_pinpoint"), QStringLiteral("ls.pinpoint"),
+            QStringLiteral("calc.base_setup"),       QStringLiteral("calc.weight"),
+            QStringLiteral("calc.warnings"),         QStringLiteral("calc.n_components_wo_baseframe")};
+}
+
+void LoudspeakerSystemObject::setComponentCount(int count)
+{
+    invalidateSystemData();
+    const SpeakerSystemDescription description = systemDescription();
+    if (description.componentIds().isEmpty()) {
+        const QString systemName = description.name().isEmpty() ? QStringLiteral("-- unknown --") : description.name();
+        qCritical() << "Cannot save components: not defined for" << systemName;
+        return;
+    }
+    ScenarioDbContext::TransitionGuard transition(dbContext());
+    loadComponents();
+    const int n = std::max(count, 0);
+    const int current = int(mComponents.size());
+    if (n != current) {
+        rebuildComponents([&] {
+            if (n < current)
+                shrinkComponents(n);
+            else
+                growComponents(n);
+        });
+    }
+    configurationWritten();
+}
+
+void LoudspeakerSystemObject::shrinkComponents(int n)
+{
+    const int formerId = mComponents.at(n)->id();
+    RoutingModel *routing = routingModelOf(this);
+    for (int i = int(mComponents.size()) - 1; i >= n; --i) {
+        if (routing)
+            routing->removeComponentRoutes(id(), i);
+        LoudspeakerComponentObject *released = mComponents.takeAt(i);
+        disconnect(released, nullptr, this, nullptr);
+        released->deleteLater();
+    }
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("DELETE FROM line_array_component WHERE device_id=? AND id>=?;"));
+    query.addBindValue(id());
+    query.addBindValue(formerId);
+    execOrThrow(query);
+}
+
+void LoudspeakerSystemObject::growComponents(int n)
+{
+    const SpeakerSystemDescription description = systemDescription();
+    const ComponentHeader frame = frameInfo();
+    RoutingModel *routing = hasOwnDsp() ? nullptr : routingModelOf(this);
+    for (int k = int(mComponents.size()); k < n; ++k) {
+        // Throws out of range for a system without any component to continue from.
+        LoudspeakerComponentObject *last = component(k - 1);
+        const QStringList types = last->componentInfo().compatibleParts(description, frame);
+        if (types.isEmpty())
+            throw Tebik::DbTransactionFailed(
+                QStringLiteral("No part may follow %1 in %2").arg(last->componentType(), description.id()));
+        QSqlQuery query(database());
+        query.prepare(QStringLiteral("\n\t\t\t\t\tINSERT INTO line_array_component(device_id, component_type, "
+                                     "mount_angle, gain, filter_setting)\n\t\t\t\t\tVALUES (?, ?, 0, 0, 0);\n\t\t\t\t"));
+        query.addBindValue(id());
+        query.addBindValue(types.first());
+        execOrThrow(query);
+        LoudspeakerComponentObject *added = addComponentObject(
+            selectRecord(database(), QStringLiteral("line_array_component"), componentColumns(),
+                         query.lastInsertId().toInt()));
+        if (routing) {
+            const QStringList ports = added->inputPortIds();
+            for (const QString &port : ports)
+                routing->insertHighLevelRoute(virtualMatrixRowId, vmDirectPortId(), id(), port);
+        }
+    }
+}
+
+double LoudspeakerSystemObject::nearestAllowedAngle(double angle, int index)
+{
+    if (index == 0)
+        return angle;
+    QList<double> allowed =
+        RiggingGeometry::lookup(component(index - 1)->componentInfo(), component(index)->componentInfo(), frameInfo())
+            .allowed_angles;
+    if (allowed.isEmpty())
+        return component(index)->mountAngle();
+    std::sort(allowed.begin(), allowed.end());
+    for (int k = 1; k < allowed.size(); ++k) {
+        if (allowed.at(k) > angle)
+            return std::abs(angle - allowed.at(k - 1)) <= std::abs(allowed.at(k) - angle) ? allowed.at(k - 1)
+                                                                                         : allowed.at(k);
+    }
+    return allowed.last();
+}
+
+bool LoudspeakerSystemObject::isAttachable(const SpeakerComponentInfo &upper, const SpeakerComponentInfo &lower,
+                                           const ComponentHeader &frame)
+{
+    return !RiggingGeometry::lookup(upper, lower, frame).allowed_angles.isEmpty();
+}
+
+void LoudspeakerSystemObject::onComponentTypeChanged(LoudspeakerComponentObject *changed)
+{
+    mBusy = true;
+    const int i = componentIndex(changed);
+    if (i < 0) {
+        mBusy = false;
+        return;
+    }
+    if (i > 0)
+        setMountAngle(changed->mountAngle(), i);
+    if (i + 1 < componentCount()) {
+        LoudspeakerComponentObject *next = component(i + 1);
+        const ComponentHeader frame = frameInfo();
+        const SpeakerComponentInfo info = changed->componentInfo();
+        if (isAttachable(info, next->componentInfo(), frame)) {
+            setMountAngle(next->mountAngle(), i + 1);
+        } else {
+            const QStringList parts = info.compatibleParts(systemDescription(), frame);
+            if (parts.isEmpty())
+                qCritical() << "No part may follow" << changed->componentType() << "in" << systemType();
+            else
+                next->setValue(kComponentType, parts.first());
+        }
+    }
+    RoutingModel *routing = routingModelOf(this);
+    if (routing) {
+        const int ownId = id();
+        const bool ownDsp = hasOwnDsp();
+        runTransaction([&] {
+            routing->removeComponentRoutes(ownId, i);
+            if (ownDsp)
+                return;
+            const QStringList ports = changed->inputPortIds();
+            for (const QString &port : ports)
+                routing->insertHighLevelRoute(virtualMatrixRowId, vmDirectPortId(), ownId, port);
+        });
+    }
+    configurationWritten();
+    updatePinpoint();
+    Q_EMIT somethingChanged(QStringLiteral("calc.weight"));
+    Q_EMIT somethingChanged(QStringLiteral("calc.delta"));
+    Q_EMIT somethingChanged(QStringLiteral("calc.warnings"));
+    mBusy = false;
+}
+
+void LoudspeakerSystemObject::resetLocalParameters()
+{
+    clearAuxRecords(kLocalParameter);
+    const QList<ParameterDescription> parameters = currentSetup().parameters;
+    for (const ParameterDescription &parameter : parameters) {
+        QSqlRecord row;
+        row.append(QSqlField(QStringLiteral("parameter_id")));
+        row.append(QSqlField(QStringLiteral("value")));
+        row.setValue(0, parameter.parameterId());
+        row.setValue(1, parameter.defaultValue().toDouble());
+        appendAuxRecord(kLocalParameter, row);
+    }
+}
+
+QSet<QString> LoudspeakerSystemObject::setCalculatedValue(const QString &name, const QVariant &value)
+{
+    if (name.startsWith(QLatin1String("lp."))) {
+        const int row = localParameterRow(name.mid(3));
+        return row < 0 ? QSet<QString>()
+                       : updateValue(QStringLiteral("aux.local_parameter.%1.value").arg(row), value);
+    }
+    if (name == QLatin1String("n_components_wo_baseframe")) {
+        loadComponents();
+        setComponentCount(value.toInt() + baseFrameCount());
+        updatePinpoint();
+        return {QStringLiteral("calc.weight"), QStringLiteral("calc.delta"), QStringLiteral("calc.warnings")};
+    }
+    if (name == QLatin1String("base_setup")) {
+        loadComponents();
+        const QStringList keys = setBaseSetup(value.toString());
+        return QSet<QString>(keys.cbegin(), keys.cend());
+    }
+    return {};
+}
+
+AbstractPersistentObject::WriteResult LoudspeakerSystemObject::writeCalculatedValue(const QString &name,
+                                                                                    const QVariant &value)
+{
+    // A parameter without a row has nothing to write, and nothing changes.
+    if (name.startsWith(QLatin1String("lp.")) && localParameterRow(name.mid(3)) < 0) {
+        WriteResult unchanged;
+        unchanged.value = value;
+        return unchanged;
+    }
+    return DeviceObject::writeCalculatedValue(name, value);
+}
+
+int LoudspeakerSystemObject::localParameterRow(const QString &parameterId)
+{
+    const QList<QSqlRecord> &rows = auxRecords(kLocalParameter);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).value(QStringLiteral("parameter_id")).toString() == parameterId)
+            return i;
+    }
+    return -1;
 }
 
 bool LoudspeakerSystemObject::evaluateEffectiveMute()

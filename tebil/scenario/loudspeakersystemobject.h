@@ -2,15 +2,22 @@
 
 #include "tebil/scenario/riggabledeviceobject.h"
 #include "tebil/scenario/speakersystemdata.h"
+#include "tebil/speakerdefs/riggingsummary.h"
 
+#include "tebik/dsp/placement.h"
+
+#include <QLineF>
 #include <QList>
 #include <QMap>
+#include <QMatrix4x4>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector3D>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 class QAction;
@@ -21,6 +28,15 @@ namespace Tebil {
 class AutoEqObject;
 class LoudspeakerComponentObject;
 class ObjectActions;
+
+/*!
+ * The loads on the front and the rear pin of a rigging connection: the sizes
+ * of the two forces along the lines from the centre of gravity of what hangs
+ * below to the pins, whose horizontal parts cancel and whose vertical parts
+ * carry the weight. Only the x-z plane counts.
+ */
+std::pair<double, double> pinLoads(const QVector3D &gravity, const QVector3D &front, const QVector3D &rear,
+                                   double weight);
 
 /*!
  * A loudspeaker system placed in a scenario: a line array, a cluster built
@@ -73,11 +89,7 @@ public:
     //! Throws std::out_of_range for an index outside the components.
     ComponentProxyPtr componentRef(int index) override;
     bool hasUniqueId() override;
-    /*!
-     * Writes the angle of component index through its set hooks and returns
-     * it. Snapping to the angles the rigging allows comes with configuration
-     * editing, which overrides nothing here but fills this in.
-     */
+    //! Snaps the angle to what the rigging allows, writes it through the set hooks and returns it.
     double setMountAngle(double angle, int index) override;
     bool isFlipped() override;
 
@@ -113,8 +125,55 @@ public:
     AutoEqObject *autoEqObject();
     //! -1 when none.
     int autoEqRow();
-    //! Sum of the component weights.
-    double weight();
+    //! Sum of the weights of the components from first on; 0 at or past the end.
+    double weight(int first = 0);
+
+    // Geometry, computed from the rows on every call.
+    //! From the plan position along the aim.
+    QLineF directionLine(double length);
+    QMatrix4x4 worldTransform();
+    /*!
+     * One placement per component in the system's own coordinates; shorter
+     * (possibly empty) when a setup cannot be evaluated.
+     */
+    QList<Tebik::Placement> componentPlacements();
+    //! Mean reference point of the library components (subwoofers included); the origin for none.
+    QVector3D acousticCentre();
+    //! Centre of gravity of the components from first on; the origin for none or no weight.
+    QVector3D centreOfGravity(int first = 0);
+    //! Offset from the top of the array to the component's reference point, without mount angles.
+    QVector3D referencePointOffset(int index);
+
+    // Rigging: the pin point the array hangs from and the load checks.
+    //! The frame's chosen pin point in system coordinates; the origin when the frame has no such pin point.
+    QVector3D pinpointPosition();
+    //! Degrees in (-180, 180] by which the array deviates from hanging straight below the pin point.
+    double pinpointDelta();
+    //! The pin point nearest to the vertical through the centre of gravity, and its distance; (-1, 0) without frame.
+    std::pair<int, float> bestPinpoint();
+    //! Stores the best pin point unless the user fixed one.
+    void chooseBestPinpoint();
+    //! Turns component 0 so that the array hangs balanced from the fixed pin point.
+    void applyPinpointDelta();
+    //! Follows a change of the components with the pin point, when the frame has pin points.
+    void updatePinpoint();
+    //! Signal conflict, then (for extensible setups) count limits, working loads and balance.
+    QList<DeviceDiagnostic> diagnostics() override;
+
+    // Configuration editing.
+    RiggingSummary config();
+    void setConfig(const RiggingSummary &summary);
+    //! Rebuilds the components on a setup, or for a free array on a frame; the keys that changed, in order.
+    QStringList setBaseSetup(const QString &value);
+    //! Grows or shrinks the component rows to count, base frames included.
+    void setComponentCount(int count);
+    //! The allowed angle of the joint above component index nearest to angle.
+    double nearestAllowedAngle(double angle, int index);
+    //! Whether lower may hang below upper under frame at any angle.
+    static bool isAttachable(const SpeakerComponentInfo &upper, const SpeakerComponentInfo &lower,
+                             const ComponentHeader &frame);
+    //! Replaces the local parameters by the current setup's defaults.
+    void resetLocalParameters();
 
     //! Empty for scenario files of version 22 and below, which keep no local parameters.
     ParameterValues localParameterValues();
@@ -152,6 +211,8 @@ protected:
     void aboutToSetValue(const QString &column, const QVariant &value) override;
     void valueSet(const QString &column, const QVariant &value) override;
     QVariant calculatedValue(const QString &name) override;
+    QSet<QString> setCalculatedValue(const QString &name, const QVariant &value) override;
+    WriteResult writeCalculatedValue(const QString &name, const QVariant &value) override;
 
     //! Component rows are read once, on first use.
     void loadComponents();
@@ -160,16 +221,21 @@ protected:
     LoudspeakerComponentObject *addComponentObject(const QSqlRecord &record);
     void invalidateSystemData() { mSystemDataCache.reset(); }
 
-    // The pin point of the carrying frame. The rigging checks fill these in;
-    // until then the delta is 0 and the automatic choice keeps the stored pin point.
-    //! The angle between the chosen pin point and the centre of gravity.
-    double pinpointDelta();
-    //! Turns component 0 by the delta.
-    void applyPinpointDelta();
-    //! Follows a change of the components with the pin point.
-    void updatePinpoint();
-
 private:
+    /*!
+     * Rewrites component rows in one transaction; a failure rolls back, is
+     * logged and drops what was loaded from the rolled-back rows.
+     */
+    bool rebuildComponents(const std::function<void()> &rebuild);
+    //! The index of the first local parameter row of the id; -1 when none.
+    int localParameterRow(const QString &parameterId);
+    //! Appends the rows for positions count .. n-1, each the first part the one above allows.
+    void growComponents(int n);
+    void shrinkComponents(int n);
+    //! The chosen pin point when it indexes the frame's pin points.
+    std::optional<int> validPinpoint(const ComponentHeader &frame);
+    //! The pin point mapped through the top placement.
+    QVector3D mapPinpoint(const ComponentHeader &frame, const QList<Tebik::Placement> &placements, int index);
     bool evaluateEffectiveMute();
     void reevaluateEffectiveMute();
     void onAudioSystemChanged();

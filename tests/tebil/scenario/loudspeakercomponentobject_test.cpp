@@ -44,9 +44,12 @@ TEST_F(LoudspeakerComponent, ATypeChangeResetsTheFilterSettingFirstAndTheOwnerRe
     box->setValue(QStringLiteral("component_type"), QStringLiteral("sd.fixed"));
     ASSERT_GE(changes.size(), 3);
     EXPECT_EQ(changes.mid(0, 2), (QStringList{"component:filter_setting", "component:component_type"}));
+    // The owner's reaction: the angle re-snapped to the new joint, the pin point chosen again, computed keys.
     for (const QString &reaction : changes.mid(2))
-        EXPECT_TRUE(reaction.startsWith(QLatin1String("system:calc."))) << reaction.toStdString();
-    ASSERT_EQ(onComponent.count(), 2);
+        EXPECT_TRUE(reaction.startsWith(QLatin1String("system:")) || reaction == QLatin1String("component:mount_angle"))
+            << reaction.toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("system:calc.warnings")));
+    ASSERT_GE(onComponent.count(), 2);
     EXPECT_EQ(onComponent.at(0), (QVariantList{QStringLiteral("filter_setting"), 2}));
     EXPECT_EQ(onComponent.at(1), (QVariantList{QStringLiteral("component_type"), 2}));
 
@@ -188,10 +191,11 @@ TEST_F(LoudspeakerComponent, StoringAnAngleSkipsTheHooksAndWritesOnlyAChange)
     flush();
     EXPECT_EQ(scalar(QStringLiteral("SELECT mount_angle FROM line_array_component WHERE id=%1").arg(box->id())), 6.0);
 
-    // Through the set hooks the owner reacts.
     changes.clear();
+    // Through the set hooks the owner reacts: here the array swings towards the other pin point.
     box->setValue(QStringLiteral("mount_angle"), 5.0);
-    EXPECT_EQ(changes, (QStringList{"component:mount_angle", "system:calc.delta", "system:calc.warnings"}));
+    EXPECT_EQ(changes, (QStringList{"component:mount_angle", "system:ls.pinpoint", "system:calc.delta",
+                                    "system:calc.warnings"}));
 }
 
 } // namespace

@@ -216,7 +216,7 @@ TEST_F(LoudspeakerSystem, ComputedKeys)
         {bare, "calc.base_setup", QString()},
         {line, "calc.weight", 50.0},
         {cluster, "calc.weight", 50.0},
-        {line, "calc.delta", 0.0},
+        {unknown, "calc.delta", 0.0},
         {bare, "calc.delta", 0.0},
         {line, "calc.is_eff_mute", false},
         {cluster, "calc.lp.h", 2.5},
@@ -522,6 +522,28 @@ TEST_F(SignalConflict, IsReportedWhenTheBuiltSystemChangesIt)
     EXPECT_EQ(changesB.count(), 1);
     EXPECT_FALSE(b->hasSignalConflict());
     EXPECT_TRUE(changesA.isEmpty());
+}
+
+TEST_F(SignalConflict, IsAnErrorInTheDiagnosticsOfEverySetup)
+{
+    auto *simulation = dynamic_cast<ConflictSimulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}});
+    LoudspeakerSystemObject *cluster = place("cluster", {{"box", 0}, {"box", 0}, {"fly", 0}}, "closed", {{"h", 1.0}});
+    line->setValue(QStringLiteral("ls.is_manual_pinpoint"), true);
+    EXPECT_TRUE(line->diagnostics().isEmpty());
+    EXPECT_TRUE(cluster->diagnostics().isEmpty());
+
+    simulation->conflicting = {line, cluster};
+    Q_EMIT simulation->audioSystemChanged();
+    const QString conflict = QStringLiteral(
+        "Speaker System gets signal from source<br/>readily associated with another Subsystem.<br/>Simulation will fail.");
+    for (LoudspeakerSystemObject *system : {line, cluster}) {
+        const QList<DeviceDiagnostic> diagnostics = system->diagnostics();
+        ASSERT_EQ(diagnostics.size(), 1) << system->name().toStdString();
+        EXPECT_EQ(diagnostics.first().level, 2);
+        EXPECT_EQ(diagnostics.first().text, conflict);
+    }
 }
 
 TEST_F(LoudspeakerSystem, SummariesCompareByTheirPartsAndTravelInVariants)

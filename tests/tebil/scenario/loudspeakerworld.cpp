@@ -41,9 +41,9 @@ QJsonArray editedSystems(QJsonArray systems)
 
 } // namespace
 
-World::World()
+World::World(const std::function<void(QJsonObject &)> &extra)
 {
-    installSpeakerLibrary([](QJsonObject &descriptor) {
+    installSpeakerLibrary([&extra](QJsonObject &descriptor) {
         QJsonArray components = descriptor.value("speaker_components").toArray();
         QJsonObject tri = components.first().toObject();
         tri["component_id"] = "~.tri";
@@ -53,6 +53,8 @@ World::World()
         components.append(tri);
         descriptor["speaker_components"] = components;
         descriptor["speaker_systems"] = editedSystems(descriptor.value("speaker_systems").toArray());
+        if (extra)
+            extra(descriptor);
     });
 }
 

@@ -10,9 +10,12 @@
 #include "tebil/scenario/loudspeakercomponentobject.h"
 #include "tebil/scenario/loudspeakersystemobject.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <functional>
 
 namespace LoudspeakerWorld {
 
@@ -21,7 +24,8 @@ using Parts = QList<QPair<QString, double>>;
 class World : public DeviceWorld::World
 {
 protected:
-    World();
+    //! extra changes the fixture's descriptor further before it is installed.
+    explicit World(const std::function<void(QJsonObject &)> &extra = {});
 
     //! A system of the fixture's library, with rows for the parts, setup and parameter values.
     Tebil::LoudspeakerSystemObject *place(const QString &systemId, const Parts &parts, const QString &setupId = {},
