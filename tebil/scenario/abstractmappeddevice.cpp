@@ -89,11 +89,16 @@ void AbstractMappedDevice::attachPhysicalDevice(Tebik::Device *device)
     Q_EMIT deviceMappingChanged();
 }
 
-void AbstractMappedDevice::dropLink()
+void AbstractMappedDevice::disconnectLink()
 {
     for (const QMetaObject::Connection &connection : qAsConst(mLinkConnections))
         disconnect(connection);
     mLinkConnections.clear();
+}
+
+void AbstractMappedDevice::dropLink()
+{
+    disconnectLink();
     mPhysicalDevice = nullptr;
     mSyncManager = nullptr;
     disableSync();

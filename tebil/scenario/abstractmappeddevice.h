@@ -107,6 +107,8 @@ Q_SIGNALS:
 
 protected:
     void setState(Dad::SyncState state);
+    //! Cuts every connection from the device and the manager; variants call it first when they go.
+    void disconnectLink();
     //! What every variant keeps of the attached manager: the base stores it once enableSync accepted it.
     void evaluateConnection();
 

@@ -18,7 +18,14 @@ NamePresetMappedDevice::NamePresetMappedDevice(DeviceObject *dbDevice, DeviceMap
     connectDbPreset();
 }
 
-NamePresetMappedDevice::~NamePresetMappedDevice() = default;
+NamePresetMappedDevice::~NamePresetMappedDevice()
+{
+    // Releasing the hold can make the manager report; nothing may reach this half-destroyed object.
+    disconnectLink();
+    disconnect(mPresetValueConnection);
+    disconnect(mPresetChangeConnection);
+    mHold = SyncCategoryHold();
+}
 
 void NamePresetMappedDevice::connectDbPreset()
 {
