@@ -22,6 +22,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <memory>
@@ -252,7 +253,9 @@ TEST_F(MapperWorld, ADestroyedScenarioDeviceUnmapsItsMappedDeviceBeforeItGoes)
             [&](AbstractMappedDevice *dev) { reported << dev->syncState(); });
 
     QSqlQuery remove(manager->database());
-    ASSERT_TRUE(remove.exec(QStringLiteral("DELETE FROM device WHERE id=%1").arg(mainId)));
+    ASSERT_TRUE(remove.exec(QStringLiteral("DELETE FROM routing WHERE out_device_id=%1 OR in_device_id=%1").arg(mainId)));
+    ASSERT_TRUE(remove.exec(QStringLiteral("DELETE FROM device WHERE id=%1").arg(mainId)))
+        << remove.lastError().text().toStdString();
     devices->reload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(reported, QList<SyncState>{Tebil::Dad::Unmapped});
