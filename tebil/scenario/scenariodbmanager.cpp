@@ -307,6 +307,7 @@ void ScenarioDbManager::createModels()
     if (factory.createSimulation)
         mSimulation = factory.createSimulation(this);
     mAutoEqsModel->setSimulation(mSimulation);
+    mAutoEqsModel->setDevicesModel(mDevicesModel);
 
     const auto emitUserChange = [this]() { Q_EMIT userChange(); };
     const auto emitSummaryChange = [this]() { Q_EMIT summaryChanged(); };

@@ -7,6 +7,7 @@
 
 #include "tebil/db/dberrors.h"
 #include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
 #include "tebil/scenario/loudspeakersystemobject.h"
 #include "tebil/scenario/presetssystemmodel.h"
@@ -246,6 +247,31 @@ TEST_F(AutoEqs, NewAutomaticEqsTakeTheirListenerColourAndOneVirtualMatrixOutputE
     EXPECT_EQ(autoEq(byDefault)->row(), 1);
     EXPECT_TRUE(manager->presetsModel()->virtualMatrixConsistent());
     EXPECT_EQ(autoEqs->createAutoEqForListener(nullptr), -1);
+}
+
+// The manager hands its own devices model to the automatic EQs: membership needs no wiring by the caller.
+using AutoEqsOfAManager = ScenarioDbTest::ScenarioModelTest;
+
+TEST_F(AutoEqsOfAManager, FindTheirMembersInItsDevicesModel)
+{
+    const Tebil::ScenarioDbManagerPtr manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
+    AutoEqsModel *autoEqs = manager->autoEqsModel();
+    EXPECT_EQ(autoEqs->devicesModel(), static_cast<Tebil::AbstractPersistentObjectsModel *>(manager->devicesModel()));
+    const int autoEqId = autoEqs->createDefaultAutoEq();
+    AutoEqObject *object = autoEqs->autoEqObjectAt(autoEqs->rowOfId(autoEqId));
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->isRemovable());
+
+    QSqlQuery query(manager->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO device(id, category, name) VALUES (7, 1, 'Left')")));
+    query.prepare(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
+                                 "dir_phi, gain, auto_eq_id) VALUES (7, 'line', 0, 0, 0, 0, 0, ?)"));
+    query.addBindValue(autoEqId);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    manager->devicesModel()->reload();
+
+    EXPECT_EQ(object->loudspeakerSystemIds(), QList<int>{7});
+    EXPECT_FALSE(object->isRemovable());
 }
 
 TEST_F(AutoEqs, RemovingOneRemovesItsOutputUnlessALoudspeakerSystemUsesIt)
