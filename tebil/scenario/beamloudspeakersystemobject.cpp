@@ -1,6 +1,7 @@
 #include "tebil/scenario/beamloudspeakersystemobject.h"
 
 #include "tebil/scenario/devicesmodel.h"
+#include "tebil/scenario/riggingsnapshot.h"
 
 namespace Tebil {
 
@@ -17,6 +18,22 @@ void BeamLoudspeakerSystemObject::onDsdChanged(const DsdInfo::Entry &definition)
             return;
         }
     }
+}
+
+void BeamLoudspeakerSystemObject::setFilterset(bool useFirstFilterset)
+{
+    const SpeakerSystemDescription system = systemDescription();
+    QString selected = mFiltersetId;
+    if (system.hasFiltersets()) {
+        selected = system.systemCategory() == LineArrayWithDsp ? filtersetByRules(riggingSummaryOf(this))
+                                                               : currentSetup().filterset;
+    } else if (useFirstFilterset && !system.filtersetIds().isEmpty()) {
+        selected = system.filtersetIds().first();
+    }
+    if (selected == mFiltersetId)
+        return;
+    mFiltersetId = selected;
+    Q_EMIT somethingChanged(QStringLiteral("calc.filterset"));
 }
 
 } // namespace Tebil

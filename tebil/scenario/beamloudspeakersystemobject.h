@@ -24,10 +24,21 @@ public:
     virtual void onAudienceAreaChanged(ListenerAreaObject *area);
     //! A definition was replaced; only one that holds a component of the system concerns it.
     virtual void onDsdChanged(const DsdInfo::Entry &definition);
+    /*!
+     * Selects the filter set its configuration names (the rules of a free
+     * array, else the setup's); without one, with useFirstFilterset the
+     * system's first. Announces "calc.filterset" when the selection changes.
+     */
+    virtual void setFilterset(bool useFirstFilterset);
+    //! Empty until a filter set is selected.
+    const QString &filtersetId() const { return mFiltersetId; }
 
 Q_SIGNALS:
     void audienceAreaChanged(Tebil::ListenerAreaObject *area);
     void definitionChanged(const QString &dsdId);
+
+private:
+    QString mFiltersetId;
 };
 
 } // namespace Tebil

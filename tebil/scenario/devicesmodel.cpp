@@ -8,6 +8,7 @@
 #include "tebil/scenario/beamloudspeakersystemobject.h"
 #include "tebil/scenario/dabcusconmodels.h"
 #include "tebil/scenario/deviceports.h"
+#include "tebil/scenario/linearraycomponentinserter.h"
 #include "tebil/scenario/listenerareaobject.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
 #include "tebil/scenario/presetobject.h"
@@ -17,6 +18,7 @@
 #include "tebil/scenario/scenariodbmanager.h"
 #include "tebil/scenario/scenariofile.h"
 #include "tebil/scenario/scenariomodels.h"
+#include "tebil/scenario/scenariostyle.h"
 #include "tebil/scenario/speakergroupobject.h"
 #include "tebil/scenario/virtualmatrixobject.h"
 #include "tebil/speakerdefs/dsplibrary.h"
@@ -27,6 +29,7 @@
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/defaultpresets.h"
+#include "tebik/config/devicefamily.h"
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
@@ -314,22 +317,29 @@ int DevicesModel::loudspeakerSystemCount() const
     return loudspeakerSystems().size();
 }
 
-int DevicesModel::insertAmplifierRows(QSqlQuery &query, int category, int deviceTypeId, int uniqueId,
-                                      ushort modelId, uchar vendorId, const QString &name,
-                                      const Tebik::PresetInfoList::Index &presetIndex, const QByteArray &userPreset)
+int DevicesModel::insertDspRow(QSqlQuery &query, int deviceTypeId, int activePresetId, int uniqueId, int modelId,
+                               int vendorId, const QByteArray &userPreset, const QVariant &filterState)
 {
     query.prepare(QStringLiteral("INSERT INTO dsp(device_type_id, active_preset_id, unique_id, model_id, vendor_id,\n"
                                  "  user_preset, filter_state)\n"
                                  "VALUES (?, ?, ?, ?, ?, ?, ?);"));
     query.addBindValue(deviceTypeId);
-    query.addBindValue(encodeActivePresetIndex(presetIndex));
+    query.addBindValue(activePresetId);
     query.addBindValue(uniqueId == 0 ? QVariant() : QVariant(uniqueId));
-    query.addBindValue(int(modelId));
-    query.addBindValue(int(vendorId));
+    query.addBindValue(modelId);
+    query.addBindValue(vendorId);
     query.addBindValue(userPreset);
-    query.addBindValue(QVariant());
+    query.addBindValue(filterState);
     execOrThrow(query);
-    const int dspId = query.lastInsertId().toInt();
+    return query.lastInsertId().toInt();
+}
+
+int DevicesModel::insertAmplifierRows(QSqlQuery &query, int category, int deviceTypeId, int uniqueId,
+                                      ushort modelId, uchar vendorId, const QString &name,
+                                      const Tebik::PresetInfoList::Index &presetIndex, const QByteArray &userPreset)
+{
+    const int dspId = insertDspRow(query, deviceTypeId, encodeActivePresetIndex(presetIndex), uniqueId, modelId,
+                                   vendorId, userPreset, QVariant());
 
     query.prepare(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (?, ?, ?);"));
     query.addBindValue(category);
@@ -399,6 +409,15 @@ void DevicesModel::addDirectRoute(int deviceId, const QString &inPortId)
 {
     if (mRoutingModel)
         mRoutingModel->insertHighLevelRoute(virtualMatrixRowId, vmDirectPortId(), deviceId, inPortId);
+}
+
+void DevicesModel::addComponentRoutes(int deviceId, int componentIndex, const SpeakerComponentDescription &component)
+{
+    // Frames and parts the library does not know have no input.
+    if (component.id().isEmpty())
+        return;
+    for (const QString &port : componentPortIds(componentIndex, component.inputs().size()))
+        addDirectRoute(deviceId, port);
 }
 
 void DevicesModel::removeComponentRoutes(DeviceObject *device, int componentIndex)
@@ -473,12 +492,7 @@ int DevicesModel::insertCloneRows(DeviceObject *source)
         insertRecord(db, component, QStringLiteral("line_array_component"));
         if (ownDsp || data.isNull() || i >= data.componentCount())
             continue;
-        // Frames and parts the library does not know have no input.
-        const SpeakerComponentDescription description = data.componentDescription(i);
-        if (description.id().isEmpty())
-            continue;
-        for (const QString &port : componentPortIds(i, description.inputs().size()))
-            addDirectRoute(newId, port);
+        addComponentRoutes(newId, i, data.componentDescription(i));
     }
 
     for (const QSqlRecord &parameter : selectRows(db, QStringLiteral("local_parameter"),
@@ -506,6 +520,155 @@ int DevicesModel::cloneDevice(DeviceObject *source)
             return insertCloneRows(guarded);
         },
         [this](AbstractPersistentObject *) { reloadRouting(); });
+}
+
+int DevicesModel::addSpeakerSystem(const QString &systemId, const QString &name)
+{
+    return addSpeakerSystem(systemId, QString(), name, 0);
+}
+
+int DevicesModel::addSpeakerSystem(const QString &systemId, const QString &setupId, const QString &name, int uniqueId)
+{
+    const SpeakerSystemDescription system =
+        mSpeakerLibrary ? mSpeakerLibrary->systemDescription(systemId) : SpeakerSystemDescription();
+    if (system.id().isEmpty() || system.id() != systemId) {
+        qCritical() << "Failed to add Speaker System:" << systemId << "is not defined";
+        return -1;
+    }
+    return addObject(
+        [=](QSqlQuery &query) { return insertSpeakerSystemRows(query, system, setupId, name, uniqueId); },
+        [this](AbstractPersistentObject *object) {
+            if (AutoEqsModel *autoEqs = mManager ? mManager->autoEqsModel() : nullptr) {
+                try {
+                    autoEqs->reload();
+                } catch (const Tebik::Exception &e) {
+                    qWarning() << "Failed reloading the automatic EQs:" << e.message();
+                }
+            }
+            reloadRouting();
+            if (auto *beam = qobject_cast<BeamLoudspeakerSystemObject *>(object))
+                beam->setFilterset(true);
+        });
+}
+
+void DevicesModel::insertSystemRow(QSqlQuery &query, int deviceId, const QString &systemId, double posZ,
+                                   const QVariant &clusterSetup, const QVariant &manualPinpoint, int autoEqId)
+{
+    query.prepare(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
+                                 "dir_phi, gain,\n  cluster_setup, is_manual_pinpoint, auto_eq_id)\n"
+                                 "VALUES (?, ?, 0.0, 0.0, ?, 0.0, 0.0, ?, ?, ?);"));
+    query.addBindValue(deviceId);
+    query.addBindValue(systemId);
+    query.addBindValue(posZ);
+    query.addBindValue(clusterSetup);
+    query.addBindValue(manualPinpoint);
+    query.addBindValue(autoEqId);
+    execOrThrow(query);
+}
+
+int DevicesModel::insertSpeakerSystemRows(QSqlQuery &query, const SpeakerSystemDescription &system,
+                                          const QString &setupId, const QString &name, int uniqueId)
+{
+    const QString eqName = AutoEqsModel::tr("%1 Subsystem").arg(name);
+    const QColor colour = primaryCurveColour();
+    AutoEqsModel *autoEqs = mManager ? mManager->autoEqsModel() : nullptr;
+    const int autoEqId = autoEqs ? autoEqs->insertAutoEqRows(query, eqName, autoEqs->defaultListenerObjectId(), colour)
+                                 : AutoEqsModel::insertAutoEq(query, eqName, QVariant(), colour);
+
+    QVariant dspId;
+    if (system.hasOwnDsp()) {
+        if (!mConfigRepo)
+            throw Tebik::DbTransactionFailed(QStringLiteral("No configuration repository for the system's preset"));
+        const int deviceTypeId = int(system.dspTypeId());
+        const QByteArray userPreset =
+            Tebik::PresetCipher::encrypt(mConfigRepo->defaultPresetXml(userPresetConfigTypeForDeviceType(deviceTypeId)));
+        dspId = insertDspRow(query, deviceTypeId, encodeActivePresetIndex(Tebik::PresetInfoList::Index()), uniqueId,
+                             0, system.vendorId(), userPreset, -1);
+    }
+
+    query.prepare(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (1, ?, ?);"));
+    query.addBindValue(name);
+    query.addBindValue(dspId);
+    execOrThrow(query);
+    const int deviceId = query.lastInsertId().toInt();
+
+    const SpeakerLibrary *library = mSpeakerLibrary;
+    switch (system.systemCategory()) {
+    case LineArray:
+    case LineArrayWithDsp: {
+        insertSystemRow(query, deviceId, system.id(), 4.0, QVariant(), false, autoEqId);
+        const QStringList frames = system.frameIds();
+        if (frames.isEmpty())
+            throw ScenarioDataInconsistency(QStringLiteral("LineArray %1 has no frames defined").arg(system.id()));
+        insertComponentChain(system, library->frameDescription(frames.first()), deviceId);
+        break;
+    }
+    case Cluster:
+    case ClusterWithDsp: {
+        if (system.setups().isEmpty())
+            throw ScenarioDataInconsistency(QStringLiteral("System %1 has no setups defined").arg(system.id()));
+        const SpeakerSystemDescription::Setup setup =
+            setupId.isEmpty() ? system.setups().first() : system.setup(setupId);
+        insertSystemRow(query, deviceId, system.id(), setup.heightDefault, setup.setupId, QVariant(), autoEqId);
+        insertSetupComponents(system, setup, deviceId);
+        for (const ParameterDescription &parameter : setup.parameters) {
+            QSqlRecord record;
+            setField(record, QStringLiteral("parameter_id"), parameter.parameterId());
+            setField(record, QStringLiteral("value"), parameter.defaultValue());
+            setField(record, QStringLiteral("device_id"), deviceId);
+            insertRecord(database(), record, QStringLiteral("local_parameter"));
+        }
+        break;
+    }
+    case SingleSpeaker: {
+        insertSystemRow(query, deviceId, system.id(), 0.0, QVariant(), QVariant(), autoEqId);
+        const QStringList components = system.componentIds();
+        if (components.isEmpty())
+            throw ScenarioDataInconsistency(
+                QStringLiteral("SingleSpeaker %1 has no components defined").arg(system.id()));
+        LineArrayComponentInserter::insertComponentRow(query, deviceId, components.first(), 0.0);
+        addComponentRoutes(deviceId, 0, library->component(components.first()));
+        break;
+    }
+    default:
+        throw ScenarioDataInconsistency(QStringLiteral("SystemCategory %1 unsupported").arg(system.systemCategory()));
+    }
+    return deviceId;
+}
+
+void DevicesModel::insertSetupComponents(const SpeakerSystemDescription &system,
+                                         const SpeakerSystemDescription::Setup &setup, int deviceId)
+{
+    QSqlQuery query(database());
+    const SpeakerLibrary *library = mSpeakerLibrary;
+    const int elementCount = setup.elements.size();
+    for (int i = 0; i < elementCount; ++i) {
+        const QString &id = setup.elements.at(i).componentId;
+        LineArrayComponentInserter::insertComponentRow(query, deviceId, id, QVariant());
+        if (!system.hasOwnDsp() && library && library->hasComponent(id))
+            addComponentRoutes(deviceId, i, library->component(id));
+    }
+    if (setup.isOpen) {
+        const QString lastId = elementCount > 0 ? setup.elements.last().componentId : QString();
+        const ComponentHeader frame = library ? library->frameDescription(lastId) : ComponentHeader();
+        if (lastId.isEmpty() || frame.id() != lastId)
+            throw ScenarioDataInconsistency(QStringLiteral("Setup %1 (%2) is declared open but %3 is no valid frame.")
+                                                .arg(setup.setupId, system.id(), lastId));
+        LineArrayComponentInserter chain(this, system, frame, deviceId,
+                                         elementCount + setup.nExtraComponentsDefault - 1);
+        chain.insertChain(elementCount, chain.nextPart(frame.info()));
+    }
+    if (system.hasOwnDsp())
+        addSystemRoute(deviceId);
+}
+
+void DevicesModel::insertComponentChain(const SpeakerSystemDescription &system, const ComponentHeader &frame,
+                                        int deviceId)
+{
+    LineArrayComponentInserter chain(this, system, frame, deviceId, system.nDefaultComponents());
+    chain.insertChain(0, frame.info());
+    if (system.hasOwnDsp())
+        addSystemRoute(deviceId);
 }
 
 SpeakerGroupObject *DevicesModel::selectionGroup()

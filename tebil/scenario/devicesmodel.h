@@ -3,6 +3,7 @@
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/speakerdefs/dsdfilesmodel.h"
 #include "tebil/speakerdefs/scenarioobjectinterfaces.h"
+#include "tebil/speakerdefs/speakersystemdescription.h"
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 
@@ -18,6 +19,7 @@ namespace Tebil {
 class AmplifierObject;
 class Amplifier2Object;
 class BeamLoudspeakerSystemObject;
+class ComponentHeader;
 class DabCusConCtlModel;
 class DeviceObject;
 class DspLibrary;
@@ -28,6 +30,7 @@ class PresetObject;
 class PresetsSystemModel;
 class RoutingModel;
 class ScenarioDbManager;
+class SpeakerComponentDescription;
 class SpeakerGroupObject;
 class SpeakerLibrary;
 class VirtualMatrixObject;
@@ -107,6 +110,25 @@ public:
      * of the source.
      */
     int cloneDevice(DeviceObject *source);
+    //! A speaker system of the library with its first setup and no unique id.
+    int addSpeakerSystem(const QString &systemId, const QString &name);
+    /*!
+     * A speaker system of the library, its automatic EQ, its dsp row when it
+     * has its own DSP (uniqueId 0: none), its parts, the setup's local
+     * parameters (an empty setupId: the first setup) and the default routes,
+     * in one transaction. The new device id, -1 when nothing was inserted.
+     */
+    int addSpeakerSystem(const QString &systemId, const QString &setupId, const QString &name, int uniqueId);
+    /*!
+     * The setup's parts for an existing device, inside the caller's
+     * transaction: its elements, the chain of an open setup and, with own
+     * DSP, the "system" route. Throws Tebik::DbTransactionFailed and
+     * ScenarioDataInconsistency.
+     */
+    void insertSetupComponents(const SpeakerSystemDescription &system, const SpeakerSystemDescription::Setup &setup,
+                               int deviceId);
+    //! The frame and the default number of parts after it, likewise.
+    void insertComponentChain(const SpeakerSystemDescription &system, const ComponentHeader &frame, int deviceId);
     //! The first speaker group, inserted as "Selection" when there is none; null when that fails.
     SpeakerGroupObject *selectionGroup();
     void dropSelection();
@@ -134,6 +156,8 @@ public:
 
     // Routes on behalf of loudspeaker systems that change their components; they do not reload.
     void addDirectRoute(int deviceId, const QString &inPortId);
+    //! The direct routes into every input of the component at that index; none for an unknown component.
+    void addComponentRoutes(int deviceId, int componentIndex, const SpeakerComponentDescription &component);
     void removeComponentRoutes(DeviceObject *device, int componentIndex);
     void removeRoutesInto(DeviceObject *device);
     void reloadRouting();
@@ -158,6 +182,15 @@ private:
     //! One "unknown" route from the virtual matrix per physical input of the device type.
     void addAmplifierRoutes(int deviceId, int deviceTypeId);
     void addSystemRoute(int deviceId);
+    //! The dsp row's id.
+    static int insertDspRow(QSqlQuery &query, int deviceTypeId, int activePresetId, int uniqueId, int modelId,
+                            int vendorId, const QByteArray &userPreset, const QVariant &filterState);
+    //! The rows of a speaker system; the device id.
+    int insertSpeakerSystemRows(QSqlQuery &query, const SpeakerSystemDescription &system, const QString &setupId,
+                                const QString &name, int uniqueId);
+    //! The device_loudspeaker_system row.
+    static void insertSystemRow(QSqlQuery &query, int deviceId, const QString &systemId, double posZ,
+                                const QVariant &clusterSetup, const QVariant &manualPinpoint, int autoEqId);
     //! Inserts the dsp and device rows of an amplifier; the device id.
     int insertAmplifierRows(QSqlQuery &query, int category, int deviceTypeId, int uniqueId, ushort modelId,
                             uchar vendorId, const QString &name, const Tebik::PresetInfoList::Index &presetIndex,

@@ -25,7 +25,7 @@ bool operator==(const RiggingSummary &a, const RiggingSummary &b)
     for (int i = 0; i < a.components.size(); ++i) {
         const RiggingSummary::Component &x = a.components.at(i);
         const RiggingSummary::Component &y = b.components.at(i);
-        if (x.partId().isEmpty() || x.partId() != y.partId())
+        if (!RiggingSummary::Component::hasSamePart(x, y))
             return false;
         if (x.mountAngle != y.mountAngle || x.gain != y.gain || x.filterSetting != y.filterSetting)
             return false;

@@ -38,6 +38,12 @@ struct RiggingSummary
         const QString &partId() const { return frame ? frame->id() : description.id(); }
         //! The component's or the frame's rigging block.
         const SpeakerComponentInfo &partInfo() const { return frame ? frame->info() : description.info(); }
+
+        //! Whether both hold the same part, compared by id alone (a frame may match a component); an empty id matches nothing.
+        static bool hasSamePart(const Component &a, const Component &b)
+        {
+            return !a.partId().isEmpty() && !b.partId().isEmpty() && a.partId() == b.partId();
+        }
     };
 
     SpeakerSystemDescription system;
