@@ -314,18 +314,13 @@ AbstractMappedDevice *DeviceMapper::addSpeakerFromDevice(Tebik::Device *device, 
 {
     if (!device || !mDevicesModel)
         return nullptr;
-    const int id = insertSpeakerSystem(identity, device);
+    const int id = mDevicesModel->addSpeakerSystem(identity.systemType, identity.clusterSetup, device->name(),
+                                                   int(device->uniqueId()));
     if (MappedSpeaker *mapped = takeOverNewRow<MappedSpeaker>(id))
         return mapped;
     qWarning().noquote() << "Failed adding speaker" << QStringLiteral("DsdId(%1)").arg(identity.systemType)
                          << QStringLiteral("DsdId(%1)").arg(identity.clusterSetup) << device->identityString();
     return nullptr;
-}
-
-int DeviceMapper::insertSpeakerSystem(const DeviceIdentity &, Tebik::Device *)
-{
-    // The devices model cannot insert loudspeaker systems yet; the caller reports the failure.
-    return -1;
 }
 
 } // namespace Tebil

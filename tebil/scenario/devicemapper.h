@@ -121,9 +121,6 @@ private:
     template<class Mapped>
     Mapped *takeOverNewRow(int deviceId);
 
-    //! The new system's device id from the identity's system and setup, the device's name and unique id; -1 on failure.
-    int insertSpeakerSystem(const DeviceIdentity &identity, Tebik::Device *device);
-
     DeviceManager *mDeviceManager;
     Cus::Manager *mCusConManager;
     ScenarioDbManager *mDbManager;

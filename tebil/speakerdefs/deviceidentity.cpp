@@ -46,7 +46,7 @@ QString DeviceIdentity::typeIdText() const
 }
 
 bool isMappingCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *scenario,
-                  const SpeakerLibrary &library)
+                         const SpeakerLibrary &library)
 {
     if (!physical || !scenario)
         return false;

@@ -69,6 +69,6 @@ struct DeviceIdentity
  * DeviceMapper::isCompatible applies it to a device and a scenario device.
  */
 bool isMappingCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *scenario,
-                  const SpeakerLibrary &library);
+                         const SpeakerLibrary &library);
 
 } // namespace Tebil

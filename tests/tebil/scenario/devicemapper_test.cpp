@@ -12,6 +12,7 @@
 #include "tebil/scenario/mappedamplifiers.h"
 #include "tebil/scenario/systemconnecteddevicesmodel.h"
 #include "tebil/scenario/virtualmatrixobject.h"
+#include "tebil/speakerdefs/deviceidentity.h"
 
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/device.h"
@@ -323,6 +324,15 @@ TEST_F(MapperWorld, AFailedAdditionIsLoggedWithTheDevicesIdentity)
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Failed adding amp ")));
     EXPECT_TRUE(log.contains(QtWarningMsg, device->identityString()));
     EXPECT_TRUE(devices->amplifierObjects().isEmpty());
+
+    // A speaker system the library does not hold makes no row either.
+    log.clear();
+    Tebil::DeviceIdentity identity;
+    identity.systemType = QStringLiteral("none.system");
+    identity.clusterSetup = QStringLiteral("none.setup");
+    EXPECT_EQ(mapper.addSpeakerFromDevice(device, identity), nullptr);
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Failed adding speaker DsdId(none.system) DsdId(none.setup) ")
+                                               + device->identityString()));
 }
 
 TEST_F(MapperWorld, ReconnectDecidesAgainOrResyncsALostLink)
