@@ -46,6 +46,8 @@ public:
     Tebik::AbstractRequest *submitPreset(quint8 flags);
 
     Tebik::DeviceSpecMini componentSpec() const { return mComponentSpec; }
+    //! The live preset the manager keeps in step with the device.
+    Tebik::DPreset *preset() const { return mPreset; }
 
     static Tebik::TIAddr nameAddr();
     static Tebik::TIAddr componentSpecAddr();

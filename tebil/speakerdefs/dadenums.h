@@ -53,5 +53,18 @@ enum FilterState {
 };
 Q_ENUM_NS(FilterState)
 
+//! How a scenario device and the physical device carrying its unique id stand to each other.
+enum SyncState {
+    Unmapped = 0,
+    Offline = 1,
+    Inconsistent = 2,
+    Communicating = 3,
+    ReadyToSync = 4,
+    Syncing = 5,
+    InSync = 6,
+    SyncLost = 7,
+};
+Q_ENUM_NS(SyncState)
+
 } // namespace Dad
 } // namespace Tebil

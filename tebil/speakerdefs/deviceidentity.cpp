@@ -45,10 +45,8 @@ QString DeviceIdentity::typeIdText() const
     return Tebik::formatDeviceTypeId(vendorId, deviceTypeId, modelId);
 }
 
-namespace DeviceMapper {
-
-bool isCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *scenario,
-                  const SpeakerLibrary &library)
+bool isMappingCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *scenario,
+                         const SpeakerLibrary &library)
 {
     if (!physical || !scenario)
         return false;
@@ -59,7 +57,5 @@ bool isCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *s
     const QList<quint16> declared = DeviceIdentity::deviceTypeIdOf(*scenario, library).modelIds;
     return declared.isEmpty() || declared == physical->modelIds;
 }
-
-} // namespace DeviceMapper
 
 } // namespace Tebil

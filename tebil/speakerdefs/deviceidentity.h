@@ -62,16 +62,13 @@ struct DeviceIdentity
     QString typeIdText() const;
 };
 
-namespace DeviceMapper {
-
 /*!
  * Whether a physical device may be mapped to a scenario device: both must be
  * there, the scenario device's type id text must equal the physical one, and
  * a model-id list the scenario device declares must equal the device's.
+ * DeviceMapper::isCompatible applies it to a device and a scenario device.
  */
-bool isCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *scenario,
-                  const SpeakerLibrary &library);
-
-} // namespace DeviceMapper
+bool isMappingCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *scenario,
+                         const SpeakerLibrary &library);
 
 } // namespace Tebil

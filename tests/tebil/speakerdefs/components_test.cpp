@@ -527,7 +527,7 @@ TEST_F(Components, CompatibilityOfPhysicalAndScenarioDevices)
     const Tebik::DeviceSpecMini matching(4, Tebik::DeviceTypeId(290), {7, 9});
     const Tebik::DeviceSpecMini reordered(4, Tebik::DeviceTypeId(290), {7, 8});
     const Tebik::DeviceSpecMini otherType(4, Tebik::DeviceTypeId(291), {7, 9});
-    using Tebil::DeviceMapper::isCompatible;
+    const auto isCompatible = &Tebil::isMappingCompatible;
     EXPECT_TRUE(isCompatible(&matching, &declared, mLibrary));
     EXPECT_FALSE(isCompatible(&reordered, &declared, mLibrary));
     EXPECT_TRUE(isCompatible(&reordered, &undeclared, mLibrary)) << "no declared models match any";
