@@ -127,7 +127,13 @@ void PresetObject::attachContext()
         return;
     switch (spec->identity().category) {
     case DeviceIdentity::Amplifier: {
-        const int index = mPreset->value(basePresetIndexAddress()).toInt();
+        // Only a user preset names a base preset to take the context from.
+        if (!mPreset->contains(basePresetIndexAddress()))
+            break;
+        const int index = Pup::basePresetRef(*mPreset).position;
+        // A base beyond the definition's list, or no definition, gives no context.
+        if (!basePresetOf(*spec, index))
+            break;
         std::unique_ptr<UserPresetContext> context = spec->userPresetContext(uchar(index));
         mPreset->setContext(std::shared_ptr<Tebik::PresetContext>(std::move(context)));
         break;
