@@ -254,6 +254,8 @@ void PresetObject::setDeviceSpec(const DeviceIdentity &identity)
         const int specId = specs ? specs->findOrCreate(query, identity)
                                  : findOrCreateDeviceSpecRow(database(), identity);
         storeValue(QStringLiteral("device_spec_id"), specId);
+        // The transaction has already written what was pending, so the new id needs a write of its own.
+        scheduleWrite();
         if (ChangeScheduler *scheduler = changeScheduler())
             scheduler->flush();
     });
