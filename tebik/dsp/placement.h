@@ -24,6 +24,11 @@ public:
     void rotateToParent(Point3d &vector) const;
     //! The inverse of rotateToParent: the rotation, then the mirror.
     void rotateToLocal(Point3d &vector) const;
+    /*!
+     * Turns a direction given in the parent frame into the local frame; the
+     * position plays no part, so points need toLocal instead.
+     */
+    void unmapDirection(Point3d &direction) const { rotateToLocal(direction); }
 
     Point3d position;
     double angle1 = 0.0;

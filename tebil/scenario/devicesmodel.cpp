@@ -148,9 +148,8 @@ void DevicesModel::setModels(RoutingModel *routing, ListenerObjectsModel *listen
                     if (!control || field != QLatin1String("default_value")
                         || control->type() != Tebik::CusConCtlType::EqParametric)
                         return;
-                    const QList<int> connected = control->connectedDeviceIds();
-                    for (Amplifier2Object *amplifier : amplifier2Objects()) {
-                        if (connected.contains(amplifier->id()))
+                    for (const DabCusConConn &connection : control->connections()) {
+                        if (auto *amplifier = qobject_cast<Amplifier2Object *>(connection.device.data()))
                             amplifier->updateFreeEqs();
                     }
                 });
@@ -159,6 +158,9 @@ void DevicesModel::setModels(RoutingModel *routing, ListenerObjectsModel *listen
             if (control && control->type() == Tebik::CusConCtlType::EqParametric)
                 updateAllFreeEqs();
         });
+        // The controls book their EQ bands on the amplifiers' inputs.
+        for (Amplifier2Object *amplifier : amplifier2Objects())
+            amplifier->setEqBandReservations(cusConCtls);
         connect(cusConCtls, &QAbstractItemModel::modelReset, this, &DevicesModel::updateAllFreeEqs);
         connect(cusConCtls, &QAbstractItemModel::rowsRemoved, this, &DevicesModel::updateAllFreeEqs);
     }
@@ -234,6 +236,8 @@ AbstractPersistentObjectsModel::ObjectHandle DevicesModel::createObjectFromRecor
         break;
     case DeviceIdentity::Amplifier2: {
         auto *amplifier = new Amplifier2Object(this, row);
+        if (mCusConCtlModel)
+            amplifier->setEqBandReservations(mCusConCtlModel);
         connect(amplifier, &Amplifier2Object::freeEqsChanged, this,
                 [this, id]() { relayByRow(id, [this](int at) { Q_EMIT freeEqsChangedOnDevice(at); }); });
         device = amplifier;

@@ -2,9 +2,14 @@
 
 #include "tebil/db/abstractpersistentobject.h"
 
+#include "tebil/scenario/scenariosimulation.h"
+
 #include "tebik/dsp/point.h"
 
 #include <QColor>
+#include <QFutureWatcher>
+#include <QIcon>
+#include <QLineF>
 #include <QList>
 #include <QPair>
 #include <QRectF>
@@ -12,6 +17,7 @@
 
 QT_BEGIN_NAMESPACE
 class QAction;
+class QTimer;
 QT_END_NAMESPACE
 
 namespace Tebil {
@@ -81,19 +87,55 @@ private:
     ObjectActions *mActions = nullptr;
 };
 
-//! A single listening position.
+/*!
+ * A single listening position. It shows a marker in its colour and keeps the
+ * broadband levels the simulation computes at its place ("calc.spl_total",
+ * "calc.spl_aweighted", "calc.spl_cweighted"); a move or a new audio system
+ * drops them at once and asks again 10 ms after the last such change.
+ */
 class ListenerPosition : public ListenerObject
 {
     Q_OBJECT
 
 public:
     ListenerPosition(ListenerObjectsModel *model, const QSqlRecord &record);
+    ~ListenerPosition() override;
+
+    //! The marker icon, whatever the variant.
+    QIcon icon(int variant) const override;
 
     //! Its position with weight 1.
     WeightedPoints weightedPoints(double resolution = 1.0) override;
     QList<QSqlRecord> geometryRecords() override;
     //! 0.1 m square at the position.
     QRectF boundingRect() override;
+
+    double dirPhi();
+    //! The line of the given length from the position in its direction.
+    QLineF aimLine(double length);
+    //! Whether the levels belong to the current position and audio system.
+    bool hasValidLevels() const { return mLevelsValid; }
+
+    //! Drops the levels and asks again once changes have settled.
+    void invalidateLevels();
+    void requestLevels();
+    //! Redraws the marker in the colour, with the style's normal and active outlines.
+    void updateIcon(const QColor &colour);
+
+protected:
+    void aboutToSetValue(const QString &column, const QVariant &value) override;
+    void valueSet(const QString &column, const QVariant &value) override;
+    QVariant calculatedValue(const QString &name) override;
+
+private:
+    void onLevelsReady();
+    void emitLevelKeys();
+
+    QIcon mIcon;
+    QTimer *mRefreshTimer = nullptr;
+    QFutureWatcher<Dad::BroadbandResponse> *mLevelsWatcher = nullptr;
+    Dad::BroadbandResponse mLevels;
+    bool mLevelsValid = false;
 };
 
 } // namespace Tebil

@@ -124,7 +124,7 @@ QString ListenerObjectsModel::typeWord(int type)
     return QCoreApplication::translate("Tebil::ListenerObjectsModel", kTypeWords[type], "type");
 }
 
-int ListenerObjectsModel::addListenerObject(int type)
+int ListenerObjectsModel::createObject(int type)
 {
     const QString name = defaultName(type);
     return addObject([this, type, name](QSqlQuery &query) { return insertListenerObjectRows(query, type, name); },
@@ -227,6 +227,11 @@ AbstractPersistentObjectsModel::ObjectHandle ListenerObjectsModel::createObjectF
     return makeHandle(area);
 }
 
+ScenarioSimulation *ListenerObjectsModel::simulation() const
+{
+    return mManager ? mManager->simulation() : nullptr;
+}
+
 ListenerObject *ListenerObjectsModel::listenerObjectAt(int row) const
 {
     return qobject_cast<ListenerObject *>(objectAt(row));
@@ -252,7 +257,7 @@ int ListenerObjectsModel::listenerAreaCount() const
     return listenerAreas().size();
 }
 
-bool ListenerObjectsModel::allAreasComplete() const
+bool ListenerObjectsModel::allAreasHaveGeometry() const
 {
     for (ListenerAreaObject *area : listenerAreas()) {
         if (!area->hasCompleteGeometry())

@@ -13,6 +13,7 @@ QT_END_NAMESPACE
 namespace Tebil {
 
 class ScenarioDbManager;
+class ScenarioSimulation;
 
 /*!
  * The listener objects of a scenario, one per row of "listener_object", of
@@ -39,10 +40,12 @@ public:
      * with the next colour of the cycle; automatic EQs without a listener
      * object take it. Returns the new id, -1 on failure.
      */
-    int addListenerObject(int type);
+    int createObject(int type);
+    //! The same as createObject.
+    int addListenerObject(int type) { return createObject(type); }
     //! Adds a copy named "Clone of "name"" with its geometry and members; the new id, -1 on failure.
     int cloneObject(ListenerObject *source);
-    //! The insert step of addListenerObject; throws Tebik::DbTransactionFailed.
+    //! The insert step of createObject; throws Tebik::DbTransactionFailed.
     int insertListenerObjectRows(QSqlQuery &query, int type, const QString &name);
     //! The insert step of cloneObject; throws Tebik::DbTransactionFailed.
     int insertCloneRows(ListenerObject *source);
@@ -53,7 +56,11 @@ public:
     bool hasListenerAreas() const;
     int listenerAreaCount() const;
     //! True when every area has its geometry rows; true without areas.
-    bool allAreasComplete() const;
+    bool allAreasHaveGeometry() const;
+    //! The same as allAreasHaveGeometry.
+    bool allAreasComplete() const { return allAreasHaveGeometry(); }
+    //! The scenario's simulation; null when the scenario has none.
+    ScenarioSimulation *simulation() const;
 
     //! The translated default name of a new object of the type.
     static QString defaultName(int type);

@@ -357,7 +357,7 @@ void ScenarioDbManager::createModels()
                     return;
                 // The database re-pointed and deleted the device's routes and connections.
                 mDevicesModel->reloadRouting();
-                mCusConCtlModel->deviceAboutToBeRemoved(object);
+                mCusConCtlModel->dropDevice(qobject_cast<DeviceObject *>(object));
             });
     connect(mPresetsModel, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
             [this](AbstractPersistentObject *object) {
@@ -692,7 +692,7 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
     if (mDevicesModel->hasMissingSpeakerDefinitions() || mDevicesModel->hasMissingDspDefinitions())
         return RequiresMissingDefinitions;
     if (!mDevicesModel->isConsistent() || !mListenerObjectsModel->allAreasComplete()
-        || !mCusConCtlModel->allConsistent())
+        || !mCusConCtlModel->validateAll())
         return Invalid;
     if (!mPresetsModel->virtualMatrixConsistent())
         return InconsistentVirtualMatrix;

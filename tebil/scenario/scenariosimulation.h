@@ -73,6 +73,17 @@ Q_SIGNALS:
     void audioSystemChanged();
 };
 
+//! Whether both futures are one computation; Qt 6 no longer compares futures.
+template <class T>
+bool isSameComputation(const QFuture<T> &a, const QFuture<T> &b)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QFutureInterfaceBase::get(a) == QFutureInterfaceBase::get(b);
+#else
+    return a == b;
+#endif
+}
+
 /*!
  * Makes a manager's signal filter and simulation, each a child of the
  * manager; the filter is made first, so that it sees the scenario's changes

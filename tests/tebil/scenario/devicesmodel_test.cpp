@@ -832,13 +832,14 @@ TEST_F(DeviceRelaysTest, ParametricEqControlsMakeConnectedAmplifiersRecomputeThe
                                               "dab_x, dab_y, dab_ui_data) VALUES (?, 'EQ', 4, '{}', '{}', 0, 0, '{}')"),
                                {cusCon})
                             .toInt();
-    exec(QStringLiteral("INSERT INTO cuscon_conn_dab(cuscon_ctl_id, device_id, address) VALUES (?, ?, 'a')"),
+    exec(QStringLiteral("INSERT INTO cuscon_conn_dab(cuscon_ctl_id, device_id, address) VALUES (?, ?, '/device[0]/input[0]')"),
          {control, connected});
     Tebil::DabCusConCtlModel *controls = manager->cusConCtlModel();
     controls->reload();
     auto *eq = qobject_cast<Tebil::DabCusConCtlObject *>(controls->objectAt(controls->rowOfId(control)));
     ASSERT_TRUE(eq);
-    EXPECT_EQ(eq->connectedDeviceIds(), QList<int>{connected});
+    ASSERT_EQ(eq->connections().size(), 1);
+    EXPECT_EQ(eq->connections().first().device.data(), deviceOf(connected));
 
     QSignalSpy freeEqs(devices, &Tebil::DevicesModel::freeEqsChangedOnDevice);
     reservations.bands = {{connected, 2}, {other, 2}};
@@ -860,12 +861,12 @@ TEST_F(DeviceRelaysTest, ParametricEqControlsMakeConnectedAmplifiersRecomputeThe
     // Removing the connected amplifier makes its control announce its connections again.
     eq = qobject_cast<Tebil::DabCusConCtlObject *>(controls->objectAt(controls->rowOfId(control)));
     ASSERT_TRUE(eq);
-    ASSERT_EQ(eq->connectedDeviceIds(), QList<int>{connected});
+    ASSERT_EQ(eq->connections().size(), 1);
     QSignalSpy connections(controls, &Tebil::DabCusConCtlModel::connectionsChanged);
     deviceOf(connected)->remove();
     ASSERT_EQ(connections.count(), 1);
     EXPECT_EQ(connections.first().at(0).toInt(), controls->rowOfId(control));
-    EXPECT_TRUE(eq->connectedDeviceIds().isEmpty());
+    EXPECT_TRUE(eq->connections().isEmpty());
 }
 
 TEST_F(DeviceRelaysTest, RemovedPresetsAreForgottenAsLocalPresets)

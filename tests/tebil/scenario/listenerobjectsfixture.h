@@ -23,7 +23,7 @@ protected:
     template <class T = Tebil::ListenerObject>
     T *added(int type)
     {
-        const int id = model->addListenerObject(type);
+        const int id = model->createObject(type);
         EXPECT_GT(id, 0);
         return qobject_cast<T *>(model->listenerObjectAt(model->rowOfId(id)));
     }

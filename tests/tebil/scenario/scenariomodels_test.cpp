@@ -166,21 +166,21 @@ TEST_F(ScenarioModels, CustomControlsMustReadAsValuesOfTheirKind)
 
     ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
     Tebil::DabCusConModel *cusCons = probe->cusConModel();
-    ASSERT_EQ(cusCons->objects().size(), 2);
-    EXPECT_EQ(cusCons->objectAt(0)->cusConId(), QByteArray("abc"));
-    EXPECT_TRUE(cusCons->objectAt(1)->cusConId().isEmpty());
-    EXPECT_EQ(cusCons->objectAt(0)->ctls().size(), 2);
+    ASSERT_EQ(cusCons->cusCons().size(), 2);
+    EXPECT_EQ(cusCons->cusConAt(0)->cusConId(), QByteArray("abc"));
+    EXPECT_TRUE(cusCons->cusConAt(1)->cusConId().isEmpty());
+    EXPECT_EQ(cusCons->cusConAt(0)->ctls().size(), 2);
     EXPECT_EQ(probe->cusConCtlModel()->controlAt(1)->type(), Tebik::CusConCtlType::Mute);
-    EXPECT_TRUE(probe->cusConCtlModel()->allConsistent());
+    EXPECT_TRUE(probe->cusConCtlModel()->validateAll());
     EXPECT_EQ(probe->fileState(), ScenarioDbManager::Okay);
-    EXPECT_TRUE(Tebil::DabCusConCtlModel::isValueColumn(QStringLiteral("value")));
-    EXPECT_TRUE(Tebil::DabCusConCtlModel::isValueColumn(QStringLiteral("is_bypass")));
-    EXPECT_FALSE(Tebil::DabCusConCtlModel::isValueColumn(QStringLiteral("name")));
+    EXPECT_TRUE(Tebil::DabCusConCtlObject::isValueColumn(QStringLiteral("value")));
+    EXPECT_TRUE(Tebil::DabCusConCtlObject::isValueColumn(QStringLiteral("is_bypass")));
+    EXPECT_FALSE(Tebil::DabCusConCtlObject::isValueColumn(QStringLiteral("name")));
     probe.reset();
 
     file.exec(QStringLiteral("UPDATE cuscon_ctl_dab SET value = 'not json' WHERE id = 3"));
     probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
-    EXPECT_FALSE(probe->cusConCtlModel()->allConsistent());
+    EXPECT_FALSE(probe->cusConCtlModel()->validateAll());
     EXPECT_EQ(probe->fileState(), ScenarioDbManager::Invalid);
     probe.reset();
 
