@@ -1,7 +1,5 @@
 #include "tebil/scenario/presetobject.h"
 
-#include "tebil/scenario/devicespecmodel.h"
-
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/db/changescheduler.h"
 #include "tebil/db/dbmanager.h"
@@ -11,7 +9,11 @@
 #include "tebil/scenario/presetssystemmodel.h"
 #include "tebil/scenario/scenariodatainconsistency.h"
 #include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresetcontext.h"
 #include "tebil/speakerdefs/dsplibrary.h"
+
+#include "tebik/binpreset/xw/xwpresetcontext.h"
 
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlreader.h"
@@ -21,6 +23,7 @@
 #include "tebik/preset/tiaddr.h"
 
 #include <QBuffer>
+#include <array>
 #include <QDebug>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -48,6 +51,39 @@ Tebik::TIAddr deviceNameAddress()
     return Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")};
 }
 
+Tebik::TIAddr basePresetIndexAddress()
+{
+    return Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("base"), QStringLiteral("preset-idx")};
+}
+
+const std::array<quint32, 256> &crc32Table()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 crc = i;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+            entries[i] = crc;
+        }
+        return entries;
+    }();
+    return table;
+}
+
+//! The base preset of a user preset in the spec's installed DSP definition; null without one.
+std::unique_ptr<Tebik::DPreset> basePresetOf(const DeviceSpecObject &spec, int index)
+{
+    const DbManager *definition = spec.dspDefinition();
+    PresetListSqlModel *presets = definition ? definition->presetModel() : nullptr;
+    if (!presets)
+        return nullptr;
+    fetchAllRows(presets);
+    if (index < 0 || index >= presets->rowCount())
+        return nullptr;
+    return presets->presetAt(index, false);
+}
+
 } // namespace
 
 PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
@@ -70,6 +106,9 @@ PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
     if (!mPreset)
         throw ScenarioDataInconsistency(QStringLiteral("Preset %1 invalid").arg(record.value(1).toString()));
 
+    attachContext();
+    supplementDeviceSpec();
+
     const auto markDirty = [this]() {
         mPresetDirty = true;
         scheduleWrite();
@@ -80,6 +119,54 @@ PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
 }
 
 PresetObject::~PresetObject() = default;
+
+void PresetObject::attachContext()
+{
+    const DeviceSpecObject *spec = deviceSpecObject();
+    if (!spec)
+        return;
+    switch (spec->identity().category) {
+    case DeviceIdentity::Amplifier: {
+        // Only a user preset names a base preset to take the context from.
+        if (!mPreset->contains(basePresetIndexAddress()))
+            break;
+        const int index = Pup::basePresetRef(*mPreset).position;
+        // A base beyond the definition's list, or no definition, gives no context.
+        if (!basePresetOf(*spec, index))
+            break;
+        std::unique_ptr<UserPresetContext> context = spec->userPresetContext(uchar(index));
+        mPreset->setContext(std::shared_ptr<Tebik::PresetContext>(std::move(context)));
+        break;
+    }
+    case DeviceIdentity::SpeakerSystem:
+        mPreset->setContext(std::shared_ptr<Tebik::PresetContext>(spec->presetContext()));
+        break;
+    default:
+        break;
+    }
+}
+
+void PresetObject::supplementDeviceSpec()
+{
+    const DeviceSpecObject *spec = deviceSpecObject();
+    Tebik::TreeItem *item = mPreset->findItem(
+        Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("component-spec-mini")});
+    if (!spec || !item)
+        return;
+    const Tebik::DeviceSpecMini presetMini = Tebik::DeviceSpecMini::fromPreset(item);
+    const Tebik::DeviceSpecMini specMini = spec->deviceTypeId();
+    if (presetMini.isNull()) {
+        specMini.writeToPreset(item);
+        qDebug() << "Supplementing device spec" << specMini.toStringList() << "on Preset" << name();
+    } else if (specMini.modelIds.isEmpty() && spec->identity().category == DeviceIdentity::SpeakerSystem) {
+        qWarning() << "Failed to resolve device spec for preset" << mPreset->value(deviceNameAddress()).toString()
+                   << ":" << deviceSpecDebugString(spec->identity());
+    } else if (presetMini != specMini) {
+        throw ScenarioDataInconsistency(QStringLiteral("Inconsistent DeviceSpecMini in Preset %1.\nSQL: %2\nPreset: %3")
+                                            .arg(name(), specMini.toStringList().join(QLatin1Char(',')),
+                                                 presetMini.toStringList().join(QLatin1Char(','))));
+    }
+}
 
 QString PresetObject::name()
 {
@@ -114,10 +201,42 @@ std::optional<int> PresetObject::deviceSpecId()
 
 std::optional<DeviceIdentity> PresetObject::deviceSpec()
 {
+    if (const DeviceSpecObject *spec = deviceSpecObject())
+        return spec->identity();
     const std::optional<int> id = deviceSpecId();
     if (!id)
         return std::nullopt;
     return readDeviceSpec(database(), *id);
+}
+
+DeviceSpecObject *PresetObject::deviceSpecObject()
+{
+    const std::optional<int> id = deviceSpecId();
+    DeviceSpecModel *specs = mPresetsModel && mPresetsModel->manager() ? mPresetsModel->manager()->deviceSpecModel()
+                                                                       : nullptr;
+    if (!id || !specs)
+        return nullptr;
+    return qobject_cast<DeviceSpecObject *>(specs->objectAt(specs->rowOfId(*id)));
+}
+
+DeviceSpecObject *referencedObject(AbstractPersistentObject *object)
+{
+    auto *preset = qobject_cast<PresetObject *>(object);
+    return preset ? preset->deviceSpecObject() : nullptr;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    const std::array<quint32, 256> &table = crc32Table();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+quint32 PresetObject::xmlChecksum()
+{
+    return crc32(presetXmlFromPayload(value(QStringLiteral("xml")).toByteArray()));
 }
 
 void PresetObject::setDeviceSpec(const DeviceIdentity &identity)
@@ -135,11 +254,23 @@ void PresetObject::setDeviceSpec(const DeviceIdentity &identity)
         const int specId = specs ? specs->findOrCreate(query, identity)
                                  : findOrCreateDeviceSpecRow(database(), identity);
         storeValue(QStringLiteral("device_spec_id"), specId);
+        // The transaction has already written what was pending, so the new id needs a write of its own.
+        scheduleWrite();
         if (ChangeScheduler *scheduler = changeScheduler())
             scheduler->flush();
     });
-    if (written)
-        Q_EMIT somethingChanged(QStringLiteral("device_spec_id"));
+    if (!written)
+        return;
+    // A spec inserted by the transaction joins the spec model only with a reload.
+    if (DeviceSpecModel *specs = mPresetsModel && mPresetsModel->manager() ? mPresetsModel->manager()->deviceSpecModel()
+                                                                           : nullptr) {
+        try {
+            specs->reload();
+        } catch (const Tebik::Exception &e) {
+            qWarning() << "Reloading the device specs failed:" << e.what();
+        }
+    }
+    Q_EMIT somethingChanged(QStringLiteral("device_spec_id"));
 }
 
 PresetFallbackList PresetObject::fallbacks()
@@ -193,35 +324,45 @@ QList<PresetFallbackUse> PresetObject::fallbackUsers()
 
 QString PresetObject::basePresetName()
 {
-    const Tebik::TIAddr baseIndex{QStringLiteral("device"), QStringLiteral("base"), QStringLiteral("preset-idx")};
-    if (!mPreset->contains(baseIndex) || !mPresetsModel || !mPresetsModel->manager())
+    if (!mPreset->contains(basePresetIndexAddress()))
         return QString();
-    const std::optional<DeviceIdentity> spec = deviceSpec();
-    DspLibrary *library = mPresetsModel->manager()->dspLibrary();
-    if (!spec || !library)
-        return QString();
-    const DbManager *definition = library->definitionAt(library->rowOf(spec->typeIdText()));
+    const DeviceSpecObject *spec = deviceSpecObject();
+    const DbManager *definition = spec ? spec->dspDefinition() : nullptr;
     PresetListSqlModel *presets = definition ? definition->presetModel() : nullptr;
     if (!presets)
         return QString();
     fetchAllRows(presets);
-    const int index = mPreset->value(baseIndex).toInt();
+    const int index = mPreset->value(basePresetIndexAddress()).toInt();
     return index >= 0 && index < presets->rowCount() ? presets->nameAt(index) : QString();
 }
 
 bool PresetObject::isValid()
 {
-    const std::optional<DeviceIdentity> spec = deviceSpec();
+    const DeviceSpecObject *spec = deviceSpecObject();
     if (!spec)
         return true;
-    switch (spec->category) {
-    case 4:
+    switch (spec->identity().category) {
+    case DeviceIdentity::Amplifier2:
         return mPreset->configTypeId() == amplifier2ConfigType;
-    case 0:
-    case 1:
-        // The structure check against the installed DSP definition and the
-        // output count of the speaker system join with the device spec model.
-        return true;
+    case DeviceIdentity::SpeakerSystem:
+        return mPreset->childCount(Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("output"))
+            == spec->channelCount();
+    case DeviceIdentity::Amplifier: {
+        QString error;
+        if (mPreset->contains(basePresetIndexAddress())) {
+            // A base that cannot be found is a failed check, not an out-of-range read.
+            const std::unique_ptr<Tebik::DPreset> base =
+                basePresetOf(*spec, mPreset->value(basePresetIndexAddress()).toInt());
+            error = base ? Pup::verifyStructure(*mPreset, *base)
+                         : QStringLiteral("The base preset is not in the installed DSP definition");
+        } else {
+            error = QStringLiteral("The preset names no base preset");
+        }
+        if (error.isEmpty())
+            return true;
+        qWarning() << "Error while validating preset" << error;
+        return false;
+    }
     default:
         return false;
     }

@@ -16,6 +16,7 @@ class DPreset;
 
 namespace Tebil {
 
+class DeviceSpecObject;
 class PresetObject;
 class PresetsSystemModel;
 
@@ -54,6 +55,8 @@ public:
     std::optional<int> deviceSpecId();
     //! The identity stored in the device spec; empty without one.
     std::optional<DeviceIdentity> deviceSpec();
+    //! The object of the scenario's device spec model the row refers to; null without one.
+    DeviceSpecObject *deviceSpecObject();
     /*!
      * Gives the preset the device spec of identity, finding or inserting the
      * spec row, and writes the object's pending changes in one transaction.
@@ -75,6 +78,9 @@ public:
     //! Whether the preset fits its device spec; a preset without spec always does.
     virtual bool isValid();
 
+    //! CRC-32 (IEEE 802.3) of the stored preset XML, deciphered where it is stored enciphered.
+    quint32 xmlChecksum();
+
     //! The columns of the row a scenario of the file version holds.
     static QStringList presetColumns(int fileVersion);
 
@@ -88,11 +94,20 @@ protected:
 
 private:
     void storePresetXml();
+    void attachContext();
+    //! Gives a preset without device type id the one of its spec; throws when the two contradict each other.
+    void supplementDeviceSpec();
 
     PresetsSystemModel *const mPresetsModel;
     Tebik::DPreset *mPreset = nullptr;
     bool mPresetDirty = false;
 };
+
+//! The device spec a preset object refers to; null for other objects and presets without spec.
+DeviceSpecObject *referencedObject(AbstractPersistentObject *object);
+
+//! CRC-32 with the reflected polynomial 0x04C11DB7, initial value 0xFFFFFFFF and final complement.
+quint32 crc32(const QByteArray &bytes);
 
 //! The preset of the virtual matrix, row 1 of every scenario; removing it deletes no row.
 class VirtualMatrixPresetObject : public PresetObject

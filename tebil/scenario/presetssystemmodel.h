@@ -14,6 +14,7 @@ class DPreset;
 
 namespace Tebil {
 
+class DeviceObject;
 class ScenarioDbManager;
 
 /*!
@@ -45,21 +46,61 @@ public:
     //! The presets besides the virtual-matrix preset.
     int presetCount() const;
 
-    //! Runs function on the virtual-matrix preset; nothing without one.
-    void applyToVirtualMatrixPreset(const std::function<void(Tebik::DPreset *)> &function);
-    //! Removes the virtual-matrix input's EQs and gives it one output per automatic EQ.
-    void adaptVirtualMatrixPreset();
-    bool virtualMatrixConsistent() const;
-    bool allPresetsValid() const;
+    //! The first preset (the virtual-matrix preset included) of that name whose device spec equals identity.
+    PresetObject *findPreset(const QString &name, const DeviceIdentity &identity) const;
+    //! Whether a preset with fallbacks has a device spec equal to identity.
+    bool hasFallbackPresetFor(const DeviceIdentity &identity) const;
+    //! Whether some preset falls back to the preset of id.
+    bool isUsedAsFallback(int id) const;
     //! The presets that fall back to the preset of id, once per entry, with the failure mode.
-    QList<PresetFallbackUse> fallbackUsers(int id) const;
-    bool isFallback(int id) const;
+    QList<PresetFallbackUse> fallbackUsersOf(int id) const;
+    bool allPresetsValid() const;
+
+    /*!
+     * Stores the device's current preset, renamed to name (the device's own
+     * tree keeps the name), as a new preset of the device's spec. The new id,
+     * -1 when storing failed.
+     */
+    int storeDevicePresetAs(DeviceObject *device, const QString &name);
+    /*!
+     * The id of a preset of the same name and spec that equals preset below
+     * /device; otherwise stores preset under the first free numbered name
+     * ("Bass 2"), which is written into preset. -1 when storing failed.
+     */
+    int addOrReusePreset(Tebik::DPreset *preset, const DeviceIdentity &identity);
+    //! Stores preset as a new row of the identity's spec; the new id, -1 when storing failed.
+    int insertPreset(Tebik::DPreset *preset, const DeviceIdentity &identity);
+    /*!
+     * The fallback of primary for the failure mode, a copy of primary made
+     * when there is none yet; null when the failure mode is not one of the
+     * primary's setup or storing failed.
+     */
+    PresetObject *createFallbackPreset(PresetObject *primary, const QString &failureModeId);
+
+    //! Runs function on the virtual-matrix preset; nothing without one. An empty function throws std::bad_function_call.
+    void withVirtualMatrixPreset(const std::function<void(Tebik::DPreset *)> &function);
+    //! Removes the virtual-matrix input's EQs and gives it one output per automatic EQ.
+    void syncVirtualMatrixPreset();
+    bool isVirtualMatrixPresetConsistent() const;
+
+    // The names the scenario's other parts know these operations by.
+    void applyToVirtualMatrixPreset(const std::function<void(Tebik::DPreset *)> &function)
+    {
+        withVirtualMatrixPreset(function);
+    }
+    void adaptVirtualMatrixPreset() { syncVirtualMatrixPreset(); }
+    bool virtualMatrixConsistent() const { return isVirtualMatrixPresetConsistent(); }
+    QList<PresetFallbackUse> fallbackUsers(int id) const { return fallbackUsersOf(id); }
+    bool isFallback(int id) const { return isUsedAsFallback(id); }
 
 protected:
     ObjectHandle createObjectFromRecord(const QSqlRecord &row) override;
 
 private:
     int autoEqCount() const;
+    //! Inserts the preset row inside addObject's transaction; throws Tebik::DbTransactionFailed.
+    int insertPresetRow(QSqlQuery &query, const Tebik::DPreset &preset, const DeviceIdentity &identity);
+    int addPresetRow(const Tebik::DPreset &preset, const DeviceIdentity &identity);
 
     const Tebik::DeviceConfigRepo *const mConfigRepo;
     ScenarioDbManager *const mManager;
@@ -67,5 +108,7 @@ private:
 
 //! The object of row id 1 as the virtual-matrix preset; null when there is none.
 VirtualMatrixPresetObject *virtualMatrixPresetObjectOf(const PresetsSystemModel *model);
+//! The preset of the virtual-matrix preset object; null when there is none.
+Tebik::DPreset *virtualMatrixPresetOf(const PresetsSystemModel *model);
 
 } // namespace Tebil

@@ -2,6 +2,7 @@
 #include "scenariomodelfixture.h"
 
 #include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/devicespecmodel.h"
 #include "tebil/scenario/presetobject.h"
 #include "tebil/scenario/presetssystemmodel.h"
 
@@ -287,6 +288,106 @@ TEST_F(PresetObjectTest, TheBasePresetIsNamedFromTheSpecsInstalledDefinition)
     EXPECT_EQ(presetOf(*probe, 2)->basePresetName(), QStringLiteral("Two"));
     for (int id : {3, 4, 5, 6})
         EXPECT_EQ(presetOf(*probe, id)->basePresetName(), QString()) << id;
+}
+
+} // namespace
+
+namespace {
+
+TEST(PresetChecksum, Crc32HasTheStandardCheckValue)
+{
+    EXPECT_EQ(Tebil::crc32(QByteArray("123456789")), 0xCBF43926u);
+    EXPECT_EQ(Tebil::crc32(QByteArray()), 0u);
+}
+
+TEST_F(PresetObjectTest, TheChecksumIsTakenOverTheDecodedXml)
+{
+    const QByteArray xml = presetXml(6502, QStringLiteral("Sum"));
+    ASSERT_TRUE(xml.startsWith("<?xml version=\"1.0\""));
+    const NewScenarioDb file;
+    addPreset(file, 2, QStringLiteral("Plain"), xml);
+    addPreset(file, 3, QStringLiteral("Hidden"), Tebik::PresetCipher::encrypt(xml));
+    ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
+    EXPECT_EQ(presetOf(*probe, 2)->xmlChecksum(), Tebil::crc32(xml));
+    EXPECT_EQ(presetOf(*probe, 3)->xmlChecksum(), Tebil::crc32(xml));
+}
+
+TEST_F(PresetObjectTest, TheTreesDeviceTypeIdIsSuppliedFromTheSpecOrMustAgreeWithIt)
+{
+    const Tebik::TIAddr mini{QStringLiteral("device"), QStringLiteral("component-spec-mini")};
+    const auto presetWithVendor = [](int vendor) {
+        std::unique_ptr<Tebik::DPreset> preset = ScenarioDbTest::repository().createOwnedPreset(252);
+        if (vendor >= 0) {
+            Tebik::DeviceSpecMini(quint8(vendor), Tebik::DeviceTypeId(273), {2})
+                .writeToPreset(preset->item(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("component-spec-mini")}));
+        }
+        return Tebik::presetToXml(*preset);
+    };
+    const NewScenarioDb file;
+    file.exec(QStringLiteral("INSERT INTO preset_device_spec(id, category, vendor_id, device_type_id, model_id) "
+                             "VALUES (1, 0, 4, 273, 2)"));
+    addPreset(file, 2, QStringLiteral("Blank"), presetWithVendor(-1), 1);
+    addPreset(file, 3, QStringLiteral("Same"), presetWithVendor(4), 1);
+    {
+        ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
+        ASSERT_EQ(probe->presetsModel()->rowCount(), 3);
+        const Tebik::DeviceSpecMini supplied =
+            Tebik::DeviceSpecMini::fromPreset(presetOf(*probe, 2)->preset()->item(mini));
+        EXPECT_EQ(supplied, Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(273), {2}));
+        EXPECT_EQ(presetOf(*probe, 2)->deviceSpecObject()->id(), 1);
+        EXPECT_EQ(Tebil::referencedObject(presetOf(*probe, 2)), presetOf(*probe, 2)->deviceSpecObject());
+        EXPECT_EQ(Tebil::referencedObject(probe->presetsModel()->objectAt(0)), nullptr);
+    }
+    addPreset(file, 4, QStringLiteral("Other"), presetWithVendor(7), 1);
+    DbTest::LogCapture log;
+    ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Inconsistent DeviceSpecMini in Preset Other.")));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Preset: 0x07:0111:")));
+    EXPECT_EQ(probe->presetsModel()->rowCount(), 0);
+}
+
+TEST_F(PresetObjectTest, ChangingTheDeviceSpecIsAnnouncedOnceAndOnlyForAnotherIdentity)
+{
+    const NewScenarioDb file;
+    addPreset(file, 2, QStringLiteral("Loose"), presetXml(6502, QStringLiteral("Loose")));
+    ScenarioDbManagerPtr manager = workingDbWith(file);
+    Tebil::PresetObject *preset = presetOf(*manager, 2);
+    ASSERT_FALSE(preset->deviceSpecObject());
+    QSignalSpy changes(preset, &Tebil::AbstractPersistentObject::somethingChanged);
+    preset->setDeviceSpec(speaker(90.0));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toString(), QStringLiteral("device_spec_id"));
+    ASSERT_TRUE(preset->deviceSpecObject());
+    EXPECT_EQ(scalarOf(manager->database(), QStringLiteral("SELECT device_spec_id FROM preset WHERE id = 2")).toInt(),
+              preset->deviceSpecObject()->id());
+    preset->setDeviceSpec(speaker(90.0));
+    EXPECT_EQ(changes.count(), 1);
+    preset->setDeviceSpec(speaker(90.0000001));
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(PresetObjectTest, AnAmplifierPresetWithoutAFittingBaseIsInvalidAndFileVersion11HasNoSpecs)
+{
+    std::unique_ptr<Tebik::DPreset> user = ScenarioDbTest::repository().createOwnedPreset(6501);
+    Tebil::Pup::setBasePresetName(*user, QStringLiteral("Gone"), 0);
+    const NewScenarioDb file;
+    file.exec(QStringLiteral("INSERT INTO preset_device_spec(id, category, vendor_id, device_type_id, model_id) "
+                             "VALUES (1, 0, 4, 42, 7)"));
+    addPreset(file, 2, QStringLiteral("User"), Tebik::presetToXml(*user), 1);
+    {
+        DbTest::LogCapture log;
+        ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*configuration, file.path());
+        EXPECT_FALSE(presetOf(*probe, 2)->isValid());
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Error while validating preset")));
+        EXPECT_FALSE(presetOf(*probe, 2)->preset()->context()) << "no definition, no user context";
+    }
+    file.exec(QStringLiteral("UPDATE scenario SET file_version = 11"));
+    EXPECT_EQ(Tebil::PresetObject::presetColumns(11), (QStringList{"id", "name", "xml"}));
+    EXPECT_EQ(Tebil::PresetObject::presetColumns(12), (QStringList{"id", "name", "xml", "device_spec_id"}));
+    ScenarioDbManagerPtr old = ScenarioDbManager::openReadOnly(*configuration, file.path());
+    ASSERT_TRUE(presetOf(*old, 2));
+    EXPECT_FALSE(presetOf(*old, 2)->deviceSpecObject());
+    EXPECT_TRUE(presetOf(*old, 2)->isValid());
 }
 
 } // namespace
