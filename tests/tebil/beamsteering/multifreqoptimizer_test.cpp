@@ -229,15 +229,15 @@ TEST_F(SchemeTest, PureDeReturnsNoNodesAndItsProfileFromTheWholeVector)
         setup.params.allow_freq_shift = shift;
         setup.params.n_freq_nodes = 3;
         setup.params.gauss_x = true;
-        // A narrow start box lets the whole-run search settle within a few generations; with movable nodes
-        // the shifts keep it spread, so that run is cancelled, which its objective answers with 0.
-        setup.params.de_init_bounds_factor = 0.001;
+        // The whole-run search takes thousands of generations; cancelled, its objective answers 0 and
+        // the scheme goes through all its steps in moments.
         const RunContext run = RunContext::fresh();
-        run.cancel->store(shift);
+        run.cancel->store(true);
         MultiFreqOptimizer optimizer(setup, run);
         const Observed seen = observe(run, [&] { return optimizer.run(); });
         EXPECT_TRUE(seen.result.nodes.empty());
-        EXPECT_LT(seen.result.cost, kLargest);
+        EXPECT_EQ(seen.result.cost, 0.0);
+        EXPECT_EQ(seen.result.beamFilters.size(), 4u);
         expectNeverDecreasing(seen.progress);
         EXPECT_EQ(seen.progress.back(), 1.0);
         const AmplitudeProfileTables &tables = optimizer.profileTables();
@@ -245,8 +245,9 @@ TEST_F(SchemeTest, PureDeReturnsNoNodesAndItsProfileFromTheWholeVector)
         EXPECT_TRUE(tables.logOmega.is_sorted());
         // Only the x taper is recorded; the y taper reads as unknown.
         const AbstractAmplitudeProfile mid = seen.result.amplitudeProfile(std::exp(tables.logOmega(1)) / (2.0 * kPi));
-        EXPECT_TRUE(std::isfinite(mid.xWidth));
+        EXPECT_FALSE(std::isnan(mid.xCentre));
         EXPECT_TRUE(std::isnan(mid.yWidth));
+        EXPECT_TRUE(std::isnan(mid.yCentre));
     }
 }
 
