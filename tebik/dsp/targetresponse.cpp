@@ -53,6 +53,11 @@ double filterMagnitude(const Filter &filter, double omega)
     return std::hypot(h.real(), h.imag());
 }
 
+bool isValidFilterOrder(int characteristic, int order)
+{
+    return IirFilter::isValidOrder(characteristic, order);
+}
+
 } // namespace Tebik
 
 namespace Tebil {

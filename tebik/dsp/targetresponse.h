@@ -43,6 +43,13 @@ private:
 //! |filter.response(omega)|.
 double filterMagnitude(const Filter &filter, double omega);
 
+/*!
+ * Whether a cut-off of the characteristic can have the order: at least 1;
+ * Critical and Butterworth any order, Bessel up to 10, Linkwitz-Riley even
+ * orders; never for another characteristic.
+ */
+bool isValidFilterOrder(int characteristic, int order);
+
 } // namespace Tebik
 
 namespace Tebil {

@@ -35,6 +35,8 @@ int rowOf(const AbstractPersistentObjectsModel *model, AbstractPersistentObject 
 DabCusConCtlObject::DabCusConCtlObject(DabCusConCtlModel *model, const QSqlRecord &record)
     : AbstractPersistentObject(model, record)
 {
+    // Read now: by the time a device goes, its connection rows are gone with it.
+    rereadConnections();
 }
 
 Tebik::CusConCtlType DabCusConCtlObject::type()
@@ -65,6 +67,22 @@ bool DabCusConCtlObject::validate()
 bool DabCusConCtlObject::isValueColumn(const QString &column)
 {
     return column == QLatin1String("is_bypass") || column == QLatin1String("value");
+}
+
+bool DabCusConCtlObject::rereadConnections()
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT DISTINCT device_id FROM cuscon_conn_dab WHERE cuscon_ctl_id=? ORDER BY device_id;"));
+    query.addBindValue(id());
+    if (!query.exec()) {
+        qWarning() << "Failed reading the connections of control" << id();
+        return false;
+    }
+    QList<int> ids;
+    while (query.next())
+        ids << query.value(0).toInt();
+    mConnectedDeviceIds = ids;
+    return true;
 }
 
 void DabCusConCtlObject::deleteFromDb()
@@ -188,6 +206,20 @@ bool DabCusConCtlModel::allConsistent() const
             return false;
     }
     return true;
+}
+
+void DabCusConCtlModel::deviceAboutToBeRemoved(const AbstractPersistentObject *device)
+{
+    if (!device)
+        return;
+    const int deviceId = const_cast<AbstractPersistentObject *>(device)->id();
+    const QList<DabCusConCtlObject *> all = controls();
+    for (DabCusConCtlObject *control : all) {
+        if (!control->connectedDeviceIds().contains(deviceId))
+            continue;
+        control->rereadConnections();
+        Q_EMIT connectionsChanged(rowOfId(control->id()));
+    }
 }
 
 AbstractPersistentObjectsModel::ObjectHandle DabCusConCtlModel::createObjectFromRecord(const QSqlRecord &row)

@@ -29,12 +29,19 @@ public:
     bool validate();
     //! The columns whose change alters the controller's values but not its definition.
     static bool isValueColumn(const QString &column);
+    //! The ids of the scenario devices the control has connections on, each once, ascending, as last read.
+    const QList<int> &connectedDeviceIds() const { return mConnectedDeviceIds; }
+    //! Reads the connections again; false when they cannot be read (the last ones stay).
+    bool rereadConnections();
 
 protected:
     void deleteFromDb() override;
     void writeToDb() override;
     QSqlRecord loadRecord(const QString &prefix) override;
     QStringList dependentColumns(const QString &column) override;
+
+private:
+    QList<int> mConnectedDeviceIds;
 };
 
 //! A custom controller stored in the scenario: a row of "cuscon_dab".
@@ -82,6 +89,8 @@ public:
     //! True when every control passes its own check; a scenario with a control that does not is invalid.
     bool allConsistent() const;
     static bool isValueColumn(const QString &column) { return DabCusConCtlObject::isValueColumn(column); }
+    //! Every control connected to the device reads its connections again and announces them.
+    void deviceAboutToBeRemoved(const AbstractPersistentObject *device);
 
 Q_SIGNALS:
     void connectionsChanged(int row);

@@ -12,6 +12,7 @@
 #include "tebil/scenario/scenario.h"
 #include "tebil/scenario/scenariodatainconsistency.h"
 #include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/scenariomodels.h"
 #include "tebil/scenario/scenariostyle.h"
 
 #include <QCoreApplication>
@@ -95,13 +96,7 @@ QVariant ListenerObjectsModel::data(const QModelIndex &index, int role) const
             return QVariant();
         if (role == Qt::ToolTipRole)
             return typeWord(object->objectType());
-        const QSize size(18, 18);
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        const QPixmap icon = object->icon(1).pixmap(size);
-        QPainter painter(&pixmap);
-        painter.drawPixmap((size.width() - icon.width()) / 2, (size.height() - icon.height()) / 2, icon);
-        return pixmap;
+        return centredIconPixmap(object->icon(1));
     }
     return AbstractPersistentObjectsModel::data(index, role);
 }

@@ -1,10 +1,13 @@
 #include "tebil/scenario/presetobject.h"
 
+#include "tebil/scenario/devicespecmodel.h"
+
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/db/changescheduler.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/presetlistsqlmodel.h"
 #include "tebil/db/rowfunctions.h"
+#include "tebil/scenario/devicespecmodel.h"
 #include "tebil/scenario/presetssystemmodel.h"
 #include "tebil/scenario/scenariodatainconsistency.h"
 #include "tebil/scenario/scenariodbmanager.h"
@@ -125,7 +128,12 @@ void PresetObject::setDeviceSpec(const DeviceIdentity &identity)
         return;
     qDebug() << "Setting device spec on" << name() << "->" << deviceSpecDebugString(identity);
     const bool written = runTransaction([this, &identity]() {
-        const int specId = findOrCreateDeviceSpecRow(database(), identity);
+        DeviceSpecModel *specs = mPresetsModel && mPresetsModel->manager()
+                                     ? mPresetsModel->manager()->deviceSpecModel()
+                                     : nullptr;
+        QSqlQuery query(database());
+        const int specId = specs ? specs->findOrCreate(query, identity)
+                                 : findOrCreateDeviceSpecRow(database(), identity);
         storeValue(QStringLiteral("device_spec_id"), specId);
         if (ChangeScheduler *scheduler = changeScheduler())
             scheduler->flush();

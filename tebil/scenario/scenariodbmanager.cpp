@@ -6,8 +6,14 @@
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/autoeqsmodel.h"
 #include "tebil/scenario/dabcusconmodels.h"
+#include "tebil/scenario/deviceobject.h"
+#include "tebil/scenario/devicesmodel.h"
+#include "tebil/scenario/devicespecmodel.h"
+#include "tebil/scenario/listenerareaobject.h"
+#include "tebil/scenario/presetobject.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
 #include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/routingmodel.h"
 #include "tebil/scenario/scenario.h"
 #include "tebil/scenario/scenariosimulation.h"
 #include "tebil/scenario/scenarioconfiguration.h"
@@ -76,14 +82,6 @@ void exec(const QSqlDatabase &db, const QString &statement)
     execOrThrow(query);
 }
 
-int count(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query(db);
-    if (!query.exec(statement) || !query.next())
-        return 0;
-    return query.value(0).toInt();
-}
-
 //! The compat stamp of a scenario table; version when it cannot be read or is NULL.
 int compatVersion(const QSqlDatabase &db, const QString &table, int version)
 {
@@ -144,12 +142,18 @@ ScenarioDbManager::~ScenarioDbManager()
         QSqlQuery query(mDatabase);
         query.exec(QStringLiteral("VACUUM;"));
     }
+    // The DSP library outlives the manager: it must not ask a deleted devices model.
+    if (mDspLibrary && mDevicesModel && mDspLibrary->deviceModel() == mDevicesModel)
+        mDspLibrary->setDeviceModel(nullptr);
     // The children hold queries and copies of the connection; they go first.
     const QList<QObject *> kids = children();
     qDeleteAll(kids);
     mScenario = nullptr;
     mChangeScheduler = nullptr;
+    mDeviceSpecModel = nullptr;
     mPresetsModel = nullptr;
+    mDevicesModel = nullptr;
+    mRoutingModel = nullptr;
     mListenerObjectsModel = nullptr;
     mAutoEqsModel = nullptr;
     mCusConModel = nullptr;
@@ -181,8 +185,9 @@ ScenarioDbManagerPtr ScenarioDbManager::createApplicationDb(const ScenarioConfig
     qDebug() << "DB opened:" << manager->mDatabase.lastError().text() << path;
     try {
         manager->prepareWritable();
-        // The DSP library learns which definitions the scenario uses from the
-        // devices model, which is handed to it here once it joins the manager.
+        // The definition lists learn from the devices which definitions the scenario uses.
+        if (manager->mDspLibrary)
+            manager->mDspLibrary->setDeviceModel(manager->mDevicesModel);
     } catch (const Tebik::Exception &e) {
         qWarning() << "Failed to make project db:" << e.message();
     }
@@ -283,15 +288,18 @@ void ScenarioDbManager::createModels()
         if (column == QLatin1String("name"))
             Q_EMIT summaryChanged();
     });
+    mDeviceSpecModel = new DeviceSpecModel(this);
     mPresetsModel = new PresetsSystemModel(mConfigRepo, this);
+    // The devices model takes the presets model at construction.
+    mDevicesModel = new DevicesModel(this);
     mListenerObjectsModel = new ListenerObjectsModel(this);
+    mRoutingModel = new RoutingModel(mDevicesModel, this);
     mAutoEqsModel = new AutoEqsModel(this);
     // The controls come first: each controller reads its controls from their model.
     mCusConCtlModel = new DabCusConCtlModel(this);
     mCusConModel = new DabCusConModel(this, mCusConCtlModel);
-    // The device-spec, devices and routing models are made here as they join,
-    // in this order: device specs before presets, devices after the listener
-    // objects, routing after the devices.
+    mDevicesModel->setModels(mRoutingModel, mListenerObjectsModel, mCusConCtlModel);
+    mDefinitionUsage = mDevicesModel;
 
     const ScenarioSimulationFactory &factory = scenarioSimulationFactory();
     if (factory.createSignalFilter)
@@ -299,31 +307,81 @@ void ScenarioDbManager::createModels()
     if (factory.createSimulation)
         mSimulation = factory.createSimulation(this);
     mAutoEqsModel->setSimulation(mSimulation);
+    mAutoEqsModel->setDevicesModel(mDevicesModel);
 
     const auto emitUserChange = [this]() { Q_EMIT userChange(); };
     const auto emitSummaryChange = [this]() { Q_EMIT summaryChanged(); };
     for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
-             mPresetsModel, mListenerObjectsModel, mAutoEqsModel, mCusConModel, mCusConCtlModel}) {
+             mDeviceSpecModel, mPresetsModel, mListenerObjectsModel, mRoutingModel, mAutoEqsModel, mCusConModel,
+             mCusConCtlModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsRemoved, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsMoved, this, emitUserChange);
         connect(model, &AbstractPersistentObjectsModel::objectChanged, this, emitUserChange);
     }
-    for (AbstractPersistentObjectsModel *model :
-         std::initializer_list<AbstractPersistentObjectsModel *>{mPresetsModel, mListenerObjectsModel}) {
+    for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
+             mPresetsModel, mListenerObjectsModel, mDevicesModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitSummaryChange);
         connect(model, &QAbstractItemModel::rowsRemoved, this, emitSummaryChange);
     }
-    // The beam-steered systems learn of a removed audience area here once the
-    // devices model joins; the automatic EQs that named the object re-read
-    // their rows, which the database has given a NULL listener object.
+
+    // Selecting devices edits the selection group; that is no change of the scenario.
+    const auto anyDeviceButGroups = [this](int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            const QVariant category = mDevicesModel->data(mDevicesModel->index(row, 1));
+            if (category.toInt() != DeviceIdentity::SpeakerGroup)
+                return true;
+        }
+        return false;
+    };
+    connect(mDevicesModel, &QAbstractItemModel::rowsMoved, this, emitUserChange);
+    connect(mDevicesModel, &QAbstractItemModel::rowsInserted, this,
+            [this, anyDeviceButGroups](const QModelIndex &, int first, int last) {
+                if (anyDeviceButGroups(first, last))
+                    Q_EMIT userChange();
+            });
+    connect(mDevicesModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, anyDeviceButGroups](const QModelIndex &, int first, int last) {
+                if (anyDeviceButGroups(first, last))
+                    Q_EMIT userChange();
+            });
+    connect(mDevicesModel, &AbstractPersistentObjectsModel::objectChanged, this,
+            [this, anyDeviceButGroups](int row, const QString &) {
+                if (anyDeviceButGroups(row, row))
+                    Q_EMIT userChange();
+            });
+
+    connect(mDevicesModel, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
+            [this](AbstractPersistentObject *object) {
+                if (!qobject_cast<DeviceObject *>(object))
+                    return;
+                // The database re-pointed and deleted the device's routes and connections.
+                mDevicesModel->reloadRouting();
+                mCusConCtlModel->deviceAboutToBeRemoved(object);
+            });
+    connect(mPresetsModel, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
+            [this](AbstractPersistentObject *object) {
+                auto *preset = qobject_cast<PresetObject *>(object);
+                if (!preset)
+                    return;
+                // Specs no preset refers to any more went with the preset row.
+                try {
+                    mDeviceSpecModel->reload();
+                } catch (const Tebik::Exception &e) {
+                    qWarning() << "Failed reloading the device specs:" << e.message();
+                }
+                mDevicesModel->forgetLocalPreset(preset);
+            });
+    // Beam-steered systems learn that a removed area is gone; the automatic
+    // EQs that named the object re-read their rows, which the database has
+    // given a NULL listener object.
     connect(mListenerObjectsModel, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
             [this](AbstractPersistentObject *object) {
+                if (auto *area = qobject_cast<ListenerAreaObject *>(object))
+                    mDevicesModel->notifyAreaChanged(area);
                 if (qobject_cast<ListenerObject *>(object))
                     mAutoEqsModel->listenerObjectRemoved(object->id());
             });
-    // A removed preset also makes the device-spec model re-select and the
-    // devices forget it as their local preset, once those models join.
 }
 
 int ScenarioDbManager::fileVersion() const
@@ -349,10 +407,12 @@ void ScenarioDbManager::reloadModels()
     setReloadingModels(true);
     try {
         mScenario->reload();
-        // Device specs (from version 12) come first, devices and routing
-        // after the listener objects, once their models join.
+        if (fileVersion() > 11)
+            mDeviceSpecModel->loadAll();
         mPresetsModel->loadAll();
         mListenerObjectsModel->loadAll();
+        mDevicesModel->loadAll();
+        mRoutingModel->loadAll();
         mAutoEqsModel->loadAll();
         if (fileVersion() >= 20) {
             mCusConModel->loadAll();
@@ -629,14 +689,23 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
     // A probe of a too-new file holds the scenario row only.
     if (!mObjectsLoaded)
         return fileResult;
-    // Missing speaker or DSP definitions, and the devices' consistency before
-    // the areas', are checked here once the devices model joins.
-    if (!mListenerObjectsModel->allAreasComplete() || !mCusConCtlModel->allConsistent())
+    if (mDevicesModel->hasMissingSpeakerDefinitions() || mDevicesModel->hasMissingDspDefinitions())
+        return RequiresMissingDefinitions;
+    if (!mDevicesModel->isConsistent() || !mListenerObjectsModel->allAreasComplete()
+        || !mCusConCtlModel->allConsistent())
         return Invalid;
     if (!mPresetsModel->virtualMatrixConsistent())
         return InconsistentVirtualMatrix;
-    // Amplifier presets against their definitions and the routing are
-    // checked here once the devices and routing models join.
+    if (!mDevicesModel->amplifierPresetsValid())
+        return BasedOnIncompatDefinitions;
+    switch (mRoutingModel->checkConsistency()) {
+    case 2:
+        return Invalid;
+    case 1:
+        return InconsistentRouting;
+    default:
+        break;
+    }
     if (!mPresetsModel->allPresetsValid())
         return InconsistentPreset;
     return fileResult;
@@ -655,11 +724,8 @@ QString ScenarioDbManager::summaryHtml() const
     int areas = 0;
     int presets = 0;
     if (mObjectsLoaded) {
-        // Until the devices model joins, the devices are counted from the rows
-        // their classes are chosen by: category 1 makes a loudspeaker system,
-        // 0 a first-generation amplifier.
-        systems = count(mDatabase, QStringLiteral("SELECT COUNT(*) FROM device WHERE category = 1;"));
-        amplifiers = count(mDatabase, QStringLiteral("SELECT COUNT(*) FROM device WHERE category = 0;"));
+        systems = mDevicesModel->loudspeakerSystemCount();
+        amplifiers = mDevicesModel->amplifierCount();
         areas = mListenerObjectsModel->listenerAreaCount();
         presets = mPresetsModel->presetCount();
     }
@@ -703,10 +769,12 @@ QFuture<ScenarioDbManager::DsdVerifyResult> ScenarioDbManager::verifyDsd(const Q
             out.findings = verified.conflicts;
             if (verified.library) {
                 const QStringList ids = verified.library->dsdIds();
-                if (!ids.isEmpty())
+                if (!ids.isEmpty()) {
                     out.dsdId = ids.first();
-                // The devices model judges replacing the installed definition
-                // of that id once it joins; until then no device can conflict.
+                    if (mDevicesModel)
+                        out.scenarioConflict =
+                            mDevicesModel->checkDsdUpdate(verified.library->dsdInfoFor(out.dsdId));
+                }
             }
             promise.reportResult(out);
         }
@@ -734,8 +802,15 @@ ScenarioDbManager::DspDefinitionCheck ScenarioDbManager::dspDefinitionState(cons
     check.definitionId = imported.typeIdText;
     check.breaksCompatibility = imported.presetsChanged;
     if (check.breaksCompatibility) {
-        const DeviceTypeUsageInterface *devices = mDspLibrary->deviceModel();
-        check.usedInScenario = devices && devices->hasDeviceWithTypeIdText(check.definitionId);
+        // Any device with a dsp row of exactly that id; a probe's devices count too.
+        if (mDevicesModel) {
+            for (DeviceObject *device : mDevicesModel->devicesWithDsp()) {
+                if (device->typeIdText() == check.definitionId) {
+                    check.usedInScenario = true;
+                    break;
+                }
+            }
+        }
     }
     return check;
 }

@@ -24,9 +24,12 @@ class AutoEqsModel;
 class DabCusConCtlModel;
 class DabCusConModel;
 class DefinitionUsage;
+class DeviceSpecModel;
+class DevicesModel;
 class DspLibrary;
 class ListenerObjectsModel;
 class PresetsSystemModel;
+class RoutingModel;
 class Scenario;
 class ScenarioSimulation;
 class ScenarioConfiguration;
@@ -152,7 +155,10 @@ public:
     SpeakerLibraryModel *speakerLibraryModel() const { return mSpeakerLibraryModel; }
     const Tebik::DeviceConfigRepo *configRepo() const { return mConfigRepo; }
     SpeakerLibrary *speakerLibrary() const { return mSpeakerLibrary; }
+    DeviceSpecModel *deviceSpecModel() const { return mDeviceSpecModel; }
     PresetsSystemModel *presetsModel() const { return mPresetsModel; }
+    DevicesModel *devicesModel() const { return mDevicesModel; }
+    RoutingModel *routingModel() const { return mRoutingModel; }
     ListenerObjectsModel *listenerObjectsModel() const { return mListenerObjectsModel; }
     AutoEqsModel *autoEqsModel() const { return mAutoEqsModel; }
     DabCusConModel *cusConModel() const { return mCusConModel; }
@@ -162,7 +168,7 @@ public:
     ScenarioSimulation *simulation() const { return mSimulation; }
     //! The open project's devices as the speaker definition list asks about them; null while no model answers.
     const DefinitionUsage *definitionUsage() const { return mDefinitionUsage; }
-    //! Set by the project's device model when it joins; not owned.
+    //! The scenario's devices model from the start; not owned.
     void setDefinitionUsage(const DefinitionUsage *usage) { mDefinitionUsage = usage; }
 
 Q_SIGNALS:
@@ -193,11 +199,10 @@ private:
     QSqlDatabase mDatabase;
     Scenario *mScenario = nullptr;
     ChangeScheduler *mChangeScheduler = nullptr;
-    // The device-spec, devices and routing models join here as they come:
-    // createModels makes and wires them, reloadModels re-selects them in the
-    // order of their references, fileState asks them for consistency,
-    // summaryHtml counts their objects.
+    DeviceSpecModel *mDeviceSpecModel = nullptr;
     PresetsSystemModel *mPresetsModel = nullptr;
+    DevicesModel *mDevicesModel = nullptr;
+    RoutingModel *mRoutingModel = nullptr;
     ListenerObjectsModel *mListenerObjectsModel = nullptr;
     AutoEqsModel *mAutoEqsModel = nullptr;
     DabCusConModel *mCusConModel = nullptr;

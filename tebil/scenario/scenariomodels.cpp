@@ -4,6 +4,10 @@
 #include "tebil/scenario/routingmodel.h"
 #include "tebil/scenario/scenariodbmanager.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
 namespace Tebil {
 
 ScenarioDbManager *scenarioManagerOf(const AbstractPersistentObject *object)
@@ -13,12 +17,34 @@ ScenarioDbManager *scenarioManagerOf(const AbstractPersistentObject *object)
 
 RoutingModel *routingModelOf(const ScenarioDbContext *context)
 {
+    if (const auto *manager = qobject_cast<const ScenarioDbManager *>(context))
+        return manager->routingModel();
     return context ? context->findChild<RoutingModel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 RoutingModel *routingModelOf(const AbstractPersistentObject *object)
 {
-    return object ? routingModelOf(object->dbContext()) : nullptr;
+    if (!object || !object->dbContext())
+        return nullptr;
+    // The routes that name the devices of the object's own model.
+    const QList<RoutingModel *> models =
+        object->dbContext()->findChildren<RoutingModel *>(QString(), Qt::FindDirectChildrenOnly);
+    for (RoutingModel *model : models) {
+        if (model->devicesModel() == object->model())
+            return model;
+    }
+    return routingModelOf(object->dbContext());
+}
+
+QPixmap centredIconPixmap(const QIcon &icon)
+{
+    const QSize size(18, 18);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    const QPixmap drawn = icon.pixmap(size);
+    QPainter painter(&pixmap);
+    painter.drawPixmap((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2, drawn);
+    return pixmap;
 }
 
 } // namespace Tebil

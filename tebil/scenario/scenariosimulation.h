@@ -6,12 +6,14 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QVector3D>
 
 #include <functional>
 
 namespace Tebil {
 
 class AutoEqObject;
+class LoudspeakerSystemObject;
 class ScenarioDbManager;
 
 namespace Dad {
@@ -24,6 +26,18 @@ struct AutoEqCurves
     //! The correction the automatic EQ should realise.
     QList<double> modelCurve;
     Tebik::FrequencyGrid grid{48000.0};
+};
+
+} // namespace Dad
+
+namespace Dad {
+
+//! Levels in dB at one point: flat, A-weighted and C-weighted, in this order.
+struct BroadbandResponse
+{
+    double total = 0.0;
+    double aWeighted = 0.0;
+    double cWeighted = 0.0;
 };
 
 } // namespace Dad
@@ -44,6 +58,19 @@ public:
 
     //! The relative response and model curve of the automatic EQ, computed on the global thread pool.
     virtual QFuture<Dad::AutoEqCurves> computeAutoEqCurves(AutoEqObject *autoEq) = 0;
+
+    // What loudspeaker systems and listener positions ask of the current audio system.
+    /*!
+     * The systems that get signal from a source already associated with
+     * another subsystem; only a build refused for that reason has any.
+     */
+    virtual QList<const LoudspeakerSystemObject *> conflictingSpeakers() const = 0;
+    //! The broadband levels at a point of the scenario, computed on the global thread pool.
+    virtual QFuture<Dad::BroadbandResponse> broadbandResponse(const QVector3D &position) = 0;
+
+Q_SIGNALS:
+    //! A new audio system was taken into use: results asked for before are stale.
+    void audioSystemChanged();
 };
 
 /*!
@@ -64,3 +91,4 @@ const ScenarioSimulationFactory &scenarioSimulationFactory();
 } // namespace Tebil
 
 Q_DECLARE_METATYPE(Tebil::Dad::AutoEqCurves)
+Q_DECLARE_METATYPE(Tebil::Dad::BroadbandResponse)

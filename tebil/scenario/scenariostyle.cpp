@@ -39,6 +39,11 @@ QColor listenerObjectBorderActiveColour()
     return source().listenerObjectBorderActive ? source().listenerObjectBorderActive() : QColor(Qt::white);
 }
 
+QColor primaryCurveColour()
+{
+    return source().primaryCurveColour ? source().primaryCurveColour() : QColor(Qt::white);
+}
+
 QIcon scenarioIcon(const QString &name, int variant)
 {
     return source().icon ? source().icon(name, variant) : QIcon();

@@ -18,6 +18,7 @@ struct ScenarioStyleSource
     QColor (*listenerObjectBorder)() = nullptr;
     QColor (*listenerObjectBorderActive)() = nullptr;
     QIcon (*icon)(const QString &name, int variant) = nullptr;
+    QColor (*primaryCurveColour)() = nullptr;
 };
 
 //! A null member leaves that value at its plain fallback.
@@ -27,6 +28,8 @@ void setScenarioStyleSource(const ScenarioStyleSource &source);
 QColor scenarioCycleColour(int i);
 QColor listenerObjectBorderColour();
 QColor listenerObjectBorderActiveColour();
+//! The colour of a plot's first curve.
+QColor primaryCurveColour();
 //! The themed icon of that name; empty without a source.
 QIcon scenarioIcon(const QString &name, int variant);
 

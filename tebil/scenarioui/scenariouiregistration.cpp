@@ -41,6 +41,7 @@ void registerScenarioUiLibrary()
         source.listenerObjectBorder = &styleColour<&Tebik::GlobalStyleParams::listenerObjectBorder>;
         source.listenerObjectBorderActive = &styleColour<&Tebik::GlobalStyleParams::listenerObjectBorderActive>;
         source.icon = &themedIcon;
+        source.primaryCurveColour = &styleColour<&Tebik::GlobalStyleParams::primaryCurveColour>;
         setScenarioStyleSource(source);
         return true;
     }();

@@ -30,6 +30,19 @@ QFuture<Dad::AutoEqCurves> Simulation::computeAutoEqCurves(AutoEqObject *)
     });
 }
 
+QList<const LoudspeakerSystemObject *> Simulation::conflictingSpeakers() const
+{
+    return {};
+}
+
+QFuture<Dad::BroadbandResponse> Simulation::broadbandResponse(const QVector3D &)
+{
+    return QtConcurrent::run([]() {
+        const double lowest = std::numeric_limits<double>::lowest();
+        return Dad::BroadbandResponse{lowest, lowest, lowest};
+    });
+}
+
 void registerSimulationLibrary()
 {
     ScenarioSimulationFactory factory;

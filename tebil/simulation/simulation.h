@@ -28,6 +28,14 @@ public:
      */
     QFuture<Dad::AutoEqCurves> computeAutoEqCurves(AutoEqObject *autoEq) override;
 
+    //! No build has refused systems yet: empty.
+    QList<const LoudspeakerSystemObject *> conflictingSpeakers() const override;
+    /*!
+     * Until an audio system is built here the simulation is off: the levels
+     * are the most negative finite double three times.
+     */
+    QFuture<Dad::BroadbandResponse> broadbandResponse(const QVector3D &position) override;
+
 private:
     ScenarioDbManager *const mManager;
 };

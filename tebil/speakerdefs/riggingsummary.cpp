@@ -14,6 +14,25 @@ std::vector<double> RiggingSummary::componentAngles() const
     return angles;
 }
 
+bool operator==(const RiggingSummary &a, const RiggingSummary &b)
+{
+    if (a.system.id().isEmpty() || a.system.id() != b.system.id())
+        return false;
+    if (a.manualPinpoint != b.manualPinpoint || a.pinpoint != b.pinpoint)
+        return false;
+    if (a.components.size() != b.components.size())
+        return false;
+    for (int i = 0; i < a.components.size(); ++i) {
+        const RiggingSummary::Component &x = a.components.at(i);
+        const RiggingSummary::Component &y = b.components.at(i);
+        if (x.partId().isEmpty() || x.partId() != y.partId())
+            return false;
+        if (x.mountAngle != y.mountAngle || x.gain != y.gain || x.filterSetting != y.filterSetting)
+            return false;
+    }
+    return true;
+}
+
 QString RiggingSummary::debugText() const
 {
     const QString unknown = QStringLiteral("-- unknown --");

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,8 @@ struct RiggingSummary
         int filterSetting = 0;
 
         bool isFrame() const { return frame.has_value(); }
+        //! The id of the frame, else of the component; empty for nothing the library knows.
+        const QString &partId() const { return frame ? frame->id() : description.id(); }
         //! The component's or the frame's rigging block.
         const SpeakerComponentInfo &partInfo() const { return frame ? frame->info() : description.info(); }
     };
@@ -52,9 +55,22 @@ struct RiggingSummary
     QString debugText() const;
 };
 
+/*!
+ * Equal when both describe the same known system with the same pin point and,
+ * part by part, the same known parts with exactly the same angle, gain and
+ * filter setting. A summary without a system id equals none, not even itself.
+ */
+bool operator==(const RiggingSummary &a, const RiggingSummary &b);
+inline bool operator!=(const RiggingSummary &a, const RiggingSummary &b)
+{
+    return !(a == b);
+}
+
 //! The filter set of the first rule of the system that the configuration matches; empty when none does.
 QString filtersetByRules(const RiggingSummary &summary);
 
 QDebug operator<<(QDebug debug, const RiggingSummary &summary);
 
 } // namespace Tebil
+
+Q_DECLARE_METATYPE(Tebil::RiggingSummary)

@@ -25,62 +25,6 @@ const TIAddr kDeviceName{QStringLiteral("device"), QStringLiteral("name")};
 class AmplifierTest : public World
 {
 protected:
-    /*!
-     * A developer preset with inputs of the types given, outputs fed by the
-     * types given and hardware outputs mapped to the outputs given.
-     */
-    static QByteArray basePresetXml(const QString &name, const QList<int> &inputTypes, const QList<int> &outputTypes,
-                                    const QList<int> &hardwareMap)
-    {
-        auto base = Tebik::readPresetXmlFile(QStringLiteral(":/hmxdeveloper/presets/default-hmx-2way.xml"),
-                                             &repository());
-        EXPECT_TRUE(base);
-        Tebik::TreeItem *device = base->deviceItem();
-        device->setChildCount(QStringLiteral("input"), int(inputTypes.size()));
-        device->setChildCount(QStringLiteral("output"), int(outputTypes.size()));
-        device->setChildCount(QStringLiteral("hardwareoutput"), int(hardwareMap.size()));
-        // Plain tree writes: the developer rules would reshape the channels.
-        for (int i = 0; i < inputTypes.size(); ++i)
-            device->child(QStringLiteral("input"), i)->setChildValue(QStringLiteral("inputtype"), inputTypes.at(i));
-        for (int o = 0; o < outputTypes.size(); ++o)
-            device->child(QStringLiteral("output"), o)->setChildValue(QStringLiteral("inputtype"), outputTypes.at(o));
-        for (int h = 0; h < hardwareMap.size(); ++h)
-            device->child(QStringLiteral("hardwareoutput"), h)->setChildValue(QStringLiteral("output-map"), hardwareMap.at(h));
-        device->setChildValue(QStringLiteral("name"), name);
-        return Tebik::presetToXml(*base);
-    }
-
-    //! Installs a definition for vendor 4, type 65, model 7 with the presets "Zero" and "One".
-    void installDefinition(bool fullUserSelection = false)
-    {
-        DefinitionFiles::Definition definition;
-        definition.deviceType = 65;
-        definition.modelId = 7;
-        definition.modelName = QStringLiteral("Amp One");
-        definition.presets = QStringList{QStringLiteral("Zero"), QStringLiteral("One")};
-        // Analog 1 and AES 1 inputs; output 0 takes Analog 1+2, output 1 AES 1.
-        definition.presetXml = {basePresetXml(QStringLiteral("Zero"), {3, 7}, {5, 7}, {0, 0, 1}),
-                                basePresetXml(QStringLiteral("One"), {3, 7}, {7, 3}, {1, 1, 0})};
-        definition.fullUserSelectionMode = fullUserSelection;
-        const QString path = QDir(installation.path()).filePath(QStringLiteral("amp.ddd"));
-        DefinitionFiles::writeDefinition(path, definition);
-        configuration->dspLibrary()->install(path, QStringLiteral("0x04:0041:0007"));
-        ASSERT_GE(configuration->dspLibrary()->rowOf(QStringLiteral("0x04:0041:0007")), 0);
-    }
-
-    //! A user preset on the base preset at position of the installed definition.
-    static QByteArray userPresetXml(int position)
-    {
-        auto user = repository().createOwnedPreset(6501);
-        QByteArray xml = position == 0 ? basePresetXml(QStringLiteral("Zero"), {3, 7}, {5, 7}, {0, 0, 1})
-                                       : basePresetXml(QStringLiteral("One"), {3, 7}, {7, 3}, {1, 1, 0});
-        QBuffer buffer(&xml);
-        auto base = Tebik::readPresetXml(&buffer, &repository());
-        Tebil::Pup::setBasePresetName(*user, base->value(kDeviceName).toString(), position);
-        Tebil::Pup::adaptUserPreset(*user, *base);
-        return Tebik::presetToXml(*user);
-    }
-
     Tebil::AmplifierObject *addAmplifier(const QByteArray &stored, int model = 7)
     {
         return qobject_cast<Tebil::AmplifierObject *>(

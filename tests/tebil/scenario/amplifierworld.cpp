@@ -1,11 +1,18 @@
 #include "amplifierworld.h"
+#include "definitionfiles.h"
 
 
 #include "tebil/devpresets/developerpresetdescription.h"
+#include "tebil/devpresets/pup.h"
+#include "tebil/speakerdefs/dsplibrary.h"
 #include "tebil/devpresets/userpresetdescription.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/presetxmlreader.h"
+#include "tebik/config/presetxmlwriter.h"
+#include "tebik/preset/treeitem.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,27 +24,11 @@
 
 namespace AmplifierWorld {
 
-QStringList DevicesModel::columnList() const
-{
-    return {"id", "category", "name", "dsp_id", "device_dab_id"};
-}
+namespace {
 
-Tebil::DeviceObject *DevicesModel::device(int id) const
-{
-    return qobject_cast<Tebil::DeviceObject *>(objectAt(rowOfId(id)));
-}
+const Tebik::TIAddr kDeviceName{QStringLiteral("device"), QStringLiteral("name")};
 
-Tebil::AbstractPersistentObjectsModel::ObjectHandle DevicesModel::createObjectFromRecord(const QSqlRecord &row)
-{
-    switch (row.value(1).toInt()) {
-    case 0:
-        return makeHandle(new Tebil::AmplifierObject(this, row));
-    case 4:
-        return makeHandle(new Tebil::Amplifier2Object(this, row));
-    default:
-        return makeHandle(new Tebil::DeviceObject(this, row));
-    }
-}
+} // namespace
 
 const Tebil::DCRUniversal &World::repository()
 {
@@ -61,8 +52,7 @@ World::World()
         &repository(), QDir(appData.path()), QDir(installation.path()), nullptr,
         QDir(installation.path()).filePath(QStringLiteral("speaker_library")));
     manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
-    devices = new DevicesModel(manager.get());
-    devices->loadAll();
+    devices = manager->devicesModel();
 }
 
 World::~World() = default;
@@ -94,7 +84,7 @@ Tebil::DeviceObject *World::addDevice(int category, const QString &name, const Q
 {
     const int id = insertDevice(category, name, dsp);
     devices->reload();
-    return devices->device(id);
+    return devices->deviceObjectAt(devices->rowOfId(id));
 }
 
 QSqlRecord World::deviceRecord(int id) const
@@ -126,6 +116,56 @@ bool World::waitForWrite(const std::function<bool()> &written)
         QThread::msleep(5);
     }
     return written();
+}
+
+QByteArray World::basePresetXml(const QString &name, const QList<int> &inputTypes, const QList<int> &outputTypes,
+                                const QList<int> &hardwareMap)
+{
+    auto base = Tebik::readPresetXmlFile(QStringLiteral(":/hmxdeveloper/presets/default-hmx-2way.xml"),
+                                         &repository());
+    EXPECT_TRUE(base);
+    Tebik::TreeItem *device = base->deviceItem();
+    device->setChildCount(QStringLiteral("input"), int(inputTypes.size()));
+    device->setChildCount(QStringLiteral("output"), int(outputTypes.size()));
+    device->setChildCount(QStringLiteral("hardwareoutput"), int(hardwareMap.size()));
+    // Plain tree writes: the developer rules would reshape the channels.
+    for (int i = 0; i < inputTypes.size(); ++i)
+        device->child(QStringLiteral("input"), i)->setChildValue(QStringLiteral("inputtype"), inputTypes.at(i));
+    for (int o = 0; o < outputTypes.size(); ++o)
+        device->child(QStringLiteral("output"), o)->setChildValue(QStringLiteral("inputtype"), outputTypes.at(o));
+    for (int h = 0; h < hardwareMap.size(); ++h)
+        device->child(QStringLiteral("hardwareoutput"), h)->setChildValue(QStringLiteral("output-map"), hardwareMap.at(h));
+    device->setChildValue(QStringLiteral("name"), name);
+    return Tebik::presetToXml(*base);
+}
+
+void World::installDefinition(bool fullUserSelection)
+{
+    DefinitionFiles::Definition definition;
+    definition.deviceType = 65;
+    definition.modelId = 7;
+    definition.modelName = QStringLiteral("Amp One");
+    definition.presets = QStringList{QStringLiteral("Zero"), QStringLiteral("One")};
+    // Analog 1 and AES 1 inputs; output 0 takes Analog 1+2, output 1 AES 1.
+    definition.presetXml = {basePresetXml(QStringLiteral("Zero"), {3, 7}, {5, 7}, {0, 0, 1}),
+                            basePresetXml(QStringLiteral("One"), {3, 7}, {7, 3}, {1, 1, 0})};
+    definition.fullUserSelectionMode = fullUserSelection;
+    const QString path = QDir(installation.path()).filePath(QStringLiteral("amp.ddd"));
+    DefinitionFiles::writeDefinition(path, definition);
+    configuration->dspLibrary()->install(path, QStringLiteral("0x04:0041:0007"));
+    ASSERT_GE(configuration->dspLibrary()->rowOf(QStringLiteral("0x04:0041:0007")), 0);
+}
+
+QByteArray World::userPresetXml(int position)
+{
+    auto user = repository().createOwnedPreset(6501);
+    QByteArray xml = position == 0 ? basePresetXml(QStringLiteral("Zero"), {3, 7}, {5, 7}, {0, 0, 1})
+                                   : basePresetXml(QStringLiteral("One"), {3, 7}, {7, 3}, {1, 1, 0});
+    QBuffer buffer(&xml);
+    auto base = Tebik::readPresetXml(&buffer, &repository());
+    Tebil::Pup::setBasePresetName(*user, base->value(kDeviceName).toString(), position);
+    Tebil::Pup::adaptUserPreset(*user, *base);
+    return Tebik::presetToXml(*user);
 }
 
 } // namespace AmplifierWorld

@@ -1,12 +1,12 @@
 #pragma once
-// A working scenario whose devices model makes the real amplifier objects of
-// both generations, over a repository with the developer and user preset
+// A working scenario with its devices model, whose amplifier objects of both
+// generations are the real ones, over a repository with the developer and user preset
 // descriptions and the binary converter, and a DSP library in a temporary
 // installation folder.
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/amplifier2object.h"
 #include "tebil/scenario/amplifierobject.h"
+#include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/scenario/scenariodbmanager.h"
 
@@ -23,21 +23,6 @@
 
 namespace AmplifierWorld {
 
-class DevicesModel : public Tebil::AbstractPersistentObjectsModel
-{
-    Q_OBJECT
-
-public:
-    using AbstractPersistentObjectsModel::AbstractPersistentObjectsModel;
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return 5; }
-    QString tableName() const override { return QStringLiteral("device"); }
-    QStringList columnList() const override;
-    Tebil::DeviceObject *device(int id) const;
-
-protected:
-    ObjectHandle createObjectFromRecord(const QSqlRecord &row) override;
-};
-
 class World : public ::testing::Test
 {
 protected:
@@ -46,6 +31,17 @@ protected:
 
     World();
     ~World() override;
+
+    /*!
+     * A developer preset with inputs of the types given, outputs fed by the
+     * types given and hardware outputs mapped to the outputs given.
+     */
+    static QByteArray basePresetXml(const QString &name, const QList<int> &inputTypes, const QList<int> &outputTypes,
+                                    const QList<int> &hardwareMap);
+    //! Installs a definition for vendor 4, type 65, model 7 with the presets "Zero" and "One".
+    void installDefinition(bool fullUserSelection = false);
+    //! A user preset on the base preset at position of the installed definition.
+    static QByteArray userPresetXml(int position);
 
     /*!
      * Inserts a device row, with a dsp row holding the columns when dsp is
@@ -64,7 +60,7 @@ protected:
     QTemporaryDir appData;
     std::unique_ptr<Tebil::ScenarioConfiguration> configuration;
     Tebil::ScenarioDbManagerPtr manager;
-    DevicesModel *devices = nullptr;
+    Tebil::DevicesModel *devices = nullptr;
 };
 
 } // namespace AmplifierWorld

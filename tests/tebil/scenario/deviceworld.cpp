@@ -66,17 +66,6 @@ QString Amplifier2::verifyPreset(const Tebik::DPreset *)
     return mDevices->rejections.value(id());
 }
 
-SpeakerSystem::SpeakerSystem(DevicesModel *model, const QSqlRecord &record)
-    : LoudspeakerSystemObject(model, record)
-    , mDevices(model)
-{
-}
-
-Tebil::DeviceIdentity SpeakerSystem::deviceIdentity() const
-{
-    return mDevices->identities.value(self()->id());
-}
-
 QStringList DevicesModel::columnList() const
 {
     return {"id", "category", "name", "dsp_id", "device_dab_id"};
@@ -91,7 +80,7 @@ Tebil::AbstractPersistentObjectsModel::ObjectHandle DevicesModel::createObjectFr
 {
     switch (row.value(1).toInt()) {
     case 1:
-        return makeHandle(new SpeakerSystem(this, row));
+        return makeHandle(new Tebil::LoudspeakerSystemObject(this, row));
     case 2:
         return makeHandle(new Tebil::VirtualMatrixObject(this, row));
     case 4:
@@ -121,9 +110,9 @@ World::World()
 
 World::~World() = default;
 
-void World::installSpeakerLibrary()
+void World::installSpeakerLibrary(const std::function<void(QJsonObject &)> &edit)
 {
-    speakers = std::make_unique<SpeakerSystemFixture::Library>();
+    speakers = std::make_unique<SpeakerSystemFixture::Library>(edit);
     const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
     ASSERT_TRUE(QFile::copy(speakers->archivePath(), target));
     configuration->speakerLibraryModel()->reload();
@@ -144,21 +133,24 @@ QVariant World::scalar(const QString &sql) const
     return query.value(0);
 }
 
+QVariant World::insertDsp(const QVariantMap &dsp)
+{
+    QSqlQuery query(manager->database());
+    QStringList marks;
+    for (int i = 0; i < dsp.size(); ++i)
+        marks << QStringLiteral("?");
+    query.prepare(QStringLiteral("INSERT INTO dsp (%1) VALUES (%2);")
+                      .arg(dsp.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariant &value : dsp)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    return query.lastInsertId();
+}
+
 int World::addDevice(int category, const QString &name, const QVariantMap &dsp)
 {
     QSqlQuery query(manager->database());
-    QVariant dspId;
-    if (!dsp.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < dsp.size(); ++i)
-            marks << QStringLiteral("?");
-        query.prepare(QStringLiteral("INSERT INTO dsp (%1) VALUES (%2);")
-                          .arg(dsp.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const QVariant &value : dsp)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
-        dspId = query.lastInsertId();
-    }
+    const QVariant dspId = dsp.isEmpty() ? QVariant() : insertDsp(dsp);
     query.prepare(QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (?, ?, ?);"));
     query.addBindValue(category);
     query.addBindValue(name);
@@ -223,13 +215,39 @@ int World::addAmplifier2(const QString &name, const QList<int> &inputTypes, cons
     return id;
 }
 
-int World::addSystem(const QString &name, const Tebil::DeviceIdentity &identity)
+int World::addSystem(const QString &name, const Tebil::DeviceIdentity &identity, const QVariantMap &dsp)
 {
-    // The identity is known before the object asks for it.
-    const int next = scalar(QStringLiteral("SELECT coalesce(max(id), 0) + 1 FROM device")).toInt();
-    devices->identities.insert(next, identity);
-    const int id = addDevice(1, name);
-    EXPECT_EQ(id, next);
+    // The rows are there before the devices model makes the object.
+    const QVariant dspId = dsp.isEmpty() ? QVariant() : insertDsp(dsp);
+    QSqlQuery query(manager->database());
+    query.prepare(QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (1, ?, ?);"));
+    query.addBindValue(name);
+    query.addBindValue(dspId);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    const int id = query.lastInsertId().toInt();
+    query.prepare(QStringLiteral("INSERT INTO device_loudspeaker_system (device_id, system_type, pos_x, pos_y, pos_z, "
+                                 "dir_phi, gain, is_manual_pinpoint, pinpoint, cluster_setup) "
+                                 "VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0, ?);"));
+    query.addBindValue(id);
+    query.addBindValue(identity.systemType);
+    query.addBindValue(identity.clusterSetup.isEmpty() ? QVariant() : QVariant(identity.clusterSetup));
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    for (const Tebil::ComponentRef &component : identity.components) {
+        query.prepare(QStringLiteral("INSERT INTO line_array_component (device_id, component_type, mount_angle, gain, "
+                                     "filter_setting) VALUES (?, ?, ?, 0, 0);"));
+        query.addBindValue(id);
+        query.addBindValue(component.componentType);
+        query.addBindValue(component.mountAngle);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    }
+    for (auto value = identity.parameterValues->cbegin(); value != identity.parameterValues->cend(); ++value) {
+        query.prepare(QStringLiteral("INSERT INTO local_parameter (device_id, parameter_id, value) VALUES (?, ?, ?);"));
+        query.addBindValue(id);
+        query.addBindValue(value.key());
+        query.addBindValue(value.value());
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    }
+    devices->reload();
     return id;
 }
 

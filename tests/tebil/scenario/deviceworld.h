@@ -2,7 +2,7 @@
 // A scenario of the working database manager with device objects made by a
 // small devices model over its "device" table: second-generation amplifiers
 // whose presets the test shapes, loudspeaker systems of the speaker-system
-// fixture's library, and plain devices for everything else; and the routing
+// fixture's library with their own rows, and plain devices for everything else; and the routing
 // model over them.
 
 #include "tebil/db/abstractpersistentobjectsmodel.h"
@@ -16,11 +16,13 @@
 #include "tebik/preset/dpreset.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -59,19 +61,6 @@ private:
     DevicesModel *mDevices;
 };
 
-//! A loudspeaker system whose identity its model holds.
-class SpeakerSystem : public Tebil::LoudspeakerSystemObject
-{
-    Q_OBJECT
-
-public:
-    SpeakerSystem(DevicesModel *model, const QSqlRecord &record);
-    Tebil::DeviceIdentity deviceIdentity() const override;
-
-private:
-    DevicesModel *mDevices;
-};
-
 class DevicesModel : public Tebil::AbstractPersistentObjectsModel
 {
     Q_OBJECT
@@ -85,7 +74,6 @@ public:
     Tebil::DeviceObject *device(int id) const;
 
     std::map<int, std::unique_ptr<Tebik::DPreset>> presets;
-    QHash<int, Tebil::DeviceIdentity> identities;
     //! What an amplifier of the id answers when offered a preset.
     QHash<int, QString> rejections;
 
@@ -99,16 +87,24 @@ protected:
     World();
     ~World() override;
 
-    //! Installs the fixture's speaker systems into the scenario's speaker library.
-    void installSpeakerLibrary();
+    //! Installs the fixture's speaker systems, changed by edit, into the scenario's speaker library.
+    void installSpeakerLibrary(const std::function<void(QJsonObject &)> &edit = {});
     /*!
      * Inserts a device row (with a dsp row when dsp is not empty: its columns
      * and values) and reloads the devices model; returns the new device id.
      */
     int addDevice(int category, const QString &name, const QVariantMap &dsp = {});
+    //! Inserts a dsp row with the columns and values; returns its id.
+    QVariant insertDsp(const QVariantMap &dsp);
     //! An amplifier of vendor 4, type 176, model 1 whose preset has the outputs fed by the inputs of these types.
     int addAmplifier2(const QString &name, const QList<int> &inputTypes, const QList<int> &outputInputRefs);
-    int addSystem(const QString &name, const Tebil::DeviceIdentity &identity);
+    /*!
+     * A loudspeaker system with the rows of the identity: its system row
+     * (placed at the origin), one component row per component (gain 0,
+     * filter setting 0) and one local parameter row per parameter value;
+     * with a dsp row when dsp is not empty (its columns and values).
+     */
+    int addSystem(const QString &name, const Tebil::DeviceIdentity &identity, const QVariantMap &dsp = {});
     //! Installs DSD "generic.preset_lib" with a global preset library of that version for type 176,
     //! model 1 holding presets named "P0" ...; returns the library.
     const Tebil::Amp2GlobalPresetLib *installGlobalPresetLib(int version, int presetCount);

@@ -77,4 +77,19 @@ TEST_F(ScenarioSimulationTest, AutomaticEqCurvesWithoutAResponseHoldTheSmallestN
     }
 }
 
+TEST_F(ScenarioSimulationTest, WithoutABuiltSystemNothingConflictsAndLevelsAreTheLowestDouble)
+{
+    Tebil::ScenarioDbManagerPtr manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
+    Tebil::ScenarioSimulation *simulation = manager->simulation();
+    EXPECT_TRUE(simulation->conflictingSpeakers().isEmpty());
+    QFuture<Tebil::Dad::BroadbandResponse> future = simulation->broadbandResponse(QVector3D(1.0f, 2.0f, 1.6f));
+    future.waitForFinished();
+    ASSERT_EQ(future.resultCount(), 1);
+    const Tebil::Dad::BroadbandResponse levels = future.result();
+    const double lowest = -1.7976931348623157e308;
+    EXPECT_EQ(levels.total, lowest);
+    EXPECT_EQ(levels.aWeighted, lowest);
+    EXPECT_EQ(levels.cWeighted, lowest);
+}
+
 } // namespace

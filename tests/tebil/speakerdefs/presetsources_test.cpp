@@ -24,7 +24,6 @@
 #include "requestspy.h"
 #include "waituntil.h"
 
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +64,37 @@ QStringList libraryTempDirs()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("speakerlib-*")}, QDir::Dirs);
 }
+
+/*!
+ * Points the temporary folder at a private one while it lives. Other test
+ * programs running at the same time make and remove their own library copies
+ * in the shared temporary folder, so counting there is a race.
+ */
+class PrivateTempFolder
+{
+public:
+    PrivateTempFolder()
+        : mHadTmp(qEnvironmentVariableIsSet("TMPDIR")), mOldTmp(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(mDir.path()));
+    }
+    ~PrivateTempFolder()
+    {
+        if (mHadTmp)
+            qputenv("TMPDIR", mOldTmp);
+        else
+            qunsetenv("TMPDIR");
+    }
+    PrivateTempFolder(const PrivateTempFolder &) = delete;
+    PrivateTempFolder &operator=(const PrivateTempFolder &) = delete;
+
+    bool isActive() const { return mDir.isValid() && QDir::tempPath() == mDir.path(); }
+
+private:
+    QTemporaryDir mDir;
+    bool mHadTmp;
+    QByteArray mOldTmp;
+};
 
 const XoverPresetId p1{"p1", "c1", "m1.l1"};
 const XoverPresetId p2{"p2", "c1", "m1.l1"};
@@ -231,20 +261,8 @@ TEST_F(PresetSources, AFinderKeepsTheListsItWasMadeWith)
 
 TEST_F(PresetSources, AnArchiveAdapterForwardsToTheExtractedDatabase)
 {
-    // Other test programs running at the same time make and remove their own
-    // library copies in the shared temporary folder: count in a private one.
-    QTemporaryDir privateTemp;
-    ASSERT_TRUE(privateTemp.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(privateTemp.path()));
-    const auto restoreTmp = qScopeGuard([&] {
-        if (hadTmp)
-            qputenv("TMPDIR", oldTmp);
-        else
-            qunsetenv("TMPDIR");
-    });
-    ASSERT_EQ(QDir::tempPath(), privateTemp.path());
+    const PrivateTempFolder privateTemp;
+    ASSERT_TRUE(privateTemp.isActive());
     const QStringList tempBefore = libraryTempDirs();
     {
         std::unique_ptr<Tebil::SpeakerLibAsDbManager> adapter =
@@ -313,6 +331,8 @@ TEST_F(PresetSources, TheBuiltInFacadeResolvesComponentsAndPresetsOfItsRows)
 
 TEST_F(PresetSources, AnArchiveFacadeOwnsItsLibraryAndIsNamedAfterTheDefinition)
 {
+    const PrivateTempFolder privateTemp;
+    ASSERT_TRUE(privateTemp.isActive());
     QJsonObject unnamed = minimalDescriptor("m1.l1");
     unnamed.remove("name");
     unnamed["vendor_id"] = 9;

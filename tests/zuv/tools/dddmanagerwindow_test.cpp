@@ -7,6 +7,7 @@
 #include "zuv/tools/definitions/descriptionfilemanagerdelegate.h"
 
 #include "tebil/scenario/scenarioconfiguration.h"
+#include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/scenariodbmanager.h"
 #include "tebil/speakerdefs/dsplibrary.h"
 #include "tebil/speakerdefs/scenarioobjectinterfaces.h"
@@ -255,6 +256,9 @@ TEST_P(DddRefusal, ShowsTheErrorAndInstallsNothing)
     }
     // A device of the scenario runs the installed model 2.
     devices.used = QStringList{typeIdText(2)};
+    ASSERT_GE(scenario->devicesModel()->addAmplifier(0x2a, 0, 2, 4, QStringLiteral("Amp"),
+                                                     Tebik::PresetInfoList::Index()),
+              0);
     QSettings().setValue(QLatin1String(DddManagerWindow::lastFileKey), QStringLiteral("before"));
     prompt.chosenFile = path;
     window->installDdd(window.get());
