@@ -69,7 +69,7 @@ protected:
         setMomLogDirectory(QString());
         reseedEachRun = true;
         QLoggingCategory::setFilterRules(QStringLiteral("tebil.beamsteering.driver.debug=true"));
-        gLog.clear();
+        clearLog();
         gPrevious = qInstallMessageHandler(collect);
     }
     void TearDown() override
@@ -79,6 +79,11 @@ protected:
         QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
     }
 
+    static void clearLog()
+    {
+        std::lock_guard<std::mutex> lock(gLogMutex);
+        gLog.clear();
+    }
     static QStringList log()
     {
         std::lock_guard<std::mutex> lock(gLogMutex);
@@ -207,6 +212,7 @@ TEST_F(DriverTest, CancelInEitherStageEndsTheRunCancelledAndKeepsWhatIsNotYetRep
     const auto firstStack = algo.firResult().first.at(0);
 
     // Optimiser stage: nothing is replaced and no FIR stage starts.
+    clearLog();
     algo.runOptimizer();
     algo.cancel();
     ASSERT_TRUE(waitForEnds(finished, cancelled, 2));

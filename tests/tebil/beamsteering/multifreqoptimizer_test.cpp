@@ -245,7 +245,8 @@ TEST_F(SchemeTest, PureDeReturnsNoNodesAndItsProfileFromTheWholeVector)
         EXPECT_TRUE(tables.logOmega.is_sorted());
         // Only the x taper is recorded; the y taper reads as unknown.
         const AbstractAmplitudeProfile mid = seen.result.amplitudeProfile(std::exp(tables.logOmega(1)) / (2.0 * kPi));
-        EXPECT_FALSE(std::isnan(mid.xCentre));
+        EXPECT_EQ(tables.xWidth.n_elem, 3u);
+        EXPECT_EQ(tables.xCentre.n_elem, 3u);
         EXPECT_TRUE(std::isnan(mid.yWidth));
         EXPECT_TRUE(std::isnan(mid.yCentre));
     }
