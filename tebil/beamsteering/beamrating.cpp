@@ -288,6 +288,12 @@ bool SerialRatingScope::active()
     return tSerialRatingDepth > 0;
 }
 
+void FrequencyRater::setTargetOffsets(const std::vector<double> &offsets)
+{
+    for (FrequencyContext &context : mContexts)
+        context.setTargetOffsets(offsets);
+}
+
 double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bool debug) const
 {
     const int n = int(mContexts.size());

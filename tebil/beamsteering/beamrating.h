@@ -179,6 +179,8 @@ public:
     const std::vector<double> &frequencies() const { return mFrequencies; }
     const std::vector<double> &weights() const { return mWeights; }
     const std::vector<FrequencyContext> &contexts() const { return mContexts; }
+    //! Gives every context these relative target levels in place of the sampled ones.
+    void setTargetOffsets(const std::vector<double> &offsets);
     int mode() const { return mMode; }
     bool parallel = false;
 

@@ -1,8 +1,9 @@
 #pragma once
-// The records the beam-steering driver exchanges with its two background
-// stages: the setup of a computation, the optimiser's result, the FIR stage's
-// result and the handle of one optimiser run. The driver's own operations and
-// signals join these classes where the driver is built.
+// The beam-steering computation driver: it holds the array, the targets and
+// the optimiser settings of one beam-steered array, runs the optimiser and
+// then the FIR stage as tasks on the global thread pool, keeps the last
+// results and reports a small state machine. With it the records it
+// exchanges with its two background stages.
 
 #include "tebil/beamsteering/beamparameterisation.h"
 #include "tebil/beamsteering/beamrating.h"
@@ -10,8 +11,10 @@
 #include "tebil/beamsteering/searchstages.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 
 #include <atomic>
 #include <functional>
@@ -23,9 +26,19 @@
 
 namespace Tebil {
 
-class AbstractBeamsteeringAlgo
+class AbstractBeamsteeringAlgo : public QObject
 {
+    Q_OBJECT
 public:
+    enum State {
+        NotReady = 0, //!< no array, or no sound targets
+        Ready = 1, //!< inputs complete, no optimiser result that fits the array
+        ResultReady = 2, //!< the optimiser result has one beam filter per beam channel
+        Optimizing = 3,
+        Firizing = 4,
+    };
+    Q_ENUM(State)
+
     using AbstractAmplitudeProfile = Mom::AbstractAmplitudeProfile;
 
     //! What the optimiser stage hands back; a value copied out of its future.
@@ -57,11 +70,67 @@ public:
         static OptimizerRun fresh();
     };
 
-    virtual ~AbstractBeamsteeringAlgo() = default;
+    explicit AbstractBeamsteeringAlgo(QObject *parent = nullptr);
+    ~AbstractBeamsteeringAlgo() override;
+
+    //! Starts the optimiser stage; a stage that still runs is not stopped, its result is only no longer taken.
+    void runOptimizer();
+    //! Raises the current run's cancel flag and cancels both watched stages.
+    void cancel();
+    //! Adopts the array with its unsteered channel stacks installed; cancels the watched stages.
+    void setArray(std::unique_ptr<BeamsteeringArray> array);
+    //! Repeats the FIR stage on the current optimiser result.
+    void runFirization();
+    /*!
+     * The FIR taps of a channel, first tap first: empty while not ready,
+     * otherwise FIR-length zeros unless the channel has a designed FIR.
+     */
+    QList<double> firCoefficients(int channel) const;
+
+    State state() const { return mState; }
+    double progress() const { return mProgress->load(); }
+    const OptimizerResult &optimizerResult() const { return mOptimizerResult; }
+    const FirResult &firResult() const { return mFirResult; }
+    quint32 firLength() const { return mFirLength; }
+
+Q_SIGNALS:
+    void stateChanged();
+    void computationFinished();
+    void computationCancelled();
+
+protected:
+    virtual OptimizerRun startOptimizer() = 0;
+    virtual void adoptArray(std::unique_ptr<BeamsteeringArray> array) = 0;
+    virtual QFuture<FirResult> startFirization() = 0;
+    virtual bool isReady() const = 0;
+    virtual bool hasResult() const = 0;
+
+    void updateState();
+    //! Cancels the watched futures without raising the cancel flag: a running task ends on its own.
+    void dropWatchedStages();
+
+    OptimizerResult mOptimizerResult;
+
+private:
+    void onOptimizerFinished();
+    void onFirizationFinished();
+    void watchFirization(const QFuture<FirResult> &future);
+
+    State mState = NotReady;
+    QFutureWatcher<OptimizerResult> *mOptimizerWatcher;
+    QFutureWatcher<FirResult> *mFirWatcher;
+    FirResult mFirResult;
+    quint32 mFirLength = 0;
+    std::shared_ptr<std::atomic<bool>> mCancel;
+    std::shared_ptr<std::atomic<double>> mProgress;
+    // A finished signal of a future the watcher no longer watches can still be queued.
+    bool mOptimizerHandled = true;
+    bool mFirHandled = true;
 };
 
 class BeamsteeringAlgoMom : public AbstractBeamsteeringAlgo
 {
+    Q_OBJECT
 public:
     using SoundTargetList = std::variant<std::vector<Mom::SoundSegment>, std::vector<Mom::SoundArea>>;
     using SilenceTargetList =
@@ -80,6 +149,31 @@ public:
         //! The targets and settings in the form the rating and the stages read.
         Mom::OptimizerSetup optimizerSetup() const;
     };
+
+    explicit BeamsteeringAlgoMom(QObject *parent = nullptr);
+
+    //! Both by move; cancels the watched stages.
+    void setTargets(SoundTargetList soundTargets, SilenceTargetList silenceTargets);
+    /*!
+     * Cancels the watched stages, gives the current result's filters the new
+     * interpolation and low-frequency pinning, and keeps the parameters for
+     * the next run.
+     */
+    void setOptimizerParams(const Mom::OptimizerParams &params);
+    const Mom::OptimizerParams &optimizerParams() const { return mSetup.params; }
+    const Setup &setup() const { return mSetup; }
+
+protected:
+    OptimizerRun startOptimizer() override;
+    void adoptArray(std::unique_ptr<BeamsteeringArray> array) override;
+    QFuture<FirResult> startFirization() override;
+    bool isReady() const override;
+    bool hasResult() const override;
+
+private:
+    Setup mSetup;
+    //! FIR stages that may still read the current result's filters.
+    QList<QFuture<FirResult>> mFirTasks;
 };
 
 } // namespace Tebil

@@ -53,6 +53,9 @@ AbstractAmplitudeProfile InterpolatingAmplitudeProfile::operator()(double f) con
     const arma::vec u{std::log(2.0 * kPi * f)};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto at = [&](const arma::vec &column) {
+        // Schemes that solve all nodes at once record no y taper.
+        if (column.n_elem != mTables.logOmega.n_elem)
+            return nan;
         arma::vec out;
         arma::interp1(mTables.logOmega, column, u, out, "linear", nan);
         return out(0);

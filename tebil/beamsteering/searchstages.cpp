@@ -265,7 +265,7 @@ OptimizerParams globalSearchParams(const OptimizerParams &p)
     return reduced;
 }
 
-arma::vec widenToFull(const arma::vec &x, const OptimizerParams &reduced, const OptimizerParams &full)
+arma::uvec widenPositions(const OptimizerParams &reduced, const OptimizerParams &full)
 {
     const int tr = termsPerBeam(reduced);
     const int tf = termsPerBeam(full);
@@ -274,7 +274,13 @@ arma::vec widenToFull(const arma::vec &x, const OptimizerParams &reduced, const 
         for (int k = tr; k < tf; ++k)
             positions.push_back(arma::uword(b * tf + k));
     }
-    arma::vec wide = widenVector(x, arma::uvec(positions));
+    return arma::uvec(positions);
+}
+
+arma::vec widenToFull(const arma::vec &x, const OptimizerParams &reduced, const OptimizerParams &full)
+{
+    const int tf = termsPerBeam(full);
+    arma::vec wide = widenVector(x, widenPositions(reduced, full));
     if (reduced.fixed_gauss_width && full.gauss_x) {
         const int base = baseTermCount(full);
         for (int b = 0; b < full.n_beams; ++b)

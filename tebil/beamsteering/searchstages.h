@@ -88,6 +88,8 @@ OptimizerParams globalSearchParams(const OptimizerParams &p);
  * x width parameter -0.2.
  */
 arma::vec widenToFull(const arma::vec &x, const OptimizerParams &reduced, const OptimizerParams &full);
+//! The positions of the full vector that the reduced parameters lack (ascending).
+arma::uvec widenPositions(const OptimizerParams &reduced, const OptimizerParams &full);
 
 //! Outcome of a population search on an objective of the stages.
 struct SearchOutcome

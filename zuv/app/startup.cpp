@@ -11,6 +11,7 @@
 #include "tebik/widgets/globalstyleparams.h"
 #include "tebik/widgets/levelmeter.h"
 #include "tebik/widgets/prompt.h"
+#include "tebil/beamsteering/optimizerlog.h"
 #include "tebil/devconfig/presetlistservices.h"
 #include "tebil/cus/cusregistration.h"
 #include "tebil/cusui/cusuiregistration.h"
@@ -296,9 +297,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         palette.setBrush(QPalette::All, QPalette::Link,
                          QBrush(Tebik::GlobalStyleParams::instance()->linkFontColor()));
         QGuiApplication::setPalette(palette);
-        if (parser.isSet(options.momLog))
-            qWarning().noquote() << "The optimiser is not part of this build; --momLog" << parser.value(options.momLog)
-                                 << "is not handed on";
+        Tebil::Mom::setMomLogDirectory(parser.value(options.momLog));
         Man::SystemManagerWindow::Options windowOptions;
         windowOptions.developerMode = parser.isSet(options.d3v);
         windowOptions.demoDevices = parser.isSet(options.d3mo);

@@ -45,8 +45,9 @@ inline std::shared_ptr<Tebik::Radiator> omniRadiator(float m)
     return std::make_shared<Tebik::MeasuredRadiator>(measurement);
 }
 
+//! columns > 1 lays the elements out row by row in the y-z plane, columns per row.
 inline std::shared_ptr<Tebil::BeamsteeringArray> pistonArray(int elements, int mode = 1, double spacing = 0.1,
-                                                             bool omni = false)
+                                                             bool omni = false, int columns = 1)
 {
     using Tebik::AudioSystem;
     AudioSystem system;
@@ -68,7 +69,7 @@ inline std::shared_ptr<Tebil::BeamsteeringArray> pistonArray(int elements, int m
             s.radiators.push_back(omniRadiator(0.5f));
         else
             s.radiators.push_back(std::make_shared<Tebik::PistonRadiator>(0.05));
-        s.setPosition(0.0, 0.0, spacing * i);
+        s.setPosition(0.0, spacing * (i % columns), spacing * (i / columns));
         const AudioSystem::Input in = s.input(0);
         system.addSpeaker(std::move(s));
         system.connections[in] = dsp.output(std::size_t(i));

@@ -194,3 +194,26 @@ TEST(StartupFile, TheFirstStartsFileReachesTheWindowLikeAHandedOverOne)
     EXPECT_TRUE(result.err.contains(QStringLiteral("DAD not initialized for file open request")));
     EXPECT_EQ(result.exitCode, 0);
 }
+
+TEST(StartupOptions, MomLogHandsItsDirectoryToTheOptimiserLogAndIsOffWithoutIt)
+{
+    struct Case
+    {
+        QStringList extra;
+        QString logged;
+    };
+    FreshStart with;
+    const QString directory = with.dir.filePath(QStringLiteral("momlogs"));
+    FreshStart without;
+    const Case cases[] = {
+        {{QStringLiteral("--momLog"), directory}, QStringLiteral("Writing MOM Log output to \"%1\"").arg(directory)},
+        {{}, QStringLiteral("Writing MOM Log output to \"\"")},
+    };
+    FreshStart *starts[] = {&with, &without};
+    for (int i = 0; i < 2; ++i) {
+        const AppTest::ChildResult result =
+            starts[i]->run(QStringList{QStringLiteral("--log"), QStringLiteral("console")} + cases[i].extra);
+        EXPECT_TRUE(result.err.contains(cases[i].logged)) << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(QStringLiteral("not part of this build; --momLog")));
+    }
+}
