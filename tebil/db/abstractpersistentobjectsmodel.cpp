@@ -57,9 +57,10 @@ int AbstractPersistentObjectsModel::scenarioFileVersion() const
     return mContext ? mContext->fileVersion() : 0;
 }
 
-int AbstractPersistentObjectsModel::rowCount(const QModelIndex &) const
+int AbstractPersistentObjectsModel::rowCount(const QModelIndex &parent) const
 {
-    return static_cast<int>(mRows.size());
+    // A flat table: no cell has rows under it, or views and proxies would nest the table in itself.
+    return parent.isValid() ? 0 : static_cast<int>(mRows.size());
 }
 
 QVariant AbstractPersistentObjectsModel::data(const QModelIndex &index, int role) const

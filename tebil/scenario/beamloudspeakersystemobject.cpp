@@ -1,7 +1,12 @@
 #include "tebil/scenario/beamloudspeakersystemobject.h"
 
 #include "tebil/scenario/devicesmodel.h"
+#include "tebil/scenario/loudspeakercomponentobject.h"
 #include "tebil/scenario/riggingsnapshot.h"
+#include "tebil/speakerdefs/speakercomponentdescription.h"
+
+#include <algorithm>
+#include <tuple>
 
 namespace Tebil {
 
@@ -34,6 +39,27 @@ void BeamLoudspeakerSystemObject::setFilterset(bool useFirstFilterset)
         return;
     mFiltersetId = selected;
     Q_EMIT somethingChanged(QStringLiteral("calc.filterset"));
+}
+
+QList<BeamLoudspeakerSystemObject::ChannelRef> BeamLoudspeakerSystemObject::channelList(bool sorted)
+{
+    QList<ChannelRef> channels;
+    int dspIndex = 0;
+    const QList<LoudspeakerComponentObject *> parts = components();
+    for (int componentIndex = 0; componentIndex < parts.size(); ++componentIndex) {
+        const SpeakerComponentDescription description = parts.at(componentIndex)->componentDescription();
+        for (const DspDefinition &dsp : description.dsps()) {
+            for (int i = 0; i < dsp.channels.size(); ++i)
+                channels.append({dspIndex, i, componentIndex, dsp.channels.at(i).route});
+            ++dspIndex;
+        }
+    }
+    if (sorted) {
+        std::stable_sort(channels.begin(), channels.end(), [](const ChannelRef &a, const ChannelRef &b) {
+            return std::tie(a.componentIndex, a.route) < std::tie(b.componentIndex, b.route);
+        });
+    }
+    return channels;
 }
 
 } // namespace Tebil

@@ -18,7 +18,31 @@ class BeamLoudspeakerSystemObject : public LoudspeakerSystemObject
     Q_OBJECT
 
 public:
+    //! One DSP channel of the system.
+    struct ChannelRef
+    {
+        //! Running index of the DSP over the whole system.
+        int dspIndex = 0;
+        //! The channel's index inside its DSP.
+        int channelIndex = 0;
+        int componentIndex = 0;
+        //! The element of the component that the channel drives.
+        int route = 0;
+
+        bool operator==(const ChannelRef &other) const
+        {
+            return dspIndex == other.dspIndex && channelIndex == other.channelIndex
+                && componentIndex == other.componentIndex && route == other.route;
+        }
+    };
+
     using LoudspeakerSystemObject::LoudspeakerSystemObject;
+
+    /*!
+     * The DSP channels of the components' descriptions, counted over the
+     * components in order; sorted by component and element when asked.
+     */
+    QList<ChannelRef> channelList(bool sorted);
 
     //! The area's geometry changed or the area is going.
     virtual void onAudienceAreaChanged(ListenerAreaObject *area);

@@ -1,0 +1,111 @@
+#include "tebil/scenario/synchronizer.h"
+
+#include "tebil/db/abstractpersistentobject.h"
+
+#include <QAbstractItemModel>
+
+namespace Tebil {
+
+namespace {
+
+constexpr int ObjectRole = Qt::UserRole + 1;
+
+} // namespace
+
+Synchronizer::Map::~Map() = default;
+
+Synchronizer::Synchronizer(QAbstractItemModel *model, QObject *parent)
+    : QObject(parent)
+    , mModel(model)
+{
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this, &Synchronizer::onRowsInserted);
+    connect(model, &QAbstractItemModel::modelReset, this, &Synchronizer::onModelReset);
+}
+
+Synchronizer::~Synchronizer() = default;
+
+void Synchronizer::attach(const std::shared_ptr<Map> &map)
+{
+    if (!map)
+        return;
+    fill(*map);
+    mMaps.push_back(map);
+}
+
+void Synchronizer::fill(Map &map)
+{
+    map.clear();
+    bool taken = false;
+    // The count is read again after every row: adding an item may let the model grow.
+    for (int row = 0; mModel && row < mModel->rowCount(); ++row) {
+        QObject *object = objectAtRow(row);
+        if (object && map.add(object)) {
+            watch(object);
+            taken = true;
+        }
+    }
+    map.refresh(taken);
+}
+
+QObject *Synchronizer::objectAtRow(int row) const
+{
+    if (!mModel)
+        return nullptr;
+    const QVariant value = mModel->data(mModel->index(row, 0), ObjectRole);
+    // A value that is no object pointer converts to null.
+    return value.value<QObject *>();
+}
+
+void Synchronizer::watch(QObject *object)
+{
+    connect(object, &QObject::destroyed, this, &Synchronizer::onObjectDestroyed, Qt::UniqueConnection);
+    if (auto *persistent = qobject_cast<AbstractPersistentObject *>(object))
+        connect(persistent, &AbstractPersistentObject::somethingChanged, this, &Synchronizer::onObjectChanged,
+                Qt::UniqueConnection);
+}
+
+void Synchronizer::onRowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    for (const auto &map : mMaps) {
+        bool taken = false;
+        for (int row = first; row <= last; ++row) {
+            QObject *object = objectAtRow(row);
+            if (object && map->add(object)) {
+                watch(object);
+                taken = true;
+            }
+        }
+        if (taken)
+            map->refresh(false);
+    }
+}
+
+void Synchronizer::onModelReset()
+{
+    for (const auto &map : mMaps)
+        fill(*map);
+}
+
+void Synchronizer::onObjectChanged(const QString &column)
+{
+    QObject *object = qobject_cast<AbstractPersistentObject *>(sender());
+    if (!object)
+        return;
+    for (const auto &map : mMaps)
+        map->update(object, column);
+}
+
+void Synchronizer::onObjectDestroyed(QObject *object)
+{
+    for (const auto &map : mMaps) {
+        disconnect(object, nullptr, this, nullptr);
+        map->remove(object);
+        map->refresh(true);
+    }
+}
+
+} // namespace Tebil
