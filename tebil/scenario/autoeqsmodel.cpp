@@ -66,16 +66,6 @@ QString shortNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-//! Whether both futures are one computation; Qt 6 no longer compares futures.
-bool sameComputation(const QFuture<Dad::AutoEqCurves> &a, const QFuture<Dad::AutoEqCurves> &b)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return QFutureInterfaceBase::get(a) == QFutureInterfaceBase::get(b);
-#else
-    return a == b;
-#endif
-}
-
 const Tebik::TIAddr &virtualMatrixDevice()
 {
     static const Tebik::TIAddr address{QStringLiteral("device")};
@@ -384,7 +374,7 @@ void AutoEqObject::computeModelCurve()
             if (!simulation)
                 return;
             const QFuture<Dad::AutoEqCurves> future = simulation->computeAutoEqCurves(this);
-            if (!sameComputation(future, mWatcher->future()))
+            if (!isSameComputation(future, mWatcher->future()))
                 mWatcher->setFuture(future);
             mAwaitingResult = !future.isCanceled();
             return;
