@@ -50,15 +50,15 @@ public:
     //! The empty setup when the system has none of that id.
     SpeakerSystemDescription::Setup setup() const;
     Tebik::DeviceSpecMini deviceTypeId() const;
-    //! The installed DSP definition of the spec's type id; null when there is none.
+    //! The installed DSP definition of this device spec's type id; null when there is none.
     DbManager *dspDefinition() const;
     //! A context over the definition's preset at that position; null without a definition. The caller owns it.
     std::unique_ptr<UserPresetContext> userPresetContext(uchar presetPosition) const;
-    //! The context with the channel counts of the spec's DSP entries. The caller owns it.
+    //! The context with the channel counts of this device spec's DSP entries. The caller owns it.
     std::unique_ptr<XwBin::PresetContext> presetContext() const;
     //! Whether a device of the scenario with a dsp row has exactly this identity.
     bool isUsed() const;
-    //! The channels of every DSP entry of the spec's components.
+    //! The channels of every DSP entry of this device spec's components.
     int channelCount() const;
     QString shortDescription() const;
     QString description() const;
@@ -92,7 +92,7 @@ public:
     QStringList columnList() const override;
 
     /*!
-     * The id of the spec equal to identity, inserted with its component rows
+     * The id of the device spec equal to identity, inserted with its component rows
      * when there is none. Runs on the query's connection inside the caller's
      * transaction and does not reload: a new spec joins the model with its
      * next reload. Throws Tebik::DbTransactionFailed.

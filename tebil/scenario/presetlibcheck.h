@@ -41,7 +41,7 @@ struct PresetLibDescriptionInfo
     static PresetLibDescriptionInfo fromText(const QString &description);
 
     bool hasMinis() const { return !minis.isEmpty(); }
-    //! The dsi of the spec's device type id; unmappedDsi when none.
+    //! The dsi of the device spec's type id; unmappedDsi when none.
     quint8 dsiFor(const DeviceSpecObject *spec) const;
     //! The mapped minis ordered by dsi, the order their slot blocks are sent in.
     QList<QPair<Tebik::DeviceSpecMini, quint8>> minisByDsi() const;

@@ -71,7 +71,7 @@ const std::array<quint32, 256> &crc32Table()
     return table;
 }
 
-//! The base preset of a user preset in the spec's installed DSP definition; null without one.
+//! The base preset of a user preset in the device spec's installed DSP definition; null without one.
 std::unique_ptr<Tebik::DPreset> basePresetOf(const DeviceSpecObject &spec, int index)
 {
     const DbManager *definition = spec.dspDefinition();
@@ -261,7 +261,7 @@ void PresetObject::setDeviceSpec(const DeviceIdentity &identity)
     });
     if (!written)
         return;
-    // A spec inserted by the transaction joins the spec model only with a reload.
+    // A device spec inserted by the transaction joins the device-spec model only with a reload.
     if (DeviceSpecModel *specs = mPresetsModel && mPresetsModel->manager() ? mPresetsModel->manager()->deviceSpecModel()
                                                                            : nullptr) {
         try {

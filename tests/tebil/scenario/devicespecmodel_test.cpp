@@ -69,7 +69,7 @@ protected:
         configuration->speakerLibraryModel()->reload();
     }
 
-    //! Finds or inserts the spec in a transaction of its own, as the preset objects do.
+    //! Finds or inserts the device spec in a transaction of its own, as the preset objects do.
     int store(const DeviceIdentity &identity)
     {
         QSqlDatabase db = manager->database();
@@ -101,7 +101,7 @@ TEST_F(DeviceSpecTest, EqualIdentitiesShareOneSpec)
     nan.components[0].mountAngle = std::numeric_limits<double>::quiet_NaN();
 
     const int ampId = store(amp);
-    // Not reloaded yet: the spec is found in the rows all the same.
+    // Not reloaded yet: the device spec is found in the rows all the same.
     EXPECT_EQ(specs()->rowCount(), 0);
     EXPECT_EQ(store(amp), ampId);
     const int line0Id = store(line0);

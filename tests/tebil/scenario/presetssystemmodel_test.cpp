@@ -105,7 +105,7 @@ TEST_F(PresetsSystemModelTest, AFailingInsertAnswersMinusOneAndKeepsTheModel)
     EXPECT_EQ(model->addOrReusePreset(preset.get(), amplifier(2)), -1);
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Add op failed:")));
     EXPECT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM preset_device_spec")), 0) << "the spec insert is rolled back";
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM preset_device_spec")), 0) << "the device-spec insert is rolled back";
 }
 
 TEST_F(PresetsSystemModelTest, TheVirtualMatrixPresetFollowsTheAutomaticEqs)
