@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
+#include <utility>
 
 namespace Tebil {
 
@@ -135,6 +136,8 @@ void AbstractBeamsteeringAlgo::cancel()
     mCancel->exchange(true);
     mOptimizerWatcher->cancel();
     mFirWatcher->cancel();
+    for (QFutureWatcher<FirResult> *earlier : std::as_const(mEarlierFirWatchers))
+        earlier->cancel();
     qCDebug(lcBeamDriver) << "ABA cancelled";
 }
 
@@ -166,6 +169,19 @@ void AbstractBeamsteeringAlgo::runFirization()
 
 void AbstractBeamsteeringAlgo::watchFirization(const QFuture<FirResult> &future)
 {
+    if (!mFirHandled) {
+        // The stage the watcher follows has not reported yet (a run's optimiser can end while a FIR
+        // stage of its own still runs): it keeps a watcher of its own so that its run still ends.
+        auto *earlier = new QFutureWatcher<FirResult>(this);
+        mEarlierFirWatchers.append(earlier);
+        connect(earlier, &QFutureWatcherBase::finished, this, [this, earlier] {
+            mEarlierFirWatchers.removeOne(earlier);
+            earlier->deleteLater();
+            // A later stage that already reported holds the newer result.
+            reportFirization(earlier->future(), !mFirHandled);
+        });
+        earlier->setFuture(mFirWatcher->future());
+    }
     mFirHandled = false;
     mFirWatcher->setFuture(future);
 }
@@ -221,6 +237,11 @@ void AbstractBeamsteeringAlgo::onFirizationFinished()
     if (mFirHandled || !future.isFinished())
         return;
     mFirHandled = true;
+    reportFirization(future, true);
+}
+
+void AbstractBeamsteeringAlgo::reportFirization(QFuture<FirResult> future, bool adoptResult)
+{
     qCInfo(lcBeamDriver) << "ABA FIRization finished";
     updateState();
     if (future.isCanceled()) {
@@ -229,7 +250,10 @@ void AbstractBeamsteeringAlgo::onFirizationFinished()
         return;
     }
     try {
-        mFirResult = future.result();
+        if (adoptResult)
+            mFirResult = future.result();
+        else
+            future.waitForFinished();
     } catch (...) {
         logStageError(future, "FIRization");
         Q_EMIT computationCancelled();

@@ -114,11 +114,15 @@ protected:
 private:
     void onOptimizerFinished();
     void onFirizationFinished();
+    //! Ends a FIR stage: adopts its result if asked to, then emits the run's one end signal.
+    void reportFirization(QFuture<FirResult> future, bool adoptResult);
     void watchFirization(const QFuture<FirResult> &future);
 
     State mState = NotReady;
     QFutureWatcher<OptimizerResult> *mOptimizerWatcher;
     QFutureWatcher<FirResult> *mFirWatcher;
+    //! FIR stages replaced in the watcher before they reported; each still ends with its own signal.
+    QList<QFutureWatcher<FirResult> *> mEarlierFirWatchers;
     FirResult mFirResult;
     quint32 mFirLength = 0;
     std::shared_ptr<std::atomic<bool>> mCancel;

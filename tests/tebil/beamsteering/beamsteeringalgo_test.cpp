@@ -271,6 +271,31 @@ TEST_F(DriverTest, ASecondRunReportsAloneInTheOptimiserStageAndBesideAFirStage)
     EXPECT_EQ(cancelled.count(), 0);
 }
 
+TEST_F(DriverTest, AFirStageStillRunningWhenTheNextOptimiserEndsReportsItself)
+{
+    BeamsteeringAlgoMom algo;
+    prepare(algo);
+    QSignalSpy finished(&algo, &AbstractBeamsteeringAlgo::computationFinished);
+    QSignalSpy cancelled(&algo, &AbstractBeamsteeringAlgo::computationCancelled);
+    algo.runOptimizer();
+    ASSERT_TRUE(waitForEnds(finished, cancelled, 1));
+    finished.clear();
+
+    // One pool thread held by a blocker: the optimiser task runs before the FIR
+    // stage, so the optimiser's end reaches the driver while the FIR stage has not reported.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QSemaphore release;
+    const QFuture<void> blocker = QtConcurrent::run(QThreadPool::globalInstance(), [&release] { release.acquire(); });
+    algo.runOptimizer();
+    algo.runFirization();
+    release.release();
+    ASSERT_TRUE(waitForEnds(finished, cancelled, 2, 20000));
+    settle();
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(cancelled.count(), 0);
+    EXPECT_EQ(algo.state(), AbstractBeamsteeringAlgo::ResultReady);
+}
+
 TEST_F(DriverTest, NewParametersDuringARunEndItCancelledAndReinterpolateTheResult)
 {
     BeamsteeringAlgoMom algo;
