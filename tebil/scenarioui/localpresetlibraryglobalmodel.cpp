@@ -115,14 +115,15 @@ PresetObject *LocalPresetLibraryGlobalModel::presetAt(int row) const
     return row >= 0 && row < mRows.size() ? mRows.at(row).preset.data() : nullptr;
 }
 
-int LocalPresetLibraryGlobalModel::rowCount(const QModelIndex &) const
+int LocalPresetLibraryGlobalModel::rowCount(const QModelIndex &parent) const
 {
-    return int(mRows.size());
+    // Flat: a row has no children, as the item views' contract wants.
+    return parent.isValid() ? 0 : int(mRows.size());
 }
 
-int LocalPresetLibraryGlobalModel::columnCount(const QModelIndex &) const
+int LocalPresetLibraryGlobalModel::columnCount(const QModelIndex &parent) const
 {
-    return ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant LocalPresetLibraryGlobalModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -222,6 +223,9 @@ QVariant LocalPresetLibraryGlobalModel::data(const QModelIndex &index, int role)
 
 Qt::ItemFlags LocalPresetLibraryGlobalModel::flags(const QModelIndex &index) const
 {
+    // Drops onto the empty space below the rows land on the root.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     if (index.column() == NameColumn)
         flags |= Qt::ItemIsEditable;

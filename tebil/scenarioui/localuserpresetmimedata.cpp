@@ -57,7 +57,8 @@ QList<PresetObject *> LocalUserPresetMimeData::presetObjects() const
 {
     QList<PresetObject *> presets;
     for (const QPointer<PresetObject> &preset : mPresets) {
-        if (preset)
+        // A removed preset lives on until the event loop deletes it.
+        if (preset && !preset->isRemoved())
             presets << preset.data();
     }
     return presets;

@@ -309,14 +309,15 @@ void LocalUserPresetModel::onDeviceColumnChanged(const QString &column)
 
 // --- the Qt model
 
-int LocalUserPresetModel::rowCount(const QModelIndex &) const
+int LocalUserPresetModel::rowCount(const QModelIndex &parent) const
 {
-    return int(mRows.size()) + (mInsertion ? 1 : 0);
+    // Flat: a row has no children, as the item views' contract wants.
+    return parent.isValid() ? 0 : int(mRows.size()) + (mInsertion ? 1 : 0);
 }
 
-int LocalUserPresetModel::columnCount(const QModelIndex &) const
+int LocalUserPresetModel::columnCount(const QModelIndex &parent) const
 {
-    return ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QModelIndex LocalUserPresetModel::index(int row, int column, const QModelIndex &parent) const
@@ -508,6 +509,9 @@ QList<QAction *> LocalUserPresetModel::menuOf(const Row &row) const
 
 Qt::ItemFlags LocalUserPresetModel::flags(const QModelIndex &index) const
 {
+    // Drops onto the empty space below the rows land on the root.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     if (index.column() == NameColumn)
         flags |= Qt::ItemIsEditable;
