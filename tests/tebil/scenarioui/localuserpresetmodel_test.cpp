@@ -10,7 +10,10 @@
 #include "tebil/speakerdefs/amp2globalpresetlib.h"
 #include "tebil/speakerdefs/dsdpresetlibfacade.h"
 
+#include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/preset/tableroles.h"
+#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/treeitem.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -312,6 +315,46 @@ TEST_F(UserModelTest, RowMenusHoldTheirActionsAndFollowRenames)
     EXPECT_EQ(int(m.flags(m.index(row, 0))), 0x2F);
     EXPECT_EQ(int(m.flags(m.index(0, 3))), 0x2D);
     EXPECT_EQ(m.libraryTitle(), QStringLiteral("Local Preset Library"));
+}
+
+//! Makes the preset's second input, which feeds its output, refer to a speaker preset no definition has.
+void referToAMissingSpeakerPreset(Tebik::DPreset &preset)
+{
+    preset.deviceItem()->setChildCount(QStringLiteral("input"), 3);
+    preset.deviceItem()->setChildCount(QStringLiteral("output"), 1);
+    preset.setValue(Tebik::deviceOutputAddr(0).child(QStringLiteral("input-ref")), 1);
+    Tebil::writeSpeakerPresetRef(preset, Tebik::deviceInputAddr(1).child(QStringLiteral("speaker-preset-ref")),
+                                 Tebik::XoverPresetId{QStringLiteral("p1"), QStringLiteral("top"),
+                                                      QStringLiteral("br.line")});
+}
+
+TEST_F(UserModelTest, APresetTheDeviceRefusesCannotBeLoadedAndSaysWhy)
+{
+    std::unique_ptr<Tebik::DPreset> broken = amp2Preset(QStringLiteral("Broken"));
+    referToAMissingSpeakerPreset(*broken);
+    const int brokenId = presets()->insertPreset(broken.get(), amp->deviceIdentity());
+    Tebil::PresetObject *late = storePreset(QStringLiteral("Late"), amp->deviceIdentity());
+    LocalUserPresetModel &m = model();
+    m.setDevice(amp);
+    const int row = m.rowOfPreset(presets()->presetObjectAt(presets()->rowOfId(brokenId)));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(m.index(row, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Missing speaker definition"));
+    EXPECT_TRUE(m.index(row, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(actionsOf(m.index(row, 0), Tebil::RowActionsRole).first()->isEnabled());
+    EXPECT_FALSE(m.index(m.rowOfPreset(late), 0).data(Qt::ForegroundRole).isValid());
+
+    // Refused only when loading: the report names the preset and the reason.
+    QSignalSpy refused(&m, &LocalUserPresetModel::loadingPresetFailed);
+    const QVariant before = amp->value(QStringLiteral("dsp.local_preset_id"));
+    referToAMissingSpeakerPreset(*late->preset());
+    m.loadPreset(m.rowOfPreset(late));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.first().at(0).toString(), QStringLiteral("Late"));
+    EXPECT_EQ(refused.first().at(1).toString(), QStringLiteral("Missing speaker definition"));
+    EXPECT_EQ(amp->value(QStringLiteral("dsp.local_preset_id")), before);
+    m.loadPreset(-1);
+    m.loadPreset(m.rowCount());
+    EXPECT_EQ(refused.count(), 1);
 }
 
 TEST_F(UserModelTest, DraggingCarriesScenarioPresetsOnlyAndForeignDropsAreRefused)
