@@ -4,7 +4,9 @@
 
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 
+#include "tebil/simulation/beamsystemchannels.h"
 #include "tebil/simulation/speakermodel.h"
+
 
 #include "tebik/dsp/excitationspectrum.h"
 #include "tebik/dsp/radiatorenvironment.h"
@@ -171,6 +173,7 @@ TEST_F(RoutingBuilder, OwnDspSystemsCountTheirOutputsFromTheTopOrTheBottom)
         ASSERT_TRUE(AF::hasResult(model));
         const Tebik::AudioSystem::Speaker speaker = model.result();
         ASSERT_EQ(speaker.radiators.size(), 16u);
+        EXPECT_EQ(Tebil::isRoutedFromBottom(system(s)), fromBottom);
         std::vector<std::vector<std::size_t>> outputs(16, std::vector<std::size_t>{0});
         const Tebik::AudioSystem::DSP dsp = plainDsp(1, outputs);
 
