@@ -2,7 +2,9 @@
 
 #include "tebil/cus/devicesyncer.h"
 #include "tebil/cus/manager.h"
+#include "tebil/scenario/amplifier2object.h"
 #include "tebil/scenario/dabcusconmodels.h"
+#include "tebil/scenario/mappedamplifier2.h"
 
 namespace Tebil {
 
@@ -23,6 +25,11 @@ bool cusConValuesMatchDevice(const Cus::Manager *manager, const DabCusConModel *
             return false;
     }
     return true;
+}
+
+bool MappedAmplifier2::cusConValuesInSync() const
+{
+    return cusConValuesMatchDevice(mCusConManager.data(), mCusConModel.data(), databaseAmp(), physicalDevice());
 }
 
 } // namespace Tebil
