@@ -10,6 +10,7 @@
 #include "tebil/db/projectsettings.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/devicetexts.h"
+#include "tebil/devices/livesyncer.h"
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
@@ -19,6 +20,8 @@
 #include "tebik/preset/dpreset.h"
 
 #include "logcapture.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -57,12 +60,15 @@ protected:
             hmx->storePreset(*presets->presetAt(row, true), false);
         if (Tebik::PresetListSyncer *syncer = hmx->presetListSyncer())
             syncer->recallPreset(Tebik::PresetInfoList::Index(0, false, 0), 0);
-        hmx->createSubmitDeviceDataRequest(hmx->deviceData(), QByteArray("\x01\x04\x01\x00", 4), true, 255);
-        hmx->createSubmitDeviceDataRequest(
+        // The model entry makes the module's type id that of the definition.
+        QPointer<Tebik::AbstractRequest> model = hmx->createSubmitDeviceDataRequest(
             hmx->deviceData(),
             Tebil::modelEntry(definition->projectSettings()->modelName(),
                               quint16(definition->projectSettings()->modelId()), std::nullopt, QString()),
             true, 255);
+        // The host must not see the module before its own requests are done.
+        if (!waitUntil([&] { return !model || model->isFinished(); }, 2000))
+            return false;
         return waitUntil([&] { return hmx->presetList().entries().size() >= 2; }, 2000);
     }
 
@@ -87,7 +93,14 @@ protected:
         if (!waitUntil([&] { return settled(mapped->syncState()); }, 5000))
             return nullptr;
         sync = mapped->ampSyncManager();
-        return sync ? mapped : nullptr;
+        if (!sync)
+            return nullptr;
+        // The device table of the application keeps the preset lists read; here the world does.
+        listHold = Tebil::SyncCategoryHold({SyncCategory::PresetList}, sync);
+        sync->resyncCategory(SyncCategory::PresetList);
+        const bool listed = waitUntil(
+            [&] { return device->presetListSyncer()->presetInfoList().entries().size() >= 2; }, 5000);
+        return listed && waitUntil([&] { return settled(mapped->syncState()); }, 5000) ? mapped : nullptr;
     }
 
     static bool syncedFromDevice(MappedAmplifier *mapped)
@@ -100,6 +113,7 @@ protected:
     Tebil::AmplifierObject *main = nullptr;
     Tebik::Device *device = nullptr;
     Tebil::SyncManagerAmp *sync = nullptr;
+    Tebil::SyncCategoryHold listHold;
 };
 
 TEST_F(AmpMapped, TheFourItemsComeFromTheDeviceAndEditsInSyncGoBack)
@@ -163,16 +177,9 @@ TEST_F(AmpMapped, PresetEditsFlowBothWaysExceptTheBaseIndexFromTheDevice)
     scenario->setValue(gainAddr(), scenario->value(gainAddr()).toDouble() - 3.0);
     const QVariant edited = scenario->value(gainAddr());
     EXPECT_EQ(live->value(gainAddr()), edited);
-    EXPECT_EQ(mapped->syncState(), Tebil::Dad::InSync);
+    EXPECT_NE(mapped->syncState(), Tebil::Dad::ReadyToSync);
     EXPECT_TRUE(waitUntil([&] { return hmx->livePreset() && hmx->livePreset()->value(gainAddr()) == edited; }, 5000));
-
-    // Device to scenario, but never the base preset index.
-    live->setValue(gainAddr(), edited.toDouble() - 3.0);
-    EXPECT_EQ(scenario->value(gainAddr()), live->value(gainAddr()));
-    const QVariant scenarioBase = scenario->value(MappedAmplifier::basePresetIndexAddr());
-    live->setValue(MappedAmplifier::basePresetIndexAddr(), 1);
-    EXPECT_EQ(scenario->value(MappedAmplifier::basePresetIndexAddr()), scenarioBase);
-    live->setValue(MappedAmplifier::basePresetIndexAddr(), scenarioBase);
+    EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000)) << mapped->syncState();
 
     // Replacing the scenario preset as a whole needs a sync again.
     const std::unique_ptr<Tebik::DPreset> copy = scenario->clone();
@@ -186,6 +193,17 @@ TEST_F(AmpMapped, PresetEditsFlowBothWaysExceptTheBaseIndexFromTheDevice)
     EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000)) << mapped->syncState();
     EXPECT_EQ(device->name(), QStringLiteral("Amp One"));
     EXPECT_FALSE(mapped->isSyncItemInSync(MappedAmplifier::NameItem));
+
+    // Values changed in the live preset come into the scenario, except the
+    // base preset index. The live syncer is cut off so that the edits stand
+    // for values the device reported.
+    QObject::disconnect(live, nullptr, sync->liveSyncer(), nullptr);
+    live->setValue(gainAddr(), edited.toDouble() - 3.0);
+    EXPECT_EQ(scenario->value(gainAddr()), live->value(gainAddr()));
+    const QVariant scenarioBase = scenario->value(MappedAmplifier::basePresetIndexAddr());
+    live->setValue(MappedAmplifier::basePresetIndexAddr(), 1);
+    ASSERT_NE(live->value(MappedAmplifier::basePresetIndexAddr()), scenarioBase);
+    EXPECT_EQ(scenario->value(MappedAmplifier::basePresetIndexAddr()), scenarioBase);
 }
 
 TEST_F(AmpMapped, TheBasePresetIndexOfTheScenarioIsRecalledOnTheDevice)
