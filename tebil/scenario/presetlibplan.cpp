@@ -12,18 +12,18 @@ namespace Dad {
 
 namespace {
 
-// Positions 0 to 254 of one bank; the device keeps 255 for its live preset.
-constexpr int kSlotsPerKind = 254;
+// The most presets of one kind, regular or fallback, that a device takes.
+constexpr int kMaxPresetsPerKind = 254;
 
 constexpr Tebik::PresetInfoList::Index kFirstRegularSlot{0, false, 0};
 constexpr Tebik::PresetInfoList::Index kFirstFallbackSlot{0, false, 16};
 
 std::optional<PresetLibPlanError> tooMany(int count, const char *kind)
 {
-    if (count <= kSlotsPerKind)
+    if (count <= kMaxPresetsPerKind)
         return std::nullopt;
     return PresetLibPlanError{PresetLibPlanError::TooManyPresets,
-                              {QString::number(count), QString::number(kSlotsPerKind),
+                              {QString::number(count), QString::number(kMaxPresetsPerKind),
                                QCoreApplication::translate("Tebil::PresetObject", kind)}};
 }
 

@@ -76,7 +76,7 @@ PresetLibPlanResult planPresetLibrary(const QList<PresetObject *> &presets, cons
 PresetLibPlan assignPresetSlots(const QList<PresetObject *> &presets);
 //! Error 1 naming each fallback entry whose preset object no longer exists; nothing when all do.
 std::optional<PresetLibPlanError> missingFallbacks(const QList<PresetObject *> &presets);
-//! Error 0 when either kind has more presets than positions 0 to 254 of one bank take.
+//! Error 0 when either kind holds more than 254 presets.
 std::optional<PresetLibPlanError> checkSlotCapacity(const PresetLibPlan &slots);
 /*!
  * The fallback tables per DSP: every live fallback entry of a preset of the

@@ -297,7 +297,7 @@ TEST_F(PresetLibPlanTest, ChecksComeInOrderNoPresetsThenMissingFallbacksThenCapa
     EXPECT_EQ(planOf(Tebil::Dad::planPresetLibrary(presets.mid(2), setup)).regular.size(), 253);
 }
 
-TEST_F(PresetLibPlanTest, EachKindTakesPositions0To254OfOneBank)
+TEST_F(PresetLibPlanTest, EachKindTakesAtMost254Presets)
 {
     // 255 regular presets; the first has 255 fallbacks, one per failure mode.
     QList<int> regularIds;
