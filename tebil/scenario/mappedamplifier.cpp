@@ -30,9 +30,10 @@ bool gainsDiffer(double a, double b)
     return std::abs(a - b) >= MappedAmplifier::MasterGainTolerance;
 }
 
-//! Copies what lies under the address; a side that lacks it is left as it is, with a warning.
-void copyUnder(const Tebik::DPreset &source, Tebik::DPreset &target, const Tebik::TIAddr &address,
-               const QString &who)
+} // namespace
+
+void copyValuesUnderAddress(const Tebik::DPreset &source, Tebik::DPreset &target, const Tebik::TIAddr &address,
+                            const QString &who)
 {
     try {
         Tebik::copyPresetValuesUnder(source, target, Tebik::TIBAList().append(Tebik::TIBA(address)));
@@ -41,8 +42,6 @@ void copyUnder(const Tebik::DPreset &source, Tebik::DPreset &target, const Tebik
                              << QString::fromUtf8(error.what());
     }
 }
-
-} // namespace
 
 MappedAmplifier::MappedAmplifier(AmplifierObject *dbDevice, DeviceMapper *mapper)
     : AbstractMappedDevice(dbDevice, mapper)
@@ -254,7 +253,7 @@ void MappedAmplifier::onDbPresetValueChanged(const Tebik::TIAddr &address)
     const Tebik::DPreset *scenario = databasePreset();
     Tebik::DPreset *live = mManager->preset();
     if (scenario && live && Dad::isSyncedAddress(scenario->configTypeId(), address))
-        copyUnder(*scenario, *live, address, displayName()); // the live syncer sends what changed
+        copyValuesUnderAddress(*scenario, *live, address, displayName()); // the live syncer sends what changed
 }
 
 void MappedAmplifier::onDevicePresetValueChanged(const Tebik::TIAddr &address)
@@ -269,7 +268,7 @@ void MappedAmplifier::onDevicePresetValueChanged(const Tebik::TIAddr &address)
     if (!scenario || !live)
         return;
     BusyScope applying(mApplyingDeviceChange);
-    copyUnder(*live, *scenario, address, displayName());
+    copyValuesUnderAddress(*live, *scenario, address, displayName());
 }
 
 void MappedAmplifier::onDbPresetChanged()

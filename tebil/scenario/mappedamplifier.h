@@ -16,6 +16,14 @@ class AmplifierObject;
 class SyncManagerAmp;
 
 /*!
+ * Copies the values under the address from one preset of a mapped device to
+ * the other; a preset that lacks the address is left as it is, with a
+ * warning naming who asked.
+ */
+void copyValuesUnderAddress(const Tebik::DPreset &source, Tebik::DPreset &target, const Tebik::TIAddr &address,
+                            const QString &who);
+
+/*!
  * A first-generation scenario amplifier linked to its device. Four items are
  * kept in step: the name, the preset, the user input selection and the
  * master gain. The scenario preset is a user preset over one of the device's

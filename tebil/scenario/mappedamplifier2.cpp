@@ -9,6 +9,7 @@
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/scenario/amplifier2object.h"
 #include "tebil/scenario/dabcusconmodels.h"
+#include "tebil/scenario/mappedamplifier.h"
 #include "tebil/scenario/presetaddresssets.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/devicetypeexpert.h"
@@ -18,11 +19,9 @@
 
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
-#include "tebik/config/presettreefunctions.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -38,18 +37,6 @@ template<class E>
 const char *enumName(E value)
 {
     return QMetaEnum::fromType<E>().valueToKey(int(value));
-}
-
-//! Copies what lies under the address; a side that lacks it is left as it is, with a warning.
-void copyUnder(const Tebik::DPreset &source, Tebik::DPreset &target, const Tebik::TIAddr &address,
-               const QString &who)
-{
-    try {
-        Tebik::copyPresetValuesUnder(source, target, Tebik::TIBAList().append(Tebik::TIBA(address)));
-    } catch (const Tebik::Exception &error) {
-        qWarning().noquote() << "Could not copy" << address.toString() << "for" << who << ":"
-                             << QString::fromUtf8(error.what());
-    }
 }
 
 } // namespace
@@ -512,7 +499,7 @@ void MappedAmplifier2::onDbPresetValueChanged(const Tebik::TIAddr &address)
         return;
     BusyScope pushing(mPushingScenarioChange);
     setState(Dad::Syncing);
-    copyUnder(*scenario, *live, address, displayName()); // the live syncer sends what changed
+    copyValuesUnderAddress(*scenario, *live, address, displayName()); // the live syncer sends what changed
 }
 
 void MappedAmplifier2::onDbPresetChanged()
@@ -564,7 +551,7 @@ void MappedAmplifier2::applyPendingDeviceChanges()
         pullPreset();
     } else {
         for (const Tebik::TIAddr &address : qAsConst(mPendingDeviceChanges))
-            copyUnder(*live, *scenario, address, displayName());
+            copyValuesUnderAddress(*live, *scenario, address, displayName());
     }
     clearPendingDeviceChanges();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "tebil/devices/abstractsyncmanager.h"
+// Complete types for the pointer properties: Qt 6's meta-object needs them.
+#include "tebil/devices/syncmanageramp2.h"
 #include "tebil/scenario/abstractmappeddevice.h"
+#include "tebil/scenario/amplifier2object.h"
 #include "tebil/speakerdefs/dadenums.h"
 
 #include "tebik/protocol/monitoringdata.h"
@@ -18,12 +21,10 @@
 
 namespace Tebil {
 
-class Amplifier2Object;
 class DabCusConModel;
 class DabCusConObject;
 class PresetLibUploadRequest;
 class ScenarioConfiguration;
-class SyncManagerAmp2;
 
 namespace Cus {
 class DeviceWatcher;
