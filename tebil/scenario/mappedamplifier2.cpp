@@ -413,21 +413,6 @@ bool MappedAmplifier2::cusConDefinitionsInSync() const
     return QSet<QByteArray>(onDevice.cbegin(), onDevice.cend()) == assigned;
 }
 
-bool MappedAmplifier2::cusConValuesInSync() const
-{
-    if (!mCusConManager)
-        return false;
-    for (DabCusConObject *cusCon : connectedCusCons()) {
-        const Cus::DeviceSyncer *syncer = mCusConManager->syncer(cusCon->cusConId());
-        if (!syncer || syncer->valueStateOfDevice(physicalDevice()) != Cus::ValueState::InSync)
-            return false;
-        const Tebik::CusConValues onDevice = syncer->valuesOnDevice(physicalDevice());
-        if (!Tebik::CusConValues::changedPositions(onDevice, cusCon->values()).isEmpty())
-            return false;
-    }
-    return true;
-}
-
 // --- transfers
 
 void MappedAmplifier2::pullName()
