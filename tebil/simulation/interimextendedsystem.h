@@ -4,6 +4,7 @@
 #include "tebik/dsp/audiosystemexcited.h"
 
 #include <QHash>
+#include <QList>
 
 #include <optional>
 #include <vector>
@@ -25,14 +26,16 @@ public:
         double headroom = 1.7976931348623157e308;
         int limitedBy = 1;
     };
-    struct ExtendedSystem : Tebik::AudioSystemExcited
+    struct ExtendedSystem
     {
+        Tebik::AudioSystemExcited system;
         QHash<const LoudspeakerSystemObject *, HeadroomInfo> headroom;
         QHash<const LoudspeakerSystemObject *, Tebik::AudioSystem::Speaker> speakers;
         std::vector<std::optional<double>> analogInputLevels;
         std::vector<std::optional<double>> digitalInputLevels;
-        std::vector<const LoudspeakerSystemObject *> conflictingSpeakers;
+        QList<const LoudspeakerSystemObject *> conflictingSpeakers;
     };
+    static ExtendedSystem emptySystem() { return ExtendedSystem(); }
 };
 
 } // namespace Tebil

@@ -31,7 +31,7 @@ namespace {
 //! What the views compute from: the audio system with its excitation.
 Tebik::AudioSystemExcited excitedPart(const Simulation::ExtendedSystem &system)
 {
-    return static_cast<const Tebik::AudioSystemExcited &>(system);
+    return system.system;
 }
 
 } // namespace
@@ -41,6 +41,7 @@ Simulation::Simulation(ScenarioDbManager *manager, QObject *parent)
     , mManager(manager)
     , mDebounceTimer(new QTimer(this))
     , mAudioSystemWatcher(new QFutureWatcher<ExtendedSystem>(this))
+    , mAudioSystem(AudioSystemRoutingBuilder::emptySystem())
 {
     mDebounceTimer->setInterval(debounceMs);
     mDebounceTimer->setSingleShot(true);
@@ -122,7 +123,7 @@ std::optional<double> Simulation::latencyOf(const QObject *system)
     auto cached = mLatencyCache.constFind(system);
     if (cached == mLatencyCache.cend()) {
         const Tebik::AudioSystem::Speaker copy = *speaker;
-        const double latency = mAudioSystem.signalChain(copy.input(0))->latency();
+        const double latency = mAudioSystem.system.signalChain(copy.input(0))->latency();
         cached = mLatencyCache.insert(system, latency);
     }
     return *cached;
@@ -138,7 +139,7 @@ void Simulation::rebuildAudioSystem()
         mDebouncedBuild.reset();
     }
     mDebounceTimer->stop();
-    mAudioSystem = ExtendedSystem();
+    mAudioSystem = AudioSystemRoutingBuilder::emptySystem();
     mLatencyCache.clear();
     if (!mActive)
         return;
@@ -249,10 +250,7 @@ QFuture<Dad::AutoEqCurves> Simulation::computeAutoEqCurves(AutoEqObject *)
 
 QList<const LoudspeakerSystemObject *> Simulation::conflictingSpeakers() const
 {
-    QList<const LoudspeakerSystemObject *> list;
-    for (const LoudspeakerSystemObject *system : mAudioSystem.conflictingSpeakers)
-        list << system;
-    return list;
+    return mAudioSystem.conflictingSpeakers;
 }
 
 QFuture<Dad::BroadbandResponse> Simulation::broadbandResponse(const QVector3D &)
