@@ -330,3 +330,27 @@ TEST_F(AmplifierFilterChains, SpeakerChannelsTakeTheAmplifierChannelsLevels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AmplifierFilterChains, BeamSystemChannelsAllRunFromTheOneInputWithTheirDelayCorrection)
+{
+    auto p = preset(6500);
+    setOutputTypes(*p, {E::User1, E::User1, E::User1});
+    for (int o = 0; o < 3; ++o)
+        p->item(Tebik::deviceOutputAddr(o))->setChildValue(QStringLiteral("delay"), 48);
+    const Tebik::AudioSystem::DSP dsp = Tebil::beamSystemDsp(*p, {-1.04e-05, -1.04e-05}, false);
+    const auto &d = *dsp.internal;
+    ASSERT_EQ(d.inputFilters.size(), 1u);
+    ASSERT_EQ(d.outputFilters.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(d.routing[k], std::vector<std::size_t>{0}) << k;
+        const auto stack = stackOf(d.outputFilters[k]);
+        ASSERT_TRUE(stack);
+        EXPECT_DOUBLE_EQ(stack->delay(), 0.001) << "the channel's own delay is kept";
+        EXPECT_DOUBLE_EQ(stack->gainStage()->delay(), 0.001 + (k < 2 ? -1.04e-05 : 0.0)) << k;
+        EXPECT_EQ(d.outputLimits[k].size(), 2u) << "the description's two band peak limiters";
+    }
+}
+
+} // namespace
