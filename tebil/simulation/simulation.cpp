@@ -229,12 +229,6 @@ void Simulation::onAudioSystemFinished()
     Q_EMIT audioSystemChanged();
 }
 
-QFuture<Simulation::ExtendedSystem> Simulation::buildExcitedAudioSystem(const QList<LoudspeakerSystemObject *> &,
-                                                                        bool, const InputLevels &)
-{
-    return AF::then(QtConcurrent::run([]() {}), this, []() { return ExtendedSystem(); });
-}
-
 QFuture<Dad::AutoEqCurves> Simulation::computeAutoEqCurves(AutoEqObject *)
 {
     return QtConcurrent::run([]() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebil/scenario/scenariosimulation.h"
-#include "tebil/simulation/interimextendedsystem.h"
+#include "tebil/simulation/audiosystemroutingbuilder.h"
 
 #include "tebik/dsp/audiosystemexcited.h"
 #include "tebik/preset/octavebandset.h"

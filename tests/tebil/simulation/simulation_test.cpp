@@ -30,36 +30,7 @@ namespace {
 const QString building = QStringLiteral("Building AudioSystem...");
 const QString tossed = QStringLiteral("Audio system is cancelled... toss it!");
 
-/*!
- * Holds every thread of the global pool until released, so that a build
- * that has started cannot finish meanwhile.
- */
-class PoolBlock
-{
-public:
-    PoolBlock()
-        : mThreads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        for (int i = 0; i < mThreads; ++i)
-            QThreadPool::globalInstance()->start([this]() {
-                mStarted.release();
-                mGate.acquire();
-            });
-        mStarted.acquire(mThreads);
-    }
-    ~PoolBlock() { release(); }
-    void release()
-    {
-        mGate.release(mThreads - mReleased);
-        mReleased = mThreads;
-    }
-
-private:
-    int mThreads;
-    int mReleased = 0;
-    QSemaphore mStarted;
-    QSemaphore mGate;
-};
+using SimulationWorld::PoolBlock;
 
 class SimulationTest : public SimulationWorld::World
 {

@@ -7,7 +7,36 @@
 #include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/loudspeakersystemobject.h"
 
+#include <QSemaphore>
+
+#include <memory>
+
 namespace SimulationWorld {
+
+/*!
+ * Holds every thread of the global pool until released, so that work that
+ * has been started cannot finish meanwhile. It first lets the event loop run
+ * until the pool is idle, so that no task of earlier work is left waiting
+ * behind the held threads.
+ */
+class PoolBlock
+{
+public:
+    PoolBlock();
+    ~PoolBlock();
+    void release();
+
+private:
+    //! Shared with the held tasks, which may still be leaving the gate when the block is gone.
+    struct Gate
+    {
+        QSemaphore started;
+        QSemaphore open;
+    };
+    int mThreads;
+    int mReleased = 0;
+    std::shared_ptr<Gate> mGate;
+};
 
 class World : public LoudspeakerWorld::World
 {
