@@ -6,10 +6,12 @@
 #include "logcapture.h"
 #include "simulationworld.h"
 
+#include "tebil/scenario/presetssystemmodel.h"
 #include "tebil/scenario/scenario.h"
 #include "tebil/simulation/simulation.h"
 #include "tebil/speakerdefs/excitationrepo.h"
 
+#include "tebik/dsp/serialfilter.h"
 #include "tebik/preset/asyncfuture.h"
 
 #include <QDir>
@@ -305,12 +307,55 @@ TEST_F(SimulationTest, AFrequencyBandIsLoggedAndAnnouncedWithoutABuild)
     EXPECT_EQ(systemSpy.count(), 0);
 }
 
-TEST_F(SimulationTest, LatencyIsOnlyKnownForSystemsOfTheCurrentAudioSystem)
+TEST_F(SimulationTest, LatencyIsKnownForTheSystemsOfTheCurrentAudioSystemOnly)
 {
     Tebil::LoudspeakerSystemObject *system = placeManaged();
-    ASSERT_TRUE(system);
+    Tebil::LoudspeakerSystemObject *muted = placeManaged();
+    ASSERT_TRUE(system && muted);
+    muted->setValue(QStringLiteral("ls.is_mute"), true);
     EXPECT_FALSE(simulation->latencyOf(system).has_value());
+
+    switchOnAndSettle();
+    ASSERT_TRUE(simulation->audioSystem().speakers.contains(system));
+    const Tebik::AudioSystem::Speaker speaker = simulation->audioSystem().speakers.value(system);
+    const double expected = simulation->audioSystem().system.signalChain(speaker.input(0))->latency();
+    const std::optional<double> latency = simulation->latencyOf(system);
+    ASSERT_TRUE(latency.has_value());
+    EXPECT_EQ(*latency, expected);
+    EXPECT_EQ(simulation->latencyOf(system), latency);
+    EXPECT_FALSE(simulation->latencyOf(muted).has_value());
     EXPECT_FALSE(simulation->latencyOf(manager.get()).has_value());
+
+    // A rebuild empties the system, and the latency is gone with it until the next one is adopted.
+    change();
+    EXPECT_FALSE(simulation->latencyOf(system).has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return systemSpy.count() == 1; }, 5000));
+    EXPECT_EQ(simulation->latencyOf(system), latency);
+}
+
+TEST_F(SimulationTest, ABuildThatFailsIsDroppedLikeASupersededOne)
+{
+    placeManaged();
+    switchOnAndSettle();
+    // Without the virtual matrix's preset no build can make its DSP.
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF;"));
+    exec(QStringLiteral("DELETE FROM preset WHERE id=1;"));
+    exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
+    manager->presetsModel()->reload();
+    log.clear();
+
+    change();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QtDebugMsg, tossed) == 1; }, 5000));
+    EXPECT_EQ(log.count(QtDebugMsg, building), 1);
+    settle();
+    EXPECT_EQ(systemSpy.count(), 0);
+    EXPECT_FALSE(simulation->isBuilding());
+    EXPECT_TRUE(simulation->audioSystem().speakers.isEmpty());
+
+    simulation->setActive(false);
+    QFuture<Tebik::AudioSystemExcited> ordered = simulation->orderAudioSystem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ordered.isFinished(); }, 5000));
+    EXPECT_TRUE(ordered.isCanceled());
 }
 
 } // namespace
