@@ -66,8 +66,13 @@ protected:
 
 TEST_F(SignalFilterTest, AudioChangeInfoIsARegisteredMetatype)
 {
-    EXPECT_NE(QMetaType::type("Tebil::AudioChangeInfo"), 0);
-    EXPECT_EQ(QMetaType::type("Tebil::AudioChangeInfo"), qMetaTypeId<AudioChangeInfo>());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const int id = QMetaType::fromName("Tebil::AudioChangeInfo").id();
+#else
+    const int id = QMetaType::type("Tebil::AudioChangeInfo");
+#endif
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(id, qMetaTypeId<AudioChangeInfo>());
 }
 
 TEST_F(SignalFilterTest, DeviceFieldsThatChangeNoSoundAreDropped)
