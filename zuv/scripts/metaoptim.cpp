@@ -4,6 +4,7 @@
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dad/qualitypresets.h"
 
+#include "tebil/beamsteering/beamprojection.h"
 #include "tebil/beamsteering/searchstages.h"
 #include "tebil/scenario/beamloudspeakersystemobject.h"
 #include "tebil/scenario/devicesmodel.h"
@@ -337,8 +338,8 @@ void MetaOptiM::initScenario(const QString &file)
     if (!system)
         throw Tebik::ConfigurationError(file, QStringLiteral(": the project has no beam-steered loudspeaker system"));
     const int mode = system->currentSetup().beamsteeringMode;
-    if (!mServices.buildArray || !mServices.projectAreas)
-        throw Tebik::ConfigurationError(file, QStringLiteral(": no array builder or area projection to run with"));
+    if (!mServices.buildArray)
+        throw Tebik::ConfigurationError(file, QStringLiteral(": no array builder to run with"));
 
     QFuture<std::shared_ptr<Tebil::BeamsteeringArray>> future = mServices.buildArray(system, dbManager);
     if (!future.isFinished()) {
@@ -378,7 +379,8 @@ void MetaOptiM::initScenario(const QString &file)
     projection.silenceAreas = areaModel.silenceAreas();
     projection.blob = *blob;
     projection.algo = algo;
-    const int virtualSegments = mServices.projectAreas(projection);
+    const int virtualSegments =
+        mServices.projectAreas ? mServices.projectAreas(projection) : projectAreas(projection);
     if (mode == 1)
         qCDebug(lcMetaOptim) << "We have" << projection.soundAreas.size() << "2D Sound Areas &"
                              << projection.silenceAreas.size() << "Silent Areas";
@@ -386,6 +388,18 @@ void MetaOptiM::initScenario(const QString &file)
         qCDebug(lcMetaOptim) << "We have" << projection.soundAreas.size() << "1D Sound Areas &"
                              << projection.silenceAreas.size() << "(+" << virtualSegments << "virtual) Silent Areas";
     algo->setArray(array->clone());
+}
+
+int MetaOptiM::projectAreas(const AreaProjection &p)
+{
+    if (p.mode == 1) {
+        Tebil::projectListenerAreasPlanar(p.system, p.soundAreas, p.silenceAreas, p.blob.spl_distribution, *p.algo,
+                                          p.blob.optimizer_params.spacing);
+        return 0;
+    }
+    return int(Tebil::projectListenerAreas(p.system, p.soundAreas, p.silenceAreas, p.blob.virtual_areas,
+                                           p.blob.spl_distribution, *p.algo)
+                   .size());
 }
 
 QList<double> MetaOptiM::independentGrid(int n)

@@ -68,9 +68,9 @@ public:
     };
 
     /*!
-     * The scenario services a job needs that the scenario side offers. Those
-     * without a default must be given before a job runs; a missing one fails
-     * the job with an error naming it.
+     * The scenario services a job needs that the scenario side offers. The
+     * array builder has no default yet and must be given before a job runs;
+     * without it the job fails with a clear error.
      */
     struct Services
     {
@@ -78,7 +78,8 @@ public:
         std::function<QFuture<std::shared_ptr<Tebil::BeamsteeringArray>>(Tebil::BeamLoudspeakerSystemObject *,
                                                                           Tebil::ScenarioDbManager *)>
             buildArray;
-        //! Sets the driver's targets; returns the number of virtual silence segments it added. No default.
+        //! Sets the driver's targets; returns the number of virtual silence segments it added. By default
+        //! the listener-area projection of the setup's mode.
         std::function<int(const AreaProjection &)> projectAreas;
         //! The system's beam preset; by default the preset its DSP holds.
         std::function<Tebik::DPreset *(Tebil::BeamLoudspeakerSystemObject *)> beamPreset;
@@ -114,6 +115,8 @@ public:
                             bool saveToPreset, int index);
     void saveRunToPreset(const QString &runName);
 
+    //! The listener-area projection of the setup's mode; the number of virtual silence segments it added.
+    static int projectAreas(const AreaProjection &projection);
     //! f_k = 20 * 1000^(k/n) Hz for k = 0 .. n-1.
     static QList<double> independentGrid(int n);
     //! The C-weighted sum of the values in the band, divided by the count of all values.

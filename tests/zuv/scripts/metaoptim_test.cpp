@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
 using Tebil::Mom::OptimizerParams;
 using Zuv::MetaOptiM;
@@ -387,8 +388,15 @@ TEST_F(MetaOptiMJob, AScriptJobWritesOneResultFilePerSetAndTheProjectCopy)
 TEST_F(MetaOptiMJob, RunsAreTimedScoredAndSavedIntoTheBeamPreset)
 {
     MetaOptiM meta(configuration.get(), manager.get());
-    meta.setServices(services());
+    // The scenario's own projection of the sound area on the aim line.
+    MetaOptiM::Services s = services();
+    s.projectAreas = nullptr;
+    meta.setServices(s);
     meta.initScenario(QStringLiteral("Hall.tvp"));
+    auto *algo = meta.findChild<Tebil::BeamsteeringAlgoMom *>();
+    ASSERT_TRUE(algo);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Tebil::Mom::SoundSegment>>(algo->setup().soundTargets));
+    EXPECT_EQ(std::get<std::vector<Tebil::Mom::SoundSegment>>(algo->setup().soundTargets).size(), 1u);
     const QJsonObject doc = meta.runParamSet(tinyParams(), 2, 6, true, 0);
     const QJsonArray results = doc.value(QStringLiteral("results")).toArray();
     ASSERT_EQ(results.size(), 2);
