@@ -1,0 +1,193 @@
+#include "tebil/simulation/simulationkernels.h"
+
+#include "tebik/dsp/realfft.h"
+#include "tebik/preset/din.h"
+
+#include <cmath>
+#include <complex>
+#include <stdexcept>
+
+namespace Tebil {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHighestFrequency = 20000.0;
+
+struct BandLayout
+{
+    int points;
+    int firstOffset;
+    int step;
+};
+
+// Points per band, first point index of band 0 and step between bands, by band type.
+constexpr BandLayout kLayouts[] = {
+    {241, -132, 0}, {73, -108, 72}, {25, -132, 24}, {9, -132, 8}, {5, -128, 4}, {3, -130, 2}, {2, -131, 1},
+};
+
+Tebik::Point3d toPoint(const QVector3D &p)
+{
+    return {static_cast<double>(p.x()), static_cast<double>(p.y()), static_cast<double>(p.z())};
+}
+
+const Tebik::OctaveBandSet &wholeRange()
+{
+    static const Tebik::OctaveBandSet set(241, -132, 24);
+    return set;
+}
+
+} // namespace
+
+QList<Tebik::OctaveBandSet> bandSetsOf(int bandType)
+{
+    if (bandType < 0 || bandType > 6)
+        throw std::invalid_argument("band type " + std::to_string(bandType) + " has no bands");
+    const BandLayout &layout = kLayouts[bandType];
+    QList<Tebik::OctaveBandSet> sets;
+    for (int n = 0;; ++n) {
+        sets.append(Tebik::OctaveBandSet(layout.points, layout.firstOffset + layout.step * n, 24));
+        if (sets.last().omegas.back() / kTwoPi >= kHighestFrequency)
+            break;
+    }
+    return sets;
+}
+
+double BandEvaluator::levelAt(const QVector3D &point) const
+{
+    return system->splAt(toPoint(point));
+}
+
+QList<BandEvaluator> bandEvaluatorsOf(const Tebik::AudioSystemExcited &system, int bandType)
+{
+    const QList<Tebik::OctaveBandSet> sets = bandSetsOf(bandType);
+    QList<BandEvaluator> evaluators;
+    for (int n = 0; n < sets.size(); ++n) {
+        Tebik::AudioSystemExcited copy = system;
+        Tebik::OctaveBandSet bands = sets.at(n);
+        evaluators.append({std::make_shared<const Tebik::AudioSystemExcitedBanded>(std::move(copy), std::move(bands)),
+                           Tebik::Din::centerFrequency(bandType, n)});
+    }
+    return evaluators;
+}
+
+QList<QPointF> bandSpectrumAt(const Tebik::AudioSystemExcited &system, const QVector3D &point, int bandType)
+{
+    const QList<Tebik::OctaveBandSet> sets = bandSetsOf(bandType);
+    const Tebik::Point3d p = toPoint(point);
+    QList<QPointF> spectrum;
+    for (int n = 0; n < sets.size(); ++n)
+        spectrum.append(QPointF(Tebik::Din::centerFrequency(bandType, n), system.splAt(sets.at(n), p)));
+    return spectrum;
+}
+
+double aWeightingAmplitude(double f)
+{
+    const double f2 = f * f;
+    const double k = 12194.0 * 12194.0;
+    return k * f2 * f2
+           / ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + k))
+           * 1.2589048990582914;
+}
+
+double cWeightingAmplitude(double f)
+{
+    const double f2 = f * f;
+    const double k = 12194.0 * 12194.0;
+    return k * f2 / ((f2 + 20.6 * 20.6) * (f2 + k)) * 1.0071524513084942;
+}
+
+Dad::BroadbandResponse broadbandLevelsAt(const Tebik::AudioSystemExcited &system, const QVector3D &point)
+{
+    const Tebik::OctaveBandSet &w = wholeRange();
+    const std::vector<double> v = system.bandValuesAt(w, toPoint(point));
+    std::vector<double> a(v.size());
+    std::vector<double> c(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double f = w.omegas[i] / kTwoPi;
+        const double ra = aWeightingAmplitude(f);
+        const double rc = cWeightingAmplitude(f);
+        a[i] = v[i] * ra * ra;
+        c[i] = v[i] * rc * rc;
+    }
+    return {Tebik::splLevel(system.weightedPower(w, v)), Tebik::splLevel(system.weightedPower(w, a)),
+            Tebik::splLevel(system.weightedPower(w, c))};
+}
+
+QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector3D &point)
+{
+    QList<double> levels;
+    levels.reserve(evaluators.size());
+    for (const BandEvaluator &evaluator : evaluators)
+        levels.append(evaluator.levelAt(point));
+    return levels;
+}
+
+Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position)
+{
+    QList<QPointF> spectrum;
+    spectrum.reserve(evaluators.size());
+    for (const BandEvaluator &evaluator : evaluators)
+        spectrum.append(QPointF(evaluator.centreFrequency, evaluator.levelAt(position.first)));
+    return {spectrum, position.second};
+}
+
+QList<QPointF> frequencySplAt(const Tebik::AudioSystem &system, const QList<double> &frequencies, const QVector3D &point)
+{
+    std::vector<double> omegas;
+    omegas.reserve(static_cast<std::size_t>(frequencies.size()));
+    for (double f : frequencies)
+        omegas.push_back(f * kTwoPi);
+    const std::vector<double> levels = system.splSpectrumAt(omegas, toPoint(point));
+    QList<QPointF> spectrum;
+    spectrum.reserve(frequencies.size());
+    for (int i = 0; i < frequencies.size(); ++i)
+        spectrum.append(QPointF(frequencies.at(i), levels[static_cast<std::size_t>(i)]));
+    return spectrum;
+}
+
+Dad::WeightedSpectrum positionFrequencySpl(const Tebik::AudioSystem &system, const QList<double> &frequencies,
+                                           const Dad::WeightedPosition &position)
+{
+    return {frequencySplAt(system, frequencies, position.first), position.second};
+}
+
+std::optional<double> arrivalTimeAt(const Tebik::AudioSystem &system, const Tebik::AudioSystem::Speaker &speaker,
+                                    const QVector3D &point, double appliedDelay)
+{
+    constexpr std::size_t n = arrivalWindow;
+    constexpr std::size_t half = n / 2;
+    const double step = kTwoPi * arrivalSampleRate / static_cast<double>(n);
+    std::vector<double> omegas(half + 1);
+    for (std::size_t k = 0; k <= half; ++k)
+        omegas[k] = static_cast<double>(k) * step;
+    const std::vector<std::complex<double>> h = system.speakerPressure(omegas, toPoint(point), speaker);
+
+    std::vector<std::complex<double>> full(n);
+    for (std::size_t k = 0; k <= half; ++k) {
+        std::complex<double> value = h[k] * std::polar(1.0, -omegas[k] * appliedDelay);
+        if (k == 0 || k == half)
+            value = std::complex<double>(value.real(), 0.0);
+        full[k] = value;
+        if (k > 0 && k < half)
+            full[n - k] = std::conj(value);
+    }
+    const std::vector<std::complex<double>> samples = Tebik::ComplexFft(n).inverse(full);
+
+    std::vector<double> energy(n);
+    double peak = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        energy[i] = samples[i].real() * samples[i].real();
+        peak = std::max(peak, energy[i]);
+    }
+    if (!(peak > 0.0))
+        return std::nullopt;
+    const double threshold = peak * 0.01;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (energy[i] > threshold)
+            return static_cast<double>(i) / arrivalSampleRate - appliedDelay;
+    }
+    return std::nullopt;
+}
+
+} // namespace Tebil
