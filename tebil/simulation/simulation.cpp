@@ -247,14 +247,6 @@ QList<const LoudspeakerSystemObject *> Simulation::conflictingSpeakers() const
     return mAudioSystem.conflictingSpeakers;
 }
 
-QFuture<Dad::BroadbandResponse> Simulation::broadbandResponse(const QVector3D &)
-{
-    return QtConcurrent::run([]() {
-        const double lowest = std::numeric_limits<double>::lowest();
-        return Dad::BroadbandResponse{lowest, lowest, lowest};
-    });
-}
-
 void registerSimulationLibrary()
 {
     qRegisterMetaType<AudioChangeInfo>("Tebil::AudioChangeInfo");

@@ -2,6 +2,7 @@
 
 #include "tebil/scenario/scenariosimulation.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
+#include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/dsp/audiosystemexcited.h"
 #include "tebik/preset/octavebandset.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QList>
 
+#include <complex>
 #include <memory>
 #include <optional>
 
@@ -123,11 +125,44 @@ public:
 
     //! The systems the current audio system's build refused for a shared amplifier channel.
     QList<const LoudspeakerSystemObject *> conflictingSpeakers() const override;
-    /*!
-     * Until the level requests are built the levels are those of a
-     * simulation that is off: the most negative finite double three times.
-     */
+    // Requests for numbers of the current audio system. Each copies what it
+    // needs here, in the GUI thread, and computes on the global thread pool.
+    // While a build is running they give futures that are already cancelled;
+    // while the simulation is off, the fallbacks each one names.
+
+    //! Levels at the frequencies in Hz, without excitation weighting; off: empty.
+    QFuture<QList<QPointF>> spectrumAt(const QVector3D &position, const QList<double> &frequencies);
+    //! Band levels of a band type with their centre frequencies; off: empty.
+    QFuture<QList<QPointF>> bandSpectrum(const QVector3D &position, int bandType);
+    //! The weighted sum of the positions' levels in dB at the frequencies; off or no positions: empty.
+    QFuture<QList<QPointF>> averageSpectrum(const QList<Dad::WeightedPosition> &positions,
+                                            const QList<double> &frequencies);
+    //! The weighted sum of the positions' band levels in dB; off or no positions: empty.
+    QFuture<QList<QPointF>> averageBandSpectrum(const QList<Dad::WeightedPosition> &positions, int bandType);
+    //! The level in frequencyBand(), one result per position in order; off: 0.0 for each.
+    QFuture<double> splAtPositions(const QList<QVector3D> &positions);
+    //! The level of one system alone in frequencyBand(), without excitation weighting; off: cancelled.
+    QFuture<double> systemSplAt(const QVector3D &position, const LoudspeakerSystemObject *system);
+    //! Broadband levels; off: the most negative finite double three times.
     QFuture<Dad::BroadbandResponse> broadbandResponse(const QVector3D &position) override;
+    /*!
+     * When the system's sound arrives at the position, in seconds, including
+     * the chain latency and the travel time. Cancelled while building, for a
+     * system without speaker in the current audio system, and for a silent one.
+     */
+    QFuture<double> arrivalTime(const QVector3D &position, LoudspeakerSystemObject *system);
+    //! The system's complex pressure at the grid's points; empty for a system without speaker.
+    std::vector<std::complex<double>> systemResponseAt(const QVector3D &position,
+                                                       const LoudspeakerSystemObject *system,
+                                                       const Tebik::FrequencyGrid &grid) const;
+    //! The linear gain of a subsystem's analogue input level, when it has one.
+    std::optional<double> analogInputGain(int subsystem) const;
+    /*!
+     * The band levels of the band type at each position, one result per
+     * position in order, from the excited audio system orderAudioSystem()
+     * gives. Throws std::invalid_argument for a band type outside 0 to 6.
+     */
+    QFuture<QList<double>> audienceDistribution(const QList<QVector3D> &positions, int bandType);
 
 Q_SIGNALS:
     void frequencyBandChanged();
@@ -154,6 +189,12 @@ private:
     //! Completes the watched future once the debounce has run out; unset when none waits.
     struct DebouncedBuild;
     std::shared_ptr<DebouncedBuild> mDebouncedBuild;
+};
+
+//! Adds (spectrum, weight) to a running weighted sum of levels, one pair at a time.
+struct WeightedAveragingReducer
+{
+    void operator()(QList<QPointF> &sum, const Dad::WeightedSpectrum &spectrum) const;
 };
 
 //! Makes every scenario database manager create its signal filter and simulation from this library.

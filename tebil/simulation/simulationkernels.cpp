@@ -3,6 +3,7 @@
 #include "tebik/dsp/realfft.h"
 #include "tebik/preset/din.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <stdexcept>
@@ -97,21 +98,28 @@ double cWeightingAmplitude(double f)
     return k * f2 / ((f2 + 20.6 * 20.6) * (f2 + k)) * 1.0071524513084942;
 }
 
+std::vector<double> applyWeighting(const std::vector<double> &omegas, const std::vector<double> &values, int weighting)
+{
+    std::vector<double> weighted(values.size(), 0.0);
+    if (weighting == 0)
+        return values;
+    if (weighting != 1 && weighting != 2)
+        return weighted;
+    const std::size_t count = std::min(omegas.size(), values.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const double f = omegas[i] * 0.15915494309189535;
+        const double r = weighting == 1 ? aWeightingAmplitude(f) : cWeightingAmplitude(f);
+        weighted[i] = values[i] * r * r;
+    }
+    return weighted;
+}
+
 Dad::BroadbandResponse broadbandLevelsAt(const Tebik::AudioSystemExcited &system, const QVector3D &point)
 {
     const Tebik::OctaveBandSet &w = wholeRange();
     const std::vector<double> v = system.bandValuesAt(w, toPoint(point));
-    std::vector<double> a(v.size());
-    std::vector<double> c(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const double f = w.omegas[i] / kTwoPi;
-        const double ra = aWeightingAmplitude(f);
-        const double rc = cWeightingAmplitude(f);
-        a[i] = v[i] * ra * ra;
-        c[i] = v[i] * rc * rc;
-    }
-    return {Tebik::splLevel(system.weightedPower(w, v)), Tebik::splLevel(system.weightedPower(w, a)),
-            Tebik::splLevel(system.weightedPower(w, c))};
+    return {Tebik::splLevel(system.weightedPower(w, v)), Tebik::splLevel(system.weightedPower(w, applyWeighting(w.omegas, v, 1))),
+            Tebik::splLevel(system.weightedPower(w, applyWeighting(w.omegas, v, 2)))};
 }
 
 QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector3D &point)

@@ -58,6 +58,13 @@ double aWeightingAmplitude(double f);
 //! The C-weighting amplitude at f Hz, 1 at 1000 Hz.
 double cWeightingAmplitude(double f);
 
+/*!
+ * Mean-square values weighted with the A (1) or C (2) weighting of the
+ * standard, 1 at 1000 Hz; 0 copies them, any other weighting gives zeros.
+ */
+std::vector<double> applyWeighting(const std::vector<double> &omegas, const std::vector<double> &values,
+                                    int weighting);
+
 //! The evaluators' levels at a position, one per band in band order.
 QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector3D &point);
 

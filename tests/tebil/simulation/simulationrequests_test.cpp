@@ -1,0 +1,218 @@
+// The result requests of the simulation on a real scenario: the fallbacks
+// while off, cancelled futures while a build runs, and results that match the
+// evaluation kernels on the adopted audio system.
+
+#include "simulationworld.h"
+
+#include "tebil/simulation/simulation.h"
+
+#include "tebik/preset/asyncfuture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using Tebil::Simulation;
+
+namespace {
+
+class SimulationRequestsTest : public SimulationWorld::World
+{
+protected:
+    SimulationRequestsTest()
+        : simulation(qobject_cast<Simulation *>(manager->simulation()))
+        , systemSpy(simulation, &Simulation::audioSystemChanged)
+    {
+    }
+
+    void switchOnAndSettle()
+    {
+        simulation->setActive(true);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return systemSpy.count() == 1; }, 5000));
+        systemSpy.clear();
+    }
+
+    template<typename T>
+    static QFuture<T> finished(QFuture<T> future)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+        return future;
+    }
+
+    template<typename T>
+    static T resultOf(const QFuture<T> &future)
+    {
+        QFuture<T> done = finished(future);
+        EXPECT_TRUE(Tebik::AsyncFuture::hasResult(done));
+        return Tebik::AsyncFuture::hasResult(done) ? done.result() : T();
+    }
+
+    Simulation *simulation;
+    QSignalSpy systemSpy;
+    const QVector3D point{6.0f, 0.5f, 1.2f};
+};
+
+TEST_F(SimulationRequestsTest, OffGivesTheFallbacks)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged();
+    ASSERT_TRUE(system);
+    EXPECT_TRUE(resultOf(simulation->spectrumAt(point, {100.0, 1000.0})).isEmpty());
+    EXPECT_TRUE(resultOf(simulation->bandSpectrum(point, 2)).isEmpty());
+    EXPECT_TRUE(resultOf(simulation->averageSpectrum({{point, 1.0}}, {100.0})).isEmpty());
+    EXPECT_TRUE(resultOf(simulation->averageBandSpectrum({{point, 1.0}}, 3)).isEmpty());
+    const QFuture<double> map = finished(simulation->splAtPositions({point, point * 2.0f, QVector3D()}));
+    EXPECT_EQ(map.results(), QList<double>({0.0, 0.0, 0.0}));
+    EXPECT_TRUE(finished(simulation->systemSplAt(point, system)).isCanceled());
+    const Tebil::Dad::BroadbandResponse levels = resultOf(simulation->broadbandResponse(point));
+    const double lowest = -1.7976931348623157e308;
+    EXPECT_EQ(levels.total, lowest);
+    EXPECT_EQ(levels.aWeighted, lowest);
+    EXPECT_EQ(levels.cWeighted, lowest);
+}
+
+TEST_F(SimulationRequestsTest, ABuildInFlightCancelsEveryRequest)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged();
+    ASSERT_TRUE(system);
+    switchOnAndSettle();
+    simulation->rebuildAudioSystem();
+    ASSERT_TRUE(simulation->isBuilding());
+    EXPECT_TRUE(simulation->spectrumAt(point, {100.0}).isCanceled());
+    EXPECT_TRUE(simulation->bandSpectrum(point, 2).isCanceled());
+    EXPECT_TRUE(simulation->averageSpectrum({{point, 1.0}}, {100.0}).isCanceled());
+    EXPECT_TRUE(simulation->averageBandSpectrum({{point, 1.0}}, 2).isCanceled());
+    EXPECT_TRUE(simulation->splAtPositions({point}).isCanceled());
+    EXPECT_TRUE(simulation->systemSplAt(point, system).isCanceled());
+    EXPECT_TRUE(simulation->broadbandResponse(point).isCanceled());
+    EXPECT_TRUE(simulation->arrivalTime(point, system).isCanceled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return systemSpy.count() == 1; }, 5000));
+}
+
+TEST_F(SimulationRequestsTest, ResultsAreThoseOfTheKernelsOnTheAdoptedSystem)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged();
+    ASSERT_TRUE(system);
+    // Third-octave points around 1 kHz for the map and the single-system level.
+    simulation->setFrequencyBand(Tebik::OctaveBandSet(9, -4, 24));
+    switchOnAndSettle();
+    const Tebik::AudioSystemExcited &audio = simulation->audioSystem().system;
+    ASSERT_TRUE(simulation->audioSystem().speakers.contains(system));
+
+    // Spectra at given frequencies carry no excitation weighting.
+    const QList<double> frequencies = {1000.0, 125.0};
+    const QList<QPointF> spectrum = resultOf(simulation->spectrumAt(point, frequencies));
+    EXPECT_EQ(spectrum, Tebil::frequencySplAt(audio, frequencies, point));
+    ASSERT_EQ(spectrum.size(), 2);
+    EXPECT_GT(spectrum.at(0).y(), 40.0);
+
+    const QList<QPointF> octaves = resultOf(simulation->bandSpectrum(point, 2));
+    EXPECT_EQ(octaves, Tebil::bandSpectrumAt(audio, point, 2));
+    const Tebil::Dad::BroadbandResponse levels = resultOf(simulation->broadbandResponse(point));
+    const Tebil::Dad::BroadbandResponse expected = Tebil::broadbandLevelsAt(audio, point);
+    EXPECT_EQ(levels.total, expected.total);
+    EXPECT_EQ(levels.aWeighted, expected.aWeighted);
+    EXPECT_EQ(levels.cWeighted, expected.cWeighted);
+    EXPECT_GT(levels.total, 40.0);
+
+    // Four positions weighted a quarter each average their levels in dB, not their powers.
+    const QList<QVector3D> four = {point, QVector3D(3.0f, -2.0f, 1.0f), QVector3D(12.0f, 4.0f, 1.5f),
+                                   QVector3D(20.0f, 0.0f, 0.5f)};
+    QList<Tebil::Dad::WeightedPosition> weighted;
+    for (const QVector3D &p : four)
+        weighted.append({p, 0.25});
+    const QList<QPointF> mean = resultOf(simulation->averageBandSpectrum(weighted, 2));
+    ASSERT_EQ(mean.size(), 10);
+    for (int n = 0; n < mean.size(); ++n) {
+        double sum = 0.0;
+        for (const QVector3D &p : four)
+            sum += Tebil::bandSpectrumAt(audio, p, 2).at(n).y();
+        EXPECT_EQ(mean.at(n).x(), octaves.at(n).x());
+        EXPECT_NEAR(mean.at(n).y(), sum / 4.0, 1e-9) << n;
+    }
+    const QList<QPointF> meanSpectrum = resultOf(simulation->averageSpectrum(weighted, frequencies));
+    ASSERT_EQ(meanSpectrum.size(), 2);
+    double sum = 0.0;
+    for (const QVector3D &p : four)
+        sum += Tebil::frequencySplAt(audio, frequencies, p).at(1).y();
+    EXPECT_NEAR(meanSpectrum.at(1).y(), sum / 4.0, 1e-9);
+    EXPECT_TRUE(resultOf(simulation->averageSpectrum({}, frequencies)).isEmpty());
+
+    // The map and the distribution deliver one result per position, in order.
+    const QFuture<double> map = finished(simulation->splAtPositions(four));
+    ASSERT_EQ(map.resultCount(), 4);
+    const QFuture<QList<double>> distribution = finished(simulation->audienceDistribution(four, 2));
+    ASSERT_EQ(distribution.resultCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const Tebik::Point3d p{four.at(i).x(), four.at(i).y(), four.at(i).z()};
+        EXPECT_NEAR(map.resultAt(i), audio.splAt(simulation->frequencyBand(), p), 1e-9) << i;
+        const QList<QPointF> bands = Tebil::bandSpectrumAt(audio, four.at(i), 2);
+        ASSERT_EQ(distribution.resultAt(i).size(), bands.size());
+        for (int n = 0; n < bands.size(); ++n)
+            EXPECT_NEAR(distribution.resultAt(i).at(n), bands.at(n).y(), 1e-9);
+    }
+    const QFuture<QList<double>> none = finished(simulation->audienceDistribution({}, 3));
+    EXPECT_FALSE(none.isCanceled());
+    EXPECT_EQ(none.resultCount(), 0);
+    EXPECT_THROW(simulation->audienceDistribution(four, 7), std::invalid_argument);
+
+    // With one system, its own level is the level of the whole system without excitation weighting.
+    const Tebik::Point3d p{point.x(), point.y(), point.z()};
+    const double alone = resultOf(simulation->systemSplAt(point, system));
+    EXPECT_NEAR(alone, audio.splMeanAt(simulation->frequencyBand().omegas, p), 1e-9);
+    EXPECT_GT(alone, 40.0);
+
+    const Tebik::FrequencyGrid grid(48000.0);
+    const std::vector<std::complex<double>> response = simulation->systemResponseAt(point, system, grid);
+    ASSERT_EQ(response.size(), grid.points);
+    EXPECT_TRUE(simulation->systemResponseAt(point, nullptr, grid).empty());
+
+    // The sound cannot arrive before it has travelled the distance.
+    const double arrival = resultOf(simulation->arrivalTime(point, system));
+    const double travel = (system->position() - point).length() / 343.2;
+    EXPECT_GT(arrival, travel - 0.003);
+    EXPECT_LT(arrival, travel + *simulation->latencyOf(system) + 0.01);
+
+    // A build without input signal has no input levels.
+    EXPECT_FALSE(simulation->analogInputGain(0).has_value());
+    EXPECT_FALSE(simulation->analogInputGain(-1).has_value());
+}
+
+TEST_F(SimulationRequestsTest, ASystemWithoutSpeakerHasNoArrivalTimeAndOnlySilence)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged();
+    Tebil::LoudspeakerSystemObject *muted = placeManaged();
+    ASSERT_TRUE(system && muted);
+    muted->setValue(QStringLiteral("ls.is_mute"), true);
+    switchOnAndSettle();
+    EXPECT_TRUE(finished(simulation->arrivalTime(point, muted)).isCanceled());
+    EXPECT_NEAR(resultOf(simulation->systemSplAt(point, muted)), -3076.5, 0.1);
+    EXPECT_FALSE(finished(simulation->arrivalTime(point, system)).isCanceled());
+}
+
+TEST(ApplyWeighting, WeightsMeanSquareValuesAndKeepsTheReference)
+{
+    const double twoPi = 6.283185307179586;
+    const std::vector<double> omegas = {twoPi * 1000.0, twoPi * 100.0};
+    const std::vector<double> values = {2.0, 3.0};
+    struct Case
+    {
+        int weighting;
+        double at1000;
+        double at100;
+    };
+    const double a100 = std::pow(Tebil::aWeightingAmplitude(100.0), 2.0) * 3.0;
+    const double c100 = std::pow(Tebil::cWeightingAmplitude(100.0), 2.0) * 3.0;
+    for (const Case &c : {Case{0, 2.0, 3.0}, Case{1, 2.0, a100}, Case{2, 2.0, c100}, Case{3, 0.0, 0.0}, Case{-1, 0.0, 0.0}}) {
+        const std::vector<double> weighted = Tebil::applyWeighting(omegas, values, c.weighting);
+        ASSERT_EQ(weighted.size(), 2u);
+        EXPECT_NEAR(weighted[0], c.at1000, 1e-12) << c.weighting;
+        EXPECT_NEAR(weighted[1], c.at100, 1e-12) << c.weighting;
+    }
+    EXPECT_LT(a100, 0.05);
+}
+
+} // namespace
