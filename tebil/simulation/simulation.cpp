@@ -1,9 +1,12 @@
 #include "tebil/simulation/simulation.h"
 
+#include "tebil/scenario/autoeqsmodel.h"
 #include "tebil/scenario/devicesmodel.h"
+#include "tebil/scenario/listenerobject.h"
 #include "tebil/scenario/loudspeakersystemobject.h"
 #include "tebil/scenario/scenario.h"
 #include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/simulation/autoeqcurves.h"
 #include "tebil/simulation/scenariosignalfilter.h"
 #include "tebil/speakerdefs/excitationrepo.h"
 
@@ -229,17 +232,21 @@ void Simulation::onAudioSystemFinished()
     Q_EMIT audioSystemChanged();
 }
 
-QFuture<Dad::AutoEqCurves> Simulation::computeAutoEqCurves(AutoEqObject *)
+QFuture<Dad::AutoEqCurves> Simulation::computeAutoEqCurves(AutoEqObject *autoEq)
 {
-    return QtConcurrent::run([]() {
-        Dad::AutoEqCurves curves;
-        const double smallest = std::numeric_limits<double>::min();
-        for (int i = 0; i < autoEqGridPoints; ++i) {
-            curves.relativeResponse.append(smallest);
-            curves.modelCurve.append(smallest);
-        }
-        return curves;
-    });
+    AutoEqRequest request;
+    QPointer<ListenerObject> target;
+    if (autoEq) {
+        request.parameters = autoEq->parameters();
+        target = autoEq->listenerObject();
+    }
+    const bool hasPositions =
+        target && (qobject_cast<ListenerPosition *>(target.data()) || !target->weightedPoints(1.0).isEmpty());
+    if (!hasPositions) {
+        const Tebik::FrequencyGrid grid = request.grid;
+        return QtConcurrent::run([grid]() { return fallbackAutoEqCurves(grid); });
+    }
+    return autoEqCurvesFrom(target, request, buildExcitedAudioSystem(autoEq->loudspeakerSystems(), false, InputLevels()));
 }
 
 QList<const LoudspeakerSystemObject *> Simulation::conflictingSpeakers() const

@@ -116,10 +116,10 @@ public:
                                              QList<QFuture<void>> &waitList);
 
     /*!
-     * The curves of the automatic EQ on the 48 kHz grid, computed on the
-     * global thread pool. Until the automatic-EQ computation is built, no
-     * listener object has a response: both curves hold the smallest positive
-     * normal double at every point.
+     * The curves of the automatic EQ on the 48 kHz grid: its systems' audio
+     * system is built without input DSP and the curves are computed on the
+     * global thread pool. A target that is gone or has no points gets both
+     * curves at the smallest normal double at every point.
      */
     QFuture<Dad::AutoEqCurves> computeAutoEqCurves(AutoEqObject *autoEq) override;
 
