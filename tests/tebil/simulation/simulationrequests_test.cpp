@@ -4,6 +4,10 @@
 
 #include "simulationworld.h"
 
+#include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/listenerobject.h"
+#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/simulation/autoeqcurves.h"
 #include "tebil/simulation/simulation.h"
 
 #include "tebik/preset/asyncfuture.h"
@@ -191,6 +195,43 @@ TEST_F(SimulationRequestsTest, ASystemWithoutSpeakerHasNoArrivalTimeAndOnlySilen
     EXPECT_TRUE(finished(simulation->arrivalTime(point, muted)).isCanceled());
     EXPECT_NEAR(resultOf(simulation->systemSplAt(point, muted)), -3076.5, 0.1);
     EXPECT_FALSE(finished(simulation->arrivalTime(point, system)).isCanceled());
+}
+
+TEST_F(SimulationRequestsTest, AutomaticEqCurvesComeFromItsSystemsAtItsTarget)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged();
+    ASSERT_TRUE(system);
+    Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+    Tebil::AutoEqsModel *autoEqs = manager->autoEqsModel();
+    const auto listenerOf = [listeners](Tebil::ListenerObject::Type type) {
+        return listeners->listenerObjectAt(listeners->rowOfId(listeners->addListenerObject(type)));
+    };
+    Tebil::ListenerObject *position = listenerOf(Tebil::ListenerObject::Position);
+    Tebil::ListenerObject *emptyAverage = listenerOf(Tebil::ListenerObject::Average);
+    ASSERT_TRUE(position && emptyAverage);
+    position->setValue(QStringLiteral("pos_x"), 5.0);
+    const int id = autoEqs->createAutoEqForListener(position);
+    Tebil::AutoEqObject *autoEq = autoEqs->autoEqObjectAt(autoEqs->rowOfId(id));
+    ASSERT_TRUE(autoEq);
+    system->setValue(QStringLiteral("ls.auto_eq_id"), id);
+    ASSERT_EQ(autoEq->loudspeakerSystems().size(), 1);
+
+    const Tebil::Dad::AutoEqCurves curves = resultOf(simulation->computeAutoEqCurves(autoEq));
+    ASSERT_EQ(curves.relativeResponse.size(), 8193);
+    ASSERT_EQ(curves.modelCurve.size(), 8193);
+    // Normalised to the mean of 750 to 1500 Hz, the response lies near 1 in that band.
+    double mid = 0.0;
+    for (int k = 256; k < 512; ++k)
+        mid += curves.relativeResponse.at(k);
+    EXPECT_NEAR(mid / 256.0, 1.0, 1e-4);
+    EXPECT_GT(curves.relativeResponse.at(400), 1e-3);
+
+    // A group without members has no points: the fallback curves, without a build.
+    autoEq->setValue(QStringLiteral("listener_object_id"), emptyAverage->id());
+    const Tebil::Dad::AutoEqCurves fallback = resultOf(simulation->computeAutoEqCurves(autoEq));
+    const Tebil::Dad::AutoEqCurves expected = Tebil::fallbackAutoEqCurves(Tebik::FrequencyGrid(48000.0));
+    EXPECT_EQ(fallback.relativeResponse, expected.relativeResponse);
+    EXPECT_EQ(fallback.modelCurve, expected.modelCurve);
 }
 
 TEST(ApplyWeighting, WeightsMeanSquareValuesAndKeepsTheReference)
