@@ -3,6 +3,7 @@
 // and what must and must not change it.
 
 #include "loudspeakerworld.h"
+#include "rectanglearea.h"
 
 #include "tebil/scenario/listenerareaobject.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
@@ -96,16 +97,7 @@ protected:
 
     Tebil::ListenerAreaObject *rectangle(double x, double y, double z, double depth, double width, double rise)
     {
-        const int id = listeners->createObject(ListenerObject::RectangleArea);
-        EXPECT_GT(id, 0);
-        auto *area = qobject_cast<Tebil::ListenerAreaObject *>(listeners->listenerObjectAt(listeners->rowOfId(id)));
-        area->setValue(QStringLiteral("pos_x"), x);
-        area->setValue(QStringLiteral("pos_y"), y);
-        area->setValue(QStringLiteral("pos_z"), z);
-        area->setValue(QStringLiteral("rect.pos_x"), depth);
-        area->setValue(QStringLiteral("rect.pos_y"), width);
-        area->setValue(QStringLiteral("rect.pos_z"), rise);
-        return area;
+        return ScenarioDbTest::addRectangle(listeners, x, y, z, depth, width, 0.0, rise);
     }
     std::map<qint32, ExtendedAreaType> roles(double adjust = 0.0) const
     {
