@@ -152,6 +152,16 @@ public:
 private:
     struct State
     {
+        // With the last handle gone nothing can finish the future any more: end it
+        // canceled so that waiters and continuations do not wait forever.
+        ~State()
+        {
+            if (done.exchange(true))
+                return;
+            promise.reportCanceled();
+            promise.reportFinished();
+        }
+
         QFutureInterface<T> promise;
         std::atomic<bool> done{false};
     };

@@ -18,22 +18,33 @@ SpeakerLibPresetFinderFactory::SpeakerLibPresetFinderFactory(const PresetFinderS
 
 PresetFinder SpeakerLibPresetFinderFactory::makeFinder()
 {
-    auto finder = std::make_shared<SpeakerLibPresetFinder>(mSources->speakerLibrary());
-    if (const std::shared_ptr<DsdPresetLibFacade> &facade = mSources->dsdPresetLibFacade()) {
+    return speakerLibPresetFinderFor(*mSources);
+}
+
+SpeakerLibPresetFinder speakerLibPresetFinderFor(const PresetFinderSources &sources)
+{
+    QList<Tebik::XoverPresetId> listed;
+    if (const std::shared_ptr<DsdPresetLibFacade> &facade = sources.dsdPresetLibFacade()) {
         if (const XovPresetLibDescription *description = facade->presetLibDescription())
-            finder->setPresetLibraryKeys(flattenTripleLists(*description));
+            listed = flattenTripleLists(*description);
     }
-    return [finder](const Tebik::XoverPresetId &key) { return (*finder)(key); };
+    return SpeakerLibPresetFinder(sources.speakerLibrary(), std::move(listed));
 }
 
 SpeakerLibPresetFinder::SpeakerLibPresetFinder(const SpeakerLibrary *library)
+    : SpeakerLibPresetFinder(library, {})
+{}
+
+SpeakerLibPresetFinder::SpeakerLibPresetFinder(const SpeakerLibrary *library,
+                                               QList<Tebik::XoverPresetId> listedPresets)
     : mLibrary(library)
     , mPresetInfos(library ? library->presetInfoMap() : QMap<QString, Tebik::XoverPresetInfoList>())
+    , mListedPresets(std::move(listedPresets))
 {}
 
 PresetFinderResult SpeakerLibPresetFinder::operator()(const Tebik::XoverPresetId &key) const
 {
-    if (mPresetLibraryKeys.contains(key))
+    if (mListedPresets.contains(key))
         return NoPresetReason::InPresetLibrary;
     if (std::unique_ptr<Tebik::DPreset> preset = find(key))
         return preset;

@@ -33,12 +33,17 @@ public:
     virtual const std::shared_ptr<DsdPresetLibFacade> &dsdPresetLibFacade() const = 0;
 };
 
-//! Finders over the installed definitions; presets of the preset library are left to it.
+/*!
+ * Finders over the installed definitions, each made anew for the sources it
+ * keeps (the scenario configuration); presets of the preset library are left
+ * to it.
+ */
 class SpeakerLibPresetFinderFactory : public PresetFinderFactory
 {
 public:
     //! The sources are not owned and must outlive the factory.
     explicit SpeakerLibPresetFinderFactory(const PresetFinderSources *sources);
+    //! The finder of speakerLibPresetFinderFor, copied into the function object.
     PresetFinder makeFinder() override;
 
 private:
@@ -48,15 +53,21 @@ private:
 /*!
  * Crossover presets of a speaker library's preset databases, looked up in the
  * lists the library had when the finder was made: later reloads leave it alone.
+ * A value: copies share the lists.
  */
 class SpeakerLibPresetFinder
 {
 public:
-    //! The library must outlive the finder.
+    //! The library must outlive the finder. Nothing is listed for the preset library.
     explicit SpeakerLibPresetFinder(const SpeakerLibrary *library);
+    /*!
+     * The keys the preset library lists (product line, component short name,
+     * preset) are answered InPresetLibrary without a lookup: the preset
+     * library brings them to the device itself.
+     */
+    SpeakerLibPresetFinder(const SpeakerLibrary *library, QList<Tebik::XoverPresetId> listedPresets);
 
-    //! Keys that belong to the preset library, which the finder does not supply.
-    void setPresetLibraryKeys(QList<Tebik::XoverPresetId> keys) { mPresetLibraryKeys = std::move(keys); }
+    const QList<Tebik::XoverPresetId> &listedPresets() const { return mListedPresets; }
 
     PresetFinderResult operator()(const Tebik::XoverPresetId &key) const;
     //! A copy of the preset named by its database row, from the DSD whose id sorts first; null when none has it.
@@ -67,8 +78,15 @@ public:
 private:
     const SpeakerLibrary *mLibrary;
     QMap<QString, Tebik::XoverPresetInfoList> mPresetInfos;
-    QList<Tebik::XoverPresetId> mPresetLibraryKeys;
+    QList<Tebik::XoverPresetId> mListedPresets;
 };
+
+/*!
+ * The finder of a configuration: its speaker library, with the presets that
+ * the description of its preset library lists, when there is one. The
+ * configuration must have a speaker library.
+ */
+SpeakerLibPresetFinder speakerLibPresetFinderFor(const PresetFinderSources &sources);
 
 //! The preset database of one definition archive, kept alive with the library that extracted it.
 class SpeakerLibAsDbManager : public AbstractDddPresetDb

@@ -33,6 +33,31 @@ TEST(AsyncFuture, DeferredFinishesByValueOnceAndIgnoresLaterCompletions)
     EXPECT_EQ(future.result(), 7);
 }
 
+TEST(AsyncFuture, DeferredDroppedUnfinishedEndsCanceledAndWakesItsFollowers)
+{
+    QFuture<int> orphan;
+    AF::Deferred<int> follower;
+    {
+        AF::Deferred<int> deferred;
+        orphan = deferred.future();
+        follower.complete(orphan);
+        const AF::Deferred<int> copy = deferred;
+        EXPECT_FALSE(orphan.isFinished()) << "a copy still holds it";
+    }
+    ASSERT_TRUE(settle(follower.future()));
+    EXPECT_TRUE(orphan.isCanceled());
+    EXPECT_TRUE(follower.future().isCanceled());
+
+    QFuture<int> finished;
+    {
+        AF::Deferred<int> deferred;
+        finished = deferred.future();
+        deferred.complete(5);
+    }
+    EXPECT_FALSE(finished.isCanceled());
+    EXPECT_EQ(finished.result(), 5);
+}
+
 TEST(AsyncFuture, DeferredFollowsAnotherFutureWithResultOrCancellation)
 {
     AF::Deferred<int> source;

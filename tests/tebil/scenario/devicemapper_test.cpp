@@ -6,6 +6,7 @@
 #include "hostfixture.h"
 
 #include "tebil/cus/cusstyle.h"
+#include "tebil/cus/manager.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/scenario/devicemapper.h"
@@ -110,7 +111,7 @@ protected:
 
     DeviceMapper &makeMapper()
     {
-        connected = std::make_unique<SystemConnectedDevicesModel>(&deviceManager, nullptr, manager.get(),
+        connected = std::make_unique<SystemConnectedDevicesModel>(&deviceManager, &cusManager, manager.get(),
                                                                   configuration.get());
         return *connected->deviceMapper();
     }
@@ -119,6 +120,8 @@ protected:
     bool bound = false;
     Tebil::DeviceManager deviceManager;
     QSignalSpy found{&deviceManager, &Tebil::DeviceManager::deviceFound};
+    //! Compares the amplifiers' custom controls: none on either side.
+    Tebil::Cus::Manager cusManager{&deviceManager, &repository()};
     std::unique_ptr<Tebil::Amp2MockDevice> amp;
     std::unique_ptr<SystemConnectedDevicesModel> connected;
 };
@@ -152,7 +155,7 @@ TEST_F(MapperWorld, AnAmplifierLinksWhenItsDeviceIsAnnouncedAndFollowsTheDevice)
     EXPECT_TRUE(mapper.hasCompatibleDevice(main));
     EXPECT_EQ(mapped->displayName(), QStringLiteral("Main(Amp 1)"));
     ASSERT_TRUE(waitUntil([&] { return settled(mapped->syncState()); }, 5000)) << mapped->syncState();
-    EXPECT_EQ(mapped->syncItemBits().size(), 2);
+    EXPECT_EQ(mapped->syncItemBits().size(), 5);
     EXPECT_FALSE(mapped->syncItemBits().testBit(0)) << "the names differ";
 
     // Announcing again changes nothing.
@@ -291,11 +294,13 @@ TEST_F(MapperWorld, AnAmplifierAddedFromItsDeviceTakesTheDevicesNameAndPreset)
 
     // Once the link is read the amplifier agrees with the device on every item.
     ASSERT_TRUE(waitUntil([&] { return settled(mapped->syncState()); }, 5000)) << mapped->syncState();
+    auto *mappedAmp = qobject_cast<Tebil::MappedAmplifier2 *>(mapped);
+    ASSERT_NE(mappedAmp, nullptr);
     if (mapped->syncState() == Tebil::Dad::ReadyToSync)
-        static_cast<Tebil::NamePresetMappedDevice *>(mapped)->syncItems(true, true);
-    EXPECT_EQ(mapped->syncState(), Tebil::Dad::InSync);
+        mappedAmp->syncItems(true, true);
+    EXPECT_EQ(mapped->syncState(), Tebil::Dad::InSync) << mapped->syncItemBits().count(true);
     EXPECT_EQ(added->name(), QStringLiteral("Amp 1"));
-    EXPECT_FALSE(static_cast<Tebil::NamePresetMappedDevice *>(mapped)->isBusy());
+    EXPECT_FALSE(mappedAmp->isBusy());
 
     // In InSync, pushing up does nothing; an edit of the scenario preset needs a sync again.
     QSignalSpy submits(sync, &Tebil::AbstractSyncManager::syncProgressed);
