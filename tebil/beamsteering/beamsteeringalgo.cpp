@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -299,9 +300,12 @@ AbstractBeamsteeringAlgo::OptimizerRun BeamsteeringAlgoMom::startOptimizer()
     const Mom::OptimizerSetup setup = mSetup.optimizerSetup();
     const std::shared_ptr<std::atomic<bool>> cancel = run.cancel;
     const std::shared_ptr<std::atomic<double>> progress = run.progress;
-    run.future = startOnGlobalPool<OptimizerResult>([setup, cancel, progress]() {
+    // A caller's seed is drawn here, in its own thread, so its sequence stays in run order.
+    const std::optional<quint64> seed = mRunSeedSource ? std::optional<quint64>(mRunSeedSource()) : std::nullopt;
+    run.future = startOnGlobalPool<OptimizerResult>([setup, cancel, progress, seed]() {
         // The generator is made when the run starts, so the reproducibility switch in force then decides its seed.
-        Mom::MultiFreqOptimizer optimizer(setup, Mom::RunContext{cancel, progress, Mom::newRunGenerator()});
+        Mom::MultiFreqOptimizer optimizer(
+            setup, Mom::RunContext{cancel, progress, seed ? Mom::newRunGenerator(*seed) : Mom::newRunGenerator()});
         return optimizer.run();
     });
     return run;

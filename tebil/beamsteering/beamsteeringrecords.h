@@ -166,6 +166,12 @@ public:
     void setOptimizerParams(const Mom::OptimizerParams &params);
     const Mom::OptimizerParams &optimizerParams() const { return mSetup.params; }
     const Setup &setup() const { return mSetup; }
+    /*!
+     * Where each following run takes its generator's seed from, asked once
+     * per run in the caller's thread when the run starts. Without one (the
+     * default) the reproducibility switch decides.
+     */
+    void setRunSeedSource(std::function<quint64()> source) { mRunSeedSource = std::move(source); }
 
 protected:
     OptimizerRun startOptimizer() override;
@@ -176,6 +182,7 @@ protected:
 
 private:
     Setup mSetup;
+    std::function<quint64()> mRunSeedSource;
     //! FIR stages that may still read the current result's filters.
     QList<QFuture<FirResult>> mFirTasks;
 };

@@ -79,7 +79,11 @@ Tebik::OptimObjective kitObjective(const SearchObjective &objective)
 
 std::shared_ptr<Tebik::OptimRandom> newRunGenerator()
 {
-    const quint64 seed = reseedEachRun.load() ? OptimizerParams::BaseSeed : quint64(std::random_device{}());
+    return newRunGenerator(reseedEachRun.load() ? OptimizerParams::BaseSeed : quint64(std::random_device{}()));
+}
+
+std::shared_ptr<Tebik::OptimRandom> newRunGenerator(quint64 seed)
+{
     return std::make_shared<Tebik::OptimRandom>(seed, Tebik::OptimRandom::Kind::FifteenBitPairs);
 }
 

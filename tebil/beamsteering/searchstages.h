@@ -33,6 +33,8 @@ extern std::atomic<bool> reseedEachRun;
 
 //! The generator of one optimiser run (15-bit draws): the base seed while reseedEachRun is on, else a fresh seed.
 std::shared_ptr<Tebik::OptimRandom> newRunGenerator();
+//! The generator of one optimiser run seeded by its caller, whatever the switch says.
+std::shared_ptr<Tebik::OptimRandom> newRunGenerator(quint64 seed);
 
 //! What the stages of one run share: its cancel flag, its progress and its generator.
 struct RunContext

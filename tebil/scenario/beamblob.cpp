@@ -207,7 +207,37 @@ void readParams(Reader &r, OptimizerParams &p)
     }
 }
 
+//! The archive inside Base64 text of qCompress output; checks the declared size before inflating.
+QByteArray archiveFromText(const QString &text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw std::runtime_error("Beam blob is not Base64 text");
+    const QByteArray &compressed = *decoded;
+    if (compressed.size() < 4)
+        throw shortRead(4, quint64(compressed.size()));
+    const quint32 declared = qFromBigEndian<quint32>(compressed.constData());
+    if (declared > MaxUncompressedSize)
+        throw shortRead(declared, MaxUncompressedSize);
+    return qUncompress(compressed);
+}
+
 } // namespace
+
+QString optimizerParamsToString(const OptimizerParams &params)
+{
+    Writer w;
+    writeParams(w, params);
+    return QString::fromLatin1(qCompress(w.result()).toBase64());
+}
+
+OptimizerParams optimizerParamsFromString(const QString &text)
+{
+    Reader r(archiveFromText(text));
+    OptimizerParams params;
+    readParams(r, params);
+    return params;
+}
 
 QString BeamBlob::toString(const BeamBlob &blob)
 {
@@ -238,17 +268,7 @@ QString BeamBlob::toString(const BeamBlob &blob)
 
 BeamBlob BeamBlob::fromString(const QString &text)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        throw std::runtime_error("Beam blob is not Base64 text");
-    const QByteArray &compressed = *decoded;
-    if (compressed.size() < 4)
-        throw shortRead(4, quint64(compressed.size()));
-    const quint32 declared = qFromBigEndian<quint32>(compressed.constData());
-    if (declared > MaxUncompressedSize)
-        throw shortRead(declared, MaxUncompressedSize);
-    const QByteArray archive = qUncompress(compressed);
-
+    const QByteArray archive = archiveFromText(text);
     BeamBlob blob;
     Reader r(archive);
     const quint32 version = r.read<quint32>();

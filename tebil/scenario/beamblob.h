@@ -74,5 +74,13 @@ struct BeamBlob
     static void toPreset(Tebik::DPreset &preset, const BeamBlob &blob, int algorithmId);
 };
 
+/*!
+ * The optimiser settings alone in their stored form: the archive of the
+ * blob's settings part, compressed as qCompress does and in Base64 text.
+ */
+QString optimizerParamsToString(const OptimizerParams &params);
+//! Reads what optimizerParamsToString wrote; throws std::runtime_error as BeamBlob::fromString does.
+OptimizerParams optimizerParamsFromString(const QString &text);
+
 } // namespace Mom
 } // namespace Tebil

@@ -243,13 +243,24 @@ bool LocalPresetLibraryGlobalModel::setData(const QModelIndex &index, const QVar
 
 QMimeData *LocalPresetLibraryGlobalModel::mimeData(const QModelIndexList &indexes) const
 {
+    // A selection comes row by row and column by column within a row: dropping
+    // neighbouring repeats carries each dragged preset once.
     QList<PresetObject *> presets;
-    for (const QModelIndex &index : indexes) {
-        PresetObject *preset = presetAt(index.row());
-        if (preset && (presets.isEmpty() || presets.last() != preset))
+    for (PresetObject *preset : presetsAt(indexes)) {
+        if (presets.isEmpty() || presets.last() != preset)
             presets << preset;
     }
+    presets.removeAll(nullptr);
     return new LocalUserPresetMimeData(presets);
+}
+
+QList<PresetObject *> LocalPresetLibraryGlobalModel::presetsAt(const QModelIndexList &indexes) const
+{
+    QList<PresetObject *> presets;
+    presets.reserve(indexes.size());
+    for (const QModelIndex &index : indexes)
+        presets << presetAt(index.row());
+    return presets;
 }
 
 bool LocalPresetLibraryGlobalModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,

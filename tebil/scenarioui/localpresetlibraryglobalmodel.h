@@ -48,6 +48,13 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 
+    /*!
+     * The preset object of each index's row, one entry per index in the order
+     * given, whatever the column; null where the object is gone or the row is
+     * no longer one of this model's (a reset between selection and drag).
+     */
+    QList<PresetObject *> presetsAt(const QModelIndexList &indexes) const;
+
     //! Removes the presets of the rows, in the given order; rows outside the model are skipped.
     void removePresets(const QList<int> &rows);
     //! The first row of the live preset; -1 when none.

@@ -3,8 +3,8 @@
 
 #include "scenariomodelfixture.h"
 
-#include "tebil/scenario/localpresetlibraryglobalmodel.h"
-#include "tebil/scenario/localuserpresetmimedata.h"
+#include "tebil/scenarioui/localpresetlibraryglobalmodel.h"
+#include "tebil/scenarioui/localuserpresetmimedata.h"
 #include "tebil/scenario/presetobject.h"
 #include "tebil/scenario/presetssystemmodel.h"
 

@@ -1,0 +1,80 @@
+#pragma once
+// A working scenario with one beam-steered loudspeaker system (the speaker
+// fixture's "dspline" at (1, 2, 3), aimed at 45 degrees) and rectangular
+// audience areas placed by the test.
+
+#include "amplifierworld.h"
+#include "speakersystemfixture.h"
+
+#include "tebil/scenario/beamloudspeakersystemobject.h"
+#include "tebil/scenario/listenerareaobject.h"
+#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/speakerlibrarymodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace BeamProject {
+
+class World : public AmplifierWorld::World
+{
+protected:
+    void installSpeakers()
+    {
+        SpeakerSystemFixture::Library speakers;
+        const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
+        ASSERT_TRUE(QFile::copy(speakers.archivePath(), target));
+        configuration->speakerLibraryModel()->reload();
+        ASSERT_FALSE(manager->speakerLibrary()->systemIds().isEmpty());
+    }
+
+    QVariant insert(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query(manager->database());
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
+        return query.lastInsertId();
+    }
+
+    //! The system with its own DSP; reloads the devices.
+    Tebil::BeamLoudspeakerSystemObject *addBeamSystem(const QString &name = QStringLiteral("Beam"))
+    {
+        const QVariant dspId = insert(QStringLiteral("INSERT INTO dsp(device_type_id, vendor_id, model_id, unique_id, "
+                                                     "filter_state, active_preset_id) VALUES (273, 29, 1, ?, 1, 65536)"),
+                                      {++mUniqueId});
+        const int id =
+            insert(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (1, ?, ?)"), {name, dspId}).toInt();
+        insert(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
+                              "dir_phi, gain) VALUES (?, 'sd.dspline', 1, 2, 3, 45, 0)"),
+               {id});
+        insert(QStringLiteral("INSERT INTO line_array_component(device_id, component_type, mount_angle, gain, "
+                              "filter_setting) VALUES (?, 'sd.box', 0, 0, 1)"),
+               {id});
+        devices->reload();
+        const int row = devices->rowOfId(id);
+        return qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(devices->deviceObjectAt(row));
+    }
+
+    //! A rectangular area centred on the plan point.
+    Tebil::ListenerAreaObject *addArea(double x, double y)
+    {
+        Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+        const int id = listeners->addListenerObject(Tebil::ListenerObject::RectangleArea);
+        auto *area = qobject_cast<Tebil::ListenerAreaObject *>(listeners->objectAt(listeners->rowOfId(id)));
+        if (area) {
+            area->setValue(QStringLiteral("pos_x"), x);
+            area->setValue(QStringLiteral("pos_y"), y);
+        }
+        return area;
+    }
+
+private:
+    int mUniqueId = 0;
+};
+
+} // namespace BeamProject

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tebil/scenario/optimizerparams.h"
+
+namespace Zuv {
+namespace Dad {
+
+/*!
+ * The optimiser settings of the beam-steering window's quality level. Level
+ * 0 is the same whatever the contrast; the other levels come with the
+ * window's own presets and throw std::out_of_range here.
+ */
+Tebil::Mom::OptimizerParams qualityPresetParams(int quality, int contrast);
+
+} // namespace Dad
+} // namespace Zuv
