@@ -1,15 +1,9 @@
 #include "tebil/scenario/amplifiergenericobject.h"
 
-#include "tebil/scenario/scenariodatainconsistency.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/scenario/scenariomodels.h"
+#include "tebil/scenario/storeddevicepreset.h"
 
-#include "tebik/config/devicefamily.h"
-#include "tebik/config/presetxmlreader.h"
-#include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/dpreset.h"
 
-#include <QBuffer>
 #include <QIcon>
 
 namespace Tebil {
@@ -45,23 +39,7 @@ void AmplifierGenericObject::prepareWrite()
 
 void AmplifierGenericObject::loadStoredPreset()
 {
-    QByteArray xml = presetXmlFromPayload(value(QStringLiteral("dsp.user_preset")).toByteArray());
-    ScenarioDbManager *manager = scenarioManagerOf(this);
-    const Tebik::DeviceConfigRepo *repository = manager ? manager->configRepo() : nullptr;
-    Tebik::DPreset *preset = nullptr;
-    if (!xml.isEmpty() && repository) {
-        QBuffer buffer(&xml);
-        preset = Tebik::readPresetXml(&buffer, repository, this);
-    }
-    if (!preset)
-        throw ScenarioDataInconsistency(QStringLiteral("DSP Preset %1 invalid").arg(name()));
-    const int expected = userPresetConfigTypeForDeviceType(deviceTypeId());
-    if (preset->configTypeId() != expected) {
-        const int found = preset->configTypeId();
-        delete preset;
-        throw ScenarioDataInconsistency(QStringLiteral("Unexpected Preset Type %1 in %2").arg(found).arg(name()));
-    }
-    mPreset = preset;
+    mPreset = readStoredDevicePreset(this, QStringLiteral("DSP Preset %1 invalid"));
 }
 
 void AmplifierGenericObject::attachPresetLink()

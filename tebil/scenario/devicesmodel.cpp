@@ -550,8 +550,15 @@ int DevicesModel::addSpeakerSystem(const QString &systemId, const QString &setup
                 }
             }
             reloadRouting();
-            if (auto *beam = qobject_cast<BeamLoudspeakerSystemObject *>(object))
-                beam->setFilterset(true);
+            if (auto *beam = qobject_cast<BeamLoudspeakerSystemObject *>(object)) {
+                // The rows are committed: a definition whose filters cannot be
+                // written leaves the new system as stored, not the addition undone.
+                try {
+                    beam->setFilterset(true);
+                } catch (const Tebik::Exception &e) {
+                    qCritical() << "Failed selecting the filter set of" << beam->name() << ":" << e.message();
+                }
+            }
         });
 }
 

@@ -246,6 +246,17 @@ QStringList LoudspeakerSystemObject::dspChannelNames()
     return ids;
 }
 
+bool LoudspeakerSystemObject::isRoutedFromBottom()
+{
+    return !isStacked() && systemDescription().isFlyingRoutedFromBottom();
+}
+
+int LoudspeakerSystemObject::beamsteeringMode()
+{
+    const SpeakerSystemDescription::Setup setup = currentSetup();
+    return setup.setupId.isEmpty() ? 0 : setup.beamsteeringMode;
+}
+
 LoudspeakerComponentObject *LoudspeakerSystemObject::component(int index)
 {
     loadComponents();

@@ -101,6 +101,10 @@ public:
 
     //! The input port ids: "system" with a DSP of its own, else the components' ports in order.
     QStringList dspChannelNames();
+    //! Whether the channels count from the bottom component up: a hanging system whose definition says so.
+    bool isRoutedFromBottom();
+    //! The current setup's beam-steering mode (0 standard, 1 "2d"); 0 without a setup.
+    int beamsteeringMode();
 
     //! Throws std::out_of_range for an index outside the components.
     LoudspeakerComponentObject *component(int index);

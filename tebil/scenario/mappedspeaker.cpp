@@ -45,6 +45,12 @@ const char *MappedSpeaker::syncerLabel() const
     return "Speakersyncer";
 }
 
+void MappedSpeaker::afterPresetPulled()
+{
+    if (auto *speaker = qobject_cast<BeamLoudspeakerSystemObject *>(databaseDevice()))
+        speaker->refreshFilterState();
+}
+
 bool MappedSpeaker::devicePresetAccepted() const
 {
     SyncManagerSpeaker *manager = speakerSyncManager();

@@ -26,6 +26,8 @@ protected:
     void submitLivePreset() override;
     Tebik::DPreset *livePreset() const override;
     const char *syncerLabel() const override;
+    //! The device's preset may carry beam filters of another scenario.
+    void afterPresetPulled() override;
 };
 
 } // namespace Tebil

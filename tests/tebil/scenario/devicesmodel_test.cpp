@@ -114,8 +114,9 @@ protected:
         QVariant dspId;
         if (rows.beamUniqueId.isValid())
             dspId = insert(QStringLiteral("INSERT INTO dsp(device_type_id, vendor_id, model_id, unique_id, "
-                                          "filter_state, active_preset_id) VALUES (273, 29, 1, ?, 1, 65536)"),
-                           {rows.beamUniqueId});
+                                          "filter_state, active_preset_id, user_preset) "
+                                          "VALUES (273, 29, 1, ?, 1, 65536, ?)"),
+                           {rows.beamUniqueId, manager->configRepo()->defaultPresetXml(252)});
         const int id = insert(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (1, ?, ?)"),
                               {name, dspId})
                            .toInt();

@@ -237,7 +237,8 @@ protected:
     {
         const int id = insertDevice(1, name,
                                     beam ? QVariantMap{{"device_type_id", 273}, {"vendor_id", 29}, {"model_id", 1},
-                                                       {"filter_state", 1}}
+                                                       {"filter_state", 1},
+                                                       {"user_preset", manager->configRepo()->defaultPresetXml(252)}}
                                          : QVariantMap{});
         exec(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
                             "dir_phi, gain) VALUES (?, ?, 0, 0, 0, 0, 0)"),

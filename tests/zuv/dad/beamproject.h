@@ -44,9 +44,11 @@ protected:
     //! The system with its own DSP; reloads the devices.
     Tebil::BeamLoudspeakerSystemObject *addBeamSystem(const QString &name = QStringLiteral("Beam"))
     {
+        // A beam system keeps its preset in its dsp row: the default preset of its type.
         const QVariant dspId = insert(QStringLiteral("INSERT INTO dsp(device_type_id, vendor_id, model_id, unique_id, "
-                                                     "filter_state, active_preset_id) VALUES (273, 29, 1, ?, 1, 65536)"),
-                                      {++mUniqueId});
+                                                     "filter_state, active_preset_id, user_preset) "
+                                                     "VALUES (273, 29, 1, ?, 1, 65536, ?)"),
+                                      {++mUniqueId, manager->configRepo()->defaultPresetXml(252)});
         const int id =
             insert(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (1, ?, ?)"), {name, dspId}).toInt();
         insert(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
