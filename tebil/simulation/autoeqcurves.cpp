@@ -20,14 +20,6 @@ namespace AF = Tebik::AsyncFuture;
 
 namespace {
 
-std::vector<double> gridOmegas(const Tebik::FrequencyGrid &grid)
-{
-    std::vector<double> omegas(grid.points);
-    for (quint64 k = 0; k < grid.points; ++k)
-        omegas[k] = static_cast<double>(k) * grid.angularStep;
-    return omegas;
-}
-
 using WeightedLevels = std::pair<std::vector<double>, double>;
 
 struct PositionLevels
@@ -44,7 +36,7 @@ struct PositionLevels
         if (evaluator) {
             try {
                 const QVector3D &p = position.first;
-                return {evaluator->splSpectrumAt({p.x(), p.y(), p.z()}), position.second};
+                return {evaluator->splSpectrumAt(pointOf(p)), position.second};
             } catch (const Tebik::AudioSystemInconsistency &e) {
                 why = QString::fromUtf8(e.what());
             }
@@ -115,7 +107,7 @@ QFuture<Dad::AutoEqCurves> autoEqCurvesAtPosition(const QVector3D &position,
     return QtConcurrent::run([position, system, request]() {
         try {
             const std::vector<double> levels =
-                system->splSpectrumAt(gridOmegas(request.grid), {position.x(), position.y(), position.z()});
+                system->splSpectrumAt(gridOmegas(request.grid), pointOf(position));
             return autoEqCurvesFromLevels(levels, request);
         } catch (const Tebik::AudioSystemInconsistency &e) {
             qCritical().noquote() << "threadedComputeModelCurveFromPosition failed:" << QString::fromUtf8(e.what());

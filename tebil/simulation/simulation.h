@@ -2,6 +2,7 @@
 
 #include "tebil/scenario/scenariosimulation.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
+#include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/dsp/audiosystemexcited.h"
@@ -163,6 +164,10 @@ public:
      * gives. Throws std::invalid_argument for a band type outside 0 to 6.
      */
     QFuture<QList<double>> audienceDistribution(const QList<QVector3D> &positions, int bandType);
+    //! The array model of a beam system under the settings; see startBeamsteeringArray.
+    static QFuture<std::shared_ptr<BeamsteeringArray>> beamsteeringArray(BeamLoudspeakerSystemObject *system,
+                                                                         const Tebik::SqlSingeltonTable *settings,
+                                                                         bool withInputDsp);
 
 Q_SIGNALS:
     void frequencyBandChanged();

@@ -27,11 +27,6 @@ constexpr BandLayout kLayouts[] = {
     {241, -132, 0}, {73, -108, 72}, {25, -132, 24}, {9, -132, 8}, {5, -128, 4}, {3, -130, 2}, {2, -131, 1},
 };
 
-Tebik::Point3d toPoint(const QVector3D &p)
-{
-    return {static_cast<double>(p.x()), static_cast<double>(p.y()), static_cast<double>(p.z())};
-}
-
 const Tebik::OctaveBandSet &wholeRange()
 {
     static const Tebik::OctaveBandSet set(241, -132, 24);
@@ -39,6 +34,19 @@ const Tebik::OctaveBandSet &wholeRange()
 }
 
 } // namespace
+
+Tebik::Point3d pointOf(const QVector3D &position)
+{
+    return {static_cast<double>(position.x()), static_cast<double>(position.y()), static_cast<double>(position.z())};
+}
+
+std::vector<double> gridOmegas(const Tebik::FrequencyGrid &grid)
+{
+    std::vector<double> omegas(grid.points);
+    for (quint64 k = 0; k < grid.points; ++k)
+        omegas[k] = static_cast<double>(k) * grid.angularStep;
+    return omegas;
+}
 
 QList<Tebik::OctaveBandSet> bandSetsOf(int bandType)
 {
@@ -56,7 +64,7 @@ QList<Tebik::OctaveBandSet> bandSetsOf(int bandType)
 
 double BandEvaluator::levelAt(const QVector3D &point) const
 {
-    return system->splAt(toPoint(point));
+    return system->splAt(pointOf(point));
 }
 
 QList<BandEvaluator> bandEvaluatorsOf(const Tebik::AudioSystemExcited &system, int bandType)
@@ -75,7 +83,7 @@ QList<BandEvaluator> bandEvaluatorsOf(const Tebik::AudioSystemExcited &system, i
 QList<QPointF> bandSpectrumAt(const Tebik::AudioSystemExcited &system, const QVector3D &point, int bandType)
 {
     const QList<Tebik::OctaveBandSet> sets = bandSetsOf(bandType);
-    const Tebik::Point3d p = toPoint(point);
+    const Tebik::Point3d p = pointOf(point);
     QList<QPointF> spectrum;
     for (int n = 0; n < sets.size(); ++n)
         spectrum.append(QPointF(Tebik::Din::centerFrequency(bandType, n), system.splAt(sets.at(n), p)));
@@ -117,7 +125,7 @@ std::vector<double> applyWeighting(const std::vector<double> &omegas, const std:
 Dad::BroadbandResponse broadbandLevelsAt(const Tebik::AudioSystemExcited &system, const QVector3D &point)
 {
     const Tebik::OctaveBandSet &w = wholeRange();
-    const std::vector<double> v = system.bandValuesAt(w, toPoint(point));
+    const std::vector<double> v = system.bandValuesAt(w, pointOf(point));
     return {Tebik::splLevel(system.weightedPower(w, v)), Tebik::splLevel(system.weightedPower(w, applyWeighting(w.omegas, v, 1))),
             Tebik::splLevel(system.weightedPower(w, applyWeighting(w.omegas, v, 2)))};
 }
@@ -146,7 +154,7 @@ QList<QPointF> frequencySplAt(const Tebik::AudioSystem &system, const QList<doub
     omegas.reserve(static_cast<std::size_t>(frequencies.size()));
     for (double f : frequencies)
         omegas.push_back(f * kTwoPi);
-    const std::vector<double> levels = system.splSpectrumAt(omegas, toPoint(point));
+    const std::vector<double> levels = system.splSpectrumAt(omegas, pointOf(point));
     QList<QPointF> spectrum;
     spectrum.reserve(frequencies.size());
     for (int i = 0; i < frequencies.size(); ++i)
@@ -169,7 +177,7 @@ std::optional<double> arrivalTimeAt(const Tebik::AudioSystem &system, const Tebi
     std::vector<double> omegas(half + 1);
     for (std::size_t k = 0; k <= half; ++k)
         omegas[k] = static_cast<double>(k) * step;
-    const std::vector<std::complex<double>> h = system.speakerPressure(omegas, toPoint(point), speaker);
+    const std::vector<std::complex<double>> h = system.speakerPressure(omegas, pointOf(point), speaker);
 
     std::vector<std::complex<double>> full(n);
     for (std::size_t k = 0; k <= half; ++k) {

@@ -2,6 +2,7 @@
 
 #include "tebil/scenario/scenariosimulation.h"
 
+#include "tebik/config/frequencygrid.h"
 #include "tebik/dsp/audiosystemexcited.h"
 #include "tebik/preset/octavebandset.h"
 
@@ -25,6 +26,12 @@ using WeightedPosition = std::pair<QVector3D, double>;
 using WeightedSpectrum = QPair<QList<QPointF>, double>;
 
 } // namespace Dad
+
+//! A position of the scenario as the acoustic models take it.
+Tebik::Point3d pointOf(const QVector3D &position);
+
+//! The angular frequencies k * angularStep of a grid's points.
+std::vector<double> gridOmegas(const Tebik::FrequencyGrid &grid);
 
 /*!
  * The band sets of a band type, in band order: twenty-fourth-octave points of

@@ -8,6 +8,7 @@
 #include "tebik/dsp/radiatorenvironment.h"
 #include "tebik/preset/asyncfuture.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,11 +20,6 @@ namespace Tebil {
 namespace AF = Tebik::AsyncFuture;
 
 namespace {
-
-Tebik::Point3d toPoint(const QVector3D &p)
-{
-    return {static_cast<double>(p.x()), static_cast<double>(p.y()), static_cast<double>(p.z())};
-}
 
 // Functors rather than lambdas: the mapping functions of Qt 5 want to be told their result type.
 struct ZeroLevel
@@ -190,7 +186,7 @@ QFuture<double> Simulation::systemSplAt(const QVector3D &position, const Loudspe
     const Tebik::OctaveBandSet band = mFrequencyBand;
     const Tebik::AudioSystem::Speaker speaker = mAudioSystem.speakers.value(system, Tebik::AudioSystem::Speaker());
     return QtConcurrent::run([audio, band, speaker, position]() {
-        const std::vector<std::complex<double>> p = audio->speakerPressure(band.omegas, toPoint(position), speaker);
+        const std::vector<std::complex<double>> p = audio->speakerPressure(band.omegas, pointOf(position), speaker);
         std::vector<double> power(p.size());
         for (std::size_t i = 0; i < p.size(); ++i)
             power[i] = std::norm(p[i]);
@@ -225,7 +221,7 @@ QFuture<double> Simulation::arrivalTime(const QVector3D &position, LoudspeakerSy
     const std::shared_ptr<const Tebik::AudioSystem> audio = withoutExcitation(mAudioSystem.system);
     const Tebik::AudioSystem::Speaker speaker = mAudioSystem.speakers.value(system);
     AF::Deferred<double> result;
-    QtConcurrent::run([audio, speaker, position, applied, result]() mutable {
+    QThreadPool::globalInstance()->start([audio, speaker, position, applied, result]() mutable {
         try {
             const std::optional<double> arrival = arrivalTimeAt(*audio, speaker, position, applied);
             if (arrival)
@@ -248,10 +244,7 @@ std::vector<std::complex<double>> Simulation::systemResponseAt(const QVector3D &
     const auto speaker = mAudioSystem.speakers.constFind(system);
     if (speaker == mAudioSystem.speakers.cend())
         return {};
-    std::vector<double> omegas(grid.points);
-    for (quint64 k = 0; k < grid.points; ++k)
-        omegas[k] = static_cast<double>(k) * grid.angularStep;
-    return mAudioSystem.system.speakerPressure(omegas, toPoint(position), *speaker);
+    return mAudioSystem.system.speakerPressure(gridOmegas(grid), pointOf(position), *speaker);
 }
 
 std::optional<double> Simulation::analogInputGain(int subsystem) const
@@ -280,6 +273,13 @@ QFuture<QList<double>> Simulation::audienceDistribution(const QList<QVector3D> &
                                      target);
                      });
     return target.future();
+}
+
+QFuture<std::shared_ptr<BeamsteeringArray>> Simulation::beamsteeringArray(BeamLoudspeakerSystemObject *system,
+                                                                           const Tebik::SqlSingeltonTable *settings,
+                                                                           bool withInputDsp)
+{
+    return startBeamsteeringArray(system, settings, withInputDsp);
 }
 
 } // namespace Tebil

@@ -8,6 +8,7 @@
 #include "tebil/scenario/listenerobject.h"
 #include "tebil/scenario/listenerobjectsmodel.h"
 #include "tebil/simulation/autoeqcurves.h"
+#include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/simulation.h"
 
 #include "tebik/preset/asyncfuture.h"
@@ -254,6 +255,25 @@ TEST(ApplyWeighting, WeightsMeanSquareValuesAndKeepsTheReference)
         EXPECT_NEAR(weighted[1], c.at100, 1e-12) << c.weighting;
     }
     EXPECT_LT(a100, 0.05);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BeamsteeringArrayRequest, AMissingSystemGivesTheEmptyArray)
+{
+    const std::shared_ptr<Tebil::BeamsteeringArray> gone =
+        Tebil::beamsteeringArrayFrom({}, Tebik::AudioSystem::DSP(), nullptr, Tebik::AudioSystem::Speaker());
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->outputCount(), 0u);
+    EXPECT_FALSE(gone->hasFirstOutputFir());
+
+    QFuture<std::shared_ptr<Tebil::BeamsteeringArray>> requested = Tebil::Dad::beamsteeringArrayFor(nullptr, nullptr, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested.isFinished(); }, 5000));
+    ASSERT_TRUE(Tebik::AsyncFuture::hasResult(requested));
+    ASSERT_TRUE(requested.result());
+    EXPECT_EQ(requested.result()->outputCount(), 0u);
 }
 
 } // namespace
