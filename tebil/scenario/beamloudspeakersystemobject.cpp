@@ -434,7 +434,7 @@ void BeamLoudspeakerSystemObject::refreshFilterState()
     }
     // Only an exact match traces the filters to this scenario; anything else
     // cannot be recomputed from what the blob recorded.
-    const bool matches = scenarioHash(*this, *blob, *listeners) == blob->scenario_hash;
+    const bool matches = Tebil::scenarioHash(*this, *blob, *listeners) == blob->scenario_hash;
     setFilterState(matches ? Dad::UpToDate : Dad::NotReproducible);
 }
 
@@ -645,6 +645,13 @@ bool BeamLoudspeakerSystemObject::checkPresetDsdCompatibility()
         return false;
     }
     return Dad::speakerPartsEqual(*clone, *mBeamPreset);
+}
+
+QByteArray BeamLoudspeakerSystemObject::scenarioHash(LoudspeakerSystemObject &system,
+                                                     const std::map<qint32, Mom::ExtendedAreaType> &areas,
+                                                     const ListenerObjectsModel &listenerModel)
+{
+    return Tebil::scenarioHash(system, areas, listenerModel);
 }
 
 } // namespace Tebil

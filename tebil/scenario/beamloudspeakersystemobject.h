@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tebil/scenario/beamblob.h"
 #include "tebil/scenario/loudspeakersystemobject.h"
 #include "tebil/scenario/presetcolumnlink.h"
 #include "tebil/speakerdefs/dsdinfo.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -26,6 +28,7 @@ namespace Tebil {
 class ChannelFilterStack;
 class ListenerAreaObject;
 class ListenerObject;
+class ListenerObjectsModel;
 struct FailureMode;
 
 /*!
@@ -99,6 +102,10 @@ public:
     static constexpr int CurrentAlgorithmVersion = 7;
     //! "/device/algorithm-id" of a beam preset that carries no beam filters.
     static constexpr int AlgorithmIdNoBeamFilters = 3;
+
+    //! The scenario hash of stored beam filters (see scenariohash.h), under the name the beam tools use.
+    static QByteArray scenarioHash(LoudspeakerSystemObject &system, const std::map<qint32, Mom::ExtendedAreaType> &areas,
+                                   const ListenerObjectsModel &listenerModel);
 
     /*!
      * Reads the beam preset when the device has a dsp row. Throws
