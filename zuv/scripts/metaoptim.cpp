@@ -9,6 +9,7 @@
 #include "tebil/scenario/beamloudspeakersystemobject.h"
 #include "tebil/scenario/devicesmodel.h"
 #include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/beamsteeringarray.h"
 #include "tebil/speakerdefs/speakersystemdescription.h"
 
@@ -338,10 +339,9 @@ void MetaOptiM::initScenario(const QString &file)
     if (!system)
         throw Tebik::ConfigurationError(file, QStringLiteral(": the project has no beam-steered loudspeaker system"));
     const int mode = system->currentSetup().beamsteeringMode;
-    if (!mServices.buildArray)
-        throw Tebik::ConfigurationError(file, QStringLiteral(": no array builder to run with"));
-
-    QFuture<std::shared_ptr<Tebil::BeamsteeringArray>> future = mServices.buildArray(system, dbManager);
+    QFuture<std::shared_ptr<Tebil::BeamsteeringArray>> future =
+        mServices.buildArray ? mServices.buildArray(system, dbManager)
+                             : Tebil::Dad::beamsteeringArrayFor(system, dbManager, 0);
     if (!future.isFinished()) {
         QEventLoop wait;
         QFutureWatcher<std::shared_ptr<Tebil::BeamsteeringArray>> watcher;

@@ -68,13 +68,12 @@ public:
     };
 
     /*!
-     * The scenario services a job needs that the scenario side offers. The
-     * array builder has no default yet and must be given before a job runs;
-     * without it the job fails with a clear error.
+     * The scenario services a job needs that the scenario side offers; each
+     * has a default, and tests replace them.
      */
     struct Services
     {
-        //! Starts building the system's array on the thread pool. No default.
+        //! Starts building the system's array on the thread pool; by default the simulation's array model without input DSP.
         std::function<QFuture<std::shared_ptr<Tebil::BeamsteeringArray>>(Tebil::BeamLoudspeakerSystemObject *,
                                                                           Tebil::ScenarioDbManager *)>
             buildArray;

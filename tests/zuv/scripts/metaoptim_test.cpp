@@ -385,6 +385,21 @@ TEST_F(MetaOptiMJob, AScriptJobWritesOneResultFilePerSetAndTheProjectCopy)
     EXPECT_EQ(manager->devicesModel()->beamLoudspeakerSystems().size(), 1);
 }
 
+TEST_F(MetaOptiMJob, ByDefaultTheArrayComesFromTheSimulationsModelOfTheBeamSystem)
+{
+    MetaOptiM meta(configuration.get(), manager.get());
+    MetaOptiM::Services s = services();
+    s.buildArray = nullptr;
+    meta.setServices(s);
+    // The fixture's definition describes no DSP for its beam system: the simulation's builder says so.
+    try {
+        meta.initScenario(QStringLiteral("Hall.tvp"));
+        ADD_FAILURE() << "the array of a system without DSP description was built";
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "Found inconsistent project data: No DSP description for BSA system Beam");
+    }
+}
+
 TEST_F(MetaOptiMJob, RunsAreTimedScoredAndSavedIntoTheBeamPreset)
 {
     MetaOptiM meta(configuration.get(), manager.get());
