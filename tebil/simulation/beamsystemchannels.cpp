@@ -1,34 +1,24 @@
 #include "tebil/simulation/beamsystemchannels.h"
 
 #include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/loudspeakercomponentobject.h"
-
-#include "tebik/config/devicefamily.h"
-
-#include <algorithm>
 
 namespace Tebil {
 
 bool isRoutedFromBottom(LoudspeakerSystemObject *system)
 {
-    return system && !system->isStacked() && system->systemDescription().isFlyingRoutedFromBottom();
+    return system && system->isRoutedFromBottom();
 }
 
 std::vector<double> beamChannelDelayOffsets(BeamLoudspeakerSystemObject *system)
 {
-    QList<LoudspeakerComponentObject *> components = system->components();
-    if (isRoutedFromBottom(system))
-        std::reverse(components.begin(), components.end());
-    const double offset = deviceTypeDelayOffset(int(system->systemDescription().dspTypeId()));
+    int channels = 0;
+    const QList<BeamLoudspeakerSystemObject::DspEntry> dsps = system->dspList();
+    for (const BeamLoudspeakerSystemObject::DspEntry &dsp : dsps)
+        channels += int(dsp.channels.size());
     std::vector<double> offsets;
-    bool first = true;
-    for (LoudspeakerComponentObject *component : components) {
-        const QList<DspDefinition> dsps = component->componentDescription().dsps();
-        for (const DspDefinition &dsp : dsps) {
-            offsets.insert(offsets.end(), std::size_t(dsp.channels.size()), first ? offset : 0.0);
-            first = false;
-        }
-    }
+    offsets.reserve(std::size_t(channels));
+    for (int channel = 0; channel < channels; ++channel)
+        offsets.push_back(system->dspDelayOffset(channel));
     return offsets;
 }
 
