@@ -46,7 +46,7 @@ class LocalUserPresetModel : public QAbstractProxyModel, public AbstractUserPres
 
 public:
     /*!
-     * The scenario presets made for the device: by default those whose spec
+     * The scenario presets made for the device: by default those whose device spec
      * equals the device's identity, mounting included; otherwise those of the
      * same type id. Never the virtual-matrix preset, and nothing for an
      * identity without device type and system.

@@ -322,7 +322,7 @@ TEST_F(BeamSystems, StoredPresetsLoadPlainOrEnciphered)
         // From the bottom: dual's two DSPs, then top's, whose input level is the only one given.
         EXPECT_EQ(context->outDivision(), (QList<int>{2, 1, 2}));
         EXPECT_EQ(context->deviceType(), 273);
-        // An empty component spec is filled with the device's own type.
+        // An empty "component-spec-mini" is filled with the device's own type.
         const Tebik::DeviceSpecMini spec = Tebik::DeviceSpecMini::fromPreset(system->dspPreset()->item(kSpec));
         EXPECT_EQ(spec, system->typeId());
         EXPECT_FALSE(spec.isNull());

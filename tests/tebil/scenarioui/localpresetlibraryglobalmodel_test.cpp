@@ -146,7 +146,7 @@ TEST_F(GlobalModelTest, PresetsNoDeviceUsesAreWeakAndTheTypeColumnDescribesTheSp
     const QModelIndex amp = m.index(m.rowOfPreset(ampPreset), 0);
     const QModelIndex noSpec = m.index(m.rowOfPreset(loose), 0);
 
-    EXPECT_TRUE(amp.data(Qt::ForegroundRole).isValid()) << "no device uses the spec yet";
+    EXPECT_TRUE(amp.data(Qt::ForegroundRole).isValid()) << "no device uses the device spec yet";
     Tebil::Amplifier2Object *device = addAmp2(QStringLiteral("Amp 1"));
     ASSERT_TRUE(device);
     ASSERT_TRUE(Tebil::sameDeviceSpec(device->deviceIdentity(), amp2Identity()));

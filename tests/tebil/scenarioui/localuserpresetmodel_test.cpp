@@ -157,7 +157,7 @@ TEST_F(UserModelTest, TheFilterComparesWholeIdentitiesOrTypeIds)
     Tebil::PresetObject *ampPreset = storePreset(QStringLiteral("Amp"), amp->deviceIdentity());
     Tebil::DeviceIdentity plain;
     Tebil::PresetObject *untyped = storePreset(QStringLiteral("Untyped"), plain);
-    // The virtual-matrix preset is never listed, whatever spec it has.
+    // The virtual-matrix preset is never listed, whatever device spec it has.
     presets()->presetObjectAt(0)->setDeviceSpec(clusterIdentity(0.0));
 
     const Tebil::SpeakerLibrary &library = *manager->speakerLibrary();
