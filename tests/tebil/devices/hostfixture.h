@@ -30,6 +30,19 @@ inline QHostAddress ip(int n)
     return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
 }
 
+//! The exchanger sees a single loopback interface at the address, so tests on 127.0.0.0/8 need no real network.
+inline void useLoopbackInterface(Tebik::IpDataExchanger *exchanger, const QHostAddress &at)
+{
+    QNetworkAddressEntry entry;
+    entry.setIp(at);
+    entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
+    entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
+    exchanger->setInterfaceLister([entry] {
+        return QList<Tebik::IpDataExchanger::LocalInterface>{{QStringLiteral("test%1").arg(entry.ip().toString()),
+                                                              entry}};
+    });
+}
+
 //! Read once per program: reading the embedded descriptions is slow.
 inline const Tebil::DCRUniversal &repo()
 {
@@ -99,14 +112,7 @@ protected:
     HostFixture(int managerAt, int hostAt)
         : manager(&repo(), ip(managerAt))
     {
-        QNetworkAddressEntry entry;
-        entry.setIp(ip(managerAt));
-        entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
-        entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
-        manager.ipExchanger()->setInterfaceLister([entry] {
-            return QList<Tebik::IpDataExchanger::LocalInterface>{{QStringLiteral("test%1").arg(entry.ip().toString()),
-                                                                   entry}};
-        });
+        useLoopbackInterface(manager.ipExchanger(), ip(managerAt));
         bound = host.bind(ip(hostAt), 0);
         manager.ipExchanger()->setDevicePort(host.port());
         manager.ipExchanger()->setDiscoveryTargets({ip(hostAt)});

@@ -86,13 +86,7 @@ protected:
     DownloadWorld()
         : deviceManager(&repository(), ip(1))
     {
-        QNetworkAddressEntry entry;
-        entry.setIp(ip(1));
-        entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
-        entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
-        deviceManager.ipExchanger()->setInterfaceLister([entry] {
-            return QList<Tebik::IpDataExchanger::LocalInterface>{{QStringLiteral("test"), entry}};
-        });
+        HostTest::useLoopbackInterface(deviceManager.ipExchanger(), ip(1));
         bound = host.bind(ip(2), 0);
         deviceManager.ipExchanger()->setDevicePort(host.port());
         deviceManager.ipExchanger()->setDiscoveryTargets({ip(2)});
