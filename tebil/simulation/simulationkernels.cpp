@@ -3,6 +3,8 @@
 #include "tebik/dsp/realfft.h"
 #include "tebik/preset/din.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -32,6 +34,14 @@ const Tebik::OctaveBandSet &wholeRange()
     static const Tebik::OctaveBandSet set(241, -132, 24);
     return set;
 }
+
+// A functor rather than a lambda: the mapping functions of Qt 5 want to be told its result type.
+struct EvaluatorLevels
+{
+    using result_type = QList<double>;
+    QList<BandEvaluator> evaluators;
+    QList<double> operator()(const QVector3D &position) const { return bandLevelsAt(evaluators, position); }
+};
 
 } // namespace
 
@@ -137,6 +147,12 @@ QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector
     for (const BandEvaluator &evaluator : evaluators)
         levels.append(evaluator.levelAt(point));
     return levels;
+}
+
+QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, const QList<QVector3D> &positions,
+                                      int bandType)
+{
+    return QtConcurrent::mapped(positions, EvaluatorLevels{bandEvaluatorsOf(system, bandType)});
 }
 
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position)

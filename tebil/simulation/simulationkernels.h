@@ -6,6 +6,7 @@
 #include "tebik/dsp/audiosystemexcited.h"
 #include "tebik/preset/octavebandset.h"
 
+#include <QFuture>
 #include <QList>
 #include <QPair>
 #include <QPointF>
@@ -74,6 +75,14 @@ std::vector<double> applyWeighting(const std::vector<double> &omegas, const std:
 
 //! The evaluators' levels at a position, one per band in band order.
 QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector3D &point);
+
+/*!
+ * The band levels of the band type at each position, one result per position
+ * in order, mapped over the positions on the global thread pool with one set
+ * of band evaluators prepared here. Throws as bandSetsOf.
+ */
+QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, const QList<QVector3D> &positions,
+                                      int bandType);
 
 //! The evaluators' (centre frequency, level) at a position, with the position's weight.
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position);

@@ -35,13 +35,6 @@ struct EvaluatorLevel
     double operator()(const QVector3D &position) const { return evaluator.levelAt(position); }
 };
 
-struct EvaluatorLevels
-{
-    using result_type = QList<double>;
-    QList<BandEvaluator> evaluators;
-    QList<double> operator()(const QVector3D &position) const { return bandLevelsAt(evaluators, position); }
-};
-
 struct PositionBandSpectrum
 {
     using result_type = Dad::WeightedSpectrum;
@@ -268,9 +261,7 @@ QFuture<QList<double>> Simulation::audienceDistribution(const QList<QVector3D> &
                              failInto(target, done);
                              return;
                          }
-                         forwardInto(QtConcurrent::mapped(positions,
-                                                          EvaluatorLevels{bandEvaluatorsOf(done.result(), bandType)}),
-                                     target);
+                         forwardInto(audienceLevels(done.result(), positions, bandType), target);
                      });
     return target.future();
 }
