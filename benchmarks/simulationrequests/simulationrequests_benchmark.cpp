@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QThread>
 #include <QThreadPool>
 
@@ -223,12 +225,20 @@ private:
     std::vector<arma::vec> mWeights;
 };
 
-//! Waits for a future whose continuation runs in this thread.
+/*!
+ * Waits for a future in an event loop: continuations that run in this thread
+ * get their turn, and the thread neither spins nor takes work of the pool,
+ * so that the pool's size is the number of threads that compute.
+ */
 template<typename T>
-void finish(QFuture<T> &future)
+void finish(const QFuture<T> &future)
 {
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QFutureWatcher<T> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
 }
 
 arma::mat distributionLevels(QFuture<QList<double>> future)
