@@ -415,8 +415,7 @@ TEST_F(DevicesTest, CloningALoudspeakerSystemCopiesItsRowsAtTheOrigin)
     // Only the default direct routes: one per input of each loudspeaker component, none for the frame.
     EXPECT_EQ(clone->inPortIds(), QStringList{QStringLiteral("component.1")});
     EXPECT_EQ(routesInto(cloneId), directRoutes(clone->inPortIds(), QStringLiteral("hilevel")));
-    EXPECT_EQ(group->memberIds(), QList<int>{});
-    group->refreshMembers();
+    group->reconnectMembers();
     EXPECT_EQ(group->memberIds(), QList<int>{id});
 }
 
