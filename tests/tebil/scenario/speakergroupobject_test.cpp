@@ -4,6 +4,7 @@
 #include "speakergroupworld.h"
 
 #include "tebil/scenario/loudspeakercomponentobject.h"
+#include "tebil/scenario/scenariostyle.h"
 #include "tebil/speakerdefs/riggingsummary.h"
 
 #include "tebik/preset/dpreset.h"
@@ -19,6 +20,14 @@ using Tebil::LoudspeakerSystemObject;
 using Tebil::SpeakerGroupObject;
 
 namespace {
+
+QString lastIcon;
+
+QIcon recordingIcon(const QString &name, int variant)
+{
+    lastIcon = QStringLiteral("%1/%2").arg(name).arg(variant);
+    return QIcon();
+}
 
 class SpeakerGroups : public SpeakerGroupWorld::World
 {
@@ -79,6 +88,12 @@ TEST_F(SpeakerGroups, WithoutMembersEveryDerivedValueIsInvalid)
     // Nobody to move.
     group->setStereoValue(QStringLiteral("x"), 2.0);
     group->setStereoValue(QStringLiteral("phi"), 30.0);
+    Tebil::ScenarioStyleSource style;
+    style.icon = &recordingIcon;
+    Tebil::setScenarioStyleSource(style);
+    group->icon(2);
+    Tebil::setScenarioStyleSource({});
+    EXPECT_EQ(lastIcon, QStringLiteral("layout-2/2"));
     // The group's own preset is there for the DSP editor.
     ASSERT_TRUE(group->groupPreset());
     EXPECT_EQ(group->groupPreset()->configTypeId(), 6502);
