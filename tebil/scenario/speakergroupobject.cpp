@@ -45,6 +45,8 @@ const QString kDirPhi = QStringLiteral("ls.dir_phi");
 const QString kBeamSyncState = QStringLiteral("calc.beam_sync_state");
 const QString kEqSyncState = QStringLiteral("calc.eq_sync_state");
 const double kDegree = 0.017453292519943295;
+//! The speaker DSP preset, whose input EQ takes as many bands as any member may have.
+const int kGroupPresetConfigType = 6502;
 const int kAlgorithmIdNoFilters = BeamLoudspeakerSystemObject::AlgorithmIdNoBeamFilters;
 //! Beam filters copied from another system: made by an algorithm, but not for this system.
 const int kAlgorithmIdCopied = 4;
@@ -183,8 +185,9 @@ SpeakerGroupObject::SpeakerGroupObject(AbstractPersistentObjectsModel *model, co
     static const int memberType = qRegisterMetaType<LoudspeakerSystemObject *>("Tebil::LoudspeakerSystemObject*");
     Q_UNUSED(memberType)
     const ScenarioDbManager *manager = scenarioManagerOf(this);
-    if (const Tebik::DeviceConfigRepo *repository = manager ? manager->configRepo() : nullptr)
-        mGroupPreset = repository->createPreset(6502, this);
+    const Tebik::DeviceConfigRepo *repository = manager ? manager->configRepo() : nullptr;
+    if (repository && repository->presetDescription(kGroupPresetConfigType))
+        mGroupPreset = repository->createPreset(kGroupPresetConfigType, this);
 
     AuxTable members;
     members.name = kMembers;
