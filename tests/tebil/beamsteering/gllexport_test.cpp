@@ -7,6 +7,7 @@
 #include "archivefixture.h"
 
 #include "logcapture.h"
+#include "pistonarray.h"
 #include "waituntil.h"
 
 #include "tebil/beamsteering/gllexport.h"
@@ -457,6 +458,18 @@ TEST_F(GllExport, AnUnknownSystemWritesUnknownTextsAndEmptyFields)
     EXPECT_EQ(records[4].line, "\"Used System\", \"-- unknown --\", \"-- unknown --\", \"LA\", 2, \"-- unknown --\"");
     EXPECT_EQ(records[5].line, "\"Frame\", \"\"");
     EXPECT_EQ(records[19].line, "\"Internal Filters To Override\", 0");
+
+    // Without names every channel slot is overridden; chains without latency keep their plain response.
+    const std::shared_ptr<BeamsteeringArray> pistons = BeamTest::pistonArray(2);
+    const QList<Record> slots = exported(*pistons, unknown);
+    EXPECT_EQ(slots.value(19).line, "\"Internal Filters To Override\", 2");
+    const QList<Block> blocks = blocksOf(slots);
+    ASSERT_EQ(blocks.size(), 2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(blocks[int(i)].name, QStringLiteral("S%1").arg(i));
+        EXPECT_EQ(slots.value(20 + int(i) * 530 + 13).line, "\"Delay\", 0");
+        expectChainResponse(*pistons, i, blocks[int(i)]);
+    }
 }
 
 TEST_F(GllExport, MoreRouteGroupsThanOutputsStopTheExportBeforeAnythingIsWritten)
