@@ -158,13 +158,14 @@ void FallbackPresetGenerator::onArrayReady()
     if (mEnded)
         return;
     const QFuture<std::shared_ptr<BeamsteeringArray>> future = mArrayWatcher->future();
-    if (mAborted || future.isCanceled()) {
+    if (mAborted) {
         restoreSystem();
         return;
     }
     if (!stillRunning())
         return;
-    mArray = resultOf(future);
+    // A build whose task threw ends cancelled too: unless cancel() did it, the run must still end.
+    mArray = future.isCanceled() ? nullptr : resultOf(future);
     if (!mArray || !mArray->hasFirstOutputFir()) {
         fail(tr("Failed to build BeamsteeringArray"));
         return;
@@ -278,6 +279,9 @@ void FallbackPresetGenerator::startAutoEq()
     }
     mStage = AutoEq;
     Q_EMIT progressChanged(progress());
+    // A receiver may have cancelled the run.
+    if (mEnded)
+        return;
     mAutoEqWatcher->setFuture(simulation->computeAutoEqCurves(autoEq));
 }
 
@@ -287,12 +291,17 @@ void FallbackPresetGenerator::onAutoEqReady()
         return;
     mProgressTimer->stop();
     const QFuture<Dad::AutoEqCurves> future = mAutoEqWatcher->future();
-    if (mAborted || future.isCanceled()) {
+    if (mAborted) {
         restoreSystem();
         return;
     }
     if (!stillRunning())
         return;
+    // The simulation's own build failed or was dropped: without its curves there is no fallback preset.
+    if (future.isCanceled()) {
+        fail(tr("Automatic EQ computation failed"));
+        return;
+    }
     const Dad::AutoEqCurves curves = resultOf(future);
     const std::vector<double> magnitudes(curves.modelCurve.cbegin(), curves.modelCurve.cend());
     const Tebik::SamplingMetaData grid(curves.grid.sampleRate, curves.grid.points, curves.grid.angularStep, 0.0);
@@ -305,9 +314,16 @@ void FallbackPresetGenerator::onAutoEqReady()
                               << curves.grid.points << "points: the input FIR stays as it was";
     } else {
         const int taps = firTapCountForDeviceType(mSystem->deviceTypeId());
-        const std::unique_ptr<Tebik::FirFilter> fir =
-            Tebik::designMinimumPhaseFir(magnitudes, grid, unsigned(std::max(taps, 0)), grid);
-        Tebik::storeFirTaps(fir.get(), item);
+        try {
+            // A device without FIR stage gets the empty tap list; the design needs at least two taps.
+            const std::unique_ptr<Tebik::FirFilter> fir =
+                taps >= 2 ? Tebik::designMinimumPhaseFir(magnitudes, grid, unsigned(taps), grid) : nullptr;
+            Tebik::storeFirTaps(fir.get(), item);
+        } catch (const std::exception &e) {
+            qCWarning(lcFallback) << "The automatic-EQ FIR cannot be designed:" << e.what();
+            fail(tr("Automatic EQ computation failed"));
+            return;
+        }
     }
     mStage = Done;
     finish();

@@ -83,33 +83,35 @@ QVariant World::insert(const QString &sql, const QVariantList &values)
     return query.lastInsertId();
 }
 
-Tebil::BeamLoudspeakerSystemObject *World::addBeamSystem(int boxes, int deviceType, const QString &systemId,
-                                                         const QString &setupId)
+Tebil::BeamLoudspeakerSystemObject *World::addBeamSystem(const Placement &p)
 {
     const QByteArray preset =
-        manager->configRepo()->defaultPresetXml(Tebil::userPresetConfigTypeForDeviceType(deviceType));
+        manager->configRepo()->defaultPresetXml(Tebil::userPresetConfigTypeForDeviceType(p.deviceType));
     const QVariant dspId = insert(QStringLiteral("INSERT INTO dsp(device_type_id, vendor_id, model_id, unique_id, "
                                                  "filter_state, active_preset_id, user_preset) "
                                                  "VALUES (?, 29, 1, ?, 1, 65536, ?)"),
-                                  {deviceType, ++mUniqueId, preset});
+                                  {p.deviceType, ++mUniqueId, preset});
     const int id = insert(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (1, ?, ?)"),
                           {QStringLiteral("Beam %1").arg(mUniqueId), dspId})
                        .toInt();
     insert(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
                           "dir_phi, gain, cluster_setup) VALUES (?, ?, 1, 2, 3, 0, 0, ?)"),
-           {id, systemId, setupId.isEmpty() ? QVariant() : QVariant(setupId)});
-    for (int i = 0; i < boxes; ++i)
+           {id, p.systemId, p.setupId.isEmpty() ? QVariant() : QVariant(p.setupId)});
+    for (int i = 0; i < p.boxes; ++i)
         insert(QStringLiteral("INSERT INTO line_array_component(device_id, component_type, mount_angle, gain, "
-                              "filter_setting) VALUES (?, 'sd.box', 0, 0, 0)"),
-               {id});
+                              "filter_setting) VALUES (?, ?, 0, 0, 0)"),
+               {id, p.component});
     devices->reload();
     auto *system =
         qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(devices->deviceObjectAt(devices->rowOfId(id)));
     if (!system || !system->dspPreset())
         return nullptr;
-    system->dspPreset()->setChildCount(Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("output"),
-                                       system->channelList(false).size());
-    system->resetBeamFilters();
+    const int channels = system->channelList(false).size();
+    if (channels > 0) {
+        system->dspPreset()->setChildCount(Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("output"),
+                                           channels);
+        system->resetBeamFilters();
+    }
     return system;
 }
 

@@ -24,14 +24,22 @@ class World : public AmplifierWorld::World
 protected:
     World();
 
+    struct Placement
+    {
+        int boxes = 3;
+        int deviceType = 273;
+        QString systemId = QStringLiteral("sd.dspline");
+        QString setupId;
+        //! "sd.fixed" has no DSP description.
+        QString component = QStringLiteral("sd.box");
+    };
+
     /*!
-     * A beam system of boxes at (1, 2, 3) aimed at 0 degrees, its dsp row of the
-     * device type holding that type's default user preset with one output per
-     * box, and the definition's filters written into it. Reloads the devices.
+     * A beam system at (1, 2, 3) aimed at 0 degrees, its dsp row holding a
+     * default user preset with one output per DSP channel and the
+     * definition's filters written into it. Reloads the devices.
      */
-    Tebil::BeamLoudspeakerSystemObject *addBeamSystem(int boxes, int deviceType = 273,
-                                                      const QString &systemId = QStringLiteral("sd.dspline"),
-                                                      const QString &setupId = QString());
+    Tebil::BeamLoudspeakerSystemObject *addBeamSystem(const Placement &placement);
     //! A rectangular area centred on the plan point.
     Tebil::ListenerAreaObject *addArea(double x, double y);
 

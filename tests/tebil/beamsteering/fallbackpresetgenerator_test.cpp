@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using Tebil::FallbackPresetGenerator;
@@ -101,10 +102,9 @@ protected:
     }
 
     //! The system, a template cloned from its preset, and its preset as it was.
-    void placeSystem(int boxes = 3, int deviceType = 273, const QString &systemId = QStringLiteral("sd.dspline"),
-                     const QString &setupId = QString())
+    void placeSystem(const Placement &placement = Placement())
     {
-        system = addBeamSystem(boxes, deviceType, systemId, setupId);
+        system = addBeamSystem(placement);
         ASSERT_TRUE(system);
         ASSERT_TRUE(system->dspPreset());
         templatePreset = system->dspPreset()->clone();
@@ -145,7 +145,7 @@ protected:
     //! Whether the system's preset is the one it had before the run.
     bool systemPresetUnchanged() const
     {
-        for (int i = 0; i < system->componentCount(); ++i) {
+        for (int i = 0; original->contains(outputFir(i)); ++i) {
             if (system->dspPreset()->value(outputFir(i)) != original->value(outputFir(i)))
                 return false;
         }
@@ -167,6 +167,8 @@ protected:
         ASSERT_TRUE(system->autoEqObject());
     }
 
+    void runWithoutAutomaticEq(int boxes);
+
     Tebil::BeamLoudspeakerSystemObject *system = nullptr;
     Tebil::ListenerAreaObject *ahead = nullptr;
     Tebil::ListenerAreaObject *aside = nullptr;
@@ -178,13 +180,35 @@ protected:
 
 TEST_F(FallbackGenerator, ARunWithoutAutomaticEqGivesTheBeamFirsAndKeepsTheInputFir)
 {
-    placeSystem();
+    // Along the aim line, and over the areas' planes at the parameters' spacing.
+    const struct
+    {
+        const char *systemId;
+        const char *setupId;
+        int boxes;
+    } cases[] = {{"sd.dspline", "", 3}, {"sd.plane", "flat", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.systemId);
+        Placement placement;
+        placement.boxes = c.boxes;
+        placement.systemId = QString::fromLatin1(c.systemId);
+        placement.setupId = QString::fromLatin1(c.setupId);
+        placeSystem(placement);
+        runWithoutAutomaticEq(c.boxes);
+    }
+}
+
+void FallbackGenerator::runWithoutAutomaticEq(int boxes)
+{
+    EXPECT_EQ(system->beamsteeringMode(), boxes == 4 ? 1 : 0);
     auto run = generator();
     Trace trace(*run);
     EXPECT_DOUBLE_EQ(run->progress(), 0.05);
     run->start();
     // The array is built with the failure mode's elements muted.
-    EXPECT_EQ(mutedElements(), (QList<QSet<int>>{{}, {0}, {}}));
+    QList<QSet<int>> muted = unmuted();
+    muted[1] = {0};
+    EXPECT_EQ(mutedElements(), muted);
     EXPECT_DOUBLE_EQ(run->progress(), 0.05);
     waitForEnd(trace);
 
@@ -201,7 +225,7 @@ TEST_F(FallbackGenerator, ARunWithoutAutomaticEqGivesTheBeamFirsAndKeepsTheInput
 
     Tebik::DPreset *result = run->result();
     ASSERT_TRUE(result);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < boxes; ++i) {
         const QList<float> taps = result->value(outputFir(i)).value<QList<float>>();
         EXPECT_FALSE(taps.isEmpty()) << i;
     }
@@ -210,6 +234,196 @@ TEST_F(FallbackGenerator, ARunWithoutAutomaticEqGivesTheBeamFirsAndKeepsTheInput
     EXPECT_EQ(mutedElements(), unmuted());
     EXPECT_TRUE(systemPresetUnchanged());
     EXPECT_EQ(run->failureMode().id, QStringLiteral("m1"));
+}
+
+TEST_F(FallbackGenerator, TheAutomaticEqDesignsTheInputFirOfTheDeviceTypesTapCount)
+{
+    const struct
+    {
+        int deviceType;
+        int taps;
+    } cases[] = {{257, 1024}, {273, 1024}, {1025, 1024}, {77, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deviceType);
+        Placement placement;
+        placement.deviceType = c.taps > 0 ? c.deviceType : 273;
+        placeSystem(placement);
+        // A type without FIR stage, on a preset that has an input FIR to see emptied.
+        if (c.taps == 0)
+            system->setValue(QStringLiteral("dsp.device_type_id"), c.deviceType);
+        ASSERT_EQ(system->deviceTypeId(), c.deviceType);
+        addAutoEq();
+        auto run = generator();
+        Trace trace(*run);
+        // While the automatic EQ is computed, the system's own preset holds the fallback filters.
+        QVariant duringEq;
+        QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
+            if (progress == 0.85)
+                duringEq = system->dspPreset()->value(outputFir(0));
+        });
+        run->start();
+        waitForEnd(trace);
+
+        EXPECT_EQ(trace.events, QStringList{QStringLiteral("finished")});
+        // Optimising up to 0.8, then 0.85 until the end.
+        const QList<double> progress = trace.progressValues();
+        const int eq = progress.indexOf(0.85);
+        ASSERT_GT(eq, 0);
+        EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+        for (int i = 0; i + 1 < progress.size(); ++i) {
+            if (i < eq)
+                EXPECT_LE(progress[i], 0.8) << i;
+            else
+                EXPECT_DOUBLE_EQ(progress[i], 0.85) << i;
+        }
+
+        Tebik::DPreset *result = run->result();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(duringEq, result->value(outputFir(0)));
+        const QList<float> taps = result->value(kInputFir).value<QList<float>>();
+        EXPECT_EQ(taps.size(), c.taps);
+        if (c.taps > 0) {
+            // Minimum phase: the energy sits at the start, which is stored last.
+            EXPECT_GT(std::abs(taps.last()), std::abs(taps.first()));
+        }
+        // The scenario's beam preset is the one it had, not the last fallback computed.
+        EXPECT_TRUE(systemPresetUnchanged());
+        EXPECT_EQ(mutedElements(), unmuted());
+    }
+}
+
+TEST_F(FallbackGenerator, FailuresEndTheRunWithTheirMessageBeforeAnyOptimisation)
+{
+    Tebil::Mom::BeamBlob missing = blob;
+    missing.areas[999] = {AreaType::Ignore, 0.0};
+    Tebil::Mom::BeamBlob noSound = blob;
+    noSound.areas[qint32(ahead->id())] = {AreaType::Ignore, 0.0};
+    // Its array cannot be built: the boxes have no DSP description.
+    Placement withoutDsp;
+    withoutDsp.component = QStringLiteral("sd.fixed");
+    const struct
+    {
+        const char *name;
+        Placement placement;
+        QString failureModeId;
+        Tebil::Mom::BeamBlob blob;
+        QString message;
+    } cases[] = {
+        {"failure mode without id", Placement(), QString(), blob, "Failure mode configuration is not valid"},
+        {"array not buildable", withoutDsp, "m1", blob, "Failed to build BeamsteeringArray"},
+        // Checked before the type: the area would only have been ignored.
+        {"area missing", Placement(), "m1", missing, "Listener area 999 referenced in beam blob not found in scenario"},
+        {"only silence and ignored areas", Placement(), "m1", noSound, "No sound areas found in beam blob"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        placeSystem(c.placement);
+        addAutoEq();
+        failureMode.id = c.failureModeId;
+        auto run = generator(c.blob);
+        Trace trace(*run);
+        run->start();
+        waitForEnd(trace);
+
+        EXPECT_EQ(trace.events, (QStringList{QStringLiteral("failed: ") + c.message, QStringLiteral("finished")}));
+        EXPECT_TRUE(trace.progressValues().isEmpty()) << "no optimisation started";
+        EXPECT_EQ(run->result(), nullptr);
+        EXPECT_EQ(mutedElements(), unmuted());
+        EXPECT_TRUE(systemPresetUnchanged());
+        // A generator runs once.
+        run->start();
+        QTest::qWait(20);
+        EXPECT_EQ(trace.events.size(), 2);
+    }
+}
+
+TEST_F(FallbackGenerator, CancelEndsEveryStageWithOneFinishedAndGivesTheSystemBack)
+{
+    const struct
+    {
+        const char *name;
+        //! Cancel once progress reaches this; 0 cancels right after the start.
+        double at;
+    } cases[] = {{"building the array", 0.0}, {"optimising", 0.1}, {"automatic EQ", 0.85}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        placeSystem();
+        addAutoEq();
+        auto run = generator();
+        Trace trace(*run);
+        if (c.at > 0.0) {
+            QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
+                if (progress == c.at && !trace.ended())
+                    run->cancel();
+            });
+        }
+        run->start();
+        if (c.at == 0.0)
+            run->cancel();
+        waitForEnd(trace);
+
+        EXPECT_EQ(trace.events, QStringList{QStringLiteral("finished")});
+        EXPECT_FALSE(trace.progressValues().contains(1.0));
+        EXPECT_EQ(mutedElements(), unmuted());
+        EXPECT_TRUE(systemPresetUnchanged());
+        run->cancel();
+        EXPECT_EQ(trace.events.size(), 1);
+    }
+}
+
+TEST_F(FallbackGenerator, TheOptimiserEndingWithoutAResultFailsTheRun)
+{
+    placeSystem();
+    addAutoEq();
+    const struct
+    {
+        const char *name;
+        //! What the algorithm reports once the optimisation has started.
+        void (*report)(Tebil::BeamsteeringAlgoMom *algo);
+        const char *message;
+    } cases[] = {
+        {"cancelled through the algorithm", [](Tebil::BeamsteeringAlgoMom *algo) { algo->cancel(); },
+         "Optimization cancelled"},
+        {"finished before any FIR was designed",
+         [](Tebil::BeamsteeringAlgoMom *algo) { Q_EMIT algo->computationFinished(); }, "No valid optimization result"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = generator();
+        auto *algo = run->findChild<Tebil::BeamsteeringAlgoMom *>();
+        ASSERT_TRUE(algo);
+        Trace trace(*run);
+        QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
+            if (progress == 0.1)
+                c.report(algo);
+        });
+        run->start();
+        waitForEnd(trace);
+
+        EXPECT_EQ(trace.events, (QStringList{QStringLiteral("failed: ") + c.message, QStringLiteral("finished")}));
+        EXPECT_FALSE(trace.progressValues().contains(0.85)) << "no automatic EQ started";
+        EXPECT_EQ(run->result(), nullptr);
+        EXPECT_EQ(mutedElements(), unmuted());
+        EXPECT_TRUE(systemPresetUnchanged());
+    }
+}
+
+TEST_F(FallbackGenerator, ASystemDeletedDuringTheRunEndsItQuietly)
+{
+    placeSystem();
+    auto run = generator();
+    Trace trace(*run);
+    const int id = system->id();
+    QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
+        if (progress == 0.1 && devices->rowOfId(id) >= 0)
+            system->remove();
+    });
+    run->start();
+    waitForEnd(trace);
+
+    EXPECT_EQ(trace.events, QStringList{QStringLiteral("finished")});
+    EXPECT_EQ(devices->rowOfId(id), -1);
+    EXPECT_EQ(run->result(), nullptr);
 }
 
 } // namespace
