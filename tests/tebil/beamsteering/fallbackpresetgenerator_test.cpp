@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,55 @@ TEST_F(FallbackGenerator, ASystemDeletedDuringTheRunEndsItQuietly)
     EXPECT_EQ(trace.events, QStringList{QStringLiteral("finished")});
     EXPECT_EQ(devices->rowOfId(id), -1);
     EXPECT_EQ(run->result(), nullptr);
+}
+
+TEST_F(FallbackGenerator, AnAutomaticEqEndingWithoutCurvesFailsAndGivesTheSystemBack)
+{
+    placeSystem();
+    addAutoEq();
+    auto run = generator();
+    Trace trace(*run);
+    // The simulation drops the computation, as it does when the audio system cannot be built.
+    QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
+        if (progress != 0.85)
+            return;
+        QTimer::singleShot(0, run.get(), [&] {
+            for (QFutureWatcherBase *watcher : run->findChildren<QFutureWatcherBase *>()) {
+                if (auto *eq = dynamic_cast<QFutureWatcher<Tebil::Dad::AutoEqCurves> *>(watcher))
+                    eq->future().cancel();
+            }
+        });
+    });
+    run->start();
+    waitForEnd(trace);
+
+    EXPECT_EQ(trace.events,
+              (QStringList{QStringLiteral("failed: Automatic EQ computation failed"), QStringLiteral("finished")}));
+    EXPECT_EQ(run->result(), nullptr);
+    EXPECT_EQ(mutedElements(), unmuted());
+    EXPECT_TRUE(systemPresetUnchanged());
+}
+
+TEST_F(FallbackGenerator, AGeneratorDroppedMidRunGivesTheSystemBack)
+{
+    placeSystem();
+    addAutoEq();
+    auto run = generator();
+    bool dropped = false;
+    QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
+        if (progress == 0.85 && !dropped) {
+            dropped = true;
+            // The system holds the fallback filters now.
+            EXPECT_FALSE(systemPresetUnchanged());
+            QTimer::singleShot(0, [&] { run.reset(); });
+        }
+    });
+    run->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run; }, 120000));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    EXPECT_EQ(mutedElements(), unmuted());
+    EXPECT_TRUE(systemPresetUnchanged());
 }
 
 } // namespace
