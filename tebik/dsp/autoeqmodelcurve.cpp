@@ -53,6 +53,11 @@ std::vector<double> fractionalOctaveSmoothing(const std::vector<double> &values,
     std::vector<double> smoothed(n);
     if (n == 0)
         return smoothed;
+    // A stored fraction of zero, below zero or not a number describes no
+    // window at all; the values are taken as they are rather than averaged
+    // over a window the formula makes up.
+    if (!(fraction > 0.0) || !std::isfinite(fraction))
+        return values;
 
     // Long double keeps the differences of large running sums exact enough
     // for the quiet bins that follow loud ones.
@@ -62,20 +67,13 @@ std::vector<double> fractionalOctaveSmoothing(const std::vector<double> &values,
 
     const double c = std::pow(2.0, 1.0 / fraction);
     const double lastBin = static_cast<double>(n - 1);
-    // Stored fractions are not checked: a zero, negative or non-numeric one
-    // still gives a window inside the values around the bin.
-    const auto binAt = [lastBin](double position, size_t own) -> size_t {
-        if (std::isnan(position))
-            return own;
-        const double bin = std::round(position);
-        return static_cast<size_t>(std::clamp(bin, 0.0, lastBin));
+    const auto binAt = [lastBin](double position) -> size_t {
+        return static_cast<size_t>(std::clamp(std::round(position), 0.0, lastBin));
     };
     for (size_t i = 0; i < n; ++i) {
         const double centre = static_cast<double>(i);
-        size_t lo = binAt(centre / c, i);
-        size_t hi = binAt(centre * c, i);
-        if (lo > hi)
-            std::swap(lo, hi);
+        const size_t lo = binAt(centre / c);
+        const size_t hi = binAt(centre * c);
         const long double mean = (prefix[hi + 1] - prefix[lo]) / static_cast<long double>(hi - lo + 1);
         smoothed[i] = std::max(0.0, static_cast<double>(mean));
     }

@@ -22,7 +22,8 @@ struct AutoEqConfig;
  * Each value replaced by the mean of the values from 1/fraction octave below
  * to 1/fraction octave above it: bins round(i / c) to round(i * c), the upper
  * one at most the last bin, c = 2^(1 / fraction). Linear in the number of
- * values, however wide the windows are.
+ * values, however wide the windows are. A fraction that is not a positive
+ * finite number leaves the values unsmoothed.
  */
 std::vector<double> fractionalOctaveSmoothing(const std::vector<double> &values, double fraction);
 

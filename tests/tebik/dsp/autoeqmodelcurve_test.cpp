@@ -108,16 +108,15 @@ TEST(FractionalOctaveSmoothing, RunningSumsGiveTheWindowMeans)
     EXPECT_TRUE(fractionalOctaveSmoothing({}, 3.0).empty());
 }
 
-TEST(FractionalOctaveSmoothing, UnusableFractionsStayInsideTheValues)
+TEST(FractionalOctaveSmoothing, FractionsThatAreNoPositiveNumberLeaveTheValuesUnsmoothed)
 {
-    const std::vector<double> x{1.0, 2.0, 3.0, 4.0, 5.0};
-    for (double fraction : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()}) {
-        const std::vector<double> smoothed = fractionalOctaveSmoothing(x, fraction);
-        ASSERT_EQ(smoothed.size(), x.size());
-        for (double v : smoothed)
-            EXPECT_TRUE(v >= 1.0 && v <= 5.0) << fraction << " " << v;
-    }
-    EXPECT_EQ(fractionalOctaveSmoothing(x, -1.0), fractionalOctaveSmoothing(x, 1.0));
+    const std::vector<double> x{1.0, 9.0, 3.0, 40.0, 5.0, 0.0, 7.0};
+    for (double fraction : {0.0, -0.0, -1.0, -3.0, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(fractionalOctaveSmoothing(x, fraction), x) << fraction;
+    // The smallest positive fraction still smooths: the window reaches every bin.
+    const std::vector<double> wide = fractionalOctaveSmoothing(x, 1e-3);
+    EXPECT_DOUBLE_EQ(wide[3], (1.0 + 9.0 + 3.0 + 40.0 + 5.0 + 0.0 + 7.0) / 7.0);
 }
 
 TEST(AutoEqModelCurve, FollowsTheFormulaOnASmallGrid)
