@@ -76,7 +76,7 @@ public:
 
     bool isReadOnly() const override { return true; }
     //! A group stands for no device of its own.
-    bool isVirtual() const { return true; }
+    bool isVirtual() const override { return true; }
     QIcon icon(int variant) const override;
 
     // Membership.
