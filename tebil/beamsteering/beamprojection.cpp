@@ -205,6 +205,24 @@ void projectListenerAreasPlanar(LoudspeakerSystemObject *system, const SoundArea
     driver.setTargets(std::move(sound), std::move(silence));
 }
 
+std::optional<int> projectListenerAreasOfMode(int mode, LoudspeakerSystemObject *system,
+                                              const SoundAreaList &soundAreas, const SilenceAreaList &silenceAreas,
+                                              const Mom::BeamBlob &blob, BeamsteeringAlgoMom &driver)
+{
+    switch (mode) {
+    case 0:
+        return int(projectListenerAreas(system, soundAreas, silenceAreas, blob.virtual_areas, blob.spl_distribution,
+                                        driver)
+                       .size());
+    case 1:
+        projectListenerAreasPlanar(system, soundAreas, silenceAreas, blob.spl_distribution, driver,
+                                   blob.optimizer_params.spacing);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
 QList<QPair<double, double>> targetLevelRanges(LoudspeakerSystemObject *system, const SoundAreaList &soundAreas,
                                                int distribution)
 {

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QVector3D>
 
+#include <optional>
 #include <vector>
 
 namespace Tebil {
@@ -50,6 +51,16 @@ std::vector<Mom::SilenceSegment> projectListenerAreas(LoudspeakerSystemObject *s
 void projectListenerAreasPlanar(LoudspeakerSystemObject *system, const SoundAreaList &soundAreas,
                                 const SilenceAreaList &silenceAreas, int distribution, BeamsteeringAlgoMom &driver,
                                 double spacing);
+
+/*!
+ * The projection of the beam-steering mode with the blob's virtual areas,
+ * distribution and spacing: the number of virtual silence segments it added
+ * (always 0 in mode 1); none for a mode that has no projection, which leaves
+ * the driver as it was.
+ */
+std::optional<int> projectListenerAreasOfMode(int mode, LoudspeakerSystemObject *system,
+                                              const SoundAreaList &soundAreas, const SilenceAreaList &silenceAreas,
+                                              const Mom::BeamBlob &blob, BeamsteeringAlgoMom &driver);
 
 /*!
  * The (lowest, highest) target level of each sound area along the aim line,

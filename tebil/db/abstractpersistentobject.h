@@ -72,6 +72,8 @@ public:
 
     virtual bool isReadOnly() const;
     virtual bool isRemovable() const;
+    //! Whether the object stands for no device of its own (a group, a virtual matrix).
+    virtual bool isVirtual() const { return false; }
     //! The object's themed icon in the given variant; empty in the base.
     virtual QIcon icon(int variant) const;
 

@@ -258,7 +258,7 @@ AbstractPersistentObjectsModel::ObjectHandle DevicesModel::createObjectFromRecor
 void DevicesModel::objectsLoaded()
 {
     for (SpeakerGroupObject *group : speakerGroups())
-        group->refreshMembers();
+        group->reconnectMembers();
 }
 
 DeviceObject *DevicesModel::deviceObjectAt(int row) const

@@ -21,6 +21,7 @@ public:
     VirtualMatrixObject(AbstractPersistentObjectsModel *model, const QSqlRecord &record);
 
     bool isReadOnly() const override { return true; }
+    bool isVirtual() const override { return true; }
     QIcon icon(int variant) const override;
     QList<DeviceDiagnostic> diagnostics() override;
     QStringList outPortIds() override;

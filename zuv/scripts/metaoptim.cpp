@@ -392,14 +392,9 @@ void MetaOptiM::initScenario(const QString &file)
 
 int MetaOptiM::projectAreas(const AreaProjection &p)
 {
-    if (p.mode == 1) {
-        Tebil::projectListenerAreasPlanar(p.system, p.soundAreas, p.silenceAreas, p.blob.spl_distribution, *p.algo,
-                                          p.blob.optimizer_params.spacing);
-        return 0;
-    }
-    return int(Tebil::projectListenerAreas(p.system, p.soundAreas, p.silenceAreas, p.blob.virtual_areas,
-                                           p.blob.spl_distribution, *p.algo)
-                   .size());
+    // Every mode but the two-dimensional one projects along the aim line here.
+    return *Tebil::projectListenerAreasOfMode(p.mode == 1 ? 1 : 0, p.system, p.soundAreas, p.silenceAreas, p.blob,
+                                              *p.algo);
 }
 
 QList<double> MetaOptiM::independentGrid(int n)

@@ -201,16 +201,21 @@ TEST_F(DevicesTest, RowsBecomeObjectsOfTheirCategory)
     {
         int id;
         const char *className;
+        bool isVirtual;
     } cases[] = {
-        {1, "Tebil::VirtualMatrixObject"},        {amp, "Tebil::AmplifierObject"},
-        {amp2, "Tebil::Amplifier2Object"},        {plain, "Tebil::LoudspeakerSystemObject"},
-        {beam, "Tebil::BeamLoudspeakerSystemObject"}, {group->id(), "Tebil::SpeakerGroupObject"},
+        {1, "Tebil::VirtualMatrixObject", true},
+        {amp, "Tebil::AmplifierObject", false},
+        {amp2, "Tebil::Amplifier2Object", false},
+        {plain, "Tebil::LoudspeakerSystemObject", false},
+        {beam, "Tebil::BeamLoudspeakerSystemObject", false},
+        {group->id(), "Tebil::SpeakerGroupObject", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.className);
         Tebil::DeviceObject *device = deviceOf(c.id);
         ASSERT_TRUE(device);
         EXPECT_STREQ(device->metaObject()->className(), c.className);
+        EXPECT_EQ(device->isVirtual(), c.isVirtual);
         const QModelIndex index = devices->index(devices->rowOfId(c.id), 2);
         EXPECT_EQ(devices->data(index, Tebil::DevicesModel::DeviceObjectRole).value<Tebil::DeviceObject *>(), device);
         const QPixmap icon = devices->data(index, Qt::DecorationRole).value<QPixmap>();
@@ -415,8 +420,7 @@ TEST_F(DevicesTest, CloningALoudspeakerSystemCopiesItsRowsAtTheOrigin)
     // Only the default direct routes: one per input of each loudspeaker component, none for the frame.
     EXPECT_EQ(clone->inPortIds(), QStringList{QStringLiteral("component.1")});
     EXPECT_EQ(routesInto(cloneId), directRoutes(clone->inPortIds(), QStringLiteral("hilevel")));
-    EXPECT_EQ(group->memberIds(), QList<int>{});
-    group->refreshMembers();
+    group->reconnectMembers();
     EXPECT_EQ(group->memberIds(), QList<int>{id});
 }
 
