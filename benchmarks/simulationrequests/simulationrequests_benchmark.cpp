@@ -25,6 +25,8 @@
 #include <QThreadPool>
 
 #include <armadillo>
+#include <boost/math/policies/policy.hpp>
+#include <boost/math/special_functions/bessel.hpp>
 #include <omp.h>
 
 #include <algorithm>
@@ -206,7 +208,11 @@ private:
                 const double omega = omegas[j];
                 const double k = omega / mSpeedOfSound;
                 arma::mat directivity = k * kRadius * sinTheta;
-                directivity.transform([](double u) { return u > 0.0 ? 2.0 * std::cyl_bessel_j(1.0, u) / u : 1.0; });
+                // The same integer-order J1 as the piston model, so both sides pay the same for it.
+                directivity.transform([](double u) {
+                    using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+                    return u > 0.0 ? 2.0 * boost::math::cyl_bessel_j(1, u, Policy()) / u : 1.0;
+                });
                 const arma::mat amplitude = (0.05 * kRadius * kRadius * -0.5 * omega) * directivity / r;
                 const arma::mat phase = 1.5707963267948966 - k * r;
                 const arma::cx_mat pressures(amplitude % arma::cos(phase), amplitude % arma::sin(phase));

@@ -4,6 +4,9 @@
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/radiatorenvironment.h"
 
+#include <boost/math/policies/policy.hpp>
+#include <boost/math/special_functions/bessel.hpp>
+
 #include <cmath>
 #include <iostream>
 
@@ -11,6 +14,16 @@ namespace Tebik {
 
 namespace {
 constexpr float kMaxCorrection = 1e6f;
+
+// The directivity is evaluated for every receiver, band point and piston, so
+// it dominates every sound-field computation. The integer-order J1 uses
+// rational approximations at double precision: about twenty times faster than
+// the general Bessel function of real order, to within a few ulp of it.
+double besselJ1(double u)
+{
+    using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+    return boost::math::cyl_bessel_j(1, u, Policy());
+}
 } // namespace
 
 PistonRadiator::PistonRadiator(double radius)
@@ -28,10 +41,13 @@ std::unique_ptr<Radiator> PistonRadiator::clone() const
 std::vector<std::complex<double>> PistonRadiator::responses(const std::vector<double> &omegas,
                                                             const Point3d &local) const
 {
+    // The distance and angle do not depend on the frequency: taken once for
+    // all of them, as a band evaluator asks for many frequencies at a point.
+    const Geometry geometry = geometryOf(local);
     std::vector<std::complex<double>> result;
     result.reserve(omegas.size());
     for (double omega : omegas)
-        result.push_back(response(omega, local));
+        result.push_back(corrected(omega, modelResponse(omega, geometry)));
     return result;
 }
 
@@ -51,18 +67,30 @@ void PistonRadiator::setTargetResponse(std::shared_ptr<Filter> target)
     }
 }
 
+PistonRadiator::Geometry PistonRadiator::geometryOf(const Point3d &p)
+{
+    Geometry g;
+    g.r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    g.sinTheta = std::abs(g.r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / g.r : 0.0;
+    return g;
+}
+
 std::complex<double> PistonRadiator::modelResponse(double omega, const Point3d &p) const
 {
-    const double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    return modelResponse(omega, geometryOf(p));
+}
+
+std::complex<double> PistonRadiator::modelResponse(double omega, const Geometry &g) const
+{
+    const double r = g.r;
     // The 1/r law has no reference distance; at the origin itself there is no usable pressure.
     if (r == 0.0)
         return {0.0, 0.0};
-    const double sinTheta = std::abs(r) > 1e-7 ? std::sqrt(p.y * p.y + p.z * p.z) / r : 0.0;
     const RadiatorEnvironment &env = *environment();
     const double k = omega / env.speedOfSound();
     const double att = env.absorption(omega, r);
-    const double u = k * mRadius * sinTheta;
-    const double d = u > 0.0 ? 2.0 * std::cyl_bessel_j(1.0, u) / u : 1.0;
+    const double u = k * mRadius * g.sinTheta;
+    const double d = u > 0.0 ? 2.0 * besselJ1(u) / u : 1.0;
     const double a = att * 0.05 * (mRadius * mRadius * (-0.5 * omega)) * d;
     const double phi = kPi / 2.0 - k * r;
     return {a / r * std::cos(phi), a / r * std::sin(phi)};
@@ -70,7 +98,11 @@ std::complex<double> PistonRadiator::modelResponse(double omega, const Point3d &
 
 std::complex<double> PistonRadiator::response(double omega, const Point3d &local) const
 {
-    const std::complex<double> p = modelResponse(omega, local);
+    return corrected(omega, modelResponse(omega, local));
+}
+
+std::complex<double> PistonRadiator::corrected(double omega, std::complex<double> p) const
+{
     if (mGainCorrection.empty())
         return p;
     const double x = omega / mBinStep;

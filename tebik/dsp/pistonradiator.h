@@ -33,7 +33,17 @@ public:
     const std::vector<float> &gainCorrection() const { return mGainCorrection; }
 
 private:
+    struct Geometry
+    {
+        double r = 0.0;
+        double sinTheta = 0.0;
+    };
+
     PistonRadiator(const PistonRadiator &) = default;
+    static Geometry geometryOf(const Point3d &local);
+    std::complex<double> modelResponse(double omega, const Geometry &geometry) const;
+    //! The model pressure scaled by the target's correction at omega.
+    std::complex<double> corrected(double omega, std::complex<double> model) const;
 
     double mRadius;
     double mBinStep = 0.0;
