@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTextCursor>
 
@@ -35,25 +36,6 @@ bool usesData(const QObject *widget)
 {
     return widget->property(UseDataProperty).toBool();
 }
-
-//! Restores a flag on leaving the scope, so nested updates keep it set.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool &flag)
-        : mFlag(flag)
-        , mOld(flag)
-    {
-        mFlag = true;
-    }
-    ~FlagGuard() { mFlag = mOld; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &mFlag;
-    bool mOld;
-};
 
 void replacePlainText(QPlainTextEdit *edit, const QString &text)
 {
@@ -140,7 +122,7 @@ void UiPresetConnector::addRangeWidget(QWidget *widget)
 {
     watch(widget);
     mRangeWidgets.append(widget);
-    FlagGuard updating(mUpdating);
+    const QScopedValueRollback<bool> updating(mUpdating, true);
     initBoxRange(widget);
 }
 
@@ -154,7 +136,7 @@ void UiPresetConnector::setValueConverters(QWidget *widget, const Converter &toP
 
 void UiPresetConnector::refreshAll()
 {
-    FlagGuard updating(mUpdating);
+    const QScopedValueRollback<bool> updating(mUpdating, true);
     // Copies: a widget's reaction may destroy another widget.
     const QList<QObject *> rangeWidgets = mRangeWidgets;
     for (QObject *widget : rangeWidgets) {
@@ -285,7 +267,7 @@ void UiPresetConnector::onEditorValueChanged(QObject *widget, const QVariant &va
         return;
     bool refused = false;
     {
-        FlagGuard writing(mWriting);
+        const QScopedValueRollback<bool> writing(mWriting, true);
         try {
             // false means unchanged, or changed to something else than asked.
             refused = !mPreset->setValue(addr, pv, false) && !presetHasValue(addr, pv);
@@ -295,7 +277,7 @@ void UiPresetConnector::onEditorValueChanged(QObject *widget, const QVariant &va
     }
     if (refused) {
         qDebug().noquote() << "Fail writing" << addr.toString() << "to preset: restoring";
-        FlagGuard updating(mUpdating);
+        const QScopedValueRollback<bool> updating(mUpdating, true);
         refreshEditor(widget);
     }
 }
@@ -314,7 +296,7 @@ void UiPresetConnector::onPresetValueChanged(const TIAddr &addr)
 
     const QList<QObject *> bound = widgetsAt(addr, mBoundEditors);
     if (!bound.isEmpty()) {
-        FlagGuard updating(mUpdating);
+        const QScopedValueRollback<bool> updating(mUpdating, true);
         const QVariant value = mPreset->value(addr);
         for (QObject *widget : bound) {
             if (!mWatched.contains(widget))
@@ -435,7 +417,7 @@ void UiPresetConnector::registerStateFunction(QWidget *widget, const StateFuncti
 {
     Q_ASSERT(stateFunction);
     mStateFunctions.insert(widget, stateFunction);
-    FlagGuard recording(mRecording);
+    const QScopedValueRollback<bool> recording(mRecording, true);
     applyElementState(widget);
 }
 

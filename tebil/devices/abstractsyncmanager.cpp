@@ -7,6 +7,7 @@
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 
 #include <limits>
 
@@ -20,23 +21,6 @@ bool hasItemsPerControlSet(int category)
 {
     return category == SyncCategory::CusConDefinitions || category == SyncCategory::CusConValues;
 }
-
-//! Sets a flag for the lifetime of the scope, also when it is left by an exception.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool &flag)
-        : mFlag(flag)
-    {
-        mFlag = true;
-    }
-    ~FlagGuard() { mFlag = false; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &mFlag;
-};
 
 } // namespace
 
@@ -128,7 +112,7 @@ void AbstractSyncManager::setItemCheck(int category, const QByteArray &itemKey, 
 
 void AbstractSyncManager::changeHolds(const QSet<int> &categories, int delta, bool resync)
 {
-    FlagGuard guard(mUpdatingHolds);
+    const QScopedValueRollback<bool> guard(mUpdatingHolds, true);
     for (int category : categories)
         mHoldCounts[category] += delta;
     refreshState();

@@ -27,6 +27,7 @@
 #include "tebik/preset/treeitemhelpers.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -136,23 +137,6 @@ Tebik::DPreset *presetOf(const QVariant &value)
 {
     return value.canConvert<Tebik::DPreset *>() ? value.value<Tebik::DPreset *>() : nullptr;
 }
-
-//! Sets a flag for the lifetime of a write the group passes down, also when it ends by an exception.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool &flag)
-        : mFlag(flag)
-    {
-        mFlag = true;
-    }
-    ~FlagGuard() { mFlag = false; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &mFlag;
-};
 
 } // namespace
 
@@ -458,7 +442,7 @@ QSet<QString> SpeakerGroupObject::setCalculatedValue(const QString &name, const 
     if (sections.first() == QLatin1String("stereo")) {
         setStereoValue(sections.mid(1).join(QLatin1Char('.')), value.toDouble());
     } else if (sections.first() == QLatin1String("cmpts")) {
-        FlagGuard suspended(mComponentNotifySuspended);
+        const QScopedValueRollback<bool> suspended(mComponentNotifySuspended, true);
         const int index = sections.value(1).toInt();
         const QString key = sections.mid(2).join(QLatin1Char('.'));
         for (LoudspeakerSystemObject *member : liveMembers()) {
@@ -466,7 +450,7 @@ QSet<QString> SpeakerGroupObject::setCalculatedValue(const QString &name, const 
                 member->component(index)->setValue(key, value);
         }
     } else if (sections.first() == QLatin1String("mbrs")) {
-        FlagGuard suspended(mMemberNotifySuspended);
+        const QScopedValueRollback<bool> suspended(mMemberNotifySuspended, true);
         const QString key = sections.mid(1).join(QLatin1Char('.'));
         for (LoudspeakerSystemObject *member : liveMembers())
             member->setValue(key, value);
@@ -524,7 +508,7 @@ bool SpeakerGroupObject::hasUniqueId()
 
 double SpeakerGroupObject::setMountAngle(double angle, int index)
 {
-    FlagGuard suspended(mComponentNotifySuspended);
+    const QScopedValueRollback<bool> suspended(mComponentNotifySuspended, true);
     double written = angle;
     for (LoudspeakerSystemObject *member : liveMembers())
         written = member->setMountAngle(angle, index);
@@ -587,7 +571,7 @@ void SpeakerGroupObject::updateEqSyncState()
             mEqInSync = true;
             return;
         }
-        FlagGuard suspended(mPresetMirrorSuspended);
+        const QScopedValueRollback<bool> suspended(mPresetMirrorSuspended, true);
         const Tebik::DPreset *first = presets.first();
         QList<Tebik::TreeItem *> groupBands = first->items(inputEqBandsPattern());
         if (mGroupPreset) {
@@ -697,7 +681,7 @@ void SpeakerGroupObject::applyEq(const QVariant &value)
     const Tebik::DPreset *source = presetOf(value);
     if (!source || !mGroupPreset)
         return;
-    FlagGuard suspended(mPresetMirrorSuspended);
+    const QScopedValueRollback<bool> suspended(mPresetMirrorSuspended, true);
     const QList<LoudspeakerSystemObject *> members = liveMembers();
     for (const Tebik::TIAddr &address : mGroupPreset->addresses(eqFieldPatterns())) {
         const QVariant band = source->value(address);
@@ -725,7 +709,7 @@ void SpeakerGroupObject::applyBeam(const QVariant &value)
         return;
     const int algorithm = source->value(algorithmIdAddr()).toInt();
     const bool noFilters = algorithm == kAlgorithmIdNoFilters;
-    FlagGuard suspended(mPresetMirrorSuspended);
+    const QScopedValueRollback<bool> suspended(mPresetMirrorSuspended, true);
     for (LoudspeakerSystemObject *member : liveMembers()) {
         Tebik::DPreset *preset = member->dspPreset();
         if (!preset || preset == source)
@@ -739,7 +723,7 @@ void SpeakerGroupObject::applyBeam(const QVariant &value)
 
 void SpeakerGroupObject::applyRigging(const QVariant &value)
 {
-    FlagGuard suspended(mComponentNotifySuspended);
+    const QScopedValueRollback<bool> suspended(mComponentNotifySuspended, true);
     RiggingSummary summary;
     if (value.userType() == qMetaTypeId<RiggingSummary>()) {
         summary = value.value<RiggingSummary>();
@@ -822,7 +806,7 @@ void SpeakerGroupObject::setStereoValue(const QString &key, double value)
     const QList<LoudspeakerSystemObject *> members = liveMembers();
     if (members.isEmpty())
         return;
-    FlagGuard suspended(mMemberNotifySuspended);
+    const QScopedValueRollback<bool> suspended(mMemberNotifySuspended, true);
     LoudspeakerSystemObject *a = members.first();
     LoudspeakerSystemObject *b = members.last();
     const StereoGeometry g = stereoGeometry(a, b);
