@@ -99,13 +99,7 @@ QJsonObject setup(const QString &id, const QStringList &components, const QJsonO
 QJsonObject descriptor()
 {
     QJsonObject d = ArchiveFixture::minimalDescriptor(QStringLiteral("gx"));
-    d["limiters"] = QJsonArray{QJsonObject{
-        {"limiter_id", "lim"}, {"amp_max_power", 400}, {"speaker_impedance", 8}, {"bands", QJsonArray()}}};
-    d["filters"] = QJsonArray{
-        QJsonObject{{"filter_id", "hp"}, {"class", "dsp"}, {"strategy", "iir"}, {"type", 1}, {"freq", 100},
-                    {"char", "butterworth"}, {"order", 2}},
-        QJsonObject{{"filter_id", "soft"}, {"class", "dsp"}, {"strategy", "gain_delay"}, {"gain_db", -3},
-                    {"delay_ms", 1}}};
+    ArchiveFixture::addDspChannelFilters(d);
     d["filtersets"] =
         QJsonArray{QJsonObject{{"filterset_id", "~.A"}, {"name", "A"}, {"filtermap", QJsonObject{{"x", "hp"}}}}};
     d["speaker_components"] = QJsonArray{

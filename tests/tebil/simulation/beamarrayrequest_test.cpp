@@ -4,6 +4,7 @@
 // -3 dB, 1 ms stage), built by both request functions.
 
 #include "amplifierworld.h"
+#include "archivefixture.h"
 #include "speakersystemfixture.h"
 
 #include "tebil/db/sqlsingeltontable.h"
@@ -48,13 +49,7 @@ QJsonObject channel(int route, const QString &filter)
 //! The fixture's box turned into two pistons (at -0.15 and -0.35 m), each driven by its own DSP channel.
 void twoChannelBoxes(QJsonObject &d)
 {
-    d["limiters"] = QJsonArray{QJsonObject{
-        {"limiter_id", "lim"}, {"amp_max_power", 400}, {"speaker_impedance", 8}, {"bands", QJsonArray()}}};
-    d["filters"] = QJsonArray{
-        QJsonObject{{"filter_id", "hp"}, {"class", "dsp"}, {"strategy", "iir"}, {"type", 1}, {"freq", 100},
-                    {"char", "butterworth"}, {"order", 2}},
-        QJsonObject{{"filter_id", "soft"}, {"class", "dsp"}, {"strategy", "gain_delay"}, {"gain_db", -3},
-                    {"delay_ms", 1}}};
+    ArchiveFixture::addDspChannelFilters(d);
     QJsonArray components = d["speaker_components"].toArray();
     QJsonObject box = components.at(0).toObject();
     QJsonObject upper = box.take("element").toObject();

@@ -67,6 +67,17 @@ QJsonObject minimalDescriptor(const QString &dsdId)
     };
 }
 
+void addDspChannelFilters(QJsonObject &d)
+{
+    d["limiters"] = QJsonArray{QJsonObject{
+        {"limiter_id", "lim"}, {"amp_max_power", 400}, {"speaker_impedance", 8}, {"bands", QJsonArray()}}};
+    d["filters"] = QJsonArray{
+        QJsonObject{{"filter_id", "hp"}, {"class", "dsp"}, {"strategy", "iir"}, {"type", 1}, {"freq", 100},
+                    {"char", "butterworth"}, {"order", 2}},
+        QJsonObject{{"filter_id", "soft"}, {"class", "dsp"}, {"strategy", "gain_delay"}, {"gain_db", -3},
+                    {"delay_ms", 1}}};
+}
+
 Entry componentCabinetEntry()
 {
     return {QStringLiteral("geo/component.geom"),

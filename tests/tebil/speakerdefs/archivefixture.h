@@ -31,6 +31,13 @@ Entry descriptorEntry(const QJsonObject &descriptor);
 //! The smallest descriptor that loads: DSD "ab", version 3, vendor 4, format 4, empty sections.
 QJsonObject minimalDescriptor(const QString &dsdId = QStringLiteral("ab"));
 
+/*!
+ * Gives the descriptor the limiter "lim" and two DSP channel filters: "hp", a
+ * second-order Butterworth high-pass at 100 Hz, and "soft", -3 dB and 1 ms.
+ * Replaces its limiters and filters.
+ */
+void addDspChannelFilters(QJsonObject &descriptor);
+
 //! Cabinet drawing entry that minimalComponent() names.
 Entry componentCabinetEntry();
 
