@@ -1,6 +1,7 @@
 #include "beamsystemworld.h"
 
 #include "speakersystemfixture.h"
+#include "sqlexec.h"
 
 #include "tebil/scenario/beamloudspeakersystemobject.h"
 #include "tebil/scenario/listenerareaobject.h"
@@ -75,12 +76,7 @@ World::World()
 
 QVariant World::insert(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(manager->database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
-    return query.lastInsertId();
+    return TestSql::exec(manager->database(), sql, values);
 }
 
 Tebil::BeamLoudspeakerSystemObject *World::addBeamSystem(const Placement &p)

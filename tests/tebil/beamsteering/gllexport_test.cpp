@@ -8,6 +8,7 @@
 
 #include "logcapture.h"
 #include "pistonarray.h"
+#include "sqlexec.h"
 #include "waituntil.h"
 
 #include "tebil/beamsteering/gllexport.h"
@@ -241,11 +242,7 @@ protected:
 
     void exec(const QString &sql, const QVariantList &values) const
     {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString();
+        TestSql::exec(manager->database(), sql, values);
     }
 
     //! The beam system of that type and setup, its parts (without "gx."), the default preset of type 273.

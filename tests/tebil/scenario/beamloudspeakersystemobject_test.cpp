@@ -7,6 +7,7 @@
 #include "archivefixture.h"
 
 #include "logcapture.h"
+#include "sqlexec.h"
 
 #include "tebil/db/changescheduler.h"
 #include "tebil/scenario/beamblob.h"
@@ -246,11 +247,7 @@ protected:
 
     void exec(const QString &sql, const QVariantList &values = {}) const
     {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString();
+        TestSql::exec(manager->database(), sql, values);
     }
 
     void flush() const { manager->changeScheduler()->commitPending(); }

@@ -10,6 +10,7 @@
 #include "tebik/preset/treeitem.h"
 
 #include "logcapture.h"
+#include "sqlexec.h"
 
 #include <QSignalSpy>
 #include <QSqlError>
@@ -32,12 +33,7 @@ protected:
 
     QVariant exec(const QString &sql, const QVariantList &binds = {})
     {
-        QSqlQuery query(manager->database());
-        EXPECT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString();
-        for (const QVariant &value : binds)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
-        return query.lastInsertId();
+        return TestSql::exec(manager->database(), sql, binds);
     }
 
     //! A controller installed under ccid and its name; null ccid when empty.

@@ -25,6 +25,7 @@
 #include "tebik/preset/treeitem.h"
 
 #include "logcapture.h"
+#include "sqlexec.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -69,21 +70,12 @@ protected:
 
     void exec(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
+        TestSql::exec(manager->database(), sql, values);
     }
 
     QVariant insert(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
-        return query.lastInsertId();
+        return TestSql::exec(manager->database(), sql, values);
     }
 
     int addAutoEq(const QString &name)

@@ -1,6 +1,7 @@
 #include "amplifierworld.h"
 #include "listenerobjectsfixture.h"
 #include "speakersystemfixture.h"
+#include "sqlexec.h"
 
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/beamloudspeakersystemobject.h"
@@ -225,11 +226,7 @@ protected:
 
     void exec(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
+        TestSql::exec(manager->database(), sql, values);
     }
 
     //! A loudspeaker system of the components; beam-steered with a dsp row when beam; reloads the devices.

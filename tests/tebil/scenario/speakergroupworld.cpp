@@ -1,6 +1,7 @@
 #include "speakergroupworld.h"
 
 #include "archivefixture.h"
+#include "sqlexec.h"
 
 #include "tebil/db/changescheduler.h"
 #include "tebik/config/devicefamily.h"
@@ -138,11 +139,7 @@ QList<int> World::storedMembers(int groupId) const
 
 void World::exec(const QString &sql, const QVariantList &values) const
 {
-    QSqlQuery query(manager->database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    TestSql::exec(manager->database(), sql, values);
 }
 
 void World::flush() const

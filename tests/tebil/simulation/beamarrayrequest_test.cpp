@@ -6,6 +6,7 @@
 #include "amplifierworld.h"
 #include "archivefixture.h"
 #include "speakersystemfixture.h"
+#include "sqlexec.h"
 
 #include "tebil/db/sqlsingeltontable.h"
 #include "tebil/scenario/beamloudspeakersystemobject.h"
@@ -82,12 +83,7 @@ protected:
 
     QVariant insert(const QString &sql, const QVariantList &values)
     {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
-        return query.lastInsertId();
+        return TestSql::exec(manager->database(), sql, values);
     }
 
     //! The line at (1, 2, 3) aimed at 45 degrees, two boxes, its own DSP row with the default preset of its type.

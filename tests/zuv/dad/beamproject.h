@@ -5,6 +5,7 @@
 
 #include "amplifierworld.h"
 #include "speakersystemfixture.h"
+#include "sqlexec.h"
 
 #include "tebil/scenario/beamloudspeakersystemobject.h"
 #include "tebil/scenario/listenerareaobject.h"
@@ -33,12 +34,7 @@ protected:
 
     QVariant insert(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
-        return query.lastInsertId();
+        return TestSql::exec(manager->database(), sql, values);
     }
 
     //! The system with its own DSP; reloads the devices.
