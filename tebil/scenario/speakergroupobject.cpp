@@ -184,9 +184,21 @@ SpeakerGroupObject::SpeakerGroupObject(AbstractPersistentObjectsModel *model, co
     if (mGroupPreset)
         connect(mGroupPreset, &Tebik::DPreset::valueChanged, this, &SpeakerGroupObject::mirrorGroupPresetValue);
     // An incremental reload of the devices makes new objects without telling the groups.
-    if (model)
+    if (model) {
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { followInsertedRows(first, last); });
+        // A deleted member's device takes its membership row with it (the
+        // auxiliary reference above has already dropped the id); the states
+        // that compared it with the others have to be worked out again.
+        connect(model, &AbstractPersistentObjectsModel::objectAboutToBeRemoved, this,
+                [this](AbstractPersistentObject *object) {
+                    if (object != this && qobject_cast<LoudspeakerSystemObject *>(object)
+                        && disconnect(object, nullptr, this, nullptr)) {
+                        refreshSyncStates();
+                        Q_EMIT mayBeDisplayedInPlotChanged();
+                    }
+                });
+    }
 }
 
 SpeakerGroupObject::~SpeakerGroupObject() = default;

@@ -16,6 +16,7 @@
 #include "tebik/preset/treeitemdescription.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,37 @@ TEST_F(SpeakerGroupSync, TheGroupShowsTheFirstMembersBandsAndAgreesOnlyWithNothi
         flush();
         EXPECT_EQ(eqInSync(group), step.inSync);
     }
+}
+
+TEST_F(SpeakerGroupSync, DeletingAMembersDeviceComparesTheRemainingMembersAgain)
+{
+    const int a = insertSystem("A", 1, true);
+    const int b = insertSystem("B", 1, true);
+    const int c = insertSystem("C", 1, true);
+    const int id = insertGroup({a, b, c});
+    reload();
+    useSpeakerPreset(system(a), 10);
+    useSpeakerPreset(system(b), 10);
+    useSpeakerPreset(system(c), 10);
+    system(c)->dspPreset()->setValue(band(4, "gain"), 6.0);
+    flush();
+    SpeakerGroupObject *group = this->group(id);
+    ASSERT_FALSE(eqInSync(group));
+
+    QSignalSpy changes(group, &SpeakerGroupObject::somethingChanged);
+    QSignalSpy plot(group, &SpeakerGroupObject::mayBeDisplayedInPlotChanged);
+    system(c)->remove();
+    EXPECT_EQ(group->memberIds(), (QList<int>{a, b}));
+    EXPECT_TRUE(eqInSync(group));
+    EXPECT_TRUE(changes.contains(QVariantList{QStringLiteral("calc.eq_sync_state")}));
+    EXPECT_EQ(plot.count(), 1);
+    // Deleting a device that was no member leaves the group alone.
+    const int other = insertSystem("Other", 1, true);
+    reload();
+    plot.clear();
+    system(other)->remove();
+    EXPECT_EQ(plot.count(), 0);
+    EXPECT_EQ(this->group(id)->memberIds(), (QList<int>{a, b}));
 }
 
 TEST_F(SpeakerGroupSync, SyncingTheEqCopiesTheShownBandsAndSilencesTheRest)
