@@ -202,20 +202,11 @@ QVariant LocalPresetLibraryGlobalModel::data(const QModelIndex &index, int role)
         }
     }
     case MenuColumn:
-        switch (role) {
-        case Qt::DecorationRole:
-            return presetTableIcon(QStringLiteral("menu"));
-        case Qt::SizeHintRole:
-            return Tebik::itemViewTextSize(5);
-        case Tebik::CellKind:
-            return QStringLiteral("menu");
-        case Tebik::Items:
+        return presetMenuCellData(role, [&] {
             row.deleteAction->setText(tr("Delete \"%1\"").arg(preset->name()));
-            return QVariant::fromValue(rawActions(QList<SharedAction>(row.actions)
-                                                  << row.separator << row.deleteAction));
-        default:
-            return QVariant();
-        }
+            return QVariant::fromValue(rawActions(QList<SharedAction>(row.actions) << row.separator
+                                                  << row.deleteAction));
+        });
     default:
         return QVariant();
     }

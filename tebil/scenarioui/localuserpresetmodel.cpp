@@ -479,18 +479,7 @@ QVariant LocalUserPresetModel::rowData(const Row &row, int column, int role) con
         }
     }
     case MenuColumn:
-        switch (role) {
-        case Qt::DecorationRole:
-            return presetTableIcon(QStringLiteral("menu"));
-        case Qt::SizeHintRole:
-            return Tebik::itemViewTextSize(5);
-        case Tebik::CellKind:
-            return QStringLiteral("menu");
-        case Tebik::Items:
-            return QVariant::fromValue(menuOf(row));
-        default:
-            return QVariant();
-        }
+        return presetMenuCellData(role, [&] { return QVariant::fromValue(menuOf(row)); });
     default:
         return QVariant();
     }

@@ -3,7 +3,9 @@
 #include "tebil/scenario/devicespecmodel.h"
 #include "tebil/scenario/presetobject.h"
 
+#include "tebik/preset/tableroles.h"
 #include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/guihelpers.h"
 
 #include <QAction>
 #include <QDebug>
@@ -56,6 +58,22 @@ QString presetDisplayName(const QString &name, const FallbackText &fallback)
     if (fallback.label.isEmpty())
         return name;
     return name + QStringLiteral(" \u2022 ") + fallback.label;
+}
+
+QVariant presetMenuCellData(int role, const std::function<QVariant()> &items)
+{
+    switch (role) {
+    case Qt::DecorationRole:
+        return presetTableIcon(QStringLiteral("menu"));
+    case Qt::SizeHintRole:
+        return Tebik::itemViewTextSize(5);
+    case Tebik::CellKind:
+        return QStringLiteral("menu");
+    case Tebik::Items:
+        return items();
+    default:
+        return QVariant();
+    }
 }
 
 } // namespace Tebil

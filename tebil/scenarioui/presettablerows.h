@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QVariant>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -29,6 +31,9 @@ SharedAction makeRowAction(const QString &iconName);
 SharedAction makeRowSeparator();
 //! The style's themed icon, variant 1; cached by the style, empty while no style is installed.
 QIcon presetTableIcon(const QString &name);
+
+//! A row's menu cell: its icon, width and cell kind; the menu items from items(), built only when asked for.
+QVariant presetMenuCellData(int role, const std::function<QVariant()> &items);
 
 //! How a preset that stands in for another one under a failure mode is labelled.
 struct FallbackText

@@ -117,23 +117,12 @@ OptimizerParams setE()
 
 OptimizerParams setF()
 {
-    OptimizerParams p;
+    OptimizerParams p = setB();
     p.n_beams = 2;
     p.order = 3;
     p.spacing = 0.1;
-    p.inertia_weight = 2.0;
-    p.gauss_x = true;
-    p.use_2step_pre_optim = true;
-    p.use_postoptim = false;
-    p.go_population = 200;
-    p.de_par_f = 0.7;
+    p.n_freq_nodes = OptimizerParams().n_freq_nodes;
     p.de_init_bounds_factor = 0.25;
-    p.freq_itp = 2;
-    p.masterplan = 4;
-    p.n_gens = 50;
-    p.regularize_high_coeffs = false;
-    p.proper_interpolation = true;
-    p.reproduce_116 = false;
     return p;
 }
 
