@@ -21,34 +21,10 @@
 
 namespace {
 
+using PresetModelWorld::actionsOf;
+using PresetModelWorld::PayloadOf;
 using Tebil::LocalPresetLibraryGlobalModel;
 using Tebil::LocalUserPresetMimeData;
-
-//! Drag data whose origin the test chooses.
-class PayloadOf : public Tebil::UserPresetMimeData
-{
-public:
-    PayloadOf(bool local, Tebik::DeviceSpecMini typeId)
-        : mLocal(local)
-        , mTypeId(std::move(typeId))
-    {
-    }
-    bool isLocal() const override { return mLocal; }
-    Tebik::DeviceSpecMini deviceTypeId() const override { return mTypeId; }
-    QString sourceDescription() const override { return QStringLiteral("test"); }
-    QList<const Tebik::DPreset *> localPresets() const override { return {}; }
-    Tebik::PresetListSyncer *presetListSyncer() const override { return nullptr; }
-    QList<Tebik::PresetInfoList::Index> presetIndices() const override { return {}; }
-
-private:
-    bool mLocal;
-    Tebik::DeviceSpecMini mTypeId;
-};
-
-QList<QAction *> actionsOf(const QModelIndex &index, int role)
-{
-    return index.data(role).value<QList<QAction *>>();
-}
 
 class GlobalModelTest : public PresetModelWorld::World
 {

@@ -28,6 +28,8 @@
 
 namespace {
 
+using PresetModelWorld::actionsOf;
+using PresetModelWorld::PayloadOf;
 using Tebil::LocalUserPresetModel;
 
 QStringList textsOf(const QList<QAction *> &actions)
@@ -37,32 +39,6 @@ QStringList textsOf(const QList<QAction *> &actions)
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
 }
-
-QList<QAction *> actionsOf(const QModelIndex &index, int role)
-{
-    return index.data(role).value<QList<QAction *>>();
-}
-
-//! Drag data of another origin than a device: the scenario, or a device that is gone.
-class PayloadOf : public Tebil::UserPresetMimeData
-{
-public:
-    PayloadOf(bool local, Tebik::DeviceSpecMini typeId)
-        : mLocal(local)
-        , mTypeId(std::move(typeId))
-    {
-    }
-    bool isLocal() const override { return mLocal; }
-    Tebik::DeviceSpecMini deviceTypeId() const override { return mTypeId; }
-    QString sourceDescription() const override { return QStringLiteral("test"); }
-    QList<const Tebik::DPreset *> localPresets() const override { return {}; }
-    Tebik::PresetListSyncer *presetListSyncer() const override { return nullptr; }
-    QList<Tebik::PresetInfoList::Index> presetIndices() const override { return {}; }
-
-private:
-    bool mLocal;
-    Tebik::DeviceSpecMini mTypeId;
-};
 
 class UserModelTest : public PresetModelWorld::World
 {

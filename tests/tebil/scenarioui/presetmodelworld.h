@@ -7,6 +7,7 @@
 
 #include "amplifierworld.h"
 
+#include "tebil/devpresets/userpresetmimedata.h"
 #include "tebil/scenario/amplifier2object.h"
 #include "tebil/scenario/presetobject.h"
 #include "tebil/scenario/presetssystemmodel.h"
@@ -14,10 +15,41 @@
 
 #include "tebik/preset/dpreset.h"
 
+#include <QAction>
+#include <QList>
+#include <QModelIndex>
+
 #include <memory>
 #include <optional>
 
 namespace PresetModelWorld {
+
+//! The actions a table hands out in that role of the cell.
+inline QList<QAction *> actionsOf(const QModelIndex &index, int role)
+{
+    return index.data(role).value<QList<QAction *>>();
+}
+
+//! Drag data of another origin than a device: the scenario, or a device that is gone.
+class PayloadOf : public Tebil::UserPresetMimeData
+{
+public:
+    PayloadOf(bool local, Tebik::DeviceSpecMini typeId)
+        : mLocal(local)
+        , mTypeId(std::move(typeId))
+    {
+    }
+    bool isLocal() const override { return mLocal; }
+    Tebik::DeviceSpecMini deviceTypeId() const override { return mTypeId; }
+    QString sourceDescription() const override { return QStringLiteral("test"); }
+    QList<const Tebik::DPreset *> localPresets() const override { return {}; }
+    Tebik::PresetListSyncer *presetListSyncer() const override { return nullptr; }
+    QList<Tebik::PresetInfoList::Index> presetIndices() const override { return {}; }
+
+private:
+    bool mLocal;
+    Tebik::DeviceSpecMini mTypeId;
+};
 
 //! The type of the scenario amplifiers and of the simulated device.
 const Tebik::DeviceSpecMini &amp2TypeId();
