@@ -6,19 +6,14 @@
 #include "tebil/speakerdefs/deviceidentity.h"
 #include "tebil/speakerdefs/speakerlibrary.h"
 
-#include "tebik/config/presetcipher.h"
+#include "definitionarchive.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -74,22 +69,7 @@ QJsonObject descriptor()
 
 bool writeArchive(const QString &path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    const QList<QPair<QString, QByteArray>> entries{
-        {"speaker_library",
-         Tebik::PresetCipher::encrypt(QJsonDocument(descriptor()).toJson(QJsonDocument::Compact))},
-        {"geo/c.geom", R"({"format_version":1,"edges":[[[0,0,0],[0,0,0.5]]]})"}};
-    for (const auto &entry : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), nullptr, 0, 0)
-            || file.write(entry.second) != entry.second.size())
-            return false;
-        file.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
+    return BenchmarkSupport::writeDefinitionArchive(path, descriptor());
 }
 
 //! The library and the array, loaded once for all cases.
