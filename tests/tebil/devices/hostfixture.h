@@ -43,6 +43,25 @@ inline void useLoopbackInterface(Tebik::IpDataExchanger *exchanger, const QHostA
     });
 }
 
+/*!
+ * Binds the host at hostAt and points the manager, whose only interface is
+ * managerAt, at it: discovery every 100 ms, a command time-out of 200 ms so a
+ * dropped answer times out within a test, retries every 300 ms. False when
+ * the host could not bind.
+ */
+inline bool pollHostQuickly(Tebil::DeviceManager &manager, Tebil::MockDeviceHost &host, const QHostAddress &managerAt,
+                            const QHostAddress &hostAt)
+{
+    useLoopbackInterface(manager.ipExchanger(), managerAt);
+    const bool bound = host.bind(hostAt, 0);
+    manager.ipExchanger()->setDevicePort(host.port());
+    manager.ipExchanger()->setDiscoveryTargets({hostAt});
+    manager.ipExchanger()->setDiscoveryIntervalMs(100);
+    manager.ipExchanger()->setV2CommandTimeoutMs(200);
+    manager.setRetryIntervalMs(300);
+    return bound;
+}
+
 //! Read once per program: reading the embedded descriptions is slow.
 inline const Tebil::DCRUniversal &repo()
 {

@@ -64,14 +64,8 @@ protected:
     MapperWorld()
         : deviceManager(&repository(), ip(1))
     {
-        HostTest::useLoopbackInterface(deviceManager.ipExchanger(), ip(1));
-        bound = host.bind(ip(2), 0);
-        deviceManager.ipExchanger()->setDevicePort(host.port());
-        deviceManager.ipExchanger()->setDiscoveryTargets({ip(2)});
-        deviceManager.ipExchanger()->setDiscoveryIntervalMs(100);
-        deviceManager.ipExchanger()->setV2CommandTimeoutMs(200);
+        bound = HostTest::pollHostQuickly(deviceManager, host, ip(1), ip(2));
         deviceManager.ipExchanger()->setOnlineTimeoutMs(OnlineTimeoutMs);
-        deviceManager.setRetryIntervalMs(300);
 
         const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
         Tebik::DeviceData data = HostTest::deviceDataOf(176);

@@ -86,14 +86,7 @@ protected:
     DownloadWorld()
         : deviceManager(&repository(), ip(1))
     {
-        HostTest::useLoopbackInterface(deviceManager.ipExchanger(), ip(1));
-        bound = host.bind(ip(2), 0);
-        deviceManager.ipExchanger()->setDevicePort(host.port());
-        deviceManager.ipExchanger()->setDiscoveryTargets({ip(2)});
-        deviceManager.ipExchanger()->setDiscoveryIntervalMs(100);
-        // The seam that makes a dropped answer a time-out within the test.
-        deviceManager.ipExchanger()->setV2CommandTimeoutMs(200);
-        deviceManager.setRetryIntervalMs(300);
+        bound = HostTest::pollHostQuickly(deviceManager, host, ip(1), ip(2));
     }
 
     //! Puts the amplifier named name on the wire with the presets in its user slots 0, 1, ...
