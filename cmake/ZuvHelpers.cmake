@@ -35,6 +35,10 @@ function(zuv_library target)
       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
       "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc" "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
     add_library(${target} STATIC ${_all})
+    # Unity batches keep a cold build of the whole program within a 2-core CI
+    # run; small batches keep an incremental rebuild after one edit short.
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ${ZUV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${ZUV_UNITY_BATCH_SIZE})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     zuv_autogen_follows_sources(${target} "${_all}")
   else()

@@ -7,9 +7,9 @@
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/speakermodel.h"
 
-#include "tebil/scenario/speakersystemdata.h"
-#include "tebil/speakerdefs/deviceidentity.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/scenario/loudspeakers/speakersystemdata.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/curves/spkwriter.h"
 #include "tebik/dsp/bypassfilter.h"

@@ -8,7 +8,7 @@
 // counters. "--soak SECONDS" runs the soak instead of the cases.
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/ipdataexchanger.h"
 #include "tebik/protocol/livecmdgroup.h"

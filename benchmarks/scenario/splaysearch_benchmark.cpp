@@ -1,10 +1,10 @@
 // The brute-force splay search space: an array of a frame and six boxes whose
 // joints allow eight angles each, 8^6 = 262,144 options, with the top angle
 // fixed or balanced from the frame's one pin point.
-#include "tebil/scenario/speakersystemdata.h"
-#include "tebil/scenario/splaysearch.h"
-#include "tebil/speakerdefs/deviceidentity.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/scenario/loudspeakers/speakersystemdata.h"
+#include "tebil/scenario/loudspeakers/splaysearch.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "definitionarchive.h"
 

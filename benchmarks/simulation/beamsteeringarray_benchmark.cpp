@@ -4,7 +4,7 @@
 #include "tebil/simulation/beamsteeringarray.h"
 #include "tebil/simulation/beamsteeringarray_p.h"
 
-#include "tebil/speakerdefs/channelfilterstack.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
 
 #include "tebik/dsp/bypassfilter.h"
 #include "tebik/dsp/gaindelayphasefilter.h"

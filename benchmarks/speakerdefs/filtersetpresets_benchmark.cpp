@@ -1,6 +1,6 @@
 // Output FIRs of a beam system: every output redesigned when its filter set changes.
-#include "tebil/speakerdefs/channelfilterstack.h"
-#include "tebil/speakerdefs/filtersetpresets.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
+#include "tebil/speakerdefs/components/filtersetpresets.h"
 
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/firfilter.h"

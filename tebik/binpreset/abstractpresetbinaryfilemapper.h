@@ -4,7 +4,7 @@
 #include "tebik/binpreset/binarymapperbase.h"
 #include "tebik/binpreset/extendedbinaryfile.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "tebik/binpreset/genericbinaryfile.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QSaveFile>
 

@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 // fitsLatin1Field, the check of a text against such a field, lives in the preset core.
-#include "tebik/preset/latin1field.h"
+#include "tebik/preset/util/latin1field.h"
 
 #include <QByteArray>
 #include <QString>

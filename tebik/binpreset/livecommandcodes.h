@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/preset/routingitem.h"
-#include "tebik/preset/tagcodes.h"
+#include "tebik/preset/signal/routingitem.h"
+#include "tebik/preset/util/tagcodes.h"
 
 #include <QString>
 #include <QtGlobal>

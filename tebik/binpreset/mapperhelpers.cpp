@@ -3,8 +3,8 @@
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/mappermath.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "tebik/binpreset/mappermath.h"
 
-#include "tebik/preset/secretsetting.h"
+#include "tebik/preset/util/secretsetting.h"
 
 #include <QDebug>
 

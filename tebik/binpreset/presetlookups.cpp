@@ -1,6 +1,6 @@
 #include "tebik/binpreset/presetlookups.h"
 
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 namespace Tebik {
 

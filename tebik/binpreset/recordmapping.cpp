@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/mapperhelpers.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

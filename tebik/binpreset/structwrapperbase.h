@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/binaryreader.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QString>
 #include <QtGlobal>

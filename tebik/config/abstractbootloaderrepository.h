@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,10 +4,10 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/hardwareconfig.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/presetdescriptionreader.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/device/hardwareconfig.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/presetdescriptionreader.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "tebik/config/defaultpresets.h"
 
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 namespace Tebil {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tebik/preset/devicetypeid.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "tebik/config/deviceconfigrepo.h"
 
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/devicetypeid.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 
 namespace Tebik {
 

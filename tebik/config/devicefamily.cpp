@@ -1,6 +1,6 @@
 #include "tebik/config/devicefamily.h"
 
-#include "tebik/preset/devicetypeconstants.h"
+#include "tebik/preset/device/devicetypeconstants.h"
 
 namespace Tebil {
 

@@ -4,10 +4,10 @@
 // type id and, in places, its firmware and vendor. Every layer asks these
 // functions instead of testing type numbers itself.
 
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/devicetypeid.h"
-#include "tebik/preset/firmwareversionnumber.h"
-#include "tebik/preset/textpatterns.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
+#include "tebik/preset/util/textpatterns.h"
 
 #include <QRegularExpression>
 

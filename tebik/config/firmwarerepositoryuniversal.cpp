@@ -1,7 +1,7 @@
 #include "tebik/config/firmwarerepositoryuniversal.h"
 
 #include "tebik/config/blockcipher.h"
-#include "tebik/preset/secretsetting.h"
+#include "tebik/preset/util/secretsetting.h"
 
 #include <QDebug>
 #include <QRegularExpression>

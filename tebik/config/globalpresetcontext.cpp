@@ -1,7 +1,7 @@
 #include "tebik/config/globalpresetcontext.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
-#include "tebik/preset/hardwareconfig.h"
+#include "tebik/preset/device/hardwareconfig.h"
 
 namespace Tebil {
 

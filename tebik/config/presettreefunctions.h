@@ -3,7 +3,7 @@
 // Copying, comparing, querying and changing parts of preset trees. Every
 // write goes through DPreset::setValue without clamping.
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QString>

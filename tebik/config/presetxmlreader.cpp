@@ -1,13 +1,13 @@
 #include "tebik/config/presetxmlreader.h"
 
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/routingmatrix.h"
-#include "tebik/preset/skipxmlelement.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/signal/routingmatrix.h"
+#include "tebik/preset/tree/skipxmlelement.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QDebug>
 #include <QFile>

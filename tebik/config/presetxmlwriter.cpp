@@ -1,10 +1,10 @@
 #include "tebik/config/presetxmlwriter.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/routingitem.h"
-#include "tebik/preset/routingmatrix.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/signal/routingitem.h"
+#include "tebik/preset/signal/routingmatrix.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "tebik/config/sharedpresetfunctions.h"
 
 #include "tebik/config/presetcipher.h"
-#include "tebik/preset/biquadparam.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <cmath>
 

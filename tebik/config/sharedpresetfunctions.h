@@ -3,7 +3,7 @@
 // Small functions over stored presets, device types and EQ bands that the
 // databases, editors, curve calculations and dialogs share.
 
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "tebik/device/deviceregistration.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/protocol/devicecommunicator.h"
 

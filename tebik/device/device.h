@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/devicetypeid.h"
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 #include "tebik/protocol/abstractheader.h"
 #include "tebik/protocol/connectioninfo.h"
 #include "tebik/protocol/monitoringdata.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/device/devicerequest.h"
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,8 +3,8 @@
 #include "tebik/device/abstractrequest.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/retrievepresetrequest.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QDebug>
 

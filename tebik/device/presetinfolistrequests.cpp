@@ -5,7 +5,7 @@
 
 #include "tebik/binpreset/brandmap.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "tebik/device/device.h"
 #include "tebik/device/retrievepresetlistrequest.h"
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/device/abstractrequest.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 
 #include <QByteArray>
 #include <QList>

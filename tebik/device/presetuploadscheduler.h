@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QSet>
 

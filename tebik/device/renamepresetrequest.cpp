@@ -6,7 +6,7 @@
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/device/submitpresetrequest.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QDebug>
 #include <QMetaEnum>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/device/basicrequest.h"
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

@@ -3,7 +3,7 @@
 #include "tebik/binpreset/binaryreader.h"
 #include "tebik/binpreset/presetmapping.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QDebug>

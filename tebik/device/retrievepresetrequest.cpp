@@ -3,8 +3,8 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/trivialpresetpreprocessor.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QDebug>

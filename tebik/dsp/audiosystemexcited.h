@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/dsp/audiosystem.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 namespace Tebik {
 

@@ -1,8 +1,8 @@
 #include "tebik/dsp/biquadfilter.h"
 
 #include "tebik/dsp/dspmath.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/biquadparam.h"
+#include "tebik/preset/signal/biquadparam.h"
 #include "tebik/dsp/filter.h"
 
 namespace Tebik {

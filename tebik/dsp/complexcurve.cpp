@@ -1,7 +1,7 @@
 #include "tebik/dsp/complexcurve.h"
 
 #include "tebik/dsp/realfft.h"
-#include "tebik/preset/logspacedfrequencies.h"
+#include "tebik/preset/signal/logspacedfrequencies.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "tebik/dsp/compositeradiator.h"
 
 #include "tebik/dsp/filter.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/itemfilters.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QDebug>
 

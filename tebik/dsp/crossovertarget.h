@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/dsp/samplingmetadata.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QPointer>
 

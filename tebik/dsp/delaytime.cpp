@@ -1,6 +1,6 @@
 #include "tebik/dsp/delaytime.h"
 
-#include "tebik/preset/samplerate.h"
+#include "tebik/preset/signal/samplerate.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/samplingmetadata.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <complex>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "tebik/dsp/firdesignsettings.h"
 
 #include "tebik/dsp/irwindow.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "tebik/dsp/iirfilter.h"
 
 #include "tebik/dsp/dspmath.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <cmath>
 

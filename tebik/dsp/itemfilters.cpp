@@ -8,10 +8,10 @@
 #include "tebik/dsp/gaindelayphasefilter.h"
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <algorithm>
 #include <cmath>

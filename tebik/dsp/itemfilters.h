@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/dsp/samplingmetadata.h"
-#include "tebik/preset/samplerate.h"
+#include "tebik/preset/signal/samplerate.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "tebik/dsp/radiatorenvironment.h"
 #include "tebik/dsp/radiatormeasurement.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <cmath>
 

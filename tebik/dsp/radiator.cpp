@@ -3,7 +3,7 @@
 #include "tebik/dsp/excitationspectrum.h"
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <cmath>
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 
 #include "tebik/dsp/measurementinconsistency.h"
 #include "tebik/dsp/radiatormeasurement_p.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 namespace Tebik {
 

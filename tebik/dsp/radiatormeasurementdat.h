@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/dsp/radiatormeasurement.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <istream>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/itemfilters.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,15 +1,15 @@
 #include "tebik/preset/presetregistration.h"
 
-#include "tebik/preset/changetype.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/devicetypeid.h"
-#include "tebik/preset/eqtype.h"
-#include "tebik/preset/firmwareversionnumber.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/routingitem.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/changetype.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/signal/eqtype.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/signal/routingitem.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QMetaType>
 

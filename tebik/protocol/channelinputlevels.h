@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/preset/devicetypeid.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebik/protocol/monitoringdata.h"
 
 #include <QList>

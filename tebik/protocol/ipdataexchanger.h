@@ -2,7 +2,7 @@
 
 #include "tebik/protocol/abstractdataexchanger.h"
 #include "tebik/protocol/devicecommunicator.h"
-#include "tebik/preset/hostaddressmetatype.h"
+#include "tebik/preset/device/hostaddressmetatype.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "tebik/protocol/livecmdgroup.h"
 
 #include "tebik/binpreset/livecommandcodes.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/routingitem.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/routingitem.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
 

@@ -1,6 +1,6 @@
 #include "tebik/protocol/v1devicecommandfactory.h"
 
-#include "tebik/preset/secretsetting.h"
+#include "tebik/preset/util/secretsetting.h"
 #include "tebik/protocol/blocktransfer.h"
 #include "tebik/protocol/v1commandheader.h"
 

@@ -14,7 +14,7 @@ class QWidget;
 
 // Small helpers the windows share: text column sizes, re-polishing after a
 // dynamic property changed, window activation, event classification and
-// plot pens. htmlList and htmlOrderedList live in tebik/preset/htmllist.h.
+// plot pens. htmlList and htmlOrderedList live in tebik/preset/util/htmllist.h.
 
 namespace Tebik {
 

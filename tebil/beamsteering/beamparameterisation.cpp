@@ -1,6 +1,6 @@
 #include "tebil/beamsteering/beamparameterisation.h"
 
-#include "tebil/speakerdefs/channelfilterstack.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
 
 #include "tebik/dsp/beamsteeringmultibeamfilter.h"
 #include "tebik/dsp/multigaindelayphasefilter.h"

@@ -3,7 +3,7 @@
 // terms and element filters. Used only by the beam-steering numerics, so the
 // linear-algebra types appear here directly.
 
-#include "tebil/scenario/optimizerparams.h"
+#include "tebil/scenario/beam/optimizerparams.h"
 #include "tebil/simulation/beamsteeringarray.h"
 
 #include "tebik/dsp/beampatch.h"

@@ -1,9 +1,9 @@
 #include "tebil/beamsteering/beamprojection.h"
 
 #include "tebil/beamsteering/beamsteeringrecords.h"
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/planegeometry.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/audience/planegeometry.h"
 
 #include <QLoggingCategory>
 #include <QVector2D>

@@ -3,7 +3,7 @@
 // turned into the optimiser's sound and silence targets.
 
 #include "tebil/beamsteering/beamtargets.h"
-#include "tebil/scenario/beamblob.h"
+#include "tebil/scenario/beam/beamblob.h"
 
 #include <QLineF>
 #include <QList>

@@ -4,7 +4,7 @@
 // numerics only; the linear-algebra state stays in the array's private header.
 
 #include "tebil/beamsteering/beamtargets.h"
-#include "tebil/scenario/optimizerparams.h"
+#include "tebil/scenario/beam/optimizerparams.h"
 #include "tebil/simulation/beamsteeringarray.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "tebil/beamsteering/beamsteeringrecords.h"
 
 #include "tebil/beamsteering/multifreqoptimizer.h"
-#include "tebil/speakerdefs/channelfilterstack.h"
-#include "tebil/speakerdefs/filtersetpresets.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
+#include "tebil/speakerdefs/components/filtersetpresets.h"
 
 #include "tebik/dsp/beamsteeringmultibeamfilter.h"
 #include "tebik/dsp/firfilter.h"

@@ -1,10 +1,10 @@
 #include "tebil/beamsteering/fallbackpresetgenerator.h"
 
 #include "tebil/beamsteering/beamprojection.h"
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/beamsteeringarray.h"
 
@@ -12,8 +12,8 @@
 #include "tebik/dsp/firdesign.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QLoggingCategory>
 #include <QMap>

@@ -5,9 +5,9 @@
 // automatic-EQ FIR on the first input.
 
 #include "tebil/beamsteering/beamsteeringrecords.h"
-#include "tebil/scenario/beamblob.h"
+#include "tebil/scenario/beam/beamblob.h"
 #include "tebil/scenario/scenariosimulation.h"
-#include "tebil/speakerdefs/failuremode.h"
+#include "tebil/speakerdefs/systems/failuremode.h"
 
 #include <QFutureWatcher>
 #include <QObject>

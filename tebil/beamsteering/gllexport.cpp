@@ -1,10 +1,10 @@
 #include "tebil/beamsteering/gllexport.h"
 
-#include "tebil/scenario/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/simulation/beamsteeringarray.h"
-#include "tebil/speakerdefs/speakercomponentdescription.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
-#include "tebil/speakerdefs/speakersystemdescription.h"
+#include "tebil/speakerdefs/components/speakercomponentdescription.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
 #include "tebik/dsp/gaindelayphasefilter.h"
 #include "tebik/dsp/serialfilter.h"

@@ -3,7 +3,7 @@
 // optimiser, for people who study it. Off unless a log directory was set at
 // start-up; nothing in the system reads the files back.
 
-#include "tebil/scenario/optimizerparams.h"
+#include "tebil/scenario/beam/optimizerparams.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -10,9 +10,9 @@
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/irwindow.h"
 #include "tebik/dsp/lcpmdesign.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 #include <QThreadPool>

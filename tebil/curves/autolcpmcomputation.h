@@ -2,7 +2,7 @@
 
 #include "tebil/curves/firresult.h"
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QFuture>
 #include <QFutureInterface>

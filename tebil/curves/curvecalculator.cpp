@@ -1,6 +1,6 @@
 #include "tebil/curves/curvecalculator.h"
 
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -4,7 +4,7 @@
 
 #include "tebik/curves/fullcurveid.h"
 #include "tebik/dsp/complexcurve.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QObject>

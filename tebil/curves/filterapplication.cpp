@@ -2,7 +2,7 @@
 
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <cmath>
 

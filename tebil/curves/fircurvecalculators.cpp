@@ -17,12 +17,12 @@
 #include "tebik/dsp/firdesignsettings.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/logspacedfrequencies.h"
-#include "tebik/preset/presetcontext.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/logspacedfrequencies.h"
+#include "tebik/preset/tree/presetcontext.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 #include <QThreadPool>

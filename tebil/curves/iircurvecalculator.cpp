@@ -3,9 +3,9 @@
 #include "tebil/curves/filterapplication.h"
 
 #include "tebik/dsp/targetresponse.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
 
 namespace Tebil {
 

@@ -13,9 +13,9 @@
 #include "tebik/dsp/parallelfilter.h"
 #include "tebik/dsp/serialfilter.h"
 #include "tebik/dsp/targetresponse.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <cmath>
 

@@ -10,13 +10,13 @@
 #include "tebil/devpresets/outputlayout.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/logspacedfrequencies.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/signal/logspacedfrequencies.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QSet>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "tebil/curves/curvecalculator.h"
 
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/changetype.h"
+#include "tebik/preset/tree/changetype.h"
 
 #include <QHash>
 #include <QList>

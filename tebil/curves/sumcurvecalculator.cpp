@@ -7,9 +7,9 @@
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/gaindelayphasefilter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include "tebil/cus/presethelper.h"
 
 #include "tebik/device/device.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tableroles.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/tableroles.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"
 

@@ -8,8 +8,8 @@
 #include "tebil/cus/presethelper.h"
 
 #include "tebik/device/device.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/tableroles.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/tableroles.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanagerbase.h"

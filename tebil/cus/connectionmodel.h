@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/cuscon/cusconctltype.h"
 #include "tebik/device/cuscon/cusconctldefinition.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>

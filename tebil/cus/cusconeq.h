@@ -6,8 +6,8 @@
 #include "tebik/binpreset/cuscon/cusconctltype.h"
 #include "tebik/binpreset/cuscon/cusconeqvalue.h"
 #include "tebik/device/cuscon/cusconctldefinition.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/device/cuscon/cusconcereal.h"
-#include "tebik/preset/illegalcusconvalue.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
 
 #include <QDebug>
 #include <QFile>

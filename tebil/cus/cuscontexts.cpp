@@ -5,7 +5,7 @@
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "tebil/cus/cusstyle.h"
 
-#include "tebil/db/liststyle.h"
+#include "tebik/preset/util/liststyle.h"
 
 namespace Tebil {
 namespace Cus {

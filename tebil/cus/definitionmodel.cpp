@@ -7,8 +7,8 @@
 
 #include "tebik/config/uniquename.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/latin1field.h"
-#include "tebik/preset/tableroles.h"
+#include "tebik/preset/util/latin1field.h"
+#include "tebik/preset/util/tableroles.h"
 
 #include <QAction>
 #include <QCoreApplication>

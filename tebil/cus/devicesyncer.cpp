@@ -7,7 +7,7 @@
 #include "tebik/device/cuscon/retrievecusconvaluesrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebil/devconfig/deviceresourcestate.h"

@@ -6,7 +6,7 @@
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/da/mutestates.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"
 

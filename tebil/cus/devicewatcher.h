@@ -3,8 +3,8 @@
 #include "tebil/cus/cusvalueaddress.h"
 
 #include "tebik/binpreset/cuscon/cusconctltype.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
 #include <QByteArray>
 #include <QHash>

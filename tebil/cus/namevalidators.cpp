@@ -3,7 +3,7 @@
 #include "tebil/cus/definitionmodel.h"
 #include "tebil/cus/manager.h"
 
-#include "tebik/preset/latin1field.h"
+#include "tebik/preset/util/latin1field.h"
 
 namespace Tebil {
 namespace Cus {

@@ -3,8 +3,8 @@
 #include "tebil/cus/cuscontexts.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/devices/syncmanageramp2.h"
 

@@ -3,7 +3,7 @@
 #include "tebil/cus/cusstyle.h"
 #include "tebil/cus/devicesyncer.h"
 #include "tebil/cus/manager.h"
-#include "tebil/speakerdefs/devicetypeexpert.h"
+#include "tebil/speakerdefs/systems/devicetypeexpert.h"
 
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"

@@ -3,7 +3,7 @@
 #include "tebil/cus/cusregistration.h"
 #include "tebil/cus/cusstyle.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 
 namespace Tebil {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QString>
 #include <QtGlobal>

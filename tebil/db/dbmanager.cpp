@@ -18,13 +18,13 @@
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/appdatadir.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/numericconstants.h"
+#include "tebik/preset/util/appdatadir.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/numericconstants.h"
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/devicetypeconstants.h"
+#include "tebik/preset/device/devicetypeconstants.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "tebil/db/defaultflatmeasurementlistmodel.h"
 
 #include "tebik/config/frequencygrid.h"
-#include "tebil/db/liststyle.h"
+#include "tebik/preset/util/liststyle.h"
 
 namespace Tebil {
 

@@ -1,8 +1,8 @@
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 #include <QSqlRecord>

@@ -2,7 +2,7 @@
 
 #include "tebil/db/presetlistsqlmodel.h"
 
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include <QHash>
 #include <QList>

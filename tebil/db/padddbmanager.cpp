@@ -8,8 +8,8 @@
 #include "tebil/db/presetcontextpadd.h"
 #include "tebil/db/rowfunctions.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/numericconstants.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/numericconstants.h"
 
 #include <QCryptographicHash>
 #include <QDebug>

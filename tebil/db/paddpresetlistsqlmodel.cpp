@@ -1,6 +1,6 @@
 #include "tebil/db/paddpresetlistsqlmodel.h"
 
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 namespace Tebil {
 

@@ -5,7 +5,7 @@
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
-#include "tebik/preset/inputtype.h"
+#include "tebik/preset/signal/inputtype.h"
 
 namespace Tebil {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/presetcontext.h"
+#include "tebik/preset/tree/presetcontext.h"
 
 #include <QPointer>
 

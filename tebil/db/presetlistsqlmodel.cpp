@@ -1,16 +1,16 @@
 #include "tebil/db/presetlistsqlmodel.h"
 
-#include "tebil/db/liststyle.h"
+#include "tebik/preset/util/liststyle.h"
 #include "tebil/db/rowfunctions.h"
 
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlreader.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/presetcontext.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/presetcontext.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 
 #include <QString>
 

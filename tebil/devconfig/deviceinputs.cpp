@@ -3,9 +3,9 @@
 #include "tebik/binpreset/inputprioritypilottone.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/devicetypeconstants.h"
-#include "tebik/preset/inputtype.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/devicetypeconstants.h"
+#include "tebik/preset/signal/inputtype.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -4,11 +4,11 @@
 #include "tebik/device/abstractrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/htmllist.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/htmllist.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/config/devicefamily.h"
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 #include "tebil/devconfig/deviceinputs.h"
 
 namespace Tebil {

@@ -6,13 +6,13 @@
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/biquadparam.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemhelpers.h"
-#include "tebik/preset/treevocabularies.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
+#include "tebik/preset/tree/treevocabularies.h"
 
 #include <QLoggingCategory>
 

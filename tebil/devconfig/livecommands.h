@@ -3,8 +3,8 @@
 // Which preset changes of a live-synchronised device can be streamed, and the
 // live commands a change produces.
 
-#include "tebik/preset/changetype.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/changetype.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebik/protocol/livecmdgroup.h"
 
 #include <QList>

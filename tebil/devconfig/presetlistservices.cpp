@@ -7,8 +7,8 @@
 #include "tebil/devpresets/presetrepair.h"
 #include "tebil/devpresets/validationreport.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <algorithm>
 

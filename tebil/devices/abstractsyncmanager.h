@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 #include "tebil/devices/speakerinputconfig.h"
 #include "tebil/devices/synccategory.h"
 

@@ -1,8 +1,8 @@
 #include "tebil/devices/devicenotificationprocuniversal.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/preset/descriptionentry.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/descriptionentry.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QDebug>
 #include <QtEndian>

@@ -5,10 +5,10 @@
 #include "tebik/device/livecmdrequest.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "tebil/devconfig/livecommands.h"
 
 #include <QDebug>

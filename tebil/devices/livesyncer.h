@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/preset/changetype.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/changetype.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebik/protocol/livecmdgroup.h"
 
 #include <QList>

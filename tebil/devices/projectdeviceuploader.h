@@ -5,7 +5,7 @@
 #include "tebik/config/xoverpresetid.h"
 #include "tebik/device/abstractrequest.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QFuture>
 #include <QFutureInterface>

@@ -3,7 +3,7 @@
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/presetuploadscheduler.h"
 #include "tebik/device/retrievepresetrequest.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/devpresets/pup.h"
 #include "tebil/devpresets/userpresetcontext.h"
 

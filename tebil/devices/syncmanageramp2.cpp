@@ -11,7 +11,7 @@
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/device/submitpresetrequest.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/requestutil.h"
 #include "tebil/devpresets/pup.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 #include "tebil/devices/abstractsyncmanager.h"
 
 #include <QStringList>

@@ -12,9 +12,9 @@
 #include "tebik/device/simplesequentialrequest.h"
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/device/submitpresetrequest.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebil/devices/requestutil.h"
 #include "tebil/devpresets/pup.h"
 

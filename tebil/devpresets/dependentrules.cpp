@@ -3,9 +3,9 @@
 #include "tebil/devpresets/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // Small rules that keep dependent items of a developer preset consistent, and
 // the classifiers that tell which follow-up work a changed address needs.
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 namespace Tebik {
 class DPreset;

@@ -8,10 +8,10 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <climits>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Values of a developer preset that follow from other items, from the
 // amplifier the preset is for, or from the device's capabilities.
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QVariant>
 

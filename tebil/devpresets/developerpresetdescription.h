@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 namespace Tebil {
 

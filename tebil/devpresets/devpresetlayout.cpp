@@ -1,9 +1,9 @@
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 namespace Tebil {
 

@@ -3,8 +3,8 @@
 // The shared vocabulary of developer presets: context values, fixed pattern
 // lists and value collectors that every rule, editor and curve calculation uses.
 
-#include "tebik/preset/addresspatterns.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/addresspatterns.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QSet>

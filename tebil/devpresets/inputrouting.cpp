@@ -3,11 +3,11 @@
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/addresspatterns.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/addresspatterns.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/channelinputlevels.h"
 
 #include <QDebug>

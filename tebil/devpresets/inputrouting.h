@@ -2,7 +2,7 @@
 
 // Which inputs feed which outputs of a developer preset, by input type.
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QSet>

@@ -2,10 +2,10 @@
 
 #include "tebil/devpresets/devpresetlayout.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 // Which items each lock switch of a developer preset ties together, and the
 // consistency test of the switches that are on.
 
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QVariant>

@@ -3,10 +3,10 @@
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/devicetypeconstants.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/device/devicetypeconstants.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 namespace Tebil {
 

@@ -1,6 +1,6 @@
 #include "tebil/devpresets/outputnames.h"
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebil/devpresets/outputlayout.h"
 
 namespace Tebil {

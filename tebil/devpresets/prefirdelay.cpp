@@ -4,10 +4,10 @@
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/inputrouting.h"
 
-#include "tebik/preset/addresspatterns.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/addresspatterns.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QSet>
 

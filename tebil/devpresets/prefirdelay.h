@@ -4,7 +4,7 @@
 // rebuilding of inputs and crossover locks from the outputs' input types.
 
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 

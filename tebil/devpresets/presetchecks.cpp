@@ -6,9 +6,9 @@
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/devicefamily.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

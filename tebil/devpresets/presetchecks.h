@@ -3,7 +3,7 @@
 // Validation rules that compare a developer preset with its inputs, with the
 // inputs the device offers and with the amplifier of its context.
 
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include <QList>
 #include <QSet>

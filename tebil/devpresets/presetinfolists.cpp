@@ -5,9 +5,9 @@
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/binpreset/infolists/devicepresetrecords.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 #include <QJsonObject>

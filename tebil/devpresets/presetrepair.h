@@ -2,7 +2,7 @@
 
 // Automatic repair of the issues that validation finds in a developer preset.
 
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include <QList>
 #include <QString>

@@ -5,10 +5,10 @@
 // the user's values into the base preset and back.
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/preset/addresspatterns.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treevocabularies.h"
+#include "tebik/preset/tree/addresspatterns.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treevocabularies.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "tebil/devpresets/prefirdelay.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

@@ -3,7 +3,7 @@
 // Reshaping a developer preset for a newly chosen limiter type of an output
 // or crossover type of the device.
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 namespace Tebik {
 class DPreset;

@@ -4,7 +4,7 @@
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 /*!
  * The description of user presets (configuration type 6501): the tree of its

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 
 #include <QList>
 #include <QMimeData>

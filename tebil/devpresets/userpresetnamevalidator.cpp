@@ -2,7 +2,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/textpatterns.h"
+#include "tebik/preset/util/textpatterns.h"
 
 namespace Tebil {
 

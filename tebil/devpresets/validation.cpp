@@ -10,9 +10,9 @@
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 #include <QSet>

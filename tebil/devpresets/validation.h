@@ -3,8 +3,8 @@
 // Validation of developer presets: everything that makes a preset
 // inconsistent although each value may lie inside its item range.
 
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 // The validation issues of a developer preset as a small HTML table.
 
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include <QList>
 #include <QString>

@@ -8,9 +8,9 @@
 #include "tebil/devpresets/typeadaptation.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // type adaptations, lock propagation, stale FIRs, automatic pre-FIR delays,
 // coupled items and the output delay.
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QVariant>
 

@@ -2,8 +2,8 @@
 
 #include "ui_handlexoverduplicatesdialog.h"
 
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/richtextdelegate.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/tables/richtextdelegate.h"
 
 #include <QStringListModel>
 

@@ -1,6 +1,6 @@
 #include "tebil/devpresetsui/userpresettableview.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devpresets/abstractuserpresetlibitf.h"
 #include "tebil/devpresets/userpresetmimedata.h"

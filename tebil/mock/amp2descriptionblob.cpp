@@ -1,6 +1,6 @@
 #include "tebil/mock/amp2descriptionblob.h"
 
-#include "tebik/preset/modelidententry.h"
+#include "tebik/preset/device/modelidententry.h"
 
 #include <QtEndian>
 

@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 #include "tebil/mock/mockcuscon.h"
 #include "tebil/mock/mockdevice.h"
 

@@ -9,7 +9,7 @@
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/device/submitpresetrequest.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/mockdeviceerror.h"

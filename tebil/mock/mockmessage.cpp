@@ -1,7 +1,7 @@
 #include "tebil/mock/mockmessage.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/livecmdgroup.h"
 #include "tebik/protocol/tv2livecommandmsg.h"
 

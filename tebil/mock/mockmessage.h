@@ -2,7 +2,7 @@
 
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/devicecommand.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QByteArray>
 

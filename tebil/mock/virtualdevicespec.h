@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/devicetypeid.h"
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/devicetypeid.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 
 #include <QByteArray>
 #include <QString>

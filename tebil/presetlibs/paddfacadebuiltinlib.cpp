@@ -7,8 +7,8 @@
 #include "tebil/devpresets/presetinfolists.h"
 #include "tebil/presetlibs/poweramplibrary.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/speakerdefs/definitionfolder.h"
+#include "tebil/speakerdefs/archive/definitionfolder.h"
 
 #include <QAbstractTableModel>
 #include <QDir>

@@ -2,15 +2,15 @@
 
 #include "tebil/presetlibs/paddfacadebuiltinlib.h"
 #include "tebil/presetlibs/poweramplibrary.h"
-#include "tebil/speakerdefs/dsddddfacade.h"
-#include "tebil/speakerdefs/dsplibrary.h"
-#include "tebil/speakerdefs/dsdpresetlibfacade.h"
-#include "tebil/speakerdefs/properspeakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/libraries/dsddddfacade.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/firmwarerepositoryuniversal.h"
-#include "tebik/preset/devicetypeconstants.h"
+#include "tebik/preset/device/devicetypeconstants.h"
 
 namespace Tebil {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/speakerdefs/speakerlibpresetfinder.h"
+#include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
 
 #include <QDir>
 #include <QObject>

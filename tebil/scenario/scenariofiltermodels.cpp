@@ -1,12 +1,12 @@
 #include "tebil/scenario/scenariofiltermodels.h"
 
-#include "tebil/scenario/deviceobject.h"
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobject.h"
-#include "tebil/scenario/loudspeakercomponentobject.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/speakerdefs/deviceidentity.h"
-#include "tebil/speakerdefs/speakercomponentdescription.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+#include "tebil/speakerdefs/components/speakercomponentdescription.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/scenario/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "tebil/scenario/scenariomodels.h"
 
 #include "tebil/db/abstractpersistentobject.h"
-#include "tebil/scenario/routingmodel.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/devices/routingmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "tebil/scenarioui/filtermodelpresetsearch.h"
 
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariofiltermodels.h"
-#include "tebil/speakerdefs/deviceidentity.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebil/devpresets/abstractuserpresetlibitf.h"
-#include "tebil/scenario/presetobject.h"
+#include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenarioui/presettablerows.h"
 
 #include <QAbstractTableModel>

@@ -1,7 +1,7 @@
 #include "tebil/scenarioui/localuserpresetmimedata.h"
 
-#include "tebil/scenario/devicespecmodel.h"
-#include "tebil/scenario/presetobject.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
+#include "tebil/scenario/presets/presetobject.h"
 
 #include <QStringList>
 

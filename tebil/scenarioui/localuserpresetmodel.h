@@ -1,13 +1,13 @@
 #pragma once
 
 #include "tebil/devpresets/abstractuserpresetlibitf.h"
-#include "tebil/scenario/abstractmappeddevice.h"
-#include "tebil/scenario/deviceobject.h"
-#include "tebil/scenario/presetref.h"
+#include "tebil/scenario/mapping/abstractmappeddevice.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/presets/presetref.h"
 #include "tebil/scenarioui/presettablerows.h"
-#include "tebil/speakerdefs/deviceidentity.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
 
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 
 #include <QAbstractProxyModel>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "tebil/scenarioui/presettablerows.h"
 
-#include "tebil/scenario/devicespecmodel.h"
-#include "tebil/scenario/presetobject.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
+#include "tebil/scenario/presets/presetobject.h"
 
-#include "tebik/preset/tableroles.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/preset/util/tableroles.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 
 #include <QAction>

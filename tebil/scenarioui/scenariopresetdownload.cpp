@@ -1,6 +1,6 @@
 #include "tebil/scenarioui/scenariopresetdownload.h"
 
-#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
 
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsyncer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/speakerdefs/deviceidentity.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/device/abstractrequest.h"

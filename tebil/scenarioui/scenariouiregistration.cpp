@@ -3,7 +3,7 @@
 #include "tebil/scenario/scenariostyle.h"
 #include "tebil/scenarioui/apoactionmanager.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 namespace Tebil {
 

@@ -4,11 +4,11 @@
 
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 
-#include "tebil/scenario/deviceports.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
+#include "tebil/scenario/devices/deviceports.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
-#include "tebik/preset/asyncfuture.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>

@@ -4,18 +4,18 @@
 
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/scenario/amplifiergenericobject.h"
-#include "tebil/scenario/deviceports.h"
-#include "tebil/scenario/loudspeakercomponentobject.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/routingmodel.h"
-#include "tebil/scenario/scenario.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/devices/amplifiergenericobject.h"
+#include "tebil/scenario/devices/deviceports.h"
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/devices/routingmodel.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariomodels.h"
 
 #include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/preset/addresspatterns.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/tree/addresspatterns.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QDebug>
 

@@ -1,11 +1,11 @@
 #include "tebil/simulation/autoeqcurves.h"
 
-#include "tebil/scenario/listenerobject.h"
+#include "tebil/scenario/audience/listenerobject.h"
 
 #include "tebik/dsp/audiosystemexcited.h"
 #include "tebik/dsp/audiosysteminconsistency.h"
 #include "tebik/dsp/autoeqmodelcurve.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentMap>

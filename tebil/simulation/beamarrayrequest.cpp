@@ -1,15 +1,15 @@
 #include "tebil/simulation/beamarrayrequest.h"
 
-#include "tebil/scenario/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/db/sqlsingeltontable.h"
-#include "tebil/scenario/scenario.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/amplifierfilterchains.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/speakermodel.h"
-#include "tebil/speakerdefs/channelfilterstack.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
 
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 namespace Tebil {
 

@@ -1,14 +1,14 @@
 #include "tebil/simulation/beamsteeringarray.h"
 
 #include "tebil/simulation/beamsteeringarray_p.h"
-#include "tebil/speakerdefs/channelfilterstack.h"
-#include "tebil/speakerdefs/filtersetpresets.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
+#include "tebil/speakerdefs/components/filtersetpresets.h"
 
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/radiator.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QLoggingCategory>
 #include <QString>

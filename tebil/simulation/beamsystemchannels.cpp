@@ -1,6 +1,6 @@
 #include "tebil/simulation/beamsystemchannels.h"
 
-#include "tebil/scenario/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 
 namespace Tebil {
 

@@ -3,18 +3,18 @@
 
 #include "tebil/simulation/simulation.h"
 
-#include "tebil/scenario/amplifier2object.h"
-#include "tebil/scenario/amplifierobject.h"
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/scenario/virtualmatrixobject.h"
+#include "tebil/scenario/devices/amplifier2object.h"
+#include "tebil/scenario/devices/amplifierobject.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/simulation/amplifierfilterchains.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/speakermodel.h"
 
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "tebil/simulation/scenariosignalfilter.h"
 
-#include "tebil/scenario/deviceobject.h"
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/routingmodel.h"
-#include "tebil/scenario/scenario.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/speakerdefs/dadenums.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/devices/routingmodel.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/speakerdefs/systems/dadenums.h"
 
 namespace Tebil {
 

@@ -1,17 +1,17 @@
 #include "tebil/simulation/simulation.h"
 
-#include "tebil/scenario/autoeqsmodel.h"
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/listenerobject.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/scenario.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/autoeqcurves.h"
 #include "tebil/simulation/scenariosignalfilter.h"
-#include "tebil/speakerdefs/excitationrepo.h"
+#include "tebil/speakerdefs/components/excitationrepo.h"
 
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -6,7 +6,7 @@
 #include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <QFuture>
 #include <QFutureWatcher>

@@ -1,7 +1,7 @@
 #include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/dsp/realfft.h"
-#include "tebik/preset/din.h"
+#include "tebik/preset/signal/din.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

@@ -4,7 +4,7 @@
 
 #include "tebik/config/frequencygrid.h"
 #include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "tebil/simulation/simulation.h"
 
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/scenario.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 
 #include "tebik/dsp/excitationspectrum.h"
 #include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>

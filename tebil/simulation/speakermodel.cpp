@@ -1,9 +1,9 @@
 #include "tebil/simulation/speakermodel.h"
 
-#include "tebil/scenario/componentplacements.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/componentplacements.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QDebug>
 #include <QException>

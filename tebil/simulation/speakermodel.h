@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/scenario/speakersystemdata.h"
+#include "tebil/scenario/loudspeakers/speakersystemdata.h"
 
 #include "tebik/dsp/audiosystem.h"
 #include "tebik/dsp/compositeradiator.h"

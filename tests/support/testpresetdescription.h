@@ -5,8 +5,8 @@
 //                              > output[2..4] > {gain, name, input-ref, eq[0..3] > {eqtype, gain}}
 //                              > {name, mode, count, coeffs[0..1]}
 
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "zuv/app/appstyle.h"
 
-#include "tebik/widgets/preseteditorstyle.h"
-#include "tebik/widgets/uiscale.h"
+#include "tebik/widgets/style/preseteditorstyle.h"
+#include "tebik/widgets/style/uiscale.h"
 #include "zuv/app/appresources.h"
 
 #include <QDir>

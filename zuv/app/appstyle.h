@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/monosvgiconengine.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/monosvgiconengine.h"
 
 #include <QColor>
 #include <QIcon>

@@ -2,7 +2,7 @@
 
 #include "ui_logfileview.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "zuv/app/logging.h"

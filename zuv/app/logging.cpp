@@ -1,6 +1,6 @@
 #include "zuv/app/logging.h"
 
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 
 #include <JlCompress.h>
 

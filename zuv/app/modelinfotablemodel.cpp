@@ -1,8 +1,8 @@
 #include "zuv/app/modelinfotablemodel.h"
 
 #include "tebik/device/device.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebil/devconfig/devicetexts.h"
 
 #include <QColor>

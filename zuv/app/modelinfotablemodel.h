@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/modelidententry.h"
+#include "tebik/preset/device/modelidententry.h"
 
 #include <QAbstractTableModel>
 #include <QMap>

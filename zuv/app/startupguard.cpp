@@ -1,6 +1,6 @@
 #include "zuv/app/startupguard.h"
 
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/dbmanager.h"
 #include "zuv/app/productname.h"

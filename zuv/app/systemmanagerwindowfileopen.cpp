@@ -5,7 +5,7 @@
 
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
-#include "tebil/speakerdefs/dsddddfacade.h"
+#include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 
 #include <QCoreApplication>

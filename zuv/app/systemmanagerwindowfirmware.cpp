@@ -6,7 +6,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 #include "tebik/protocol/slipdataexchanger.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebik/widgets/prompt.h"

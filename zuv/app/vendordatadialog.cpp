@@ -1,7 +1,7 @@
 #include "zuv/app/vendordatadialog.h"
 
 #include "tebik/device/device.h"
-#include "tebik/widgets/requestfeedback.h"
+#include "tebik/widgets/overlays/requestfeedback.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/projectdeviceuploader.h"

@@ -1,7 +1,7 @@
 #include "zuv/app/vendoriddialog.h"
 
 #include "tebik/device/device.h"
-#include "tebik/widgets/requestfeedback.h"
+#include "tebik/widgets/overlays/requestfeedback.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/projectdeviceuploader.h"
 

@@ -1,9 +1,9 @@
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/planegeometry.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/audience/planegeometry.h"
 
 namespace Zuv {
 namespace Dad {

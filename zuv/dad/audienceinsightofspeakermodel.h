@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/scenario/loudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
 #include <QPointer>
 #include <QSortFilterProxyModel>

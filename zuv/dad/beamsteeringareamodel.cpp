@@ -2,8 +2,8 @@
 
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/scenario/beamblob.h"
+#include "tebil/scenario/beam/beamblob.h"
 
 #include <QIdentityProxyModel>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/scenario/optimizerparams.h"
+#include "tebil/scenario/beam/optimizerparams.h"
 
 namespace Zuv {
 namespace Dad {

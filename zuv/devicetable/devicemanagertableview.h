@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/widgets/fixedrelativecolumnsizetableview.h"
+#include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
 
 namespace Zuv::Man {
 

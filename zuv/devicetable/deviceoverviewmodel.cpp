@@ -11,7 +11,7 @@
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/protocol/ipdataexchanger.h"
 #include "tebik/protocol/slipdataexchanger.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/devicetexts.h"

@@ -3,7 +3,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/devicerequest.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QComboBox>

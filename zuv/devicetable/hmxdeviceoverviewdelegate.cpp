@@ -1,7 +1,7 @@
 #include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
 
-#include "tebik/widgets/actionpushbutton.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/inputs/actionpushbutton.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 

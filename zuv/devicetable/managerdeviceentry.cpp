@@ -1,7 +1,7 @@
 #include "zuv/devicetable/managerdeviceentry.h"
 
 #include "tebik/device/device.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 

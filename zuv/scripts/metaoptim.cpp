@@ -6,16 +6,16 @@
 
 #include "tebil/beamsteering/beamprojection.h"
 #include "tebil/beamsteering/searchstages.h"
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/beamsteeringarray.h"
-#include "tebil/speakerdefs/speakersystemdescription.h"
+#include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 // scored, and one result file written per set.
 
 #include "tebil/beamsteering/beamsteeringrecords.h"
-#include "tebil/scenario/beamblob.h"
-#include "tebil/scenario/optimizerparams.h"
+#include "tebil/scenario/beam/beamblob.h"
+#include "tebil/scenario/beam/optimizerparams.h"
 
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include <QFuture>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/protocol/devicecommunicator.h"
 #include "tebik/protocol/v2devicecommandfactory.h"
 #include "zuv/tools/designerpresetmodel.h"

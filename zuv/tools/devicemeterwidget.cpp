@@ -3,8 +3,8 @@
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/device/device.h"
 #include "tebik/protocol/monitoringdata.h"
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/plotaccessories.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 
 #include <QDebug>
 #include <QGridLayout>

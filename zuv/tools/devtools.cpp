@@ -1,6 +1,6 @@
 #include "zuv/tools/devtools.h"
 
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "zuv/tools/devicecommbox.h"
 

@@ -3,7 +3,7 @@
 #include "tebik/curves/clioreaders.h"
 #include "tebik/curves/mlssafrqreader.h"
 #include "tebik/curves/spkerrors.h"
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/measurementlistmodel.h"

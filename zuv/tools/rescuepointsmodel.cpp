@@ -1,6 +1,6 @@
 #include "zuv/tools/rescuepointsmodel.h"
 
-#include "tebik/widgets/fancytabledelegate.h"
+#include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/guihelpers.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "ui_restorerescuepointdialog.h"
 
-#include "tebik/widgets/fancytabledelegate.h"
+#include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/prompt.h"
-#include "tebik/widgets/rowwisehoverdelegatedecorator.h"
+#include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
 #include "zuv/tools/rescuepointsmodel.h"
 
 #include <QHeaderView>

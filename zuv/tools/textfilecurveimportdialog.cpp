@@ -3,7 +3,7 @@
 #include "ui_textfilecurveimportdialog.h"
 
 #include "tebik/dsp/curveseries.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "zuv/tools/textfilecurveimporter.h"
 
 #include <QPushButton>

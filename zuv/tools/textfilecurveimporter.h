@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/dsp/complexcurve.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>

@@ -5,9 +5,9 @@
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/preset/illegalcusconvalue.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QDebug>
 #include <QtEndian>

@@ -1,14 +1,14 @@
 #include "tebik/binpreset/cuscon/cusconeqvalue.h"
 
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/preset/cusconeqbands.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/illegalcusconvalue.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/signal/cusconeqbands.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QtEndian>
 

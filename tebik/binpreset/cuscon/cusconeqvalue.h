@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/preset/biquadparam.h"
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
 #include <QByteArray>
 #include <QMetaType>

@@ -3,7 +3,7 @@
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/cuscon/cusconvalues.h"
-#include "tebik/preset/illegalcusconvalue.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
 
 namespace Tebik {
 

@@ -1,7 +1,7 @@
 #include "tebik/binpreset/da/channelrouting.h"
 
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <algorithm>
 

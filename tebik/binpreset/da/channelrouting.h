@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/xoverpresetinfoprovider.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QMap>

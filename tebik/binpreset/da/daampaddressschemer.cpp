@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/da/daamprecords.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include <QVector>
 

@@ -3,7 +3,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/binaryrecords.h"
 #include "tebik/binpreset/da/daglobalrecords.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include <QDebug>
 

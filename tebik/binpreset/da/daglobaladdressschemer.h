@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/abstractaddressschemer.h"
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 
 namespace Tebik {
 class PresetDescription;

@@ -7,7 +7,7 @@
 #include "tebik/binpreset/tkro/tkropresetbinaryfilemapper.h"
 #include "tebik/binpreset/tkro/tkrotaps.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QMetaType>

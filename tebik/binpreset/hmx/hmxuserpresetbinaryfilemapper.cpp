@@ -3,7 +3,7 @@
 #include "tebik/binpreset/hmx/hmxtags.h"
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordmapping.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "tebik/binpreset/infolists/devicepresetrecords.h"
 
 #include "tebik/binpreset/binaryreader.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QtEndian>
 

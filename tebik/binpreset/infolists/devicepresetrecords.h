@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetinfoprovider.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -3,8 +3,8 @@
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/infolists/devicepresetrecords.h"
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/jsonjp.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/jsonjp.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 #include "tebik/binpreset/infolists/xoverpresetinfolistview.h"
 #include "tebik/binpreset/infolists/xoverpresetinfoprovider.h"
 #include "tebik/config/xoverpresetid.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>
 #include <QString>

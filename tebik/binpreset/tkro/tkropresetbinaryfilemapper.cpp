@@ -6,7 +6,7 @@
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

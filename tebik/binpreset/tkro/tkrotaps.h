@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/structwrapperbase.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QString>
 #include <QVector>

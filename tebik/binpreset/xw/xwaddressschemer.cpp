@@ -4,7 +4,7 @@
 #include "tebik/binpreset/binaryrecords.h"
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/xw/xwrecords.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 namespace XwBin {
 

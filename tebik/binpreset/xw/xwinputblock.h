@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/bandlimiterblock.h"
 #include "tebik/binpreset/xw/xwrecords.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 namespace XwBin {
 

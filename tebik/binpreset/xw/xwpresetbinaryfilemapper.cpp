@@ -4,9 +4,9 @@
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordbits.h"
 #include "tebik/binpreset/recordmapping.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "tebik/binpreset/xw/xwpresetcontext.h"
 
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <memory>
 #include <utility>

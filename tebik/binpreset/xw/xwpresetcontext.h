@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/config/amplifiercharacteristic.h"
-#include "tebik/preset/presetcontext.h"
+#include "tebik/preset/tree/presetcontext.h"
 
 #include <QList>
 

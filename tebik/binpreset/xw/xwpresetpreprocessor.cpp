@@ -4,9 +4,9 @@
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/binpreset/xw/xwpresetcontext.h"
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/abstractpresetpreprocessor.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 namespace Tebik {
 class DeviceConfigRepo;

@@ -11,8 +11,8 @@
 #include "tebik/binpreset/cuscon/cusconeqvalue.h"
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebik/preset/biquadparam.h"
-#include "tebik/preset/classversions.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/util/classversions.h"
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/utility.hpp>

@@ -3,9 +3,9 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/livecommandcodes.h"
-#include "tebik/preset/cusconeqbands.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/illegalcusconvalue.h"
+#include "tebik/preset/signal/cusconeqbands.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
 
 #include <QUuid>
 #include <QtEndian>

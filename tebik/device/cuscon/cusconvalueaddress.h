@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QtGlobal>
 

@@ -9,8 +9,8 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdeviceerror.h"
 

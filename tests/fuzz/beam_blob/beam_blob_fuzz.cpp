@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 
-#include "tebil/scenario/beamblob.h"
+#include "tebil/scenario/beam/beamblob.h"
 
 #include <stdexcept>
 

@@ -7,8 +7,8 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 
 using namespace Tebik;
 

@@ -8,7 +8,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 using namespace Tebik;
 

@@ -7,7 +7,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 using namespace Tebik;
 

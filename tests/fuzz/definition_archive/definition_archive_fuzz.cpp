@@ -7,10 +7,10 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/curves/spkerrors.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
-#include "tebil/speakerdefs/definitionarchive.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
+#include "tebil/speakerdefs/archive/definitionarchive.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QFile>
 #include <QTemporaryDir>

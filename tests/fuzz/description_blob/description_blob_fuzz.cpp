@@ -5,8 +5,8 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/preset/descriptionentry.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/descriptionentry.h"
+#include "tebik/preset/util/exception.h"
 #include "tebil/devices/syncmanageramp2.h"
 
 using namespace Tebik;

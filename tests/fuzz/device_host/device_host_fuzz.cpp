@@ -8,7 +8,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdevicehost.h"

@@ -3,8 +3,8 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/hardwareconfig.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/device/hardwareconfig.h"
 
 #include <QFile>
 #include <QTemporaryDir>

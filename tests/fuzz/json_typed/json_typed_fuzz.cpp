@@ -4,8 +4,8 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
 
 using namespace Tebik;
 

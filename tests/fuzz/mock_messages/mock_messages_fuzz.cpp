@@ -8,8 +8,8 @@
 #include "mockmessagefuzz.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 #include "tebil/mock/bsamockdevice.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/mockdeviceerror.h"

@@ -4,10 +4,10 @@
 #include "fuzzsupport.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/presetdescriptionreader.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/presetdescriptionreader.h"
 
 #include <QBuffer>
 

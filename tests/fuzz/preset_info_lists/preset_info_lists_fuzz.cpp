@@ -8,7 +8,7 @@
 #include "tebik/binpreset/infolists/poweramppresetinfolist.h"
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QMap>
 

@@ -9,8 +9,8 @@
 #include "tebik/config/presetxmlreader.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QBuffer>
 

@@ -5,7 +5,7 @@
 #include "fuzzsupport.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "tebil/db/binarypresetlistsqlmodel.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/padddbmanager.h"

@@ -5,9 +5,9 @@
 #include "fuzzsupport.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "tebik/binpreset/abstractpresetbinaryfilemapper.h"
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/recordmapping.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testutil.h"
 

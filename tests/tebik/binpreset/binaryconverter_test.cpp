@@ -5,7 +5,7 @@
 #include "tebik/binpreset/genericbinaryfile.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
 #include "tebik/binpreset/xw/xwpresetcontext.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testutil.h"
 #include "xwtestsupport.h"

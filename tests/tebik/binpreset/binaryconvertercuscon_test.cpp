@@ -6,7 +6,7 @@
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/illegalcusconvalue.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
 
 #include <QtEndian>
 

@@ -4,11 +4,11 @@
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/illegalcusconvalue.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QtEndian>
 

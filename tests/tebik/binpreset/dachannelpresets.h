@@ -7,11 +7,11 @@
 //                   speaker-preset-ref > {product-line-id, speaker-component-id, preset-id}
 //   output[0..10] > input-ref, speaker-component-channel-id, amp-ref, amp-channel, mute, eq[0..30]
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "tebik/binpreset/binarycrc.h"
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/da/daglobalpresetbinaryfilemapper.h"
-#include "tebik/preset/presetcontext.h"
+#include "tebik/preset/tree/presetcontext.h"
 #include "tkrotestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "tebik/binpreset/infolists/devicepresetrecords.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testutil.h"
 

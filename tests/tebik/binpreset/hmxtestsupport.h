@@ -1,11 +1,11 @@
 #pragma once
 // Shared set-up of the HMX image tests: the shipped descriptions and small preset helpers.
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetcontext.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/presetdescriptionreader.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetcontext.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/presetdescriptionreader.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDir>
 #include <QMap>

@@ -2,9 +2,9 @@
 
 #include "tebik/binpreset/inputprioritypilottone.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QtEndian>
 

@@ -6,8 +6,8 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/genericbinaryfile.h"
 #include "tebik/binpreset/recordmapping.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testutil.h"
 

@@ -5,9 +5,9 @@
 
 #include "tebik/binpreset/tkro/tkroregistration.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QMap>
 

@@ -3,8 +3,8 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/binpreset/genericbinaryfile.h"
 #include "tebik/binpreset/xw/xwaddressschemer.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testutil.h"
 #include "xwtestsupport.h"

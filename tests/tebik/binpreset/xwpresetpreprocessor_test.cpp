@@ -4,7 +4,7 @@
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/binpreset/trivialpresetpreprocessor.h"
 #include "tebik/binpreset/xw/xwpresetcontext.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testutil.h"
 #include "xwtestsupport.h"

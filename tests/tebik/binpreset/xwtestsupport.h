@@ -5,11 +5,11 @@
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/presetdescriptionreader.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/presetdescriptionreader.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <memory>
 

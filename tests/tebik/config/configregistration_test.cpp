@@ -1,10 +1,10 @@
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/configregistration.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include "testutil.h"
 

@@ -3,8 +3,8 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/preset/biquadparam.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include "testutil.h"
 

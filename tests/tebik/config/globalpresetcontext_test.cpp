@@ -1,9 +1,9 @@
 #include "tebik/config/globalpresetcontext.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/hardwareconfig.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/device/hardwareconfig.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include "testutil.h"
 

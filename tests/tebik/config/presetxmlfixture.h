@@ -6,8 +6,8 @@
 //                                 coeffs[0..1], marker[0..1], input[2..8] > {gain, mute},
 //                                 output[2..4] > {gain, name, eq[0..3] > {eqtype, gain}}}
 
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QLibrary>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "tebik/dsp/radiatorenvironment.h"
 #include "tebik/dsp/radiatormeasurement2d.h"
 #include "tebik/dsp/radiatormeasurementballoon.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/livecommandcodes.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/illegalcusconvalue.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
 
 #include "scriptedcommunicator.h"
 #include "testdevice.h"

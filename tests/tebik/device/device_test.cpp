@@ -3,9 +3,9 @@
 #include "tebik/binpreset/abstractpresetpreprocessor.h"
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/preprocessexceptions.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
 #include "tebik/protocol/basicheader.h"
 
 #include "netlogcapture.h"

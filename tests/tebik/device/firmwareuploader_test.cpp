@@ -9,7 +9,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/firmwarerepositoryuniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include "firmwareimages.h"
 #include "logcapture.h"

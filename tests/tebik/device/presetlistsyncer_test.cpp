@@ -8,7 +8,7 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include "logcapture.h"
 #include "syncerdevice.h"

@@ -6,7 +6,7 @@
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/device/presetuploadscheduler.h"
 #include "tebik/device/renamepresetrequest.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include "requestspy.h"
 #include "syncerdevice.h"

@@ -7,7 +7,7 @@
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/binpreset/preprocessexceptions.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/basicheader.h"
 
 #include "answers.h"

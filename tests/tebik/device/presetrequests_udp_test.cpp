@@ -6,7 +6,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/ipdataexchanger.h"
 
 #include "requestspy.h"

@@ -6,7 +6,7 @@
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include "logcapture.h"
 #include "syncerdevice.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "tebik/dsp/gaindelayphasefilter.h"
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "crossoverpreset.h"
 #include "testutil.h"

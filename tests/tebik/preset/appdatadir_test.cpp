@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include "testutil.h"
 #include "waituntil.h"

@@ -1,4 +1,4 @@
-#include "tebik/preset/classversions.h"
+#include "tebik/preset/util/classversions.h"
 
 #include "testutil.h"
 

@@ -1,8 +1,8 @@
 #include "testutil.h"
 
-#include "tebik/preset/cusconeqbands.h"
-#include "tebik/preset/illegalcusconvalue.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/signal/cusconeqbands.h"
+#include "tebik/preset/signal/illegalcusconvalue.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "tebik/preset/databasecolumns.h"
+#include "tebik/preset/util/databasecolumns.h"
 
 #include "testutil.h"
 

@@ -1,9 +1,9 @@
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/firmwareversionnumber.h"
-#include "tebik/preset/latin1field.h"
-#include "tebik/preset/vendorid.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
+#include "tebik/preset/util/latin1field.h"
+#include "tebik/preset/device/vendorid.h"
 
 #include "testutil.h"
 

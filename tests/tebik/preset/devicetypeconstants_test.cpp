@@ -1,4 +1,4 @@
-#include "tebik/preset/devicetypeconstants.h"
+#include "tebik/preset/device/devicetypeconstants.h"
 
 #include "testutil.h"
 

@@ -1,11 +1,11 @@
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 
-#include "tebik/preset/descriptionentry.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/modelidententry.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/descriptionentry.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/modelidententry.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include "testutil.h"
 

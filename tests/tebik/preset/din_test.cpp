@@ -1,5 +1,5 @@
-#include "tebik/preset/din.h"
-#include "tebik/preset/octavebandset.h"
+#include "tebik/preset/signal/din.h"
+#include "tebik/preset/signal/octavebandset.h"
 
 #include "testutil.h"
 

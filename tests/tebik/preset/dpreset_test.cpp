@@ -1,10 +1,10 @@
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/hardwareconfig.h"
-#include "tebik/preset/presetcontext.h"
-#include "tebik/preset/routingmatrix.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/device/hardwareconfig.h"
+#include "tebik/preset/tree/presetcontext.h"
+#include "tebik/preset/signal/routingmatrix.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testpresetdescription.h"
 #include "testutil.h"

@@ -1,5 +1,5 @@
-#include "tebik/preset/eqtype.h"
-#include "tebik/preset/inputtype.h"
+#include "tebik/preset/signal/eqtype.h"
+#include "tebik/preset/signal/inputtype.h"
 
 #include "testutil.h"
 

@@ -1,4 +1,4 @@
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "testutil.h"
 

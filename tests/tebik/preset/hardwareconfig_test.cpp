@@ -1,7 +1,7 @@
-#include "tebik/preset/hardwareconfig.h"
+#include "tebik/preset/device/hardwareconfig.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include "testutil.h"
 

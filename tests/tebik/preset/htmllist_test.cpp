@@ -1,5 +1,5 @@
-#include "tebik/preset/htmllist.h"
-#include "tebik/preset/latin1field.h"
+#include "tebik/preset/util/htmllist.h"
+#include "tebik/preset/util/latin1field.h"
 
 #include "testutil.h"
 

@@ -1,4 +1,4 @@
-#include "tebik/preset/identitystrings.h"
+#include "tebik/preset/device/identitystrings.h"
 
 #include "testutil.h"
 

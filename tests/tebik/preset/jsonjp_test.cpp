@@ -1,4 +1,4 @@
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include "testutil.h"
 

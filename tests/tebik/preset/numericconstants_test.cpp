@@ -1,5 +1,5 @@
-#include "tebik/preset/numericconstants.h"
-#include "tebik/preset/logspacedfrequencies.h"
+#include "tebik/preset/util/numericconstants.h"
+#include "tebik/preset/signal/logspacedfrequencies.h"
 
 #include "testutil.h"
 

@@ -1,9 +1,9 @@
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/routingmatrix.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/routingmatrix.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testpresetdescription.h"
 #include "testutil.h"

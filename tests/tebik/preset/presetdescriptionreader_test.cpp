@@ -1,8 +1,8 @@
-#include "tebik/preset/presetdescriptionreader.h"
+#include "tebik/preset/tree/presetdescriptionreader.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include "testutil.h"
 

@@ -1,7 +1,7 @@
 #include "testutil.h"
 
 #include "tebik/preset/presetregistration.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "tebik/preset/routingmatrix.h"
+#include "tebik/preset/signal/routingmatrix.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testpresetdescription.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "tebik/preset/skipxmlelement.h"
+#include "tebik/preset/tree/skipxmlelement.h"
 
 #include "testutil.h"
 

@@ -1,4 +1,4 @@
-#include "tebik/preset/tagcodes.h"
+#include "tebik/preset/util/tagcodes.h"
 
 #include "testutil.h"
 

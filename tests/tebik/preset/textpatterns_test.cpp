@@ -1,4 +1,4 @@
-#include "tebik/preset/textpatterns.h"
+#include "tebik/preset/util/textpatterns.h"
 
 #include "testutil.h"
 

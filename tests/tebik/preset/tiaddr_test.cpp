@@ -1,6 +1,6 @@
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "testutil.h"
 

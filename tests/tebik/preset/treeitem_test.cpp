@@ -1,6 +1,6 @@
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "testutil.h"
 

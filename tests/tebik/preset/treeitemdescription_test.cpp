@@ -1,6 +1,6 @@
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "testutil.h"
 

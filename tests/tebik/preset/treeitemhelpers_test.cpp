@@ -1,8 +1,8 @@
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
-#include "tebik/preset/biquadparam.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "testutil.h"
 

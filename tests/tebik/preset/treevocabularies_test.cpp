@@ -1,6 +1,6 @@
-#include "tebik/preset/addresspatterns.h"
-#include "tebik/preset/tagcodes.h"
-#include "tebik/preset/treevocabularies.h"
+#include "tebik/preset/tree/addresspatterns.h"
+#include "tebik/preset/util/tagcodes.h"
+#include "tebik/preset/tree/treevocabularies.h"
 
 #include "testutil.h"
 

@@ -1,8 +1,8 @@
 #include "testutil.h"
 
-#include "tebik/widgets/busyanimation.h"
-#include "tebik/widgets/extendedbusyanimation.h"
-#include "tebik/widgets/widgetresources.h"
+#include "tebik/widgets/overlays/busyanimation.h"
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebik/widgets/style/widgetresources.h"
 
 #include <QImageReader>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "testutil.h"
 
-#include "tebik/widgets/cautiouscombobox.h"
-#include "tebik/widgets/cautiousdoublespinbox.h"
-#include "tebik/widgets/cautiousspinbox.h"
-#include "tebik/widgets/placeholdercombobox.h"
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
+#include "tebik/widgets/inputs/placeholdercombobox.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // An icon factory for tests: monochrome SVG icons from the embedded
 // resources, counting what it is asked for.
 
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/monosvgiconengine.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/monosvgiconengine.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "tebik/widgets/curveplot.h"
+#include "tebik/widgets/plots/curveplot.h"
 
 #include <QPen>
 

@@ -1,13 +1,13 @@
 #include "testutil.h"
 
-#include "tebik/widgets/progressbardelegate.h"
-#include "tebik/widgets/readonlydelegate.h"
-#include "tebik/widgets/richtextdelegate.h"
-#include "tebik/widgets/rowwisehoverdelegatedecorator.h"
-#include "tebik/widgets/rowwisehovertableview.h"
-#include "tebik/widgets/tableroles.h"
-#include "tebik/widgets/twolineitemdelegate.h"
-#include "tebik/widgets/verticallabel.h"
+#include "tebik/widgets/tables/progressbardelegate.h"
+#include "tebik/widgets/tables/readonlydelegate.h"
+#include "tebik/widgets/tables/richtextdelegate.h"
+#include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
+#include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "tebik/widgets/tables/tableroles.h"
+#include "tebik/widgets/tables/twolineitemdelegate.h"
+#include "tebik/widgets/containers/verticallabel.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "eqtablefixture.h"
 
 #include "tebik/dsp/filter.h"
-#include "tebik/widgets/eqgui.h"
-#include "tebik/widgets/eqtablemodels.h"
-#include "tebik/widgets/preseteditorstyle.h"
-#include "tebik/widgets/tableroles.h"
+#include "tebik/widgets/eq/eqgui.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/style/preseteditorstyle.h"
+#include "tebik/widgets/tables/tableroles.h"
 
 #include <QAction>
 #include <QPixmap>

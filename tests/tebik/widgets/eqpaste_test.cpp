@@ -2,11 +2,11 @@
 
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/presetbinaryfilemapperinterface.h"
-#include "tebik/widgets/eqcopypastemanager.h"
-#include "tebik/widgets/eqpastefixedcountdialog.h"
-#include "tebik/widgets/eqpastevarcountdialog.h"
-#include "tebik/widgets/eqtablemodels.h"
-#include "tebik/widgets/logicalchannelmimedata.h"
+#include "tebik/widgets/eq/eqcopypastemanager.h"
+#include "tebik/widgets/eq/eqpastefixedcountdialog.h"
+#include "tebik/widgets/eq/eqpastevarcountdialog.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/tables/logicalchannelmimedata.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,11 +5,11 @@
 //   input > eq[eqMin..eqMax] > {eqtype, frequency, gain, quality, active, is-special}
 //           filter[0..4] > {active, filtertype, characteristic, frequency, order}
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QStringList>
 

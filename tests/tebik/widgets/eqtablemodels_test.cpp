@@ -2,7 +2,7 @@
 
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/bypassfilter.h"
-#include "tebik/widgets/eqtablemodels.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "tebik/widgets/frequencydoublespinbox.h"
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
 #include <QApplication>
 #include <QLineEdit>

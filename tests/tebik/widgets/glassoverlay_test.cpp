@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "tebik/widgets/glassoverlay.h"
+#include "tebik/widgets/overlays/glassoverlay.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "countingiconprovider.h"
 #include "testutil.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QMetaProperty>
 #include <QtMessageHandler>

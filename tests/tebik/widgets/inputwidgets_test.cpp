@@ -1,12 +1,12 @@
 #include "countingiconprovider.h"
 #include "testutil.h"
 
-#include "tebik/widgets/actionpushbutton.h"
-#include "tebik/widgets/clickableicon.h"
-#include "tebik/widgets/colourcorner.h"
-#include "tebik/widgets/fancyslider.h"
-#include "tebik/widgets/monosvgiconengine.h"
-#include "tebik/widgets/widgetresources.h"
+#include "tebik/widgets/inputs/actionpushbutton.h"
+#include "tebik/widgets/inputs/clickableicon.h"
+#include "tebik/widgets/overlays/colourcorner.h"
+#include "tebik/widgets/editors/fancyslider.h"
+#include "tebik/widgets/style/monosvgiconengine.h"
+#include "tebik/widgets/style/widgetresources.h"
 
 #include <QAction>
 #include <QApplication>

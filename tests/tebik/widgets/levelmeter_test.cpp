@@ -1,8 +1,8 @@
 #include "testutil.h"
 
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/ledindicator.h"
-#include "tebik/widgets/levelmeter.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/overlays/ledindicator.h"
+#include "tebik/widgets/plots/levelmeter.h"
 
 #include <QImage>
 #include <QPropertyAnimation>

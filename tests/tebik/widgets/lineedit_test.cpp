@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "tebik/widgets/lineedit.h"
+#include "tebik/widgets/inputs/lineedit.h"
 
 #include <QApplication>
 #include <QIntValidator>

@@ -1,8 +1,8 @@
 #include "countingiconprovider.h"
 #include "testutil.h"
 
-#include "tebik/widgets/monosvgiconengine.h"
-#include "tebik/widgets/widgetresources.h"
+#include "tebik/widgets/style/monosvgiconengine.h"
+#include "tebik/widgets/style/widgetresources.h"
 
 #include <QIcon>
 #include <QImage>

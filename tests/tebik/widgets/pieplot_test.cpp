@@ -1,4 +1,4 @@
-#include "tebik/widgets/pieplot.h"
+#include "tebik/widgets/plots/pieplot.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "countingiconprovider.h"
 
-#include "tebik/widgets/clickableicon.h"
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/curveplot.h"
-#include "tebik/widgets/levelmeter.h"
-#include "tebik/widgets/plotaccessories.h"
+#include "tebik/widgets/inputs/clickableicon.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/plots/curveplot.h"
+#include "tebik/widgets/plots/levelmeter.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>

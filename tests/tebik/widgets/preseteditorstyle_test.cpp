@@ -1,7 +1,7 @@
-#include "tebik/widgets/preseteditorstyle.h"
+#include "tebik/widgets/style/preseteditorstyle.h"
 
 #include "tebil/db/flatextrarowmeasurementlistmodel.h"
-#include "tebil/db/liststyle.h"
+#include "tebik/preset/util/liststyle.h"
 
 #include "testutil.h"
 

@@ -1,10 +1,10 @@
 #include "testutil.h"
 
-#include "tebik/widgets/cautiousdoublespinbox.h"
-#include "tebik/widgets/cautiousspinbox.h"
-#include "tebik/widgets/colourbutton.h"
-#include "tebik/widgets/delay192editor.h"
-#include "tebik/widgets/delayeditor.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
+#include "tebik/widgets/editors/colourbutton.h"
+#include "tebik/widgets/editors/delay192editor.h"
+#include "tebik/widgets/editors/delayeditor.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "eqtablefixture.h"
 
-#include "tebik/widgets/eqtablemodels.h"
-#include "tebik/widgets/frequencydoublespinbox.h"
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/styledeqtabledelegate.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/eq/styledeqtabledelegate.h"
 
 #include <QApplication>
 #include <QHoverEvent>

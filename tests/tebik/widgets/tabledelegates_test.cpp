@@ -1,8 +1,8 @@
 #include "logcapture.h"
 #include "testutil.h"
 
-#include "tebik/widgets/eqtabledelegate.h"
-#include "tebik/widgets/fancytabledelegate.h"
+#include "tebik/widgets/eq/eqtabledelegate.h"
+#include "tebik/widgets/tables/fancytabledelegate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "testutil.h"
 
-#include "tebik/widgets/fixedrelativecolumnsizetableview.h"
-#include "tebik/widgets/flexiblesizestackedwidget.h"
-#include "tebik/widgets/matrixtableview.h"
-#include "tebik/widgets/partiallysortableheaderview.h"
-#include "tebik/widgets/plotcontrol.h"
+#include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
+#include "tebik/widgets/containers/flexiblesizestackedwidget.h"
+#include "tebik/widgets/tables/matrixtableview.h"
+#include "tebik/widgets/tables/partiallysortableheaderview.h"
+#include "tebik/widgets/plots/plotcontrol.h"
 
 #include <QApplication>
 #include <QHeaderView>

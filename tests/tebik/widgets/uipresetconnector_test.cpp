@@ -2,12 +2,12 @@
 #include "testpresetdescription.h"
 #include "testutil.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/widgets/cautiousspinbox.h"
-#include "tebik/widgets/delayeditor.h"
-#include "tebik/widgets/lineedit.h"
-#include "tebik/widgets/uipresetconnector.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
+#include "tebik/widgets/editors/delayeditor.h"
+#include "tebik/widgets/inputs/lineedit.h"
+#include "tebik/widgets/editors/uipresetconnector.h"
 
 #include <QCheckBox>
 #include <QComboBox>

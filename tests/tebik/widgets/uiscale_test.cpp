@@ -1,7 +1,7 @@
 #include "testutil.h"
 
-#include "tebik/widgets/uiscale.h"
-#include "tebik/widgets/uiscale_p.h"
+#include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/uiscale_p.h"
 
 #include <QApplication>
 #include <QFont>

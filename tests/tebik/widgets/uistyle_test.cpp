@@ -1,5 +1,5 @@
-#include "tebik/widgets/curvestyle.h"
-#include "tebik/widgets/uistyle.h"
+#include "tebik/widgets/plots/curvestyle.h"
+#include "tebik/widgets/style/uistyle.h"
 
 #include "testutil.h"
 

@@ -1,8 +1,8 @@
 #include "testutil.h"
 
-#include "tebik/widgets/ipvalidator.h"
-#include "tebik/widgets/namevalidator.h"
-#include "tebik/widgets/netmaskvalidator.h"
+#include "tebik/widgets/inputs/ipvalidator.h"
+#include "tebik/widgets/inputs/namevalidator.h"
+#include "tebik/widgets/inputs/netmaskvalidator.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "tebik/widgets/voltageeditor.h"
+#include "tebik/widgets/editors/voltageeditor.h"
 
 #include <QDoubleSpinBox>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "logcapture.h"
 #include "testutil.h"
 
-#include "tebik/widgets/wintaskbarbutton.h"
+#include "tebik/widgets/overlays/wintaskbarbutton.h"
 
 #include <QWindow>
 

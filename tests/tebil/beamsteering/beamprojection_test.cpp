@@ -9,8 +9,8 @@
 
 #include "tebil/beamsteering/beamprojection.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 
 #include <gtest/gtest.h>
 

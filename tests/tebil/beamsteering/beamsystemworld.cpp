@@ -3,15 +3,15 @@
 #include "speakersystemfixture.h"
 #include "sqlexec.h"
 
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QDir>
 #include <QFile>

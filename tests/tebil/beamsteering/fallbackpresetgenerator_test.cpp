@@ -5,15 +5,15 @@
 #include "beamsystemworld.h"
 
 #include "tebil/beamsteering/fallbackpresetgenerator.h"
-#include "tebil/scenario/autoeqsmodel.h"
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/scenario/loudspeakercomponentobject.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -12,9 +12,9 @@
 #include "waituntil.h"
 
 #include "tebil/beamsteering/gllexport.h"
-#include "tebil/scenario/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/simulation/beamarrayrequest.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presetcipher.h"

@@ -3,7 +3,7 @@
 // and one DSP output per element, and a setup with line targets in front of it.
 
 #include "tebil/beamsteering/beamrating.h"
-#include "tebil/speakerdefs/channelfilterstack.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
 
 #include "tebik/dsp/audiosystem.h"
 #include "tebik/dsp/bypassfilter.h"

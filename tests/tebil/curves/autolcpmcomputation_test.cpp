@@ -3,7 +3,7 @@
 #include "tebil/db/measurementlistmodel.h"
 
 #include "tebik/dsp/firfilter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
 #include "waituntil.h"

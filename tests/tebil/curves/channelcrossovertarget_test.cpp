@@ -6,8 +6,8 @@
 #include "tebik/dsp/crossovertarget.h"
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "tebik/config/presetxmlreader.h"
 #include "tebik/curves/spkwriter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "waituntil.h"
 

@@ -5,8 +5,8 @@
 #include "tebil/curves/curvecalculator.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>

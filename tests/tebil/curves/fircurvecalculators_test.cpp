@@ -8,7 +8,7 @@
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/firdesignsettings.h"
 #include "tebik/dsp/firfilter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
 #include "logcapture.h"

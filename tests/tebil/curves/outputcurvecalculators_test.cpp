@@ -10,8 +10,8 @@
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/itemfilters.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/samplerate.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/signal/samplerate.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
 

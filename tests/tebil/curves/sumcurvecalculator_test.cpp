@@ -1,6 +1,6 @@
 #include "tebil/curves/sumcurvecalculator.h"
 
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
 

@@ -10,8 +10,8 @@
 #include "tebil/cus/cusstyle.h"
 #include "tebil/cus/devicelistmodels.h"
 
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/tableroles.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/util/tableroles.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

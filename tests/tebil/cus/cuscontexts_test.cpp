@@ -3,7 +3,7 @@
 #include "tebik/binpreset/cuscon/cusconeqvalue.h"
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include "testdevice.h"
 #include "testutil.h"

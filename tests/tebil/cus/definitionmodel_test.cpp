@@ -9,7 +9,7 @@
 #include "tebil/cus/cusstyle.h"
 #include "tebil/cus/devicelistmodels.h"
 
-#include "tebik/preset/tableroles.h"
+#include "tebik/preset/util/tableroles.h"
 
 #include <QAction>
 #include <QSignalSpy>

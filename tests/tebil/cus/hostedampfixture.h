@@ -8,7 +8,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebik/protocol/ipdataexchanger.h"

@@ -5,8 +5,8 @@
 
 #include "tebil/cus/presethelper.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 using namespace LocalAmps;
 using Tebil::Cus::makePresetHelper;

@@ -6,7 +6,7 @@
 
 #include "tebil/cus/cusstyle.h"
 #include "tebil/cus/submissionmodel.h"
-#include "tebil/speakerdefs/devicetypeexpert.h"
+#include "tebil/speakerdefs/systems/devicetypeexpert.h"
 
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 

@@ -8,7 +8,7 @@
 
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
-#include "tebik/preset/tableroles.h"
+#include "tebik/preset/util/tableroles.h"
 
 #include <QAction>
 #include <QSignalSpy>

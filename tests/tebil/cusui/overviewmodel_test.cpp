@@ -8,7 +8,7 @@
 #include "tebil/cus/submissionmodel.h"
 #include "tebil/cusui/overviewmodel.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 
 #include "countingiconprovider.h"

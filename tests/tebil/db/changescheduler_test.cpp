@@ -1,7 +1,7 @@
 #include "dbtestsupport.h"
 #include "testutil.h"
 
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/presetdescription.h"
+#include "tebik/preset/tree/presetdescription.h"
 
 #include "dbtestsupport.h"
 #include "projectfixtures.h"

@@ -6,8 +6,8 @@
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/numericconstants.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/numericconstants.h"
 
 #include "dbtestsupport.h"
 #include "projectfixtures.h"

@@ -1,13 +1,13 @@
 #include "tebil/db/hmxppresetlistsqlmodel.h"
-#include "tebil/db/liststyle.h"
+#include "tebik/preset/util/liststyle.h"
 #include "tebil/db/presetlistsqlmodel.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
 
 #include "dbtestsupport.h"
 #include "testutil.h"

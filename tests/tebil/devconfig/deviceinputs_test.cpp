@@ -1,7 +1,7 @@
 #include "tebil/devconfig/deviceinputs.h"
 
 #include "tebik/binpreset/inputprioritypilottone.h"
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 
 #include "logcapture.h"
 #include "scriptedcommunicator.h"

@@ -3,9 +3,9 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/preset/htmllist.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/util/htmllist.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/protocol/connectioninfo.h"
 
 #include "logcapture.h"

@@ -1,6 +1,6 @@
 #include "tebil/devconfig/inputselection.h"
 
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/device/devicetypeid.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/itemfilters.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "logcapture.h"

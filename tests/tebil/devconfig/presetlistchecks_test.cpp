@@ -2,11 +2,11 @@
 
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebil/db/hmxppresetlistsqlmodel.h"
-#include "tebil/db/liststyle.h"
+#include "tebik/preset/util/liststyle.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devpresets/validationreport.h"
 

@@ -1,7 +1,7 @@
 #include "tebil/devconfig/resourceusage.h"
 
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebil/db/padddbmanager.h"
 #include "tebil/db/paddpresetlistsqlmodel.h"
 

@@ -6,7 +6,7 @@
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/userpresetlibsyncrequest.h"

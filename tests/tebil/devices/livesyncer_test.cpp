@@ -6,8 +6,8 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebil/devconfig/livecommands.h"
 
 #include "logcapture.h"

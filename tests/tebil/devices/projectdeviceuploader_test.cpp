@@ -9,7 +9,7 @@
 #include "tebik/binpreset/brandmap.h"
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/preset/modelidententry.h"
+#include "tebik/preset/device/modelidententry.h"
 #include "tebil/db/binarypresetlistsqlmodel.h"
 #include "tebil/db/presetlistsqlmodel.h"
 #include "tebil/devconfig/devicetexts.h"

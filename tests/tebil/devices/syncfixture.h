@@ -6,7 +6,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/retrievepresetrequest.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/devices/abstractsyncmanager.h"
 
 #include "requestfixture.h"

@@ -8,7 +8,7 @@
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/device/presetuploadscheduler.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/submituserpresetrequest.h"
 #include "tebil/devpresets/pup.h"

@@ -6,7 +6,7 @@
 
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"
 #include "syncfixture.h"

@@ -1,7 +1,7 @@
 #include "tebil/devpresets/dependentrules.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

@@ -2,9 +2,9 @@
 #include "tebil/devpresets/outputlayout.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

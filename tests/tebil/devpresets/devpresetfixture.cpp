@@ -2,8 +2,8 @@
 
 #include "tebil/devpresets/developerpresetdescription.h"
 
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 namespace DevPresetTest {
 

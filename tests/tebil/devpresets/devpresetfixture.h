@@ -4,9 +4,9 @@
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/presetcontext.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetcontext.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QHash>
 #include <QStringList>

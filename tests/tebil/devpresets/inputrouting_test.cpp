@@ -1,8 +1,8 @@
 #include "tebil/devpresets/inputrouting.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

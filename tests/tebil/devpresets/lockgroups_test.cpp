@@ -1,7 +1,7 @@
 #include "tebil/devpresets/lockgroups.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

@@ -1,6 +1,6 @@
 #include "tebil/devpresets/outputlayout.h"
 
-#include "tebik/preset/inputtype.h"
+#include "tebik/preset/signal/inputtype.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

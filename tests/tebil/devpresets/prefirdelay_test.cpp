@@ -2,8 +2,8 @@
 #include "tebil/devpresets/prefirdelay.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

@@ -10,7 +10,7 @@
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QSqlQuery>
 

@@ -5,7 +5,7 @@
 
 #include "tebik/binpreset/infolists/poweramppresetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QMap>
 #include <QPair>

@@ -9,8 +9,8 @@
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

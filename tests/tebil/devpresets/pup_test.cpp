@@ -2,9 +2,9 @@
 
 #include "tebil/devpresets/pup.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "tebil/devpresets/recommendedranges.h"
 
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

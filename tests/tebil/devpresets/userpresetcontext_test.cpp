@@ -2,9 +2,9 @@
 
 #include "tebil/devpresets/userpresetcontext.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/inputtype.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QPointer>
 #include <QSignalSpy>

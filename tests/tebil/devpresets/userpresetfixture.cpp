@@ -2,7 +2,7 @@
 
 #include "tebil/devpresets/userpresetdescription.h"
 
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 namespace DevPresetTest {
 

@@ -2,8 +2,8 @@
 #include "tebil/devpresets/valuerules.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

@@ -1,7 +1,7 @@
 #include "tebil/devpresetsui/handlexoverduplicatesdialog.h"
 
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/richtextdelegate.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/tables/richtextdelegate.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,8 +1,8 @@
 #include "tebil/mock/amp2descriptionblob.h"
 
-#include "tebik/preset/descriptionentry.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/devicetypeid.h"
+#include "tebik/preset/tree/descriptionentry.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/devicetypeid.h"
 
 #include "testutil.h"
 

@@ -7,9 +7,9 @@
 #include "tebik/device/cuscon/retrievecusconvaluesrequest.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
 #include "tebik/device/cuscon/submitcusconvaluerequest.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
 #include "logcapture.h"
 

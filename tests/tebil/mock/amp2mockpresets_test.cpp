@@ -8,7 +8,7 @@
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/retrievepresetlistrequest.h"
 #include "tebik/device/retrievepresetrequest.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/livecmdgroup.h"
 #include "tebil/mock/demomodeltable.h"
 

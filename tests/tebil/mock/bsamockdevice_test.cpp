@@ -4,9 +4,9 @@
 #include "tebik/binpreset/presetmapping.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/livecmdgroup.h"
-#include "tebik/preset/modelidententry.h"
+#include "tebik/preset/device/modelidententry.h"
 #include "tebil/mock/virtualdevicespec.h"
 
 #include "amp2fixture.h"

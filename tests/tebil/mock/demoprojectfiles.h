@@ -5,7 +5,7 @@
 
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/devicefamily.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/demodevicesingletontable.h"
 #include "tebil/db/presetlistsqlmodel.h"

@@ -8,8 +8,8 @@
 #include "tebil/presetlibs/poweramplibrary.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include "logcapture.h"
 #include "testutil.h"

@@ -1,7 +1,7 @@
 #include "amplifierworld.h"
 
-#include "tebil/scenario/eqbandreservations.h"
-#include "tebil/scenario/scenariodatainconsistency.h"
+#include "tebil/scenario/autoeq/eqbandreservations.h"
+#include "tebil/scenario/file/scenariodatainconsistency.h"
 
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
@@ -9,8 +9,8 @@
 #include "tebik/config/globalpresetcontext.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"
 

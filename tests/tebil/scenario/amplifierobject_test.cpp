@@ -2,13 +2,13 @@
 #include "definitionfiles.h"
 
 #include "tebil/devpresets/pup.h"
-#include "tebil/scenario/scenariodatainconsistency.h"
-#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/scenario/file/scenariodatainconsistency.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
 
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlreader.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"
 

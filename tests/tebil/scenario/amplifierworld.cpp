@@ -4,13 +4,13 @@
 
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/pup.h"
-#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
 #include "tebil/devpresets/userpresetdescription.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/presetxmlreader.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,14 +4,14 @@
 // descriptions and the binary converter, and a DSP library in a temporary
 // installation folder.
 
-#include "tebil/scenario/amplifier2object.h"
-#include "tebil/scenario/amplifierobject.h"
-#include "tebil/scenario/devicesmodel.h"
+#include "tebil/scenario/devices/amplifier2object.h"
+#include "tebil/scenario/devices/amplifierobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QTemporaryDir>
 #include <QVariantMap>

@@ -6,17 +6,17 @@
 #include "archivefixture.h"
 
 #include "tebil/db/dberrors.h"
-#include "tebil/scenario/autoeqsmodel.h"
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/scenario/scenariodatainconsistency.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/scenario/file/scenariodatainconsistency.h"
 #include "tebil/scenario/scenariostyle.h"
 
 #include "tebik/dsp/autoeqmodelcurve.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include "waituntil.h"
 

@@ -1,10 +1,10 @@
 // Beam blobs: the archive bytes of every class version, both byte orders,
 // the preset items and hostile texts; the optimiser's settings record.
 
-#include "tebil/scenario/beamblob.h"
+#include "tebil/scenario/beam/beamblob.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebik/config/dcruniversal.h"
 
 #include "scenariodbfixture.h"

@@ -2,8 +2,8 @@
 // library read from an archive the test writes. Every placement is checked
 // against rotation matrices built here.
 
-#include "tebil/scenario/componentplacements.h"
-#include "tebil/scenario/speakersystemdata.h"
+#include "tebil/scenario/loudspeakers/componentplacements.h"
+#include "tebil/scenario/loudspeakers/speakersystemdata.h"
 
 #include "logcapture.h"
 #include "speakersystemfixture.h"

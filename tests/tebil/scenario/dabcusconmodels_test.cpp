@@ -2,12 +2,12 @@
 
 #include "tebil/cus/cusconeq.h"
 #include "tebil/cus/cusconvaluejson.h"
-#include "tebil/scenario/dabcusconmodels.h"
+#include "tebil/scenario/cuscon/dabcusconmodels.h"
 
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconvalue.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"
 #include "sqlexec.h"

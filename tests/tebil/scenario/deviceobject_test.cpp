@@ -1,8 +1,8 @@
 #include "deviceworld.h"
 #include "scenariodbfixture.h"
 
-#include "tebil/scenario/deviceobject.h"
-#include "tebil/scenario/scenariofile.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/file/scenariofile.h"
 
 #include "logcapture.h"
 

@@ -1,11 +1,11 @@
 #include "deviceworld.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/deviceports.h"
+#include "tebil/scenario/devices/deviceports.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"
 

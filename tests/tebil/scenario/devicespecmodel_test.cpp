@@ -2,12 +2,12 @@
 #include "speakersystemfixture.h"
 
 #include "tebil/db/changescheduler.h"
-#include "tebil/scenario/devicespecmodel.h"
-#include "tebil/scenario/devicespecrows.h"
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
+#include "tebil/scenario/presets/devicespecrows.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebil/devpresets/userpresetcontext.h"
 

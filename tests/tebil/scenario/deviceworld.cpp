@@ -4,20 +4,20 @@
 #include "scenariodbfixture.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/deviceports.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/speakerdefs/amp2globalpresetlib.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/scenario/devices/deviceports.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/scenario/scenariomodels.h"
-#include "tebil/scenario/virtualmatrixobject.h"
+#include "tebil/scenario/devices/virtualmatrixobject.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/preset/devicetypeconstants.h"
+#include "tebik/preset/device/devicetypeconstants.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QDir>
 #include <QFile>

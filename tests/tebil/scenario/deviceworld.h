@@ -6,14 +6,14 @@
 // model over them.
 
 #include "tebil/db/abstractpersistentobjectsmodel.h"
-#include "tebil/scenario/amplifiergenericobject.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/routingmodel.h"
+#include "tebil/scenario/devices/amplifiergenericobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/speakerdefs/deviceidentity.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
 
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -4,10 +4,10 @@
 
 #include "listenerobjectsfixture.h"
 
-#include "tebil/scenario/listenerareaannularsector.h"
-#include "tebil/scenario/listenerarearighttrapezium.h"
-#include "tebil/scenario/listenerareasector.h"
-#include "tebil/scenario/listenerareatrapezium.h"
+#include "tebil/scenario/audience/listenerareaannularsector.h"
+#include "tebil/scenario/audience/listenerarearighttrapezium.h"
+#include "tebil/scenario/audience/listenerareasector.h"
+#include "tebil/scenario/audience/listenerareatrapezium.h"
 
 #include <QImage>
 

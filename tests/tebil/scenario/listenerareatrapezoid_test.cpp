@@ -5,8 +5,8 @@
 
 #include "listenerobjectsfixture.h"
 
-#include "tebil/scenario/listenerarearighttrapezium.h"
-#include "tebil/scenario/listenerareatrapezium.h"
+#include "tebil/scenario/audience/listenerarearighttrapezium.h"
+#include "tebil/scenario/audience/listenerareatrapezium.h"
 
 #include <QSqlQuery>
 

@@ -3,12 +3,12 @@
 
 #include "listenerobjectsfixture.h"
 
-#include "tebil/scenario/autoeqsmodel.h"
-#include "tebil/scenario/listenerarearect.h"
-#include "tebil/scenario/listeneraverage.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/audience/listenerarearect.h"
+#include "tebil/scenario/audience/listeneraverage.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/objectactions.h"
-#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/scenariostyle.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 
 #include "scenariomodelfixture.h"
 
-#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 
 #include <QSignalSpy>
 

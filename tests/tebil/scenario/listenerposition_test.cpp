@@ -5,8 +5,8 @@
 
 #include "listenerobjectsfixture.h"
 
-#include "tebil/scenario/listeneraverage.h"
-#include "tebil/scenario/scenariodatainconsistency.h"
+#include "tebil/scenario/audience/listeneraverage.h"
+#include "tebil/scenario/file/scenariodatainconsistency.h"
 #include "tebil/scenario/scenariosimulation.h"
 #include "tebil/scenario/scenariostyle.h"
 

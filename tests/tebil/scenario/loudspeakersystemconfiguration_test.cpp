@@ -6,7 +6,7 @@
 #include "loudspeakerworld.h"
 #include "logcapture.h"
 
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

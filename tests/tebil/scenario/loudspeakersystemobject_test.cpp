@@ -8,12 +8,12 @@
 #include "logcapture.h"
 
 #include "tebil/db/changescheduler.h"
-#include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/objectactions.h"
-#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/scenariosimulation.h"
 #include "tebil/scenario/scenariostyle.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -7,8 +7,8 @@
 
 #include "deviceworld.h"
 
-#include "tebil/scenario/loudspeakercomponentobject.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -6,11 +6,11 @@
 
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/mock/amp2mockdevice.h"
-#include "tebil/scenario/dabcusconmodels.h"
+#include "tebil/scenario/cuscon/dabcusconmodels.h"
 
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/livecmdgroup.h"
 
 #include <QSqlQuery>

@@ -9,8 +9,8 @@
 #include "tebil/cus/manager.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/mock/amp2mockdevice.h"
-#include "tebil/scenario/dabcusconmodels.h"
-#include "tebil/scenario/mappedamplifier2cuscheck.h"
+#include "tebil/scenario/cuscon/dabcusconmodels.h"
+#include "tebil/scenario/mapping/mappedamplifier2cuscheck.h"
 
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
@@ -18,7 +18,7 @@
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
 #include "tebik/device/cuscon/submitcusconvaluerequest.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "requestspy.h"
 #include "waituntil.h"

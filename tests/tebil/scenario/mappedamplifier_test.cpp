@@ -14,10 +14,10 @@
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
-#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
 
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include "logcapture.h"
 

@@ -11,8 +11,8 @@
 
 #include "tebil/cus/manager.h"
 #include "tebil/devices/devicemanager.h"
-#include "tebil/scenario/devicemapper.h"
-#include "tebil/scenario/mappedamplifiers.h"
+#include "tebil/scenario/mapping/devicemapper.h"
+#include "tebil/scenario/mapping/mappedamplifiers.h"
 
 #include "tebik/device/device.h"
 

@@ -6,9 +6,9 @@
 #include "dbtestsupport.h"
 #include "loudspeakerworld.h"
 
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/listenerarearect.h"
-#include "tebil/scenario/planegeometry.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/audience/listenerarearect.h"
+#include "tebil/scenario/audience/planegeometry.h"
 
 #include "tebik/dsp/placement.h"
 

@@ -1,15 +1,15 @@
 // Address sets of presets and the comparisons and merges built on them, on
 // presets of the embedded descriptions.
 
-#include "tebil/scenario/presetaddresssets.h"
+#include "tebil/scenario/presets/presetaddresssets.h"
 
 #include "tebil/devpresets/outputlayout.h"
 #include "tebil/devpresets/pup.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include "userpresetfixture.h"
 #include "logcapture.h"

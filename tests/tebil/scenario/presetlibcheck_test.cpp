@@ -1,9 +1,9 @@
 #include "scenariomodelfixture.h"
 
-#include "tebil/scenario/devicespecmodel.h"
-#include "tebil/scenario/presetlibcheck.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
+#include "tebil/scenario/presets/presetlibcheck.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
 
 #include "tebil/db/sqlsingeltontable.h"
 

@@ -5,11 +5,11 @@
 #include "scenariomodelfixture.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/beamfilterstatetext.h"
-#include "tebil/scenario/presetlibplan.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/speakerdefs/dadenums.h"
+#include "tebil/scenario/beam/beamfilterstatetext.h"
+#include "tebil/scenario/presets/presetlibplan.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/speakerdefs/systems/dadenums.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 #include "definitionfiles.h"
 #include "scenariomodelfixture.h"
 
-#include "tebil/scenario/autoeqsmodel.h"
-#include "tebil/scenario/devicespecmodel.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
 
 #include "tebil/devpresets/pup.h"
 #include "tebil/scenario/scenarioconfiguration.h"
@@ -12,8 +12,8 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "amplifierworld.h"
 
-#include "tebil/scenario/deviceobject.h"
-#include "tebil/scenario/presetprovidera2o.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/presets/presetprovidera2o.h"
 
 #include <QObject>
 

@@ -1,14 +1,14 @@
 #include "deviceworld.h"
 
-#include "tebil/scenario/deviceobject.h"
-#include "tebil/scenario/presetaddresssets.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetref.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/speakerdefs/amp2globalpresetlib.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/presets/presetaddresssets.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetref.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include "logcapture.h"
 

@@ -1,14 +1,14 @@
 #include "scenariomodelfixture.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/devicespecmodel.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QDir>
 #include <QFile>

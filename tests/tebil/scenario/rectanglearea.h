@@ -2,8 +2,8 @@
 // A rectangular audience area added to a listener objects model with its
 // placement and dimensions written through the object.
 
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "loudspeakerworld.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/riggabledeviceobject.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/scenario/loudspeakers/riggabledeviceobject.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QJsonArray>
 #include <QSqlField>

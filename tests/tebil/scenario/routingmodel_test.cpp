@@ -1,11 +1,11 @@
 #include "deviceworld.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/routingmodel.h"
+#include "tebil/scenario/devices/routingmodel.h"
 
 #include "logcapture.h"
 
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <gtest/gtest.h>
 

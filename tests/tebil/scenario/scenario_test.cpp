@@ -3,8 +3,8 @@
 #include "testutil.h"
 
 #include "tebil/db/measurementlistmodel.h"
-#include "tebil/scenario/scenario.h"
-#include "tebil/speakerdefs/excitationrepo.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/speakerdefs/components/excitationrepo.h"
 
 #include "tebik/dsp/excitationspectrum.h"
 

@@ -1,6 +1,6 @@
 #include "scenariodbfixture.h"
 
-#include "tebil/scenario/scenariofile.h"
+#include "tebil/scenario/file/scenariofile.h"
 
 #include "tebik/config/dcruniversal.h"
 

@@ -5,11 +5,11 @@
 #include "waituntil.h"
 
 #include "tebil/db/dberrors.h"
-#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/scenario/scenariofile.h"
-#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/file/scenariofile.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
 
 #include "tebik/config/dcruniversal.h"
 

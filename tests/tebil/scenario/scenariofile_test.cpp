@@ -3,8 +3,8 @@
 
 #include "tebil/db/dberrors.h"
 #include "tebil/db/sqlsingeltontable.h"
-#include "tebil/scenario/scenariodatainconsistency.h"
-#include "tebil/scenario/scenariofile.h"
+#include "tebil/scenario/file/scenariodatainconsistency.h"
+#include "tebil/scenario/file/scenariofile.h"
 
 #include "tebik/config/dcruniversal.h"
 

@@ -4,15 +4,15 @@
 #include "sqlexec.h"
 
 #include "tebil/db/abstractpersistentobjectsmodel.h"
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/deviceobject.h"
-#include "tebil/scenario/devicestatusmodel.h"
-#include "tebil/scenario/listenerobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/devices/devicestatusmodel.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/scenario/scenariofiltermodels.h"
 #include "tebil/scenario/scenariostyle.h"
-#include "tebil/scenario/speakergroupobject.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "loudspeakerworld.h"
 #include "rectanglearea.h"
 
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/scenario/scenariohash.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/file/scenariohash.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>

@@ -1,9 +1,9 @@
 #include "scenariomodelfixture.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QDir>
 #include <QSqlError>

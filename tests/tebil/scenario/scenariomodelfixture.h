@@ -5,7 +5,7 @@
 #include "scenariodbfixture.h"
 
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "tebil/cus/cusconvaluejson.h"
 #include "tebil/db/dberrors.h"
-#include "tebil/scenario/autoeqsmodel.h"
-#include "tebil/scenario/dabcusconmodels.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/cuscon/dabcusconmodels.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>

@@ -5,9 +5,9 @@
 #include "archivefixture.h"
 
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/speakerdefs/speakerlibpresetfinder.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <gtest/gtest.h>
 

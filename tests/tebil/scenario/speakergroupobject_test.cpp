@@ -3,12 +3,12 @@
 
 #include "speakergroupworld.h"
 
-#include "tebil/scenario/loudspeakercomponentobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
 #include "tebil/scenario/scenariostyle.h"
-#include "tebil/speakerdefs/riggingsummary.h"
+#include "tebil/speakerdefs/rigging/riggingsummary.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include <QSignalSpy>
 

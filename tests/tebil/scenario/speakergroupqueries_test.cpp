@@ -2,15 +2,15 @@
 #include "loudspeakerworld.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/linearraycomponentinserter.h"
-#include "tebil/scenario/speakergroupobject.h"
-#include "tebil/speakerdefs/riggingsummary.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/loudspeakers/linearraycomponentinserter.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
+#include "tebil/speakerdefs/rigging/riggingsummary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QDir>
 #include <QFile>

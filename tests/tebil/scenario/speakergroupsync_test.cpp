@@ -5,15 +5,15 @@
 
 #include "speakergroupworld.h"
 
-#include "tebil/scenario/beamfilterstatetext.h"
-#include "tebil/speakerdefs/dadenums.h"
-#include "tebil/speakerdefs/riggingsummary.h"
+#include "tebil/scenario/beam/beamfilterstatetext.h"
+#include "tebil/speakerdefs/systems/dadenums.h"
+#include "tebil/speakerdefs/rigging/riggingsummary.h"
 
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 
 #include "tebil/db/changescheduler.h"
 #include "tebik/config/devicefamily.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/presetcipher.h"
 

@@ -8,8 +8,8 @@
 
 #include "amplifierworld.h"
 
-#include "tebil/scenario/loudspeakersystemobject.h"
-#include "tebil/scenario/speakergroupobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
 
 #include <QList>
 #include <QString>

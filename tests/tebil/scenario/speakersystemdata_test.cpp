@@ -1,8 +1,8 @@
 // The modelling data of placed loudspeaker systems, on a speaker library read
 // from an archive the test writes.
 
-#include "tebil/scenario/speakersystemdata.h"
-#include "tebil/speakerdefs/riggingsummary.h"
+#include "tebil/scenario/loudspeakers/speakersystemdata.h"
+#include "tebil/speakerdefs/rigging/riggingsummary.h"
 
 #include "speakersystemfixture.h"
 

@@ -3,7 +3,7 @@
 #include "archivefixture.h"
 
 #include "tebik/curves/spkwriter.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include <gtest/gtest.h>
 

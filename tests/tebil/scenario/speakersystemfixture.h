@@ -3,9 +3,9 @@
 // follow itself at four angles, a fixed-angle box, a subwoofer, a flown and a
 // ground-stack frame, and systems of every kind built from them.
 
-#include "tebil/scenario/speakersystemdata.h"
-#include "tebil/speakerdefs/deviceidentity.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/scenario/loudspeakers/speakersystemdata.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,9 +1,9 @@
 // The splay angles the automatic splay search tries, on a speaker library
 // read from an archive the test writes.
 
-#include "tebil/scenario/componentplacements.h"
-#include "tebil/scenario/speakersystemdata.h"
-#include "tebil/scenario/splaysearch.h"
+#include "tebil/scenario/loudspeakers/componentplacements.h"
+#include "tebil/scenario/loudspeakers/speakersystemdata.h"
+#include "tebil/scenario/loudspeakers/splaysearch.h"
 
 #include "speakersystemfixture.h"
 

@@ -1,8 +1,8 @@
 #include "listenerobjectsfixture.h"
 
-#include "tebil/scenario/listenerarearect.h"
-#include "tebil/scenario/listeneraverage.h"
-#include "tebil/scenario/listenerobject.h"
+#include "tebil/scenario/audience/listenerarearect.h"
+#include "tebil/scenario/audience/listeneraverage.h"
+#include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/synchronizer.h"
 
 #include <QCoreApplication>

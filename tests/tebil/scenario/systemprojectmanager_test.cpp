@@ -1,10 +1,10 @@
 #include "logcapture.h"
 #include "scenariodbfixture.h"
 
-#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/scenario/systemprojectmanager.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/file/systemprojectmanager.h"
 
 #include "tebik/config/dcruniversal.h"
 

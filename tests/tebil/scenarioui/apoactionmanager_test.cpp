@@ -7,7 +7,7 @@
 #include "tebil/scenario/scenariostyle.h"
 #include "tebil/scenarioui/scenariouiregistration.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include "dbtestsupport.h"
 

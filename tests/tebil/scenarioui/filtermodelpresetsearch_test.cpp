@@ -3,16 +3,16 @@
 #include "speakersystemfixture.h"
 
 #include "tebil/devpresets/pup.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/scenario/scenariofiltermodels.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/scenarioui/filtermodelpresetsearch.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetxmlwriter.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -5,12 +5,12 @@
 #include "definitionfiles.h"
 #include "presetmodelworld.h"
 
-#include "tebil/scenario/devicespecmodel.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
 #include "tebil/scenarioui/localpresetlibraryglobalmodel.h"
 #include "tebil/scenarioui/localuserpresetmimedata.h"
-#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
 
-#include "tebik/preset/tableroles.h"
+#include "tebik/preset/util/tableroles.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -4,16 +4,16 @@
 
 #include "presetmodelworld.h"
 
-#include "tebil/scenario/devicespecmodel.h"
+#include "tebil/scenario/presets/devicespecmodel.h"
 #include "tebil/scenarioui/localuserpresetmimedata.h"
 #include "tebil/scenarioui/localuserpresetmodel.h"
-#include "tebil/speakerdefs/amp2globalpresetlib.h"
-#include "tebil/speakerdefs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
 
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
-#include "tebik/preset/tableroles.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/util/tableroles.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

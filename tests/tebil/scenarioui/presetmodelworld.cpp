@@ -3,11 +3,11 @@
 #include "archivefixture.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/defaultpresets.h"
-#include "tebik/preset/devicetypeconstants.h"
+#include "tebik/preset/device/devicetypeconstants.h"
 
 #include <QDir>
 #include <QFile>

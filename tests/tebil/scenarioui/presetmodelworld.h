@@ -8,12 +8,12 @@
 #include "amplifierworld.h"
 
 #include "tebil/devpresets/userpresetmimedata.h"
-#include "tebil/scenario/amplifier2object.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/speakerdefs/deviceidentity.h"
+#include "tebil/scenario/devices/amplifier2object.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
 
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QAction>
 #include <QList>

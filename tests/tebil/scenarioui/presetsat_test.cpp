@@ -5,10 +5,10 @@
 
 #include "tebil/scenarioui/localpresetlibraryglobalmodel.h"
 #include "tebil/scenarioui/localuserpresetmimedata.h"
-#include "tebil/scenario/presetobject.h"
-#include "tebil/scenario/presetssystemmodel.h"
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
 
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

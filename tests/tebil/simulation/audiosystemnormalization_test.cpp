@@ -7,9 +7,9 @@
 
 #include "tebik/dsp/excitationspectrum.h"
 #include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/preset/asyncfuture.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/inputtype.h"
+#include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/signal/inputtype.h"
 
 #include "logcapture.h"
 #include "routingworld.h"

@@ -10,8 +10,8 @@
 
 #include "tebik/dsp/excitationspectrum.h"
 #include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/preset/asyncfuture.h"
-#include "tebik/preset/inputtype.h"
+#include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/signal/inputtype.h"
 
 #include "logcapture.h"
 #include "routingworld.h"

@@ -10,7 +10,7 @@
 #include "tebik/dsp/gaindelayphasefilter.h"
 #include "tebik/dsp/pistonradiator.h"
 #include "tebik/dsp/targetresponse.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QTest>
 

@@ -9,16 +9,16 @@
 #include "sqlexec.h"
 
 #include "tebil/db/sqlsingeltontable.h"
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/simulation.h"
-#include "tebil/speakerdefs/channelfilterstack.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/dsp/compositeradiator.h"
 #include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QDir>
 #include <QFile>

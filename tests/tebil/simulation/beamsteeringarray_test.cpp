@@ -6,7 +6,7 @@
 #include "tebil/simulation/beamsteeringarray.h"
 #include "tebil/simulation/beamsteeringarray_p.h"
 
-#include "tebil/speakerdefs/channelfilterstack.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
@@ -19,10 +19,10 @@
 #include "tebik/dsp/radiatorenvironment.h"
 #include "tebik/dsp/radiatormeasurementdat.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"
 

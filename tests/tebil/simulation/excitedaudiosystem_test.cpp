@@ -4,13 +4,13 @@
 
 #include "simulationworld.h"
 
-#include "tebil/scenario/amplifier2object.h"
-#include "tebil/scenario/virtualmatrixobject.h"
+#include "tebil/scenario/devices/amplifier2object.h"
+#include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/simulation.h"
 
 #include "tebik/dsp/excitationspectrum.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 #include "tebik/config/presetxmlwriter.h"
 
 #include <QSemaphore>

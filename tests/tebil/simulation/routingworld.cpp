@@ -3,13 +3,13 @@
 #include "archivefixture.h"
 #include "scenariodbfixture.h"
 
-#include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/dsp/bypassfilter.h"
 #include "tebik/dsp/pistonradiator.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include <QJsonArray>
 #include <QSqlError>

@@ -5,12 +5,12 @@
 #include "simulationworld.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/scenario/routingmodel.h"
-#include "tebil/scenario/scenario.h"
-#include "tebil/scenario/virtualmatrixobject.h"
+#include "tebil/scenario/devices/routingmodel.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/simulation/scenariosignalfilter.h"
-#include "tebil/speakerdefs/dadenums.h"
-#include "tebil/speakerdefs/dsdid.h"
+#include "tebil/speakerdefs/systems/dadenums.h"
+#include "tebil/speakerdefs/archive/dsdid.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "tebil/scenario/autoeqsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/scenariosignalfilter.h"
 #include "tebil/simulation/simulation.h"
 

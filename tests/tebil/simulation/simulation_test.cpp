@@ -6,13 +6,13 @@
 #include "logcapture.h"
 #include "simulationworld.h"
 
-#include "tebil/scenario/presetssystemmodel.h"
-#include "tebil/scenario/scenario.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/simulation/simulation.h"
-#include "tebil/speakerdefs/excitationrepo.h"
+#include "tebil/speakerdefs/components/excitationrepo.h"
 
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "tebik/dsp/pistonradiator.h"
 #include "tebik/dsp/radiatorenvironment.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/din.h"
+#include "tebik/preset/signal/din.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 
 #include "simulationworld.h"
 
-#include "tebil/scenario/autoeqsmodel.h"
-#include "tebil/scenario/listenerobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/simulation/autoeqcurves.h"
 #include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/simulation.h"
 
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,8 +4,8 @@
 
 #include "loudspeakerworld.h"
 
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/loudspeakersystemobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
 #include <QSemaphore>
 

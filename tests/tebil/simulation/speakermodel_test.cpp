@@ -4,10 +4,10 @@
 
 #include "tebil/simulation/speakermodel.h"
 
-#include "tebil/scenario/componentplacements.h"
+#include "tebil/scenario/loudspeakers/componentplacements.h"
 
-#include "tebik/preset/asyncfuture.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"
 #include "logcapture.h"

@@ -1,10 +1,10 @@
-#include "tebil/speakerdefs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include "archivefixture.h"
 #include "logcapture.h"

@@ -1,4 +1,4 @@
-#include "tebil/speakerdefs/channelfilterstack.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
 
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/gaindelayphasefilter.h"

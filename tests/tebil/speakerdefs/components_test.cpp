@@ -1,14 +1,14 @@
 // Loudspeaker components read from real archives: radiators built from their
 // elements, the check build at load, DSP definitions and inputs.
 
-#include "tebil/speakerdefs/deviceidentity.h"
-#include "tebil/speakerdefs/speakercomponentdescription.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+#include "tebil/speakerdefs/components/speakercomponentdescription.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/dsp/measuredradiator.h"
 #include "tebik/dsp/pistonradiator.h"
-#include "tebik/preset/asyncfuture.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"
 #include "logcapture.h"

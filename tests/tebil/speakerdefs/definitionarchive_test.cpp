@@ -1,8 +1,8 @@
-#include "tebil/speakerdefs/definitionarchive.h"
+#include "tebil/speakerdefs/archive/definitionarchive.h"
 
 #include "tebik/config/presetcipher.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include "archivefixture.h"
 #include "logcapture.h"

@@ -1,6 +1,6 @@
-#include "tebil/speakerdefs/channelfilterstack.h"
-#include "tebil/speakerdefs/definitionfilters.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
+#include "tebil/speakerdefs/components/definitionfilters.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkwriter.h"
@@ -9,8 +9,8 @@
 #include "tebik/dsp/iirfilter.h"
 #include "tebik/dsp/measuredfilter.h"
 #include "tebik/dsp/serialfilter.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include "archivefixture.h"
 #include "testutil.h"

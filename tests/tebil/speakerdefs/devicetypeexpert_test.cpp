@@ -1,10 +1,10 @@
 // Speaker-system lookups, device identities and device type names over real
 // archives; devices are in-process test devices with hand-made device data.
 
-#include "tebil/speakerdefs/devicetypeexpert.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/systems/devicetypeexpert.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebil/speakerdefs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
 
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
@@ -14,8 +14,8 @@
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include "archivefixture.h"

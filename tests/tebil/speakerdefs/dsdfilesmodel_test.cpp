@@ -1,10 +1,10 @@
 // The list of installed speaker definitions behind the definition manager.
 
-#include "tebil/speakerdefs/dsdfilesmodel.h"
-#include "tebil/speakerdefs/dsdid.h"
-#include "tebil/speakerdefs/properspeakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
-#include "tebil/db/liststyle.h"
+#include "tebil/speakerdefs/libraries/dsdfilesmodel.h"
+#include "tebil/speakerdefs/archive/dsdid.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
+#include "tebik/preset/util/liststyle.h"
 #include "tebik/config/dcruniversal.h"
 
 #include "archivefixture.h"

@@ -1,8 +1,8 @@
-#include "tebil/speakerdefs/dsdid.h"
-#include "tebil/speakerdefs/readdsdid.h"
+#include "tebil/speakerdefs/archive/dsdid.h"
+#include "tebil/speakerdefs/archive/readdsdid.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include "testutil.h"
 

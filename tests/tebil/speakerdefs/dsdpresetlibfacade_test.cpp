@@ -2,13 +2,13 @@
 // libraries with index files and MD5 digests, crossover presets taken from
 // the signed preset databases of other installed definitions, and the upload
 // data built for a simulated second-generation amplifier.
-#include "tebil/speakerdefs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
 
-#include "tebil/speakerdefs/amp2globalpresetlib.h"
-#include "tebil/speakerdefs/inconsistentpresetliberror.h"
-#include "tebil/speakerdefs/presetandsignature.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
-#include "tebil/speakerdefs/xovpresetlibdescription.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/presetlibs/inconsistentpresetliberror.h"
+#include "tebil/speakerdefs/archive/presetandsignature.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/presetlistsqlmodel.h"
@@ -23,8 +23,8 @@
 #include "tebik/config/defaultpresets.h"
 #include "tebik/config/globalpresetcontext.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebik/protocol/basicheader.h"
 
 #include "archivefixture.h"

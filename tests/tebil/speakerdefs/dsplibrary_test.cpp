@@ -2,8 +2,8 @@
 #include "definitionfiles.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/speakerdefs/dsplibrary.h"
-#include "tebil/speakerdefs/scenarioobjectinterfaces.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
+#include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/sharedpresetfunctions.h"

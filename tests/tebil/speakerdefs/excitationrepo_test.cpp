@@ -1,5 +1,5 @@
 #include "tebil/db/measurementlistmodel.h"
-#include "tebil/speakerdefs/excitationrepo.h"
+#include "tebil/speakerdefs/components/excitationrepo.h"
 
 #include "spkfixture.h"
 #include "testutil.h"

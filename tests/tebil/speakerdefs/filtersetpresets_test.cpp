@@ -3,24 +3,24 @@
 // limiter items, beam preset preparation and the test-apply of a component's
 // DSP with a filter set from a definition archive.
 
-#include "tebil/speakerdefs/filtersetpresets.h"
+#include "tebil/speakerdefs/components/filtersetpresets.h"
 
-#include "tebil/speakerdefs/channelfilterstack.h"
-#include "tebil/speakerdefs/dspdefinition.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/components/channelfilterstack.h"
+#include "tebil/speakerdefs/components/dspdefinition.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/gaindelayphasefilter.h"
 #include "tebik/dsp/iirfilter.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/presetdescription.h"
-#include "tebik/preset/presetdescriptionreader.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/presetdescriptionreader.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 
 #include "archivefixture.h"
 #include "logcapture.h"

@@ -1,8 +1,8 @@
-#include "tebil/speakerdefs/componentheader.h"
-#include "tebil/speakerdefs/geomjsonrenderer.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/archive/componentheader.h"
+#include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"
 #include "testutil.h"

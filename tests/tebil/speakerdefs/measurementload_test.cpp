@@ -2,14 +2,14 @@
 // byte by byte and SPK folders written with the SPK writer, loaded on the
 // global thread pool through the library.
 
-#include "tebil/speakerdefs/measurementload.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/components/measurementload.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/curves/spkwriter.h"
 #include "tebik/dsp/radiatormeasurement2d.h"
 #include "tebik/dsp/radiatormeasurementballoon.h"
 #include "tebik/dsp/radiatormeasurementdat.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"
 #include "logcapture.h"

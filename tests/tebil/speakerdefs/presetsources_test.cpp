@@ -1,12 +1,12 @@
 // Crossover presets looked up and browsed over the installed definitions, a
 // single archive, a DDD file and a simulated second-generation amplifier.
 
-#include "tebil/speakerdefs/dsddddfacade.h"
-#include "tebil/speakerdefs/dsdid.h"
-#include "tebil/speakerdefs/dsdpresetlibfacade.h"
-#include "tebil/speakerdefs/properspeakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibpresetfinder.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/libraries/dsddddfacade.h"
+#include "tebil/speakerdefs/archive/dsdid.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
@@ -16,8 +16,8 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 
 #include "archivefixture.h"
 #include "installeddefinitions.h"

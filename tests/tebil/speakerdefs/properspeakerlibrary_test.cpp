@@ -1,10 +1,10 @@
 // The installed speaker library over a real application-data folder and a
 // folder standing in for the built-in resources.
 
-#include "tebil/speakerdefs/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"
 #include "installeddefinitions.h"

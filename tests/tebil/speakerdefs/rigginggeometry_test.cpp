@@ -1,11 +1,11 @@
-#include "tebil/speakerdefs/componentheader.h"
-#include "tebil/speakerdefs/geomjsonrenderer.h"
-#include "tebil/speakerdefs/planeprojection.h"
-#include "tebil/speakerdefs/speakercomponentinfo.h"
-#include "tebil/speakerdefs/speakersystemdescription.h"
+#include "tebil/speakerdefs/archive/componentheader.h"
+#include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
+#include "tebil/speakerdefs/rigging/planeprojection.h"
+#include "tebil/speakerdefs/components/speakercomponentinfo.h"
+#include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
 #include "archivefixture.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

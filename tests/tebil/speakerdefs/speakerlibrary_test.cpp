@@ -1,12 +1,12 @@
-#include "tebil/speakerdefs/amp2globalpresetlib.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
-#include "tebil/speakerdefs/xovpresetlibdescription.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/presetlistsqlmodel.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"
 #include "logcapture.h"

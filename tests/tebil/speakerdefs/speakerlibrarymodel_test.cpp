@@ -2,13 +2,13 @@
 // the verification of archives on the global thread pool, and installing
 // and uninstalling archive files.
 
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
-#include "tebil/speakerdefs/dspdefinition.h"
+#include "tebil/speakerdefs/components/dspdefinition.h"
 
-#include "tebik/preset/asyncfuture.h"
+#include "tebik/preset/util/asyncfuture.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"
 #include "installeddefinitions.h"

@@ -1,11 +1,11 @@
-#include "tebil/speakerdefs/deviceidentity.h"
-#include "tebil/speakerdefs/failuremodelistmodel.h"
-#include "tebil/speakerdefs/riggingsummary.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
-#include "tebil/speakerdefs/speakersystemdescription.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+#include "tebil/speakerdefs/systems/failuremodelistmodel.h"
+#include "tebil/speakerdefs/rigging/riggingsummary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include "archivefixture.h"
 #include "testutil.h"

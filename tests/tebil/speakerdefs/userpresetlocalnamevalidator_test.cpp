@@ -1,11 +1,11 @@
-#include "tebil/speakerdefs/userpresetlocalnamevalidator.h"
+#include "tebil/speakerdefs/presetlibs/userpresetlocalnamevalidator.h"
 
 #include "tebil/db/abstractpersistentobject.h"
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/db/changescheduler.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/db/scenariodbcontext.h"
-#include "tebil/speakerdefs/scenarioobjectinterfaces.h"
+#include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tebil/speakerdefs/xoverpresetlistsortedmodel.h"
+#include "tebil/speakerdefs/presetlibs/xoverpresetlistsortedmodel.h"
 
-#include "tebil/speakerdefs/xovpresetlibdescription.h"
+#include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
 #include "tebil/devpresets/xoverpresetlistmodel.h"
 

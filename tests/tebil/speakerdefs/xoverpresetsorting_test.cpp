@@ -1,6 +1,6 @@
-#include "tebil/speakerdefs/xoverpresetsorting.h"
+#include "tebil/speakerdefs/presetlibs/xoverpresetsorting.h"
 
-#include "tebil/speakerdefs/xovpresetlibdescription.h"
+#include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
 #include "testutil.h"
 

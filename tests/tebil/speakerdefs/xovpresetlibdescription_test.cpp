@@ -1,7 +1,7 @@
-#include "tebil/speakerdefs/xovpresetlibdescription.h"
+#include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
-#include "tebik/preset/exception.h"
-#include "tebik/preset/jsonjp.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
 
 #include "testutil.h"
 

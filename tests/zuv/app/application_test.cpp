@@ -1,7 +1,7 @@
 #include "apptestsupport.h"
 #include "testutil.h"
 
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "zuv/app/application.h"
 
 #include <QFileOpenEvent>

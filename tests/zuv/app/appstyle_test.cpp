@@ -1,9 +1,9 @@
 #include "logcapture.h"
 #include "testutil.h"
 
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/uiscale.h"
-#include "tebik/widgets/uiscale_p.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/uiscale_p.h"
 #include "zuv/app/appstyle.h"
 
 #include <QDir>

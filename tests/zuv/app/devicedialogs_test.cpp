@@ -12,7 +12,7 @@
 #include "scriptedcommunicator.h"
 #include "testdevice.h"
 
-#include "tebik/preset/modelidententry.h"
+#include "tebik/preset/device/modelidententry.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebil/devconfig/devicetexts.h"
 

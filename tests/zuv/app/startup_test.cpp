@@ -1,7 +1,7 @@
 #include "apptestsupport.h"
 #include "testutil.h"
 
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 #include "tebil/db/dbmanager.h"
 #include "zuv/app/outputdirectory.h"
 #include "zuv/app/startup.h"

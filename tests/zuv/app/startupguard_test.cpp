@@ -3,7 +3,7 @@
 #include "apptestsupport.h"
 #include "testutil.h"
 
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 #include "tebil/db/dbmanager.h"
 #include "zuv/app/productname.h"
 #include "zuv/app/startupguard.h"

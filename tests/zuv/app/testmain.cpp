@@ -3,7 +3,7 @@
 // with the application data in a temporary directory.
 #include "apptestsupport.h"
 
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 #include "zuv/app/application.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dad/qualitypresets.h"
 
-#include "tebil/scenario/planegeometry.h"
+#include "tebil/scenario/audience/planegeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "speakersystemfixture.h"
 #include "sqlexec.h"
 
-#include "tebil/scenario/beamloudspeakersystemobject.h"
-#include "tebil/scenario/listenerareaobject.h"
-#include "tebil/scenario/listenerobjectsmodel.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // overview model: choice lists, pseudo buttons, the menu and column buttons.
 #include "zuv/devicetable/devicemanagertableview.h"
 
-#include "tebik/widgets/actionpushbutton.h"
+#include "tebik/widgets/inputs/actionpushbutton.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
 #include "zuv/devicetable/managerdeviceentry.h"

@@ -8,7 +8,7 @@
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devpresets/poweramppresetmimedata.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 
 #include "devicetablefixture.h"

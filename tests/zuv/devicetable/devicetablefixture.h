@@ -6,7 +6,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebil/devices/devicemanager.h"
 
 #include "answers.h"

@@ -9,12 +9,12 @@
 #include "zuv/scripts/metaoptim.h"
 
 #include "tebil/beamsteering/searchstages.h"
-#include "tebil/scenario/beamblob.h"
-#include "tebil/scenario/scenariodbmanager.h"
+#include "tebil/scenario/beam/beamblob.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"
 

@@ -7,10 +7,10 @@
 #include "zuv/tools/definitions/descriptionfilemanagerdelegate.h"
 
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/devicesmodel.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/speakerdefs/dsplibrary.h"
-#include "tebil/speakerdefs/scenarioobjectinterfaces.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
+#include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/widgets/prompt.h"

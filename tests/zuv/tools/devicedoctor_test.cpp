@@ -8,8 +8,8 @@
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/widgets/globalstyleparams.h"
-#include "tebik/widgets/rowwisehovertableview.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/tables/rowwisehovertableview.h"
 #include "zuv/devicetable/deviceinconsistency.h"
 
 #include "doctorhost.h"

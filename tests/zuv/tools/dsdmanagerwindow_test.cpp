@@ -7,13 +7,13 @@
 #include "zuv/tools/definitions/descriptionfilemanagerdelegate.h"
 
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/speakerdefs/dsdfilesmodel.h"
-#include "tebil/speakerdefs/properspeakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/speakerdefs/libraries/dsdfilesmodel.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/widgets/extendedbusyanimation.h"
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/prompt.h"
 
 #include "archivefixture.h"

@@ -4,7 +4,7 @@
 // test finishes when it chooses.
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "zuv/tools/designerpresetmodel.h"
 
 #include <QList>

@@ -15,8 +15,8 @@
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/slipdataexchanger.h"
 #include "tebik/widgets/prompt.h"
-#include "tebik/widgets/rowwisehovertableview.h"
-#include "tebik/widgets/tableroles.h"
+#include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "tebik/widgets/tables/tableroles.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 
 #include "devicetablefixture.h"

@@ -4,7 +4,7 @@
 #include "zuv/tools/textfilecurveimportdialog.h"
 
 #include "tebik/curves/spkwriter.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/measurementlistmodel.h"
 

@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "tebik/widgets/fancytabledelegate.h"
+#include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/prompt.h"
 #include "zuv/tools/rescuepointsmodel.h"
 #include "zuv/tools/restorerescuepointdialog.h"

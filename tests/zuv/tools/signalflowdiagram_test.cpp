@@ -9,7 +9,7 @@
 
 #include "tebik/dsp/crossovertarget.h"
 #include "tebik/dsp/curveseries.h"
-#include "tebik/widgets/curvestyle.h"
+#include "tebik/widgets/plots/curvestyle.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>

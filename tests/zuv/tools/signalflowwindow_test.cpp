@@ -12,7 +12,7 @@
 #include "tebil/db/measurementlistmodel.h"
 
 #include "tebik/dsp/curveseries.h"
-#include "tebik/preset/dpreset.h"
+#include "tebik/preset/tree/dpreset.h"
 
 #include "curvefixture.h"
 #include "logcapture.h"

@@ -1,7 +1,7 @@
 #include "zuv/tools/textfilecurveimportdialog.h"
 #include "zuv/tools/textfilecurveimporter.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include <gtest/gtest.h>
 

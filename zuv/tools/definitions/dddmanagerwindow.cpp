@@ -5,10 +5,10 @@
 #include "zuv/tools/definitions/definitionmessagebox.h"
 #include "zuv/tools/definitions/descriptionfilemanagerdelegate.h"
 
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/speakerdefs/dsplibrary.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "zuv/tools/definitions/descriptionfilemanagerdelegate.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QAbstractItemView>
 #include <QPushButton>

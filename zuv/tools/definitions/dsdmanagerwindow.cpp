@@ -5,16 +5,16 @@
 #include "zuv/tools/definitions/definitionmessagebox.h"
 #include "zuv/tools/definitions/descriptionfilemanagerdelegate.h"
 
-#include "tebil/scenario/scenariodbmanager.h"
-#include "tebil/speakerdefs/dsdfilesmodel.h"
-#include "tebil/speakerdefs/properspeakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibrarymodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/speakerdefs/libraries/dsdfilesmodel.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
-#include "tebik/preset/asyncfuture.h"
-#include "tebik/preset/devicetypeconstants.h"
-#include "tebik/preset/htmllist.h"
-#include "tebik/widgets/extendedbusyanimation.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/device/devicetypeconstants.h"
+#include "tebik/preset/util/htmllist.h"
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QApplication>

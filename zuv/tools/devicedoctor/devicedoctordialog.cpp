@@ -12,12 +12,12 @@
 #include "tebik/device/firmwareuploader.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/preset/exception.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/widgets/prompt.h"
 #include "zuv/tools/plainmessage.h"
-#include "tebik/widgets/readonlydelegate.h"
-#include "tebik/widgets/rowwisehoverdelegatedecorator.h"
-#include "tebik/widgets/rowwisehovertableview.h"
+#include "tebik/widgets/tables/readonlydelegate.h"
+#include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
+#include "tebik/widgets/tables/rowwisehovertableview.h"
 
 #include <QApplication>
 #include <QButtonGroup>

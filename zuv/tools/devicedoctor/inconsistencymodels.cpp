@@ -1,6 +1,6 @@
 #include "inconsistencymodels.h"
 
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 
 #include <QStringList>

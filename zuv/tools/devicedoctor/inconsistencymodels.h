@@ -4,8 +4,8 @@
 // as its name, its firmware and its presets, built once from a snapshot.
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/preset/devicedata.h"
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/devicedata.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 
 #include <QAbstractTableModel>
 #include <QList>

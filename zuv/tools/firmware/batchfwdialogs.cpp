@@ -4,11 +4,11 @@
 
 #include "tebik/device/device.h"
 #include "tebik/device/firmwareuploader.h"
-#include "tebik/widgets/progressbardelegate.h"
-#include "tebik/widgets/readonlydelegate.h"
-#include "tebik/widgets/rowwisehoverdelegatedecorator.h"
-#include "tebik/widgets/rowwisehovertableview.h"
-#include "tebik/widgets/uiscale.h"
+#include "tebik/widgets/tables/progressbardelegate.h"
+#include "tebik/widgets/tables/readonlydelegate.h"
+#include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
+#include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "tebik/widgets/style/uiscale.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 
 #include <QCloseEvent>

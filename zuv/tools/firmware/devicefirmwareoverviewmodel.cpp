@@ -5,9 +5,9 @@
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/device/firmwareuploader.h"
-#include "tebik/widgets/globalstyleparams.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
-#include "tebik/widgets/tableroles.h"
+#include "tebik/widgets/tables/tableroles.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 
 #include <QDebug>

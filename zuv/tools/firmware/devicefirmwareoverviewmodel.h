@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 
 #include <QAbstractProxyModel>
 #include <QHash>

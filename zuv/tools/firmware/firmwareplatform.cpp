@@ -1,7 +1,7 @@
 #include "firmwareplatform.h"
 
 #include "tebik/device/device.h"
-#include "tebik/preset/devicedata.h"
+#include "tebik/preset/device/devicedata.h"
 
 namespace Zuv::Sui {
 

@@ -1,7 +1,7 @@
 #include "firmwareupdatedialog.h"
 
 #include "tebik/device/device.h"
-#include "tebik/widgets/uiscale.h"
+#include "tebik/widgets/style/uiscale.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/device/firmwareuploader.h"
-#include "tebik/preset/firmwareversionnumber.h"
+#include "tebik/preset/device/firmwareversionnumber.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -4,8 +4,8 @@
 
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/htmllist.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/htmllist.h"
 #include "tebik/widgets/prompt.h"
 #include "zuv/tools/plainmessage.h"
 #include "tebil/devices/presetlibuploadrequest.h"
@@ -13,10 +13,10 @@
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebil/scenario/scenarioconfiguration.h"
-#include "tebil/speakerdefs/amp2globalpresetlib.h"
-#include "tebil/speakerdefs/dsdpresetlibfacade.h"
-#include "tebil/speakerdefs/properspeakerlibrary.h"
-#include "tebil/speakerdefs/speakerlibrary.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QDebug>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 #include "zuv/tools/signalflow/signalflowelement.h"
 #include "zuv/tools/signalflow/signalflowpictures.h"
 
-#include "tebik/widgets/curvestyle.h"
+#include "tebik/widgets/plots/curvestyle.h"
 
 #include <QPixmap>
 

@@ -2,7 +2,7 @@
 
 #include "tebik/dsp/crossovertarget.h"
 #include "tebik/dsp/curveseries.h"
-#include "tebik/preset/logspacedfrequencies.h"
+#include "tebik/preset/signal/logspacedfrequencies.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -9,12 +9,12 @@
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/curveseries.h"
-#include "tebik/preset/dpreset.h"
-#include "tebik/preset/exception.h"
-#include "tebik/preset/tiaddr.h"
-#include "tebik/preset/treeitem.h"
-#include "tebik/preset/treeitemdescription.h"
-#include "tebik/preset/treeitemhelpers.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

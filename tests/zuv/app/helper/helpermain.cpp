@@ -16,7 +16,7 @@
 #include "zuv/app/startup.h"
 #include "zuv/app/startupguard.h"
 
-#include "tebik/preset/appdatadir.h"
+#include "tebik/preset/util/appdatadir.h"
 
 #include <QDebug>
 #include <QMessageBox>

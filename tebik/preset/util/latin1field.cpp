@@ -1,0 +1,24 @@
+#include "tebik/preset/util/latin1field.h"
+
+namespace Tebik {
+
+ValidatorState fitsLatin1Field(const QString &text, int width)
+{
+    if (text.isEmpty())
+        return ValidatorState::Intermediate;
+    if (text.size() >= width)
+        return ValidatorState::Invalid;
+    if (QString::fromLatin1(text.toLatin1()) != text)
+        return ValidatorState::Invalid;
+    return ValidatorState::Acceptable;
+}
+
+QString fixupName(const QString &text, int width)
+{
+    QString fitted = text;
+    if (fitted.size() >= width)
+        fitted = fitted.simplified().left(qMax(0, width - 1));
+    return QString::fromLatin1(fitted.toLatin1());
+}
+
+} // namespace Tebik

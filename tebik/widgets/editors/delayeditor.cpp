@@ -1,0 +1,174 @@
+#include "tebik/widgets/editors/delayeditor.h"
+
+#include "tebik/dsp/delaytime.h"
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
+
+#include <QHBoxLayout>
+
+#include <cmath>
+
+namespace Tebik {
+
+namespace {
+
+CautiousDoubleSpinBox *derivedBox(QWidget *parent, const char *name, const QString &suffix, int decimals)
+{
+    auto *box = new CautiousDoubleSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setSuffix(suffix);
+    box->setDecimals(decimals);
+    box->setKeyboardTracking(false);
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    box->setReadOnly(true);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return box;
+}
+
+DelayUnit unitOf(const QString &name)
+{
+    if (name == QLatin1String("delayMsBox"))
+        return DelayUnit::Milliseconds;
+    if (name == QLatin1String("delayMmBox"))
+        return DelayUnit::Millimetres;
+    if (name == QLatin1String("delayMBox"))
+        return DelayUnit::Metres;
+    return DelayUnit::Feet;
+}
+
+} // namespace
+
+DelayEditor::DelayEditor(QWidget *parent)
+    : AbstractPresetValueEditor(parent)
+{
+    setObjectName(QStringLiteral("Tebik__DelayEditor"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(311, 28);
+    auto *layout = new QHBoxLayout(this);
+    layout->setObjectName(QStringLiteral("horizontalLayout_2"));
+    layout->setSpacing(2);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    mSamples = new CautiousSpinBox(this);
+    mSamples->setObjectName(QStringLiteral("delaySamplesBox"));
+    mSamples->setSuffix(tr(" smp"));
+    mSamples->setSingleStep(2);
+    mSamples->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    mSamples->setMinimumWidth(70);
+    mSamples->setKeyboardTracking(false);
+
+    mMs = derivedBox(this, "delayMsBox", tr(" ms"), 2);
+    mMs->setSingleStep(0.1);
+    mMm = derivedBox(this, "delayMmBox", tr(" mm"), 0);
+    mMm->setMaximum(1000);
+    mM = derivedBox(this, "delayMBox", tr(" m"), 2);
+    mM->setSingleStep(0.1);
+    mM->setMaximum(1000);
+    mFt = derivedBox(this, "delayFtBox", tr(" ft"), 2);
+
+    for (QWidget *box : {static_cast<QWidget *>(mSamples), static_cast<QWidget *>(mMs),
+                         static_cast<QWidget *>(mMm), static_cast<QWidget *>(mM), static_cast<QWidget *>(mFt)})
+        layout->addWidget(box);
+    mM->hide();
+
+    connect(mSamples, QOverload<int>::of(&QSpinBox::valueChanged), this, &DelayEditor::onSamplesChanged);
+    for (CautiousDoubleSpinBox *box : {mMs, mMm, mM, mFt}) {
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                [this, box](double value) { onDerivedChanged(box, value); });
+    }
+}
+
+void DelayEditor::setValue(const QVariant &value)
+{
+    mSamples->setValue(madeEven(value.toInt()));
+}
+
+void DelayEditor::setRange(double lo, double hi)
+{
+    // The round trip through the rate is kept: it drops what a rate cannot
+    // express in whole samples exactly as the device does.
+    mSamples->setRange(int(mSampleRate * (lo / mSampleRate)), int(mSampleRate * (hi / mSampleRate)) + 1);
+    const DelayTime low(lo, DelayUnit::Samples, mTemperature, mSampleRate);
+    const DelayTime high(hi, DelayUnit::Samples, mTemperature, mSampleRate);
+    for (CautiousDoubleSpinBox *box : {mMs, mMm, mM, mFt}) {
+        const DelayUnit unit = unitOf(box->objectName());
+        box->setRange(low.in(unit), high.in(unit));
+    }
+}
+
+double DelayEditor::numericValue() const
+{
+    return mSamples->value();
+}
+
+void DelayEditor::setSampleRate(double rate)
+{
+    mSampleRate = rate;
+    updateDerived(mSamples->value());
+}
+
+void DelayEditor::setTemperature(double temperature)
+{
+    mTemperature = temperature;
+    updateDerived(mSamples->value());
+}
+
+void DelayEditor::setReadOnly(bool readOnly)
+{
+    for (CautiousDoubleSpinBox *box : {mMs, mMm, mM, mFt}) {
+        box->setReadOnly(readOnly);
+        box->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    }
+}
+
+void DelayEditor::setSingleSampleSteps(bool single)
+{
+    mSingleSampleSteps = single;
+    mSamples->setSingleStep(single ? 1 : 2);
+}
+
+void DelayEditor::setReducedDecimals(bool reduced)
+{
+    mMs->setDecimals(reduced ? 1 : 2);
+    mFt->setDecimals(reduced ? 1 : 2);
+}
+
+void DelayEditor::configureSubEditors(bool ms, bool mm, bool ft, bool m)
+{
+    mMs->setVisible(ms);
+    mMm->setVisible(mm);
+    mFt->setVisible(ft);
+    mM->setVisible(m);
+}
+
+void DelayEditor::onSamplesChanged(int samples)
+{
+    updateDerived(samples);
+    Q_EMIT valueChanged(QVariant(samples));
+}
+
+void DelayEditor::onDerivedChanged(CautiousDoubleSpinBox *box, double value)
+{
+    if (mUpdating)
+        return;
+    const DelayTime time(value, unitOf(box->objectName()), mTemperature, mSampleRate);
+    mSamples->setValue(madeEven(int(time.in(DelayUnit::Samples))));
+}
+
+void DelayEditor::updateDerived(int samples)
+{
+    const bool wasUpdating = mUpdating;
+    mUpdating = true;
+    const DelayTime time(samples, DelayUnit::Samples, mTemperature, mSampleRate);
+    for (CautiousDoubleSpinBox *box : {mMs, mMm, mM, mFt})
+        box->setValue(time.in(unitOf(box->objectName())));
+    mUpdating = wasUpdating;
+}
+
+int DelayEditor::madeEven(int samples) const
+{
+    // % keeps the sign of the count, so odd counts move toward zero.
+    return mSingleSampleSteps ? samples : samples - samples % 2;
+}
+
+} // namespace Tebik

@@ -1,0 +1,191 @@
+#include "tebik/widgets/eq/eqtabledelegate.h"
+
+#include "tebik/widgets/tables/fancytabledelegate.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace Tebik {
+
+namespace {
+
+const char JustClicked[] = "justclicked";
+const char Uninitialized[] = "uninitialized";
+const char ByView[] = "by_view";
+
+bool isRemoveCell(const QModelIndex &index)
+{
+    return index.data(ButtonStyleRole).toString() == QLatin1String("remove");
+}
+
+//! Marks a combo box whose popup list was pressed, so that the change that
+//! follows ends the edit.
+class PopupPressWatcher : public QObject
+{
+public:
+    explicit PopupPressWatcher(QComboBox *combo)
+        : QObject(combo)
+        , mCombo(combo)
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            mCombo->setProperty(ByView, true);
+        return false;
+    }
+
+private:
+    QComboBox *mCombo;
+};
+
+} // namespace
+
+EqTableDelegate::EqTableDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , mView(view)
+{
+}
+
+bool EqTableDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view's Alt shortcuts keep working while a cell is edited.
+    if (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier)) {
+        QApplication::sendEvent(mView, event);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid()) {
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(background.value<QColor>());
+        painter->drawRect(option.rect);
+        painter->restore();
+    }
+    if (index.data(EditorKindRole).toString() != QLatin1String("button")) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QWidget *widget = mView->indexWidget(index);
+    if (!widget) {
+        widget = createIndexWidget(index);
+        mView->setIndexWidget(index, widget);
+    }
+    widget->setEnabled(index.model()->flags(index) & Qt::ItemIsEnabled);
+    const QVariant shown = index.data(Qt::DisplayRole);
+    if (shown.userType() == QMetaType::Bool) {
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            button->setChecked(shown.toBool());
+    }
+}
+
+QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                       const QModelIndex &index) const
+{
+    const QString kind = index.data(EditorKindRole).toString();
+    if (kind == QLatin1String("valuelist")) {
+        auto *combo = new QComboBox(parent);
+        combo->setFrame(false);
+        const QStringList texts = index.data(ValueListRole).toStringList();
+        const QVariantList values = index.data(ValueListDataRole).toList();
+        for (int i = 0; i < texts.size(); ++i)
+            combo->addItem(texts.at(i), values.value(i));
+        combo->view()->viewport()->installEventFilter(new PopupPressWatcher(combo));
+        // Giving up the focus lets the view commit the choice and close the editor.
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, [combo] {
+            if (combo->property(ByView).toBool())
+                combo->clearFocus();
+        });
+        return combo;
+    }
+    if (kind == QLatin1String("scalar")) {
+        return FancyTableDelegate::createScalarEditor(parent, index.data(MinimumRole).toDouble(),
+                                                      index.data(MaximumRole).toDouble(),
+                                                      index.data(StepRole).toDouble(),
+                                                      index.data(UnitSuffixRole).toString());
+    }
+    if (kind == QLatin1String("button"))
+        return nullptr;
+    qWarning() << "No editor implemented for type" << kind << "in EqTableDelegate!";
+    return nullptr;
+}
+
+void EqTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        combo->setCurrentText(index.data(Qt::DisplayRole).toString());
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+    editor->setProperty(Uninitialized, false);
+}
+
+void EqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        model->setData(index, combo->currentData(Qt::UserRole), Qt::EditRole);
+        return;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(editor)) {
+        if (!button->property(JustClicked).toBool())
+            return;
+        button->setProperty(JustClicked, false);
+        if (isRemoveCell(index)) {
+            model->removeRow(index.row(), QModelIndex());
+            return;
+        }
+        if (button->isChecked() != index.data(Qt::DisplayRole).toBool())
+            model->setData(index, button->isChecked(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool EqTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &,
+                                  const QModelIndex &)
+{
+    // A right press neither starts an edit nor changes the selection.
+    if (event->type() == QEvent::MouseButtonPress)
+        return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+    return false;
+}
+
+QWidget *EqTableDelegate::createIndexWidget(const QModelIndex &index) const
+{
+    if (isRemoveCell(index)) {
+        auto *button = new QPushButton;
+        // Without an installed icon factory the button stays plain.
+        GlobalStyleParams *params = GlobalStyleParams::instance();
+        if (params && params->iconProvider())
+            button->setIcon(params->icon(QStringLiteral("circle-remove"), 3));
+        connect(button, &QPushButton::clicked, this, &EqTableDelegate::onIndexWidgetClicked);
+        return button;
+    }
+    auto *check = new QCheckBox;
+    connect(check, &QCheckBox::toggled, this, &EqTableDelegate::onIndexWidgetClicked);
+    return check;
+}
+
+void EqTableDelegate::onIndexWidgetClicked()
+{
+    auto *widget = qobject_cast<QWidget *>(sender());
+    if (!widget || widget->property(Uninitialized).toBool())
+        return;
+    widget->setProperty(JustClicked, true);
+    Q_EMIT commitData(widget);
+}
+
+} // namespace Tebik

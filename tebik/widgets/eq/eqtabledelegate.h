@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tebik/widgets/tables/tableroles.h"
+
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+namespace Tebik {
+
+/*!
+ * The delegate of the EQ and filter tables: the tree table models name each
+ * cell's editor kind (EditorKindRole). "valuelist" cells get a combo box,
+ * "scalar" cells a spin box, and "button" cells carry a real widget placed
+ * into the view, a check box or a remove button (ButtonStyleRole "remove").
+ */
+class EqTableDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit EqTableDelegate(QAbstractItemView *view);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    //! The widget of a "button" cell; the caller takes it.
+    virtual QWidget *createIndexWidget(const QModelIndex &index) const;
+
+protected:
+    QAbstractItemView *view() const { return mView; }
+    //! Commits an editor's change, unless it is still being filled in.
+    void onIndexWidgetClicked();
+
+private:
+
+    QAbstractItemView *mView;
+};
+
+} // namespace Tebik

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "tebik/widgets/tables/abstracttreetablemodel.h"
+
+#include <memory>
+
+namespace Tebik {
+
+class Filter;
+
+/*!
+ * The parametric EQ bands ("eq" children) of one channel. eqEffectivelyChanged
+ * tells curve plots when the combined response may have changed: on an
+ * inserted band, on switching a band, and on every edit of an active band.
+ */
+class EqTableModel : public AbstractTreeTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit EqTableModel(QObject *parent = nullptr);
+
+    void setShortTypeNames(bool on) { mShortTypeNames = on; }
+    bool shortTypeNames() const { return mShortTypeNames; }
+    //! "LP6" ... "AP12" for the type codes 0 to 10, "?" for any other.
+    static QString typeName(int code);
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QString headerText(int column) const override;
+    QString columnTag(int column) const override;
+    std::pair<int, int> columnRangeOfTag(const QString &tag) const override;
+    //! Gain and quality only count for the band types that use them.
+    bool isItemEnabled(const TreeItem *item) const override;
+
+Q_SIGNALS:
+    void eqEffectivelyChanged();
+
+private:
+    bool mShortTypeNames = false;
+};
+
+//! An EQ table whose sixth column removes its band, for channels with a
+//! variable band count.
+class DynamicEqTableModel : public EqTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit DynamicEqTableModel(QObject *parent = nullptr);
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    std::pair<int, int> columnRangeOfTag(const QString &tag) const override;
+};
+
+//! An EQ table for choosing bands: nothing in it can be edited.
+class EqSelectionTableModel : public EqTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit EqSelectionTableModel(QObject *parent = nullptr);
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+};
+
+/*!
+ * The crossover filters ("filter" children) of one channel. The order list
+ * follows the characteristic: Linkwitz-Riley filters have even orders only,
+ * Bessel filters at most order 10.
+ */
+class FilterTableModel : public AbstractTreeTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit FilterTableModel(QObject *parent = nullptr);
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QString headerText(int column) const override;
+    QString columnTag(int column) const override;
+    std::pair<int, int> columnRangeOfTag(const QString &tag) const override;
+};
+
+//! The response of one EQ table row: a bypass for an inactive band, null
+//! for a type code the filter core does not know.
+std::unique_ptr<Filter> eqFilterForRow(const QAbstractItemModel *model, int row);
+
+} // namespace Tebik

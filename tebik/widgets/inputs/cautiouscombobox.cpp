@@ -1,0 +1,21 @@
+#include "tebik/widgets/inputs/cautiouscombobox.h"
+
+#include <QWheelEvent>
+
+namespace Tebik {
+
+CautiousComboBox::CautiousComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CautiousComboBox::wheelEvent(QWheelEvent *event)
+{
+    // Unfocused, the event stays accepted and unhandled, so the scroll area
+    // under the pointer does not move either.
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+}
+
+} // namespace Tebik

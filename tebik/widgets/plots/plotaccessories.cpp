@@ -1,0 +1,348 @@
+#include "plotaccessories.h"
+
+#include "tebik/widgets/inputs/clickableicon.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/plots/levelmeter.h"
+#include "tebik/widgets/plots/qwtcompat.h"
+#include "tebik/widgets/style/uiscale.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_legenditem.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
+
+#include <cmath>
+
+namespace Tebik {
+
+// ---------------------------------------------------------------- AxisAdjuster
+
+AxisAdjuster::AxisAdjuster(int axis, double minimum, double maximum, double step, QwtPlot *plot)
+    : QObject(plot)
+    , mAxisWidget(plot->axisWidget(axis))
+    , mPlot(plot)
+    , mAxis(axis)
+    , mMinimum(minimum)
+    , mMaximum(maximum)
+    , mStep(step)
+    , mLower(new QDoubleSpinBox)
+    , mUpper(new QDoubleSpinBox)
+{
+    mAxisWidget->installEventFilter(this);
+    mUpper->installEventFilter(this);
+    mLower->installEventFilter(this);
+    mUpper->setParent(mAxisWidget);
+    mLower->setParent(mAxisWidget);
+
+    const int decimals = std::max(0, int(std::lround(std::ceil(-std::log10(step)))));
+    mLower->setDecimals(decimals);
+    mUpper->setDecimals(decimals);
+    mUpper->setMaximum(maximum);
+    mLower->setMaximum(mUpper->value() - step);
+    mUpper->setMinimum(mLower->value() + step);
+    mLower->setMinimum(minimum);
+    mUpper->setSingleStep(step);
+    mLower->setSingleStep(step);
+
+    mUpper->hide();
+    mLower->hide();
+    mAxisWidget->setFocusPolicy(Qt::ClickFocus);
+
+    connect(mUpper, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double x) {
+        mLower->setMaximum(x - mStep);
+        Q_EMIT limitsChanged(mLower->value(), x);
+    });
+    connect(mLower, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double x) {
+        mUpper->setMinimum(x + mStep);
+        Q_EMIT limitsChanged(x, mUpper->value());
+    });
+    connect(mUpper, &QDoubleSpinBox::editingFinished, this, &AxisAdjuster::editedByUser);
+    connect(mLower, &QDoubleSpinBox::editingFinished, this, &AxisAdjuster::editedByUser);
+}
+
+void AxisAdjuster::setLimits(const QwtInterval &interval)
+{
+    if (interval.maxValue() == mUpper->value() && interval.minValue() == mLower->value())
+        return;
+    {
+        const QSignalBlocker blocker(this);
+        mUpper->setValue(interval.maxValue());
+        mLower->setValue(interval.minValue());
+    }
+    Q_EMIT limitsChanged(interval.minValue(), interval.maxValue());
+}
+
+void AxisAdjuster::setEditorsShown(bool on)
+{
+    if (on) {
+        setLimits(mPlot->axisInterval(mAxis));
+        mLower->show();
+        mUpper->show();
+    } else {
+        mLower->hide();
+        mUpper->hide();
+    }
+    updateEditedFlag();
+}
+
+void AxisAdjuster::updateEditedFlag()
+{
+    setStyleFlag(mAxisWidget, "isEdited", mHovered || mLower->isVisible());
+}
+
+bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == mAxisWidget) {
+            if (isHorizontal()) {
+                mLower->setFixedHeight(mAxisWidget->height());
+                mUpper->setFixedHeight(mAxisWidget->height());
+            } else {
+                mLower->setFixedWidth(mAxisWidget->width());
+                mUpper->setFixedWidth(mAxisWidget->width());
+            }
+        }
+        if (isHorizontal()) {
+            mLower->move(0, 0);
+            mUpper->move(mAxisWidget->width() - mUpper->width(), 0);
+        } else {
+            mUpper->move(0, 0);
+            mLower->move(0, mAxisWidget->height() - mLower->height());
+        }
+        break;
+    case QEvent::FocusOut: {
+        QObject *focus = QApplication::focusObject();
+        if (focus != mLower && focus != mUpper && focus != mAxisWidget
+            && !(focus && (focus->parent() == mLower || focus->parent() == mUpper)))
+            setEditorsShown(false);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == mAxisWidget && mPlot->isEnabled() && !mLower->underMouse() && !mUpper->underMouse()
+            && mAxisWidget->underMouse())
+            setEditorsShown(!mLower->isVisible());
+        break;
+    case QEvent::Enter:
+        if (watched == mAxisWidget && mPlot->isEnabled()) {
+            mHovered = true;
+            setStyleFlag(mAxisWidget, "isEdited", true);
+        }
+        break;
+    case QEvent::Leave:
+        if (watched == mAxisWidget) {
+            mHovered = false;
+            setStyleFlag(mAxisWidget, "isEdited", mLower->isVisible());
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- HideableLegend
+
+HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
+    : QObject(plot->canvas())
+    , mPlot(plot)
+    , mLegendItem(new QwtPlotLegendItem)
+    , mOwnsLegendItem(ownsLegendItem)
+{
+    plot->installEventFilter(this);
+    plot->canvas()->installEventFilter(this);
+    // Hovering legend entries needs moves without a pressed button.
+    plot->canvas()->setMouseTracking(true);
+    mButton = new ClickableIcon(GlobalStyleParams::instance()->icon(QStringLiteral("list"), 2),
+                                UiScale::size(QSize(32, 32)), plot->canvas());
+    mButton->setToolTip(tr("Show Legend"));
+    mButton->hide();
+    mLegendItem->attach(plot);
+    QwtCompat::setLegendAlignment(mLegendItem, Qt::AlignBottom | Qt::AlignLeft);
+    connect(mButton, &ClickableIcon::clicked, this, &HideableLegend::showLegend);
+}
+
+HideableLegend::~HideableLegend()
+{
+    if (mOwnsLegendItem)
+        delete mLegendItem;
+}
+
+QBrush HideableLegend::backgroundBrush() const
+{
+    return mLegendItem->backgroundBrush();
+}
+
+void HideableLegend::setBackgroundBrush(const QBrush &brush)
+{
+    mLegendItem->setBackgroundBrush(brush);
+}
+
+QPen HideableLegend::textPen() const
+{
+    return mLegendItem->textPen();
+}
+
+void HideableLegend::setTextPen(const QPen &pen)
+{
+    mLegendItem->setTextPen(pen);
+}
+
+void HideableLegend::showLegend()
+{
+    mButton->hide();
+    mLegendItem->show();
+    mPlot->replot();
+}
+
+void HideableLegend::setHovered(QwtPlotItem *item)
+{
+    if (item == mHovered)
+        return;
+    QwtPlotItem *previous = mHovered;
+    mHovered = item;
+    Q_EMIT hoveredItemChanged(item, previous);
+}
+
+bool HideableLegend::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *canvas = mPlot->canvas();
+    if (watched == canvas && event->type() == QEvent::Resize) {
+        mButton->move(10, canvas->height() - mButton->sizeHint().height() - 10);
+        return false;
+    }
+    if (!mLegendItem->isVisible())
+        return false;
+    if (watched == mPlot && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const QPoint inCanvas = canvas->mapFrom(mPlot, press->pos());
+        if (mLegendItem->geometry(canvas->rect()).contains(inCanvas)) {
+            mLegendItem->hide();
+            mButton->show();
+            setHovered(nullptr);
+            mPlot->replot();
+        }
+        return false;
+    }
+    if (watched == canvas && event->type() == QEvent::MouseMove) {
+        const QPoint pos = static_cast<QMouseEvent *>(event)->pos();
+        for (QwtPlotItem *item : mPlot->itemList()) {
+            for (const QRect &r : mLegendItem->legendGeometries(item)) {
+                if (r.contains(pos)) {
+                    setHovered(item);
+                    return true;
+                }
+            }
+        }
+        setHovered(nullptr);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- ScaleLevelMeter
+
+ScaleLevelMeter::ScaleLevelMeter(QWidget *parent)
+    : QWidget(parent)
+    , mScale(new QwtScaleWidget(QwtScaleDraw::LeftScale))
+    , mMeter(new LevelMeter)
+{
+    mScale->setMargin(0);
+    mMeter->setOrientation(Qt::Vertical);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(mScale);
+    layout->addWidget(mMeter);
+    mMeter->setContentsMargins(0, 8, 0, 6);
+}
+
+void ScaleLevelMeter::setColours(const QColor &low, const QColor &mid, const QColor &limit, double midPosition)
+{
+    mMeter->setColours(low, mid, limit, midPosition);
+}
+
+void ScaleLevelMeter::setValue(double value)
+{
+    mMeter->setValue(value);
+}
+
+double ScaleLevelMeter::displayedValue() const
+{
+    return mMeter->displayedValue();
+}
+
+void ScaleLevelMeter::setThickness(int thickness)
+{
+    mMeter->setThickness(thickness);
+}
+
+void ScaleLevelMeter::setCornerRadius(double radius)
+{
+    mMeter->setCornerRadius(radius);
+}
+
+void ScaleLevelMeter::setInverted(bool inverted)
+{
+    mMeter->setInverted(inverted);
+}
+
+void ScaleLevelMeter::setSquareScaleSide(bool on)
+{
+    mMeter->flatFirstHalf = on;
+    mMeter->update();
+}
+
+void ScaleLevelMeter::setMeterMode(int mode)
+{
+    mMeter->setMeterMode(mode);
+}
+
+double ScaleLevelMeter::lowerLimit() const
+{
+    return mMeter->firstLimit();
+}
+
+void ScaleLevelMeter::setRange(double lower, double upper, int maxMajorSteps)
+{
+    mMeter->setRange(lower, upper);
+    QwtLinearScaleEngine engine(10);
+    mScale->setScaleDiv(engine.divideScale(lower, upper, maxMajorSteps, 5, 0.0));
+}
+
+void ScaleLevelMeter::setScaleDiv(const QwtScaleDiv &div)
+{
+    mScale->setScaleDiv(div);
+}
+
+void ScaleLevelMeter::setScaleDraw(QwtScaleDraw *draw)
+{
+    mScale->setScaleDraw(draw);
+}
+
+void ScaleLevelMeter::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QRect meter = mMeter->contentsRect();
+    const QRect scale = mScale->contentsRect();
+    const int meterTop = mMeter->mapTo(this, meter.topLeft()).y();
+    const int meterBottom = mMeter->mapTo(this, meter.bottomLeft()).y();
+    const int scaleTop = mScale->mapTo(this, scale.topLeft()).y();
+    const int scaleBottom = mScale->mapTo(this, scale.bottomLeft()).y();
+    const int k = mMeter->isInverted() ? 1 : 0;
+    mScale->setBorderDist(meterTop - scaleTop + k, scaleBottom - meterBottom + 1 + k);
+}
+
+void ScaleLevelMeter::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+} // namespace Tebik

@@ -1,0 +1,129 @@
+#pragma once
+// Small interactive pieces that response plots combine: an in-place editor of
+// an axis range, a legend inside the canvas that folds away and reports the
+// curve under the pointer, and a level meter with a scale beside it.
+
+#include "tebik/widgets/plots/levelmeterinterface.h"
+
+#include <QObject>
+#include <QWidget>
+
+#include <qwt_interval.h>
+
+class QDoubleSpinBox;
+class QwtPlot;
+class QwtPlotItem;
+class QwtPlotLegendItem;
+class QwtScaleDiv;
+class QwtScaleDraw;
+class QwtScaleWidget;
+
+namespace Tebik {
+
+class ClickableIcon;
+class LevelMeter;
+
+class AxisAdjuster : public QObject
+{
+    Q_OBJECT
+public:
+    //! \a axis is a Qwt axis id; the two limits never come closer than \a step.
+    AxisAdjuster(int axis, double minimum, double maximum, double step, QwtPlot *plot);
+
+    void setLimits(const QwtInterval &interval);
+    void setEditorsShown(bool on);
+    QDoubleSpinBox *lowerBox() const { return mLower; }
+    QDoubleSpinBox *upperBox() const { return mUpper; }
+
+Q_SIGNALS:
+    void limitsChanged(double loLimit, double hiLimit);
+    void editedByUser();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isHorizontal() const { return mAxis == 2 || mAxis == 3; }
+    void updateEditedFlag();
+
+    QwtScaleWidget *mAxisWidget;
+    QwtPlot *mPlot;
+    int mAxis;
+    double mMinimum;
+    double mMaximum;
+    double mStep;
+    QDoubleSpinBox *mLower;
+    QDoubleSpinBox *mUpper;
+    bool mHovered = false;
+};
+
+class HideableLegend : public QObject
+{
+    Q_OBJECT
+public:
+    HideableLegend(QwtPlot *plot, bool ownsLegendItem);
+    ~HideableLegend() override;
+
+    QwtPlotLegendItem *legendItem() const { return mLegendItem; }
+    ClickableIcon *showButton() const { return mButton; }
+    QwtPlotItem *hoveredItem() const { return mHovered; }
+    QBrush backgroundBrush() const;
+    void setBackgroundBrush(const QBrush &brush);
+    QPen textPen() const;
+    void setTextPen(const QPen &pen);
+
+Q_SIGNALS:
+    void hoveredItemChanged(QwtPlotItem *hovered, QwtPlotItem *unhovered);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showLegend();
+    void setHovered(QwtPlotItem *item);
+
+    QwtPlot *mPlot;
+    QwtPlotLegendItem *mLegendItem;
+    ClickableIcon *mButton;
+    QwtPlotItem *mHovered = nullptr;
+    bool mOwnsLegendItem;
+};
+
+class ScaleLevelMeter : public QWidget, public LevelMeterInterface
+{
+    Q_OBJECT
+public:
+    explicit ScaleLevelMeter(QWidget *parent = nullptr);
+
+    void setColours(const QColor &low, const QColor &mid, const QColor &limit, double midPosition) override;
+    void setValue(double value) override;
+    double displayedValue() const override;
+
+    void setThickness(int thickness);
+    void setCornerRadius(double radius);
+    void setInverted(bool inverted);
+    //! Square corners on the side that faces the scale.
+    void setSquareScaleSide(bool on);
+    void setMeterMode(int mode);
+    double lowerLimit() const;
+    void setRange(double lower, double upper, int maxMajorSteps);
+    void setScaleDiv(const QwtScaleDiv &div);
+    //! The scale takes ownership of \a draw.
+    void setScaleDraw(QwtScaleDraw *draw);
+
+    QwtScaleWidget *scale() const { return mScale; }
+    LevelMeter *meter() const { return mMeter; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QwtScaleWidget *mScale;
+    LevelMeter *mMeter;
+};
+
+} // namespace Tebik

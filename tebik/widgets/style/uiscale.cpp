@@ -1,0 +1,45 @@
+#include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/uiscale_p.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace Tebik {
+
+double UiScalePrivate::factor = 1.0;
+
+void UiScale::setFactor(double requestedPointSize)
+{
+    const double fontPointSize = QGuiApplication::font().pointSizeF();
+    // The smaller of the two; a failed comparison (NaN) keeps the request.
+    const double s = requestedPointSize > fontPointSize ? fontPointSize : requestedPointSize;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    UiScalePrivate::factor = (dpi / 96.0) * s / 8.25;
+}
+
+double UiScale::factor()
+{
+    return UiScalePrivate::factor;
+}
+
+int UiScale::px(int n)
+{
+    return static_cast<int>(std::lround(n * UiScalePrivate::factor));
+}
+
+double UiScale::pxF(int n)
+{
+    return n * UiScalePrivate::factor;
+}
+
+QSize UiScale::size(const QSize &size)
+{
+    return QSize(static_cast<int>(std::lround(size.width() * UiScalePrivate::factor)),
+                 static_cast<int>(std::lround(size.height() * UiScalePrivate::factor)));
+}
+
+} // namespace Tebik

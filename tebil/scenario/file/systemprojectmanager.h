@@ -1,0 +1,140 @@
+#pragma once
+
+#include "tebil/scenario/file/scenariodbmanager.h"
+
+#include <QDir>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace Tebil {
+
+//! The result of judging a project file before it is opened.
+struct SPMCheckFileResult
+{
+    Q_GADGET
+    Q_PROPERTY(Tebil::ScenarioDbManager::FileState fileState MEMBER fileState)
+
+public:
+    ScenarioDbManager::FileState fileState = ScenarioDbManager::Unknown;
+};
+
+/*!
+ * Knows which project file the application's scenario database stands for:
+ * opens a file into it, saves it back or under a new name, starts a new
+ * project, follows unsaved changes and keeps the recent files and the folder
+ * last used. The state lives on in the settings group "system", so a restart
+ * comes back to the same project.
+ *
+ * The file name, the dirty flag and the recent list change together inside an
+ * update group: their change signals follow once all of them are set.
+ */
+class SystemProjectManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList recentlyOpened READ recentlyOpened NOTIFY recentlyOpenedChanged)
+    Q_PROPERTY(QList<QUrl> recentlyOpenedUrls READ recentlyOpenedUrls NOTIFY recentlyOpenedUrlsChanged)
+    Q_PROPERTY(bool projectDirty READ projectDirty NOTIFY projectDirtyChanged)
+    Q_PROPERTY(QString projectFnam READ projectFnam NOTIFY projectFnamChanged)
+    Q_PROPERTY(bool isWorkingOnProject READ isWorkingOnProject NOTIFY projectFnamChanged)
+    Q_PROPERTY(QString currentProjectTitle READ currentProjectTitle NOTIFY currentProjectTitleChanged)
+    Q_PROPERTY(QString nameFilter READ nameFilter CONSTANT)
+    Q_PROPERTY(QUrl recentlyUsedPath READ recentlyUsedPathUrl NOTIFY recentlyUsedPathChanged)
+    Q_PROPERTY(int MaxNRecentProjects READ maxNRecentProjects CONSTANT)
+
+public:
+    static constexpr int MaxNRecentProjects = 10;
+
+    //! Restores the stored state and saves it again when the application quits.
+    explicit SystemProjectManager(ScenarioDbManager *dbManager, QObject *parent = nullptr);
+    ~SystemProjectManager() override;
+
+    QStringList recentlyOpened() const { return mRecentlyOpened; }
+    QList<QUrl> recentlyOpenedUrls() const;
+    bool projectDirty() const { return mProjectDirty; }
+    QString projectFnam() const { return mProjectFnam; }
+    bool isWorkingOnProject() const { return !mProjectFnam.isEmpty(); }
+    //! The file name without its ".tvp"; a name without that suffix stays whole.
+    QString currentProjectTitle() const;
+    QString nameFilter() const;
+    QDir recentlyUsedPath() const { return mRecentlyUsedPath; }
+    QUrl recentlyUsedPathUrl() const;
+    int maxNRecentProjects() const { return MaxNRecentProjects; }
+
+    Q_INVOKABLE void newProject();
+    Q_INVOKABLE Tebil::SPMCheckFileResult checkFileUrl(const QUrl &fileUrl);
+    Q_INVOKABLE bool openFileUrl(const QUrl &fileUrl, bool isTmp);
+    Q_INVOKABLE bool saveProjectAsUrl(const QUrl &fileUrl);
+    Q_INVOKABLE bool saveProject();
+    Q_INVOKABLE QUrl buildProjectUrlSuggestion() const;
+
+    ScenarioDbManager::FileState checkFile(const QString &path);
+    //! Loads the file; a temporary one leaves the project untitled and out of the recent list.
+    bool openFile(const QString &path, bool isTmp);
+    bool saveProjectAs(const QString &path);
+    QString projectPathSuggestion() const;
+
+    //! Puts an existing file first (or last with append), once, keeping at most MaxNRecentProjects.
+    void addToRecentProjects(const QString &path, bool append = false);
+    void addCurrentToRecentProjects();
+    void removeFromRecentProjects(const QString &path);
+
+    void setRecentlyUsedPath(const QDir &path);
+    void setProjectFnam(const QString &fnam);
+    void setProjectDirty(bool dirty);
+    void setRecentlyOpened(const QStringList &list);
+
+    void restoreSettings();
+    void saveSettings();
+
+Q_SIGNALS:
+    void recentlyOpenedChanged();
+    void recentlyOpenedUrlsChanged();
+    void recentlyUsedPathChanged();
+    void projectDirtyChanged();
+    void projectFnamChanged();
+    void currentProjectTitleChanged();
+
+private:
+    //! Holds back the change signals until the outermost group ends.
+    class UpdateGroup
+    {
+    public:
+        explicit UpdateGroup(SystemProjectManager *manager);
+        ~UpdateGroup();
+        UpdateGroup(const UpdateGroup &) = delete;
+        UpdateGroup &operator=(const UpdateGroup &) = delete;
+
+    private:
+        SystemProjectManager *mManager;
+    };
+
+    enum Pending : unsigned {
+        RecentChanged = 1u << 0,
+        RecentUrlsChanged = 1u << 1,
+        PathChanged = 1u << 2,
+        DirtyChanged = 1u << 3,
+        FnamChanged = 1u << 4,
+        TitleChanged = 1u << 5,
+    };
+
+    void onUserChange();
+    void notify(unsigned signals);
+    void emitPending();
+    //! The local path of a URL; empty for one that is no local file.
+    static QString localPath(const QUrl &url);
+
+    ScenarioDbManager *mDbManager;
+    QDir mRecentlyUsedPath;
+    QStringList mRecentlyOpened;
+    QString mProjectFnam;
+    bool mProjectDirty = false;
+    int mUpdateDepth = 0;
+    unsigned mPending = 0;
+};
+
+} // namespace Tebil
+
+Q_DECLARE_METATYPE(Tebil::SPMCheckFileResult)

@@ -1,0 +1,131 @@
+#include "tebil/speakerdefs/archive/definitionarchive.h"
+
+#include "tebik/config/presetcipher.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
+
+#include <QFile>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+
+namespace Tebil {
+
+const QString descriptorEntryName = QStringLiteral("speaker_library");
+const QString presetDatabaseEntryName = QStringLiteral("presets.ddd");
+
+namespace {
+
+constexpr qint64 chunkSize = 64 * 1024;
+
+enum class EntryOpen { Opened, NoArchive, NoEntry };
+
+//! Opens the archive and selects the entry; the archive stays open for the caller.
+EntryOpen selectEntry(QuaZip &zip, const QString &entryName)
+{
+    if (!zip.open(QuaZip::mdUnzip))
+        return EntryOpen::NoArchive;
+    if (!zip.setCurrentFile(entryName, QuaZip::csSensitive))
+        return EntryOpen::NoEntry;
+    return EntryOpen::Opened;
+}
+
+/*!
+ * Streams the selected entry to sink in chunks. The declared size is not
+ * trusted for allocation; it only has to agree with what was read, and the
+ * entry's CRC is checked on close.
+ */
+template<typename Sink>
+bool streamSelectedEntry(QuaZip &zip, Sink &&sink)
+{
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info))
+        return false;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qint64 total = 0;
+    QByteArray chunk;
+    for (;;) {
+        chunk = file.read(chunkSize);
+        if (chunk.isEmpty())
+            break;
+        total += chunk.size();
+        if (quint64(total) > info.uncompressedSize || !sink(chunk)) {
+            file.close();
+            return false;
+        }
+    }
+    const bool atEnd = file.atEnd();
+    file.close();
+    return atEnd && file.getZipError() == UNZ_OK && quint64(total) == info.uncompressedSize;
+}
+
+} // namespace
+
+std::optional<QByteArray> tryReadZipEntry(const QString &archivePath, const QString &entryName)
+{
+    QuaZip zip(archivePath);
+    if (selectEntry(zip, entryName) != EntryOpen::Opened)
+        return std::nullopt;
+    QByteArray bytes;
+    if (!streamSelectedEntry(zip, [&bytes](const QByteArray &chunk) {
+            bytes += chunk;
+            return true;
+        }))
+        return std::nullopt;
+    return bytes;
+}
+
+QByteArray readZipEntry(const QString &archivePath, const QString &entryName)
+{
+    std::optional<QByteArray> bytes = tryReadZipEntry(archivePath, entryName);
+    if (!bytes)
+        throw Tebik::ConfigurationError(entryName, QStringLiteral("cannot be opened"));
+    return *bytes;
+}
+
+Tebik::JsonObjectJP readDescriptorJson(const QString &archivePath)
+{
+    const std::optional<QByteArray> stored = tryReadZipEntry(archivePath, descriptorEntryName);
+    if (!stored)
+        throw Tebik::ConfigFileNotFoundError(archivePath);
+    return Tebik::parseJsonObject(Tebik::PresetCipher::decrypt(*stored), descriptorEntryName);
+}
+
+QStringList archiveFileList(const QString &archivePath)
+{
+    QuaZip zip(archivePath);
+    if (!zip.open(QuaZip::mdUnzip))
+        return {};
+    QStringList files;
+    const QStringList names = zip.getFileNameList();
+    for (const QString &name : names) {
+        if (!name.endsWith(QLatin1Char('/')) && name != descriptorEntryName)
+            files << name;
+    }
+    return files;
+}
+
+ExtractResult extractZipEntry(const QString &archivePath, const QString &entryName, const QString &targetPath)
+{
+    QuaZip zip(archivePath);
+    if (selectEntry(zip, entryName) != EntryOpen::Opened)
+        return ExtractResult::NoSuchEntry;
+    QFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ExtractResult::Failed;
+    const bool ok = streamSelectedEntry(zip, [&target](const QByteArray &chunk) {
+        return target.write(chunk) == chunk.size();
+    });
+    if (!ok || !target.flush()) {
+        target.close();
+        target.remove();
+        return ExtractResult::Failed;
+    }
+    target.close();
+    return ExtractResult::Extracted;
+}
+
+} // namespace Tebil
