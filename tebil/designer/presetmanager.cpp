@@ -55,6 +55,16 @@ void remapMeasurementIds(Tebik::DPreset &preset, const Tebik::TIBAList &pattern,
     }
 }
 
+//! The file name of a program as the platform names executables.
+QString executableName(const char *program)
+{
+#ifdef Q_OS_WIN
+    return QString::fromLatin1(program) + QStringLiteral(".exe");
+#else
+    return QString::fromLatin1(program);
+#endif
+}
+
 QString hexDeviceType(int deviceType)
 {
     return QStringLiteral("0x") + QString::number(deviceType, 16);
@@ -71,8 +81,8 @@ PresetManager::PresetManager(const Tebik::DeviceConfigRepo *repo, Tebil::DbManag
     , mPresets(static_cast<Tebil::HmxpPresetListSqlModel *>(database->presetModel()))
 {
     const QDir applicationDir(QCoreApplication::applicationDirPath());
-    mFlashToolsAvailable = QFileInfo::exists(applicationDir.filePath(QStringLiteral("flashrom.exe")))
-                           && QFileInfo::exists(applicationDir.filePath(QStringLiteral("srec_cat.exe")));
+    mFlashToolsAvailable = QFileInfo::exists(applicationDir.filePath(executableName("flashrom")))
+                           && QFileInfo::exists(applicationDir.filePath(executableName("srec_cat")));
 
     mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDatabase->presetContext(), mRepo);
     mWorkingPreset = mDefaults->defaultPreset(141, 2);
@@ -314,6 +324,8 @@ void PresetManager::exportProject(const QString &path, std::function<void(int)> 
 
 void PresetManager::importPresets(Tebil::DbManager *source, const QSet<int> &presetIds)
 {
+    if (!source || !source->presetModel())
+        return;
     Tebil::PresetListSqlModel *sourcePresets = source->presetModel();
     QSet<int> measurementIds;
     QSet<int> extraIds;

@@ -57,6 +57,7 @@ public:
     const Tebik::DeviceConfigRepo *configRepo() const { return mRepo; }
     Hmx::PresetAddr workingPresetAddr() const { return mWorkingAddr; }
     bool isWorkingPresetDirty() const { return mDirty; }
+    //! "flashrom" and "srec_cat" (with the platform's executable suffix) lie in the application directory.
     bool flashToolsAvailable() const { return mFlashToolsAvailable; }
     int flashSizeMbit() const { return mFlashSizeMbit; }
     Tebil::DefaultFlatMeasurementListModel *measurementModel() const;
