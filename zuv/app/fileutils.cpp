@@ -9,13 +9,6 @@
 
 namespace Tebik {
 
-QString sanitizedFilePath(const QString &dirOrFile, const QString &base, const QString &suffix)
-{
-    const QFileInfo info(dirOrFile);
-    const QDir dir = info.isDir() ? QDir(info.absoluteFilePath()) : info.absoluteDir();
-    return dir.filePath(sanitizeFileName(base + QLatin1Char('.') + suffix));
-}
-
 QString hexByteText(int value)
 {
     return QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0'));
