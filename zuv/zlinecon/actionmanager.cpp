@@ -13,8 +13,12 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/filenames.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
+#include "tebil/devpresets/speakerpresetupload.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/tables/logicalchannelmimedata.h"
@@ -84,12 +88,14 @@ void muteOutputsOf(Tebik::DPreset &preset, const Tebik::TIAddr &channel)
 } // namespace
 
 ActionManager::ActionManager(Tebil::SyncManagerAmp2 *syncManager, const Tebik::DeviceConfigRepo *repository,
-                             Tebil::XoverPresetListModel *xoverPresetModel, QWidget *parentWindow)
+                             Tebil::XoverPresetListModel *xoverPresetModel, Tebil::SpeakerLibrary *speakerLibrary,
+                             QWidget *parentWindow)
     : QObject(parentWindow)
     , mSyncManager(syncManager)
     , mLivePreset(syncManager->preset())
     , mRepository(repository)
     , mXoverPresetModel(xoverPresetModel)
+    , mSpeakerLibrary(speakerLibrary)
     , mParentWindow(parentWindow)
 {
     const int slots = mLivePreset->description()->maxChildren(DeviceTag, InputTag);
@@ -332,6 +338,10 @@ void ActionManager::applySettings(const QString &title, const Tebik::DPreset &so
 Tebik::TIAddr ActionManager::applySpeakerPreset(const Tebik::DPreset &source, const Tebik::TIAddr &sourceAddress,
                                                 Tebik::DPreset &work, const Tebik::TIAddr &target)
 {
+    if (mXoverPresetModel) {
+        if (const auto record = Tebil::speakerPresetUploadRecord(source, sourceAddress, *mXoverPresetModel))
+            uploadSpeakerPreset(*record);
+    }
     if (mXoverPresetModel && Tebil::copyChannelSpeakerPreset(source, sourceAddress, work, target, *mXoverPresetModel)) {
         const QList<int> order = Tebil::alignInputsToOutputs(work);
         const int p = order.indexOf(target.last().index);
@@ -391,6 +401,25 @@ Tebik::TIAddr ActionManager::addChannelFrom(const Tebik::DPreset &source, const 
     muteOutputsOf(*work, target);
     takeOverAndSubmit(*work);
     return target;
+}
+
+void ActionManager::uploadSpeakerPreset(const Tebil::SpeakerPresetUploadRecord &record)
+{
+    std::shared_ptr<const Tebil::DbManager> database =
+        mSpeakerLibrary ? mSpeakerLibrary->presetDb(record.dsdId) : nullptr;
+    // Without its definition there is nothing to upload from.
+    if (!database) {
+        qWarning() << "No installed definition DsdId(" << record.dsdId << ") to upload speaker preset"
+                   << record.presetNumber << "from";
+        return;
+    }
+    qDebug() << "Uploading to" << mSyncManager->device()->identityString() << ":"
+             << "DsdId(" << record.dsdId << ")" << record.presetNumber;
+    // The upload only reads the definition's presets. Its future is not kept:
+    // the upload goes on by itself while the command continues.
+    Tebil::ProjectDeviceUploader::uploadPresets(std::const_pointer_cast<Tebil::DbManager>(database),
+                                                {record.presetNumber}, mSyncManager,
+                                                {{record.keyText, record.infoText}}, mParentWindow);
 }
 
 void ActionManager::takeOverAndSubmit(const Tebik::DPreset &work)

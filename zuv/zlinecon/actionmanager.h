@@ -20,6 +20,8 @@ class DPreset;
 } // namespace Tebik
 
 namespace Tebil {
+class SpeakerLibrary;
+struct SpeakerPresetUploadRecord;
 class SyncManagerAmp2;
 class XoverPresetListModel;
 } // namespace Tebil
@@ -59,7 +61,8 @@ public:
 
     //! Nothing is owned; parentWindow parents the dialogs and the manager.
     ActionManager(Tebil::SyncManagerAmp2 *syncManager, const Tebik::DeviceConfigRepo *repository,
-                  Tebil::XoverPresetListModel *xoverPresetModel, QWidget *parentWindow);
+                  Tebil::XoverPresetListModel *xoverPresetModel, Tebil::SpeakerLibrary *speakerLibrary,
+                  QWidget *parentWindow);
     ~ActionManager() override;
 
     //! Not owned; without dialogs, paste and output arrangement end as cancelled.
@@ -91,6 +94,8 @@ private:
     Tebik::TIAddr addChannelFrom(const Tebik::DPreset &source, const Tebik::TIAddr &sourceAddress);
     Tebik::TIAddr applySpeakerPreset(const Tebik::DPreset &source, const Tebik::TIAddr &sourceAddress,
                                      Tebik::DPreset &work, const Tebik::TIAddr &target);
+    //! Starts the upload of a speaker preset of the local library; nothing waits for it.
+    void uploadSpeakerPreset(const Tebil::SpeakerPresetUploadRecord &record);
     //! The number of speaker channels of the source channel's speaker preset; 0 when it is not known.
     int speakerChannelCount(const Tebik::DPreset &source, const Tebik::TIAddr &sourceAddress) const;
     //! The live preset takes work over and the device gets it.
@@ -103,6 +108,7 @@ private:
     QPointer<Tebik::DPreset> mLivePreset;
     const Tebik::DeviceConfigRepo *mRepository;
     QPointer<Tebil::XoverPresetListModel> mXoverPresetModel;
+    QPointer<Tebil::SpeakerLibrary> mSpeakerLibrary;
     QPointer<QWidget> mParentWindow;
     ChannelDialogs *mDialogs = nullptr;
     QHash<Tebik::TIAddr, ChannelActions> mActions;

@@ -5,6 +5,8 @@
 // duplicate, each arriving at the device in one submission.
 #include "zlineconfixture.h"
 
+#include "archivefixture.h"
+
 #include "zuv/zlinecon/actionmanager.h"
 #include "zuv/zlinecon/channeldialogs.h"
 
@@ -15,7 +17,9 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
+#include "tebil/devpresets/speakerpresetupload.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/tables/logicalchannelmimedata.h"
 
@@ -152,7 +156,7 @@ protected:
         sync->holdCategories({Tebil::SyncCategory::Connection, Tebil::SyncCategory::Preset});
         ASSERT_TRUE(waitUntil([&] { return sync->linkState(Tebil::SyncCategory::Preset) == Tebil::AbstractSyncManager::InSync; }, 8000));
         ASSERT_EQ(preset().value(inputAddr(0).child(tag("name"))).toString(), "Main");
-        manager = std::make_unique<ActionManager>(sync, &repository(), &xovers, nullptr);
+        manager = std::make_unique<ActionManager>(sync, &repository(), &xovers, &library, nullptr);
         manager->setChannelDialogs(&dialogs);
     }
     void TearDown() override
@@ -214,6 +218,7 @@ protected:
 
     std::unique_ptr<Tebik::DPreset> live;
     Tebil::XoverPresetListModel xovers;
+    Tebil::SpeakerLibrary library{&repository()};
     Tebil::SyncManagerAmp2 *sync = nullptr;
     ScriptedDialogs dialogs;
     ScriptedPrompt prompt;
@@ -515,4 +520,48 @@ TEST_F(Actions, DuplicateAddsAMutedCopyOrSaysWhyNot)
     preset().setValue(inputAddr(0).child(tag("speaker-preset-ref")).child(tag("preset-id")), WideTop.presetId);
     EXPECT_TRUE(manager->addChannelFromPreset(*Tebil::extractChannelPreset(preset(), inputAddr(0), &repository())).isEmpty());
     EXPECT_EQ(prompt.criticals, QStringList{"Not Enough Outputs / There are not enough outputs available to load this channel preset."});
+}
+
+TEST_F(Actions, ASpeakerPresetOnlyInTheLocalLibraryIsUploadedWhileTheChannelIsAdded)
+{
+    const QString path = dir.filePath(QStringLiteral("a.tvsd"));
+    ArchiveFixture::DddOptions options;
+    options.xoverPresets = QStringList{QStringLiteral("P1")};
+    options.productLineId = QStringLiteral("libline");
+    options.componentId = QStringLiteral("libtop");
+    ArchiveFixture::writeArchive(path, ArchiveFixture::minimalDescriptor(),
+                                 {{QStringLiteral("presets.ddd"), ArchiveFixture::makeDdd(options)}});
+    library.loadDescriptor(path);
+    ASSERT_TRUE(library.presetDb(QStringLiteral("ab")));
+    const QMap<QString, Tebik::XoverPresetInfoList> libraries = library.presetInfoMap();
+    ASSERT_TRUE(libraries.contains(QStringLiteral("ab")));
+    Tebik::XoverPresetInfoList::Key first;
+    first.productLine = 0;
+    first.component = 0;
+    first.preset = 0;
+    const Tebik::XoverPresetInfoList::Info libraryPreset = libraries.value(QStringLiteral("ab")).infoAt(first);
+    ASSERT_FALSE(libraryPreset.channelCategories.isEmpty());
+    xovers.setPresetInfos(libraries);
+
+    // Channel 3, unused, refers to the library preset; all outputs are free.
+    std::unique_ptr<Tebik::DPreset> changed = preset().clone();
+    route(*changed, {255, 255, 255, 255});
+    Tebil::writeSpeakerPresetRef(*changed, inputAddr(3).child(tag("speaker-preset-ref")), libraryPreset.idTexts());
+    preset().assign(*changed);
+    const std::optional<Tebil::SpeakerPresetUploadRecord> record =
+        Tebil::speakerPresetUploadRecord(preset(), inputAddr(3), xovers);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->dsdId, "ab");
+    EXPECT_EQ(record->keyText, libraryPreset.presetId.section(QLatin1Char('.'), 0, -2));
+    EXPECT_EQ(record->infoText, libraryPreset.brandName);
+    EXPECT_FALSE(Tebil::speakerPresetUploadRecord(preset(), inputAddr(0), xovers)) << "on the device already";
+
+    const int stored = amp(0).presetStore().size();
+    const Tebik::TIAddr added =
+        manager->addChannelFromPreset(*Tebil::extractChannelPreset(preset(), inputAddr(3), &repository()));
+    ASSERT_FALSE(added.isEmpty()) << "the channel does not wait for the upload";
+    EXPECT_EQ(Tebil::speakerPresetRefKey(*preset().item(added.child(tag("speaker-preset-ref")))),
+              libraryPreset.idTexts());
+    EXPECT_TRUE(waitUntil([&] { return amp(0).presetStore().size() > stored; }, 8000)) << "the preset reaches the device";
+    EXPECT_TRUE(prompt.criticals.isEmpty()) << prompt.criticals.join(QStringLiteral("; ")).toStdString();
 }
