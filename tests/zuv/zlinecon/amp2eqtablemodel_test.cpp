@@ -89,6 +89,10 @@ TEST_F(EqTable, OwnBandsAloneWithoutCustomControlEq)
     EXPECT_EQ(cell(0, 0, Qt::ForegroundRole).value<QColor>(), QColor(88, 176, 52));
     EXPECT_EQ(cell(2, 3, Qt::ForegroundRole).value<QColor>(), QColor(100, 100, 100)) << "the band is off";
     EXPECT_EQ(cell(0, 2, Tebik::EditorKindRole).toString(), "scalar");
+    // A custom-control band of a type without name shows an empty type cell.
+    EXPECT_EQ(Amp2EqTableModel::longTypeName(10), "Allpass 12");
+    EXPECT_TRUE(Amp2EqTableModel::longTypeName(11).isEmpty());
+    EXPECT_TRUE(Amp2EqTableModel::longTypeName(-1).isEmpty());
     EXPECT_TRUE(model->flags(model->index(0, 2)).testFlag(Qt::ItemIsEditable));
 }
 
