@@ -2,9 +2,6 @@
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace Tebik {
