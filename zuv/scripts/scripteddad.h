@@ -8,6 +8,7 @@
 
 namespace Tebil {
 class DCRUniversal;
+class ScenarioConfiguration;
 } // namespace Tebil
 
 namespace Zuv {
@@ -16,7 +17,8 @@ namespace Zuv {
  * The object behind a scripted DAD run: reads a script's "scripttype" and
  * "parameters", reads every parameter set before anything runs, and runs
  * the script type's work in its own scenario configuration. This build runs
- * none of the script types yet; each is refused as unsupported.
+ * device action scripts (type 4); the other types are refused as
+ * unsupported.
  */
 class ScriptedDad : public QObject
 {
@@ -36,9 +38,16 @@ public:
     //! Runs the script again from the stored results in directory; throws on every error.
     void recompute(const Tebik::JsonObjectJP &script, const QDir &directory);
 
+    Tebil::ScenarioConfiguration *configuration() const { return mConfiguration; }
+
 Q_SIGNALS:
-    //! The end of a script that went on after run().
+    //! The end of a script that went on after run(): a device action script's code.
     void finished(int errCode);
+
+private:
+    int runDeviceActions(const QList<Tebik::JsonObjectJP> &parameters, const QHostAddress &interfaceAddress);
+
+    Tebil::ScenarioConfiguration *mConfiguration;
 };
 
 } // namespace Zuv
