@@ -24,7 +24,8 @@ namespace ActionProjects {
 
 namespace {
 
-std::unique_ptr<Tebik::DPreset> namedPreset(const QString &name)
+//! The second-generation amplifier preset that encoder libraries hold.
+std::unique_ptr<Tebik::DPreset> libraryPreset(const QString &name)
 {
     std::unique_ptr<Tebik::DPreset> preset =
         Tebil::createDefaultPresetForType(&ArchiveFixture::repository(), amplifierType());
@@ -48,6 +49,11 @@ Tebik::DeviceSpecMini amplifierType()
     return Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1});
 }
 
+Tebik::DeviceSpecMini librarySpec()
+{
+    return Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(273), {2});
+}
+
 ScenarioContext::ScenarioContext()
     : configuration(std::make_unique<Tebil::ScenarioConfiguration>(&ArchiveFixture::repository(),
                                                                    QDir(appData.path()), QDir(installation.path())))
@@ -63,11 +69,11 @@ void writeLibraryProject(const QString &path, const QString &description, const 
     exec(db->database(), QStringLiteral("UPDATE scenario SET description = ?"), {description});
     Tebil::DeviceIdentity identity;
     identity.category = Tebil::DeviceIdentity::Amplifier2;
-    identity.vendorId = 4;
-    identity.deviceTypeId = 176;
-    identity.modelId = 1;
+    identity.vendorId = librarySpec().vendorId;
+    identity.deviceTypeId = int(librarySpec().deviceTypeId);
+    identity.modelId = librarySpec().modelIds.constFirst();
     for (const QString &name : presetNames)
-        ASSERT_GT(db->presetsModel()->insertPreset(namedPreset(name).get(), identity), 1) << name.toStdString();
+        ASSERT_GT(db->presetsModel()->insertPreset(libraryPreset(name).get(), identity), 1) << name.toStdString();
     ASSERT_TRUE(db->writeProject(path));
 }
 

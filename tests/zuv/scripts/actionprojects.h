@@ -1,8 +1,9 @@
 #pragma once
 // DAD projects for device action scripts, written by the test through the
-// scenario manager: a named-slot preset library for second-generation
-// amplifiers (vendor 4, type 176, model 1) and initialisation projects with
-// such amplifiers.
+// scenario manager: named-slot encoder preset libraries (second-generation
+// amplifier presets stored for the spec vendor 4, type 273, model 2) and
+// initialisation projects with second-generation amplifiers (vendor 4,
+// type 176, model 1).
 
 #include "tebik/preset/device/devicetypeid.h"
 
@@ -18,8 +19,10 @@ class ScenarioConfiguration;
 
 namespace ActionProjects {
 
-//! The amplifier the projects are made for.
+//! The amplifier of the initialisation projects.
 Tebik::DeviceSpecMini amplifierType();
+//! The device spec the libraries store their presets under: "0x04:0111:0002".
+Tebik::DeviceSpecMini librarySpec();
 
 //! A scenario configuration over empty installation and application-data folders.
 struct ScenarioContext
@@ -31,7 +34,7 @@ struct ScenarioContext
     std::unique_ptr<Tebil::ScenarioConfiguration> configuration;
 };
 
-//! A library whose description is given and whose presets (the amplifier's default preset) carry the names.
+//! A library whose description is given and whose presets carry the names.
 void writeLibraryProject(const QString &path, const QString &description, const QStringList &presetNames);
 
 //! A project with that many amplifiers, each holding the default preset of its type.

@@ -59,7 +59,7 @@ BatchRun::Result runScript(const Sandbox &box, const QJsonObject &json, const QS
                    + more);
 }
 
-const QString libraryDescription = QStringLiteral("Test library\nversion: 3\nminis: 0x04:00b0:0001 -> dsi01\n");
+const QString libraryDescription = QStringLiteral("Test library\nversion: 3\nminis: 0x04:0111:0002 -> dsi01\n");
 
 } // namespace
 
