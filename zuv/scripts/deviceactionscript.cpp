@@ -169,7 +169,9 @@ void DeviceActionScript::onDeviceFound(Tebik::Device *device)
 
     const Tebik::DeviceData data = device->deviceData();
     const int received = data.size();
-    const int claimed = data.isEmpty() ? 0 : data.channelCount();
+    // The component count as the device manager reads it: a type below 256 has no count byte
+    // in its block, and its count comes from the configuration.
+    const int claimed = data.isEmpty() ? 0 : mConfiguration.deviceConfigRepo()->componentCount(data);
     if (received == claimed) {
         runActions(device);
         return;

@@ -136,6 +136,8 @@ struct Hosted
         return out;
     }
     std::unique_ptr<Tebik::MockDevice> device;
+    //! Further components, served after the first.
+    std::vector<std::unique_ptr<Tebik::MockDevice>> extra;
     Tebil::MockDeviceHost host;
 };
 
@@ -364,6 +366,87 @@ TEST_F(DeviceActionsOnHosts, AnOrderThatTimesOutEndsTheScriptWithFiveAtOnce)
     EXPECT_EQ(firstCode(), 5);
     EXPECT_LT(elapsedMs, 30000);
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Request failed because")));
+}
+
+//! Array modules that answer device-data reads and refuse everything else, so a check on them ends with 4.
+std::unique_ptr<Hosted> modules(quint32 uniqueId, int components)
+{
+    auto hosted = std::make_unique<Hosted>(std::make_unique<HostTest::PlainMock>(273, uniqueId, quint8(components)));
+    for (int i = 1; i < components; ++i) {
+        hosted->extra.push_back(std::make_unique<HostTest::PlainMock>(273, uniqueId, quint8(components)));
+        hosted->host.addComponent(hosted->extra.back().get());
+    }
+    return hosted;
+}
+
+//! A device that is found with the blocks it holds, not through the network.
+class FoundWithBlocks : public HostTest::PlainMock
+{
+public:
+    FoundWithBlocks(int blocks, quint8 claimed)
+        : PlainMock(273, 0x5EED12B0u, claimed)
+        , mBlocks(blocks)
+    {
+    }
+    Tebik::DeviceData deviceData() const override
+    {
+        Tebik::DeviceData data = PlainMock::deviceData();
+        while (data.size() < mBlocks)
+            data.append(data.constFirst());
+        return data;
+    }
+
+private:
+    int mBlocks;
+};
+
+TEST_F(DeviceActionsOnHosts, AMultiComponentDeviceIsReadWholeBeforeItsActionsAndCountsOnlyThen)
+{
+    ActionProjects::writeLibraryProject(project(QStringLiteral("lib.tvp")), oneDsi, {QStringLiteral("A01 One")});
+    for (quint32 uid : {0x5EED12A0u, 0x5EED12A1u}) {
+        hosts.push_back(modules(uid, 2));
+        ASSERT_TRUE(hosts.back()->host.bind(ip12(10 + int(hosts.size())), port));
+        port = hosts.back()->host.port();
+    }
+    ZuvTest::LogCapture log;
+    ASSERT_EQ(start("{\"timeout_ms\": 3000}", "[" + action("preset_lib_check", project("lib.tvp")) + "]"),
+              Zuv::DeviceActionScript::pending);
+    // The modules refuse the mapping read.
+    EXPECT_EQ(firstCode(), 4);
+    EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Fetching full device data for 2 components")), 2)
+        << log.lines().join('\n').toStdString();
+    // Whichever read ends second finds the limit of one reached: only one device gets the check.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("Ignoring due to state Done")); },
+                                   5000));
+    EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Retrieving preset mapping from")), 1);
+}
+
+TEST_F(DeviceActionsOnHosts, BlocksThatDoNotAddUpOrADeviceThatCannotBeReadWholeEndTheScript)
+{
+    ActionProjects::writeLibraryProject(project(QStringLiteral("lib.tvp")), oneDsi, {QStringLiteral("A01 One")});
+    const struct
+    {
+        const char *name;
+        int blocks;
+        quint8 claimed;
+        int code;
+        QString logged;
+    } cases[] = {
+        {"three of four", 3, 4, 6, QStringLiteral("Unexpected initial component number: 3 , claimed: 4 --- ABORTING")},
+        {"not directly connected", 1, 2, 7, QStringLiteral("is no DCD. Aborting action.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.reset();
+        ASSERT_EQ(start("{}", "[" + action("preset_lib_check", project("lib.tvp")) + "]"),
+                  Zuv::DeviceActionScript::pending);
+        ZuvTest::LogCapture log;
+        FoundWithBlocks device(c.blocks, c.claimed);
+        Q_EMIT script->deviceManager()->deviceFound(&device);
+        ASSERT_EQ(finished->count(), 1);
+        EXPECT_EQ(finished->first().at(0).toInt(), c.code);
+        EXPECT_TRUE(log.contains(QtCriticalMsg, c.logged)) << log.lines().join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -53,7 +53,9 @@ TEST(BatchScriptDad, ScriptsThatCannotRunEndWithSeventeenAndTheirReason)
                                        "Failed to open config file")},
         {"not an object", "[1, 2]", QStringLiteral("Caught exception: ")},
         {"type 0", R"({"scripttype": 0, "parameters": []})", QStringLiteral("Unsupported scripttype:0")},
-        {"type 4", R"({"scripttype": 4, "parameters": [{}]})", QStringLiteral("Unsupported scripttype:4")},
+        {"type 3", R"({"scripttype": 3, "parameters": []})", QStringLiteral("Unsupported scripttype:3")},
+        {"type -1", R"({"scripttype": -1, "parameters": []})", QStringLiteral("Unsupported scripttype:-1")},
+        {"type as text", R"({"scripttype": "4", "parameters": []})", QStringLiteral("Expected an integer.")},
     };
     for (const Case &c : cases) {
         Sandbox box;
