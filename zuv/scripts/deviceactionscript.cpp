@@ -70,15 +70,20 @@ DeviceActionScript::DeviceActionScript(const Tebil::ScenarioConfiguration &confi
     , mScanTimer(new QTimer(this))
 {
     mScanTimer->setSingleShot(true);
+    // A coarse timer may end the scanning window up to 5 % early.
+    mScanTimer->setTimerType(Qt::PreciseTimer);
     connect(mScanTimer, &QTimer::timeout, this, &DeviceActionScript::onScanTimeout);
     connect(mDeviceManager, &Tebil::DeviceManager::deviceFound, this, &DeviceActionScript::onDeviceFound);
 }
 
-// The orders go first: they follow requests of devices the manager owns.
+// The orders go first, then the devices with their requests, and only then the factories that
+// own the projects whose presets those requests may still hold.
 DeviceActionScript::~DeviceActionScript()
 {
     qDeleteAll(mOrders);
     mOrders.clear();
+    delete mDeviceManager;
+    mDeviceManager = nullptr;
 }
 
 DeviceActionScript::Parameters DeviceActionScript::parseParameters(const Tebik::JsonObjectJP &object)

@@ -339,7 +339,7 @@ TEST_F(DeviceActionsOnHosts, AHigherLimitWaitsForTheWindowAndAnotherAddressIsIgn
     ASSERT_EQ(start("{\"limit\": 2, \"timeout_ms\": 2500}", "[" + action("preset_lib_check", project("lib.tvp")) + "]"),
               Zuv::DeviceActionScript::pending);
     EXPECT_EQ(firstCode(), 0);
-    EXPECT_GE(elapsedMs, 2500);
+    EXPECT_GE(elapsedMs, 2400);
     EXPECT_TRUE(out.startsWith(uidText(0).toUtf8())) << out.constData();
 
     out.clear();

@@ -142,6 +142,20 @@ TEST(BatchDeviceActions, ProjectFilesThatCannotServeEndWithTheirScriptErrorCode)
     }
 }
 
+TEST(BatchDeviceActions, AGainWithoutBinaryFormStopsTheScriptBeforeAnyScan)
+{
+    BATCH_REQUIRES_EXECUTABLE();
+    Sandbox box;
+    ActionProjects::writeInitProject(box.path(QStringLiteral("init.tvp")), 1);
+    const QJsonArray priorities{QJsonObject{{"inputtype", 0}, {"gain", 0.0}, {"threshold", -40.0}},
+                                QJsonObject{{"inputtype", 1}, {"gain", 1.0e300}, {"threshold", -40.0}}};
+    const BatchRun::Result result =
+        runScript(box, script({{"timeout_ms", 2000}}, {initAction(QStringLiteral("init.tvp"), priorities)}));
+    EXPECT_EQ(result.exitCode, 17) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Caught exception:"))) << result;
+    EXPECT_FALSE(result.err.contains(QStringLiteral("Found device"))) << result;
+}
+
 TEST(BatchDeviceActions, NoActionsEndAtOnceAndNoDeviceInTheWindowEndsWithThree)
 {
     BATCH_REQUIRES_EXECUTABLE();
