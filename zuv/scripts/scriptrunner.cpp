@@ -62,6 +62,10 @@ void ScriptRunner::runScriptedDad(const QString &scriptFile, const QString &reco
                 mPendingRun = true;
                 connect(dad, &ScriptedDad::finished, this, [this](int rc) {
                     qDebug().noquote() << "ScriptedDad run finished with RC" << QStringLiteral("0x%1").arg(rc, 0, 16);
+                    // A run may report again after its first code (a late completion after a failure);
+                    // the process ends with the first.
+                    if (!mPendingRun)
+                        return;
                     mPendingRun = false;
                     Q_EMIT finished(rc);
                 });
