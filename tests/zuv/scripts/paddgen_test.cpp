@@ -121,6 +121,20 @@ TEST(BatchPaddgen, AFolderWithoutPresetsStillExports)
     EXPECT_EQ(library->paddSettings()->libId(), QStringLiteral("lib.amps"));
 }
 
+TEST(BatchPaddgen, AnExportThatWritesNoLibraryEndsWithEighteen)
+{
+    BATCH_REQUIRES_EXECUTABLE();
+    Sandbox box;
+    writeSource(box, settings(), threePresets());
+    // A folder in the way of "out.padd" cannot be replaced by the export.
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("out.padd")));
+    const BatchRun::Result result = generate(box);
+    EXPECT_EQ(result.exitCode, 18) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Failed writing out.padd"))) << result;
+    EXPECT_FALSE(result.err.contains(QStringLiteral("... finished!"))) << result;
+    EXPECT_TRUE(QFileInfo(box.path(QStringLiteral("out.padd"))).isDir());
+}
+
 TEST(BatchPaddgen, BadSettingsOrAnUnreadablePresetEndWithSeventeenAndExportNothing)
 {
     BATCH_REQUIRES_EXECUTABLE();

@@ -132,6 +132,19 @@ TEST(BatchPatchScenario, AProjectWithOnlyTheVirtualMatrixPresetIsWrittenUnchange
     EXPECT_EQ(presetRows(project + QStringLiteral(".patched")), rows);
 }
 
+TEST(BatchPatchScenario, ACopyThatCannotBeWrittenEndsWithSeventeen)
+{
+    BATCH_REQUIRES_EXECUTABLE();
+    Sandbox box;
+    const QString project = box.path(QStringLiteral("a.tvp"));
+    writeProject(project, {{400}});
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("a.tvp.patched/inside")));
+    const BatchRun::Result result = box.run({QStringLiteral("--patchScenario"), project});
+    EXPECT_EQ(result.exitCode, 17) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Caught exception: Cannot write"))) << result;
+    EXPECT_TRUE(QDir(box.path(QStringLiteral("a.tvp.patched/inside"))).exists());
+}
+
 TEST(BatchPatchScenario, AProjectThatCannotBeLoadedEndsWithSeventeenAndNoCopy)
 {
     BATCH_REQUIRES_EXECUTABLE();
