@@ -43,21 +43,6 @@ DeviceActionScript::ActionType actionTypeOf(const Tebik::JsonObjectJP &action)
     throw Tebik::ConfigurationErrorJP(action.path.child(key), QStringLiteral("Action Type not supported"));
 }
 
-int resultCodeOf(Tebik::AbstractRequest::FailureReason reason)
-{
-    switch (reason) {
-    case Tebik::AbstractRequest::Rejected:
-        return 4;
-    case Tebik::AbstractRequest::TimedOut:
-        return 5;
-    // An aborted request would otherwise leave the script waiting for an end that never comes.
-    case Tebik::AbstractRequest::Aborted:
-    case Tebik::AbstractRequest::Error:
-    default:
-        return 6;
-    }
-}
-
 } // namespace
 
 DeviceActionScript::DeviceActionScript(const Tebil::ScenarioConfiguration &configuration,
@@ -253,6 +238,21 @@ void DeviceActionScript::onScanTimeout()
 {
     mState = Done;
     checkCompletion();
+}
+
+int DeviceActionScript::resultCodeOf(Tebik::AbstractRequest::FailureReason reason)
+{
+    switch (reason) {
+    case Tebik::AbstractRequest::Rejected:
+        return 4;
+    case Tebik::AbstractRequest::TimedOut:
+        return 5;
+    // An aborted request would otherwise leave the script waiting for an end that never comes.
+    case Tebik::AbstractRequest::Aborted:
+    case Tebik::AbstractRequest::Error:
+    default:
+        return 6;
+    }
 }
 
 void DeviceActionScript::failWith(Tebik::AbstractRequest::FailureReason reason)

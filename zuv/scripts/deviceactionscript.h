@@ -79,6 +79,9 @@ public:
     //! Ends the script with 7: a device that cannot be handled.
     void abort();
 
+    //! The result code of a failed request: 4 rejected, 5 timed out, 6 an error or aborted.
+    static int resultCodeOf(Tebik::AbstractRequest::FailureReason reason);
+
     ScanningState state() const { return mState; }
     //! The script's own device manager, for its transport settings.
     Tebil::DeviceManager *deviceManager() const { return mDeviceManager; }

@@ -208,6 +208,15 @@ TEST(DeviceActionParameters, DefaultsApplyAndNumbersThatAreNotWholeCountAsAbsent
     }
 }
 
+TEST(DeviceActionParameters, EveryFailureReasonEndsTheScriptWithItsCode)
+{
+    using Request = Tebik::AbstractRequest;
+    EXPECT_EQ(Zuv::DeviceActionScript::resultCodeOf(Request::Rejected), 4);
+    EXPECT_EQ(Zuv::DeviceActionScript::resultCodeOf(Request::TimedOut), 5);
+    EXPECT_EQ(Zuv::DeviceActionScript::resultCodeOf(Request::Error), 6);
+    EXPECT_EQ(Zuv::DeviceActionScript::resultCodeOf(Request::Aborted), 6);
+}
+
 TEST(DeviceActionOrders, MappingsAreComparedBySizeThenSlotBySlot)
 {
     const auto slots = [](int dsis) {
