@@ -20,7 +20,7 @@ int MappingLattice::step(int level)
     return static_cast<int>(result);
 }
 
-void MappingLattice::setGrid(QList<QVector3D> points, int columns)
+void MappingLattice::setGrid(QVector<QVector3D> points, int columns)
 {
     mPoints = std::move(points);
     mColumns = columns;
@@ -44,7 +44,7 @@ int MappingLattice::levelRows(int level) const
     return (s / 2 + rows()) / s;
 }
 
-QList<QVector3D> MappingLattice::pointsForLevel(int level) const
+QVector<QVector3D> MappingLattice::pointsForLevel(int level) const
 {
     if (level == 0 && mLevel == 0)
         return mPoints.mid(0, rows() * mColumns);
@@ -54,7 +54,7 @@ QList<QVector3D> MappingLattice::pointsForLevel(int level) const
     // Points of the lattice merged last have this remainder in both directions.
     const int skipped = s + half;
     const int rowCount = rows();
-    QList<QVector3D> result;
+    QVector<QVector3D> result;
     result.reserve(levelRows(level) * levelColumns(level));
     for (int r = half; r < rowCount; r += s) {
         const bool rowDone = r % done == skipped;
@@ -80,15 +80,14 @@ bool MappingLattice::mergeLevel(QVector<double> &matrix, const QVector<double> &
         return false;
     }
     if (refines) {
-        QVector<double> merged;
-        merged.reserve(int(expected));
-        int nextOld = 0;
-        int nextNew = 0;
-        for (int i = 0; i < expected; ++i) {
-            if ((i / c) % 3 == 1 && (i % c) % 3 == 1)
-                merged.append(matrix.at(nextOld++));
-            else
-                merged.append(values.at(nextNew++));
+        QVector<double> merged(static_cast<int>(expected));
+        const double *old = matrix.constData();
+        const double *fresh = values.constData();
+        double *out = merged.data();
+        for (int row = 0; row < r; ++row) {
+            const bool oldRow = row % 3 == 1;
+            for (int column = 0; column < c; ++column)
+                *out++ = oldRow && column % 3 == 1 ? *old++ : *fresh++;
         }
         matrix = std::move(merged);
     } else {

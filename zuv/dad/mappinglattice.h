@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QVector>
 #include <QVector3D>
 
@@ -21,9 +20,9 @@ public:
     static int step(int level);
 
     //! Takes the grid over (row-major, columns per row) and starts again at level 0.
-    void setGrid(QList<QVector3D> points, int columns);
+    void setGrid(QVector<QVector3D> points, int columns);
 
-    const QList<QVector3D> &points() const { return mPoints; }
+    const QVector<QVector3D> &points() const { return mPoints; }
     int columns() const { return mColumns; }
     //! Whole rows of the grid.
     int rows() const;
@@ -39,7 +38,7 @@ public:
      * the level, less the points of the level last merged when that lies
      * coarser.
      */
-    QList<QVector3D> pointsForLevel(int level) const;
+    QVector<QVector3D> pointsForLevel(int level) const;
 
     /*!
      * Merges the values computed for the level into the matrix (which holds
@@ -50,7 +49,7 @@ public:
     bool mergeLevel(QVector<double> &matrix, const QVector<double> &values, int level);
 
 private:
-    QList<QVector3D> mPoints;
+    QVector<QVector3D> mPoints;
     int mColumns = 0;
     int mLevel = 0;
 };

@@ -3,7 +3,7 @@
 namespace Zuv {
 namespace Dad {
 
-void MappingData::setGrid(const QList<QVector3D> &points, int columns)
+void MappingData::setGrid(const QVector<QVector3D> &points, int columns)
 {
     mLattice.setGrid(points, columns);
 }

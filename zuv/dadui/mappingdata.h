@@ -2,7 +2,6 @@
 
 #include "zuv/dad/mappinglattice.h"
 
-#include <QList>
 #include <QVector>
 #include <QVector3D>
 
@@ -23,12 +22,12 @@ public:
     MappingData() = default;
 
     //! Takes the grid over (row-major) and starts again at level 0.
-    void setGrid(const QList<QVector3D> &points, int columns);
-    const QList<QVector3D> &points() const { return mLattice.points(); }
+    void setGrid(const QVector<QVector3D> &points, int columns);
+    const QVector<QVector3D> &points() const { return mLattice.points(); }
     int columns() const { return mLattice.columns(); }
     int level() const { return mLattice.level(); }
 
-    QList<QVector3D> pointsForLevel(int level) const { return mLattice.pointsForLevel(level); }
+    QVector<QVector3D> pointsForLevel(int level) const { return mLattice.pointsForLevel(level); }
     int levelColumns(int level) const { return mLattice.levelColumns(level); }
     //! False, the matrix unchanged, for values that do not fill the level.
     bool mergeLevel(const QVector<double> &values, int level);

@@ -4,7 +4,6 @@
 #include "zuv/dadui/plotitemlabel.h"
 
 #include "tebil/scenario/audience/listenerobject.h"
-#include "tebil/scenario/audience/planegeometry.h"
 
 #include "tebik/widgets/guihelpers.h"
 
@@ -107,13 +106,7 @@ void PositionPlotItem::placementUpdated()
 
 bool PositionPlotItem::contains(const QPointF &point) const
 {
-    const QwtSymbol *symbol = mMarker->symbol();
-    if (!symbol)
-        return false;
-    const QwtScaleMap x = xMap();
-    const QwtScaleMap y = yMap();
-    const QPointF offset = QwtScaleMap::transform(x, y, point) - QwtScaleMap::transform(x, y, mMarker->value());
-    return QRectF(symbol->boundingRect()).contains(offset);
+    return symbolContains(mMarker, point);
 }
 
 double PositionPlotItem::z() const
@@ -180,12 +173,7 @@ PositionPlotItem::Placement PositionTopPlotItem::placement() const
 
 HandleHit PositionTopPlotItem::handleAt(const QPointF &point) const
 {
-    if (!position())
-        return {};
-    const double distance = Tebil::Dad::distanceToSegment(point, placement().aimLine);
-    if (toPixels(distance) < HitDistance)
-        return {0, 0};
-    return {};
+    return position() ? aimHandleAt(placement().aimLine, point) : HandleHit();
 }
 
 void PositionTopPlotItem::setActiveHandle(int handle)

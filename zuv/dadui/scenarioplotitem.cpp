@@ -4,7 +4,11 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include "tebil/scenario/audience/planegeometry.h"
+
 #include <qwt_plot_item.h>
+#include <qwt_plot_marker.h>
+#include <qwt_symbol.h>
 #include <qwt_text.h>
 
 namespace Zuv {
@@ -70,6 +74,24 @@ void ScenarioPlotItem::replot() const
 {
     if (mPlot)
         mPlot->replot();
+}
+
+bool ScenarioPlotItem::symbolContains(const QwtPlotMarker *marker, const QPointF &point) const
+{
+    const QwtSymbol *symbol = marker->symbol();
+    if (!symbol)
+        return false;
+    const QwtScaleMap x = xMap();
+    const QwtScaleMap y = yMap();
+    const QPointF offset = QwtScaleMap::transform(x, y, point) - QwtScaleMap::transform(x, y, marker->value());
+    return QRectF(symbol->boundingRect()).contains(offset);
+}
+
+HandleHit ScenarioPlotItem::aimHandleAt(const QLineF &aimLine, const QPointF &point) const
+{
+    if (toPixels(Tebil::Dad::distanceToSegment(point, aimLine)) < HitDistance)
+        return {0, 0};
+    return {};
 }
 
 void ScenarioPlotItem::releasePlotItem(QwtPlotItem *item) const

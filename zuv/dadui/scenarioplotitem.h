@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QList>
 #include <QPair>
 #include <QPen>
@@ -19,6 +20,7 @@ class QPainterPath;
 class QFont;
 QT_END_NAMESPACE
 
+class QwtPlotMarker;
 class QwtText;
 
 namespace Zuv {
@@ -85,6 +87,10 @@ protected:
     double toPixels(double distance) const;
     //! Replots when the plot still exists.
     void replot() const;
+    //! Whether the point lies on the marker's symbol, as drawn in pixels around the marker.
+    bool symbolContains(const QwtPlotMarker *marker, const QPointF &point) const;
+    //! The aim handle (0, 0) when the point is closer to the aim line than the hit distance.
+    HandleHit aimHandleAt(const QLineF &aimLine, const QPointF &point) const;
     /*!
      * Detaches and deletes an owned, attached plot item; once the plot has
      * gone away it deleted the item itself, so nothing is touched.

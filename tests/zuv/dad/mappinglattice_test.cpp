@@ -17,9 +17,9 @@ using Zuv::Dad::MappingLattice;
 namespace {
 
 //! A grid whose point of row r and column c is (c, r, 0), so points name their place.
-QList<QVector3D> grid(int rows, int columns)
+QVector<QVector3D> grid(int rows, int columns)
 {
-    QList<QVector3D> points;
+    QVector<QVector3D> points;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             points.append(QVector3D(float(c), float(r), 0.0f));
@@ -31,7 +31,7 @@ double known(const QVector3D &p)
     return 100.0 * p.y() + p.x() + 0.5;
 }
 
-QVector<double> valuesAt(const QList<QVector3D> &points)
+QVector<double> valuesAt(const QVector<QVector3D> &points)
 {
     QVector<double> values;
     for (const QVector3D &p : points)
@@ -74,14 +74,14 @@ TEST(MappingLattice, TheFinerLevelComputesOnlyWhatTheCoarserLeftOut)
     MappingLattice lattice;
     lattice.setGrid(grid(9, 9), 9);
     EXPECT_EQ(lattice.pointsForLevel(1),
-              (QList<QVector3D>{{1, 1, 0}, {4, 1, 0}, {7, 1, 0}, {1, 4, 0}, {4, 4, 0}, {7, 4, 0}, {1, 7, 0}, {4, 7, 0},
+              (QVector<QVector3D>{{1, 1, 0}, {4, 1, 0}, {7, 1, 0}, {1, 4, 0}, {4, 4, 0}, {7, 4, 0}, {1, 7, 0}, {4, 7, 0},
                                 {7, 7, 0}}));
     QVector<double> matrix;
     ASSERT_TRUE(lattice.mergeLevel(matrix, valuesAt(lattice.pointsForLevel(1)), 1));
     EXPECT_EQ(lattice.level(), 1);
     EXPECT_EQ(matrix.size(), 9);
 
-    const QList<QVector3D> fine = lattice.pointsForLevel(0);
+    const QVector<QVector3D> fine = lattice.pointsForLevel(0);
     ASSERT_EQ(fine.size(), 72);
     for (const QVector3D &p : fine)
         EXPECT_FALSE(int(p.x()) % 3 == 1 && int(p.y()) % 3 == 1) << "computed before: " << p.x() << ", " << p.y();
@@ -106,14 +106,14 @@ TEST(MappingLattice, AFullRefinementEqualsTheFunctionOnTheWholeGrid)
     for (const auto &[rows, columns] : sizes) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(rows).arg(columns).toStdString());
         MappingLattice lattice;
-        const QList<QVector3D> points = grid(rows, columns);
+        const QVector<QVector3D> points = grid(rows, columns);
         lattice.setGrid(points, columns);
         const int levels = levelCount(rows, columns);
         QVector<double> matrix;
         QSet<QPair<int, int>> computed;
         int sent = 0;
         for (int level = levels - 1; level >= 0; --level) {
-            const QList<QVector3D> batch = lattice.pointsForLevel(level);
+            const QVector<QVector3D> batch = lattice.pointsForLevel(level);
             sent += batch.size();
             for (const QVector3D &p : batch)
                 computed.insert({int(p.x()), int(p.y())});

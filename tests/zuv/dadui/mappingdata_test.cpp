@@ -12,7 +12,7 @@ namespace {
 TEST(MappingData, TheMatrixHoldsTheFinestLevelMerged)
 {
     Zuv::Dad::MappingData data;
-    QList<QVector3D> points;
+    QVector<QVector3D> points;
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 12; ++c)
             points.append(QVector3D(float(c), float(r), 1.5f));
@@ -24,7 +24,7 @@ TEST(MappingData, TheMatrixHoldsTheFinestLevelMerged)
     EXPECT_EQ(data.level(), 0);
 
     const auto f = [](const QVector3D &p) { return double(p.x() * 10 + p.y()); };
-    const auto valuesOf = [&](const QList<QVector3D> &batch) {
+    const auto valuesOf = [&](const QVector<QVector3D> &batch) {
         QVector<double> values;
         for (const QVector3D &p : batch)
             values.append(f(p));
