@@ -3,8 +3,9 @@
 #include "tebil/simulation/beamsteeringarray.h"
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 
+#include "tebik/preset/util/asyncfuture.h"
+
 #include <QDebug>
-#include <QFutureInterface>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -50,11 +51,7 @@ QFuture<double> mapRelativeSpl(const Tebil::BeamsteeringArray &array, const QLis
         job.referenceLevel = referenceArray->splAt(job.omegas, reference);
     } catch (const std::exception &e) {
         qWarning() << "No reference level of the beam-steering array:" << e.what();
-        QFutureInterface<double> cancelled;
-        cancelled.reportStarted();
-        cancelled.cancel();
-        cancelled.reportFinished();
-        return cancelled.future();
+        return Tebik::AsyncFuture::canceled<double>();
     }
     job.array = array.clone();
     return QtConcurrent::mapped(points, job);

@@ -11,11 +11,11 @@
 #include "tebil/scenario/scenariosimulation.h"
 #include "tebil/simulation/simulation.h"
 
+#include "tebik/preset/util/asyncfuture.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFutureInterface>
 #include <QPainter>
 #include <QTimer>
 
@@ -36,11 +36,6 @@ constexpr double stackingStep = 0.001;
 constexpr double markerOffsetZ = 0.0001;
 constexpr double remapStageRatio = 7.5;
 
-QColor colourProperty(const QwtPlot *plot, const char *name)
-{
-    return plot ? plot->property(name).value<QColor>() : QColor();
-}
-
 //! A style brush, which a style sheet may also give as a plain colour.
 QBrush brushProperty(const QwtPlot *plot, const char *name)
 {
@@ -48,16 +43,6 @@ QBrush brushProperty(const QwtPlot *plot, const char *name)
     if (value.userType() == QMetaType::QColor)
         return QBrush(value.value<QColor>());
     return value.value<QBrush>();
-}
-
-//! A job that has already ended without results, so that watchers report it at once.
-QFuture<double> cancelledJob()
-{
-    QFutureInterface<double> job;
-    job.reportStarted();
-    job.cancel();
-    job.reportFinished();
-    return job.future();
 }
 
 } // namespace
@@ -92,8 +77,8 @@ public:
         QPair<QPen, QPen> pens;
         if (Tebil::ListenerAreaObject *area = owner->mArea) {
             const QwtPlot *view = owner->plot();
-            pens = audienceOutlinePens(colourProperty(view, "listenerObjectActiveBorderColor"),
-                                       colourProperty(view, "listenerObjectBorderColor"), area->colour(),
+            pens = audienceOutlinePens(plotStyleColour(view, "listenerObjectActiveBorderColor"),
+                                       plotStyleColour(view, "listenerObjectBorderColor"), area->colour(),
                                        owner->isHovered() || owner->isSelected(), owner->mOutlineStyle);
         }
         QwtPlotShapeItem outline;
@@ -135,7 +120,7 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(QObject *area, QwtPlot *plot)
     }
     mRotationLine->setRenderHint(QwtPlotItem::RenderAntialiased);
     mRotationLine->hide();
-    mWatcher->setFuture(cancelledJob());
+    mWatcher->setFuture(Tebik::AsyncFuture::canceled<double>());
     mMapTimer->setSingleShot(true);
     mMapTimer->setInterval(RemapDelayMs);
 
@@ -241,7 +226,7 @@ void ListenerAreaPlotItem::restyle()
     mPositionMarker->setValue(mArea->referencePoint());
     mLabel->setRect(mPath.boundingRect());
     mLabel->setVisible(isHovered());
-    mRotationLine->setPen(QPen(QBrush(colourProperty(plot(), "listenerObjectActiveBorderColor")), 0, Qt::SolidLine));
+    mRotationLine->setPen(QPen(QBrush(plotStyleColour(plot(), "listenerObjectActiveBorderColor")), 0, Qt::SolidLine));
     if (mHandles.isEmpty())
         return;
     const QList<QPointF> points = mArea->handles();
@@ -266,7 +251,7 @@ QwtSymbol *ListenerAreaPlotItem::directionArrow() const
     const bool active = isHovered() || isSelected();
     auto *symbol = new QwtSymbol;
     symbol->setPath(arrow);
-    symbol->setPen(QPen(QBrush(colourProperty(plot(), active ? "listenerObjectActiveBorderColor"
+    symbol->setPen(QPen(QBrush(plotStyleColour(plot(), active ? "listenerObjectActiveBorderColor"
                                                               : "listenerObjectBorderColor")),
                         1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     QColor fill = mArea->colour();
@@ -289,7 +274,7 @@ void ListenerAreaPlotItem::placeRotationHandle(const QPointF &anchor)
 
 void ListenerAreaPlotItem::rebuildHandleSymbols()
 {
-    const QPen pen(colourProperty(plot(), "handleBorderColor"));
+    const QPen pen(plotStyleColour(plot(), "handleBorderColor"));
     const QBrush normal = brushProperty(plot(), "handleBrush");
     const QBrush highlight = brushProperty(plot(), "handleBrushHighlight");
     for (int i = 0; i < mHandles.size(); ++i)
@@ -455,7 +440,7 @@ void ListenerAreaPlotItemScenario::applyInterpolationMode()
 
 QFuture<double> ListenerAreaPlotItemScenario::computeLevels(const QList<QVector3D> &points)
 {
-    return mSimulation ? mSimulation->splAtPositions(points) : cancelledJob();
+    return mSimulation ? mSimulation->splAtPositions(points) : Tebik::AsyncFuture::canceled<double>();
 }
 
 void ListenerAreaPlotItemBsa::setFrequencies(const QList<double> &frequencies)
@@ -473,7 +458,7 @@ void ListenerAreaPlotItemBsa::setArray(const std::shared_ptr<const Tebil::Beamst
 QFuture<double> ListenerAreaPlotItemBsa::computeLevels(const QList<QVector3D> &points)
 {
     if (!mArray || mFrequencies.isEmpty())
-        return cancelledJob();
+        return Tebik::AsyncFuture::canceled<double>();
     return mapRelativeSpl(*mArray, points, mFrequencies);
 }
 

@@ -23,11 +23,6 @@ constexpr double itemZ = 30.0;
 constexpr double groupMarkerZ = 30.1;
 constexpr double outlineZ = 29.9;
 
-QColor plotColour(const QwtPlot *plot, const char *name)
-{
-    return plot ? plot->property(name).value<QColor>() : QColor();
-}
-
 } // namespace
 
 LoudspeakerPlotItem::LoudspeakerPlotItem(QObject *system, QwtPlot *plot)
@@ -120,7 +115,7 @@ void LoudspeakerPlotItem::rebuildOutlines()
         mRebuildDeferred = true;
         return;
     }
-    const QColor edge = plotColour(plot(), isHovered() || isSelected() ? "speakerEdgeColor" : "speakerEdgeInactiveColor");
+    const QColor edge = plotStyleColour(plot(), isHovered() || isSelected() ? "speakerEdgeColor" : "speakerEdgeInactiveColor");
     clearOutlines();
     const QList<Tebik::Placement> placements = mSystem->componentPlacements();
     const QVector3D position = mSystem->position();
@@ -158,12 +153,12 @@ void LoudspeakerPlotItem::onComponentChanged(const QString &column, int)
 
 void LoudspeakerPlotItem::updateAimPen()
 {
-    mAimLine->setPen(Tebik::makePen(plotColour(plot(), "aimLineBaseColor"), mActiveHandle == 0));
+    mAimLine->setPen(Tebik::makePen(plotStyleColour(plot(), "aimLineBaseColor"), mActiveHandle == 0));
 }
 
 void LoudspeakerPlotItem::updateGroupMarker()
 {
-    const QPen pen(QBrush(plotColour(plot(), "groupMarkerColor")), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen pen(QBrush(plotStyleColour(plot(), "groupMarkerColor")), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     mGroupMarker->setSymbol(
         new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::transparent), pen, QSize(GroupMarkerSize, GroupMarkerSize)));
 }

@@ -195,8 +195,7 @@ void PositionTopPlotItem::setHandlesVisible(bool on)
 
 void PositionTopPlotItem::updateAimPen()
 {
-    const QColor colour = plot() ? plot()->property("aimLineBaseColor").value<QColor>() : QColor();
-    aimCurve()->setPen(Tebik::makePen(colour, mActiveHandle == 0));
+    aimCurve()->setPen(Tebik::makePen(plotStyleColour(plot(), "aimLineBaseColor"), mActiveHandle == 0));
 }
 
 PositionSidePlotItem::PositionSidePlotItem(QObject *position, QwtPlot *view)

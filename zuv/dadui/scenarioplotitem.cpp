@@ -159,6 +159,11 @@ void drawLabelCentred(QPainter *painter, const QPointF &centre, const QwtText &t
     text.draw(painter, labelBoxCentred(centre, labelTextSize(text, painter->font())));
 }
 
+QColor plotStyleColour(const QwtPlot *plot, const char *name)
+{
+    return plot ? plot->property(name).value<QColor>() : QColor();
+}
+
 QPolygonF pathToCanvasPolygon(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QPainterPath &path)
 {
     const double fx = (xMap.p2() - xMap.p1()) / (xMap.s2() - xMap.s1());

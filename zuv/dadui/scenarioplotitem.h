@@ -120,6 +120,9 @@ QRectF labelBoxCentred(const QPointF &centre, const QSizeF &textSize);
 void drawLabelAbove(QPainter *painter, const QRectF &anchor, const QwtText &text);
 void drawLabelCentred(QPainter *painter, const QPointF &centre, const QwtText &text);
 
+//! A colour the view declares as a style property; invalid without a view.
+QColor plotStyleColour(const QwtPlot *plot, const char *name);
+
 //! A path in plot coordinates as a canvas polygon of the two linear maps.
 QPolygonF pathToCanvasPolygon(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QPainterPath &path);
 

@@ -18,6 +18,7 @@
 #include "tebil/simulation/simulation.h"
 
 #include <QMutex>
+#include <QSignalSpy>
 #include <QtConcurrent>
 
 #include <qwt_plot_curve.h>
@@ -381,6 +382,22 @@ TEST_F(ListenerAreaPlotItemTest, ThePlanViewsKindMapsWithTheSimulation)
     EXPECT_FALSE(item.isRasterVisible());
     EXPECT_TRUE(item.isMapPending());
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return item.isRasterVisible(); }, 20000));
+}
+
+TEST_F(ListenerAreaPlotItemTest, TheBeamSteeringKindShowsNothingWithoutArrayOrBand)
+{
+    Tebil::ListenerAreaObject *area = rectangle(4, 4, 0.5);
+    Zuv::Dad::ListenerAreaPlotItemBsa item(area, &plot);
+    item.setOutlineStyle(2);
+    EXPECT_EQ(item.outlineStyle(), 2);
+    QSignalSpy started(item.progressWatcher().get(), &Zuv::Dad::ProgressWatcher::started);
+    item.update();
+    item.setFrequencies({1000.0, 1100.0});
+    EXPECT_TRUE(item.isMapPending()) << "a new band maps again";
+    // Without an array the job is over before it began: the progress series ends, nothing is drawn.
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return started.count() == 1 && !item.isMapPending() && !item.progressWatcher()->isRunning(); }, 5000));
+    EXPECT_FALSE(item.isRasterVisible());
 }
 
 } // namespace
