@@ -17,12 +17,15 @@
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/simulation/simulation.h"
 
+#include <QDir>
+#include <QImage>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QtConcurrent>
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
 #include <atomic>
@@ -398,6 +401,25 @@ TEST_F(ListenerAreaPlotItemTest, TheBeamSteeringKindShowsNothingWithoutArrayOrBa
     ASSERT_TRUE(ZuvTest::waitUntil(
         [&] { return started.count() == 1 && !item.isMapPending() && !item.progressWatcher()->isRunning(); }, 5000));
     EXPECT_FALSE(item.isRasterVisible());
+}
+
+TEST_F(ListenerAreaPlotItemTest, DrawsItsRasterOutlineMarkerAndHandles)
+{
+    auto *sector = added<Tebil::ListenerAreaObject>(Tebil::ListenerObject::SectorArea);
+    sector->setValue(QStringLiteral("mapping_resolution"), 0.2);
+    KnownLevelsItem item(sector, &plot);
+    item.setSplInterval(QwtInterval(40, 90));
+    item.update();
+    ASSERT_TRUE(finish(item));
+    item.setHovered(true);
+    item.setHandlesVisible(true);
+    item.setActiveHandle(2);
+    QImage image(plot.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QwtPlotRenderer().renderTo(&plot, image);
+    if (qEnvironmentVariableIsSet("ZUV_DADUI_RENDER_DIR"))
+        image.save(QDir(qEnvironmentVariable("ZUV_DADUI_RENDER_DIR")).filePath(QStringLiteral("area.png")));
+    EXPECT_EQ(item.mappingData().interval(Qt::ZAxis), QwtInterval(40, 90));
 }
 
 } // namespace

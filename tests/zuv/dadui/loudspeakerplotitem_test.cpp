@@ -15,12 +15,15 @@
 
 #include "tebik/preset/util/jsonjp.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
 using Zuv::Dad::GeomGraphicsItem;
@@ -247,6 +250,22 @@ TEST_F(LoudspeakerPlotItemTest, AGoneSystemOffersNothing)
     EXPECT_EQ(item.handleAt(QPointF(0, 0)), (HandleHit{-1, -1}));
     item.update();
     item.rebuildOutlines();
+}
+
+TEST_F(LoudspeakerPlotItemTest, DrawsItsIconAimLineRingAndOutlines)
+{
+    DaduiTest::setUpPlot(plot, -2, 2);
+    Tebil::LoudspeakerSystemObject *system = placeAt(0, 0, 30);
+    LoudspeakerPlotItem item(system, &plot);
+    item.update();
+    item.setHovered(true);
+    item.setGroupMarkerVisible(true);
+    QImage image(plot.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QwtPlotRenderer().renderTo(&plot, image);
+    if (qEnvironmentVariableIsSet("ZUV_DADUI_RENDER_DIR"))
+        image.save(QDir(qEnvironmentVariable("ZUV_DADUI_RENDER_DIR")).filePath(QStringLiteral("speaker.png")));
+    EXPECT_EQ(item.outlines().size(), system->componentCount());
 }
 
 TEST(GeomGraphicsItem, BoundsAreTheProjectedEdgesWithAMargin)
