@@ -246,7 +246,7 @@ TEST(AreaTypeMetaType, TravelsInVariantsUnderItsNameAndPrintsItsEnumerators)
     Tebil::Mom::registerAreaTypeConversions();
     Tebil::Mom::registerAreaTypeConversions();
     const QVariant silence = QVariant::fromValue(AreaType::Silence);
-    EXPECT_EQ(QByteArray(QMetaType::typeName(silence.userType())), QByteArray("Tebil::Mom::AreaType"));
+    EXPECT_EQ(QByteArray(QMetaType(silence.userType()).name()), QByteArray("Tebil::Mom::AreaType"));
     EXPECT_EQ(silence.toInt(), 1);
     EXPECT_EQ(QVariant(2).value<AreaType>(), AreaType::Ignore);
     EXPECT_EQ(silence, QVariant::fromValue(AreaType::Silence));

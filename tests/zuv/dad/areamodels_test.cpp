@@ -404,7 +404,7 @@ TEST_F(AreaTableTest, CellsCarryTheirEditorsAndTheHighlight)
     const QVariantList values = role.data(Tebik::ItemValues).toList();
     ASSERT_EQ(values.size(), 3);
     EXPECT_EQ(values.at(1).userType(), qMetaTypeId<AreaType>());
-    EXPECT_EQ(QMetaType::typeName(values.at(1).userType()), QByteArray("Tebil::Mom::AreaType"));
+    EXPECT_EQ(QByteArray(QMetaType(values.at(1).userType()).name()), QByteArray("Tebil::Mom::AreaType"));
     EXPECT_EQ(values.at(2).value<AreaType>(), AreaType::Ignore);
 
     const QModelIndex adjust = table->index(0, 2);
