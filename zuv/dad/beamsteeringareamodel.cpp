@@ -35,7 +35,7 @@ BeamsteeringAreaModel::BeamsteeringAreaModel(AudienceInSightOfSpeakerModel *sour
     : QIdentityProxyModel(parent)
     , mListenerModel(listenerModel)
 {
-    Tebil::Mom::registerAreaTypeConversions();
+    Tebil::Mom::registerAreaTypeMetaType();
     setSourceModel(source);
 }
 

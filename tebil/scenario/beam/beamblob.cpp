@@ -224,9 +224,10 @@ QByteArray archiveFromText(const QString &text)
 
 } // namespace
 
-void registerAreaTypeConversions()
+void registerAreaTypeMetaType()
 {
     static const bool registered = [] {
+        qRegisterMetaType<AreaType>("Tebil::Mom::AreaType");
         if (!QMetaType::hasRegisteredConverterFunction<int, AreaType>())
             QMetaType::registerConverter<int, AreaType>([](int value) { return AreaType(value); });
         if (!QMetaType::hasRegisteredConverterFunction<AreaType, int>())

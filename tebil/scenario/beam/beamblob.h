@@ -24,10 +24,11 @@ namespace Mom {
 enum class AreaType : qint32 { Sound = 0, Silence = 1, Ignore = 2 };
 
 /*!
- * Lets QVariants holding an int convert to AreaType and back, as the area
- * tables' editors hand roles over; idempotent.
+ * Registers AreaType under its qualified name "Tebil::Mom::AreaType", with
+ * conversions from and to int, so that roles travel in QVariants, queued
+ * signals and item editors; idempotent.
  */
-void registerAreaTypeConversions();
+void registerAreaTypeMetaType();
 //! Writes the enumerator's name ("Sound", "Silence", "Ignore"), or the number for any other value.
 QDebug operator<<(QDebug debug, AreaType type);
 

@@ -243,8 +243,8 @@ TEST(BeamBlobArchive, WithoutAreasTheDecayFollowsTheCountAndNewerVersionsReadAsT
 
 TEST(AreaTypeMetaType, TravelsInVariantsUnderItsNameAndPrintsItsEnumerators)
 {
-    Tebil::Mom::registerAreaTypeConversions();
-    Tebil::Mom::registerAreaTypeConversions();
+    Tebil::Mom::registerAreaTypeMetaType();
+    Tebil::Mom::registerAreaTypeMetaType();
     const QVariant silence = QVariant::fromValue(AreaType::Silence);
     EXPECT_EQ(QByteArray(QMetaType(silence.userType()).name()), QByteArray("Tebil::Mom::AreaType"));
     EXPECT_EQ(silence.toInt(), 1);
