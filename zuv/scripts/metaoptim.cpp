@@ -352,7 +352,7 @@ void MetaOptiM::initScenario(const QString &file)
     Dad::AudienceInSightOfSpeakerModel inSight(listeners);
     Dad::BeamsteeringAreaModel areaModel(&inSight, listeners);
     inSight.setSpeaker(system);
-    inSight.setInSightOnly(mode != 1);
+    inSight.setInSightFilterEnabled(mode != 1);
 
     Tebik::DPreset *preset = beamPresetOf(system);
     const std::optional<Tebil::Mom::BeamBlob> blob =
@@ -360,7 +360,7 @@ void MetaOptiM::initScenario(const QString &file)
     if (!blob)
         qFatal("Failed to read BeamBlob in Project");
 
-    areaModel.setAreaRoles(blob->areas);
+    areaModel.setAreaSettings(blob->areas);
     AreaProjection projection;
     projection.system = system;
     projection.mode = mode;

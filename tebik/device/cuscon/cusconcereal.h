@@ -11,7 +11,7 @@
 #include "tebik/binpreset/cuscon/cusconeqvalue.h"
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/signal/biquadparamcereal.h"
 #include "tebik/preset/util/classversions.h"
 
 #include <cereal/cereal.hpp>
@@ -23,13 +23,6 @@
 CEREAL_CLASS_VERSION(Tebik::CusConDefinition, Tebik::cusConDefinitionClassVersion)
 
 namespace Tebik {
-
-template <class Archive>
-void serialize(Archive &archive, BiquadParam &band, const std::uint32_t /*version*/)
-{
-    archive(cereal::make_nvp("freq", band.frequency), cereal::make_nvp("type", band.eqtype),
-            cereal::make_nvp("q", band.quality), cereal::make_nvp("gain", band.gain));
-}
 
 template <class Archive>
 void serialize(Archive &archive, CusConGainValue &value, const std::uint32_t /*version*/)

@@ -147,6 +147,8 @@ Q_SIGNALS:
     void eqHovered(int eqId);
 
 protected:
+    //! The sum curve's pen as the style sets it.
+    const QPen &mainPen() const { return mMainPen; }
     virtual void applyMainCurvePen();
     //! Multiplies the sum before it is drawn; none leaves the sum as it is.
     virtual std::unique_ptr<Filter> extraFilter() const;

@@ -224,6 +224,33 @@ QByteArray archiveFromText(const QString &text)
 
 } // namespace
 
+void registerAreaTypeMetaType()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<AreaType>("Tebil::Mom::AreaType");
+        if (!QMetaType::hasRegisteredConverterFunction<int, AreaType>())
+            QMetaType::registerConverter<int, AreaType>([](int value) { return AreaType(value); });
+        if (!QMetaType::hasRegisteredConverterFunction<AreaType, int>())
+            QMetaType::registerConverter<AreaType, int>([](AreaType type) { return int(type); });
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+QDebug operator<<(QDebug debug, AreaType type)
+{
+    const QDebugStateSaver saver(debug);
+    switch (type) {
+    case AreaType::Sound:
+        return debug.noquote() << "Sound";
+    case AreaType::Silence:
+        return debug.noquote() << "Silence";
+    case AreaType::Ignore:
+        return debug.noquote() << "Ignore";
+    }
+    return debug.nospace() << "AreaType(" << qint32(type) << ")";
+}
+
 QString optimizerParamsToString(const OptimizerParams &params)
 {
     Writer w;

@@ -3,10 +3,15 @@
 #include "tebil/scenario/beam/optimizerparams.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <map>
 #include <optional>
+
+QT_BEGIN_NAMESPACE
+class QDebug;
+QT_END_NAMESPACE
 
 namespace Tebik {
 class DPreset;
@@ -17,6 +22,15 @@ namespace Mom {
 
 //! The role of a listener area in a beam-steering computation.
 enum class AreaType : qint32 { Sound = 0, Silence = 1, Ignore = 2 };
+
+/*!
+ * Registers AreaType under its qualified name "Tebil::Mom::AreaType", with
+ * conversions from and to int, so that roles travel in QVariants, queued
+ * signals and item editors; idempotent.
+ */
+void registerAreaTypeMetaType();
+//! Writes the enumerator's name ("Sound", "Silence", "Ignore"), or the number for any other value.
+QDebug operator<<(QDebug debug, AreaType type);
 
 struct ExtendedAreaType
 {
@@ -84,3 +98,5 @@ OptimizerParams optimizerParamsFromString(const QString &text);
 
 } // namespace Mom
 } // namespace Tebil
+
+Q_DECLARE_METATYPE(Tebil::Mom::AreaType)

@@ -37,6 +37,7 @@
 #include "tebil/cus/cusconfile.h"
 #include "tebil/cus/cusconvaluejson.h"
 #include "tebil/scenario/beam/beamblob.h"
+#include "zuv/dad/autoeq/autoeqparameterfile.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/preset/device/modelidententry.h"
@@ -875,6 +876,33 @@ void beamBlobSeeds()
     seed("three_areas", blob);
 }
 
+// Automatic-EQ parameter files as the model-curve page saves them.
+void autoEqParameterSeeds()
+{
+    const auto seed = [](const char *name, const Tebik::AutoEqConfig &parameters) {
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("seed.aeq"));
+        Zuv::Dad::writeAutoEqParameterFile(parameters, path);
+        write("autoeq_parameters", QString::fromLatin1(name), fileBytes(path));
+    };
+    Tebik::AutoEqConfig parameters;
+    parameters.logSmoothBWOctFraction = 10.0;
+    seed("new_auto_eq", parameters);
+    Tebik::BiquadParam bell;
+    bell.frequency = 250.0;
+    bell.quality = 1.5;
+    bell.gain = -3.5;
+    Tebik::BiquadParam shelf;
+    shelf.frequency = 8000.0;
+    shelf.eqtype = 8;
+    shelf.gain = 2.0;
+    parameters.lowCutOffFilterChar = 3;
+    parameters.lowCutOffOrder = 8;
+    parameters.slopeDbOctave = -1.5;
+    parameters.biquads = {{bell, true}, {shelf, false}};
+    seed("two_bands", parameters);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -905,6 +933,7 @@ int main(int argc, char **argv)
     databaseSeeds();
     archiveSeeds();
     beamBlobSeeds();
+    autoEqParameterSeeds();
     std::printf("seeds written below %s\n", argv[1]);
     return 0;
 }

@@ -208,3 +208,36 @@ TEST(AutoEqModelCurve, ASourceShortOfTheReferenceBandIsOutOfRange)
     EXPECT_THROW(autoEqModelCurve(config, std::vector<float>(600, 1.0f), SamplingMetaData(48000.0, 1)),
                  std::invalid_argument);
 }
+
+TEST(AutoEqConfig, CutOffsAreFiltersOnlyForOrdersTheirCharacteristicHas)
+{
+    // Characteristics 0 Critical, 1 Bessel, 2 Butterworth, 3 Linkwitz-Riley; 4 is none.
+    for (int order = -1; order <= 17; ++order) {
+        SCOPED_TRACE(order);
+        const bool positive = order >= 1;
+        EXPECT_EQ(isValidFilterOrder(0, order), positive);
+        EXPECT_EQ(isValidFilterOrder(1, order), positive && order <= 10);
+        EXPECT_EQ(isValidFilterOrder(2, order), positive);
+        EXPECT_EQ(isValidFilterOrder(3, order), positive && order % 2 == 0);
+        EXPECT_FALSE(isValidFilterOrder(4, order));
+        EXPECT_FALSE(isValidFilterOrder(-1, order));
+    }
+}
+
+TEST(AutoEqModelCurve, BinsWhoseSmoothedSourceIsZeroTakeTheLimit)
+{
+    const SamplingMetaData grid = standardGrid();
+    AutoEqConfig config;
+    config.maxBoost_dB = 6.0;
+    const double limit = std::pow(10.0, 6.0 / 20.0);
+    // Silent up to 30 Hz, where the high-pass target is tiny, and 0 itself at 0 Hz.
+    std::vector<float> source(grid.nSamples, 1.0f);
+    for (size_t k = 0; k < 20; ++k)
+        source[k] = 0.0f;
+    const std::vector<double> curve = autoEqModelCurve(config, source, grid);
+    for (size_t k : {0u, 1u, 5u})
+        EXPECT_DOUBLE_EQ(curve[k], limit) << k;
+    // With one octave of smoothing, bin 30's window (15 to 60) reaches the sound: no limit there.
+    config.logSmoothBWOctFraction = 1.0;
+    EXPECT_LT(autoEqModelCurve(config, source, grid)[30], limit);
+}

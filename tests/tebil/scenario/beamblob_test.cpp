@@ -7,9 +7,12 @@
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/config/dcruniversal.h"
 
+#include "logcapture.h"
 #include "scenariodbfixture.h"
 
+#include <QDebug>
 #include <QJsonObject>
+#include <QVariant>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -213,6 +216,47 @@ TEST(BeamBlobArchive, OlderVersionsReadWithDefaultsForWhatTheyLack)
     EXPECT_EQ(b1.reserved, 0);
 }
 
+TEST(BeamBlobArchive, WithoutAreasTheDecayFollowsTheCountAndNewerVersionsReadAsTheNewestKnown)
+{
+    BeamBlob blob;
+    blob.spl_distribution = 5;
+    blob.quality = 9;
+    blob.optimizer_params.order_y = 3;
+    blob.reserved = 1;
+    const QByteArray a = archiveOf(BeamBlob::toString(blob));
+    // No area record, hence no area version: the decay follows the count at once.
+    Bytes expected;
+    expected.u32(3).u64(0).i32(5).i32(9).u32(4);
+    EXPECT_EQ(a.left(expected.data.size()), expected.data);
+
+    // A blob of version 4 or settings of version 5 use the newest layout known.
+    QByteArray newer = a;
+    qToLittleEndian<quint32>(4, newer.data() + 1);
+    qToLittleEndian<quint32>(5, newer.data() + expected.data.size() - 4);
+    const BeamBlob back = BeamBlob::fromString(QString::fromLatin1(qCompress(newer).toBase64()));
+    EXPECT_EQ(back.spl_distribution, 5);
+    EXPECT_EQ(back.quality, 9);
+    EXPECT_EQ(back.optimizer_params.order_y, 3);
+    EXPECT_EQ(back.reserved, 1);
+    EXPECT_EQ(BeamBlob::toString(back), BeamBlob::toString(blob));
+}
+
+TEST(AreaTypeMetaType, TravelsInVariantsUnderItsNameAndPrintsItsEnumerators)
+{
+    Tebil::Mom::registerAreaTypeMetaType();
+    Tebil::Mom::registerAreaTypeMetaType();
+    const QVariant silence = QVariant::fromValue(AreaType::Silence);
+    EXPECT_EQ(QByteArray(QMetaType(silence.userType()).name()), QByteArray("Tebil::Mom::AreaType"));
+    EXPECT_EQ(silence.toInt(), 1);
+    EXPECT_EQ(QVariant(2).value<AreaType>(), AreaType::Ignore);
+    EXPECT_EQ(silence, QVariant::fromValue(AreaType::Silence));
+    EXPECT_NE(silence, QVariant::fromValue(AreaType::Sound));
+
+    QString text;
+    QDebug(&text) << AreaType::Sound << AreaType::Silence << AreaType::Ignore << AreaType(7);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Sound Silence Ignore AreaType(7)"));
+}
+
 TEST(BeamBlobArchive, BigEndianArchiveIsReadWithSwapping)
 {
     Bytes be(false);
@@ -303,7 +347,11 @@ TEST(BeamBlobPreset, ItemsAreWrittenAndReadOnlyUnderAcceptedAlgorithmIdsAndVersi
     preset->setValue(version, 7);
     const Tebik::TIAddr text = Tebik::TIAddr::fromString(QStringLiteral("/device/beam-blob"));
     preset->setValue(text, QStringLiteral("AAAA"));
+    ZuvTest::LogCapture log;
     EXPECT_FALSE(BeamBlob::fromPreset(*preset));
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Preset beam blob not readable: Failed to read")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral(" : AAAA")));
     EXPECT_EQ(preset->value(text).toString(), QStringLiteral("AAAA"));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A working scenario with one beam-steered loudspeaker system (the speaker
-// fixture's "dspline" at (1, 2, 3), aimed at 45 degrees) and rectangular
-// audience areas placed by the test.
+// A working scenario with beam-steered loudspeaker systems (the speaker
+// fixture's "dspline" at (1, 2, 3), aimed at 45 degrees, or the
+// two-dimensional "plane" added here) and rectangular audience areas placed
+// by the test.
 
 #include "amplifierworld.h"
 #include "speakersystemfixture.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -28,7 +31,25 @@ protected:
     //! edit changes the fixture's descriptor before it is installed.
     void installSpeakers(const std::function<void(QJsonObject &)> &edit = {})
     {
-        SpeakerSystemFixture::Library speakers(edit);
+        // A cluster of one box whose only setup steers its beam over areas ("2d").
+        SpeakerSystemFixture::Library speakers([&edit](QJsonObject &d) {
+            const QJsonArray origin{0, 0, 0};
+            const QJsonObject box{{"component_id", "~.box"}, {"position", origin}, {"direction", origin}};
+            QJsonArray systems = d.value(QStringLiteral("speaker_systems")).toArray();
+            systems.append(QJsonObject{
+                {"speaker_system_id", "~.plane"},
+                {"name", "Plane"},
+                {"manufacturer", "Maker"},
+                {"system_category", 4},
+                {"dsp_type_id", 77},
+                {"setups", QJsonArray{QJsonObject{{"setup_id", "flat"},
+                                                  {"name", "Flat"},
+                                                  {"beamsteering_mode", "2d"},
+                                                  {"elements", QJsonArray{box}}}}}});
+            d[QStringLiteral("speaker_systems")] = systems;
+            if (edit)
+                edit(d);
+        });
         const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
         ASSERT_TRUE(QFile::copy(speakers.archivePath(), target));
         configuration->speakerLibraryModel()->reload();
@@ -40,8 +61,13 @@ protected:
         return TestSql::exec(manager->database(), sql, values);
     }
 
-    //! The system with its own DSP; reloads the devices.
-    Tebil::BeamLoudspeakerSystemObject *addBeamSystem(const QString &name = QStringLiteral("Beam"))
+    /*!
+     * The system with its own DSP, one box, at (1, 2, 3) aimed at 45 degrees;
+     * reloads the devices. "sd.plane" with setup "flat" is two-dimensional.
+     */
+    Tebil::BeamLoudspeakerSystemObject *addBeamSystem(const QString &name = QStringLiteral("Beam"),
+                                                      const QString &systemType = QStringLiteral("sd.dspline"),
+                                                      const QString &setup = QString())
     {
         // A beam system keeps its preset in its dsp row: the default preset of its type.
         const QVariant dspId = insert(QStringLiteral("INSERT INTO dsp(device_type_id, vendor_id, model_id, unique_id, "
@@ -51,8 +77,8 @@ protected:
         const int id =
             insert(QStringLiteral("INSERT INTO device(category, name, dsp_id) VALUES (1, ?, ?)"), {name, dspId}).toInt();
         insert(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
-                              "dir_phi, gain) VALUES (?, 'sd.dspline', 1, 2, 3, 45, 0)"),
-               {id});
+                              "dir_phi, gain, cluster_setup) VALUES (?, ?, 1, 2, 3, 45, 0, ?)"),
+               {id, systemType, setup.isEmpty() ? QVariant() : QVariant(setup)});
         insert(QStringLiteral("INSERT INTO line_array_component(device_id, component_type, mount_angle, gain, "
                               "filter_setting) VALUES (?, 'sd.box', 0, 0, 1)"),
                {id});
