@@ -19,7 +19,7 @@ namespace Dad {
 
 namespace {
 
-constexpr double itemZ = 30.0;
+constexpr double loudspeakerItemZ = 30.0;
 constexpr double groupMarkerZ = 30.1;
 constexpr double outlineZ = 29.9;
 
@@ -34,8 +34,8 @@ LoudspeakerPlotItem::LoudspeakerPlotItem(QObject *system, QwtPlot *plot)
     , mSystem(qobject_cast<Tebil::LoudspeakerSystemObject *>(system))
 {
     mAimLine->setRenderHint(QwtPlotItem::RenderAntialiased);
-    mAimLine->setZ(itemZ);
-    mSymbolMarker->setZ(itemZ);
+    mAimLine->setZ(loudspeakerItemZ);
+    mSymbolMarker->setZ(loudspeakerItemZ);
     if (mSystem) {
         connect(mSystem, &Tebil::RiggableDeviceObject::somethingChangedOnComponent, this,
                 &LoudspeakerPlotItem::onComponentChanged);

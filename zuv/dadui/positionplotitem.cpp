@@ -19,7 +19,7 @@ namespace Dad {
 
 namespace {
 
-constexpr double itemZ = 29.0;
+constexpr double positionItemZ = 29.0;
 
 //! Writes the foot of the position's perpendicular on the view's plane.
 void movePositionToPlane(Tebil::ListenerPosition *position, const AbstractProjectedPlot *view)
@@ -41,13 +41,13 @@ PositionPlotItem::PositionPlotItem(QObject *position, bool hasAimLine, QwtPlot *
     , mAimLine(new QwtPlotCurve(QString()))
     , mPosition(qobject_cast<Tebil::ListenerPosition *>(position))
 {
-    mMarker->setZ(itemZ);
+    mMarker->setZ(positionItemZ);
     updateSymbol();
     mMarker->attach(plot);
     mLabel->attach(plot);
     if (mHasAimLine) {
         mAimLine->setRenderHint(QwtPlotItem::RenderAntialiased);
-        mAimLine->setZ(itemZ);
+        mAimLine->setZ(positionItemZ);
         mAimLine->attach(plot);
     } else {
         mAimLine->hide();
