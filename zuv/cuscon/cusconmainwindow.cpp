@@ -130,6 +130,8 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
         connect(cusCon, &Tebil::Cus::DeviceSyncer::stateChanged, mTabWidget,
                 &CusConUI::TabWidget::updateControlsEditable);
         connect(cusCon, &Tebil::Cus::DeviceSyncer::stateChanged, mOverlay, &CusConGlassOverlay::updateFromState);
+        // The controller is half gone when it says so: the lamp is set without asking it.
+        connect(cusCon, &QObject::destroyed, this, [this] { applyLedLook(Tebil::Cus::syncLedLook(nullptr)); });
     }
     updateSyncState();
     // A window opened on a controller that is out of sync or in conflict is covered from the start.
@@ -163,7 +165,11 @@ CusConMainWindow::~CusConMainWindow()
 
 void CusConMainWindow::updateSyncState()
 {
-    const Tebil::Cus::SyncLedLook look = Tebil::Cus::syncLedLook(mCusCon.data());
+    applyLedLook(Tebil::Cus::syncLedLook(mCusCon.data()));
+}
+
+void CusConMainWindow::applyLedLook(const Tebil::Cus::SyncLedLook &look)
+{
     using Kind = Tebil::Cus::SyncLedLook::Kind;
     switch (look.kind) {
     case Kind::Unchanged:

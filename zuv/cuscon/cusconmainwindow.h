@@ -25,6 +25,7 @@ class DeviceManager;
 namespace Cus {
 class DeviceSyncer;
 class Manager;
+struct SyncLedLook;
 } // namespace Cus
 } // namespace Tebil
 
@@ -66,6 +67,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void applyLedLook(const Tebil::Cus::SyncLedLook &look);
+
     QPointer<Tebil::Cus::DeviceSyncer> mCusCon;
     //! The controller this window registered as a viewer with.
     QPointer<Tebil::Cus::DeviceSyncer> mViewerRegistration;

@@ -362,7 +362,6 @@ TEST_F(CusConWindowTest, ClosingHidesAndTellsAndAGoneControllerShowsNoConnection
     EXPECT_TRUE(window->tabWidget()->syncHolds().empty());
 
     delete syncer.data();
-    window->updateSyncState();
     EXPECT_EQ(window->syncStateLed()->toolTip(), "No Connection");
     EXPECT_EQ(window->syncStateLed()->brush().color(), Tebik::GlobalStyleParams::instance()->meterBackground());
 }

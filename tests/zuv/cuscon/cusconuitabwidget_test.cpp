@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using CusConUI::TabWidget;
@@ -330,7 +332,9 @@ TEST_F(TabWidgetTest, MetersWithTwoConnectionsOrAnotherTagAreNotWired)
     device.uid = 7;
     log.clear();
     cusCon->addDevice(&device);
-    EXPECT_EQ(tabs->pendingMeters().keys(), (QList<int>{0, 1}));
+    QList<int> pending = tabs->pendingMeters().keys();
+    std::sort(pending.begin(), pending.end());
+    EXPECT_EQ(pending, (QList<int>{0, 1}));
     ASSERT_EQ(tabs->metersOf(&device).size(), 1);
     EXPECT_EQ(tabs->metersOf(&device).at(0)->address(), Tebik::TIAddr::fromString("/device[0]/input[0]"));
     EXPECT_EQ(tabs->metersOf(&device).at(0)->property("ctlPos"), QVariant(2));
