@@ -304,6 +304,46 @@ TEST_F(CusConWindowTest, GoingOfflineKeepsTheOverlayAsItWas)
     EXPECT_EQ(window->syncStateLed()->toolTip(), "Offline");
 }
 
+TEST_F(CusConWindowTest, AnOutOfSyncOverlayStaysWhenTheDevicesGoOffline)
+{
+    openWindow();
+    // The divergent value leaves the controller out of sync until it is reloaded.
+    QTest::mouseClick(window->eButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::OutOfSync; }, 5000));
+    EXPECT_TRUE(window->overlay()->isActive());
+    EXPECT_EQ(window->overlay()->messageLabel()->text(), "Software lost Synchronization with Devices");
+    EXPECT_TRUE(window->overlay()->actionButton()->isEnabled());
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "Out of Sync");
+
+    host(A).setSilent(true);
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return syncer->state() == DefinitionState::Offline; }, 10000));
+    EXPECT_TRUE(window->overlay()->isActive());
+    EXPECT_EQ(window->overlay()->messageLabel()->text(), "All devices belonging to this Controller are offline");
+    EXPECT_FALSE(window->overlay()->actionButton()->isEnabled());
+    EXPECT_EQ(window->overlay()->actionButton()->text(), "Synchronize");
+}
+
+TEST_F(CusConWindowTest, APartlyOfflineControllerSplitsTheLamp)
+{
+    openWindow();
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return syncer->state() == DefinitionState::PartiallyOffline; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::InSync; }, 5000));
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "In Sync / Partially Offline");
+    const QBrush brush = window->syncStateLed()->brush();
+    ASSERT_EQ(brush.style(), Qt::LinearGradientPattern);
+    const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    const QGradientStops expected{{0.0, style->linkIndicatorInSync()},
+                                  {0.45, style->linkIndicatorInSync()},
+                                  {0.55, style->linkIndicatorOutOfSync()},
+                                  {1.0, style->linkIndicatorOutOfSync()}};
+    EXPECT_EQ(brush.gradient()->stops(), expected);
+    const auto *linear = static_cast<const QLinearGradient *>(brush.gradient());
+    EXPECT_EQ(linear->finalStop().x(), double(window->syncStateLed()->width()));
+    EXPECT_EQ(linear->finalStop().y(), 0.0);
+}
+
 TEST_F(CusConWindowTest, DetailsWidenTheWindowAndReturnItToItsWidth)
 {
     openWindow();
