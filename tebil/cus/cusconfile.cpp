@@ -65,8 +65,7 @@ void save(Archive &archive, const CusConDefinition &definition, const std::uint3
             cereal::make_nvp("displayName", definition.displayName),
             cereal::make_nvp("dataSources", definition.dataSources),
             cereal::make_nvp("nDevicesInvolved", definition.nDevicesInvolved));
-    // The second flag marks a definition made in this program rather than merged from devices.
-    archive(definition.isConsistent, true);
+    archive(definition.isConsistent, definition.isMadeHere);
     if (version >= 1)
         archive(quint32(definition.displayColour.rgb()));
 }
@@ -74,12 +73,11 @@ void save(Archive &archive, const CusConDefinition &definition, const std::uint3
 template <class Archive>
 void load(Archive &archive, CusConDefinition &definition, const std::uint32_t version)
 {
-    bool madeHere = false;
     archive(cereal::make_nvp("id", definition.cusConId), cereal::make_nvp("controls", definition.controls),
             cereal::make_nvp("displayName", definition.displayName),
             cereal::make_nvp("dataSources", definition.dataSources),
             cereal::make_nvp("nDevicesInvolved", definition.nDevicesInvolved));
-    archive(definition.isConsistent, madeHere);
+    archive(definition.isConsistent, definition.isMadeHere);
     if (version >= 1) {
         quint32 rgb = 0;
         archive(rgb);
@@ -238,7 +236,13 @@ void writeCusConFile(const Tebik::CusConDefinition &definition, const Tebik::Cus
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(file.errorString().toStdString());
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+    // commit() can rename a file whose last buffered write failed: the flush is checked first.
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        throw std::runtime_error(reason);
+    }
+    if (!file.commit())
         throw std::runtime_error(file.errorString().toStdString());
 }
 
@@ -247,6 +251,7 @@ CusConFile readCusConFile(const QString &path)
     CusConFile result;
     auto definition = std::make_unique<Tebik::CusConDefinition>(QString(), QColor(), QByteArray());
     definition->cusConId.clear();
+    definition->isMadeHere = false;
     std::unique_ptr<Tebik::CusConValues> values;
     try {
         QFile file(path);

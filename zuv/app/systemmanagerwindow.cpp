@@ -11,6 +11,7 @@
 #include "tebil/cus/manager.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
+#include "zuv/cuscon/cusconmainwindow.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/db/dbmanager.h"
@@ -296,6 +297,10 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     connect(mOverviewModel, &Tebil::AbstractDeviceOverviewModel::deviceOnlineStateChanged, this,
             &SystemManagerWindow::updateDeviceCountLabel);
     connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::eraseRequested, this, &SystemManagerWindow::eraseCusCon);
+    connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::toggleControllerRequested, this,
+            &SystemManagerWindow::toggleCusConWindow);
+    connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::showDetailedStatusRequested, this,
+            &SystemManagerWindow::showCusConStatus);
     connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::editRequested, this,
             [this](const Tebil::Cus::OverviewModel::Entry *entry) { editInstalledCusCon(entry->cusCon()); });
     connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::saveRequested, this,
@@ -333,6 +338,10 @@ SystemManagerWindow::~SystemManagerWindow()
     // The custom controllers go before the devices: a demo device torn down with its controller
     // fails its pending list request, which the custom-control manager must not hear of any more.
     delete mCusConCreator.data();
+    // The controller windows have no parent; they end their viewing before their controllers go.
+    for (const QPointer<CusConMainWindow> &window : qAsConst(mCusConWindows))
+        delete window.data();
+    mCusConWindows.clear();
     delete mCusOverviewModel;
     delete mCusManager;
     // Live connections end before the devices go, so each device is told to leave while it can

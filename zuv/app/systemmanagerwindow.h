@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class CusConCreatorWindow;
 class PresetManager;
+class CusConMainWindow;
 
 namespace Tebik {
 class CusConDefinition;
@@ -246,6 +247,12 @@ public:
     void editInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon);
     void loadCusConFromFile();
     void newCusCon();
+    //! Shows the controller's window, made on first use, or hides it.
+    void toggleCusConWindow(const Tebil::Cus::OverviewModel::Entry *entry, bool isToBeShown);
+    //! The controller's window, null before it was first shown or after the controller was erased.
+    CusConMainWindow *cusConWindow(const Tebil::Cus::AbstractCusCon *cusCon) const;
+    //! Opens the controller's status display, or raises the open one.
+    void showCusConStatus(const Tebil::Cus::OverviewModel::Entry *entry);
 
 public Q_SLOTS:
     void showAbout();
@@ -307,6 +314,9 @@ private:
     Tebil::Cus::Manager *mCusManager = nullptr;
     Tebil::Cus::OverviewModel *mCusOverviewModel = nullptr;
     QPointer<QWidget> mCusConCreator;
+    //! Without parent, one per controller shown once; deleted here or when their controller is erased.
+    QMap<const Tebil::Cus::AbstractCusCon *, QPointer<CusConMainWindow>> mCusConWindows;
+    QMap<const Tebil::Cus::AbstractCusCon *, QPointer<QWidget>> mCusConStatusDisplays;
     LogFileView *mLogView = nullptr;
     QLabel *mStatusLabel = nullptr;
     QMenu *mFileMenu = nullptr;

@@ -4,6 +4,7 @@
 #include "zuv/app/systemmanagerwindow.h"
 
 #include "tebik/binpreset/cuscon/cusconvalues.h"
+#include "tebik/config/dcruniversal.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
@@ -13,11 +14,14 @@
 #include "tebil/cus/manager.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
+#include "zuv/cuscon/cuscondetailedstatusdisplay.h"
+#include "zuv/cuscon/cusconmainwindow.h"
 #include "zuv/cuscon/cusconfiledialogs.h"
 #include "zuv/tools/plainmessage.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QAction>
 #include <QPointer>
 
 namespace Zuv::Man {
@@ -143,6 +147,68 @@ void SystemManagerWindow::newCusCon()
         creator->newController();
         Tebik::showAndActivate(creator);
     }
+}
+
+void SystemManagerWindow::toggleCusConWindow(const Tebil::Cus::OverviewModel::Entry *entry, bool isToBeShown)
+{
+    auto *syncer = qobject_cast<Tebil::Cus::DeviceSyncer *>(entry->cusCon());
+    if (!syncer)
+        return;
+    CusConMainWindow *window = mCusConWindows.value(syncer);
+    if (!isToBeShown) {
+        if (window)
+            window->hide();
+        return;
+    }
+    if (window) {
+        window->showNormal();
+        window->raise();
+        return;
+    }
+    window = new CusConMainWindow(syncer, mDeviceManager, mConfigRepo, mCusManager, nullptr);
+    window->setStyleSheet(mStyleSheet);
+    mCusConWindows.insert(syncer, window);
+    const QPointer<Tebil::Cus::DeviceSyncer> guarded(syncer);
+    connect(window, &Sui::AbstractControllerWindow::windowClosed, this, [this, guarded] {
+        if (!guarded)
+            return;
+        if (QAction *toggle = mCusOverviewModel->actionFor(guarded, Tebil::Cus::OverviewModel::ToggleControllerAction))
+            toggle->setChecked(false);
+    });
+    // An erased controller takes its window along.
+    connect(syncer, &Tebil::Cus::DeviceSyncer::stateChanged, window, [this, syncer, window](bool definitionChanged) {
+        const Tebil::Cus::DefinitionState state = syncer->state();
+        if (!definitionChanged
+            || (state != Tebil::Cus::DefinitionState::BeingErased && state != Tebil::Cus::DefinitionState::Erased))
+            return;
+        mCusConWindows.remove(syncer);
+        window->deleteLater();
+    });
+    connect(syncer, &QObject::destroyed, this, [this, syncer] { mCusConWindows.remove(syncer); });
+    window->show();
+}
+
+CusConMainWindow *SystemManagerWindow::cusConWindow(const Tebil::Cus::AbstractCusCon *cusCon) const
+{
+    return mCusConWindows.value(cusCon);
+}
+
+void SystemManagerWindow::showCusConStatus(const Tebil::Cus::OverviewModel::Entry *entry)
+{
+    auto *syncer = qobject_cast<Tebil::Cus::DeviceSyncer *>(entry->cusCon());
+    if (!syncer)
+        return;
+    if (QWidget *open = mCusConStatusDisplays.value(syncer)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto *display = new CusConDetailedStatusDisplay(syncer, this);
+    display->setAttribute(Qt::WA_DeleteOnClose);
+    display->setModal(false);
+    mCusConStatusDisplays.insert(syncer, display);
+    connect(syncer, &QObject::destroyed, this, [this, syncer] { mCusConStatusDisplays.remove(syncer); });
+    display->show();
 }
 
 } // namespace Zuv::Man

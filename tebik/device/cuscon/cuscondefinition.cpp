@@ -123,6 +123,7 @@ CusConDefinition::CusConDefinition(const QString &name, const QColor &colour, co
 }
 
 CusConDefinition::CusConDefinition(const QByteArray &deviceListRecord)
+    : isMadeHere(false)
 {
     // A short entry reads as if zero-filled; the list request only hands out whole ones.
     QByteArray record = deviceListRecord.left(DeviceListRecordSize);

@@ -59,6 +59,12 @@ public:
     int nDevicesInvolved = 0;
     //! Cleared by any disagreement between device blocks; never set again.
     bool isConsistent = true;
+    /*!
+     * Set in a definition built in this program; a definition read from
+     * device lists and one read from a file that cleared it have it clear.
+     * Only the custom-controller file carries it.
+     */
+    bool isMadeHere = true;
 
     //! Appends the control; its devices join dataSources and nDevicesInvolved follows them.
     void addControl(CusConCtlDefinition &&control);

@@ -35,7 +35,7 @@ const Tebik::LogicalChannelMimeData *clipboardChannel()
 
 } // namespace
 
-EqCopyPasteManager::EqCopyPasteManager(int fixedCount, Tebik::DeviceConfigRepo *repository,
+EqCopyPasteManager::EqCopyPasteManager(int fixedCount, const Tebik::DeviceConfigRepo *repository,
                                        Tebik::EqTableModel *model, int iconVariant, QWidget *parent)
     : QObject(parent)
     , mFixedCount(fixedCount)

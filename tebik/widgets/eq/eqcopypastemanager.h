@@ -31,7 +31,7 @@ public:
 
     //! With \a fixedCount 1 bands replace selected bands one for one;
     //! with 0 they replace all bands of the copy filter's class or are appended.
-    EqCopyPasteManager(int fixedCount, Tebik::DeviceConfigRepo *repository, Tebik::EqTableModel *model,
+    EqCopyPasteManager(int fixedCount, const Tebik::DeviceConfigRepo *repository, Tebik::EqTableModel *model,
                        int iconVariant, QWidget *parent);
 
     //! Adds both actions to the widget's context menu.
@@ -55,7 +55,7 @@ private:
     bool isCopied(bool special) const;
 
     int mFixedCount;
-    Tebik::DeviceConfigRepo *mRepository;
+    const Tebik::DeviceConfigRepo *mRepository;
     QWidget *mParentWidget;
     Tebik::EqTableModel *mModel;
     int mCopyFilter = 0;

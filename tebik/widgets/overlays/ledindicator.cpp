@@ -40,6 +40,13 @@ void LedIndicator::fade(const QColor &from, const QColor &to, int durationMs)
     mAnimation->start();
 }
 
+void LedIndicator::setDiameter(const QSize &size)
+{
+    mSize = size;
+    updateGeometry();
+    update();
+}
+
 QSize LedIndicator::sizeHint() const
 {
     return mSize;

@@ -24,6 +24,12 @@ public:
     //! Swings from \a from to \a to and back, one period every \a durationMs,
     //! until setBrush.
     void fade(const QColor &from, const QColor &to, int durationMs);
+    //! Whether a fade runs; its colours and half period are those of the last fade().
+    bool isFading() const { return mFading; }
+    const QPropertyAnimation *fadeAnimation() const { return mAnimation; }
+    //! The size of the drawn lamp, centred in the widget.
+    void setDiameter(const QSize &size);
+    QSize diameter() const { return mSize; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -38,6 +38,8 @@ public:
     void setColours(const QColor &low, const QColor &mid, const QColor &limit, double midPosition) override;
     void setValue(double value) override;
     double displayedValue() const override;
+    //! The colour of the lowest section, which setColours and the mute style set last.
+    QColor lowColour() const { return mLowColour; }
 
     void setRange(double low, double high);
     //! The limit stored first: the lower one, or the upper one of an inverted meter.

@@ -189,7 +189,8 @@ TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
 {
     for (const char *name : {"circle-add", "laptop", "tool", "refresh", "pen", "book", "export", "settings",
                              "device-tablet-up", "bar-chart", "user", "bulb", "computer", "arrow-back-up", "lock",
-                             "unlock", "menu", "warning", "volume-up", "volume-off", "building-factory-2"}) {
+                             "unlock", "menu", "warning", "volume-up", "volume-off", "building-factory-2",
+                             "chevron-left", "chevron-right"}) {
         Zuv::ApplicationIconProvider provider;
         EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
     }

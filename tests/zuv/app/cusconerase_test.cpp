@@ -2,7 +2,8 @@
 // confirmation its devices call for, the device lists in it, and what each
 // answer does on simulated amplifiers found over loopback UDP (their device
 // manager on 127.0.0.100, the amplifiers on .102 and .103; the window's own
-// device manager binds .101 and finds nothing).
+// device manager binds .101 and finds nothing). Also the controller window
+// and the status display that the table's rows open.
 #include "zuv/app/systemmanagerwindow.h"
 
 #include "apptestsupport.h"
@@ -13,6 +14,8 @@
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicesregistration.h"
 #include "zuv/app/appstyle.h"
+#include "zuv/cuscon/cuscondetailedstatusdisplay.h"
+#include "zuv/cuscon/cusconmainwindow.h"
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include <QAction>
@@ -178,6 +181,38 @@ TEST_F(CusConErase, AControllerWithoutOnlineDevicesCanOnlyBeRemovedFromView)
     ASSERT_TRUE(waitUntil([&] { return syncer.isNull(); }, 2000));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(carries(A, "panel") && carries(B, "panel"));
+}
+
+using CusConWindows = CusConErase;
+
+TEST_F(CusConWindows, ARowOpensTheControllerWindowOnceAndAnErasedControllerTakesItAlong)
+{
+    const OverviewModel::Entry *entry = install("panel", QStringLiteral("Stage"), {A, B});
+    ASSERT_NE(entry, nullptr);
+    Q_EMIT window->cusOverviewModel()->toggleControllerRequested(entry, true);
+    QPointer<CusConMainWindow> controller = window->cusConWindow(syncer);
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_EQ(controller->windowTitle(), QStringLiteral("Custom Controller: Stage"));
+    EXPECT_FALSE(controller->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(controller->styleSheet(), window->styleSheet());
+
+    Q_EMIT window->cusOverviewModel()->toggleControllerRequested(entry, false);
+    EXPECT_FALSE(controller->isVisible());
+    Q_EMIT window->cusOverviewModel()->toggleControllerRequested(entry, true);
+    EXPECT_EQ(window->cusConWindow(syncer), controller.data()) << "one window per controller";
+    EXPECT_TRUE(controller->isVisible());
+
+    Q_EMIT window->cusOverviewModel()->showDetailedStatusRequested(entry);
+    Q_EMIT window->cusOverviewModel()->showDetailedStatusRequested(entry);
+    const QList<CusConDetailedStatusDisplay *> displays = window->findChildren<CusConDetailedStatusDisplay *>();
+    ASSERT_EQ(displays.size(), 1);
+    EXPECT_TRUE(displays.at(0)->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(displays.at(0)->isModal());
+
+    prompt.answer = QStringLiteral("OK");
+    window->eraseCusCon(entry);
+    EXPECT_TRUE(waitUntil([&] { return controller.isNull(); }, 5000));
 }
 
 } // namespace

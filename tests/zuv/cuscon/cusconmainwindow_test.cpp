@@ -1,0 +1,409 @@
+// The window of an installed custom controller over two simulated amplifiers
+// found over loopback UDP by a real device manager (127.0.0.60; the
+// amplifiers on .61 and .62): the sync holds and meters while it is shown,
+// the lamp, the overlay and the conflict dialog, the details column and the
+// detailed status.
+#include "zuv/cuscon/cusconmainwindow.h"
+
+#include "hostedampfixture.h"
+#include "testicons.h"
+
+#include "zuv/cuscon/cusconconnectioninfocolumn.h"
+#include "zuv/cuscon/cuscondetailedstatusdisplay.h"
+#include "zuv/cuscon/cusconglassoverlay.h"
+#include "zuv/cuscon/cusconmeterwidget.h"
+#include "zuv/cuscon/cusconresolveconflictdialog.h"
+#include "zuv/cuscon/cusconuicontrols.h"
+#include "zuv/cuscon/cusconuitabwidget.h"
+#include "zuv/cuscon/detailsbutton.h"
+
+#include "tebik/binpreset/cuscon/cusconvalue.h"
+#include "tebik/widgets/overlays/ledindicator.h"
+#include "tebik/widgets/plots/levelmeter.h"
+#include "tebik/widgets/prompt.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/uiscale.h"
+#include "tebik/protocol/channelinputlevels.h"
+#include "tebil/cus/connectionmodel.h"
+#include "tebil/cus/cusconresolveconflictmodel.h"
+#include "tebil/cus/submissionmodel.h"
+#include "tebil/devices/syncmanageramp2.h"
+
+#include "logcapture.h"
+
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableView>
+
+#include <cmath>
+#include <optional>
+
+using namespace HostedCus;
+using Tebil::Cus::DefinitionState;
+using Tebil::Cus::DeviceSyncer;
+using Tebil::Cus::ValueState;
+using ZuvTest::waitUntil;
+
+namespace {
+
+enum Amp { A = 0, B = 1 };
+enum Pos { LevelPos = 0, MeterPos = 1 };
+
+//! Answers the conflict dialog by selecting a row and pressing OK or Cancel.
+class ConflictAnswer : public Tebik::Prompt
+{
+public:
+    ConflictAnswer() { Tebik::Prompt::install(this); }
+    ~ConflictAnswer() override { Tebik::Prompt::install(nullptr); }
+
+    int execDialog(QDialog &dialog) override
+    {
+        auto *conflict = qobject_cast<CusConResolveConflictDialog *>(&dialog);
+        if (!conflict)
+            return QDialog::Rejected;
+        ++shown;
+        title = dialog.windowTitle();
+        CusConResolveConflictModel *model = conflict->model();
+        rows = model->rowCount();
+        if (row >= 0)
+            model->setData(model->index(row, model->selectionColumn()), true);
+        if (accept)
+            dialog.accept();
+        else
+            dialog.reject();
+        return dialog.result();
+    }
+
+    int shown = 0;
+    int rows = 0;
+    QString title;
+    int row = -1;
+    bool accept = true;
+};
+
+class CusConWindowTest : public HostedAmpFixture
+{
+protected:
+    CusConWindowTest()
+        : HostedAmpFixture(60, {61, 62})
+    {
+    }
+
+    static void SetUpTestSuite()
+    {
+        Tebik::registerCusConMetaTypes();
+        installTestIcons();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(findAll());
+        // A gain on input 0 of both amplifiers and a meter on input 0 of amplifier A.
+        auto definition = definitionOn("panel", QStringLiteral("Stage"), {A, B});
+        Tebik::CusConCtlDefinition meter;
+        meter.name = "In";
+        meter.type = Tebik::CusConCtlType::LevelMeter;
+        meter.connections.push_back({amp(A).uniqueId(), inputAddr(0)});
+        definition->addControl(std::move(meter));
+        QSignalSpy finished(&submission, &Tebil::Cus::SubmissionModel::submissionFinished);
+        submission.submitDefinition(devicesOf({A, B}), definition);
+        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 5000));
+        ASSERT_TRUE(awaitSyncer("panel", DefinitionState::Complete, 2));
+        syncer = cus->syncer("panel");
+        syncer->setSendInterval(20);
+    }
+
+    void TearDown() override { window.reset(); }
+
+    void openWindow()
+    {
+        window = std::make_unique<CusConMainWindow>(syncer, &deviceManager, &repository(), cus.get());
+        window->show();
+        ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::InSync && !syncer->isBusy(); }, 5000));
+    }
+
+    Tebil::SyncManagerAmp2 *manager(int i) const
+    {
+        return qobject_cast<Tebil::SyncManagerAmp2 *>(deviceManager.syncManagerFor(device(i)));
+    }
+
+    CusConMeterWidget *meter() const { return window->tabWidget()->metersOf(device(A)).value(0); }
+
+    //! Amplifier A's outputs in the listed set take input 0, the others input 1.
+    void routeInput0To(const QList<int> &outputs)
+    {
+        const std::unique_ptr<Tebik::DPreset> preset = amp(A).livePreset()->clone();
+        const int count = preset->childCount(Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("output"));
+        for (int j = 0; j < count; ++j)
+            preset->setValue(Tebik::deviceOutputAddr(j).child(QStringLiteral("input-ref")), outputs.contains(j) ? 0 : 1,
+                             false);
+        // Input 0 is an analog input, whose level the monitoring data carry.
+        preset->setValue(Tebik::deviceInputAddr(0).child(QStringLiteral("inputtype")), 3, false);
+        amp(A).setLivePreset(*preset);
+    }
+
+    Tebil::Cus::SubmissionModel submission{cus.get(), nullptr};
+    QPointer<DeviceSyncer> syncer;
+    std::unique_ptr<CusConMainWindow> window;
+};
+
+TEST_F(CusConWindowTest, ShowingHoldsThePresetsAndTheMetersMonitoringAndHidingReleasesThem)
+{
+    openWindow();
+    const auto &holds = window->tabWidget()->syncHolds();
+    ASSERT_EQ(holds.size(), 2u);
+    for (const Tebil::SyncCategoryHold &hold : holds) {
+        const bool isA = hold.manager() == manager(A);
+        EXPECT_EQ(hold.categories(), isA ? (QSet<int>{4, 8}) : QSet<int>{4});
+    }
+    ASSERT_TRUE(meter());
+    EXPECT_EQ(meter()->syncManager(), manager(A));
+    ASSERT_TRUE(waitUntil([&] { return meter()->isMeterEnabled(); }, 5000));
+    QSignalSpy monitoring(device(A), &Tebik::Device::receivedMonitoringData);
+    ASSERT_TRUE(waitUntil([&] { return monitoring.count() >= 2; }, 5000)) << "category 8 starts the data";
+    EXPECT_TRUE(amp(A).isMonitoring());
+    EXPECT_FALSE(amp(B).isMonitoring());
+
+    window->hide();
+    EXPECT_TRUE(window->tabWidget()->syncHolds().empty());
+    EXPECT_FALSE(manager(A)->isHeld(8));
+    ASSERT_TRUE(waitUntil([&] { return !amp(A).isMonitoring(); }, 5000)) << "without category 8 the data stop";
+    QTest::qWait(300);
+    const int afterHide = monitoring.count();
+    QTest::qWait(500);
+    EXPECT_EQ(monitoring.count(), afterHide);
+
+    window->show();
+    EXPECT_EQ(window->tabWidget()->syncHolds().size(), 2u);
+    EXPECT_TRUE(waitUntil([&] { return monitoring.count() > afterHide + 1; }, 5000)) << "showing resumes them";
+}
+
+TEST_F(CusConWindowTest, OutputBarsFollowTheRoutingAndTheirMutes)
+{
+    routeInput0To({0, 1, 2});
+    openWindow();
+    ASSERT_TRUE(waitUntil([&] { return meter() && meter()->isMeterEnabled(); }, 5000));
+    Tebik::DPreset *preset = manager(A)->preset();
+    ASSERT_EQ(meter()->outputBars().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(meter()->outputBars().at(i).address, Tebik::deviceOutputAddr(i));
+    using Tebik::UiScale;
+    EXPECT_EQ(meter()->reservedBarHeight(), UiScale::px(22) + UiScale::px(7) * 3 + UiScale::px(3));
+
+    const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    preset->setValue(Tebik::deviceOutputAddr(1).child(QStringLiteral("mute")), true, false);
+    EXPECT_EQ(meter()->outputBars().at(1).meter->lowColour(), style->meterLevelMuteLow());
+    EXPECT_EQ(meter()->outputBars().at(0).meter->lowColour(), style->meterLevelLow());
+    EXPECT_EQ(meter()->outputBars().at(2).meter->lowColour(), style->meterLevelLow());
+    EXPECT_EQ(meter()->mainBar()->lowColour(), style->meterLevelLow());
+
+    preset->setValue(Tebik::deviceOutputAddr(2).child(QStringLiteral("input-ref")), 1, false);
+    EXPECT_EQ(meter()->outputBars().size(), 3) << "routing changes show at the next rebuild";
+    Q_EMIT preset->presetChanged();
+    ASSERT_EQ(meter()->outputBars().size(), 2);
+    EXPECT_EQ(meter()->reservedBarHeight(), UiScale::px(22) + UiScale::px(7) * 2 + UiScale::px(3));
+}
+
+TEST_F(CusConWindowTest, AMeterShowsTwelveInputLevelsAndRoutedOutputLevels)
+{
+    routeInput0To({1});
+    openWindow();
+    ASSERT_TRUE(waitUntil([&] { return meter() && meter()->isMeterEnabled(); }, 5000));
+    ASSERT_EQ(meter()->outputBars().size(), 1);
+    // A data set of the device tells the channels' input types; then its own data stay away.
+    std::optional<Tebik::MonitoringData> received;
+    const QMetaObject::Connection c = QObject::connect(
+        device(A), &Tebik::Device::receivedMonitoringData, device(A),
+        [&](Tebik::Device *, const Tebik::MonitoringData &data) { received = data; });
+    ASSERT_TRUE(waitUntil([&] { return received.has_value(); }, 5000));
+    QObject::disconnect(c);
+    const Tebik::MonitoringData data = *received;
+    window->hide();
+    meter()->mainBar()->setMeterMode(0);
+    meter()->outputBars().at(0).meter->setMeterMode(0);
+
+    QList<float> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.append(0.01f * float(i + 1));
+    const double expected = Tebil::channelInputLevel(twelve, data, inputAddr(0), Tebik::DeviceSpecMini());
+    ASSERT_TRUE(std::isfinite(expected)) << "input 0 is a monitored input";
+    meter()->showMonitoringData(twelve, {0.5f, 0.01f}, data);
+    EXPECT_NEAR(meter()->mainBar()->displayedValue(), expected, 1e-9);
+    EXPECT_NEAR(meter()->outputBars().at(0).meter->displayedValue(), -40.0, 1e-4);
+
+    // Another input count, a missing output and a level word of zero show the floor, never NaN.
+    const QList<float> eleven = twelve.mid(1);
+    meter()->showMonitoringData(eleven, {0.5f}, data);
+    EXPECT_EQ(meter()->mainBar()->displayedValue(), -60.0);
+    EXPECT_EQ(meter()->outputBars().at(0).meter->displayedValue(), -60.0);
+    meter()->showMonitoringData(twelve, {0.5f, 0.0f}, data);
+    EXPECT_EQ(meter()->outputBars().at(0).meter->displayedValue(), -60.0);
+    QList<float> negative = twelve;
+    negative[0] = -1.0f;
+    meter()->showMonitoringData(negative, {0.5f, -0.5f}, data);
+    EXPECT_FALSE(std::isnan(meter()->mainBar()->displayedValue()));
+}
+
+TEST_F(CusConWindowTest, TheLampAndTheOverlayFollowAConflictUntilItIsResolved)
+{
+    openWindow();
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "In Sync");
+    EXPECT_EQ(window->syncStateLed()->brush().color(), Tebik::GlobalStyleParams::instance()->linkIndicatorInSync());
+    EXPECT_FALSE(window->overlay()->isActive());
+    auto *gain = dynamic_cast<CusConUI::CtlGain *>(window->tabWidget()->entries().value(LevelPos).control);
+    ASSERT_TRUE(gain);
+    EXPECT_TRUE(gain->slider()->isEnabled());
+
+    // "E" sends a divergent value to one device; the reload finds the devices disagreeing.
+    QTest::mouseClick(window->eButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !syncer->isBusy(); }, 5000));
+    syncer->triggerValueReload();
+    ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::InSyncConflict; }, 5000));
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "Device State Conflict");
+    EXPECT_TRUE(window->syncStateLed()->isFading());
+    const QPropertyAnimation *pulse = window->syncStateLed()->fadeAnimation();
+    EXPECT_EQ(pulse->duration(), 500);
+    EXPECT_TRUE(window->overlay()->isActive());
+    EXPECT_EQ(window->overlay()->messageLabel()->text(), "Values are in Conflict among Devices");
+    EXPECT_EQ(window->overlay()->actionButton()->text(), "Resolve Conflict");
+    EXPECT_FALSE(gain->slider()->isEnabled());
+
+    ConflictAnswer answer;
+    answer.accept = false;
+    QTest::mouseClick(window->overlay()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.rows, 2);
+    EXPECT_EQ(answer.title, "Conflict in \"Stage\"...");
+    QTest::qWait(200);
+    EXPECT_EQ(syncer->valueState(), ValueState::InSyncConflict) << "Cancel changes nothing";
+
+    answer.accept = true;
+    answer.row = 1;
+    QTest::mouseClick(window->overlay()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::InSync && !syncer->isBusy(); }, 5000));
+    EXPECT_FALSE(window->overlay()->isActive());
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "In Sync");
+    EXPECT_FALSE(window->syncStateLed()->isFading());
+    EXPECT_TRUE(gain->slider()->isEnabled());
+    EXPECT_EQ(amp(A).cusCons().value("panel").values, amp(B).cusCons().value("panel").values);
+}
+
+TEST_F(CusConWindowTest, GoingOfflineKeepsTheOverlayAsItWas)
+{
+    openWindow();
+    ASSERT_FALSE(window->overlay()->isActive());
+    host(A).setSilent(true);
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return syncer->state() == DefinitionState::Offline; }, 10000));
+    EXPECT_FALSE(window->overlay()->isActive());
+    EXPECT_EQ(window->overlay()->messageLabel()->text(), "All devices belonging to this Controller are offline");
+    EXPECT_FALSE(window->overlay()->actionButton()->isEnabled());
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "Offline");
+}
+
+TEST_F(CusConWindowTest, AnOutOfSyncOverlayStaysWhenTheDevicesGoOffline)
+{
+    openWindow();
+    // The divergent value leaves the controller out of sync until it is reloaded.
+    QTest::mouseClick(window->eButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::OutOfSync; }, 5000));
+    EXPECT_TRUE(window->overlay()->isActive());
+    EXPECT_EQ(window->overlay()->messageLabel()->text(), "Software lost Synchronization with Devices");
+    EXPECT_TRUE(window->overlay()->actionButton()->isEnabled());
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "Out of Sync");
+
+    host(A).setSilent(true);
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return syncer->state() == DefinitionState::Offline; }, 10000));
+    EXPECT_TRUE(window->overlay()->isActive());
+    EXPECT_EQ(window->overlay()->messageLabel()->text(), "All devices belonging to this Controller are offline");
+    EXPECT_FALSE(window->overlay()->actionButton()->isEnabled());
+    EXPECT_EQ(window->overlay()->actionButton()->text(), "Synchronize");
+}
+
+TEST_F(CusConWindowTest, APartlyOfflineControllerSplitsTheLamp)
+{
+    openWindow();
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return syncer->state() == DefinitionState::PartiallyOffline; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::InSync; }, 5000));
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "In Sync / Partially Offline");
+    const QBrush brush = window->syncStateLed()->brush();
+    ASSERT_EQ(brush.style(), Qt::LinearGradientPattern);
+    const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    const QGradientStops expected{{0.0, style->linkIndicatorInSync()},
+                                  {0.45, style->linkIndicatorInSync()},
+                                  {0.55, style->linkIndicatorOutOfSync()},
+                                  {1.0, style->linkIndicatorOutOfSync()}};
+    EXPECT_EQ(brush.gradient()->stops(), expected);
+    const auto *linear = static_cast<const QLinearGradient *>(brush.gradient());
+    EXPECT_EQ(linear->finalStop().x(), double(window->syncStateLed()->width()));
+    EXPECT_EQ(linear->finalStop().y(), 0.0);
+}
+
+TEST_F(CusConWindowTest, DetailsWidenTheWindowAndReturnItToItsWidth)
+{
+    openWindow();
+    using Tebik::UiScale;
+    const int width = window->width();
+    window->detailsButton()->button()->click();
+    EXPECT_TRUE(window->connectionInfoColumn()->isVisible());
+    EXPECT_EQ(window->maximumWidth(), UiScale::px(750));
+    window->detailsButton()->button()->click();
+    EXPECT_FALSE(window->connectionInfoColumn()->isVisible());
+    EXPECT_EQ(window->maximumWidth(), UiScale::px(500));
+    EXPECT_EQ(window->width(), width);
+}
+
+TEST_F(CusConWindowTest, FocusingAControlShowsItsConnections)
+{
+    openWindow();
+    window->detailsButton()->button()->click();
+    auto *gain = dynamic_cast<CusConUI::CtlGain *>(window->tabWidget()->entries().value(LevelPos).control);
+    window->activateWindow();
+    gain->slider()->setFocus();
+    window->followFocusedControl();
+    CusConConnectionInfoColumn *column = window->connectionInfoColumn();
+    EXPECT_EQ(column->ctlPos(), LevelPos);
+    EXPECT_EQ(column->heading()->text(), "<h2>Level</h2>");
+    ASSERT_TRUE(column->connectionModel());
+    EXPECT_EQ(column->connectionModel()->rowCount(), 2);
+    EXPECT_TRUE(column->table()->isColumnHidden(2));
+    EXPECT_TRUE(column->table()->isColumnHidden(3));
+
+    // A widget without a position leaves the column on its control, and the same position rebuilds nothing.
+    const Tebil::Cus::ConnectionModel *shown = column->connectionModel();
+    window->eButton()->setFocus();
+    window->followFocusedControl();
+    column->setCtlPos(LevelPos);
+    EXPECT_EQ(column->connectionModel(), shown);
+}
+
+TEST_F(CusConWindowTest, DetailedStatusListsTheDevicesAndFollowsTheState)
+{
+    CusConDetailedStatusDisplay status(syncer);
+    EXPECT_EQ(status.windowTitle(), "Status of \"Stage\"");
+    EXPECT_TRUE(status.label()->text().startsWith("<h2>Status: Ready (2 Device(s))</h2>"));
+    EXPECT_TRUE(status.label()->text().contains("<li>" + device(A)->identityString().toHtmlEscaped() + "</li>"));
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return status.label()->text().contains("<b>offline</b>"); }, 10000));
+}
+
+TEST_F(CusConWindowTest, ClosingHidesAndTellsAndAGoneControllerShowsNoConnection)
+{
+    openWindow();
+    QSignalSpy closed(window.get(), &Zuv::Sui::AbstractControllerWindow::windowClosed);
+    window->close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->tabWidget()->syncHolds().empty());
+
+    delete syncer.data();
+    EXPECT_EQ(window->syncStateLed()->toolTip(), "No Connection");
+    EXPECT_EQ(window->syncStateLed()->brush().color(), Tebik::GlobalStyleParams::instance()->meterBackground());
+}
+
+} // namespace

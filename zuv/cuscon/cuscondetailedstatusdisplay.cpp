@@ -1,0 +1,44 @@
+#include "zuv/cuscon/cuscondetailedstatusdisplay.h"
+
+#include "tebil/cus/cusconwindowstates.h"
+#include "tebil/cus/devicesyncer.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CusConDetailedStatusDisplay::CusConDetailedStatusDisplay(Tebil::Cus::DeviceSyncer *cusCon, QWidget *parent)
+    : QDialog(parent)
+    , mCusCon(cusCon)
+    , mLabel(new QLabel(this))
+    , mButtons(new QDialogButtonBox(QDialogButtonBox::Close, Qt::Horizontal, this))
+{
+    setObjectName(QStringLiteral("CusConDetailedStatusDisplay"));
+    resize(430, 233);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    mLabel->setObjectName(QStringLiteral("label"));
+    mLabel->setTextFormat(Qt::RichText);
+    mLabel->setWordWrap(true);
+    mButtons->setObjectName(QStringLiteral("buttonBox"));
+    layout->addWidget(mLabel);
+    layout->addWidget(mButtons);
+    connect(mButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    setWindowTitle(tr("Status of \"%1\"").arg(Tebil::Cus::definitionName(cusCon)));
+    if (cusCon)
+        connect(cusCon, &Tebil::Cus::DeviceSyncer::stateChanged, this, &CusConDetailedStatusDisplay::refresh);
+    refresh();
+}
+
+QString CusConDetailedStatusDisplay::statusText() const
+{
+    return mCusCon ? Tebil::Cus::detailedStatusText(*mCusCon) : QString();
+}
+
+void CusConDetailedStatusDisplay::refresh()
+{
+    mLabel->setText(statusText());
+}
