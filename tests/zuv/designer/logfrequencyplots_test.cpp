@@ -8,11 +8,11 @@
 #include "zuv/designer/plots/phaseplot.h"
 #include "zuv/designer/plots/storedaxisrange.h"
 
+#include "presetmanagerfixture.h"
+
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/projectsettings.h"
-#include "tebil/devpresets/developerpresetdescription.h"
 
-#include "tebik/config/dcruniversal.h"
 #include "tebik/widgets/plots/curvestyle.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 
@@ -214,25 +214,15 @@ TEST(EqPlot, CurveIconIsTheLegendIconOnADarkRoundedSquare)
 }
 
 //! The amplitude and group-delay plots over a new project's settings row.
-class StoredRangePlots : public ::testing::Test
+class StoredRangePlots : public DesignerTest::PresetManagerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Tebil::registerDeveloperPresetDescriptions();
-        sRepo = new Tebil::DCRUniversal();
-    }
-    static void TearDownTestSuite()
-    {
-        delete sRepo;
-        sRepo = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(mDir.isValid());
-        mProject = Tebil::DbManager::createWorkingProject(sRepo, nullptr, mDir.filePath(QStringLiteral("project")));
-        ASSERT_TRUE(mProject);
-        settings = mProject->projectSettings();
+        PresetManagerTest::SetUp();
+        mDb = Tebil::DbManager::createWorkingProject(sRepo, nullptr, path("project"));
+        ASSERT_TRUE(mDb);
+        settings = mDb->projectSettings();
         ASSERT_TRUE(settings);
     }
 
@@ -245,13 +235,8 @@ protected:
         return query.value(0).toDouble();
     }
 
-    static Tebil::DCRUniversal *sRepo;
-    QTemporaryDir mDir;
-    std::unique_ptr<Tebil::DbManager> mProject;
     Tebil::ProjectSettings *settings = nullptr;
 };
-
-Tebil::DCRUniversal *StoredRangePlots::sRepo = nullptr;
 
 TEST_F(StoredRangePlots, RestoringTakesTheNewProjectsRangesAndWritesNothing)
 {
