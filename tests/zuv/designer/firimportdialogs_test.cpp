@@ -3,7 +3,7 @@
 #include "zuv/designer/imports/firchannelimportdialog.h"
 #include "zuv/designer/imports/textfilefirimportdialog.h"
 
-#include "presetmanagerfixture.h"
+#include "tests/tebil/designer/presetmanagerfixture.h"
 
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/presetfirchannelmodel.h"

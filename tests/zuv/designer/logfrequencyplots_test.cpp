@@ -8,7 +8,7 @@
 #include "zuv/designer/plots/phaseplot.h"
 #include "zuv/designer/plots/storedaxisrange.h"
 
-#include "presetmanagerfixture.h"
+#include "tests/tebil/designer/presetmanagerfixture.h"
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/projectsettings.h"

@@ -5,7 +5,7 @@
 #include "zuv/designer/measurements/measurementcleanupdialog.h"
 #include "zuv/designer/measurements/measurementinfodisplay.h"
 
-#include "presetmanagerfixture.h"
+#include "tests/tebil/designer/presetmanagerfixture.h"
 
 #include "tebil/db/defaultflatmeasurementlistmodel.h"
 
