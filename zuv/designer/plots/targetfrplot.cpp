@@ -40,7 +40,10 @@ void TargetFrPlot::setTargetResponse(const Tebik::ComplexCurve &target)
     else if (!target.values.isEmpty())
         qWarning() << "Target response hidden: its bin spacing" << target.samplingData.angularStep
                    << "rad/s cannot be resampled";
-    recomputeBaseResponse();
+    if (mChannelSeries)
+        recomputeBaseResponse();
+    else
+        replot();
 }
 
 void TargetFrPlot::setChannelSeries(std::shared_ptr<const TargetFrCachedForPlot> series)
