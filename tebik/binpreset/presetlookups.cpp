@@ -11,6 +11,13 @@ int intValueAt(const DPreset &preset, const TIAddr &address, int defaultValue)
     return preset.value(address).toInt();
 }
 
+bool boolValueAt(const DPreset *preset, const TIAddr &address, bool defaultValue)
+{
+    if (!preset || address.isEmpty() || !preset->contains(address))
+        return defaultValue;
+    return preset->value(address).toBool();
+}
+
 QString deviceNameOf(const DPreset &preset)
 {
     return preset.value(TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString();

@@ -1,30 +1,36 @@
 #include "zuv/tools/measurementimportcurveplot.h"
 
-#include <qwt_plot_curve.h>
+#include "tebik/widgets/plots/curvestyle.h"
+
 #include <qwt_scale_engine.h>
 
 #include <QVector>
 
 MeasurementImportCurvePlot::MeasurementImportCurvePlot(QWidget *parent)
-    : QwtPlot(parent)
-    , mCurve(new QwtPlotCurve)
+    : Tebik::CurvePlot(parent, tr("frequency [Hz]"), tr("sensitivity [dB]"))
+    , mCurve(addCurve(Tebil::curvePen(Tebil::FullCurveId{Tebil::FullCurveId::Sum, Tebil::FullCurveId::Input, 0}),
+                      QString()))
 {
-    setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine);
-    setAxisTitle(QwtPlot::xBottom, tr("Frequency [Hz]"));
-    setAxisTitle(QwtPlot::yLeft, tr("Level [dB]"));
-    mCurve->setRenderHint(QwtPlotItem::RenderAntialiased);
-    mCurve->attach(this);
+    setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    setAxisScaleDiv(QwtPlot::xBottom, Tebik::frequencyScaleDiv());
+    setAxisScaleDraw(QwtPlot::xBottom, new Tebik::FrequencyScaleDraw);
+    setAxisScale(QwtPlot::yLeft, 70, 130);
+    replot();
 }
 
-void MeasurementImportCurvePlot::setCurve(const QList<double> &x, const QList<double> &y)
+const QwtPlotCurve *MeasurementImportCurvePlot::curve() const
 {
-    // The 0 Hz bin has no place on a logarithmic axis.
+    return mCurve;
+}
+
+void MeasurementImportCurvePlot::setSamples(const QList<double> &frequencies, const QList<double> &levels)
+{
     QVector<double> xs;
     QVector<double> ys;
-    for (int i = 0; i < x.size() && i < y.size(); ++i) {
-        if (x[i] > 0.0) {
-            xs.append(x[i]);
-            ys.append(y[i]);
+    for (int i = 0; i < frequencies.size() && i < levels.size(); ++i) {
+        if (frequencies[i] > 0.0) {
+            xs.append(frequencies[i]);
+            ys.append(levels[i]);
         }
     }
     mCurve->setSamples(xs, ys);

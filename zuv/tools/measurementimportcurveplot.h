@@ -1,27 +1,27 @@
 #pragma once
 
+#include "tebik/widgets/plots/curveplot.h"
+
 #include <QList>
 
-#include <qwt_plot.h>
-
-class QwtPlotCurve;
-
 /*!
- * The small preview plot of curve imports: one level curve in dB over a
- * logarithmic frequency axis.
+ * The preview plot of a curve imported from a text file: sensitivity in dB
+ * over a logarithmic frequency axis from 20 Hz to 20 kHz, 70 to 130 dB.
  */
-class MeasurementImportCurvePlot : public QwtPlot
+class MeasurementImportCurvePlot : public Tebik::CurvePlot
 {
     Q_OBJECT
 
 public:
     explicit MeasurementImportCurvePlot(QWidget *parent = nullptr);
 
-    //! Shows the levels \a y over the frequencies \a x; empty lists clear the plot.
-    void setCurve(const QList<double> &x, const QList<double> &y);
+    //! Replaces the curve's points and redraws; points at or below 0 Hz have no place on the axis.
+    void setSamples(const QList<double> &frequencies, const QList<double> &levels);
+    //! The same as setSamples, under the name the curve import dialog knows.
+    void setCurve(const QList<double> &x, const QList<double> &y) { setSamples(x, y); }
 
-    const QwtPlotCurve *curve() const { return mCurve; }
+    const QwtPlotCurve *curve() const;
 
 private:
-    QwtPlotCurve *mCurve;
+    Tebik::CurvePlotCurve *mCurve;
 };

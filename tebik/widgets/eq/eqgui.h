@@ -157,6 +157,8 @@ protected:
 
     //! Redraws the sum and phase from the stored response.
     void updateCurves();
+    //! The bands' own response at the plot frequencies, without the extra filter; empty means unity.
+    const QList<std::complex<double>> &eqResponse() const { return mResponse; }
     void updateMarkers();
     void recomputeResponse();
 

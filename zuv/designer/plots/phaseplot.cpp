@@ -1,0 +1,153 @@
+#include "zuv/designer/plots/phaseplot.h"
+
+#include "zuv/designer/plots/curveplotpicker.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char phaseControlLabelStyle[] =
+    "background-color: rgba(0, 0, 0, 0.8);color: rgb(232, 249, 255);border-radius: 2;padding: 2px;";
+
+} // namespace
+
+PhasePlotControl::PhasePlotControl(QWidget *canvas)
+    : Tebik::PlotControl(canvas)
+    , mOffset(new QDoubleSpinBox(this))
+    , mAutomatic(new QCheckBox(this))
+{
+    setAutoFillBackground(false);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    mOffset->setMinimum(0);
+    mOffset->setMaximum(999);
+    mOffset->setDecimals(2);
+    mOffset->setSingleStep(0.1);
+    mOffset->setValue(0);
+    mOffset->setSuffix(QStringLiteral(" ms"));
+    layout->addWidget(mOffset);
+
+    auto *offsetLabel = new QLabel(tr("Offset"), this);
+    offsetLabel->setStyleSheet(QString::fromLatin1(phaseControlLabelStyle));
+    layout->addWidget(offsetLabel);
+
+    layout->addWidget(mAutomatic);
+
+    auto *latencyLabel = new QLabel(tr("= Latency"), this);
+    latencyLabel->setStyleSheet(QString::fromLatin1(phaseControlLabelStyle));
+    layout->addWidget(latencyLabel);
+
+    connect(mOffset, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &PhasePlotControl::phaseOffsetChanged);
+    connect(mAutomatic, &QCheckBox::toggled, this, [this](bool on) {
+        mOffset->setEnabled(!on);
+        Q_EMIT autoPhaseChanged(on);
+    });
+    adjustSize();
+}
+
+bool PhasePlotControl::isAutomatic() const
+{
+    return mAutomatic->isChecked();
+}
+
+void PhasePlotControl::setPhaseOffset(double ms)
+{
+    mOffset->setValue(ms);
+}
+
+PhasePlot::PhasePlot(QWidget *parent)
+    : PlotGroupPlot(tr("phase [°]"), false, parent)
+    , mControl(new PhasePlotControl(canvas()))
+    , mPicker(new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral("°"), 0))
+{
+    setAxisScale(QwtPlot::yLeft, -180, 180);
+    setAxisScaleDiv(QwtPlot::yLeft, Tebik::phaseScaleDiv());
+    connect(mControl, &PhasePlotControl::phaseOffsetChanged, this, &PhasePlot::setPhaseOffset);
+    connect(mControl, &PhasePlotControl::autoPhaseChanged, this, [this] { updateAutomaticOffset(); });
+}
+
+PhasePlot::~PhasePlot() = default;
+
+void PhasePlot::setCurveSamples(const Tebil::FullCurveId &id, const QList<double> &frequencies,
+                                const QList<double> &phase)
+{
+    if (!knownItem(id, "Setting phase samples"))
+        return;
+    if (frequencies.isEmpty())
+        mKeptPhase.remove(id);
+    else
+        mKeptPhase.insert(id, qMakePair(frequencies, phase));
+    updateCurve(id);
+    replot();
+}
+
+void PhasePlot::updateCurve(const Tebil::FullCurveId &id)
+{
+    Tebik::CurvePlotCurve *item = curveItem(id);
+    if (!item)
+        return;
+    const auto kept = mKeptPhase.constFind(id);
+    if (kept == mKeptPhase.constEnd()) {
+        item->setVisible(false);
+        return;
+    }
+    const QList<double> &f = kept->first;
+    const QList<double> &phase = kept->second;
+    QVector<double> y = toPlotVector(phase);
+    if (id.isTotal()) {
+        const int n = std::min(f.size(), phase.size());
+        y.resize(n);
+        for (int i = 0; i < n; ++i)
+            y[i] = std::fmod(mPhaseOffset * 0.36 * f.at(i) + phase.at(i) + 180, 360) - 180;
+    }
+    item->setSamples(toPlotVector(f), y);
+    item->setVisible(true);
+}
+
+void PhasePlot::setPhaseOffset(double ms)
+{
+    mPhaseOffset = ms;
+    const QList<Tebil::FullCurveId> ids = mKeptPhase.keys();
+    for (const Tebil::FullCurveId &id : ids)
+        updateCurve(id);
+    replot();
+}
+
+void PhasePlot::curveVisibilityChanged(const Tebil::FullCurveId &id, bool visible)
+{
+    // A curve shown again waits for new samples: its old ones may belong to another input.
+    if (!visible)
+        mKeptPhase.remove(id);
+    else
+        updateCurve(id);
+}
+
+void PhasePlot::setOutputs(const QList<int> &outputs)
+{
+    mOutputs = outputs;
+    updateAutomaticOffset();
+}
+
+void PhasePlot::setOutputLatency(int output, double latencyMs)
+{
+    mOutputLatencies.insert(output, latencyMs);
+    updateAutomaticOffset();
+}
+
+void PhasePlot::updateAutomaticOffset()
+{
+    if (!mControl->isAutomatic() || mOutputs.isEmpty())
+        return;
+    double smallest = mOutputLatencies.value(mOutputs.first(), 0.0);
+    for (const int output : qAsConst(mOutputs))
+        smallest = std::min(smallest, mOutputLatencies.value(output, 0.0));
+    mControl->setPhaseOffset(smallest);
+}
