@@ -5,6 +5,7 @@
 // through the clipboard, the wizard's preset page and the definition-file
 // browser.
 #include "archivefixture.h"
+#include "listfacade.h"
 #include "logcapture.h"
 
 #include "zuv/zlinecon/dddbrowser.h"
@@ -77,25 +78,6 @@ Info entry(const QString &line, const QString &speaker, const QString &preset, q
     i.exportStamp = stamp;
     return i;
 }
-
-//! A crossover preset source over a plain list model, without speaker library.
-class ListFacade : public Tebil::DsdDddFacade
-{
-public:
-    explicit ListFacade(int kind = BuiltInLib)
-        : mKind(kind)
-    {
-    }
-    quint8 vendorId() const override { return 4; }
-    int sourceKind() const override { return mKind; }
-    QString name() const override { return QStringLiteral("Listed"); }
-    Tebil::XoverPresetListModel *presetListModel() const override { return &mModel; }
-    Tebil::SpeakerLibrary *speakerLibrary() const override { return nullptr; }
-
-private:
-    int mKind;
-    mutable Tebil::XoverPresetListModel mModel;
-};
 
 /*!
  * "yx.line" with speaker "top" (presets "wide" and "narrow" at 48 kHz,
