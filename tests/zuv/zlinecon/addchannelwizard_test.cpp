@@ -17,7 +17,9 @@
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/config/presettreefunctions.h"
+#include "tebil/db/dbmanager.h"
 #include "tebil/devices/presetprovider.h"
+#include "tebil/devpresets/xoverpresetmimedata.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/mock/amp2mockdevice.h"
@@ -267,6 +269,19 @@ TEST_F(Wizard, OnlyTheDirectWizardTakesSpeakerLibraryFilesAndPresets)
     QMimeData text;
     text.setText(QStringLiteral("X.ddd"));
     EXPECT_FALSE(acceptsDrag(direct, text));
+
+    // Speaker presets dragged from a finder: only the direct wizard can upload them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("presets.ddd");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ArchiveFixture::makeDdd({176, 4, false, {"p1"}, 0, "yx.line", "c1", ""}));
+    file.close();
+    std::shared_ptr<Tebil::DbManager> database = Tebil::DbManager::openReadOnly(&repository(), path);
+    ASSERT_TRUE(database);
+    Tebil::XoverPresetMimeData presets(database, {0});
+    EXPECT_TRUE(acceptsDrag(direct, presets));
+    EXPECT_FALSE(acceptsDrag(dad, presets));
     EXPECT_TRUE(prompt.criticals.isEmpty());
 }
 
