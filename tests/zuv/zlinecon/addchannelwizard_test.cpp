@@ -7,6 +7,7 @@
 
 #include "archivefixture.h"
 #include "listfacade.h"
+#include "looseamp.h"
 #include "sqlexec.h"
 
 #include "zuv/zlinecon/addchannelwizard.h"
@@ -47,6 +48,17 @@ QString tag(const char *t)
 }
 
 const XoverPresetId TwoWay{QStringLiteral("two"), QStringLiteral("top"), QStringLiteral("yx.line")};
+
+//! The 2-way preset as the device would list it at position 3.
+Tebik::XoverPresetInfoList::Info twoWayOnDevice()
+{
+    Tebik::XoverPresetInfoList::Info info;
+    info.productLineId = TwoWay.productLineId;
+    info.speakerComponentId = TwoWay.speakerComponentId;
+    info.presetId = TwoWay.presetId;
+    info.location = Tebik::PresetInfoList::Index(3, false, 0);
+    return info;
+}
 
 //! Routes the channel's outputs for its speaker preset, muted, and says where the channel is.
 class TestRoutingPage : public ZlineCon::ChannelRoutingPage
@@ -362,11 +374,7 @@ TEST_F(Wizard, ADeletionIsConfirmedFirstAndTheWizardClosesWhenThePresetLeavesSyn
 {
     AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());
     wizard.show();
-    Tebik::XoverPresetInfoList::Info info;
-    info.productLineId = TwoWay.productLineId;
-    info.speakerComponentId = TwoWay.speakerComponentId;
-    info.presetId = TwoWay.presetId;
-    info.location = Tebik::PresetInfoList::Index(3, false, 0);
+    const Tebik::XoverPresetInfoList::Info info = twoWayOnDevice();
     wizard.deletePresets({info});
     EXPECT_EQ(prompt.dialogs, QStringList({"Delete Speaker Presets?"}));
     EXPECT_TRUE(wizard.isEnabled()) << "cancelled: nothing deleted";
@@ -386,11 +394,7 @@ TEST_F(Wizard, AFailedDeletionClosesTheWizardAndSaysSo)
 {
     AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());
     wizard.show();
-    Tebik::XoverPresetInfoList::Info info;
-    info.productLineId = TwoWay.productLineId;
-    info.speakerComponentId = TwoWay.speakerComponentId;
-    info.presetId = TwoWay.presetId;
-    info.location = Tebik::PresetInfoList::Index(3, false, 0);
+    const Tebik::XoverPresetInfoList::Info info = twoWayOnDevice();
     prompt.confirm = true;
     // The amplifier answers nothing any more, so the deletion cannot succeed.
     host(0).setAnswerFilter([](const Tebik::BasicHeader &) { return false; });
@@ -403,38 +407,6 @@ TEST_F(Wizard, AFailedDeletionClosesTheWizardAndSaysSo)
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
-namespace {
-
-//! An amplifier of that vendor and firmware wired straight to its sync manager, without device manager.
-struct LooseAmp
-{
-    LooseAmp(quint8 vendor, const Tebik::FirmwareVersionNumber &fw)
-        : device(data(vendor, fw), &repository(), Tebik::DeviceSpecMini(vendor, Tebik::DeviceTypeId(176), {1}),
-                 0x5EED1000u + vendor, false)
-        , live(Tebil::createDefaultPresetForType(&repository(), amp2TypeId()))
-        , manager(live.get(), &device, nullptr, nullptr)
-    {
-    }
-    static Tebik::DeviceData data(quint8 vendor, const Tebik::FirmwareVersionNumber &fw)
-    {
-        Tebik::DeviceData d;
-        Tebik::DeviceData::Block block{};
-        block[0] = 176;
-        block[4] = quint8(fw.build);
-        block[5] = quint8(fw.patch);
-        block[6] = quint8(fw.minor);
-        block[7] = quint8(fw.major);
-        d.append(block);
-        d.setVendorId(vendor);
-        return d;
-    }
-    Tebil::Amp2MockDevice device;
-    std::unique_ptr<Tebik::DPreset> live;
-    Tebil::SyncManagerAmp2 manager;
-};
-
-} // namespace
-
 TEST(WizardUploads, OldFirmwareOfTheKnownAmplifiersRefusesEveryUpload)
 {
     WizardPrompt prompt;
@@ -442,14 +414,14 @@ TEST(WizardUploads, OldFirmwareOfTheKnownAmplifiersRefusesEveryUpload)
     const QString refused =
         "Upload Not Supported / This device's firmware does not support speaker library upload. Please update the device firmware.";
     for (const quint8 vendor : {quint8(4), quint8(49)}) {
-        LooseAmp old(vendor, Tebik::FirmwareVersionNumber(0, 104, 4, 9));
+        LooseAmp old(&repository(), vendor, Tebik::FirmwareVersionNumber(0, 104, 4, 9));
         AddChannelWizardDirect wizard(&old.manager, ZlineCon::NewChannel{}, facade, &repository());
         EXPECT_TRUE(wizard.isUploadUnsupported());
         wizard.dropFile(QStringLiteral("/nowhere/X.ddd"));
         EXPECT_EQ(prompt.criticals, QStringList({refused})) << int(vendor);
         prompt.criticals.clear();
     }
-    LooseAmp fixed(4, Tebik::FirmwareVersionNumber(0, 104, 5, 0));
+    LooseAmp fixed(&repository(), 4, Tebik::FirmwareVersionNumber(0, 104, 5, 0));
     AddChannelWizardDirect wizard(&fixed.manager, ZlineCon::NewChannel{}, facade, &repository());
     EXPECT_FALSE(wizard.isUploadUnsupported());
     wizard.dropFile(QStringLiteral("/nowhere/X.ddd"));

@@ -6,6 +6,7 @@
 // browser.
 #include "archivefixture.h"
 #include "listfacade.h"
+#include "looseamp.h"
 #include "logcapture.h"
 
 #include "zuv/zlinecon/dddbrowser.h"
@@ -369,21 +370,6 @@ TEST_F(Finder, TheFileFinderCopiesOnlyWithASelectionAndCountsSeveralRows)
 
 namespace {
 
-Tebik::DeviceData amp2Data(quint8 vendor, const Tebik::FirmwareVersionNumber &fw)
-{
-    Tebik::DeviceData data;
-    Tebik::DeviceData::Block block{};
-    block[0] = 176;
-    block[4] = quint8(fw.build);
-    block[5] = quint8(fw.patch);
-    block[6] = quint8(fw.minor);
-    block[7] = quint8(fw.major);
-    data.append(block);
-    data.setVendorId(vendor);
-    data.setName(QStringLiteral("Rack"));
-    return data;
-}
-
 /*!
  * The installed definition "yx.line" (presets "p1" and "p2" of speaker "c1")
  * and a definition archive "yx.file" of its own (presets "f1", "f2").
@@ -408,25 +394,16 @@ protected:
     void TearDown() override { QGuiApplication::clipboard()->clear(); }
 
     //! An amplifier of that vendor and firmware with its sync manager and finder.
-    struct Amp
+    struct Amp : LooseAmp
     {
         Amp(OnDevice &test, quint8 vendor, const Tebik::FirmwareVersionNumber &fw)
-            : device(amp2Data(vendor, fw), &ArchiveFixture::repository(),
-                     Tebik::DeviceSpecMini(vendor, Tebik::DeviceTypeId(176), {1}), 0x5EED0000u + vendor, false)
-            , live(ArchiveFixture::repository().createOwnedPreset(4001))
-            , manager(live.get(), &device, nullptr, nullptr)
+            : LooseAmp(&ArchiveFixture::repository(), vendor, fw)
+            , finder(std::make_unique<ZlineCon::XoverPresetFinderDevice>(
+                  std::shared_ptr<Tebil::DsdDddFacade>(Tebil::makeSma2Facade(&manager, test.library.get())), &manager))
         {
-            device.setLivePreset(*Tebil::createDefaultPresetForType(&ArchiveFixture::repository(),
-                                                                    Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1})));
-            device.setResponseInterval(1);
-            finder = std::make_unique<ZlineCon::XoverPresetFinderDevice>(
-                std::shared_ptr<Tebil::DsdDddFacade>(Tebil::makeSma2Facade(&manager, test.library.get())), &manager);
             finder->setupViews();
             finder->show();
         }
-        Tebil::Amp2MockDevice device;
-        std::unique_ptr<Tebik::DPreset> live;
-        Tebil::SyncManagerAmp2 manager;
         std::unique_ptr<ZlineCon::XoverPresetFinderDevice> finder;
     };
 
