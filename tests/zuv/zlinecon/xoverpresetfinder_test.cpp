@@ -42,6 +42,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
@@ -193,7 +195,20 @@ TEST_F(Finder, TheThirdPartySectionShowsOnlyWhileSuchProductLinesExist)
     facade->presetListModel()->setOwnPresetInfos(withThirdParty());
     EXPECT_TRUE(section->isVisibleTo(finder.get()));
     EXPECT_EQ(child<QListView>(*finder, "listProdLineCustom")->model()->rowCount(), 1);
-    EXPECT_FALSE(child<QLabel>(*finder, "labelCustomWarningIcon")->toolTip().isEmpty());
+    const QLabel *warning = child<QLabel>(*finder, "labelCustomWarningIcon");
+    EXPECT_TRUE(warning->toolTip().startsWith("3rd Party Speaker Presets are not developed, tested, or endorsed by"));
+    const QPixmap icon = warning->pixmap(Qt::ReturnByValue);
+    EXPECT_FALSE(icon.isNull());
+    const QImage drawn = icon.toImage();
+    bool inked = false;
+    for (int y = 0; y < drawn.height() && !inked; ++y) {
+        for (int x = 0; x < drawn.width() && !inked; ++x)
+            inked = qAlpha(drawn.pixel(x, y)) > 0;
+    }
+    EXPECT_TRUE(inked) << "the embedded alert drawing is found and drawn";
+    // The status icons the device finder names are embedded beside it.
+    for (const char *name : {"check", "ban", "circle", "alert-circle"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons-svg/%1.svg").arg(QLatin1String(name)))) << name;
 
     facade->presetListModel()->setOwnPresetInfos(officialList());
     EXPECT_FALSE(section->isVisibleTo(finder.get()));
