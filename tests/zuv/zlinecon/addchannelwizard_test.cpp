@@ -21,6 +21,8 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/presetprovider.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
+#include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/mock/amp2mockdevice.h"
@@ -29,7 +31,9 @@
 
 #include <QAbstractButton>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSqlDatabase>
@@ -80,6 +84,23 @@ private:
     Tebik::DPreset *mWork;
     Tebik::TIAddr mChannel;
     Tebil::XoverPresetListModel *mModel;
+};
+
+//! Test routing pages for the wizards made while it lives.
+struct TestRoutingPages
+{
+    TestRoutingPages()
+    {
+        TestRoutingPage::defaultsSeen.clear();
+        ZlineCon::setRoutingPageFactory([](Tebik::DPreset *work, const Tebik::TIAddr &channel,
+                                           Tebil::XoverPresetListModel *model, bool setDefaults, bool) {
+            TestRoutingPage::defaultsSeen << setDefaults;
+            return new TestRoutingPage(work, channel, model);
+        });
+    }
+    ~TestRoutingPages() { ZlineCon::setRoutingPageFactory({}); }
+    TestRoutingPages(const TestRoutingPages &) = delete;
+    TestRoutingPages &operator=(const TestRoutingPages &) = delete;
 };
 
 //! Keeps the critical messages it was asked to show; confirms dialogs as told.
@@ -171,15 +192,7 @@ protected:
         Tebik::XoverPresetInfoList list;
         list.addInfo(two);
         facade->presetListModel()->setOwnPresetInfos(list);
-
-        ZlineCon::setRoutingPageFactory([](Tebik::DPreset *work, const Tebik::TIAddr &channel,
-                                           Tebil::XoverPresetListModel *model, bool setDefaults, bool) {
-            TestRoutingPage::defaultsSeen << setDefaults;
-            return new TestRoutingPage(work, channel, model);
-        });
-        TestRoutingPage::defaultsSeen.clear();
     }
-    ~Wizard() override { ZlineCon::setRoutingPageFactory({}); }
 
     void SetUp() override
     {
@@ -201,6 +214,7 @@ protected:
     std::shared_ptr<ListFacade> facade = std::make_shared<ListFacade>();
     Tebil::SyncManagerAmp2 *sync = nullptr;
     WizardPrompt prompt;
+    const TestRoutingPages pages;
 };
 
 } // namespace
@@ -427,4 +441,37 @@ TEST(WizardUploads, OldFirmwareOfTheKnownAmplifiersRefusesEveryUpload)
     wizard.dropFile(QStringLiteral("/nowhere/X.ddd"));
     EXPECT_EQ(prompt.criticals, QStringList({"DDD Unreadable / The selected DDD cannot be used by this software."}))
         << "the file itself is looked at";
+}
+
+TEST(WizardUploads, FinishingUploadsASpeakerPresetOnlyTheLibraryHas)
+{
+    WizardPrompt prompt;
+    const TestRoutingPages pages;
+    QTemporaryDir appData;
+    QTemporaryDir builtIn;
+    QDir(appData.path()).mkpath("speaker_library");
+    QJsonObject descriptor = ArchiveFixture::minimalDescriptor("yx.line");
+    descriptor["speaker_components"] = ArchiveFixture::minimalComponents({"yx.line.c1"});
+    ArchiveFixture::writeArchive(appData.filePath("speaker_library/yx.line.tvsd"), descriptor,
+                                 {{"presets.ddd", ArchiveFixture::makeDdd({176, 4, false, {"p1", "p2"}, 0, "yx.line", "c1", ""})}});
+    Tebil::SpeakerLibraryModel library(QDir(appData.path()), &ArchiveFixture::repository(), nullptr,
+                                       Tebil::SpeakerLibraryModel::TestPresetBuilder(), builtIn.path());
+    LooseAmp amp(&ArchiveFixture::repository(), 4, Tebik::FirmwareVersionNumber(1, 0, 0, 0));
+    const XoverPresetId p1{"p1", "c1", "yx.line"};
+    ASSERT_FALSE(amp.manager.xoverPresetInfoList().contains(p1));
+    ZuvTest::LogCapture log;
+    {
+        AddChannelWizardDirect wizard(&amp.manager, ZlineCon::NewChannel{},
+                                      std::shared_ptr<Tebil::DsdDddFacade>(Tebil::makeSma2Facade(&amp.manager, &library)),
+                                      &ArchiveFixture::repository());
+        wizard.presetPage()->finder()->setSampleRateFilter(0);
+        wizard.presetPage()->finder()->selectPreset(p1);
+        ASSERT_TRUE(wizard.presetPage()->isComplete());
+        wizard.accept();
+        EXPECT_EQ(wizard.result(), QDialog::Accepted) << "finishing does not wait for the upload";
+        EXPECT_EQ(amp.manager.preset()->value(wizard.channelAddress().child(tag("speaker-preset-ref")).child(tag("preset-id"))).toString(), "p1");
+    }
+    // The installed definition's first preset goes to the device while the preset is submitted.
+    EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("DsdId( \"yx.line\" ) 0")), 1) << log.lines().join('\n').toStdString();
+    ZlineCon::setRoutingPageFactory({});
 }
