@@ -54,11 +54,6 @@ constexpr int wizardFirstNetworkInput = 10;
 //! The newest DDD file version this software reads.
 constexpr int wizardSupportedDddVersion = 10;
 
-const QMimeData *droppedData(const QDropEvent *event)
-{
-    return event->mimeData();
-}
-
 } // namespace
 
 void setRoutingPageFactory(RoutingPageFactory factory)
@@ -146,7 +141,7 @@ void AddChannelWizardBase::setBusy(bool busy, const QString &text)
 
 void AddChannelWizardBase::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *data = droppedData(event);
+    const QMimeData *data = event->mimeData();
     bool acceptable = acceptsPresetDrop() && qobject_cast<const Tebil::XoverPresetMimeData *>(data);
     const QList<QUrl> urls = data->urls();
     if (!acceptable && urls.size() == 1 && urls.first().isLocalFile())
@@ -157,7 +152,7 @@ void AddChannelWizardBase::dragEnterEvent(QDragEnterEvent *event)
 
 void AddChannelWizardBase::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = droppedData(event);
+    const QMimeData *data = event->mimeData();
     if (const auto *presets = qobject_cast<const Tebil::XoverPresetMimeData *>(data)) {
         event->acceptProposedAction();
         dropPresets(presets);
