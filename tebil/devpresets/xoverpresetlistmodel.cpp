@@ -426,16 +426,25 @@ QModelIndex XoverPresetListModel::indexOfKey(const Key &key) const
 
 QModelIndex XoverPresetListModel::indexOfPreset(const Ids &ids) const
 {
+    // A preset that only a library holds is its own row, not the row of a
+    // product line or speaker that the own list happens to share with it.
     Source source{std::nullopt, mOwnList.findKey(ids)};
-    if (source.key.productLine < 0) {
+    if (source.key.preset < 0) {
+        std::optional<Source> partial;
+        if (source.key.productLine >= 0)
+            partial = source;
         source = Source{std::nullopt, Key{}};
         for (auto it = mLibraryLists.constBegin(); it != mLibraryLists.constEnd(); ++it) {
             const Key key = it.value().findKey(ids);
-            if (key.productLine >= 0) {
+            if (key.preset >= 0) {
                 source = Source{it.key(), key};
                 break;
             }
+            if (key.productLine >= 0 && !partial)
+                partial = Source{it.key(), key};
         }
+        if (source.key.productLine < 0 && partial)
+            source = *partial;
     }
     if (source.key.productLine < 0)
         return QModelIndex();

@@ -1,5 +1,7 @@
 #include "zuv/zlinecon/actionmanager.h"
 
+#include "tebil/zlinecon/speakerpresetlibraryupload.h"
+
 #include "zuv/zlinecon/channeldialogs.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
@@ -405,21 +407,7 @@ Tebik::TIAddr ActionManager::addChannelFrom(const Tebik::DPreset &source, const 
 
 void ActionManager::uploadSpeakerPreset(const Tebil::SpeakerPresetUploadRecord &record)
 {
-    std::shared_ptr<const Tebil::DbManager> database =
-        mSpeakerLibrary ? mSpeakerLibrary->presetDb(record.dsdId) : nullptr;
-    // Without its definition there is nothing to upload from.
-    if (!database) {
-        qWarning() << "No installed definition DsdId(" << record.dsdId << ") to upload speaker preset"
-                   << record.presetNumber << "from";
-        return;
-    }
-    qDebug() << "Uploading to" << mSyncManager->device()->identityString() << ":"
-             << "DsdId(" << record.dsdId << ")" << record.presetNumber;
-    // The upload only reads the definition's presets. Its future is not kept:
-    // the upload goes on by itself while the command continues.
-    Tebil::ProjectDeviceUploader::uploadPresets(std::const_pointer_cast<Tebil::DbManager>(database),
-                                                {record.presetNumber}, mSyncManager,
-                                                {{record.keyText, record.infoText}}, mParentWindow);
+    uploadLibrarySpeakerPreset(mSpeakerLibrary, mSyncManager, record, mParentWindow);
 }
 
 void ActionManager::takeOverAndSubmit(const Tebik::DPreset &work)

@@ -27,6 +27,20 @@ Tebik::XoverPresetInfoProvider::Info DsdDddFacade::presetInfo(const Tebik::Xover
     return presetListModel()->presetInfo(id);
 }
 
+SpeakerComponentDescription DsdDddFacade::componentFor(const QModelIndex &index) const
+{
+    const QString path = indexPathText(index);
+    const SpeakerLibrary *library = speakerLibrary();
+    return library && !path.isEmpty() ? library->component(path) : SpeakerComponentDescription();
+}
+
+const Tebik::DPreset *DsdDddFacade::presetFor(const QModelIndex &index) const
+{
+    if (treeLevelOf(index) != 2)
+        return nullptr;
+    return presetAndSignature(*presetListModel(), xoverPresetKeyOf(index), speakerLibrary()).first;
+}
+
 DsdDddFacadeBuiltInLib::DsdDddFacadeBuiltInLib(SpeakerLibraryModel *model)
     : mLibraryModel(model)
     , mModel(new XoverPresetListModel(this))
@@ -55,17 +69,6 @@ void DsdDddFacadeBuiltInLib::updateXpilLib()
         qCritical().noquote() << "An unexpected error occurred in updateXpilLib" << e.message();
         mModel->setPresetInfos({});
     }
-}
-
-SpeakerComponentDescription DsdDddFacadeBuiltInLib::componentDescription(const QModelIndex &index) const
-{
-    const SpeakerLibrary *library = speakerLibrary();
-    return library ? library->component(indexPathText(index)) : SpeakerComponentDescription();
-}
-
-const Tebik::DPreset *DsdDddFacadeBuiltInLib::preset(const QModelIndex &index) const
-{
-    return presetAndSignature(*mModel, xoverPresetKeyOf(index), speakerLibrary()).first;
 }
 
 DsdDddFacadeDsdFile::DsdDddFacadeDsdFile(std::unique_ptr<SpeakerLibrary> library, const QString &dsdId)

@@ -44,6 +44,18 @@ public:
     virtual XoverPresetListModel *presetListModel() const = 0;
     //! Null when the source has none.
     virtual SpeakerLibrary *speakerLibrary() const = 0;
+
+    /*!
+     * The speaker component of a speaker or preset row of the preset list (or
+     * of a proxy over it), found in the speaker library under "<product line
+     * id>.<speaker id>"; a default description otherwise.
+     */
+    SpeakerComponentDescription componentFor(const QModelIndex &index) const;
+    /*!
+     * The preset tree of a preset row, owned by its database; null otherwise.
+     * Throws std::out_of_range for a row whose position lies outside its database.
+     */
+    const Tebik::DPreset *presetFor(const QModelIndex &index) const;
 };
 
 //! The installed definitions, following every reload of the speaker library model.
@@ -59,14 +71,6 @@ public:
     QString name() const override;
     XoverPresetListModel *presetListModel() const override { return mModel; }
     SpeakerLibrary *speakerLibrary() const override;
-
-    //! The component of a component row; a default description otherwise.
-    SpeakerComponentDescription componentDescription(const QModelIndex &index) const;
-    /*!
-     * The preset of a preset row, owned by its database; null otherwise.
-     * Throws std::out_of_range for a row whose position lies outside its database.
-     */
-    const Tebik::DPreset *preset(const QModelIndex &index) const;
 
 private:
     void updateXpilLib();

@@ -279,7 +279,12 @@ TEST_F(XoverPresetList, IndexOfPresetFindsTheDeepestMatchingRow)
     EXPECT_EQ(model.indexOfPreset({"v3", "s1", "br.pl"}), node(0, 0, 2));
     EXPECT_EQ(model.indexOfPreset({"v9", "s1", "br.pl"}), node(0, 0));
     // The own list knows the product line but not the speaker: its line row answers.
-    EXPECT_EQ(model.indexOfPreset({"v1", "s5", "br.pl"}), node(0));
+    EXPECT_EQ(model.indexOfPreset({"v1", "s6", "br.pl"}), node(0));
+    // A library's preset under a product line of the own list is found as itself.
+    const QModelIndex libraryOnly = model.indexOfPreset({"v1", "s5", "br.pl"});
+    EXPECT_EQ(Tebil::treeLevelOf(libraryOnly), 2);
+    EXPECT_EQ(Tebil::xoverPresetKeyOf(libraryOnly), (XoverPresetId{"v1", "s5", "br.pl"}));
+    EXPECT_EQ(libraryOnly.parent().parent(), node(0));
     EXPECT_EQ(model.indexOfPreset({"v1", "s", "lib.pl"}), node(1, 0, 0));
     EXPECT_FALSE(model.indexOfPreset({"v1", "s", "nowhere"}).isValid());
 }

@@ -321,12 +321,12 @@ TEST_F(PresetSources, TheBuiltInFacadeResolvesComponentsAndPresetsOfItsRows)
     std::unique_ptr<Tebil::DsdDddFacadeBuiltInLib> facade = Tebil::makeBuiltInLibFacade(model.get());
     const QModelIndex preset = facade->presetListModel()->indexOfPreset(p2);
     ASSERT_TRUE(preset.isValid());
-    const Tebik::DPreset *found = facade->preset(preset);
+    const Tebik::DPreset *found = facade->presetFor(preset);
     ASSERT_TRUE(found);
     EXPECT_EQ(found, model->library()->presetDb("m1.l1")->presetModel()->parsedPreset(1));
-    EXPECT_EQ(facade->componentDescription(preset.parent()).id(), "m1.l1.c1");
-    EXPECT_TRUE(facade->componentDescription(preset.parent().parent()).id().isEmpty()) << "a product line row";
-    EXPECT_FALSE(facade->preset(preset.parent()));
+    EXPECT_EQ(facade->componentFor(preset.parent()).id(), "m1.l1.c1");
+    EXPECT_TRUE(facade->componentFor(preset.parent().parent()).id().isEmpty()) << "a product line row";
+    EXPECT_FALSE(facade->presetFor(preset.parent()));
 }
 
 TEST_F(PresetSources, AnArchiveFacadeOwnsItsLibraryAndIsNamedAfterTheDefinition)
@@ -347,6 +347,9 @@ TEST_F(PresetSources, AnArchiveFacadeOwnsItsLibraryAndIsNamedAfterTheDefinition)
     EXPECT_EQ(facade->presetInfo(p2).presetId, "p2");
     EXPECT_TRUE(facade->presetInfo(p9).presetId.isEmpty());
     EXPECT_TRUE(facade->presetListModel()->presetDb());
+    const QModelIndex row = facade->presetListModel()->indexOfPreset(p2);
+    ASSERT_TRUE(facade->presetFor(row));
+    EXPECT_EQ(facade->presetFor(row)->value(Tebik::TIAddr::fromString("/device/speaker-meta/preset-id")).toString(), "p2");
 
     const QStringList tempBefore = libraryTempDirs();
     EXPECT_FALSE(Tebil::makeDsdFileFacade(&repository(), archive(minimalDescriptor("plain"))));
@@ -435,6 +438,10 @@ TEST_F(PresetSources, TheAmplifierFacadeListsTheDevicesPresetsBesideTheInstalled
     manager.resyncXoverPresetList();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return manager.xoverPresetInfoList().contains(p2); }, 5000));
     EXPECT_TRUE(facade->presetListModel()->presetDeviceIndex(p2));
+    // The device's rows resolve through the installed definitions, as the built-in library's do.
+    const QModelIndex onDevice = facade->presetListModel()->indexOfPreset(p2);
+    EXPECT_EQ(facade->presetFor(onDevice), p2Preset);
+    EXPECT_EQ(facade->componentFor(onDevice.parent()).id(), "m1.l1.c1");
 
     // A reload of the installed definitions refreshes the library side.
     const XoverPresetId p7{"p7", "c1", "m1.l1"};
