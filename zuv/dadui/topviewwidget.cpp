@@ -5,6 +5,7 @@
 #include "zuv/dadui/loudspeakerplotitem.h"
 #include "zuv/dadui/mappingprogressindicator.h"
 #include "zuv/dadui/positionplotitem.h"
+#include "zuv/dadui/sideplotitems.h"
 #include "zuv/dadui/topviewmodes.h"
 #include "zuv/dadui/topviewplotcontrol.h"
 
@@ -330,9 +331,7 @@ Tebil::Dad::UiMode TopViewWidget::uiMode() const
 
 QPointF TopViewWidget::plotPointOf(const QPoint &widgetPos) const
 {
-    const QPoint onCanvas = canvas()->mapFrom(const_cast<TopViewWidget *>(this), widgetPos);
-    return QPointF(canvasMap(QwtPlot::xBottom).invTransform(onCanvas.x()),
-                   canvasMap(QwtPlot::yLeft).invTransform(onCanvas.y()));
+    return widgetPlotPosition(this, widgetPos);
 }
 
 bool TopViewWidget::canvasContains(const QPoint &widgetPos) const
@@ -595,12 +594,12 @@ void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
 
 QColor TopViewWidget::gridColor() const
 {
-    return mGrid->majorPen().color();
+    return plotGridColor(mGrid);
 }
 
 void TopViewWidget::setGridColor(const QColor &colour)
 {
-    mGrid->setPen(colour, 0.0, Qt::SolidLine);
+    setPlotGridColor(mGrid, colour);
 }
 
 QColor TopViewWidget::fontColor() const

@@ -4,10 +4,8 @@
 // mouse, wheel and key events at plot points; checked through axis ranges,
 // item state, signals and the values the change scheduler wrote.
 
-#include "listenerobjectsfixture.h"
 #include "rectanglearea.h"
-#include "speakersystemfixture.h"
-#include "waituntil.h"
+#include "scenarioviewfixture.h"
 
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
@@ -49,65 +47,13 @@ using Zuv::Dad::TopViewWidget;
 
 namespace {
 
-QIcon squareIcon(const QString &, int)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::blue);
-    return QIcon(pixmap);
-}
-
 const QString kLsPosX = QStringLiteral("ls.pos_x");
 const QString kLsPosY = QStringLiteral("ls.pos_y");
 
-class TopViewTest : public ScenarioDbTest::ListenerObjectsTest
+class TopViewTest : public DaduiTest::ScenarioViewTest, public DaduiTest::PlotEvents
 {
 protected:
-    TopViewTest()
-    {
-        qRegisterMetaType<QwtInterval>();
-        Tebil::ScenarioStyleSource style;
-        style.icon = &squareIcon;
-        Tebil::setScenarioStyleSource(style);
-        simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
-        SpeakerSystemFixture::Library speakers;
-        const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
-        QDir().mkpath(QFileInfo(target).path());
-        EXPECT_TRUE(QFile::copy(speakers.archivePath(), target));
-        configuration->speakerLibraryModel()->reload();
-        EXPECT_FALSE(manager->speakerLibrary()->systemIds().isEmpty());
-    }
-    ~TopViewTest() override
-    {
-        view.reset();
-        Tebil::setScenarioStyleSource({});
-    }
-
-    //! A loudspeaker system of the fixture's library at (x, y), aimed along phi.
-    void addSystem(const QString &name, double x, double y, double phi = 0.0)
-    {
-        QSqlQuery query(manager->database());
-        query.prepare(QStringLiteral("INSERT INTO device(category, name) VALUES (1, ?)"));
-        query.addBindValue(name);
-        ASSERT_TRUE(query.exec());
-        const QVariant id = query.lastInsertId();
-        query.prepare(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, "
-                                     "pos_z, dir_phi, gain) VALUES (?, 'sd.line', ?, ?, 2, ?, 0)"));
-        query.addBindValue(id);
-        query.addBindValue(x);
-        query.addBindValue(y);
-        query.addBindValue(phi);
-        ASSERT_TRUE(query.exec());
-        int angle = 0;
-        for (const char *type : {"sd.fly", "sd.box"}) {
-            query.prepare(QStringLiteral("INSERT INTO line_array_component(device_id, component_type, mount_angle, "
-                                         "gain, filter_setting) VALUES (?, ?, ?, 0, 0)"));
-            query.addBindValue(id);
-            query.addBindValue(QString::fromLatin1(type));
-            query.addBindValue(angle);
-            ASSERT_TRUE(query.exec());
-            angle += 2;
-        }
-    }
+    ~TopViewTest() override { view.reset(); }
 
     //! The scenario of the tests, written to a file and opened again.
     void buildScenario()
@@ -125,90 +71,16 @@ protected:
         reopen();
     }
 
-    void reopen()
-    {
-        const QString path = projectDir.filePath(QStringLiteral("plan.tvp"));
-        QFile::remove(path);
-        ASSERT_TRUE(manager->writeProject(path));
-        ASSERT_TRUE(manager->loadFrom(path));
-    }
-
     void makeView()
     {
         view = std::make_unique<TopViewWidget>(manager.get(), simulation);
         view->resize(640, 560);
         view->show();
         view->setAttribute(Qt::WA_UnderMouse, true);
+        plot = view.get();
     }
 
-    Tebil::ListenerObject *listener(const QString &name) const
-    {
-        for (int row = 0; row < model->rowCount(); ++row) {
-            Tebil::ListenerObject *object = model->listenerObjectAt(row);
-            if (object->value(QStringLiteral("name")).toString() == name)
-                return object;
-        }
-        return nullptr;
-    }
-    Tebil::ListenerAreaObject *area(const QString &name) const
-    {
-        return qobject_cast<Tebil::ListenerAreaObject *>(listener(name));
-    }
     Tebil::ListenerPosition *seat() const { return qobject_cast<Tebil::ListenerPosition *>(listener("Seat")); }
-    Tebil::LoudspeakerSystemObject *system(const QString &name) const
-    {
-        for (Tebil::LoudspeakerSystemObject *s : manager->devicesModel()->loudspeakerSystems())
-            if (s->value(QStringLiteral("name")).toString() == name)
-                return s;
-        return nullptr;
-    }
-
-    QPoint canvasPos(const QPointF &plotPoint) const
-    {
-        return QPoint(qRound(view->canvasMap(QwtPlot::xBottom).transform(plotPoint.x())),
-                      qRound(view->canvasMap(QwtPlot::yLeft).transform(plotPoint.y())));
-    }
-    //! A mouse event at a plot point, delivered to the canvas as the window system would.
-    void mouse(QEvent::Type type, const QPointF &plotPoint, Qt::MouseButton button = Qt::NoButton,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const QPoint pos = canvasPos(plotPoint);
-        Qt::MouseButtons buttons = heldButtons;
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
-            buttons |= button;
-        else if (type == QEvent::MouseButtonRelease)
-            buttons &= ~button;
-        heldButtons = buttons;
-        QMouseEvent event(type, pos, view->canvas()->mapToGlobal(pos), button, buttons, modifiers);
-        QApplication::sendEvent(view->canvas(), &event);
-    }
-    void moveTo(const QPointF &p) { mouse(QEvent::MouseMove, p); }
-    void press(const QPointF &p) { mouse(QEvent::MouseButtonPress, p, Qt::LeftButton); }
-    void release(const QPointF &p) { mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton); }
-    void click(const QPointF &p)
-    {
-        moveTo(p);
-        press(p);
-        release(p);
-    }
-    void key(QEvent::Type type, Qt::Key k)
-    {
-        QKeyEvent event(type, k, Qt::NoModifier);
-        QApplication::sendEvent(view.get(), &event);
-    }
-
-    QVariant stored(const QString &sql, int id) const
-    {
-        QSqlQuery query(manager->database());
-        query.prepare(sql);
-        query.addBindValue(id);
-        return query.exec() && query.next() ? query.value(0) : QVariant();
-    }
-    //! Waits for the change scheduler to write the value.
-    bool storedBecomes(const QString &sql, int id, double expected) const
-    {
-        return ZuvTest::waitUntil([&] { return std::abs(stored(sql, id).toDouble() - expected) < 1e-6; }, 3000);
-    }
     //! The plan x of the pixel column nearest to x.
     double onPixel(double x) const
     {
@@ -217,10 +89,7 @@ protected:
     }
     static QPointF xy(const QVector3D &v) { return QPointF(v.x(), v.y()); }
 
-    QTemporaryDir projectDir;
-    Tebil::Simulation *simulation = nullptr;
     std::unique_ptr<TopViewWidget> view;
-    Qt::MouseButtons heldButtons;
 };
 
 //! The test's scenario, opened before the view is made.
