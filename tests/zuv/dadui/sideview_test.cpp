@@ -648,3 +648,24 @@ TEST_F(SideViewTest, TheLinkFollowsTheEditedObjectUntilAChoiceByHand)
     strip->linkButton()->setChecked(true);
     EXPECT_EQ(strip->selectedListenerPosition(), seat);
 }
+
+TEST_F(SideViewTest, ThePlaneWaitsForADragToEnd)
+{
+    Tebil::ListenerPosition *seat = addPosition(QStringLiteral("Seat"), 4, 0, 1.2, 0);
+    Tebil::ListenerPosition *aimed = addPosition(QStringLiteral("Aimed"), 0, 0, 1.5, 0);
+    makeView();
+    select(aimed);
+    view->setMode(UiMode::Move);
+    const QPointF grip(4, 1.2 + DaduiTest::metresOf(*view, 8));
+    moveTo(grip);
+    ASSERT_EQ(view->hoveredObject(), seat);
+    press(grip);
+    ASSERT_TRUE(view->mode()->isBusy());
+
+    // While the drag lasts, the plane stays where it was; the release brings it up to date.
+    aimed->setValue(QStringLiteral("dir_phi"), 90.0);
+    EXPECT_EQ(view->projectionLine(), QLineF(0, 0, 1, 0));
+    release(grip);
+    EXPECT_NEAR(view->projectionLine().p2().y(), -1.0, 1e-9);
+    EXPECT_TRUE(view->isMappingPending());
+}
