@@ -189,4 +189,11 @@ public:
     Qt::MouseButtons held;
 };
 
+//! Saves the widget as drawn under the name into ZUV_DADUI_RENDER_DIR, when that is set, for a look.
+inline void saveForALook(QWidget *widget, const QString &name)
+{
+    if (qEnvironmentVariableIsSet("ZUV_DADUI_RENDER_DIR"))
+        widget->grab().save(QDir(qEnvironmentVariable("ZUV_DADUI_RENDER_DIR")).filePath(name));
+}
+
 } // namespace DaduiTest

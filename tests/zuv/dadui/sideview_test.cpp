@@ -490,6 +490,9 @@ TEST_F(SideViewTest, TheMapIsRefinedCoarseToFineOverTheClampedRaster)
     EXPECT_EQ(view->mappingData()->points().size(), 30 * 20) << "rows clamped up to 20";
     EXPECT_EQ(view->levelsStarted(), 2) << "L = ceil(ln 4 / ln 3)";
     EXPECT_TRUE(view->spectrogram()->isVisible());
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return !view->progressWatcher()->isRunning(); }, 5000))
+        << "the progress series ends with the last level";
+    DaduiTest::saveForALook(view.get(), QStringLiteral("sideview.png"));
     EXPECT_EQ(view->mappingData()->interval(Qt::XAxis), QwtInterval(-1, 29));
     EXPECT_EQ(view->mappingData()->interval(Qt::YAxis), QwtInterval(0, 10));
     // The first point: first column, lowest row, on the x axis.

@@ -559,6 +559,7 @@ TEST_F(PlanViewTest, LeavingTheViewDuringADragEndsTheModeWithoutReverting)
 TEST_F(PlanViewTest, ModifyPrefersAudienceHandlesAndTurnsLoudspeakers)
 {
     view->setMode(UiMode::Modify);
+    DaduiTest::saveForALook(view.get(), QStringLiteral("planview.png"));
     auto *front = static_cast<Zuv::Dad::ListenerAreaPlotItem *>(view->itemForObject(area("Front")).get());
     ASSERT_GE(front->handles().size(), 2);
     EXPECT_TRUE(front->handles().at(1)->isVisible()) << "handles show in Modify";
