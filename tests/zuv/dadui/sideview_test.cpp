@@ -672,3 +672,26 @@ TEST_F(SideViewTest, ThePlaneWaitsForADragToEnd)
     EXPECT_NEAR(view->projectionLine().p2().y(), -1.0, 1e-9);
     EXPECT_TRUE(view->isMappingPending());
 }
+
+TEST_F(SideItemsTest, StaleOutlinesAreNotDrawn)
+{
+    Tebil::LoudspeakerSystemObject *system = placed(QStringLiteral("Main"), 0, 0);
+    QImage image(100, 100, QImage::Format_ARGB32);
+    const auto drew = [&](const Zuv::Dad::SpeakerSidePlotItem &item) {
+        // A draw that goes ahead leaves the item's opacity on the painter.
+        QPainter painter(&image);
+        item.draw(&painter, plot.canvasMap(QwtPlot::xBottom), plot.canvasMap(QwtPlot::yLeft), QRectF(0, 0, 100, 100));
+        return painter.opacity() == 0.5;
+    };
+    std::unique_ptr<Zuv::Dad::SpeakerSidePlotItem> item;
+    {
+        // Built inside a transition, the item has no outlines for the system's components yet.
+        Tebil::ScenarioDbContext::TransitionGuard transition(system->dbContext());
+        item = std::make_unique<Zuv::Dad::SpeakerSidePlotItem>(system);
+        item->setOpacity(0.5);
+        EXPECT_TRUE(item->outlines().isEmpty());
+        EXPECT_FALSE(drew(*item));
+    }
+    EXPECT_EQ(item->outlines().size(), system->componentCount());
+    EXPECT_TRUE(drew(*item));
+}

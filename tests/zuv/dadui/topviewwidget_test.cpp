@@ -37,7 +37,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_symbol.h>
 
 #include <cmath>
 
@@ -665,4 +667,27 @@ TEST_F(PlanViewTest, SelectTogglesClickedLoudspeakersAndAddsThoseInTheRubberBand
 
     view->setMode(UiMode::Default);
     EXPECT_EQ(view->picker()->stateMachine(), nullptr) << "the rubber band ends with the mode";
+}
+
+TEST_F(PlanViewTest, StylePropertiesReachTheItems)
+{
+    auto *left = static_cast<Zuv::Dad::LoudspeakerPlotItem *>(view->itemForObject(system("Left")).get());
+    auto *pin = static_cast<Zuv::Dad::PositionTopPlotItem *>(view->itemForObject(seat()).get());
+    view->setProperty("aimLineBaseColor", QColor(Qt::green));
+    EXPECT_EQ(left->aimCurve()->pen().color().rgb(), QColor(Qt::green).rgb());
+    EXPECT_EQ(pin->aimCurve()->pen().color().rgb(), QColor(Qt::green).rgb());
+    view->setProperty("groupMarkerColor", QColor(Qt::magenta));
+    EXPECT_EQ(left->groupMarker()->symbol()->pen().color(), QColor(Qt::magenta));
+    view->setProperty("gridColor", QColor(Qt::darkCyan));
+    EXPECT_EQ(view->property("gridColor").value<QColor>(), QColor(Qt::darkCyan));
+    view->setProperty("rubberBandWidth", 3);
+    view->setProperty("rubberBandColor", QColor(Qt::yellow));
+    EXPECT_EQ(view->picker()->rubberBandPen().width(), 3);
+    EXPECT_EQ(view->picker()->rubberBandPen().color(), QColor(Qt::yellow));
+    view->setProperty("fontColor", QColor(Qt::red));
+    EXPECT_EQ(view->picker()->textColor(), QColor(Qt::red));
+    // The handle style is read by the area items when they draw.
+    view->setProperty("handleBrushHighlight", QBrush(Qt::cyan));
+    EXPECT_EQ(Zuv::Dad::plotStyleColour(view.get(), "handleBorderColor"), QColor(Qt::black));
+    EXPECT_EQ(view->property("handleBrushHighlight").value<QBrush>().color(), QColor(Qt::cyan));
 }
