@@ -125,6 +125,15 @@ public:
             redraw();
     }
 
+    //! Every item follows its object again, in key order; then one redraw unless redraws are held.
+    void updateAll()
+    {
+        for (auto &entry : items)
+            updateItem(entry.first, entry.second.get());
+        if (!holdRedraw)
+            redraw();
+    }
+
     bool holdRedraw = false;
 
 protected:

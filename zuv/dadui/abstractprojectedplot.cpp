@@ -1,5 +1,7 @@
 #include "zuv/dadui/abstractprojectedplot.h"
 
+#include "tebil/db/abstractpersistentobject.h"
+
 #include <QVector2D>
 
 namespace Zuv {
@@ -39,6 +41,16 @@ float AbstractProjectedPlot::distanceFromPlane(const QVector3D &point) const
         return (p - origin).length();
     const QVector2D foot = origin + QVector2D::dotProduct(p - origin, direction) * direction;
     return (p - foot).length();
+}
+
+void moveOntoPlane(Tebil::AbstractPersistentObject *object, const QVector3D &position,
+                   const AbstractProjectedPlot *view, const QString &xKey, const QString &yKey)
+{
+    if (!object || !view)
+        return;
+    const QVector3D onPlane = view->toWorld(view->toPlane(position));
+    object->setValue(xKey, static_cast<double>(onPlane.x()));
+    object->setValue(yKey, static_cast<double>(onPlane.y()));
 }
 
 } // namespace Dad

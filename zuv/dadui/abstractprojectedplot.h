@@ -8,6 +8,12 @@
 
 #include <qwt_plot.h>
 
+class QString;
+
+namespace Tebil {
+class AbstractPersistentObject;
+} // namespace Tebil
+
 namespace Zuv {
 namespace Dad {
 
@@ -35,6 +41,14 @@ public:
     //! The point's horizontal distance from the plane, in single precision.
     float distanceFromPlane(const QVector3D &point) const;
 };
+
+/*!
+ * Writes the plan position of the foot of the perpendicular from the point
+ * onto the view's plane into the object's two keys (single precision); the
+ * height is left alone. Nothing without object or view.
+ */
+void moveOntoPlane(Tebil::AbstractPersistentObject *object, const QVector3D &position,
+                   const AbstractProjectedPlot *view, const QString &xKey, const QString &yKey);
 
 } // namespace Dad
 } // namespace Zuv

@@ -24,11 +24,8 @@ constexpr double positionItemZ = 29.0;
 //! Writes the foot of the position's perpendicular on the view's plane.
 void movePositionToPlane(Tebil::ListenerPosition *position, const AbstractProjectedPlot *view)
 {
-    if (!position || !view)
-        return;
-    const QVector3D onPlane = view->toWorld(view->toPlane(position->position()));
-    position->setValue(QStringLiteral("pos_x"), static_cast<double>(onPlane.x()));
-    position->setValue(QStringLiteral("pos_y"), static_cast<double>(onPlane.y()));
+    if (position)
+        moveOntoPlane(position, position->position(), view, QStringLiteral("pos_x"), QStringLiteral("pos_y"));
 }
 
 } // namespace

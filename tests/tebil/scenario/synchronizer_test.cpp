@@ -266,3 +266,22 @@ TEST_F(SynchronizerTest, RowsWithoutAnObjectAreSkipped)
 }
 
 } // namespace
+
+TEST_F(SynchronizerTest, UpdateAllUpdatesEveryItemThenRedrawsOnceUnlessHeld)
+{
+    addFiveObjects();
+    Tebil::Synchronizer synchronizer(model);
+    auto positions = std::make_shared<PositionMap>(&log, "pos");
+    synchronizer.attach(positions);
+    ASSERT_EQ(positions->size(), 3);
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold);
+        positions->holdRedraw = hold;
+        log.clear();
+        positions->updateAll();
+        QStringList expected{"updateItem", "updateItem", "updateItem"};
+        if (!hold)
+            expected << "redraw";
+        EXPECT_EQ(positions->calls(), expected);
+    }
+}

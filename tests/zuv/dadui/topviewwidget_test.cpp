@@ -1,0 +1,693 @@
+// The plan view over a scenario file written and opened again: two audience
+// areas, a listener position and three loudspeaker systems of the
+// speaker-system fixture's library. An offscreen view of fixed size gets
+// mouse, wheel and key events at plot points; checked through axis ranges,
+// item state, signals and the values the change scheduler wrote.
+
+#include "rectanglearea.h"
+#include "scenarioviewfixture.h"
+
+#include "zuv/dadui/listenerareaplotitem.h"
+#include "zuv/dadui/loudspeakerplotitem.h"
+#include "zuv/dadui/positionplotitem.h"
+#include "zuv/dadui/topviewmodes.h"
+#include "zuv/dadui/topviewplotcontrol.h"
+#include "zuv/dadui/topviewwidget.h"
+
+#include "tebil/scenario/audience/planegeometry.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
+#include "tebil/scenario/scenariostyle.h"
+#include "tebil/simulation/simulation.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
+
+#include "tebik/widgets/plots/plotaccessories.h"
+#include "tebik/widgets/plots/qwtcompat.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLocale>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_symbol.h>
+
+#include <cmath>
+
+using Tebil::Dad::UiMode;
+using Zuv::Dad::ScenarioPlotItem;
+using Zuv::Dad::TopViewWidget;
+
+namespace {
+
+const QString kLsPosX = QStringLiteral("ls.pos_x");
+const QString kLsPosY = QStringLiteral("ls.pos_y");
+
+class TopViewTest : public DaduiTest::ScenarioViewTest, public DaduiTest::PlotEvents
+{
+protected:
+    ~TopViewTest() override { view.reset(); }
+
+    //! The scenario of the tests, written to a file and opened again.
+    void buildScenario()
+    {
+        ScenarioDbTest::addRectangle(model, 0, 0, 0, 10, 8)->setValue(QStringLiteral("name"), QStringLiteral("Front"));
+        ScenarioDbTest::addRectangle(model, 20, 0, 0, 6, 6)->setValue(QStringLiteral("name"), QStringLiteral("Back"));
+        auto *pos = added<Tebil::ListenerPosition>(Tebil::ListenerObject::Position);
+        pos->setValue(QStringLiteral("name"), QStringLiteral("Seat"));
+        pos->setValue(QStringLiteral("pos_x"), 5.0);
+        pos->setValue(QStringLiteral("pos_y"), 10.0);
+        pos->setValue(QStringLiteral("pos_z"), 1.2);
+        addSystem(QStringLiteral("Left"), -10, 0);
+        addSystem(QStringLiteral("Centre"), -10, 6);
+        addSystem(QStringLiteral("Right"), -10, -6);
+        reopen();
+    }
+
+    void makeView()
+    {
+        view = std::make_unique<TopViewWidget>(manager.get(), simulation);
+        view->resize(640, 560);
+        view->show();
+        view->setAttribute(Qt::WA_UnderMouse, true);
+        plot = view.get();
+    }
+
+    Tebil::ListenerPosition *seat() const { return qobject_cast<Tebil::ListenerPosition *>(listener("Seat")); }
+    //! The plan x of the pixel column nearest to x.
+    double onPixel(double x) const
+    {
+        const QwtScaleMap map = view->canvasMap(QwtPlot::xBottom);
+        return map.invTransform(qRound(map.transform(x)));
+    }
+    static QPointF xy(const QVector3D &v) { return QPointF(v.x(), v.y()); }
+
+    std::unique_ptr<TopViewWidget> view;
+};
+
+//! The test's scenario, opened before the view is made.
+class PlanViewTest : public TopViewTest
+{
+protected:
+    PlanViewTest()
+    {
+        buildScenario();
+        makeView();
+    }
+};
+
+const QString kPosXSql = QStringLiteral("SELECT pos_x FROM listener_object WHERE id=?");
+const QString kPosYSql = QStringLiteral("SELECT pos_y FROM listener_object WHERE id=?");
+const QString kLsPosXSql = QStringLiteral("SELECT pos_x FROM device_loudspeaker_system WHERE device_id=?");
+const QString kLsPosYSql = QStringLiteral("SELECT pos_y FROM device_loudspeaker_system WHERE device_id=?");
+const QString kLsPhiSql = QStringLiteral("SELECT dir_phi FROM device_loudspeaker_system WHERE device_id=?");
+
+} // namespace
+
+TEST(PlanAngle, GrowsClockwiseFromTheXAxisWithinAFullTurn)
+{
+    struct Case
+    {
+        QPointF to;
+        double degrees;
+    };
+    const Case cases[] = {
+        {QPointF(2, 0), 0.0}, {QPointF(1, -1), 45.0}, {QPointF(0, -3), 90.0},
+        {QPointF(-1, 0), 180.0}, {QPointF(0, 2), 270.0}, {QPointF(1, 1e-18), 0.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(Zuv::Dad::planAngleTo(QPointF(0, 0), c.to), c.degrees, 1e-9) << c.to.x() << ", " << c.to.y();
+    EXPECT_NEAR(Zuv::Dad::planAngleTo(QPointF(3, 4), QPointF(3, 5)), 270.0, 1e-9) << "straight above";
+}
+
+TEST_F(PlanViewTest, HoldsAnItemPerObjectAndOrdersThemForHitTests)
+{
+    ASSERT_EQ(view->speakerMap().all().size(), 3u);
+    ASSERT_EQ(view->positionMap().all().size(), 1u);
+    ASSERT_EQ(view->areaMap().all().size(), 2u);
+    const auto items = view->allItems();
+    ASSERT_EQ(items.size(), 6);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(qobject_cast<Tebil::LoudspeakerSystemObject *>(items.at(i)->object())) << i;
+    EXPECT_TRUE(qobject_cast<Tebil::ListenerPosition *>(items.at(3)->object()));
+    EXPECT_TRUE(qobject_cast<Tebil::ListenerAreaObject *>(items.at(4)->object()));
+    EXPECT_EQ(view->itemForObject(seat())->object(), seat());
+    EXPECT_EQ(view->itemForObject(area("Back"))->object(), area("Back"));
+    EXPECT_EQ(view->itemForObject(system("Left"))->object(), system("Left"));
+    EXPECT_EQ(view->itemForObject(manager->scenario()), nullptr);
+    EXPECT_EQ(view->itemForObject(nullptr), nullptr);
+
+    // The position stands on the front edge of "Front": the higher item wins.
+    seat()->setValue(QStringLiteral("pos_y"), 4.0);
+    const auto onEdge = view->itemAt(QPointF(5, 4));
+    ASSERT_TRUE(onEdge);
+    EXPECT_EQ(onEdge->object(), seat());
+    EXPECT_GT(onEdge->z(), view->itemForObject(area("Front"))->z());
+    EXPECT_EQ(view->itemAt(QPointF(5, 0)), nullptr) << "deep inside an area is no hit";
+
+    // Two loudspeakers on one spot share their z: the first in item order wins.
+    system("Centre")->setValue(kLsPosY, 0.0);
+    const auto first = view->allItems().at(0);
+    const auto second = view->allItems().at(1);
+    ASSERT_EQ(first->z(), second->z());
+    const QVector3D at = qobject_cast<Tebil::LoudspeakerSystemObject *>(second->object())->position();
+    qobject_cast<Tebil::LoudspeakerSystemObject *>(first->object())->setValue(kLsPosX, double(at.x()));
+    qobject_cast<Tebil::LoudspeakerSystemObject *>(first->object())->setValue(kLsPosY, double(at.y()));
+    EXPECT_EQ(view->itemAt(xy(at)), first);
+
+    // An object that goes takes its item along.
+    area("Back")->remove();
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().size() == 1u; }, 3000));
+    EXPECT_EQ(view->allItems().size(), 5);
+}
+
+TEST_F(PlanViewTest, TheMapsFollowOnlyTheirRelevantColumns)
+{
+    struct Case
+    {
+        const char *column;
+        bool position;
+        bool speaker;
+    };
+    const Case cases[] = {
+        {"pos_x", true, false},      {"pos_z", true, false},         {"name", true, true},
+        {"dir_phi", true, false},    {"colour", true, false},        {"calc.spl_total", true, false},
+        {"ls.pos_x", false, true},   {"ls.pos_y", false, true},      {"ls.dir_phi", false, true},
+        {"calc.is_eff_mute", false, true}, {"ls.pos_z", false, false}, {"mapping_resolution", false, false},
+        {"ls.gain", false, false},   {"xpos_x", false, false},
+    };
+    TopViewWidget::ListenerPosMap positions(view.get());
+    TopViewWidget::SpeakerMap speakers(view.get());
+    TopViewWidget::ListenerAreaMap areas(view.get());
+    for (const Case &c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        EXPECT_EQ(positions.isRelevantChange(column), c.position) << c.column;
+        EXPECT_EQ(speakers.isRelevantChange(column), c.speaker) << c.column;
+        EXPECT_TRUE(areas.isRelevantChange(column)) << c.column;
+    }
+
+    // A relevant change moves the item at once.
+    seat()->setValue(QStringLiteral("pos_x"), 7.5);
+    auto *pin = static_cast<Zuv::Dad::PositionTopPlotItem *>(view->itemForObject(seat()).get());
+    EXPECT_EQ(pin->marker()->value(), QPointF(7.5, 10));
+}
+
+TEST_F(PlanViewTest, ZoomStaysWithinItsLimitsAndTheWheelKeepsThePointUnderThePointer)
+{
+    const struct
+    {
+        double factor;
+        double scale;
+    } limits[] = {{1e9, 1000.0}, {1e-12, 0.02}};
+    for (const auto &c : limits) {
+        view->zoomBy(c.factor);
+        EXPECT_NEAR(view->scale(), c.scale, 1e-6);
+        view->zoomBy(c.factor);
+        EXPECT_NEAR(view->scale(), c.scale, 1e-6);
+        // The axes were set for the canvas before the new labels changed its width a little.
+        const QwtInterval xs = view->axisInterval(QwtPlot::xBottom);
+        EXPECT_NEAR(xs.width(), view->canvas()->width() / c.scale, 0.03 * xs.width());
+    }
+    view->fitToScenario();
+    view->applyView();
+
+    const double before = view->scale();
+    const QPointF target(3.0, -2.0);
+    const QPoint pos = canvasPos(target);
+    const QPointF under = QPointF(view->canvasMap(QwtPlot::xBottom).invTransform(pos.x()),
+                                  view->canvasMap(QwtPlot::yLeft).invTransform(pos.y()));
+    for (const int delta : {120, -240}) {
+        const double old = view->scale();
+        const QPoint onView = pos + view->canvas()->pos();
+        QWheelEvent wheel(QPointF(onView), QPointF(view->mapToGlobal(onView)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // The canvas passes the window system's wheel on to the view; a synthesised one would stop there.
+        QApplication::sendEvent(view.get(), &wheel);
+        EXPECT_NEAR(view->scale(), old * std::pow(2.0, delta / 480.0), 1e-4 * old) << delta;
+        EXPECT_NEAR(view->canvasMap(QwtPlot::xBottom).invTransform(pos.x()), under.x(), 0.05) << delta;
+        EXPECT_NEAR(view->canvasMap(QwtPlot::yLeft).invTransform(pos.y()), under.y(), 0.05) << delta;
+    }
+    EXPECT_NEAR(view->scale(), before * std::pow(2.0, -0.25), 1e-4 * before);
+}
+
+TEST_F(PlanViewTest, TheFirstResizeFitsAndLaterOnesKeepCentreAndScale)
+{
+    // The scene from -10 .. 26 by -6 .. 10 with its systems' 0.1 m squares; the margin is 1.8 m.
+    const QRectF bound = Tebil::Dad::sceneBoundingRect(manager.get());
+    const QRectF shown = bound.adjusted(-bound.width() / 20, -bound.width() / 20, bound.width() / 20, bound.width() / 20);
+    EXPECT_NEAR(view->centre().x(), shown.center().x(), 1e-9);
+    EXPECT_NEAR(view->centre().y(), shown.center().y(), 1e-9);
+    const double scale = std::min(view->canvas()->width() / shown.width(), view->canvas()->height() / shown.height());
+    EXPECT_NEAR(view->scale(), scale, 1e-4);
+    const QwtInterval xs = view->axisInterval(QwtPlot::xBottom);
+    const QwtInterval ys = view->axisInterval(QwtPlot::yLeft);
+    EXPECT_LE(xs.minValue(), shown.left() + 1e-3);
+    EXPECT_GE(xs.maxValue(), shown.right() - 1e-3);
+    EXPECT_LE(ys.minValue(), shown.top() + 1e-3);
+    EXPECT_GE(ys.maxValue(), shown.bottom() - 1e-3);
+
+    view->zoomBy(2.0);
+    const QPointF centre = view->centre();
+    const double zoomed = view->scale();
+    view->resize(500, 400);
+    EXPECT_EQ(view->centre(), centre);
+    EXPECT_EQ(view->scale(), zoomed);
+    EXPECT_NEAR(view->axisInterval(QwtPlot::xBottom).width(), view->canvas()->width() / zoomed, 0.3);
+    EXPECT_NEAR(view->axisInterval(QwtPlot::yLeft).width(), view->canvas()->height() / zoomed, 0.3);
+
+    // The strip's fit button fits again.
+    view->plotControl()->findChild<QAbstractButton *>(QStringLiteral("fitToScenarioButton"))->click();
+    EXPECT_EQ(view->centre(), shown.center());
+}
+
+TEST_F(TopViewTest, FittingKeepsAMarginOfAtLeastOneMetreOrATwentiethOfTheWidth)
+{
+    struct Case
+    {
+        const char *name;
+        double depth; // 0: an empty scenario
+        double width;
+        QRectF mustShow;
+    };
+    const Case cases[] = {
+        {"Empty", 0, 0, QRectF(-11, -11, 22, 22)},
+        {"WideAndShallow", 200, 10, QRectF(-10, -15, 220, 30)},
+        {"Small", 4, 2, QRectF(-1, -2, 6, 4)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tebil::ListenerAreaObject *added = nullptr;
+        if (c.depth > 0)
+            added = ScenarioDbTest::addRectangle(model, 0, 0, 0, c.depth, c.width);
+        makeView();
+        const QwtInterval xs = view->axisInterval(QwtPlot::xBottom);
+        const QwtInterval ys = view->axisInterval(QwtPlot::yLeft);
+        EXPECT_NEAR(view->centre().x(), c.mustShow.center().x(), 1e-9);
+        EXPECT_NEAR(view->centre().y(), c.mustShow.center().y(), 1e-9);
+        EXPECT_LE(xs.minValue(), c.mustShow.left() + 1e-3);
+        EXPECT_GE(xs.maxValue(), c.mustShow.right() - 1e-3);
+        EXPECT_LE(ys.minValue(), c.mustShow.top() + 1e-3);
+        EXPECT_GE(ys.maxValue(), c.mustShow.bottom() - 1e-3);
+        // The tighter dimension is filled exactly.
+        const bool xTight = std::abs(xs.width() - c.mustShow.width()) < 1e-3;
+        const bool yTight = std::abs(ys.width() - c.mustShow.height()) < 1e-3;
+        EXPECT_TRUE(xTight || yTight) << xs.width() << " x " << ys.width();
+        view.reset();
+        if (added)
+            added->remove();
+    }
+}
+
+TEST_F(TopViewTest, TheColourRangeIsReadFromTheScenarioAndWrittenOncePerEdit)
+{
+    buildScenario();
+    manager->scenario()->setValues(
+        {{QStringLiteral("mapping_splrange_lo"), 55.0}, {QStringLiteral("mapping_splrange_hi"), 95.0}});
+    reopen();
+    QSignalSpy scenarioChanges(manager->scenario(), &Tebik::SqlSingeltonTable::somethingChanged);
+    simulation->setActive(true);
+    makeView();
+    EXPECT_EQ(view->splLimits(), QwtInterval(55, 95));
+    for (const auto &entry : view->areaMap().all())
+        EXPECT_TRUE(entry.second->isMapPending() || entry.second->isRasterVisible());
+    EXPECT_EQ(view->axisInterval(QwtPlot::yRight), QwtInterval(55, 95));
+    EXPECT_EQ(view->axisAdjuster()->lowerBox()->value(), 55.0);
+    EXPECT_EQ(scenarioChanges.count(), 0) << "loading the range writes nothing back";
+
+    QSignalSpy limits(view.get(), &TopViewWidget::splLimitsChanged);
+    view->axisAdjuster()->upperBox()->setValue(110.0);
+    ASSERT_EQ(limits.count(), 1);
+    EXPECT_EQ(limits.first().first().value<QwtInterval>(), QwtInterval(55, 110));
+    ASSERT_EQ(scenarioChanges.count(), 1) << "one write; the unchanged lower limit is not announced";
+    EXPECT_EQ(scenarioChanges.first().first().toString(), QStringLiteral("mapping_splrange_hi"));
+    EXPECT_EQ(ScenarioDbTest::scalarOf(manager->database(), QStringLiteral("SELECT mapping_splrange_lo FROM scenario"))
+                  .toDouble(),
+              55.0);
+    EXPECT_EQ(ScenarioDbTest::scalarOf(manager->database(), QStringLiteral("SELECT mapping_splrange_hi FROM scenario"))
+                  .toDouble(),
+              110.0);
+    EXPECT_EQ(view->axisInterval(QwtPlot::yRight), QwtInterval(55, 110));
+
+    // Opening a file takes its range without writing it.
+    const QString other = projectDir.filePath(QStringLiteral("other.tvp"));
+    manager->scenario()->setValues(
+        {{QStringLiteral("mapping_splrange_lo"), 40.0}, {QStringLiteral("mapping_splrange_hi"), 80.0}});
+    ASSERT_TRUE(manager->writeProject(other));
+    manager->scenario()->setValues(
+        {{QStringLiteral("mapping_splrange_lo"), 60.0}, {QStringLiteral("mapping_splrange_hi"), 70.0}});
+    limits.clear();
+    scenarioChanges.clear();
+    ASSERT_TRUE(manager->loadFrom(other));
+    EXPECT_EQ(view->splLimits(), QwtInterval(40, 80));
+    EXPECT_EQ(limits.count(), 1);
+    for (const auto &change : scenarioChanges)
+        EXPECT_FALSE(change.first().toString().startsWith(QLatin1String("mapping_splrange"))) << "written on load";
+    simulation->setActive(false);
+}
+
+TEST_F(PlanViewTest, TheColourBarShowsOnlyWithTheSimulationOnAndAnArea)
+{
+    const auto shown = [&] { return Tebik::QwtCompat::isAxisShown(view.get(), QwtPlot::yRight); };
+    EXPECT_FALSE(shown()) << "simulation off";
+    simulation->setActive(true);
+    EXPECT_TRUE(shown());
+    area("Front")->remove();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().size() == 1u; }, 3000));
+    EXPECT_TRUE(shown());
+    area("Back")->remove();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().empty(); }, 3000));
+    EXPECT_FALSE(shown()) << "no area left";
+    simulation->setActive(false);
+}
+
+TEST_F(PlanViewTest, TheTrackerShowsCoordinatesOverCanvasAndAreasOnly)
+{
+    const QLocale locale;
+    const auto coordinates = [&](const QPointF &p) {
+        return QStringLiteral("x = %1 m | y = %2 m").arg(locale.toString(p.x(), 'f', 2), locale.toString(p.y(), 'f', 2));
+    };
+    struct Case
+    {
+        const char *name;
+        QPointF at;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"EmptyCanvas", QPointF(15, 8), true},
+        {"AreaEdge", QPointF(10, 1), true},
+        {"Loudspeaker", QPointF(-10, 6), false},
+        {"Position", QPointF(5, 10.5), false},
+    };
+    for (const Case &c : cases) {
+        moveTo(c.at);
+        EXPECT_EQ(view->picker()->trackerString(c.at), c.shown ? coordinates(c.at) : QString()) << c.name;
+    }
+}
+
+TEST_F(PlanViewTest, ModifierKeysSwitchModesOnlyOverTheViewAndWhileNotBusy)
+{
+    struct Case
+    {
+        Qt::Key key;
+        UiMode mode;
+    };
+    const Case cases[] = {{Qt::Key_Control, UiMode::Move}, {Qt::Key_Alt, UiMode::Modify}, {Qt::Key_Shift, UiMode::Select}};
+    for (const Case &c : cases) {
+        key(QEvent::KeyPress, c.key);
+        EXPECT_EQ(view->uiMode(), c.mode);
+        EXPECT_EQ(view->plotControl()->mode(), c.mode);
+        key(QEvent::KeyRelease, c.key);
+        EXPECT_EQ(view->uiMode(), UiMode::Default);
+        EXPECT_EQ(view->plotControl()->mode(), UiMode::Default);
+    }
+
+    view->setAttribute(Qt::WA_UnderMouse, false);
+    key(QEvent::KeyPress, Qt::Key_Control);
+    EXPECT_EQ(view->uiMode(), UiMode::Default) << "the pointer is elsewhere";
+    view->setAttribute(Qt::WA_UnderMouse, true);
+
+    // During a Move drag Shift switches nothing, and its release ends the mode only after the drag.
+    const QPointF at = xy(seat()->position()) + QPointF(0, 0.3);
+    key(QEvent::KeyPress, Qt::Key_Control);
+    moveTo(at);
+    press(at);
+    ASSERT_TRUE(view->mode()->isBusy());
+    key(QEvent::KeyPress, Qt::Key_Shift);
+    EXPECT_EQ(view->uiMode(), UiMode::Move);
+    key(QEvent::KeyRelease, Qt::Key_Shift);
+    EXPECT_EQ(view->uiMode(), UiMode::Move);
+    release(at);
+    key(QEvent::KeyRelease, Qt::Key_Shift);
+    EXPECT_EQ(view->uiMode(), UiMode::Default);
+
+    // A value that is no mode only sets the strip.
+    view->setMode(UiMode::Modify);
+    view->setMode(static_cast<UiMode>(7));
+    EXPECT_EQ(view->uiMode(), UiMode::Modify);
+    EXPECT_EQ(view->plotControl()->mode(), UiMode::Default);
+}
+
+TEST_F(PlanViewTest, DoubleClickChoosesTheObjectUnderThePointer)
+{
+    QSignalSpy listeners(view.get(), &TopViewWidget::listenerSelected);
+    QSignalSpy devices(view.get(), &TopViewWidget::deviceSelected);
+    mouse(QEvent::MouseButtonDblClick, QPointF(15, 8), Qt::LeftButton);
+    release(QPointF(15, 8));
+    EXPECT_EQ(listeners.count() + devices.count(), 0) << "empty canvas";
+
+    mouse(QEvent::MouseButtonDblClick, QPointF(5, 10.5), Qt::LeftButton);
+    release(QPointF(5, 10.5));
+    ASSERT_EQ(listeners.count(), 1);
+    EXPECT_EQ(listeners.first().first().value<Tebil::ListenerObject *>(), seat());
+
+    mouse(QEvent::MouseButtonDblClick, QPointF(-10, -6), Qt::LeftButton);
+    release(QPointF(-10, -6));
+    ASSERT_EQ(devices.count(), 1);
+    EXPECT_EQ(devices.first().first().value<Tebil::DeviceObject *>(), system("Right"));
+}
+
+TEST_F(PlanViewTest, DefaultModePansWithThePointer)
+{
+    const QPointF centre = view->centre();
+    press(QPointF(0, 0));
+    EXPECT_TRUE(view->mode()->isBusy());
+    mouse(QEvent::MouseMove, QPointF(2, 1));
+    release(QPointF(2, 1));
+    EXPECT_FALSE(view->mode()->isBusy());
+    EXPECT_NEAR(view->centre().x(), centre.x() - 2, 0.2);
+    EXPECT_NEAR(view->centre().y(), centre.y() - 1, 0.2);
+}
+
+TEST_F(PlanViewTest, TheCurrentObjectIsSelectedAndAGroupMarksItsMembers)
+{
+    view->setCurrentObject(system("Left"));
+    EXPECT_TRUE(view->itemForObject(system("Left"))->isSelected());
+    view->setCurrentObject(seat());
+    EXPECT_FALSE(view->itemForObject(system("Left"))->isSelected());
+    EXPECT_TRUE(view->itemForObject(seat())->isSelected());
+
+    Tebil::SpeakerGroupObject *group = manager->devicesModel()->selectionGroup();
+    ASSERT_TRUE(group);
+    group->addMember(system("Centre"));
+    view->setCurrentObject(group);
+    const auto marked = [&](const char *name) {
+        return static_cast<Zuv::Dad::LoudspeakerPlotItem *>(view->itemForObject(system(name)).get())
+            ->isGroupMarkerVisible();
+    };
+    EXPECT_TRUE(marked("Centre"));
+    EXPECT_FALSE(marked("Left"));
+    group->addMember(system("Left"));
+    EXPECT_TRUE(marked("Left")) << "follows the group's members";
+    view->setCurrentObject(nullptr);
+    EXPECT_FALSE(marked("Centre"));
+}
+
+TEST_F(PlanViewTest, MoveDragsByTheDisplacementAndEscapePutsBack)
+{
+    view->setMode(UiMode::Move);
+    EXPECT_EQ(view->canvas()->cursor().shape(), Qt::OpenHandCursor);
+    Tebil::ListenerPosition *position = seat();
+    const int id = position->id();
+    // A point 1 m right of the position, still on its pin at this scale.
+    view->zoomBy(5.0 / view->scale());
+    const QPointF grip(6.0, 11.0);
+    moveTo(grip);
+    ASSERT_EQ(view->hoveredObject(), position);
+    press(grip);
+    EXPECT_EQ(view->canvas()->cursor().shape(), Qt::ClosedHandCursor);
+    moveTo(grip + QPointF(3, -2));
+    EXPECT_NEAR(position->value(QStringLiteral("pos_x")).toDouble(), 8.0, 0.3);
+    EXPECT_NEAR(position->value(QStringLiteral("pos_y")).toDouble(), 8.0, 0.3);
+    const double movedX = position->value(QStringLiteral("pos_x")).toDouble();
+    EXPECT_TRUE(storedBecomes(kPosXSql, id, movedX)) << "the intermediate values are written";
+
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_FALSE(view->mode()->isBusy());
+    EXPECT_EQ(position->value(QStringLiteral("pos_x")).toDouble(), 5.0);
+    EXPECT_EQ(position->value(QStringLiteral("pos_y")).toDouble(), 10.0);
+    EXPECT_TRUE(storedBecomes(kPosXSql, id, 5.0));
+    EXPECT_TRUE(storedBecomes(kPosYSql, id, 10.0));
+    release(grip + QPointF(3, -2));
+    EXPECT_EQ(view->canvas()->cursor().shape(), Qt::OpenHandCursor);
+
+    // A loudspeaker drag ends at the release and stays.
+    Tebil::LoudspeakerSystemObject *left = system("Left");
+    moveTo(QPointF(-10, 0));
+    ASSERT_EQ(view->hoveredObject(), left);
+    press(QPointF(-10, 0));
+    moveTo(QPointF(-8, 1));
+    release(QPointF(-8, 1));
+    EXPECT_TRUE(storedBecomes(kLsPosXSql, left->id(), left->position().x()));
+    EXPECT_NEAR(left->position().x(), -8.0, 0.3);
+    EXPECT_NEAR(left->position().y(), 1.0, 0.3);
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_NEAR(left->position().x(), -8.0, 0.3) << "Escape after the release reverts nothing";
+
+    // Over empty canvas a press starts nothing.
+    moveTo(QPointF(15, 8));
+    press(QPointF(15, 8));
+    EXPECT_FALSE(view->mode()->isBusy());
+    release(QPointF(15, 8));
+}
+
+TEST_F(PlanViewTest, LeavingTheViewDuringADragEndsTheModeWithoutReverting)
+{
+    view->setMode(UiMode::Move);
+    Tebil::LoudspeakerSystemObject *right = system("Right");
+    moveTo(QPointF(-10, -6));
+    ASSERT_EQ(view->hoveredObject(), right);
+    press(QPointF(-10, -6));
+    ASSERT_TRUE(view->mode()->isBusy());
+    moveTo(QPointF(-11, -7));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.get(), &leave);
+    EXPECT_EQ(view->uiMode(), UiMode::Default);
+    EXPECT_EQ(view->plotControl()->mode(), UiMode::Default);
+    EXPECT_EQ(view->canvas()->cursor().shape(), view->savedCursor().shape());
+    EXPECT_NEAR(right->position().x(), -11.0, 0.3);
+    EXPECT_NEAR(right->position().y(), -7.0, 0.3);
+    EXPECT_TRUE(storedBecomes(kLsPosXSql, right->id(), right->position().x()));
+}
+
+TEST_F(PlanViewTest, ModifyPrefersAudienceHandlesAndTurnsLoudspeakers)
+{
+    view->setMode(UiMode::Modify);
+    DaduiTest::saveForALook(view.get(), QStringLiteral("planview.png"));
+    auto *front = static_cast<Zuv::Dad::ListenerAreaPlotItem *>(view->itemForObject(area("Front")).get());
+    ASSERT_GE(front->handles().size(), 2);
+    EXPECT_TRUE(front->handles().at(1)->isVisible()) << "handles show in Modify";
+
+    // The aim line of "Left" (along +x from (-10, 0)) passes the front-left handle once it stands on y = handle.y.
+    const QPointF handle = front->handles().at(1)->value();
+    Tebil::LoudspeakerSystemObject *left = system("Left");
+    left->setValue(kLsPosY, handle.y());
+    auto *leftItem = static_cast<Zuv::Dad::LoudspeakerPlotItem *>(view->itemForObject(left).get());
+    ASSERT_TRUE(leftItem->handleAt(handle).isHandle());
+    moveTo(handle);
+    auto *modify = static_cast<Zuv::Dad::TopViewModeModify *>(view->mode());
+    ASSERT_TRUE(modify->handleItem.lock());
+    EXPECT_EQ(modify->handleItem.lock()->object(), area("Front"));
+    EXPECT_EQ(leftItem->activeHandle(), -1);
+
+    // Dragging the handle reshapes the area; Escape puts the handle back.
+    const QList<QPointF> before = area("Front")->handles();
+    press(handle);
+    ASSERT_TRUE(modify->isBusy());
+    moveTo(handle + QPointF(-2, -1));
+    EXPECT_NE(area("Front")->handles(), before);
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    for (int i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(area("Front")->handles().at(i).x(), before.at(i).x(), 1e-6) << i;
+        EXPECT_NEAR(area("Front")->handles().at(i).y(), before.at(i).y(), 1e-6) << i;
+    }
+    release(handle);
+
+    // On the aim line alone the loudspeaker turns: the pointer straight below gives 90 degrees.
+    // The system stands on a pixel column, so that the pointer can be exactly below it.
+    left->setValue(kLsPosX, onPixel(-10.0));
+    const QPointF onAim(-6, handle.y());
+    moveTo(onAim);
+    EXPECT_EQ(leftItem->activeHandle(), 0);
+    press(onAim);
+    const double leftX = left->value(kLsPosX).toDouble();
+    moveTo(QPointF(leftX, handle.y() - 3));
+    release(QPointF(leftX, handle.y() - 3));
+    EXPECT_DOUBLE_EQ(left->dirPhi(), 90.0);
+    EXPECT_TRUE(storedBecomes(kLsPhiSql, left->id(), 90.0));
+
+    // The position's aim line turns the position.
+    Tebil::ListenerPosition *position = seat();
+    position->setValue(QStringLiteral("pos_x"), onPixel(5.0));
+    const QPointF alongSeat(8, 10);
+    moveTo(alongSeat);
+    press(alongSeat);
+    const double seatX = position->value(QStringLiteral("pos_x")).toDouble();
+    moveTo(QPointF(seatX, 14));
+    release(QPointF(seatX, 14));
+    EXPECT_DOUBLE_EQ(position->dirPhi(), 270.0);
+
+    view->setMode(UiMode::Default);
+    EXPECT_FALSE(front->handles().at(1)->isVisible()) << "leaving Modify hides the handles";
+}
+
+TEST_F(PlanViewTest, SelectTogglesClickedLoudspeakersAndAddsThoseInTheRubberBand)
+{
+    view->setMode(UiMode::Select);
+    QSignalSpy selected(view.get(), &TopViewWidget::deviceSelected);
+    Tebil::DevicesModel *devices = manager->devicesModel();
+
+    // Press on one, release on another: nothing.
+    moveTo(QPointF(-10, 0));
+    press(QPointF(-10, 0));
+    moveTo(QPointF(-10, 6));
+    release(QPointF(-10, 6));
+    EXPECT_TRUE(devices->speakerGroups().isEmpty());
+    EXPECT_EQ(selected.count(), 0);
+
+    click(QPointF(-10, 0));
+    Tebil::SpeakerGroupObject *group = devices->selectionGroup();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->memberSystems(), QList<Tebil::LoudspeakerSystemObject *>{system("Left")});
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.first().first().value<Tebil::DeviceObject *>(), group);
+    click(QPointF(-10, 0));
+    EXPECT_TRUE(group->isEmpty());
+    EXPECT_EQ(selected.count(), 1) << "an emptied group is not announced";
+
+    // The current loudspeaker stays in the group after its toggle.
+    view->setCurrentObject(system("Centre"));
+    click(QPointF(-10, 6));
+    click(QPointF(-10, 6));
+    EXPECT_EQ(group->memberSystems(), QList<Tebil::LoudspeakerSystemObject *>{system("Centre")});
+    EXPECT_EQ(selected.count(), 3);
+    view->setCurrentObject(nullptr);
+    group->removeMember(system("Centre"));
+
+    // A rubber band around "Left" and "Right", from empty canvas, with Shift held.
+    selected.clear();
+    mouse(QEvent::MouseMove, QPointF(-13, 3), Qt::NoButton, Qt::ShiftModifier);
+    mouse(QEvent::MouseButtonPress, QPointF(-13, 3), Qt::LeftButton, Qt::ShiftModifier);
+    mouse(QEvent::MouseMove, QPointF(-7, -8), Qt::NoButton, Qt::ShiftModifier);
+    mouse(QEvent::MouseButtonRelease, QPointF(-7, -8), Qt::LeftButton, Qt::ShiftModifier);
+    QList<Tebil::LoudspeakerSystemObject *> members = group->memberSystems();
+    std::sort(members.begin(), members.end());
+    QList<Tebil::LoudspeakerSystemObject *> expected{system("Left"), system("Right")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(members, expected);
+    EXPECT_EQ(selected.count(), 1);
+
+    view->setMode(UiMode::Default);
+    EXPECT_EQ(view->picker()->stateMachine(), nullptr) << "the rubber band ends with the mode";
+}
+
+TEST_F(PlanViewTest, StylePropertiesReachTheItems)
+{
+    auto *left = static_cast<Zuv::Dad::LoudspeakerPlotItem *>(view->itemForObject(system("Left")).get());
+    auto *pin = static_cast<Zuv::Dad::PositionTopPlotItem *>(view->itemForObject(seat()).get());
+    view->setProperty("aimLineBaseColor", QColor(Qt::green));
+    EXPECT_EQ(left->aimCurve()->pen().color().rgb(), QColor(Qt::green).rgb());
+    EXPECT_EQ(pin->aimCurve()->pen().color().rgb(), QColor(Qt::green).rgb());
+    view->setProperty("groupMarkerColor", QColor(Qt::magenta));
+    EXPECT_EQ(left->groupMarker()->symbol()->pen().color(), QColor(Qt::magenta));
+    view->setProperty("gridColor", QColor(Qt::darkCyan));
+    EXPECT_EQ(view->property("gridColor").value<QColor>(), QColor(Qt::darkCyan));
+    view->setProperty("rubberBandWidth", 3);
+    view->setProperty("rubberBandColor", QColor(Qt::yellow));
+    EXPECT_EQ(view->picker()->rubberBandPen().width(), 3);
+    EXPECT_EQ(view->picker()->rubberBandPen().color(), QColor(Qt::yellow));
+    view->setProperty("fontColor", QColor(Qt::red));
+    EXPECT_EQ(view->picker()->textColor(), QColor(Qt::red));
+    // The handle style is read by the area items when they draw.
+    view->setProperty("handleBrushHighlight", QBrush(Qt::cyan));
+    EXPECT_EQ(Zuv::Dad::plotStyleColour(view.get(), "handleBorderColor"), QColor(Qt::black));
+    EXPECT_EQ(view->property("handleBrushHighlight").value<QBrush>().color(), QColor(Qt::cyan));
+}
