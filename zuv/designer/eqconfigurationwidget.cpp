@@ -32,17 +32,17 @@ using Connector = Tebik::UiPresetConnector;
 
 const QList<double> kEqColumnFractions{0.09, 0.30, 0.22, 0.15, 0.15, 0.09};
 
-Tebik::TIAddr inputAddr(int input, const char *tag)
+Tebik::TIAddr eqTabInputAddr(int input, const char *tag)
 {
     return Tebik::deviceInputAddr(input).child(QString::fromLatin1(tag));
 }
 
-Tebik::TIAddr outputAddr(int output, const char *tag)
+Tebik::TIAddr eqTabOutputAddr(int output, const char *tag)
 {
     return Tebik::deviceOutputAddr(output).child(QString::fromLatin1(tag));
 }
 
-Tebik::CautiousDoubleSpinBox *gainBox(QWidget *parent)
+Tebik::CautiousDoubleSpinBox *eqTabGainBox(QWidget *parent)
 {
     auto *box = new Tebik::CautiousDoubleSpinBox(parent);
     box->setSuffix(QStringLiteral(" dB"));
@@ -61,7 +61,7 @@ EqConfigurationWidget::EqConfigurationWidget(PresetManager *presetManager, QWidg
     connect(mInputTabs, &QTabWidget::currentChanged, this, &EqConfigurationWidget::currentInputChanged);
     // A preset without input gains shows no input section at all.
     mConnector->setElementStateFunction(mInputTabs, [](const Connector::PresetProxy &proxy) {
-        return proxy.value(inputAddr(0, "gain")).isValid() ? Connector::Enabled : Connector::Hidden;
+        return proxy.value(eqTabInputAddr(0, "gain")).isValid() ? Connector::Enabled : Connector::Hidden;
     });
 }
 
@@ -103,11 +103,11 @@ QWidget *EqConfigurationWidget::createHeaderWidget()
         room->setColumnWidths(kEqColumnFractions);
 
         auto *form = new QFormLayout;
-        auto *gain = gainBox(page);
-        mConnector->connectEditor(gain, inputAddr(i, "gain"));
+        auto *gain = eqTabGainBox(page);
+        mConnector->connectEditor(gain, eqTabInputAddr(i, "gain"));
         mConnector->addRangeWidget(gain);
         auto *delay = new Tebik::DelayEditor(page);
-        mConnector->connectEditor(delay, inputAddr(i, "delay"));
+        mConnector->connectEditor(delay, eqTabInputAddr(i, "delay"));
         mConnector->addRangeWidget(delay);
         form->addRow(tr("Input Gain"), gain);
         form->addRow(tr("Input Delay"), delay);
@@ -141,17 +141,17 @@ void EqConfigurationWidget::buildOutputPage(QWidget *page, int output)
     icon.addFile(QStringLiteral(":/icons-mono/speakermute32.png"), QSize(), QIcon::Normal, QIcon::On);
     mute->setIcon(icon);
     mute->setProperty("muteButton", true);
-    mConnector->connectEditor(mute, outputAddr(output, "mute"));
+    mConnector->connectEditor(mute, eqTabOutputAddr(output, "mute"));
     layout->addWidget(mute);
 
     auto *form = new QFormLayout;
-    auto *gain = gainBox(page);
+    auto *gain = eqTabGainBox(page);
     gain->setObjectName(QStringLiteral("gain"));
-    mConnector->connectEditor(gain, outputAddr(output, "gain"));
+    mConnector->connectEditor(gain, eqTabOutputAddr(output, "gain"));
     mConnector->addRangeWidget(gain);
     auto *delay = new Tebik::DelayEditor(page);
     delay->setObjectName(QStringLiteral("post-fir-delay"));
-    mConnector->connectEditor(delay, outputAddr(output, "post-fir-delay"));
+    mConnector->connectEditor(delay, eqTabOutputAddr(output, "post-fir-delay"));
     mConnector->addRangeWidget(delay);
     form->addRow(tr("Gain"), gain);
     form->addRow(tr("Delay"), delay);
@@ -180,7 +180,7 @@ void EqConfigurationWidget::updateInputTabs()
     for (int i = 0; i < mInputPages.size(); ++i) {
         QWidget *page = mInputPages.at(i);
         if (i < n) {
-            const Tebik::TIAddr type = inputAddr(i, "inputtype");
+            const Tebik::TIAddr type = eqTabInputAddr(i, "inputtype");
             const int t = preset()->contains(type) ? Tebil::enumValueOf(preset()->value(type)) : 0;
             qDebug() << "update input tabs..." << t;
             mInputTabs->addTab(page, Tebik::inputSelectionNames.value(t));

@@ -60,7 +60,7 @@ Connector::ElementState fallbacksState(const Connector::PresetProxy &proxy)
                                                                                      : Connector::Hidden;
 }
 
-Tebik::TIAddr relative(const char *tag)
+Tebik::TIAddr inputsTabAddr(const char *tag)
 {
     return Tebik::TIAddr{QString::fromLatin1(tag)};
 }
@@ -105,11 +105,11 @@ QWidget *InputConfigurationWidget::createHeaderWidget()
         spin->setDecimals(1);
         form->addRow(label, spin);
         if (row.state) {
-            Tebik::setAddrProperty(label, relative(row.tag));
+            Tebik::setAddrProperty(label, inputsTabAddr(row.tag));
             mConnector->setElementStateFunction(label, row.state);
-            mConnector->connectEditor(spin, relative(row.tag), row.state);
+            mConnector->connectEditor(spin, inputsTabAddr(row.tag), row.state);
         } else {
-            mConnector->connectEditor(spin, relative(row.tag));
+            mConnector->connectEditor(spin, inputsTabAddr(row.tag));
         }
         mConnector->addRangeWidget(spin);
     }
@@ -126,14 +126,14 @@ QWidget *InputConfigurationWidget::createFooterWidget()
     auto *aesBox = new QCheckBox(box);
     aesBox->setObjectName(QStringLiteral("fallback-to-aes"));
     form->addRow(aesLabel, aesBox);
-    Tebik::setAddrProperty(aesLabel, relative("fallback-to-aes"));
+    Tebik::setAddrProperty(aesLabel, inputsTabAddr("fallback-to-aes"));
     mConnector->setElementStateFunction(aesLabel, aesAndDanteState);
-    mConnector->connectEditor(aesBox, relative("fallback-to-aes"), aesAndDanteState);
+    mConnector->connectEditor(aesBox, inputsTabAddr("fallback-to-aes"), aesAndDanteState);
 
     auto *analogBox = new QCheckBox(box);
     analogBox->setObjectName(QStringLiteral("fallback-to-analog"));
     form->addRow(new QLabel(tr("Use Analog as fallback for AES+Ultimo"), box), analogBox);
-    mConnector->connectEditor(analogBox, relative("fallback-to-analog"));
+    mConnector->connectEditor(analogBox, inputsTabAddr("fallback-to-analog"));
 
     // The group box has no value of its own: it is shown (not checkable) or hidden.
     mConnector->setElementStateFunction(box, fallbacksState);

@@ -23,11 +23,9 @@ protected:
     void SetUp() override
     {
         PresetManagerTest::SetUp();
-        mDb = Tebil::DbManager::createWorkingProject(sRepo, nullptr, path("project"));
-        ASSERT_TRUE(mDb);
-        mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDb->presetContext(), sRepo);
+        openDefaultsOnly();
         // The amplifier-module description allows up to eight inputs.
-        mPreset = mDefaults->defaultPreset(141, 2);
+        mPreset = defaultPreset(141, 2);
         ASSERT_TRUE(mPreset);
     }
 
@@ -53,7 +51,6 @@ protected:
         return types;
     }
 
-    std::unique_ptr<Tebil::DefaultDeveloperPresets> mDefaults;
     std::unique_ptr<Tebik::DPreset> mPreset;
 };
 
@@ -105,7 +102,7 @@ TEST_F(InputSelector, FollowsRemovedInputsAndReplacedContent)
     mPreset->deviceItem()->setChildCount(QStringLiteral("input"), 3);
     EXPECT_EQ(rows(model), (QList<int>{0, 3}));
 
-    const std::unique_ptr<Tebik::DPreset> other = mDefaults->defaultPreset(64, 2);
+    const std::unique_ptr<Tebik::DPreset> other = defaultPreset(64, 2);
     mPreset->assign(*other);
     QList<int> expected;
     for (const Tebik::TreeItem *input : mPreset->deviceItem()->children(QStringLiteral("input")))

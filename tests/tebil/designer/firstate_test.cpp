@@ -17,10 +17,8 @@ protected:
     void SetUp() override
     {
         PresetManagerTest::SetUp();
-        mDb = Tebil::DbManager::createWorkingProject(sRepo, nullptr, path("project"));
-        ASSERT_TRUE(mDb);
-        mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDb->presetContext(), sRepo);
-        mPreset = mDefaults->defaultPreset(141, 4);
+        openDefaultsOnly();
+        mPreset = defaultPreset(141, 4);
         ASSERT_TRUE(mPreset);
         ASSERT_GE(Tebik::deviceOutputCount(*mPreset), 3);
     }
@@ -37,7 +35,6 @@ protected:
         }
     }
 
-    std::unique_ptr<Tebil::DefaultDeveloperPresets> mDefaults;
     std::unique_ptr<Tebik::DPreset> mPreset;
 };
 

@@ -20,10 +20,8 @@ protected:
     void SetUp() override
     {
         PresetManagerTest::SetUp();
-        mDb = Tebil::DbManager::createWorkingProject(sRepo, nullptr, path("project"));
-        ASSERT_TRUE(mDb);
-        mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDb->presetContext(), sRepo);
-        mPreset = mDefaults->defaultPreset(141, 2);
+        openDefaultsOnly();
+        mPreset = defaultPreset(141, 2);
         ASSERT_TRUE(mPreset);
         mPreset->deviceItem()->setChildCount(QStringLiteral("input"), 3);
         mMaxEqs = input(0)->description()->childSpec(QStringLiteral("eq")).maxElements;
@@ -55,7 +53,6 @@ protected:
         return parts.join(QLatin1Char(' '));
     }
 
-    std::unique_ptr<Tebil::DefaultDeveloperPresets> mDefaults;
     std::unique_ptr<Tebik::DPreset> mPreset;
     int mMaxEqs = 0;
 };

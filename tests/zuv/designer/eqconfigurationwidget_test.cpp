@@ -188,3 +188,21 @@ TEST_F(EqTab, CopyBetweenPresetsWithDifferentInputCounts)
     EXPECT_DOUBLE_EQ(manager().presetListModel()->parsedPreset(twoRow)->value(addr("/device/output[0]/gain")).toDouble(),
                      -2.0);
 }
+
+TEST_F(EqTab, APresetWithoutInputGainsShowsNoInputSection)
+{
+    open(141);
+    auto tab = makeTab();
+    ASSERT_FALSE(tab->inputTabWidget()->isHidden());
+    // Preset descriptions always give inputs a gain: take it out of the tree behind the description's back.
+    std::unique_ptr<Tebik::TreeItem> gain(working().item(addr("/device/input[0]/gain")));
+    gain->detach();
+    ASSERT_FALSE(working().contains(addr("/device/input[0]/gain")));
+    tab->refresh();
+    EXPECT_TRUE(tab->inputTabWidget()->isHidden());
+    EXPECT_FALSE(tab->outputPages().at(0)->isHidden());
+
+    working().item(Tebik::deviceInputAddr(0))->appendChild(gain.release());
+    tab->refresh();
+    EXPECT_FALSE(tab->inputTabWidget()->isHidden());
+}

@@ -38,10 +38,8 @@ protected:
     void SetUp() override
     {
         ConfigurationTabTest::SetUp();
-        mDb = Tebil::DbManager::createWorkingProject(sRepo, nullptr, path("project"));
-        ASSERT_TRUE(mDb);
-        mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDb->presetContext(), sRepo);
-        mPreset = mDefaults->defaultPreset(141, 2);
+        openDefaultsOnly();
+        mPreset = defaultPreset(141, 2);
         ASSERT_TRUE(mPreset);
     }
     void TearDown() override
@@ -71,7 +69,6 @@ protected:
         return flags;
     }
 
-    std::unique_ptr<Tebil::DefaultDeveloperPresets> mDefaults;
     std::unique_ptr<Tebik::DPreset> mPreset;
     std::vector<std::unique_ptr<EqEditor>> mEditors;
 };
