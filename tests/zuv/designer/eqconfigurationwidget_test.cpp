@@ -7,6 +7,8 @@
 #include "zuv/designer/eqeditor.h"
 
 #include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
+#include "tebil/devpresets/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/config/sharedpresetfunctions.h"
@@ -14,6 +16,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/editors/delayeditor.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/inputs/cautiousspinbox.h"
 
 #include <QAction>
 #include <QImage>
@@ -205,4 +208,17 @@ TEST_F(EqTab, APresetWithoutInputGainsShowsNoInputSection)
     working().item(Tebik::deviceInputAddr(0))->appendChild(gain.release());
     tab->refresh();
     EXPECT_FALSE(tab->inputTabWidget()->isHidden());
+}
+
+TEST_F(EqTab, DelayStepsFollowTheRequiredHardwareFeatures)
+{
+    open(141);
+    auto tab = makeTab();
+    ASSERT_FALSE(Tebil::singleSampleDelaySteps(working()));
+    for (Tebik::DelayEditor *delay : tab->delayEditors())
+        EXPECT_EQ(delay->samplesBox()->singleStep(), 2);
+    db().projectSettings()->setValue(QStringLiteral("required_hw_features"), 0x100);
+    ASSERT_TRUE(Tebil::singleSampleDelaySteps(working()));
+    for (Tebik::DelayEditor *delay : tab->delayEditors())
+        EXPECT_EQ(delay->samplesBox()->singleStep(), 1);
 }

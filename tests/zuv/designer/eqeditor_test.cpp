@@ -285,3 +285,25 @@ TEST_F(EqEditors, CopyDialogCopiesRoomEqsToTheChosenSiblings)
     EXPECT_EQ(specials("/device/input[2]", "eq"), (QList<bool>{true, true}));
     EXPECT_TRUE(specials("/device/input[0]", "eq").isEmpty());
 }
+
+TEST_F(EqEditors, CopyDialogLeavesChannelsWithoutRoomUnselected)
+{
+    mPreset->deviceItem()->setChildCount(QStringLiteral("input"), 3);
+    Tebik::TreeItem *full = mPreset->deviceItem()->child(QStringLiteral("input"), 2);
+    full->setChildCount(QStringLiteral("eq"), full->description()->childSpec(QStringLiteral("eq")).maxElements);
+    for (Tebik::TreeItem *eq : full->children(QStringLiteral("eq")))
+        eq->child(QStringLiteral("is-special"))->setValue(false);
+    Tebik::TreeItem *source = mPreset->deviceItem()->child(QStringLiteral("input"), 0);
+    source->setChildCount(QStringLiteral("eq"), 1);
+    source->child(QStringLiteral("eq"))->child(QStringLiteral("is-special"))->setValue(true);
+
+    CopyEqsToSiblingsDialog dialog(mPreset.get(), addr("/device/input[0]"), EqCopyMode::special, QStringLiteral("Room EQ"));
+    const QModelIndexList selected = dialog.listView()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data(Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(dialog.siblingModel()->index(1).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Channel doesn't have enough free EQs"));
+    dialog.accept();
+    EXPECT_EQ(specials("/device/input[1]", "eq").count(true), 1);
+    EXPECT_EQ(specials("/device/input[2]", "eq").count(true), 0);
+}
