@@ -168,6 +168,16 @@ TreeItem *treeItemAt(const DPreset *preset, const TIAddr &addr)
     return preset->findItem(addr);
 }
 
+QString presetValueText(const DPreset *preset, const TIAddr &addr, const QString &fallback)
+{
+    if (!preset || addr.isEmpty() || !preset->contains(addr))
+        return fallback;
+    const QVariant value = preset->value(addr);
+    if (value.userType() == QMetaType::QString)
+        return value.toString();
+    return value.canConvert<QString>() ? value.toString() : QString();
+}
+
 bool setPresetValueIfPresent(DPreset &preset, const TIAddr &addr, const QVariant &value)
 {
     if (!preset.contains(addr))

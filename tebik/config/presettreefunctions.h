@@ -46,6 +46,12 @@ bool anyValueMatches(const DPreset &preset, const TIBAList &pattern, const std::
 QVariantList valuesUnder(const DPreset &preset, const TIBAList &pattern);
 //! Null for a null preset or the empty address, else the item or null.
 TreeItem *treeItemAt(const DPreset *preset, const TIAddr &addr);
+/*!
+ * The value at addr as text (a string as it is, another value through the
+ * meta-type system, empty when it does not convert); fallback for a null
+ * preset, the empty address or an address the preset does not contain.
+ */
+QString presetValueText(const DPreset *preset, const TIAddr &addr, const QString &fallback);
 //! false, changing nothing, when the preset has no such address.
 bool setPresetValueIfPresent(DPreset &preset, const TIAddr &addr, const QVariant &value);
 void setAllValuesUnder(DPreset &preset, const TIBAList &pattern, const QVariant &value);

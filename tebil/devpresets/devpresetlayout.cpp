@@ -25,6 +25,8 @@ QList<T> collect(const Tebik::DPreset &preset, const Tebik::TIBAList &patterns, 
     return result;
 }
 
+} // namespace
+
 QList<int> inputTypeList(const QVariant &value)
 {
     QList<int> result;
@@ -41,8 +43,6 @@ QList<int> inputTypeList(const QVariant &value)
     }
     return result;
 }
-
-} // namespace
 
 QList<int> availableInputs(const Tebik::DPreset &preset)
 {

@@ -45,6 +45,8 @@ QList<quint8> childByteValues(const Tebik::DPreset &preset, const Tebik::TIBALis
 
 //! /context/available-inputs as input type numbers; empty when the context has none.
 QList<int> availableInputs(const Tebik::DPreset &preset);
+//! A list of input types (as the context holds it, or a list of numbers) as numbers.
+QList<int> inputTypeList(const QVariant &value);
 
 //! /context/allowed-brand-ids (a set or list of texts); empty when the context has none.
 QSet<QString> allowedBrandIds(const Tebik::DPreset &preset);

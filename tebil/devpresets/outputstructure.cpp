@@ -165,6 +165,16 @@ void applyAmplifierHardwareOutputs(Tebik::DPreset &preset)
                          std::min(amplifier->channelLimit(), description->maxChildren(kDevice, kHardwareOutput)));
 }
 
+void rebuildOutputMap(Tebik::DPreset &preset)
+{
+    const Tebik::TIAddr device{kDevice};
+    const QString tag = QStringLiteral("output-map");
+    const int maps = preset.childCount(device, tag);
+    const int outputs = preset.childCount(device, kOutput);
+    for (int i = 0; i < maps; ++i)
+        preset.setValue(device.child(tag, i), std::max(-1, outputs - maps + i), false);
+}
+
 int maxOutputCount(const Tebik::PresetDescription &description, const Tebik::AmplifierCharacteristic *amplifier)
 {
     const int limit = description.maxChildren(kDevice, kOutput);

@@ -42,6 +42,11 @@ void resetHardwareOutputMap(Tebik::DPreset &preset);
 void applyHardwareRouting(Tebik::DPreset &preset, const QList<Tebik::HardwareOutputRoute> &routing);
 //! The amplifier's routing, or as many hardware outputs as its channels allow.
 void applyAmplifierHardwareOutputs(Tebik::DPreset &preset);
+/*!
+ * Points the m items /device/output-map at the last m outputs:
+ * output-map[i] = n - m + i for n outputs, at least -1 (no output).
+ */
+void rebuildOutputMap(Tebik::DPreset &preset);
 //! The smaller of the description's output limit and the amplifier's channel limit.
 int maxOutputCount(const Tebik::DPreset &preset);
 int maxOutputCount(const Tebik::PresetDescription &description, const Tebik::AmplifierCharacteristic *amplifier);

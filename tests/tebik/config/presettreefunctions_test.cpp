@@ -218,6 +218,11 @@ TEST_F(PresetTreeFunctions, QueriesAndWrites)
     ASSERT_NE(Tebik::treeItemAt(p.get(), addr("/device/output[1]")), nullptr);
     EXPECT_EQ(Tebik::treeItemAt(p.get(), addr("/device/output[1]"))->xmlTag(), QStringLiteral("output"));
 
+    EXPECT_EQ(Tebik::presetValueText(nullptr, addr("/device/input[0]/gain"), "none"), QStringLiteral("none"));
+    EXPECT_EQ(Tebik::presetValueText(p.get(), TIAddr(), "none"), QStringLiteral("none"));
+    EXPECT_EQ(Tebik::presetValueText(p.get(), addr("/device/output[2]/gain"), "none"), QStringLiteral("none"));
+    EXPECT_EQ(Tebik::presetValueText(p.get(), addr("/device/output[1]/eq[0]/gain"), "none"), QStringLiteral("2"));
+
     QSignalSpy changes(p.get(), &DPreset::valueChanged);
     EXPECT_FALSE(Tebik::setPresetValueIfPresent(*p, addr("/device/input[9]/gain"), 3.0));
     EXPECT_EQ(changes.count(), 0);

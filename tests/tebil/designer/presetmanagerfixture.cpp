@@ -3,6 +3,7 @@
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/devconfig/presetlistservices.h"
+#include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 
 #include "waituntil.h"
@@ -40,6 +41,7 @@ void PresetManagerTest::TearDown()
 {
     settle();
     mManager.reset();
+    mDefaults.reset();
     mDb.reset();
 }
 
@@ -51,6 +53,18 @@ void PresetManagerTest::open(int deviceType, const char *file)
     mManager = std::make_unique<PresetManager>(sRepo, mDb.get(), 16);
     quiesce();
     mManager->setFirCompletionCheck([this] { return mFirsComplete; });
+}
+
+void PresetManagerTest::openDefaultsOnly()
+{
+    mDb = Tebil::DbManager::createWorkingProject(sRepo, nullptr, path("project"));
+    ASSERT_TRUE(mDb);
+    mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDb->presetContext(), sRepo);
+}
+
+std::unique_ptr<Tebik::DPreset> PresetManagerTest::defaultPreset(int deviceType, int ways) const
+{
+    return mDefaults->defaultPreset(deviceType, ways);
 }
 
 int PresetManagerTest::appendPreset(const QString &name)

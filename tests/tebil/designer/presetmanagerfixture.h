@@ -5,6 +5,7 @@
 #include "tebil/designer/presetmanager.h"
 
 #include "tebil/db/dbmanager.h"
+#include "tebil/devpresets/defaultdeveloperpresets.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -33,6 +34,10 @@ protected:
 
     //! A new project database in the test's folder, of the device type, and its model.
     void open(int deviceType = 141, const char *file = "project");
+    //! A new project database without a Designer model, and the default presets read with its context.
+    void openDefaultsOnly();
+    //! A copy of a default preset (openDefaultsOnly first).
+    std::unique_ptr<Tebik::DPreset> defaultPreset(int deviceType, int ways) const;
     //! The model, after its simulation finished the FIRs of the first working preset.
     PresetManager &manager() { return *mManager; }
     Tebil::DbManager &db() { return *mDb; }
@@ -55,6 +60,7 @@ protected:
     QTemporaryDir mDir;
     std::unique_ptr<Tebil::DbManager> mDb;
     std::unique_ptr<PresetManager> mManager;
+    std::unique_ptr<Tebil::DefaultDeveloperPresets> mDefaults;
     //! What the seam answers when the model asks whether the FIRs are complete.
     bool mFirsComplete = false;
 };

@@ -134,6 +134,26 @@ TEST_F(DevPresets, HardwareOutputMapFollowsTheLastOutputs)
     }
 }
 
+TEST_F(DevPresets, OutputMapPointsAtTheLastOutputs)
+{
+    struct Row
+    {
+        int outputs;
+        QList<int> maps;
+    };
+    for (const Row &row : {Row{4, {0, 1, 2, 3}}, Row{3, {-1, 0, 1, 2}}, Row{2, {-1, -1, 0, 1}}, Row{1, {-1, -1, -1, 0}}}) {
+        auto p = preset(2000);
+        p->deviceItem()->setChildCount(QStringLiteral("output"), row.outputs);
+        ASSERT_EQ(p->childCount(TIAddr{QStringLiteral("device")}, QStringLiteral("output-map")), 4);
+        Tebil::rebuildOutputMap(*p);
+        EXPECT_EQ(Tebil::childIntValues(*p, patterns("/device/output-map[*]")), row.maps) << row.outputs;
+    }
+    // A description without the map: nothing to do.
+    auto hmx = preset(6500);
+    Tebil::rebuildOutputMap(*hmx);
+    EXPECT_TRUE(Tebil::childIntValues(*hmx, patterns("/device/output-map[*]")).isEmpty());
+}
+
 TEST_F(DevPresets, HardwareOutputsFollowTheAmplifier)
 {
     auto p = preset(6500);

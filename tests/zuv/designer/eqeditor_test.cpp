@@ -1,0 +1,309 @@
+// The EQ editor with its table models on the embedded amplifier-module
+// default: adding rows by mode, the buttons' states, the shared master and
+// room views, the filter table's surplus rule and its column layout.
+#include "configurationtabfixture.h"
+
+#include "zuv/designer/copyeqstosiblingsdialog.h"
+#include "zuv/designer/developertablemodels.h"
+#include "zuv/designer/eqeditor.h"
+
+#include "tebil/designer/siblingeqcopy.h"
+#include "tebil/devpresets/defaultdeveloperpresets.h"
+
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
+#include "tebik/widgets/eq/eqgui.h"
+#include "tebik/widgets/plots/curveplot.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace DesignerTabsTest;
+using DesignerTest::addr;
+
+namespace {
+
+class EqEditors : public ConfigurationTabTest
+{
+protected:
+    void SetUp() override
+    {
+        ConfigurationTabTest::SetUp();
+        openDefaultsOnly();
+        mPreset = defaultPreset(141, 2);
+        ASSERT_TRUE(mPreset);
+    }
+    void TearDown() override
+    {
+        mEditors.clear();
+        PresetManagerTest::TearDown();
+    }
+
+    EqEditor *editor(QAbstractItemModel *model, const QString &name, const Tebik::TIAddr &list, int mode,
+                     bool copyButton = true)
+    {
+        auto *e = new EqEditor;
+        mEditors.emplace_back(e);
+        e->setup(mPreset.get(), model, name, list, sRepo, copyButton);
+        e->setRoomEqMode(mode);
+        e->resize(600, 500);
+        e->show();
+        return e;
+    }
+
+    Tebik::TreeItem *item(const char *address) const { return mPreset->item(addr(address)); }
+    QList<bool> specials(const char *list, const char *tag) const
+    {
+        QList<bool> flags;
+        for (const Tebik::TreeItem *child : item(list)->children(QString::fromLatin1(tag)))
+            flags.append(child->childFlag(QStringLiteral("is-special"), false));
+        return flags;
+    }
+
+    std::unique_ptr<Tebik::DPreset> mPreset;
+    std::vector<std::unique_ptr<EqEditor>> mEditors;
+};
+
+} // namespace
+
+TEST_F(EqEditors, AddStopsAtTheElementMaximumAndCopyNeedsASibling)
+{
+    item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 0);
+    DeveloperEqTableModel model;
+    EqEditor *e = editor(&model, QStringLiteral("EQ"), addr("/device/input[0]"), 0);
+    EXPECT_EQ(e->addButton()->text(), QStringLiteral("Add EQ"));
+    EXPECT_EQ(e->copyButton()->text(), QStringLiteral("Copy EQ to..."));
+    EXPECT_FALSE(e->copyButton()->isEnabled()) << "a single input";
+    const int max = item("/device/input[0]")->description()->childSpec(QStringLiteral("eq")).maxElements;
+    for (int i = 0; i < max; ++i) {
+        ASSERT_TRUE(e->addButton()->isEnabled()) << i;
+        QTest::mouseClick(e->addButton(), Qt::LeftButton);
+    }
+    EXPECT_EQ(model.rowCount(), max);
+    EXPECT_FALSE(e->addButton()->isEnabled());
+    ASSERT_TRUE(model.removeRows(3, 1));
+    EXPECT_TRUE(e->addButton()->isEnabled());
+
+    mPreset->deviceItem()->setChildCount(QStringLiteral("input"), 2);
+    DeveloperEqTableModel second;
+    EXPECT_TRUE(editor(&second, QStringLiteral("EQ"), addr("/device/input[1]"), 0)->copyButton()->isEnabled());
+    EXPECT_TRUE(editor(&second, QStringLiteral("EQ"), addr("/device/input[1]"), 0, false)->copyButton()->isHidden());
+}
+
+TEST_F(EqEditors, MasterAndRoomEditorsShareOneListAndEachShowsItsRows)
+{
+    item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 0);
+    DeveloperEqTableModel model;
+    EqEditor *master = editor(&model, QStringLiteral("Master EQ"), addr("/device/input[0]"), 2);
+    EqEditor *room = editor(&model, QStringLiteral("Room EQ"), addr("/device/input[0]"), 1);
+    QAbstractItemModelTester masterTester(master->shownModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester roomTester(room->shownModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    QTest::mouseClick(master->addButton(), Qt::LeftButton);
+    QTest::mouseClick(room->addButton(), Qt::LeftButton);
+    QTest::mouseClick(master->addButton(), Qt::LeftButton);
+    EXPECT_EQ(specials("/device/input[0]", "eq"), (QList<bool>{false, true, false}));
+    EXPECT_EQ(master->shownModel()->rowCount(), 2);
+    EXPECT_EQ(room->shownModel()->rowCount(), 1);
+    EXPECT_EQ(master->eqGui()->model(), master->shownModel());
+
+    // A room EQ's gain shapes only the room editor's curve.
+    auto peak = [](EqEditor *e) {
+        double top = 0.0;
+        const QwtSeriesData<QPointF> *samples = e->eqGui()->mainCurve()->data();
+        for (size_t i = 0; i < samples->size(); ++i)
+            top = std::max(top, std::abs(samples->sample(i).y()));
+        return top;
+    };
+    const QStringList eqTypes = item("/device/input[0]/eq[0]/eqtype")->description()->valueList();
+    const auto bell = std::find_if(eqTypes.cbegin(), eqTypes.cend(),
+                                   [](const QString &t) { return t.contains(QLatin1String("Bell")); });
+    ASSERT_NE(bell, eqTypes.cend()) << eqTypes.join(QLatin1Char(',')).toStdString();
+    for (int k = 0; k < 3; ++k) {
+        const Tebik::TIAddr eq = Tebik::deviceInputAddr(0).child(QStringLiteral("eq"), k);
+        mPreset->item(eq.child(QStringLiteral("eqtype")))->setBinaryValue(int(bell - eqTypes.cbegin()));
+        mPreset->setValue(eq.child(QStringLiteral("gain")), k == 1 ? 9.0 : 0.0, false);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_GT(peak(room), 6.0);
+    EXPECT_LT(peak(master), 0.5);
+
+    // Turning a master EQ into a room EQ moves it between the views.
+    mPreset->setValue(addr("/device/input[0]/eq[0]/is-special"), true, false);
+    EXPECT_EQ(master->shownModel()->rowCount(), 1);
+    EXPECT_EQ(room->shownModel()->rowCount(), 2);
+}
+
+TEST_F(EqEditors, ModeZeroTakesTheOutputsConfigurableFlag)
+{
+    HmxDeveloperFilterTableModel filters;
+    EqEditor *e = editor(&filters, QStringLiteral("IIR Filter"), addr("/device/output[0]"), 0, false);
+    EXPECT_TRUE(e->eqGui()->isHidden());
+    EXPECT_EQ(e->addButton()->text(), QStringLiteral("Add IIR Filter"));
+    for (bool configurable : {true, false}) {
+        mPreset->setValue(addr("/device/output[0]/iirs-configurable"), configurable, false);
+        ASSERT_EQ(mPreset->value(addr("/device/output[0]/iirs-configurable")).toBool(), configurable);
+        QTest::mouseClick(e->addButton(), Qt::LeftButton);
+        EXPECT_EQ(specials("/device/output[0]", "filter").last(), configurable);
+    }
+
+    // Not directly under an output: the default stays.
+    item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 0);
+    mPreset->setValue(addr("/device/output[0]/iirs-configurable"), true, false);
+    DeveloperEqTableModel eqs;
+    EqEditor *input = editor(&eqs, QStringLiteral("EQ"), addr("/device/input[0]"), 0);
+    QTest::mouseClick(input->addButton(), Qt::LeftButton);
+    const bool defaultFlag = Tebik::TreeItem(item("/device/input[0]")->description()->childDescription(QStringLiteral("eq")), true)
+                                 .childFlag(QStringLiteral("is-special"), false);
+    EXPECT_EQ(specials("/device/input[0]", "eq"), (QList<bool>{defaultFlag}));
+}
+
+TEST_F(EqEditors, EqTableSizesAndInactiveColours)
+{
+    item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 2);
+    DeveloperEqTableModel model;
+    model.setPreset(mPreset.get(), addr("/device/input[0]"));
+    const QList<QSize> sizes{{25, 20}, {98, 20}, {80, 20}, {50, 20}, {55, 20}, {25, 20}};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(model.index(0, c).data(Qt::SizeHintRole).toSize(), sizes.at(c)) << c;
+    mPreset->setValue(addr("/device/input[0]/eq[0]/active"), true, false);
+    mPreset->setValue(addr("/device/input[0]/eq[1]/active"), false, false);
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_FALSE(model.index(0, c).data(Qt::BackgroundRole).isValid()) << c;
+        EXPECT_EQ(model.index(1, c).data(Qt::BackgroundRole).value<QColor>(), QColor::fromHsv(37, 5, 235)) << c;
+        EXPECT_EQ(model.index(1, c).data(Qt::ForegroundRole).value<QColor>(), QColor::fromHsv(37, 5, 80)) << c;
+    }
+}
+
+TEST_F(EqEditors, FilterTableMarksSurplusSpecialFilters)
+{
+    Tebik::TreeItem *output = item("/device/output[0]");
+    output->setChildCount(QStringLiteral("filter"), 3);
+    HmxDeveloperFilterTableModel model;
+    model.setPreset(mPreset.get(), addr("/device/output[0]"));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.columnCount(), 7);
+    EXPECT_EQ(model.index(0, 6).data(Tebik::EditorKindRole).toString(), QStringLiteral("button"));
+    EXPECT_EQ(model.index(0, 6).data(Tebik::ButtonStyleRole).toString(), QStringLiteral("remove"));
+    EXPECT_FALSE(model.index(0, 6).data(Qt::DisplayRole).isValid());
+    EXPECT_EQ(model.flags(model.index(0, 6)), Qt::ItemIsEnabled);
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Max."));
+
+    const QStringList types = output->child(QStringLiteral("filter"))->child(QStringLiteral("filtertype"))->description()->valueList();
+    ASSERT_GE(types.size(), 2);
+    const QString &first = types.at(0);
+    const QString &second = types.at(1);
+    // special first type, special second type between them, special first type again
+    const QList<QPair<QString, bool>> rows{{first, true}, {second, true}, {first, true}};
+    for (int r = 0; r < rows.size(); ++r) {
+        mPreset->item(Tebik::deviceOutputAddr(0).child(QStringLiteral("filter"), r).child(QStringLiteral("filtertype")))
+            ->setBinaryValue(int(types.indexOf(rows.at(r).first)));
+        mPreset->setValue(Tebik::deviceOutputAddr(0).child(QStringLiteral("filter"), r).child(QStringLiteral("is-special")),
+                          rows.at(r).second, false);
+        mPreset->setValue(Tebik::deviceOutputAddr(0).child(QStringLiteral("filter"), r).child(QStringLiteral("active")), true,
+                          false);
+    }
+    EXPECT_EQ((QList<bool>{model.isSurplus(0), model.isSurplus(1), model.isSurplus(2)}),
+              (QList<bool>{false, false, true}));
+    EXPECT_EQ(model.index(2, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(243, 243, 35, 217));
+    EXPECT_EQ(model.index(2, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    EXPECT_EQ(model.index(2, 1).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("surplus %1 filter unusable in Controller").arg(first));
+    EXPECT_FALSE(model.index(1, 1).data(Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.index(0, 1).data(Qt::BackgroundRole).isValid());
+
+    // A regular filter is never surplus, and an earlier regular one does not count.
+    mPreset->setValue(addr("/device/output[0]/filter[0]/is-special"), false, false);
+    EXPECT_FALSE(model.isSurplus(2));
+    mPreset->setValue(addr("/device/output[0]/filter[2]/is-special"), false, false);
+    EXPECT_FALSE(model.isSurplus(2));
+    EXPECT_FALSE(model.index(2, 1).data(Qt::ToolTipRole).isValid());
+}
+
+TEST_F(EqEditors, FilterTableHidesMaxForOrdinaryOutputsAndDividesTheWidth)
+{
+    HmxDeveloperFilterTableModel model;
+    mPreset->setValue(addr("/device/output[0]/is-special"), false, false);
+    EqEditor *e = editor(&model, QStringLiteral("IIR Filter"), addr("/device/output[0]"), 0, false);
+    EXPECT_TRUE(e->tableView()->isColumnHidden(5));
+    EXPECT_EQ(e->columnFractions(), (QList<double>{0.08, 0.28, 0.24, 0.2, 0.12, 0, 0.08}));
+
+    mPreset->setValue(addr("/device/output[0]/is-special"), true, false);
+    EXPECT_FALSE(e->tableView()->isColumnHidden(5));
+    const QList<double> fractions{0.08, 0.23, 0.23, 0.16, 0.11, 0.11, 0.08};
+    EXPECT_EQ(e->columnFractions(), fractions);
+    const int width = e->tableView()->viewport()->width();
+    for (int c = 0; c < fractions.size(); ++c)
+        EXPECT_EQ(e->tableView()->columnWidth(c), int(std::lround(width * fractions.at(c)))) << c;
+
+    // A resized viewport is divided again.
+    e->resize(900, 500);
+    QCoreApplication::processEvents();
+    const int wider = e->tableView()->viewport()->width();
+    ASSERT_NE(wider, width);
+    for (int c = 0; c < fractions.size(); ++c)
+        EXPECT_EQ(e->tableView()->columnWidth(c), int(std::lround(wider * fractions.at(c)))) << c;
+}
+
+TEST_F(EqEditors, CopyDialogCopiesRoomEqsToTheChosenSiblings)
+{
+    mPreset->deviceItem()->setChildCount(QStringLiteral("input"), 3);
+    for (int i = 0; i < 3; ++i)
+        mPreset->deviceItem()->child(QStringLiteral("input"), i)->setChildCount(QStringLiteral("eq"), 0);
+    DeveloperEqTableModel model;
+    EqEditor *room = editor(&model, QStringLiteral("Room EQ"), addr("/device/input[1]"), 1);
+    QTest::mouseClick(room->addButton(), Qt::LeftButton);
+    QTest::mouseClick(room->addButton(), Qt::LeftButton);
+
+    QString title, warning;
+    QList<int> offered;
+    mPrompt.onDialog = [&](QDialog &dialog) {
+        auto &copy = dynamic_cast<CopyEqsToSiblingsDialog &>(dialog);
+        title = copy.windowTitle();
+        warning = copy.warningText()->text();
+        for (const QModelIndex &index : copy.listView()->selectionModel()->selectedIndexes())
+            offered.append(index.data(Qt::UserRole).toInt());
+        // Only input 2.
+        copy.listView()->selectionModel()->select(copy.siblingModel()->index(0), QItemSelectionModel::Deselect);
+        copy.accept();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(room->copyButton(), Qt::LeftButton);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Copy Room EQ from ")));
+    EXPECT_TRUE(title.endsWith(QStringLiteral(" to sibling channels")));
+    EXPECT_EQ(warning, QStringLiteral("All Room EQs in the selected channels will be overwritten. Please be careful!"));
+    EXPECT_EQ(offered, (QList<int>{0, 2}));
+    EXPECT_EQ(specials("/device/input[2]", "eq"), (QList<bool>{true, true}));
+    EXPECT_TRUE(specials("/device/input[0]", "eq").isEmpty());
+}
+
+TEST_F(EqEditors, CopyDialogLeavesChannelsWithoutRoomUnselected)
+{
+    mPreset->deviceItem()->setChildCount(QStringLiteral("input"), 3);
+    Tebik::TreeItem *full = mPreset->deviceItem()->child(QStringLiteral("input"), 2);
+    full->setChildCount(QStringLiteral("eq"), full->description()->childSpec(QStringLiteral("eq")).maxElements);
+    for (Tebik::TreeItem *eq : full->children(QStringLiteral("eq")))
+        eq->child(QStringLiteral("is-special"))->setValue(false);
+    Tebik::TreeItem *source = mPreset->deviceItem()->child(QStringLiteral("input"), 0);
+    source->setChildCount(QStringLiteral("eq"), 1);
+    source->child(QStringLiteral("eq"))->child(QStringLiteral("is-special"))->setValue(true);
+
+    CopyEqsToSiblingsDialog dialog(mPreset.get(), addr("/device/input[0]"), EqCopyMode::special, QStringLiteral("Room EQ"));
+    const QModelIndexList selected = dialog.listView()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data(Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(dialog.siblingModel()->index(1).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Channel doesn't have enough free EQs"));
+    dialog.accept();
+    EXPECT_EQ(specials("/device/input[1]", "eq").count(true), 1);
+    EXPECT_EQ(specials("/device/input[2]", "eq").count(true), 0);
+}

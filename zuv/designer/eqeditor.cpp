@@ -1,0 +1,248 @@
+#include "zuv/designer/eqeditor.h"
+
+#include "zuv/designer/copyeqstosiblingsdialog.h"
+#include "zuv/designer/designerresources.h"
+#include "zuv/designer/developertablemodels.h"
+
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/widgets/eq/eqcopypastemanager.h"
+#include "tebik/widgets/eq/eqgui.h"
+#include "tebik/widgets/eq/eqtabledelegate.h"
+#include "tebik/widgets/plots/qwtcompat.h"
+#include "tebik/widgets/prompt.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString kEditorIsSpecial = QStringLiteral("is-special");
+const QString kIirsConfigurable = QStringLiteral("iirs-configurable");
+//! The "Max." column of a filter table, shown only for user-controllable outputs.
+constexpr int kEditorMaxOrderColumn = 5;
+
+} // namespace
+
+EqEditor::EqEditor(QWidget *parent)
+    : QWidget(parent)
+    , mEqGui(new Tebik::EqGui(this))
+    , mTableView(new QTableView(this))
+    , mAddButton(new QPushButton(this))
+    , mCopyButton(new QPushButton(this))
+{
+    Zuv::Designer::initDesignerResources();
+    setObjectName(QStringLiteral("EqEditor"));
+    resize(400, 265);
+    setWindowTitle(tr("Form"));
+    mEqGui->setObjectName(QStringLiteral("eqGui"));
+    mTableView->setObjectName(QStringLiteral("eqTableView"));
+    mAddButton->setObjectName(QStringLiteral("addEqButton"));
+    mCopyButton->setObjectName(QStringLiteral("copyButton"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(2);
+    layout->setContentsMargins(0, 0, 0, 5);
+    mEqGui->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    mEqGui->setMaximumHeight(300);
+    layout->addWidget(mEqGui);
+    mTableView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    mTableView->setMinimumHeight(100);
+    layout->addWidget(mTableView);
+    auto *buttons = new QHBoxLayout;
+    mAddButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    mAddButton->setIcon(QIcon(QStringLiteral(":/icons-mono/plus32.png")));
+    mAddButton->setText(tr("Add EQ"));
+    mCopyButton->setIcon(QIcon(QStringLiteral(":/icons-svg/copy.svg")));
+    mCopyButton->setText(tr("Copy to siblings..."));
+    buttons->addWidget(mAddButton);
+    buttons->addWidget(mCopyButton);
+    layout->addLayout(buttons);
+
+    mTableView->setItemDelegate(new Tebik::EqTableDelegate(mTableView));
+    mTableView->setSelectionMode(QAbstractItemView::NoSelection);
+    mTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    mTableView->setFocusPolicy(Qt::NoFocus);
+    mTableView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    mTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mTableView->setStyleSheet(
+        QStringLiteral("QTableView::item:hover { border: 1px solid rgb(202, 206, 235); margin: 0;}"
+                       "QTableView::item { border: 1px solid rgba(0,0,0,0); margin: 0;}"));
+    mTableView->horizontalHeader()->setSectionsClickable(false);
+    mTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    mTableView->horizontalHeader()->setMinimumSectionSize(20);
+    mTableView->verticalHeader()->hide();
+    mTableView->verticalHeader()->setDefaultSectionSize(25);
+    mTableView->viewport()->installEventFilter(this);
+    mEqGui->setAxisScale(QwtPlot::yLeft, -20, 20);
+}
+
+EqEditor::~EqEditor()
+{
+    // The views let go of the proxy before it goes.
+    mTableView->setModel(nullptr);
+    delete mProxy;
+}
+
+bool EqEditor::isEqList() const
+{
+    return qobject_cast<Tebik::EqTableModel *>(mModel) != nullptr;
+}
+
+void EqEditor::setup(Tebik::DPreset *preset, QAbstractItemModel *model, const QString &itemName,
+                     const Tebik::TIAddr &listAddress, const Tebik::DeviceConfigRepo *repository,
+                     bool showCopyButton)
+{
+    mPreset = preset;
+    mModel = qobject_cast<AbstractTreeTableModel *>(model);
+    Q_ASSERT(mModel);
+    mItemName = itemName;
+    mListAddress = listAddress;
+    mTableView->setModel(mModel);
+    mAddButton->setText(tr("Add %1").arg(itemName));
+
+    if (auto *eqModel = qobject_cast<Tebik::EqTableModel *>(mModel)) {
+        mEqGui->setModel(eqModel);
+        // The manager only asks the repository for a clipboard preset.
+        mCopyPasteManager = new Zuv::Sui::EqCopyPasteManager(
+            0, const_cast<Tebik::DeviceConfigRepo *>(repository), eqModel, 0, this);
+        mCopyPasteManager->installOn(mTableView);
+        mCopyPasteManager->installOn(mEqGui);
+    } else {
+        mEqGui->hide();
+        connect(mPreset, &Tebik::DPreset::valueChanged, this, [this](const Tebik::TIAddr &addr) {
+            if (addr == mListAddress.child(kEditorIsSpecial))
+                refreshSpecialColumn();
+        });
+        connect(mPreset, &Tebik::DPreset::structureChanged, this, &EqEditor::refreshSpecialColumn);
+        connect(mPreset, &Tebik::DPreset::presetChanged, this, &EqEditor::refreshSpecialColumn);
+        refreshSpecialColumn();
+    }
+    mTableView->horizontalHeader()->setStretchLastSection(true);
+    mTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    connect(mAddButton, &QPushButton::clicked, this, &EqEditor::addItem);
+    connect(mModel, &QAbstractItemModel::rowsInserted, this, &EqEditor::updateButtons);
+    connect(mModel, &QAbstractItemModel::rowsRemoved, this, &EqEditor::updateButtons);
+    connect(mModel, &QAbstractItemModel::modelReset, this, &EqEditor::updateButtons);
+
+    if (showCopyButton) {
+        mCopyButton->setText(tr("Copy %1 to...").arg(itemName));
+        connect(mCopyButton, &QPushButton::clicked, this, &EqEditor::openCopyDialog);
+    } else {
+        mCopyButton->hide();
+    }
+    mModel->setPreset(mPreset, mListAddress);
+    updateButtons();
+}
+
+void EqEditor::setListAddress(const Tebik::TIAddr &listAddress)
+{
+    mListAddress = listAddress;
+    if (mModel) {
+        mModel->setPreset(mPreset, mListAddress);
+        updateButtons();
+        if (!isEqList())
+            refreshSpecialColumn();
+    }
+}
+
+QAbstractItemModel *EqEditor::shownModel() const
+{
+    return mTableView->model();
+}
+
+void EqEditor::setRoomEqMode(int mode)
+{
+    mMode = mode;
+    RoomEqFilterModel *previous = mProxy;
+    mProxy = nullptr;
+    QAbstractItemModel *shown = mModel;
+    if (mode == 1 || mode == 2) {
+        mProxy = new RoomEqFilterModel(mModel, mode == 1);
+        shown = mProxy;
+    }
+    mTableView->setModel(shown);
+    if (isEqList())
+        mEqGui->setModel(shown);
+    delete previous;
+    if (mCopyPasteManager)
+        mCopyPasteManager->setCopyFilter(mode);
+    applyColumnWidths();
+}
+
+void EqEditor::addItem()
+{
+    if (!mModel || !mPreset)
+        return;
+    const int row = mModel->appendItem();
+    if (row < 0)
+        return;
+    const Tebik::TIAddr special = mListAddress.child(mModel->rowTag(), row).child(kEditorIsSpecial);
+    if (mMode == 1 || mMode == 2) {
+        mPreset->setValue(special, mMode == 1, false);
+        return;
+    }
+    const Tebik::TIAddr configurable = mListAddress.child(kIirsConfigurable);
+    if (!mListAddress.isEmpty() && mListAddress.last().tag == QLatin1String("output")
+        && mPreset->description()->isValidAddress(configurable))
+        mPreset->setValue(special, mPreset->value(configurable), false);
+}
+
+void EqEditor::updateButtons()
+{
+    if (mListAddress.isEmpty() || !mModel)
+        return;
+    mAddButton->setEnabled(mModel->canAppendItem());
+    mCopyButton->setEnabled(mPreset && mPreset->contains(mListAddress.withLastIndex(1)));
+}
+
+void EqEditor::openCopyDialog()
+{
+    CopyEqsToSiblingsDialog dialog(mPreset, mListAddress, mMode, mItemName, nullptr);
+    Tebik::Prompt::instance().execDialog(dialog);
+}
+
+void EqEditor::setColumnWidths(const QList<double> &fractions)
+{
+    mColumnFractions = fractions;
+    applyColumnWidths();
+}
+
+void EqEditor::applyColumnWidths()
+{
+    if (mColumnFractions.isEmpty())
+        return;
+    QHeaderView *header = mTableView->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const int width = mTableView->viewport()->width();
+    for (int i = 0; i < mColumnFractions.size(); ++i)
+        mTableView->setColumnWidth(i, int(std::lround(width * mColumnFractions.at(i))));
+}
+
+void EqEditor::refreshSpecialColumn()
+{
+    if (!mPreset || !mPreset->contains(mListAddress))
+        return;
+    const Tebik::TreeItem *output = mPreset->findItem(mListAddress);
+    const bool special = output && output->childFlag(kEditorIsSpecial, false);
+    mTableView->setColumnHidden(kEditorMaxOrderColumn, !special);
+    setColumnWidths(special ? QList<double>{0.08, 0.23, 0.23, 0.16, 0.11, 0.11, 0.08}
+                            : QList<double>{0.08, 0.28, 0.24, 0.2, 0.12, 0, 0.08});
+}
+
+bool EqEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mTableView->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QWidget::eventFilter(watched, event);
+}
