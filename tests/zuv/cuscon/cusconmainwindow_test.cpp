@@ -315,8 +315,13 @@ TEST_F(CusConWindowTest, AnOutOfSyncOverlayStaysWhenTheDevicesGoOffline)
     EXPECT_TRUE(window->overlay()->actionButton()->isEnabled());
     EXPECT_EQ(window->syncStateLed()->toolTip(), "Out of Sync");
 
-    host(A).setSilent(true);
+    // Only A holds the divergent value: were A to go first, B alone would be
+    // in sync and lift the overlay before the controller is offline. B goes
+    // first, so the controller stays out of sync until the last device leaves.
     host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return syncer->state() == DefinitionState::PartiallyOffline; }, 10000));
+    EXPECT_EQ(syncer->valueState(), ValueState::OutOfSync);
+    host(A).setSilent(true);
     ASSERT_TRUE(waitUntil([&] { return syncer->state() == DefinitionState::Offline; }, 10000));
     EXPECT_TRUE(window->overlay()->isActive());
     EXPECT_EQ(window->overlay()->messageLabel()->text(), "All devices belonging to this Controller are offline");
