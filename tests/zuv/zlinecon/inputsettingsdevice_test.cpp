@@ -10,6 +10,10 @@
 #include "zuv/zlinecon/inputmixwidget.h"
 #include "zuv/zlinecon/inputsettingsdialog.h"
 
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebik/widgets/prompt.h"
+
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -62,6 +66,20 @@ protected:
     Tebil::SyncManagerAmp2 *sync = nullptr;
 };
 
+//! Records the message boxes instead of showing them.
+class DevicePrompt : public Tebik::Prompt
+{
+public:
+    DevicePrompt() { Tebik::Prompt::install(this); }
+    ~DevicePrompt() override { Tebik::Prompt::install(nullptr); }
+    QAbstractButton *exec(QMessageBox &box) override
+    {
+        boxes << box.windowTitle() + " / " + box.text();
+        return box.button(QMessageBox::Close);
+    }
+    QStringList boxes;
+};
+
 } // namespace
 
 TEST_F(InputSettingsDevice, ASavedMixReachesTheDevice)
@@ -82,4 +100,39 @@ TEST_F(InputSettingsDevice, ASavedMixReachesTheDevice)
     EXPECT_EQ(sync->preset()->value(inputAddr(0).child(deviceTag("inputtype"))).toInt(), int(E::Analog2));
     EXPECT_TRUE(waitUntil([&] { return deviceType(0) == E::Analog2; }, 8000));
     EXPECT_EQ(deviceType(1), int(E::Aes1));
+}
+
+TEST_F(InputSettingsDevice, WhileThePresetIsReadTheDialogWaitsBehindTheOverlay)
+{
+    // The device changed behind the application's back; a read is under way.
+    std::unique_ptr<Tebik::DPreset> changed = amp(0).livePreset()->clone();
+    changed->setValue(inputAddr(1).child(deviceTag("inputtype")), int(E::Aes2));
+    amp(0).setLivePreset(*changed);
+    sync->resyncPreset([] {}, [] {}, false);
+    ZlineCon::InputSettingsDialog dialog(new Tebil::PresetProviderSma2(sync));
+    dialog.show();
+    EXPECT_TRUE(dialog.busyOverlay()->isBusy());
+    EXPECT_FALSE(dialog.isEnabled());
+    EXPECT_FALSE(dialog.workingCopy());
+    ASSERT_TRUE(waitUntil([&] { return dialog.workingCopy() != nullptr; }, 8000));
+    EXPECT_FALSE(dialog.busyOverlay()->isBusy());
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_TRUE(dialog.inputMixWidget()->model()->isChecked(1, 5)) << "the mix shows what the device holds";
+}
+
+TEST_F(InputSettingsDevice, ADeviceThatCannotBeReadEndsInASyncFailure)
+{
+    DevicePrompt prompt;
+    sync->resyncPreset([] {}, [] {}, false);
+    amp(0).refuseBusy = [](const Tebik::BasicHeader &) { return true; };
+    auto dialog = new ZlineCon::InputSettingsDialog(new Tebil::PresetProviderSma2(sync));
+    const QPointer<ZlineCon::InputSettingsDialog> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    ASSERT_TRUE(waitUntil([&] { return !prompt.boxes.isEmpty(); }, 15000));
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    // A refused read leaves the preset out of sync, not unreadable.
+    EXPECT_EQ(prompt.boxes.at(0), "Sync Failure / Application failed to obtain device state.");
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 2000)) << "closed and deleted";
+    amp(0).refuseBusy = nullptr;
 }
