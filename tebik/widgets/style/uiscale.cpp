@@ -2,6 +2,7 @@
 #include "tebik/widgets/style/uiscale_p.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -40,6 +41,11 @@ QSize UiScale::size(const QSize &size)
 {
     return QSize(static_cast<int>(std::lround(size.width() * UiScalePrivate::factor)),
                  static_cast<int>(std::lround(size.height() * UiScalePrivate::factor)));
+}
+
+int UiScale::charWidths(int n)
+{
+    return n * QFontMetrics(QGuiApplication::font()).averageCharWidth();
 }
 
 } // namespace Tebik

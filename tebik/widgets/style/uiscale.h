@@ -29,6 +29,8 @@ public:
     static int px(int n);
     static double pxF(int n);
     static QSize size(const QSize &size);
+    //! n average character widths of the application font.
+    static int charWidths(int n);
 
     const QWidget *widget() const { return mWidget; }
 

@@ -1,0 +1,148 @@
+// The input mix widget offscreen over a preset of the amplifier type of the
+// real configuration repository: clicks through the routing delegate, hover
+// tracking on the viewport and the caption's place.
+#include "zuv/zlinecon/inputmixwidget.h"
+
+#include "archivefixture.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/defaultpresets.h"
+#include "tebik/config/presettreefunctions.h"
+#include "tebik/preset/signal/inputtype.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/widgets/style/uiscale.h"
+#include "tebil/zlinecon/inputmixmodel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHoverEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using Tebik::TIAddr;
+using ZlineCon::InputMixModel;
+
+namespace {
+
+QString widgetTag(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+//! Three channels on AnalogSum, Off and Dante3.
+std::unique_ptr<Tebik::DPreset> widgetPreset()
+{
+    std::unique_ptr<Tebik::DPreset> preset = Tebil::createDefaultPresetForType(
+        &ArchiveFixture::repository(), Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}));
+    preset->setChildCount(TIAddr{widgetTag("device")}, widgetTag("input"), 3);
+    const int types[] = {E::AnalogSum, E::Off, E::Dante3};
+    for (int i = 0; i < 3; ++i)
+        preset->setValue(Tebik::deviceInputAddr(i).child(widgetTag("inputtype")), types[i]);
+    return preset;
+}
+
+int inputTypeOf(const Tebik::DPreset &preset, int channel)
+{
+    return preset.value(Tebik::deviceInputAddr(channel).child(widgetTag("inputtype"))).toInt();
+}
+
+struct ShownMix
+{
+    ShownMix()
+    {
+        widget.resize(600, 300);
+        widget.readPreset(*preset);
+        widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    }
+
+    QPoint cellCentre(int row, int column) const
+    {
+        return widget.view()->visualRect(widget.model()->index(row, column)).center();
+    }
+
+    void hover(QEvent::Type type, const QPoint &pos)
+    {
+        QHoverEvent event(type, pos, QPoint(-1, -1));
+        QApplication::sendEvent(widget.view()->viewport(), &event);
+    }
+
+    QList<QModelIndex> hoveredCells() const
+    {
+        QList<QModelIndex> cells;
+        const InputMixModel *model = widget.model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (model->data(model->index(row, column), InputMixModel::HoverRole) == 2)
+                    cells << model->index(row, column);
+            }
+        }
+        return cells;
+    }
+
+    std::unique_ptr<Tebik::DPreset> preset = widgetPreset();
+    ZlineCon::InputMixWidget widget;
+};
+
+} // namespace
+
+TEST(InputMixWidget, ClicksOnEnabledCellsTickAndDisabledCellsStayPut)
+{
+    ShownMix mix;
+    QWidget *viewport = mix.widget.view()->viewport();
+    // Row 0 holds AnalogSum: A3 lies in another pair, a press there writes nothing.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, mix.cellCentre(0, 2));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, mix.cellCentre(0, 0));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, mix.cellCentre(1, 5));
+    mix.widget.writePreset(*mix.preset);
+    EXPECT_EQ(inputTypeOf(*mix.preset, 0), int(E::Analog2));
+    EXPECT_EQ(inputTypeOf(*mix.preset, 1), int(E::Aes2));
+
+    // Without network inputs the Dante3 row moves to A2 with one click.
+    mix.widget.setNetworkInputsAvailable(false);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, mix.cellCentre(2, 10));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, mix.cellCentre(2, 1));
+    mix.widget.writePreset(*mix.preset);
+    EXPECT_EQ(inputTypeOf(*mix.preset, 2), int(E::Analog2));
+}
+
+TEST(InputMixWidget, HoverMarksTheCellUnderTheMouseAndLeavingClearsIt)
+{
+    ShownMix mix;
+    mix.hover(QEvent::HoverEnter, mix.cellCentre(0, 3));
+    EXPECT_EQ(mix.hoveredCells(), QList<QModelIndex>({mix.widget.model()->index(0, 3)}));
+    mix.hover(QEvent::HoverMove, mix.cellCentre(2, 7));
+    EXPECT_EQ(mix.hoveredCells(), QList<QModelIndex>({mix.widget.model()->index(2, 7)}));
+    // Below the last row there is no cell.
+    mix.hover(QEvent::HoverMove, QPoint(mix.cellCentre(2, 7).x(), mix.widget.view()->viewport()->height() - 2));
+    EXPECT_TRUE(mix.hoveredCells().isEmpty());
+    mix.hover(QEvent::HoverMove, mix.cellCentre(1, 1));
+    mix.hover(QEvent::HoverLeave, QPoint(-1, -1));
+    EXPECT_TRUE(mix.hoveredCells().isEmpty());
+}
+
+TEST(InputMixWidget, TheViewShowsFourChannelsAndTheCaptionCoversTheCorner)
+{
+    ShownMix mix;
+    QTableView *view = mix.widget.view();
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::NoSelection);
+    EXPECT_FALSE(view->isCornerButtonEnabled());
+    EXPECT_TRUE(view->hasMouseTracking());
+    EXPECT_EQ(view->minimumHeight(), view->horizontalHeader()->sizeHint().height() + 4 * Tebik::UiScale::px(24));
+    EXPECT_EQ(view->verticalHeader()->sectionSize(0), Tebik::UiScale::px(24));
+    EXPECT_EQ(mix.widget.caption()->text(), "LOGICAL CHANNELS");
+    EXPECT_EQ(mix.widget.caption()->parentWidget(), view);
+    QTRY_COMPARE(mix.widget.caption()->geometry(),
+                 QRect(7, 0, view->verticalHeader()->width() - 7, view->horizontalHeader()->height()));
+
+    // The wizard's operations reach the model.
+    mix.widget.setHighlightedChannel(Tebik::deviceInputAddr(1));
+    mix.widget.setOutputLabels({{0, 1}});
+    const InputMixModel *model = mix.widget.model();
+    EXPECT_TRUE(model->headerData(0, Qt::Vertical, InputMixModel::DimmedRole).toBool());
+    EXPECT_FALSE(model->headerData(1, Qt::Vertical, InputMixModel::DimmedRole).toBool());
+    EXPECT_EQ(model->headerData(0, Qt::Vertical, InputMixModel::OutputsLabelRole).toString(), "1/2");
+}
