@@ -5,6 +5,7 @@
 // curves' samples and pens, the picker text, and the CSV and SPK exports
 // through an answering prompt, read back from the files.
 
+#include "logcapture.h"
 #include "simulationworld.h"
 
 #include "zuv/dadui/listenercurve.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
@@ -290,6 +292,54 @@ TEST_F(SpectrumTest, ClearingIsComputedHidesTheCurveAndOnlyRelevantMemberChanges
     Q_EMIT group->somethingChangedOnMember(QStringLiteral("pos_x"));
     EXPECT_EQ(groupCurve->curveState(), ListenerCurve::Computing);
     ASSERT_TRUE(QTest::qWaitFor([groupCurve] { return groupCurve->curveState() == ListenerCurve::Ready; }, 20000));
+}
+
+TEST_F(SpectrumTest, ABurstOfChangesStartsOneJobAndATransitionHoldsItBack)
+{
+    ASSERT_TRUE(system);
+    addAudience();
+    computeOctaves();
+    ListenerCurve *curve = curveOf(p1);
+    QSignalSpy jobs(curve->watcher(), &QFutureWatcherBase::started);
+    QElapsedTimer sinceLast;
+    // Renames: a move would also change the position's computed levels, a change of its own.
+    p1->setValue(QStringLiteral("name"), QStringLiteral("P1a"));
+    QTest::qWait(5);
+    p1->setValue(QStringLiteral("name"), QStringLiteral("P1b"));
+    sinceLast.start();
+    ASSERT_TRUE(QTest::qWaitFor([curve] { return curve->curveState() == ListenerCurve::Ready; }, 20000));
+    EXPECT_EQ(jobs.count(), 1);
+    EXPECT_GE(sinceLast.elapsed(), 10);
+    EXPECT_EQ(curve->curve()->title().text(), QStringLiteral("P1b"));
+
+    ZuvTest::LogCapture log;
+    jobs.clear();
+    {
+        Tebil::ScenarioDbContext::TransitionGuard transition(manager.get());
+        p1->setValue(QStringLiteral("name"), QStringLiteral("P1c"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return log.count(QtDebugMsg, QStringLiteral("Delaying recalc due to tranistion...")) >= 2; }, 5000));
+        EXPECT_EQ(jobs.count(), 0);
+        EXPECT_EQ(curve->curveState(), ListenerCurve::Computing);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([curve] { return curve->curveState() == ListenerCurve::Ready; }, 20000));
+    EXPECT_EQ(jobs.count(), 1);
+}
+
+TEST_F(SpectrumTest, ACancelledJobLeavesNoResultAndTheViewGoesWhileJobsRun)
+{
+    ASSERT_TRUE(system);
+    addAudience();
+    computeOctaves();
+    ListenerCurve *curve = curveOf(area);
+    ASSERT_FALSE(curve->result().isEmpty());
+    area->setValue(QStringLiteral("pos_x"), 5.0);
+    EXPECT_TRUE(curve->result().isEmpty());
+    EXPECT_EQ(curve->curve()->dataSize(), 0u);
+    // The area's job starts after the delay; the view is deleted while it may run.
+    ASSERT_TRUE(QTest::qWaitFor([curve] { return curve->watcher()->isRunning() || curve->curveState() == ListenerCurve::Ready; }, 20000));
+    view.reset();
+    SUCCEED();
 }
 
 TEST_F(SpectrumTest, AnAreasJobFeedsTheProgressIndicatorAndADeletedObjectTakesItsCurveAlong)
