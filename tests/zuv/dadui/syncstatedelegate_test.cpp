@@ -47,9 +47,9 @@ protected:
     //! Paints the cell once, as the view would, and returns its widget.
     SyncStateLed *paintCell()
     {
-        QImage image(100, 30, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
+        painted = QImage(100, 30, QImage::Format_ARGB32);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, 100, 30);
         delegate->paint(&painter, option, model.index(0, 0));
@@ -61,6 +61,8 @@ protected:
     QStandardItemModel model;
     QTableView view;
     SyncStateDelegate *delegate = nullptr;
+    //! What the last paintCell() drew.
+    QImage painted;
 };
 
 struct StateCase
@@ -162,16 +164,9 @@ TEST_F(SyncStateDelegateTest, RepaintingAnUnchangedPulsingStateDoesNotRestartThe
 TEST_F(SyncStateDelegateTest, ABackgroundBrushIsDrawnWithRoundedCorners)
 {
     model.setData(model.index(0, 0), QBrush(Qt::blue), Qt::BackgroundRole);
-    QImage image(100, 30, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, 100, 30);
-        delegate->paint(&painter, option, model.index(0, 0));
-    }
-    EXPECT_EQ(image.pixelColor(50, 15), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    paintCell();
+    EXPECT_EQ(painted.pixelColor(50, 15), QColor(Qt::blue));
+    EXPECT_EQ(painted.pixelColor(0, 0).alpha(), 0);
 }
 
 } // namespace
