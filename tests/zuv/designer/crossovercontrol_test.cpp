@@ -41,9 +41,7 @@ protected:
     template<typename T>
     T *child(const char *name) const
     {
-        T *widget = control->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
+        return namedChild<T>(control.get(), name);
     }
     QDoubleSpinBox *frequency() const { return child<QDoubleSpinBox>("frequencyDoubleSpinBox"); }
     QComboBox *order() const { return child<QComboBox>("orderComboBox"); }

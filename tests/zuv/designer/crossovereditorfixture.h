@@ -10,6 +10,15 @@
 
 namespace CrossoverEditorTest {
 
+//! The descendant of \a root with the object name; a failed expectation when there is none.
+template<typename T>
+T *namedChild(const QObject *root, const char *name)
+{
+    T *widget = root->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_TRUE(widget) << name;
+    return widget;
+}
+
 //! Answers the file dialogs with set paths and records what they were asked.
 class FilePrompt : public DesignerTabsTest::AnsweringPrompt
 {

@@ -64,9 +64,7 @@ protected:
     template<typename T>
     T *child(const char *name) const
     {
-        T *widget = editor->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
+        return namedChild<T>(editor.get(), name);
     }
     //! 'H' hidden, 'D' shown disabled, 'E' shown enabled.
     char state(const char *name) const

@@ -72,9 +72,7 @@ protected:
     template<typename T>
     T *child(const char *name) const
     {
-        T *widget = editor->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
+        return namedChild<T>(editor.get(), name);
     }
     QDoubleSpinBox *offsetBox() const { return child<QDoubleSpinBox>("offsetGainBox"); }
     int rowOf(int id) const { return editor->targetSelector()->findData(id, Tebil::MeasurementListModel::IdRole); }

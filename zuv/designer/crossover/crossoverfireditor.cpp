@@ -120,15 +120,20 @@ State shownEnabledIf(bool enabled)
     return enabled ? Connector::Enabled : Connector::Disabled;
 }
 
-QSpinBox *makeLatencyBox(QWidget *parent, const char *name)
+//! The row "Nominal latency introduced" with its read-only box, added to the page's layout.
+QSpinBox *addLatencyRow(QBoxLayout *layout, QWidget *parent, const char *name)
 {
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(CrossoverFirEditor::tr("Nominal latency introduced"), parent));
     auto *box = new QSpinBox(parent);
+    row->addWidget(box);
+    layout->addLayout(row);
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setRange(-1, 999999);
-    box->setSuffix(QObject::tr(" smp"));
-    box->setSpecialValueText(QObject::tr("not computed"));
+    box->setSuffix(CrossoverFirEditor::tr(" smp"));
+    box->setSpecialValueText(CrossoverFirEditor::tr("not computed"));
     box->setValue(-1);
     return box;
 }
@@ -342,11 +347,7 @@ void CrossoverFirEditor::setupForm()
     mEqEditor->setMinimumHeight(200);
     mEqEditor->setMaximumHeight(350);
     generatedLayout->addWidget(mEqEditor);
-    auto *latencyRow = new QHBoxLayout;
-    latencyRow->addWidget(new QLabel(tr("Nominal latency introduced"), page));
-    mLatencyBox = makeLatencyBox(page, "latencyBox");
-    latencyRow->addWidget(mLatencyBox);
-    generatedLayout->addLayout(latencyRow);
+    mLatencyBox = addLatencyRow(generatedLayout, page, "latencyBox");
     mOptionsStack->addWidget(pageGenerated);
 
     auto *pageImported = new QWidget(mOptionsStack);
@@ -356,11 +357,7 @@ void CrossoverFirEditor::setupForm()
     mImportedInfoLabel = new QLabel(tr("Using FIR of unknown origin with xxx Taps."), pageImported);
     mImportedInfoLabel->setObjectName(QStringLiteral("importedInfoLabel"));
     importedLayout->addWidget(mImportedInfoLabel);
-    auto *latencyRow2 = new QHBoxLayout;
-    latencyRow2->addWidget(new QLabel(tr("Nominal latency introduced"), pageImported));
-    mLatencyBox2 = makeLatencyBox(pageImported, "latencyBox2");
-    latencyRow2->addWidget(mLatencyBox2);
-    importedLayout->addLayout(latencyRow2);
+    mLatencyBox2 = addLatencyRow(importedLayout, pageImported, "latencyBox2");
     mImportFileButton = new QPushButton(tr("Select File for Importing..."), pageImported);
     mImportFileButton->setObjectName(QStringLiteral("importFileButton"));
     importedLayout->addWidget(mImportFileButton);
