@@ -5,6 +5,7 @@
 #include "crossovereditorfixture.h"
 
 #include "zuv/designer/crossover/targetfreqeditor.h"
+#include "zuv/designer/measurements/measurementcleanupdialog.h"
 #include "zuv/designer/plots/targetfrplot.h"
 
 #include "tebil/db/measurementlistmodel.h"
@@ -24,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -271,4 +273,28 @@ TEST_F(TargetEditors, HandsTheOutputCurvesToThePlot)
     EXPECT_TRUE(editor->plot()->channelCurves().at(1)->isVisible());
     ASSERT_EQ(editor->plot()->baseResponse().size(), 1000);
     EXPECT_DOUBLE_EQ(editor->plot()->baseResponse().at(500), 0.5);
+}
+
+TEST_F(TargetEditors, CleansUpTheUnusedExtraCurves)
+{
+    QList<int> offered;
+    mPrompt.onDialog = [&offered](QDialog &dialog) {
+        auto *cleanUp = qobject_cast<MeasurementCleanUpDialog *>(&dialog);
+        if (!cleanUp)
+            return int(QDialog::Rejected);
+        // The search answers once the working preset is written; close then.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, cleanUp, [cleanUp, &offered] {
+            if (cleanUp->unusedIds().isEmpty())
+                return;
+            offered = cleanUp->unusedIds();
+            cleanUp->reject();
+        });
+        poll.start(10);
+        QTimer::singleShot(20000, cleanUp, &QDialog::reject); // a guard, not a wait
+        return cleanUp->exec();
+    };
+    child<QPushButton>("cleanUpButton")->click();
+    EXPECT_EQ(mPrompt.dialogs, 1);
+    EXPECT_EQ(offered, QList<int>({flatId}));
 }

@@ -279,7 +279,7 @@ void TargetFrEqEditor::normalize()
 void TargetFrEqEditor::cleanUp()
 {
     MeasurementCleanUpDialog dialog(mManager, MeasurementCleanUpDialog::ExtraCurves, this);
-    dialog.exec();
+    Tebik::Prompt::instance().execDialog(dialog);
 }
 
 void TargetFrEqEditor::updateAddButton()
