@@ -429,3 +429,19 @@ TEST_F(FirEditors, TheConnectorOutlivesTheEditorSafely)
     set("/device/output[0]/crossover-fir/active", false);
     EXPECT_EQ(value("/device/output[0]/crossover-fir/taps").toInt(), 512);
 }
+
+TEST_F(FirEditors, OnlyTheFirstLockNamingTheOutputOnASideCounts)
+{
+    preset().setChildCount(addr("/device"), QStringLiteral("xover-lock"), 2);
+    set("/device/xover-lock[1]/output-map[0]", 0);
+    set("/device/xover-lock[1]/output-map[1]", 1);
+    ASSERT_EQ(value("/device/xover-lock[1]/output-map[1]").toInt(), 1);
+    for (const char *flag : {"frequency-locked", "order-locked", "characteristic-locked"}) {
+        set(QByteArray("/device/xover-lock[0]/").append(flag).constData(), false);
+        set(QByteArray("/device/xover-lock[1]/").append(flag).constData(), true);
+    }
+    make(1);
+    EXPECT_EQ(states({"lowCutOffCheckBox", "lowCutOffFrequencyDoubleSpinBox"}), "EE");
+    set("/device/xover-lock[0]/frequency-locked", true);
+    EXPECT_EQ(states({"lowCutOffCheckBox", "lowCutOffFrequencyDoubleSpinBox"}), "DD");
+}
