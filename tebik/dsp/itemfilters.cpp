@@ -38,6 +38,14 @@ bool isActive(const TreeItem *item)
     return item->childValue(QStringLiteral("active")).toBool();
 }
 
+// The 8193-point grid up to the Nyquist frequency of fs.
+SamplingMetaData itemFilterGrid(double fs)
+{
+    return SamplingMetaData(fs, kItemGridPoints, fs * kPi / 8192.0, 0.0);
+}
+
+} // namespace
+
 QList<float> floatList(const QVariant &value)
 {
     if (value.userType() == floatVectorTypeId())
@@ -52,14 +60,6 @@ QList<float> floatList(const QVariant &value)
     }
     return value.value<FloatVector>();
 }
-
-// The 8193-point grid up to the Nyquist frequency of fs.
-SamplingMetaData itemFilterGrid(double fs)
-{
-    return SamplingMetaData(fs, kItemGridPoints, fs * kPi / 8192.0, 0.0);
-}
-
-} // namespace
 
 std::unique_ptr<Filter> filterFromItem(const TreeItem *item, double fs)
 {

@@ -3,6 +3,9 @@
 #include "tebik/dsp/samplingmetadata.h"
 #include "tebik/preset/signal/samplerate.h"
 
+#include <QList>
+#include <QVariant>
+
 #include <memory>
 
 namespace Tebik {
@@ -30,6 +33,8 @@ std::unique_ptr<GainDelayPhaseFilter> gainDelayPhaseFromItem(const TreeItem *ite
 std::unique_ptr<SerialFilter> inputChainFromItem(const TreeItem *item, double fs);
 //! The taps of a "fir" item (stored last tap first); an empty item gives a one-tap identity.
 std::unique_ptr<FirFilter> firFilterFromItem(const TreeItem *item, const SamplingMetaData &grid, bool zeroLatency);
+//! The numbers of a list value: a float vector, or a list of numbers or number texts.
+QList<float> floatList(const QVariant &value);
 //! Writes the taps last tap first; a missing filter or one with fewer than two taps stores an empty list.
 void storeFirTaps(const FirFilter *fir, TreeItem *item);
 
