@@ -65,6 +65,21 @@ protected:
             preset->setValue(outputAddr(j).child(QStringLiteral("input-ref")), refs.at(j), false);
     }
 
+    /*!
+     * A second-generation amplifier of that name, its preset read, with four
+     * inputs of which only inputs 0 and 1 feed outputs, so that inputs 2 and
+     * 3 read as inactive.
+     */
+    Tebik::Device &addHalfRoutedAmp2(quint32 id, const QString &name)
+    {
+        Tebik::Device &device = add(makeAmp2(id, 176, name));
+        EXPECT_TRUE(syncPreset(device));
+        amp2Manager(device)->preset()->setChildCount(Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("input"),
+                                                     4);
+        route(device, {0, 1, 0, 1});
+        return device;
+    }
+
     std::vector<std::unique_ptr<Tebik::MockDevice>> owned;
     std::vector<Tebil::SyncCategoryHold> holds;
     Tebil::DeviceManager deviceManager;

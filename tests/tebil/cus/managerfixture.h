@@ -178,13 +178,13 @@ inline Tebik::FirmwareVersionNumber cusConFirmware154()
     return Tebik::FirmwareVersionNumber(0, 102, 0, 100);
 }
 
-inline std::unique_ptr<Amp2> makeAmp2(quint32 uniqueId, int deviceType = 176)
+inline std::unique_ptr<Amp2> makeAmp2(quint32 uniqueId, int deviceType = 176, const QString &name = QString())
 {
     Tebik::DeviceData data;
     Tebik::DeviceData::Block block{};
     block[0] = quint8(deviceType);
     data.append(block);
-    data.setName(QStringLiteral("Amp %1").arg(uniqueId & 0xFF));
+    data.setName(name.isNull() ? QStringLiteral("Amp %1").arg(uniqueId & 0xFF) : name);
     auto device = std::make_unique<Amp2>(data, uniqueId);
     const std::unique_ptr<Tebik::DPreset> live =
         Tebil::createDefaultPresetForType(&repository(), SyncerTest::amp2TypeId());

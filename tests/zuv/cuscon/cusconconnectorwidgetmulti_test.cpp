@@ -1,0 +1,187 @@
+// The channel connector of gain, delay and mute controls: the two tables,
+// their buttons and the request to replace a device.
+#include "zuv/cuscon/cusconconnectorwidgetmulti.h"
+
+#include "connectorpagesfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+using namespace ConnectorTest;
+
+namespace {
+
+// --- the channel connector
+
+TEST_F(ConnectorPages, AvailableChannelsHideConnectedAndInactiveOnesAndSortByNameThenAddress)
+{
+    addAmp(AmpA, QStringLiteral("Amp"));
+    addAmp(AmpB, QStringLiteral("Amp"));
+    // Lower case sorts after upper case: the names compare case-sensitively.
+    addAmp(AmpLower, QStringLiteral("amp"));
+    const int row = addControl(CusConCtlType::Gain, {in(AmpA, 0)});
+
+    CusConConnectorWidgetMulti page;
+    page.setDeviceSelection(model.deviceSelection());
+    page.setConnectionModel(model.connectionModel(row));
+    CusConChannelSortFilterModel *channels = available(page);
+    ASSERT_NE(channels, nullptr);
+    QAbstractItemModelTester tester(channels, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    // Equally named devices interleave by address; ties keep the order by unique id.
+    EXPECT_EQ(channels->visibleChannels(),
+              QList<CusConConnection>({in(AmpB, 0), in(AmpA, 1), in(AmpB, 1), in(AmpLower, 0), in(AmpLower, 1)}));
+    EXPECT_EQ(channels->rowCount(), 5);
+    EXPECT_TRUE(table(page, "channelsTable")->isColumnHidden(2));
+    EXPECT_TRUE(table(page, "connsTable")->isColumnHidden(2));
+
+    // Ticking the box shows the inactive inputs at once, in order.
+    page.findChild<QCheckBox *>(QStringLiteral("showInactiveBox"))->setChecked(true);
+    EXPECT_EQ(channels->visibleChannels(),
+              QList<CusConConnection>({in(AmpB, 0), in(AmpA, 1), in(AmpB, 1), in(AmpA, 2), in(AmpB, 2), in(AmpA, 3),
+                                       in(AmpB, 3), in(AmpLower, 0), in(AmpLower, 1), in(AmpLower, 2),
+                                       in(AmpLower, 3)}));
+    page.findChild<QCheckBox *>(QStringLiteral("showInactiveBox"))->setChecked(false);
+    EXPECT_EQ(channels->rowCount(), 5);
+}
+
+TEST_F(ConnectorPages, AddingAndRemovingMovesChannelsBetweenTheTablesAndTheButtonsFollow)
+{
+    addAmp(AmpA, QStringLiteral("Amp A"));
+    addAmp(AmpB, QStringLiteral("Amp B"));
+    const int row = addControl(CusConCtlType::Mute);
+    ConnectionModel *connections = model.connectionModel(row);
+
+    CusConConnectorWidgetMulti page;
+    page.setDeviceSelection(model.deviceSelection());
+    QPushButton *addAll = button(page, "addAllButton");
+    QPushButton *removeAll = button(page, "removeAllButton");
+    // No control shown: nothing to add or remove.
+    EXPECT_EQ(available(page)->rowCount(), 0);
+    EXPECT_FALSE(addAll->isEnabled());
+    EXPECT_FALSE(removeAll->isEnabled());
+
+    page.setConnectionModel(connections);
+    CusConChannelSortFilterModel *channels = available(page);
+    EXPECT_EQ(channels->rowCount(), 4);
+    EXPECT_TRUE(addAll->isEnabled());
+    EXPECT_FALSE(removeAll->isEnabled());
+
+    // The Add cell of a row connects its channel, which leaves the left table at once.
+    const QModelIndex addCell = channels->index(1, Tebil::Cus::ChannelOverview::AddColumn);
+    addCell.data(Tebik::Action).value<QAction *>()->trigger();
+    EXPECT_EQ(connectionsOf(connections), QList<CusConConnection>({in(AmpA, 1)}));
+    EXPECT_EQ(channels->visibleChannels(), QList<CusConConnection>({in(AmpA, 0), in(AmpB, 0), in(AmpB, 1)}));
+    EXPECT_EQ(table(page, "connsTable")->model(), connections);
+    EXPECT_TRUE(removeAll->isEnabled());
+
+    // Removed again, it returns in its place.
+    connections->index(0, ConnectionModel::RemoveColumn).data(Tebik::Action).value<QAction *>()->trigger();
+    EXPECT_EQ(channels->visibleChannels(),
+              QList<CusConConnection>({in(AmpA, 0), in(AmpA, 1), in(AmpB, 0), in(AmpB, 1)}));
+    EXPECT_FALSE(removeAll->isEnabled());
+
+    // "Add All" takes exactly the rows shown: the inactive inputs stay out.
+    QTest::mouseClick(addAll, Qt::LeftButton);
+    EXPECT_EQ(connectionsOf(connections),
+              QList<CusConConnection>({in(AmpA, 0), in(AmpA, 1), in(AmpB, 0), in(AmpB, 1)}));
+    EXPECT_EQ(channels->rowCount(), 0);
+    EXPECT_FALSE(addAll->isEnabled());
+    EXPECT_TRUE(removeAll->isEnabled());
+
+    QTest::mouseClick(removeAll, Qt::LeftButton);
+    EXPECT_EQ(connections->rowCount(), 0);
+    EXPECT_EQ(channels->rowCount(), 4);
+    EXPECT_FALSE(removeAll->isEnabled());
+}
+
+TEST_F(ConnectorPages, AddAllIsEnabledWhileTheConnectionsStayWithin250)
+{
+    // 13 amplifiers with 4 inputs each: 52 channels when inactive ones are shown.
+    for (quint32 i = 0; i < 13; ++i)
+        addAmp(0x5EED6410u + i, QStringLiteral("Amp %1").arg(i, 2, 10, QChar('0')));
+    const CusConConnection first = in(0x5EED6410u, 0);
+    const CusConConnection second = in(0x5EED6410u, 1);
+
+    const struct
+    {
+        int connected;
+        int available;
+        bool enabled;
+    } cases[] = {{200, 50, true}, {200, 51, false}, {250, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.connected << " + " << c.available);
+        // Repeats of one channel hide it once; a second distinct channel hides one more.
+        QList<CusConConnection> connected;
+        const bool twoHidden = 52 - c.available == 2;
+        for (int i = 0; i < c.connected; ++i)
+            connected.append(twoHidden && i == 0 ? second : first);
+        const int row = addControl(CusConCtlType::Delay, connected);
+        CusConConnectorWidgetMulti page;
+        page.setDeviceSelection(model.deviceSelection());
+        page.findChild<QCheckBox *>(QStringLiteral("showInactiveBox"))->setChecked(true);
+        page.setConnectionModel(model.connectionModel(row));
+        if (c.available > 0) {
+            ASSERT_EQ(available(page)->rowCount(), c.available);
+        }
+        EXPECT_EQ(button(page, "addAllButton")->isEnabled(), c.enabled);
+        if (c.enabled) {
+            QTest::mouseClick(button(page, "addAllButton"), Qt::LeftButton);
+            EXPECT_EQ(model.connectionModel(row)->rowCount(), 250);
+        }
+    }
+}
+
+TEST_F(ConnectorPages, TheDeviceCellOfAConnectionOffersToReplaceItsDeviceAndOtherCellsNothing)
+{
+    addAmp(AmpA, QStringLiteral("Amp A"));
+    addAmp(AmpB, QStringLiteral("Amp B"));
+    const int row = addControl(CusConCtlType::Gain, {in(AmpA, 0), in(AmpB, 1)});
+    CusConConnectorWidgetMulti page;
+    page.setDeviceSelection(model.deviceSelection());
+    page.setConnectionModel(model.connectionModel(row));
+    page.resize(800, 400);
+    page.show();
+    QSignalSpy requested(&page, &CusConConnectorWidgetMulti::replaceDeviceRequested);
+    QTableView *conns = table(page, "connsTable");
+
+    QMenu *menu = rightClick(conns, conns->model()->index(1, 0));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().at(0)->text(), "Replace Device in Custom Controller");
+    menu->actions().at(0)->trigger();
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(0).value<uint32_t>(), AmpB);
+    menu->close();
+
+    EXPECT_EQ(rightClick(conns, conns->model()->index(1, 1)), nullptr);
+    EXPECT_EQ(rightClick(conns, QModelIndex()), nullptr);
+    EXPECT_EQ(requested.count(), 1);
+}
+
+TEST_F(ConnectorPages, RemovingTheShownControlEmptiesThePage)
+{
+    addAmp(AmpA, QStringLiteral("Amp A"));
+    const int row = addControl(CusConCtlType::Gain, {in(AmpA, 0)});
+    CusConConnectorWidgetMulti page;
+    page.setDeviceSelection(model.deviceSelection());
+    page.setConnectionModel(model.connectionModel(row));
+    ASSERT_EQ(available(page)->rowCount(), 1);
+    ASSERT_TRUE(button(page, "addAllButton")->isEnabled());
+
+    model.index(row, DefinitionModel::RemoveColumn).data(Tebik::Action).value<QAction *>()->trigger();
+    ASSERT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(page.connectionModel(), nullptr);
+    EXPECT_EQ(available(page)->rowCount(), 0);
+    EXPECT_FALSE(button(page, "addAllButton")->isEnabled());
+    EXPECT_FALSE(button(page, "removeAllButton")->isEnabled());
+}
+
+} // namespace
