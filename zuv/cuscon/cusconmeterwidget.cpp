@@ -5,8 +5,9 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/channelinputlevels.h"
 #include "tebik/protocol/monitoringdata.h"
-#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/plots/levelmeter.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/devices/syncmanageramp2.h"
 
@@ -33,10 +34,9 @@ int cornerRadius()
     return style ? style->defaultCornerRadius() : 0;
 }
 
-//! The scale's labels; the toolkit's decibel labels replace the plain numbers once it offers them.
 QwtScaleDraw *makeScaleDraw()
 {
-    return new QwtScaleDraw;
+    return new Tebik::DecibelScaleDraw;
 }
 
 //! A dB level that a bar can show: anything not finite shows as the floor.

@@ -19,6 +19,7 @@
 
 #include "tebik/binpreset/cuscon/cusconvalue.h"
 #include "tebik/widgets/overlays/ledindicator.h"
+#include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/plots/levelmeter.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -37,6 +38,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
+
+#include <qwt_scale_widget.h>
 
 #include <cmath>
 #include <optional>
@@ -213,6 +216,11 @@ TEST_F(CusConWindowTest, AMeterShowsTwelveInputLevelsAndRoutedOutputLevels)
     openWindow();
     ASSERT_TRUE(waitUntil([&] { return meter() && meter()->isMeterEnabled(); }, 5000));
     ASSERT_EQ(meter()->outputBars().size(), 1);
+    // The scale labels decibels: "0 dB" at the top, signed figures below.
+    const QwtScaleDraw *scaleDraw = meter()->scale()->scaleDraw();
+    ASSERT_NE(dynamic_cast<const Tebik::DecibelScaleDraw *>(scaleDraw), nullptr);
+    EXPECT_EQ(scaleDraw->label(0.0).text(), "0 dB");
+    EXPECT_EQ(scaleDraw->label(-20.0).text(), "-20");
     // A data set of the device tells the channels' input types; then its own data stay away.
     std::optional<Tebik::MonitoringData> received;
     const QMetaObject::Connection c = QObject::connect(
