@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebil/zlinecon/routingroles.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
@@ -28,13 +30,13 @@ class InputMixModel : public QAbstractTableModel
 public:
     enum Role {
         //! int 1 for a ticked cell, else 0.
-        CellStateRole = Qt::UserRole,
+        CellStateRole = AssignmentStateRole,
         //! int 2 for the cell under the mouse, else 0.
-        HoverRole = Qt::UserRole + 1,
+        HoverRole = ZlineCon::HoverRole,
         //! Vertical header: the outputs the channel feeds, "1/2".
-        OutputsLabelRole = Qt::UserRole + 2,
+        OutputsLabelRole = OutputsTextRole,
         //! Vertical header: another row than the highlighted one.
-        DimmedRole = Qt::UserRole + 3,
+        DimmedRole = ZlineCon::DimmedRole,
     };
 
     explicit InputMixModel(QObject *parent = nullptr);

@@ -5,10 +5,10 @@
 namespace ZlineCon {
 
 /*!
- * Cells of the routing tables: a tick where the model's display value is
- * true, a frame on the cell the model marks as hovered, and dimmed cells
- * where the model disables them. A mouse press toggles an enabled cell
- * through the model's EditRole.
+ * Cells of the routing tables: a small rounded tile whose colours tell free,
+ * taken, conflicting and hovered cells apart (read from the routing roles),
+ * with a check mark or a text from the display value. A mouse press toggles
+ * an enabled cell through the model's EditRole.
  */
 class RoutingTableDelegate : public QStyledItemDelegate
 {

@@ -1,8 +1,22 @@
 #include "zuv/zlinecon/routingtableheaderviewinput.h"
 
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebil/zlinecon/routingroles.h"
+
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ZlineCon {
+
+namespace {
+
+QColor dimmedRoutingColour(const QColor &c)
+{
+    return QColor::fromHsl(c.hslHue(), int(c.hslSaturation() * 0.5), int((c.lightness() + 51) * 0.5), 255);
+}
+
+} // namespace
 
 RoutingTableHeaderViewInput::RoutingTableHeaderViewInput(QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
@@ -14,39 +28,34 @@ RoutingTableHeaderViewInput::~RoutingTableHeaderViewInput() = default;
 void RoutingTableHeaderViewInput::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     const QAbstractItemModel *m = model();
-    if (!m || !rect.isValid())
+    if (!m)
         return;
-    const bool dimmed = m->headerData(logicalIndex, orientation(), Qt::UserRole + 3).toBool();
-    QColor bar = m->headerData(logicalIndex, orientation(), Qt::BackgroundRole).value<QColor>();
-    if (!bar.isValid())
-        bar = palette().color(QPalette::Button);
-    QColor ink = palette().color(QPalette::ButtonText);
-    if (dimmed) {
-        bar.setAlphaF(bar.alphaF() * 0.35);
-        ink.setAlphaF(0.45);
-    }
+    const QColor colour = m->headerData(logicalIndex, orientation(), Qt::BackgroundRole).value<QColor>();
+    const QString name = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QString outputs = m->headerData(logicalIndex, orientation(), OutputsTextRole).toString();
+    const bool dimmed = m->headerData(logicalIndex, orientation(), DimmedRole).toBool();
+    const QRect header = rect.adjusted(0, 2, 0, -2);
 
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF barRect = QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter->setBrush(dimmed ? dimmedRoutingColour(colour) : colour);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(bar);
-    painter->drawRoundedRect(barRect, 4, 4);
+    // Rounded, then squared again right of the first 2 pixels: only the left corners stay round.
+    painter->drawRoundedRect(header, 2, 2);
+    painter->drawRect(header.adjusted(2, 0, 0, 0));
 
-    QRect textRect = rect.adjusted(6, 0, -4, 0);
-    const QString outputs = m->headerData(logicalIndex, orientation(), Qt::UserRole + 2).toString();
+    QColor ink = Tebik::GlobalStyleParams::instance()->contrastColour(colour);
+    if (dimmed)
+        ink = dimmedRoutingColour(ink);
     painter->setPen(ink);
-    if (!outputs.isEmpty()) {
-        QFont bold = font();
-        bold.setBold(true);
-        painter->setFont(bold);
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, outputs);
-        textRect.setLeft(textRect.left() + QFontMetrics(bold).horizontalAdvance(outputs) + 6);
-        painter->setFont(font());
-    }
-    const QString name = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      fontMetrics().elidedText(name, Qt::ElideRight, textRect.width()));
+    QFont font;
+    font.setWeight(QFont::Bold);
+    painter->setFont(font);
+    QRect bounds;
+    painter->drawText(header.adjusted(7, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, outputs, &bounds);
+    font.setWeight(QFont::Normal);
+    painter->setFont(font);
+    painter->drawText(header.adjusted(7 + std::max(bounds.width() + 2, 17), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      name);
     painter->restore();
 }
 

@@ -5,9 +5,10 @@
 namespace ZlineCon {
 
 /*!
- * Row header of the routing tables: each channel as a rounded bar in its
- * colour (BackgroundRole), its outputs (Qt::UserRole + 2) in bold and its
- * name after them; rows the model marks with Qt::UserRole + 3 are dimmed.
+ * Row header of the routing tables: each channel as a tile in its colour
+ * (BackgroundRole) rounded at the left, its outputs (OutputsTextRole) in
+ * bold and its name after them; rows the model marks with DimmedRole are
+ * drawn paler.
  */
 class RoutingTableHeaderViewInput : public QHeaderView
 {
