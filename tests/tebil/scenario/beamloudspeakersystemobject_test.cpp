@@ -458,8 +458,9 @@ TEST_F(BeamSystems, TheFailureModeListShowsTheFailureModesOfTheCurrentSetup)
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.index(0).data(Tebil::FailureModeListModel::IdRole).toString(), QStringLiteral("m1"));
     EXPECT_EQ(list.index(1).data(Qt::DisplayRole).toString(), QStringLiteral("m2"));
+    // One model id listed for the setup's three DSPs: the others read as 0.
     EXPECT_EQ(list.index(0).data(Tebil::FailureModeListModel::DspModelIdsRole).value<QList<ushort>>(),
-              (QList<ushort>{22}));
+              (QList<ushort>{22, 0, 0}));
     // A freely composed array has no setup and so no failure modes.
     list.setSystem(line);
     EXPECT_EQ(list.rowCount(), 0);
