@@ -11,6 +11,14 @@
 #include "waituntil.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/binpreset/infolists/xoverpresetrefs.h"
+#include "tebik/device/presetlistsyncer.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebil/devicesui/deviceuserpresetmodel.h"
+#include "tebil/devicesui/devicesuiregistration.h"
+#include "tebil/devpresets/deviceuserpresetmimedata.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devices/syncmanageramp2.h"
@@ -19,6 +27,7 @@
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 
+#include <QJsonObject>
 #include <QNetworkAddressEntry>
 #include <QRegularExpression>
 #include <QSettings>
@@ -55,6 +64,8 @@ protected:
     {
         Tebik::registerBinpresetLibrary();
         Tebil::registerDevicesLibrary();
+        // The user-preset models of the devices, as the application registers them.
+        Tebil::registerDevicesuiLibrary();
         Zuv::registerDevicetableLibrary();
         Zuv::applyApplicationStyle(QString());
     }
@@ -62,9 +73,15 @@ protected:
     UploadWiring()
     {
         QSettings().remove(QString());
+        // The installed definitions: a loudspeaker whose presets p1 and p2 the amplifiers can take.
+        QJsonObject speaker = ArchiveFixture::minimalDescriptor(QStringLiteral("m1.l1"));
+        speaker[QStringLiteral("speaker_components")] = ArchiveFixture::minimalComponents({QStringLiteral("m1.l1.c1")});
+        ArchiveFixture::writeArchive(library.filePath(QStringLiteral("m1.l1.tvsd")), speaker,
+                                     {{QStringLiteral("presets.ddd"),
+                                       ArchiveFixture::makeDdd({176, 4, false, {"p1", "p2"}, 0, "m1.l1", "c1", {}})}});
         SystemManagerWindow::Options options;
         options.interfaceAddress = HostedCus::ip(WindowAt);
-        options.builtInSpeakerLibPath = emptyLibrary.path();
+        options.builtInSpeakerLibPath = library.path();
         window = std::make_unique<SystemManagerWindow>(&HostedCus::repository(), options);
     }
 
@@ -124,10 +141,20 @@ protected:
         return qobject_cast<Tebil::SyncManagerAmp2 *>(entry(i)->syncManager());
     }
 
+    //! User presets the amplifier lists.
+    int userPresetCount(int i) const
+    {
+        int count = 0;
+        const Tebik::PresetInfoList &list = entry(i)->device()->presetListSyncer()->presetInfoList();
+        for (const Tebik::PresetInfoList::Entry &e : list.entries())
+            count += e.index.up ? 1 : 0;
+        return count;
+    }
+
     //! Crossover presets the amplifier lists.
     int crossoverCount(int i) const { return syncOf(i)->xoverPresetInfoList().totalPresetCount(); }
 
-    QTemporaryDir emptyLibrary;
+    QTemporaryDir library;
     QTemporaryDir files;
     AcceptingPrompt prompt;
     ZuvTest::LogCapture log;
@@ -174,6 +201,40 @@ TEST_F(UploadWiring, ARefusedUploadShowsItsReason)
     EXPECT_EQ(box.text,
               QStringLiteral("Uploading the preset \"p1\" to \"Amp A\" failed: The request was rejected by device (Code 3)."));
     EXPECT_EQ(crossoverCount(0), 0);
+}
+
+TEST_F(UploadWiring, AUserPresetCopiedToAnotherAmplifierTakesItsCrossoverPresetAlong)
+{
+    ASSERT_TRUE(hostAmps(2));
+    // Amp A keeps a user preset whose first input uses crossover preset p1 of the installed loudspeaker.
+    std::unique_ptr<Tebik::DPreset> stored = syncOf(0)->preset()->clone();
+    stored->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, QStringLiteral("Show"), false);
+    // One input feeding one output: the input's reference counts.
+    stored->deviceItem()->setChildCount(QStringLiteral("input"), 1);
+    stored->deviceItem()->setChildCount(QStringLiteral("output"), 1);
+    stored->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("output"), 0}.child(QStringLiteral("input-ref")),
+                     0);
+    const Tebik::XoverPresetId p1{QStringLiteral("p1"), QStringLiteral("c1"), QStringLiteral("m1.l1")};
+    Tebil::writeSpeakerPresetRef(*stored, Tebik::deviceInputAddr(0).child(QStringLiteral("speaker-preset-ref")), p1);
+    ASSERT_EQ(Tebil::speakerPresetRefs(*stored), QList<Tebik::XoverPresetId>{p1});
+    syncOf(0)->submitUserPreset(std::move(stored));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return userPresetCount(0) == 1; }, 10000));
+    EXPECT_EQ(crossoverCount(1), 0);
+
+    QList<Tebik::PresetInfoList::Index> indexes;
+    for (const Tebik::PresetInfoList::Entry &e : entry(0)->device()->presetListSyncer()->presetInfoList().entries()) {
+        if (e.index.up)
+            indexes << e.index;
+    }
+    Tebil::DeviceUserPresetModel *target = window->deviceManager()->userPresetModel(entry(1)->device());
+    ASSERT_NE(target, nullptr);
+    Tebil::DeviceUserPresetMimeData data(entry(0)->device()->presetListSyncer(), indexes);
+    ASSERT_TRUE(target->dropMimeData(&data, Qt::CopyAction, -1, -1, {}));
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return userPresetCount(1) == 1 && crossoverCount(1) == 1; }, 10000))
+        << userPresetCount(1) << " user presets, " << crossoverCount(1) << " crossover presets";
+    EXPECT_TRUE(syncOf(1)->xoverPresetInfoList().contains(p1));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Checking for XOVs")));
+    EXPECT_TRUE(prompt.questions.isEmpty());
 }
 
 } // namespace
