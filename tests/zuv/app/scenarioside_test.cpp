@@ -41,6 +41,7 @@
 #include "zuv/tools/rescuepointsmodel.h"
 
 #include <QAction>
+#include <QWidget>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -74,6 +75,22 @@ class UnitDevice : public ZuvTest::TestDevice
 public:
     using ZuvTest::TestDevice::TestDevice;
     using Tebik::Device::setPresetListSyncer;
+};
+
+//! Stands in for the array designer's window: remembers the project files it is asked to open.
+class StandInDadWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QStringList opened;
+
+public Q_SLOTS:
+    void openProjectFile(const QString &path, bool isTemporary)
+    {
+        if (!isTemporary)
+            opened << path;
+    }
 };
 
 class ScenarioSide : public ::testing::Test
@@ -307,6 +324,42 @@ TEST_F(ScenarioSide, ProjectAndSpeakerDefinitionFilesReachTheScenarioSide)
     EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("DSD manager not initialized")));
 }
 
+TEST_F(ScenarioSide, TheArrayDesignersWindowIsMadeOnceUnderItsMarkerAndOpensTheProjects)
+{
+    int made = 0;
+    bool markerWhileMade = false;
+    StandInDadWindow *dad = nullptr;
+    struct MakerGuard
+    {
+        ~MakerGuard() { SystemManagerWindow::setDadWindowMaker({}); }
+    } guard;
+    SystemManagerWindow::setDadWindowMaker([&](const SystemManagerWindow::DadWindowContext &context) {
+        ++made;
+        markerWhileMade = Zuv::startupMarkerExists(Zuv::dadMarker);
+        EXPECT_EQ(context.scenarioDb, window->scenarioDatabase());
+        EXPECT_EQ(context.projectManager, window->projectManager());
+        EXPECT_EQ(context.dsdManagerWindow, window->dsdManagerWindow());
+        dad = new StandInDadWindow;
+        dad->setParent(context.parent, Qt::Window);
+        return dad;
+    });
+    openWindow();
+    QAction *open = findAction(QStringLiteral("Open %1").arg(Zuv::dadDisplayName()));
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+    open->trigger();
+    ASSERT_EQ(made, 1);
+    EXPECT_TRUE(markerWhileMade);
+    EXPECT_FALSE(Zuv::startupMarkerExists(Zuv::dadMarker));
+    EXPECT_TRUE(dad->isVisible());
+    EXPECT_TRUE(window->anyModuleWindowVisible());
+
+    window->openFileByType(QStringLiteral("/work/hall.tvp"));
+    EXPECT_EQ(made, 1) << "a second request brings the same window";
+    EXPECT_EQ(dad->opened, QStringList{"/work/hall.tvp"});
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
 TEST_F(ScenarioSide, TheDevicesMenuOpensTheBatchFirmwareDialogs)
 {
     openWindow();
@@ -367,3 +420,5 @@ TEST_F(ScenarioSide, DemoDevicesReceiveTheCustomControllersOfTheDemoFolder)
 }
 
 } // namespace
+
+#include "scenarioside_test.moc"
