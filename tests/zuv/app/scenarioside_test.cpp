@@ -41,6 +41,8 @@
 #include "zuv/tools/rescuepointsmodel.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
 #include <QWidget>
 #include <QLabel>
 #include <QMenuBar>
@@ -227,6 +229,11 @@ TEST_F(ScenarioSide, TheScenarioOpensUnderItsMarkerAndTheSpeakerDefinitionsAreOf
     ASSERT_EQ(files->rowCount(), 4);
     for (int row = 0; row < files->rowCount(); ++row)
         EXPECT_EQ(files->index(row, 4).data().toString(), QStringLiteral("App")) << row;
+
+    // With definitions built in, the manager shows where each comes from.
+    auto *table = window->dsdManagerWindow()->findChild<QTableView *>(QStringLiteral("dsdTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->horizontalHeader()->isSectionHidden(4));
 
     QAction *manage = findAction(QStringLiteral("Manage Speaker Definitions..."));
     ASSERT_NE(manage, nullptr);
