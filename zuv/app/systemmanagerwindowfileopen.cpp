@@ -69,7 +69,8 @@ void SystemManagerWindow::openFileByType(const QString &path)
 void SystemManagerWindow::openProjectFile(const QString &path)
 {
     if (QWidget *dad = openHmxSystem()) {
-        QMetaObject::invokeMethod(dad, "openProjectFile", Q_ARG(QString, path), Q_ARG(bool, false));
+        if (!QMetaObject::invokeMethod(dad, "openProjectFile", Q_ARG(QString, path), Q_ARG(bool, false)))
+            qCritical() << "The array designer's window cannot open project files:" << path;
         return;
     }
     if (!mProjectManager) {
