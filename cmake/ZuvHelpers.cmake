@@ -14,13 +14,15 @@ function(zuv_autogen_follows_sources target sources)
 endfunction()
 
 # zuv_library(<target> ALIAS <ns::name> [GUI] [REGISTER <ns::function>]
-#             [PUBLIC <libs...>] [PRIVATE <libs...>])
+#             [PUBLIC <libs...>] [PRIVATE <libs...>] [NO_UNITY <sources...>])
 # Collects every source below the calling folder, so adding a file needs no
 # CMake change. A library marked GUI is skipped in builds without widgets.
 # REGISTER names the library's idempotent registration function (meta-types,
 # installed writers), which every test program linking the library calls.
+# NO_UNITY lists sources (relative to the folder) compiled on their own: their
+# file-local names clash with a neighbour's in a shared unity batch.
 function(zuv_library target)
-  cmake_parse_arguments(ARG "GUI" "ALIAS;REGISTER" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "ALIAS;REGISTER" "PUBLIC;PRIVATE;NO_UNITY" ${ARGN})
   if(ARG_GUI AND NOT ZUV_WITH_GUI)
     return()
   endif()
@@ -39,6 +41,10 @@ function(zuv_library target)
     # run; small batches keep an incremental rebuild after one edit short.
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ${ZUV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${ZUV_UNITY_BATCH_SIZE})
+    foreach(_source IN LISTS ARG_NO_UNITY)
+      set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${_source}"
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     zuv_autogen_follows_sources(${target} "${_all}")
   else()

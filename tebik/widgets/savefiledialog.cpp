@@ -25,13 +25,3 @@ QString getSaveFileNameWithSuffix(QWidget *parent, const QString &caption, const
         Tebik::Prompt::instance().getSaveFileName(parent, caption, directory, filter, &selectedFilter);
     return withSelectedFilterSuffix(path, selectedFilter);
 }
-
-namespace Tebik {
-
-QString sanitizeFileName(const QString &name)
-{
-    static const QRegularExpression unsafe(QStringLiteral("[><:\"\\/\\\\|\\?\\*[:cntrl:]]"));
-    return name.simplified().replace(unsafe, QStringLiteral("_"));
-}
-
-} // namespace Tebik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebik/preset/util/filenames.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,11 +15,3 @@ QString withSelectedFilterSuffix(const QString &path, const QString &selectedFil
 //! extension gets the extension of the chosen file type. Empty on cancel.
 QString getSaveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &directory,
                                   const QString &filter);
-
-namespace Tebik {
-
-//! White space simplified and every character unsafe in a file name
-//! (< > : " / \ | ? * and control characters) turned into "_".
-QString sanitizeFileName(const QString &name);
-
-} // namespace Tebik

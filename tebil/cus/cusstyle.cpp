@@ -1,6 +1,6 @@
 #include "tebil/cus/cusstyle.h"
 
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 
 namespace Tebil {
 namespace Cus {

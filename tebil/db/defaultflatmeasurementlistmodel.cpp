@@ -1,7 +1,7 @@
 #include "tebil/db/defaultflatmeasurementlistmodel.h"
 
 #include "tebik/config/frequencygrid.h"
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 
 namespace Tebil {
 

@@ -1,6 +1,6 @@
 #include "tebil/db/flatextrarowmeasurementlistmodel.h"
 
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 #include "tebil/db/measurementlistmodel.h"
 
 namespace Tebil {

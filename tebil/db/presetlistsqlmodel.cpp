@@ -1,6 +1,6 @@
 #include "tebil/db/presetlistsqlmodel.h"
 
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 #include "tebil/db/rowfunctions.h"
 
 #include "tebik/config/presetcipher.h"

@@ -10,6 +10,12 @@ MockDeviceError::MockDeviceError(quint16 code)
 {
 }
 
+MockDeviceError::MockDeviceError(quint16 code, quint8 details)
+    : mCode(quint32(code) | (quint32(details) << 16))
+    , mText(deviceErrorCodeText(DeviceErrorCode::fromValue(mCode)).toLatin1())
+{
+}
+
 const char *MockDeviceError::what() const noexcept
 {
     return mText.constData();

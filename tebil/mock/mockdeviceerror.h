@@ -17,6 +17,9 @@ class MockDeviceError : public std::exception
 public:
     //! A status code of the device protocol (1 BAD_REQUEST, 2 UNKNOWN_RESOURCE, ...).
     explicit MockDeviceError(quint16 code);
+    //! The status code with detail flags (bit n of \a details is detail n), as a device that
+    //! refuses a pulse while another control unit holds it answers.
+    MockDeviceError(quint16 code, quint8 details);
 
     quint32 code() const { return mCode; }
     //! The status name in Latin-1, as what() hands it out.

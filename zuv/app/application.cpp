@@ -3,6 +3,7 @@
 #include "tebik/widgets/prompt.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -116,6 +117,11 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void Application::reportEscapedException(const QString &what)
 {
+    if (mUnattended) {
+        qCritical().noquote() << "Unhandled exception, ending the run:" << what;
+        exit(1);
+        return;
+    }
     // The box runs a nested event loop; a handler that throws again while it
     // is open must not stack a second box on the first.
     static bool reporting = false;

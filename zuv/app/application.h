@@ -36,6 +36,9 @@ public:
 
     bool lastWindowHasClosed() const { return mLastWindowHasClosed; }
 
+    //! Unattended runs log an escaped exception instead of showing a box before they end with code 1.
+    void setUnattended(bool unattended) { mUnattended = unattended; }
+
     bool notify(QObject *receiver, QEvent *event) override;
 
 Q_SIGNALS:
@@ -54,6 +57,7 @@ private:
     QSharedMemory *mSharedMemory = nullptr;
     QLocalServer *mServer = nullptr;
     bool mLastWindowHasClosed = false;
+    bool mUnattended = false;
 };
 
 } // namespace Tebik

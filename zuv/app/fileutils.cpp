@@ -2,19 +2,9 @@
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace Tebik {
-
-QString sanitizedFilePath(const QString &dirOrFile, const QString &base, const QString &suffix)
-{
-    const QFileInfo info(dirOrFile);
-    const QDir dir = info.isDir() ? QDir(info.absoluteFilePath()) : info.absoluteDir();
-    return dir.filePath(sanitizeFileName(base + QLatin1Char('.') + suffix));
-}
 
 QString hexByteText(int value)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/savefiledialog.h"
 
 #include <QList>
@@ -13,10 +14,6 @@ class QIODevice;
 namespace Tebik {
 
 class PresetInfoList;
-
-//! Path of a new file: inside \a dirOrFile when that is an existing
-//! directory, else beside that file; the name is sanitised base.suffix.
-QString sanitizedFilePath(const QString &dirOrFile, const QString &base, const QString &suffix);
 
 //! "0x" and at least two lower-case hexadecimal digits.
 QString hexByteText(int value);

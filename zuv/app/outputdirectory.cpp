@@ -8,7 +8,7 @@ bool rotateOutputDirectory()
 {
     QDir work = QDir::current();
     const QString out = QStringLiteral("out");
-    if (work.exists(out) && !QDir(work.filePath(out)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    if (work.exists(out) && !QDir(work.filePath(out)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         int n = 1;
         QString aside;
         do {

@@ -29,6 +29,7 @@
 #include "zuv/app/productname.h"
 #include "zuv/app/systemmanagerwindow.h"
 #include "zuv/devicetable/devicetableregistration.h"
+#include "zuv/scripts/scriptrunner.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -186,14 +187,24 @@ std::unique_ptr<QSplashScreen> makeSplash()
     return std::make_unique<QSplashScreen>(image);
 }
 
-QString requestedModes(const QCommandLineParser &parser, const Options &options)
+BatchRequest batchRequest(const QCommandLineParser &parser, const Options &options, const QHostAddress &itfAddress)
 {
-    QStringList names;
-    for (const QCommandLineOption *o : options.batchSwitches()) {
-        if (parser.isSet(*o))
-            names << QStringLiteral("--") + o->names().constFirst();
-    }
-    return names.join(QLatin1Char(' '));
+    auto valueOf = [&parser](const QCommandLineOption &option) -> std::optional<QString> {
+        if (!parser.isSet(option))
+            return std::nullopt;
+        return parser.value(option);
+    };
+    BatchRequest request;
+    request.xovIdx = valueOf(options.xovIdx);
+    request.dsdgen = valueOf(options.dsdgen);
+    request.skipValidation = parser.isSet(options.skipValidation);
+    request.paddgen = valueOf(options.paddgen);
+    request.scriptDad = valueOf(options.scriptDad);
+    request.recompute = parser.value(options.recompute);
+    request.interfaceAddress = itfAddress;
+    request.suffixes = parser.isSet(options.suffixes);
+    request.patchScenario = valueOf(options.patchScenario);
+    return request;
 }
 
 } // namespace
@@ -289,10 +300,21 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
     int result = 1;
     if (batch) {
         applyApplicationStyle(QString());
-        // The batch modes belong to the scripting subsystem, which this build
-        // does not contain yet.
-        qCritical().noquote() << "The scripting subsystem is not part of this build; cannot run"
-                              << requestedModes(parser, options);
+        // Nobody is there to close a message box: an escaped error is logged and ends the run.
+        app.setUnattended(true);
+        ScriptRunner runner(&repository);
+        // A mode that finishes while a scripted run is still pending does not end the process;
+        // the pending run's own code does.
+        QObject::connect(
+            &runner, &ScriptRunner::finished, &app,
+            [&runner](int code) {
+                if (!runner.hasPendingRun())
+                    QCoreApplication::exit(code);
+            },
+            Qt::QueuedConnection);
+        const BatchRequest request = batchRequest(parser, options, itfAddress);
+        QTimer::singleShot(0, &runner, [&runner, request] { dispatchBatchModes(runner, request); });
+        result = app.exec();
     } else {
         const QString styleDir = parser.value(options.qstyle);
         if (!styleDir.isEmpty())

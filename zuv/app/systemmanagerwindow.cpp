@@ -15,6 +15,8 @@
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/db/dbmanager.h"
+#include "tebil/designer/presetmanager.h"
+#include "tebik/preset/util/exception.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
@@ -43,6 +45,7 @@
 #include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "tebik/protocol/slipdataexchanger.h"
+#include "zuv/tools/designerpresetmodel.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/devtools.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
@@ -199,6 +202,16 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     // The Designer side: its working database opens under the start-up guard, which leaves
     // the "dev" marker until this window is complete.
     mDesignerDb = openDesignerDatabase(this, mConfigRepo, nullptr);
+    if (mDesignerDb) {
+        try {
+            mDesignerModel = new PresetManager(mConfigRepo, mDesignerDb.get(), mOptions.flashSizeMbit, this);
+            mDesignerModelView = std::make_unique<Zuv::Mui::PresetManagerModel>(mDesignerModel);
+            setPresetManager(mDesignerModelView.get());
+        } catch (const Tebik::Exception &e) {
+            // Without its default presets the Designer cannot start; the rest of the program can.
+            qCritical() << "The Designer's model cannot be built:" << e.message();
+        }
+    }
 
     mScenarioConfig = new Tebil::ScenarioConfiguration(mConfigRepo, Tebik::appDataDir(),
                                                        QDir(QCoreApplication::applicationDirPath()), this,
@@ -230,8 +243,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
                                                DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder},
                                                readDemoCusCon, this);
     mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);
-    // No Designer yet: the console offers no "Snd Pre" and the window no export.
-    mDevTools = new DevTools(mDeviceManager->slipExchanger(), nullptr, mOverviewModel, this);
+    // Without a working database there is no Designer: the console then offers no "Snd Pre".
+    mDevTools = new DevTools(mDeviceManager->slipExchanger(), mPresetManager, mOverviewModel, this);
     mUpdateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), mOptions.updateServiceAddress, this);
     mLogView = new LogFileView(this);
     mUpdateDialog = new SoftwareUpdateNotificationDialog(mOptions.updateServiceAddress, this);
@@ -384,6 +397,13 @@ SystemManagerWindow::~SystemManagerWindow()
     mControllerWindows.clear();
     mUserPresetWindows.clear();
     mMonitoringWindows.clear();
+    // The Designer's model reads the working database, and the developer tools read the model.
+    delete mDevTools;
+    mDevTools = nullptr;
+    mPresetManager = nullptr;
+    mDesignerModelView.reset();
+    delete mDesignerModel;
+    mDesignerModel = nullptr;
     mDesignerDb.reset();
 }
 

@@ -22,6 +22,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class CusConCreatorWindow;
+class PresetManager;
 
 namespace Tebik {
 class CusConDefinition;
@@ -64,6 +65,7 @@ class FirmwareUpdateUIHelper;
 
 namespace Zuv::Mui {
 class DesignerPresetModel;
+class PresetManagerModel;
 class DeviceLoggingWindow;
 class DeviceModelNamer;
 } // namespace Zuv::Mui
@@ -160,6 +162,8 @@ public:
     //! The definition libraries, their preset-library facades and the firmware repository of the whole application.
     Tebil::ScenarioConfiguration *scenarioConfig() const { return mScenarioConfig; }
     Zuv::Mui::DesignerPresetModel *presetManager() const { return mPresetManager; }
+    //! The Designer's model made at start-up; null without a working database.
+    PresetManager *designerModel() const { return mDesignerModel; }
 
     // The array-designer side (systemmanagerwindowscenario.cpp).
     //! Opens and checks the scenario working database under the "sce" marker and builds what works on it; once.
@@ -334,6 +338,9 @@ private:
     Options mOptions;
     std::shared_ptr<Tebil::DbManager> mDesignerDb;
     Zuv::Mui::DesignerPresetModel *mPresetManager = nullptr;
+    //! The Designer's model over the working database, and the tools' view of it.
+    PresetManager *mDesignerModel = nullptr;
+    std::unique_ptr<Zuv::Mui::PresetManagerModel> mDesignerModelView;
     Tebil::ScenarioConfiguration *mScenarioConfig = nullptr;
     std::unique_ptr<PresetLibSource> mPresetLibSource;
     Tebil::FirmwareRepositoryUniversal *mFirmwareRepo = nullptr;

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "tebil/designer/designerpresetmodel.h"
+
 #include <QString>
 
 #include <functional>
-#include <memory>
-
-class QObject;
 
 namespace Tebik {
 class Device;
-class DeviceConfigRepo;
 class DPreset;
 } // namespace Tebik
 
@@ -17,41 +15,34 @@ namespace Tebil {
 class SignalFlowSim;
 } // namespace Tebil
 
-namespace Hmx {
-
-//! Where the Designer's working preset comes from: a row of the project's own
-//! preset list when the object is null, else a preset held by that object.
-struct PresetAddr
-{
-    QObject *object = nullptr;
-    int row = -1;
-};
-
-} // namespace Hmx
+class PresetManager;
 
 namespace Zuv::Mui {
 
 /*!
- * What the developer tools read of the Designer's preset manager. The
- * Designer's model implements it; without a Designer the tools get none and
- * offer only what needs no preset.
+ * The developer tools' view of the Designer's model. The model stays a plain
+ * QObject; this adapter gives the tools the interface they are written
+ * against.
  */
-class DesignerPresetModel
+class PresetManagerModel : public DesignerPresetModel
 {
 public:
-    virtual ~DesignerPresetModel();
+    //! The manager is not owned and must outlive the adapter.
+    explicit PresetManagerModel(PresetManager *manager);
+    ~PresetManagerModel() override;
 
-    //! The Designer's live preset; never null while the model exists.
-    virtual Tebik::DPreset *workingPreset() const = 0;
-    virtual const Tebik::DeviceConfigRepo *configRepo() const = 0;
-    virtual Tebil::SignalFlowSim *signalFlowSim() const = 0;
-    virtual Hmx::PresetAddr workingPresetAddr() const = 0;
-    //! The name column of the project's preset list at the working preset's row.
-    virtual QString workingPresetName() const = 0;
-    //! The project preset of a row, named after the row when \a named is set.
-    virtual std::unique_ptr<Tebik::DPreset> projectPresetAt(int row, bool named) const = 0;
-    //! Runs \a continuation once pending changes of the working preset are in the project database.
-    virtual void schedulePresetWrite(std::function<void()> continuation) = 0;
+    Tebik::DPreset *workingPreset() const override;
+    const Tebik::DeviceConfigRepo *configRepo() const override;
+    Tebil::SignalFlowSim *signalFlowSim() const override;
+    Hmx::PresetAddr workingPresetAddr() const override;
+    QString workingPresetName() const override;
+    std::unique_ptr<Tebik::DPreset> projectPresetAt(int row, bool named) const override;
+    void schedulePresetWrite(std::function<void()> continuation) override;
+
+    PresetManager *manager() const { return mManager; }
+
+private:
+    PresetManager *mManager;
 };
 
 //! Writes a developer preset as VX4 FIR XML: (preset, file path, simulation, encipher).

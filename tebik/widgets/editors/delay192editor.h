@@ -39,6 +39,8 @@ public:
     //! unclamped one when it exceeds the device limit.
     void setTotalDelay(std::optional<quint32> total, std::optional<quint32> exceedingTotal);
     void setOverflow(bool overflow);
+    std::optional<quint32> totalDelay() const { return mTotal; }
+    std::optional<quint32> exceedingTotalDelay() const { return mExceedingTotal; }
 
     Unit unit() const { return mUnit; }
     QDoubleSpinBox *valueBox() const { return mValueBox; }

@@ -11,6 +11,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -703,6 +705,44 @@ void EqGui::mouseReleaseEvent(QMouseEvent *)
 }
 
 // ---------------------------------------------------------------- EqGuiPlotPicker
+
+namespace {
+
+const char *const markerTexts[eqTypeCount] = {
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LP6\n%1 Hz"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LP12\n%1 Hz"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HP6\n%1 Hz"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HP12\n%1 Hz"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "Bell\n%1 Hz | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LS6\n%1 Hz | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "LS12\n%1 Hz | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HS6\n%1 Hz | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "HS12\n%1 Hz | %2 dB"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "AP6\n%1 Hz"),
+    QT_TRANSLATE_NOOP("Tebik::EqGui", "AP12\n%1 Hz"),
+};
+
+} // namespace
+
+QString eqMarkerText(double frequency, double gain, int eqType)
+{
+    if (eqType < 0 || eqType >= eqTypeCount)
+        return QString();
+    const QLocale locale;
+    QString text = QCoreApplication::translate("Tebik::EqGui", markerTexts[eqType]).arg(locale.toString(frequency, 'f', 0));
+    // Only the types with a gain have the second placeholder.
+    if (text.contains(QLatin1String("%2")))
+        text = text.arg(locale.toString(gain, 'f', 1));
+    return text;
+}
+
+QString eqPositionText(double frequency, double gain)
+{
+    const QLocale locale;
+    return QCoreApplication::translate("Tebik::EqGui", "%1 Hz | %2 dB")
+        .arg(locale.toString(frequency, 'f', 0), locale.toString(gain, 'f', 1));
+}
+
 
 EqGuiPlotPicker::EqGuiPlotPicker(EqGui *plot)
     : StylablePlotPicker(plot->canvas())

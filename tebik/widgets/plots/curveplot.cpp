@@ -1,6 +1,8 @@
 #include "curveplot.h"
 #include "qwtcompat.h"
 
+#include <QLocale>
+#include <QCoreApplication>
 #include <QPen>
 
 #include <qwt_legend_data.h>
@@ -165,6 +167,63 @@ QwtText FrequencyScaleDraw::label(double value) const
     if (frac >= 0 && frac < 0.001 && value != 0)
         return QwtText(QStringLiteral("%1k").arg(n));
     return QwtText(QStringLiteral("%1").arg(value, 0, 'g'));
+}
+
+void DecibelScaleDraw::setZeroLabel(bool on)
+{
+    mZeroLabel = on;
+    invalidateCache();
+}
+
+void DecibelScaleDraw::setZeroColour(const QColor &colour)
+{
+    mZeroColour = colour;
+    invalidateCache();
+}
+
+QwtText DecibelScaleDraw::label(double value) const
+{
+    if (mZeroLabel && std::abs(value) <= 1e-12) {
+        QwtText text(QCoreApplication::translate("Tebik::DecibelScaleDraw", "0 dB"), QwtText::PlainText);
+        if (mZeroColour.isValid())
+            text.setColor(mZeroColour);
+        return text;
+    }
+    const QString number = QLocale().toString(value, 'f', 0);
+    return QwtText(value > 0 ? QStringLiteral("+%1").arg(number) : number, QwtText::PlainText);
+}
+
+namespace {
+
+//! Every (n + 1)-th part of s from lower up to upper, leaving out the positions of the coarser ticks.
+QList<double> scaleTicks(double lower, double upper, double s, int n)
+{
+    QList<double> ticks;
+    if (!(s > 0) || n < 0)
+        return ticks;
+    const double part = s / (n + 1);
+    for (long long k = 0;; ++k) {
+        // Multiplied, not summed, so that no rounding error builds up.
+        const double v = lower + double(k) * part;
+        if (v > upper)
+            break;
+        if (k % (n + 1) != 0)
+            ticks.append(v);
+    }
+    return ticks;
+}
+
+} // namespace
+
+QwtScaleDiv makeScaleDiv(double lower, double upper, double step, int medium, int minor)
+{
+    QList<double> majors;
+    if (step > 0) {
+        for (double v = lower; v <= upper; v += step)
+            majors.append(v);
+    }
+    return QwtScaleDiv(lower, upper, scaleTicks(lower, upper, step / (medium + 1), minor),
+                       scaleTicks(lower, upper, step, medium), majors);
 }
 
 QwtScaleDiv frequencyScaleDiv()

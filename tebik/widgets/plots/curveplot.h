@@ -74,6 +74,34 @@ public:
     QwtText label(double value) const override;
 };
 
+/*!
+ * Labels decibel values as "+6", "-12" and, with the zero label on, 0 as
+ * "0 dB" in the zero colour (the scale's text colour while it is invalid).
+ */
+class DecibelScaleDraw : public QwtScaleDraw
+{
+public:
+    DecibelScaleDraw() = default;
+
+    bool zeroLabel() const { return mZeroLabel; }
+    void setZeroLabel(bool on);
+    QColor zeroColour() const { return mZeroColour; }
+    void setZeroColour(const QColor &colour);
+
+    QwtText label(double value) const override;
+
+private:
+    bool mZeroLabel = true;
+    QColor mZeroColour;
+};
+
+/*!
+ * Major ticks from lower every step up to upper; medium ticks dividing each
+ * step into medium + 1 parts, minor ticks dividing each medium part into
+ * minor + 1 parts, none where a coarser tick lies.
+ */
+QwtScaleDiv makeScaleDiv(double lower, double upper, double step, int medium, int minor);
+
 QwtScaleDiv frequencyScaleDiv();
 QwtScaleDiv frequencyScaleDivFrom100();
 QwtScaleDiv frequencyScaleDivTo(double upper);

@@ -1,6 +1,6 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 
 #include "tebik/widgets/style/widgetresources.h"
 

@@ -1,7 +1,7 @@
 #include "tebik/widgets/style/preseteditorstyle.h"
 
 #include "tebik/widgets/style/globalstyleparams.h"
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 
 namespace Tebik {
 

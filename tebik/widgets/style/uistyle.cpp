@@ -2,7 +2,6 @@
 
 #include "tebik/widgets/plots/curvestyle.h"
 
-#include <QLinearGradient>
 #include <QRadialGradient>
 
 namespace Tebik {
@@ -19,10 +18,7 @@ QBrush backgroundBrush()
 
 QBrush highlightBrush()
 {
-    QLinearGradient gradient(0, -20, 0, 20);
-    gradient.setColorAt(0, QColor(Qt::white));
-    gradient.setColorAt(1, QColor::fromHsv(54, 5, 253));
-    return QBrush(gradient);
+    return Tebil::verticalGradientBrush(QColor(Qt::white), QColor::fromHsv(54, 5, 253), 20);
 }
 
 } // namespace

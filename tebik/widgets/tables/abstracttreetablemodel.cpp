@@ -154,7 +154,8 @@ int AbstractTreeTableModel::appendItem()
     TreeItem *list = listItem();
     if (!list || !list->canAddChild(mRowTag))
         return -1;
-    const int n = rowCount();
+    // The new item follows the list's own rows, also where a subclass shows more rows after them.
+    const int n = list->childCount(mRowTag);
     {
         BusyGuard guard(mBusy);
         beginInsertRows(QModelIndex(), n, n);

@@ -265,6 +265,11 @@ QPointF ListenerAreaObject::unitVector(double degrees)
     return QPointF(std::cos(radians), std::sin(radians));
 }
 
+QPointF ListenerAreaObject::referencePoint()
+{
+    return placement().p0;
+}
+
 ListenerAreaObject::Placement ListenerAreaObject::placement()
 {
     Placement placed;

@@ -74,6 +74,8 @@ public:
     //! Whether a change of the key changes the level distribution.
     static bool affectsDistribution(const QString &key);
     QVector3D centre3D();
+    //! The point the shape is placed by (pos_x, pos_y): its front centre, or the centre of its circle.
+    QPointF referencePoint();
     //! The fields pos_x, pos_y, pos_z of each geometry record; a missing field gives 0.
     QList<QVector3D> geometryVertices();
     //! moveHandle, then somethingChanged for every changed key.

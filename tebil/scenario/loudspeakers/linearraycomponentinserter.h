@@ -53,7 +53,4 @@ public:
     QStringList candidateIds;
 };
 
-//! The walk of a loudspeaker-system insertion writes through the same record.
-using ComponentChainInserter = LineArrayComponentInserter;
-
 } // namespace Tebil

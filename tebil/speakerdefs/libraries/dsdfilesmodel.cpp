@@ -1,6 +1,6 @@
 #include "tebil/speakerdefs/libraries/dsdfilesmodel.h"
 
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 #include "tebik/preset/device/devicetypeconstants.h"

@@ -66,5 +66,14 @@ enum SyncState {
 };
 Q_ENUM_NS(SyncState)
 
+//! How the plan and side views take the mouse: plain, moving, reshaping or selecting objects.
+enum UiMode {
+    Default = 0,
+    Move = 1,
+    Modify = 2,
+    Select = 3,
+};
+Q_ENUM_NS(UiMode)
+
 } // namespace Dad
 } // namespace Tebil

@@ -2,6 +2,7 @@
 
 #include "tebik/widgets/plots/curveplot.h"
 
+#include <QColor>
 #include <QPen>
 
 #include <qwt_legend.h>
@@ -51,6 +52,76 @@ TEST(FrequencyScaleDraw, LabelsWholeKilohertzWithK)
         {20000, "20k"}, {1000, "1k"}, {1500, "1500"}, {0, "0"}, {1000.0005, "1k"}, {20, "20"}, {500, "500"}};
     for (const auto &c : cases)
         EXPECT_EQ(draw.label(c.first).text(), QString::fromLatin1(c.second)) << c.first;
+}
+
+TEST(DecibelScaleDraw, SignedWholeDecibelsAndAZeroLabelInItsColour)
+{
+    DecibelScaleDraw draw;
+    draw.setZeroColour(QColor(170, 170, 170));
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {{0, "0 dB"}, {1e-12, "0 dB"}, {-1e-12, "0 dB"}, {6, "+6"}, {-20, "-20"}, {-12, "-12"},
+                 {2.6, "+3"}, {0.4, "+0"}, {1e-9, "+0"}};
+    for (const auto &c : cases) {
+        const QwtText label = draw.label(c.value);
+        EXPECT_EQ(label.text(), QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(label.testPaintAttribute(QwtText::PaintUsingTextColor), label.text() == "0 dB") << c.value;
+    }
+    EXPECT_EQ(draw.label(0).color(), QColor(170, 170, 170));
+
+    // Without a zero colour the label keeps the scale's text colour; without the zero label 0 is a number.
+    DecibelScaleDraw plain;
+    EXPECT_FALSE(plain.label(0).testPaintAttribute(QwtText::PaintUsingTextColor));
+    plain.setZeroLabel(false);
+    EXPECT_EQ(plain.label(0).text(), "0");
+}
+
+TEST(DecibelScaleDraw, ZeroColourSetAfterDrawingReachesTheLabel)
+{
+    struct CachingDraw : DecibelScaleDraw
+    {
+        using DecibelScaleDraw::tickLabel;
+    };
+    QwtPlot plot;
+    auto *draw = new CachingDraw;
+    plot.setAxisScaleDraw(QwtPlot::yLeft, draw);
+    plot.setAxisScaleDiv(QwtPlot::yLeft, makeScaleDiv(-12, 0, 6, 1, 2));
+    // The scale caches its labels; the first request fills the cache.
+    EXPECT_FALSE(draw->tickLabel(plot.font(), 0).testPaintAttribute(QwtText::PaintUsingTextColor));
+    draw->setZeroColour(Qt::red);
+    EXPECT_EQ(draw->tickLabel(plot.font(), 0).color(), QColor(Qt::red));
+}
+
+TEST(MakeScaleDiv, MajorMediumAndMinorTicksWithoutDuplicates)
+{
+    const QwtScaleDiv percent = makeScaleDiv(0, 100, 100, 1, 1);
+    EXPECT_EQ(percent.lowerBound(), 0);
+    EXPECT_EQ(percent.upperBound(), 100);
+    EXPECT_EQ(ticks(percent, QwtScaleDiv::MajorTick), (QList<double>{0, 100}));
+    EXPECT_EQ(ticks(percent, QwtScaleDiv::MediumTick), (QList<double>{50}));
+    EXPECT_EQ(ticks(percent, QwtScaleDiv::MinorTick), (QList<double>{25, 75}));
+
+    const QwtScaleDiv meter = makeScaleDiv(-12, 0, 6, 1, 2);
+    EXPECT_EQ(ticks(meter, QwtScaleDiv::MajorTick), (QList<double>{-12, -6, 0}));
+    EXPECT_EQ(ticks(meter, QwtScaleDiv::MediumTick), (QList<double>{-9, -3}));
+    EXPECT_EQ(ticks(meter, QwtScaleDiv::MinorTick), (QList<double>{-11, -10, -8, -7, -5, -4, -2, -1}));
+}
+
+TEST(MakeScaleDiv, GainScaleHasMinorsEveryQuarterOfFiveDecibels)
+{
+    const QwtScaleDiv div = makeScaleDiv(-60, 0, 10, 1, 3);
+    EXPECT_EQ(ticks(div, QwtScaleDiv::MajorTick), (QList<double>{-60, -50, -40, -30, -20, -10, 0}));
+    EXPECT_EQ(ticks(div, QwtScaleDiv::MediumTick), (QList<double>{-55, -45, -35, -25, -15, -5}));
+    const QList<double> minors = ticks(div, QwtScaleDiv::MinorTick);
+    ASSERT_EQ(minors.size(), 36);
+    for (int i = 0, k = 0; k <= 48; ++k) {
+        // Multiples of 5 dB carry the coarser ticks.
+        if (k % 4 == 0)
+            continue;
+        EXPECT_DOUBLE_EQ(minors.at(i++), -60 + k * 1.25) << k;
+    }
 }
 
 TEST(FrequencyScaleDiv, UpperBoundedDivisions)

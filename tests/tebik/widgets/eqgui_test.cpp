@@ -298,6 +298,30 @@ TEST_F(EqGuiTest, NoModelHidesTheCurves)
     EXPECT_FALSE(plot->markers().at(0)->isVisible());
 }
 
+TEST(EqGuiTexts, MarkerTextNamesTheTypeAndItsValues)
+{
+    const struct
+    {
+        int type;
+        const char *text;
+    } cases[] = {
+        {0, "LP6\n1235 Hz"},           {1, "LP12\n1235 Hz"},         {2, "HP6\n1235 Hz"},
+        {3, "HP12\n1235 Hz"},          {4, "Bell\n1235 Hz | -3.0 dB"}, {5, "LS6\n1235 Hz | -3.0 dB"},
+        {6, "LS12\n1235 Hz | -3.0 dB"}, {7, "HS6\n1235 Hz | -3.0 dB"}, {8, "HS12\n1235 Hz | -3.0 dB"},
+        {9, "AP6\n1235 Hz"},           {10, "AP12\n1235 Hz"},        {11, ""},
+        {-1, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(eqMarkerText(1234.56, -3.04, c.type), QString::fromLatin1(c.text)) << c.type;
+}
+
+TEST(EqGuiTexts, PositionTextRoundsFrequencyAndGain)
+{
+    EXPECT_EQ(eqPositionText(1234.56, -3.04), "1235 Hz | -3.0 dB");
+    EXPECT_EQ(eqPositionText(20, 0.06), "20 Hz | 0.1 dB");
+    EXPECT_EQ(eqPositionText(19999.4, 12), "19999 Hz | 12.0 dB");
+}
+
 TEST_F(EqGuiTest, TrackerShowsTheBandUnderThePointer)
 {
     TextPicker picker(plot.get());

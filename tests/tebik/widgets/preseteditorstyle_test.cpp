@@ -1,7 +1,7 @@
 #include "tebik/widgets/style/preseteditorstyle.h"
 
 #include "tebil/db/flatextrarowmeasurementlistmodel.h"
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 
 #include "testutil.h"
 

@@ -79,7 +79,7 @@ public:
     {
         const Tebik::BasicHeader header(command.header->bytes());
         if (refuseBusy && refuseBusy(header))
-            throw Tebik::MockDeviceError(Tebik::DeviceErrorCode::Busy);
+            throw Tebik::MockDeviceError(Tebik::DeviceErrorCode::Busy, busyDetails);
         return Amp2MockDevice::handleMessage(command);
     }
 
@@ -95,6 +95,8 @@ public:
     }
 
     std::function<bool(const Tebik::BasicHeader &)> refuseBusy;
+    //! Detail flags of the BUSY answers; detail 0 tells that another control unit holds the device.
+    quint8 busyDetails = 0;
 };
 
 class HostedAmpFixture : public ::testing::Test

@@ -2,7 +2,7 @@
 #include "testutil.h"
 
 #include "tebil/db/flatextrarowmeasurementlistmodel.h"
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 #include "tebil/db/measurementlistmodel.h"
 
 #include <QColor>

@@ -1,5 +1,5 @@
 #include "tebil/db/hmxppresetlistsqlmodel.h"
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 #include "tebil/db/presetlistsqlmodel.h"
 
 #include "tebik/binpreset/binpresetregistration.h"

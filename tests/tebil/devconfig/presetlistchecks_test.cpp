@@ -6,7 +6,7 @@
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebil/db/hmxppresetlistsqlmodel.h"
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devpresets/validationreport.h"
 

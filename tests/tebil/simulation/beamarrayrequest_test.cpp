@@ -7,6 +7,7 @@
 #include "archivefixture.h"
 #include "speakersystemfixture.h"
 #include "sqlexec.h"
+#include "twochannelboxes.h"
 
 #include "tebil/db/sqlsingeltontable.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
@@ -37,34 +38,7 @@ namespace {
 
 using ArrayPtr = std::shared_ptr<Tebil::BeamsteeringArray>;
 
-QJsonArray vec(double x, double y, double z)
-{
-    return QJsonArray{x, y, z};
-}
-
-QJsonObject channel(int route, const QString &filter)
-{
-    return QJsonObject{{"route", route}, {"filter", filter}, {"limiter", "lim"}, {"dac_out_dbu", 10.0}, {"amp_gain", 26.0}};
-}
-
-//! The fixture's box turned into two pistons (at -0.15 and -0.35 m), each driven by its own DSP channel.
-void twoChannelBoxes(QJsonObject &d)
-{
-    ArchiveFixture::addDspChannelFilters(d);
-    QJsonArray components = d["speaker_components"].toArray();
-    QJsonObject box = components.at(0).toObject();
-    QJsonObject upper = box.take("element").toObject();
-    QJsonObject lower = upper;
-    upper["position"] = vec(0, 0, -0.15);
-    lower["position"] = vec(0, 0, -0.35);
-    box["type"] = "composite_radiator";
-    box["elements"] = QJsonArray{upper, lower};
-    box["dsps"] = QJsonArray{QJsonObject{{"model_id", 21},
-                                         {"adc_in_dbu", 18},
-                                         {"channels", QJsonArray{channel(0, "hp"), channel(1, "soft")}}}};
-    components[0] = box;
-    d["speaker_components"] = components;
-}
+using TwoChannelBoxes::twoChannelBoxes;
 
 class BeamArrayRequest : public AmplifierWorld::World
 {

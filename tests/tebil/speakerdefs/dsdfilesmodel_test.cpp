@@ -4,7 +4,7 @@
 #include "tebil/speakerdefs/archive/dsdid.h"
 #include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 #include "tebik/config/dcruniversal.h"
 
 #include "archivefixture.h"

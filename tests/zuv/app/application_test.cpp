@@ -214,10 +214,10 @@ TEST(StartupHandOver, ABatchRunNeverHandsOver)
                                                               QStringLiteral("--suffixes"), QStringLiteral("--xovIdx"),
                                                               QStringLiteral("lib"), QStringLiteral("f.zux")},
                                                    AppTest::childEnvironment(name, AppTest::appDataPath));
-    EXPECT_EQ(batch.exitCode, 1);
-    EXPECT_TRUE(batch.err.contains(QStringLiteral("scripting subsystem"))) << batch.err.toStdString();
-    // The requested modes are named in the order they start.
-    EXPECT_TRUE(batch.err.contains(QStringLiteral("cannot run --xovIdx --suffixes"))) << batch.err.toStdString();
+    EXPECT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    // The modes run in their fixed order, whatever the order of the options: the index first.
+    EXPECT_TRUE(batch.out.startsWith(QStringLiteral("{\n    \"ddd_signatures\""))) << batch.out.toStdString();
+    EXPECT_GT(batch.out.indexOf(QStringLiteral("\"cuscon-definition\"")), batch.out.indexOf(QStringLiteral("manufacturers")));
     // The echo instance got nothing: the next delivery is the first it prints.
     QLocalSocket socket;
     socket.connectToServer(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name));

@@ -118,7 +118,7 @@ TEST(StartupLogging, ScriptDadWritesTheSessionLogIntoAFreshOut)
     QDir(start.dir.path()).mkpath(QStringLiteral("out"));
     ZuvTest::writeFile(start.dir, QStringLiteral("out/old.txt"), "old");
     const AppTest::ChildResult result = start.run({QStringLiteral("--scriptDad"), QStringLiteral("s.js")});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 17);
     EXPECT_TRUE(QFile::exists(start.dir.filePath(QStringLiteral("out (1)/old.txt"))));
     const QString log = readFile(start.dir.filePath(QStringLiteral("out/session.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("Starting Scriptrun"))) << log.toStdString();
@@ -131,7 +131,7 @@ TEST(StartupLogging, ScriptDadWithSessionModeLogsIntoTheLogsDirectory)
     FreshStart start;
     const AppTest::ChildResult result = start.run(
         {QStringLiteral("--log"), QStringLiteral("session"), QStringLiteral("--scriptDad"), QStringLiteral("s.js")});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 17);
     EXPECT_TRUE(readFile(start.appData() + QStringLiteral("/logs/session.log")).contains(QStringLiteral("Scriptrun")));
     EXPECT_FALSE(QFile::exists(start.dir.filePath(QStringLiteral("out/session.log"))));
     EXPECT_TRUE(QDir(start.dir.path()).exists(QStringLiteral("out")));
@@ -174,11 +174,16 @@ TEST(OutputDirectory, MovesANonEmptyOutToTheFirstFreeNumber)
     // An empty "out" stays where it is.
     EXPECT_TRUE(Zuv::rotateOutputDirectory());
     EXPECT_FALSE(work.exists(QStringLiteral("out (1)")));
+    // Hidden entries alone do not count.
+    ZuvTest::writeFile(dir, QStringLiteral("out/.keep"), "k");
+    EXPECT_TRUE(Zuv::rotateOutputDirectory());
+    EXPECT_FALSE(work.exists(QStringLiteral("out (1)")));
     ZuvTest::writeFile(dir, QStringLiteral("out/a.txt"), "a");
     work.mkpath(QStringLiteral("out (1)"));
     EXPECT_TRUE(Zuv::rotateOutputDirectory());
     EXPECT_TRUE(work.exists(QStringLiteral("out (2)/a.txt")));
-    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("out"))).isEmpty());
+    EXPECT_TRUE(work.exists(QStringLiteral("out (2)/.keep")));
+    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("out"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QDir::setCurrent(previous);
 }
 

@@ -25,6 +25,8 @@
 #include "zuv/app/logfileview.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/startupguard.h"
+#include "tebil/designer/presetmanager.h"
+#include "zuv/tools/designerpresetmodel.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicesortfiltermodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
@@ -149,6 +151,13 @@ TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Brenholt Tarvos"));
     EXPECT_EQ(window->objectName(), QStringLiteral("Zuv__Man__SystemManagerWindow"));
     EXPECT_NE(window->designerDatabase(), nullptr);
+    // The Designer's model is made over the working database and offered to the tools.
+    ASSERT_NE(window->designerModel(), nullptr);
+    ASSERT_NE(window->presetManager(), nullptr);
+    EXPECT_EQ(window->designerModel()->database(), window->designerDatabase().get());
+    EXPECT_EQ(window->presetManager()->workingPreset(), window->designerModel()->workingPreset());
+    EXPECT_EQ(window->designerModel()->flashSizeMbit(), 16);
+    EXPECT_EQ(window->designerModel()->presetCount(), 1);
 
     QMenuBar *bar = window->menuBar();
     QStringList visibleMenus;

@@ -18,14 +18,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace BeamProject {
 
 class World : public AmplifierWorld::World
 {
 protected:
-    void installSpeakers()
+    //! edit changes the fixture's descriptor before it is installed.
+    void installSpeakers(const std::function<void(QJsonObject &)> &edit = {})
     {
-        SpeakerSystemFixture::Library speakers;
+        SpeakerSystemFixture::Library speakers(edit);
         const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
         ASSERT_TRUE(QFile::copy(speakers.archivePath(), target));
         configuration->speakerLibraryModel()->reload();

@@ -5,15 +5,16 @@
 #include "zuv/tools/signalflow/signalflowpictures.h"
 
 #include "tebik/widgets/plots/curvestyle.h"
+#include "tebik/widgets/style/uistyle.h"
 
 #include <QPixmap>
 
 namespace {
 
+//! The diagram's shared input pen, made once at start-up.
 const QPen &inputPen()
 {
-    static const QPen pen = Tebil::curvePen(Tebil::FullCurveId{Tebil::FullCurveId::Net, Tebil::FullCurveId::Input, 0});
-    return pen;
+    return Tebik::signalFlowSwitchPen;
 }
 
 } // namespace
@@ -56,7 +57,7 @@ void SignalFlowDiagram1xn::build(int inputIndex, const QList<int> &outputs, cons
     connectElements(input, inputEq, inputPen());
     for (int p = 0; p < n; ++p) {
         // Rows take their colour by position, so the lines of every diagram start with the same hues.
-        const QPen pen = Tebil::curvePen(Tebil::FullCurveId{Tebil::FullCurveId::Net, Tebil::FullCurveId::Output, p});
+        const QPen pen = Tebil::outputNetCurvePen(p);
         connectElements(inputEq, crossovers.at(p), pen);
         connectElements(crossovers.at(p), channelEqs.at(p), pen);
         connectElements(channelEqs.at(p), limiters.at(p), pen);

@@ -3,13 +3,12 @@
 #include "tebik/dsp/crossovertarget.h"
 #include "tebik/dsp/curveseries.h"
 #include "tebik/preset/signal/logspacedfrequencies.h"
+#include "tebik/widgets/style/uistyle.h"
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -18,44 +17,31 @@ namespace SignalFlow {
 
 namespace colours {
 
-namespace {
-
-QBrush gradient(const QColor &top, const QColor &bottom)
-{
-    QLinearGradient g(0, -20, 0, 20);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    return QBrush(g);
-}
-
-} // namespace
+// The fills are the diagram's shared style objects, made once at start-up.
 
 QBrush sceneBackground()
 {
-    QRadialGradient g(QPointF(0, 0), 350, QPointF(0, -70));
-    g.setColorAt(0, QColor::fromHsv(37, 5, 250));
-    g.setColorAt(1, QColor::fromHsv(37, 5, 220));
-    return QBrush(g);
+    return Tebik::signalFlowBackgroundBrush;
 }
 
 QBrush idleFill()
 {
-    return gradient(QColor::fromHsv(37, 5, 230), QColor::fromHsv(37, 10, 220));
+    return Tebik::signalFlowElementBrush;
 }
 
 QBrush hoverFill()
 {
-    return gradient(QColor::fromHsv(37, 5, 240), QColor::fromHsv(37, 10, 230));
+    return Tebik::signalFlowElementBrushLight;
 }
 
 QBrush activeFill()
 {
-    return gradient(Qt::white, QColor::fromHsv(54, 5, 253));
+    return Tebik::signalFlowHighlightBrush;
 }
 
 QBrush disabledFill()
 {
-    return QBrush(QColor::fromHsv(37, 5, 160));
+    return Tebik::signalFlowElementDarkBrush;
 }
 
 QColor idleOutline()

@@ -1,4 +1,4 @@
-#include "tebik/preset/util/liststyle.h"
+#include "tebik/style/liststyle.h"
 
 #include <atomic>
 

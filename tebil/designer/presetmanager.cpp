@@ -1,0 +1,688 @@
+#include "tebil/designer/presetmanager.h"
+
+#include "tebil/curves/signalflowfeedbackmanager.h"
+#include "tebil/curves/signalflowsim.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
+#include "tebil/devpresets/defaultdeveloperpresets.h"
+#include "tebil/devpresets/presetrepair.h"
+
+#include "tebik/binpreset/binaryconverter.h"
+#include "tebik/config/amplifiercharacteristic.h"
+#include "tebik/config/devicefamily.h"
+#include "tebik/config/presettreefunctions.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/treeitem.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopedValueRollback>
+#include <QSqlError>
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const QString kMeasurementId = QStringLiteral("measurement-id");
+
+Tebik::TIBAList outputsPattern()
+{
+    return Tebik::TIBAList{QStringLiteral("device"), QStringLiteral("output"), Tebik::TIBA::Wildcard{}};
+}
+
+Tebik::TIBAList inputTargetsPattern()
+{
+    return Tebik::TIBAList{QStringLiteral("device"), QStringLiteral("input"), Tebik::TIBA::Wildcard{},
+                           QStringLiteral("global-fir-target")};
+}
+
+//! Rewrites every non-zero "measurement-id" under the pattern through the map; unmapped ids become 0.
+void remapMeasurementIds(Tebik::DPreset &preset, const Tebik::TIBAList &pattern, const QHash<int, int> &map)
+{
+    for (const Tebik::TIAddr &item : preset.addresses(pattern)) {
+        const Tebik::TIAddr id = item.child(kMeasurementId);
+        const int old = preset.value(id).toInt();
+        if (old != 0)
+            preset.setValue(id, map.value(old, 0));
+    }
+}
+
+//! The file name of a program as the platform names executables.
+QString executableName(const char *program)
+{
+#ifdef Q_OS_WIN
+    return QString::fromLatin1(program) + QStringLiteral(".exe");
+#else
+    return QString::fromLatin1(program);
+#endif
+}
+
+QString hexDeviceType(int deviceType)
+{
+    return QStringLiteral("0x") + QString::number(deviceType, 16);
+}
+
+} // namespace
+
+PresetManager::PresetManager(const Tebik::DeviceConfigRepo *repo, Tebil::DbManager *database, int flashSizeMbit,
+                             QObject *parent)
+    : QObject(parent)
+    , mFlashSizeMbit(flashSizeMbit)
+    , mRepo(repo)
+    , mDatabase(database)
+    , mPresets(static_cast<Tebil::HmxpPresetListSqlModel *>(database->presetModel()))
+{
+    const QDir applicationDir(QCoreApplication::applicationDirPath());
+    mFlashToolsAvailable = QFileInfo::exists(applicationDir.filePath(executableName("flashrom")))
+                           && QFileInfo::exists(applicationDir.filePath(executableName("srec_cat")));
+
+    mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDatabase->presetContext(), mRepo);
+    mWorkingPreset = mDefaults->defaultPreset(141, 2);
+    qDebug() << "Flash size" << mFlashSizeMbit << "MBit";
+
+    connect(mWorkingPreset.get(), &Tebik::DPreset::valueChanged, this, &PresetManager::onWorkingPresetValueChanged);
+    connect(mWorkingPreset.get(), &Tebik::DPreset::structureChanged, this,
+            &PresetManager::onWorkingPresetStructureChanged);
+
+    mSim = new Tebil::SignalFlowSim(mWorkingPreset.get(), measurementModel(), extraMeasurementModel(), this);
+    mFeedback = new Tebil::SignalFlowFeedbackManager(mSim, this);
+    mFirsComplete = [this] { return mSim->allFirsComplete(); };
+
+    Tebil::MeasurementListModel *measurements = measurementModel();
+    connect(measurements, &QAbstractItemModel::dataChanged, this, &PresetManager::projectSmudged);
+    connect(measurements, &Tebil::MeasurementListModel::measurementMicDistanceChanged, this,
+            &PresetManager::onMeasurementCalibrationChanged);
+    connect(measurements, &Tebil::MeasurementListModel::measurementVoltageChanged, this,
+            &PresetManager::onMeasurementCalibrationChanged);
+    connect(mDatabase->projectSettings(), &Tebik::SqlSingeltonTable::somethingChanged, this,
+            [this](const QString &column) {
+                Q_EMIT projectSmudged();
+                if (column == QLatin1String("vendor_id"))
+                    Q_EMIT currentVendoIdChanged();
+            });
+    connect(mDatabase->demoDevices(), &Tebik::SqlSingeltonTable::somethingChanged, this,
+            &PresetManager::projectSmudged);
+    connect(mSim, &Tebil::SignalFlowSim::allFirsCompleted, this, &PresetManager::onAllFirsCompleted);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PresetManager::onAboutToQuit);
+
+    if (mPresets->rowCount() == 0) {
+        Tebil::repairPresetErrors(*mWorkingPreset, mWorkingPreset->validate());
+        appendWorkingPresetAsNew();
+        mDatabase->reloadModels();
+        mDirty = false;
+        Q_EMIT projectLoaded();
+        Q_EMIT projectStateChanged();
+    }
+}
+
+PresetManager::~PresetManager()
+{
+    // Queued work belongs to a session that ends here; the simulation and
+    // its feedback read the working preset, so they go before it.
+    mContinuations.clear();
+    delete mFeedback;
+    delete mSim;
+}
+
+Tebil::DefaultFlatMeasurementListModel *PresetManager::measurementModel() const
+{
+    return mDatabase->measurementsModel();
+}
+
+Tebil::MeasurementListModel *PresetManager::extraMeasurementModel() const
+{
+    return mDatabase->extraMeasurementsModel();
+}
+
+const Tebik::AmplifierCharacteristic &PresetManager::ampModel() const
+{
+    return mDatabase->amplifierCharacteristic();
+}
+
+int PresetManager::presetCount() const
+{
+    return mPresets->rowCount();
+}
+
+int PresetManager::deviceTypeId() const
+{
+    return Tebil::settingsDeviceTypeId(*mDatabase->projectSettings());
+}
+
+int PresetManager::configTypeId() const
+{
+    return Tebil::configTypeForDeviceType(deviceTypeId());
+}
+
+QString PresetManager::workingPresetName() const
+{
+    const int row = mWorkingAddr.row;
+    return row >= 0 && row < mPresets->rowCount() ? mPresets->nameAt(row) : QString();
+}
+
+bool PresetManager::allPresetsValid() const
+{
+    return mPresets->allPresetsOkay();
+}
+
+std::unique_ptr<Tebik::DPreset> PresetManager::projectPresetAt(int row, bool withName) const
+{
+    return mPresets->presetAt(row, withName);
+}
+
+std::unique_ptr<Tebik::DPreset> PresetManager::workingPresetForExport()
+{
+    mFeedback->writeBackFirs();
+    std::unique_ptr<Tebik::DPreset> copy = mWorkingPreset->clone();
+    copy->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, workingPresetName(), true);
+    return copy;
+}
+
+void PresetManager::exportWorkingPresetBinary(const QString &path)
+{
+    const std::unique_ptr<Tebik::DPreset> preset = workingPresetForExport();
+    const Tebik::BinaryConverter converter(mRepo);
+    if (!Tebik::BinaryConverter::exportToFile(converter, *preset, path))
+        throw Tebik::Exception(tr("Cannot write the binary preset to %1.").arg(path));
+    const QString text = path + QStringLiteral(".c");
+    if (!Tebik::BinaryConverter::exportCArray(converter, *preset, text, true))
+        throw Tebik::Exception(tr("Cannot write the binary preset to %1.").arg(text));
+}
+
+void PresetManager::saveWorkingPresetXml(const QString &path)
+{
+    workingPresetForExport()->save(path);
+}
+
+void PresetManager::setWorkingPresetAddr(Hmx::PresetAddr addr, bool omitLoading)
+{
+    qDebug() << "setWorkingPresetAddr(" << addr << "): dirty" << mDirty << ", omit loading" << omitLoading
+             << ", old addr:" << mWorkingAddr;
+    if (addr == mWorkingAddr)
+        return;
+    schedulePresetWrite([this, addr, omitLoading] {
+        mWorkingAddr = addr;
+        Q_EMIT workingPresetAddrChanged(addr);
+        if (!omitLoading) {
+            mDirty = false;
+            loadWorkingPreset();
+        }
+    });
+}
+
+void PresetManager::loadWorkingPreset()
+{
+    qDebug() << "Loading working preset from" << mWorkingAddr;
+    const Tebik::DPreset *stored = mPresets->parsedPreset(mWorkingAddr.row);
+    if (!stored) {
+        // An unreadable row has nothing to load; the working preset stays as it is.
+        qCritical() << "Cannot load the unreadable preset of row" << mWorkingAddr.row;
+        return;
+    }
+    mWorkingPreset->assign(*stored);
+}
+
+void PresetManager::removePreset(int row)
+{
+    mPresets->removeRow(row);
+    mPresets->select();
+    if (row == mWorkingAddr.row)
+        mWorkingAddr = Hmx::PresetAddr{};
+    else if (row < mWorkingAddr.row)
+        --mWorkingAddr.row;
+}
+
+void PresetManager::swapPresets(int rowA, int rowB)
+{
+    schedulePresetWrite([this, rowA, rowB] {
+        mPresets->swapPositions(rowA, rowB);
+        mPresets->select();
+    });
+}
+
+bool PresetManager::loadProject(const QString &path)
+{
+    finishPendingWrite();
+    const QScopedValueRollback<bool> loading(mLoading, true);
+    const int before = deviceTypeId();
+    const bool ok = mDatabase->load(path);
+    mDatabase->reloadModels();
+    const int after = deviceTypeId();
+    if (after != before)
+        Q_EMIT deviceTypeChanged(Tebik::DeviceTypeId(after));
+    return ok;
+}
+
+bool PresetManager::finishProjectLoad()
+{
+    const QScopedValueRollback<bool> finishing(mFinishingLoad, true);
+    const bool repaired = repairProject();
+    mDirty = false;
+    Q_EMIT projectLoaded();
+    Q_EMIT projectStateChanged();
+    const Hmx::PresetAddr first{nullptr, 0};
+    if (mWorkingAddr != first) {
+        mWorkingAddr = first;
+        Q_EMIT workingPresetAddrChanged(mWorkingAddr);
+    }
+    if (mPresets->presetCount() > 0)
+        loadWorkingPreset();
+    else
+        qWarning() << "The project holds no preset to work on";
+    return repaired;
+}
+
+void PresetManager::clearProject()
+{
+    qDebug() << "Clearing project...";
+    finishPendingWrite();
+    mDatabase->clear();
+    resetWorkingPresetToDefault();
+    if (deviceTypeId() == 176) {
+        Tebil::ProjectSettings *settings = mDatabase->projectSettings();
+        settings->setValues({{QStringLiteral("revision"), settings->revision()},
+                             {QStringLiteral("is_standalone"), false}});
+        mDatabase->demoDevices()->setDemoDevice(QStringLiteral("-"), false, false, false);
+    }
+    appendWorkingPresetAsNew();
+    mDatabase->reloadModels();
+    mDirty = false;
+    Q_EMIT projectLoaded();
+    Q_EMIT projectStateChanged();
+}
+
+void PresetManager::saveProjectAs(const QString &path, std::function<void()> onSuccess,
+                                  std::function<void()> onFailure)
+{
+    qDebug() << "Saving project as" << path << "...";
+    schedulePresetWrite([this, path, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
+        if (mDatabase->save(path))
+            onSuccess();
+        else
+            onFailure();
+    });
+}
+
+void PresetManager::exportProject(const QString &path, std::function<void(int)> done)
+{
+    qDebug() << "Exporting project to" << path << "...";
+    schedulePresetWrite([this, path, done = std::move(done)] {
+        const int deviceType = deviceTypeId();
+        const bool standalone = mDatabase->projectSettings()->isStandalone();
+        const bool da = deviceType == 176;
+        done(mDatabase->exportDdd(path, !da, standalone || da, da));
+    });
+}
+
+void PresetManager::importPresets(Tebil::DbManager *source, const QSet<int> &presetIds)
+{
+    if (!source || !source->presetModel())
+        return;
+    Tebil::PresetListSqlModel *sourcePresets = source->presetModel();
+    QSet<int> measurementIds;
+    QSet<int> extraIds;
+    for (int id : presetIds) {
+        const std::unique_ptr<Tebik::DPreset> preset = sourcePresets->presetById(id, false);
+        if (!preset)
+            continue;
+        measurementIds += collectMeasurementIds(*preset, outputsPattern());
+        extraIds += collectMeasurementIds(*preset, inputTargetsPattern());
+    }
+
+    const auto importAll = [source](const QSet<int> &ids, Tebil::MeasurementListModel *list) {
+        QHash<int, int> map;
+        for (int id : ids) {
+            const int imported = list->importMeasurementFromDb(source->connection(), id, source->fileVersion());
+            if (imported < 0)
+                qCritical() << "Measurement id" << id << "could not be imported.";
+            else
+                map.insert(id, imported);
+        }
+        return map;
+    };
+    qDebug() << "Pulling in measurements" << measurementIds;
+    const QHash<int, int> measurementMap = importAll(measurementIds, measurementModel());
+    qDebug() << "Pulling in extra-measurements" << extraIds;
+    const QHash<int, int> extraMap = importAll(extraIds, extraMeasurementModel());
+
+    for (int id : presetIds) {
+        const std::unique_ptr<Tebik::DPreset> preset = sourcePresets->presetById(id, false);
+        if (!preset)
+            continue;
+        remapMeasurementIds(*preset, outputsPattern(), measurementMap);
+        remapMeasurementIds(*preset, inputTargetsPattern(), extraMap);
+        mPresets->appendRow();
+        mPresets->addPreset(sourcePresets->nameAt(sourcePresets->rowOfId(id)), *preset);
+    }
+    mDatabase->reloadModels();
+    repairProject();
+    Q_EMIT finishedImportingPresets();
+}
+
+QList<int> PresetManager::unusedIds(const Tebik::TIBAList &references, Tebil::MeasurementListModel *list,
+                                    int firstRow) const
+{
+    QSet<int> used;
+    for (int row = 0; row < mPresets->presetCount(); ++row) {
+        if (const Tebik::DPreset *preset = mPresets->parsedPreset(row))
+            used += collectMeasurementIds(*preset, references);
+    }
+    QList<int> unused;
+    for (int row = firstRow; row < list->rowCount(); ++row) {
+        const int id = list->data(list->index(row, 0)).toInt();
+        if (!used.contains(id))
+            unused.append(id);
+    }
+    return unused;
+}
+
+void PresetManager::findUnusedMeasurements(std::function<void(QList<int>)> done)
+{
+    schedulePresetWrite([this, done = std::move(done)] {
+        // The first row is the built-in flat response, never a stored measurement.
+        done(unusedIds(outputsPattern(), measurementModel(), 1));
+    });
+}
+
+void PresetManager::findUnusedExtraMeasurements(std::function<void(QList<int>)> done)
+{
+    schedulePresetWrite([this, done = std::move(done)] {
+        done(unusedIds(inputTargetsPattern(), extraMeasurementModel(), 0));
+    });
+}
+
+QSet<int> PresetManager::collectMeasurementIds(const Tebik::DPreset &preset, const Tebik::TIBAList &pattern)
+{
+    QSet<int> ids;
+    for (const Tebik::TIAddr &item : preset.addresses(pattern)) {
+        const int id = preset.value(item.child(kMeasurementId)).toInt();
+        if (id != 0)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+// Working preset persistence and repair
+
+int PresetManager::storableRow() const
+{
+    const int row = mWorkingAddr.row;
+    return row >= 0 && row < mPresets->presetCount() ? row : -1;
+}
+
+void PresetManager::schedulePresetWrite(std::function<void()> continuation)
+{
+    const int row = mWorkingAddr.row;
+    const bool uncommitted = mPresets->appendPending() && row == mPresets->rowCount() - 1;
+    if (row < 0 || !mDirty || uncommitted || mFinishingLoad) {
+        continuation();
+        return;
+    }
+    mContinuations.append(std::move(continuation));
+    if (mFirsComplete()) {
+        writeWorkingPreset();
+        return;
+    }
+    const QString name = workingPresetName();
+    qDebug() << "Scheduling preset" << name << "write to db.";
+    mWritePending = true;
+    Q_EMIT savingPreset(name);
+}
+
+void PresetManager::writeWorkingPreset()
+{
+    mFeedback->writeBackFirs();
+    qDebug() << "Writing working preset changes to db...";
+    const int row = storableRow();
+    if (row >= 0 && !mPresets->setPreset(row, *mWorkingPreset)) {
+        qCritical() << "Writing to database failed:" << mPresets->lastError().text();
+        qFatal("Stopping application.");
+    }
+    mDirty = false;
+    // Work queued by a continuation waits for the next write.
+    const QList<std::function<void()>> queue = std::exchange(mContinuations, {});
+    for (const std::function<void()> &continuation : queue) {
+        // One failing piece of work must not keep the others from running.
+        try {
+            continuation();
+        } catch (const std::exception &e) {
+            qCritical() << "Work after writing the working preset failed:" << e.what();
+        }
+    }
+    Q_EMIT finishedSavingPreset();
+}
+
+void PresetManager::finishPendingWrite()
+{
+    if (!mWritePending && mContinuations.isEmpty())
+        return;
+    mWritePending = false;
+    writeWorkingPreset();
+}
+
+void PresetManager::onAllFirsCompleted()
+{
+    if (!mWritePending)
+        return;
+    mWritePending = false;
+    writeWorkingPreset();
+}
+
+void PresetManager::onAboutToQuit()
+{
+    qDebug() << "Prepare for quitting application... workingPresetDirty:" << mDirty;
+    const int row = storableRow();
+    if (row < 0 || !mDirty)
+        return;
+    if (mFirsComplete())
+        mFeedback->writeBackFirs();
+    if (!mPresets->setPreset(row, *mWorkingPreset))
+        qCritical() << "Writing to database failed:" << mPresets->lastError().text();
+}
+
+void PresetManager::markDirty()
+{
+    if (mDirty)
+        return;
+    mDirty = true;
+    Q_EMIT projectSmudged();
+}
+
+void PresetManager::onWorkingPresetValueChanged(const Tebik::TIAddr &addr)
+{
+    if (mRepairing || mLoading)
+        return;
+    markDirty();
+    const int row = storableRow();
+    if (row < 0)
+        return;
+    if (isPresetIdentityAddr(addr)) {
+        mPresets->setPreset(row, *mWorkingPreset);
+        mPresets->recheckAllPresets();
+        Q_EMIT projectStateChanged();
+        return;
+    }
+    if (mPresets->checkPreset(mWorkingPreset.get(), row))
+        Q_EMIT projectStateChanged();
+}
+
+void PresetManager::onWorkingPresetStructureChanged()
+{
+    if (mRepairing || mLoading)
+        return;
+    markDirty();
+    const int row = storableRow();
+    if (row >= 0 && mPresets->checkPreset(mWorkingPreset.get(), row))
+        Q_EMIT projectStateChanged();
+}
+
+void PresetManager::onMeasurementCalibrationChanged(int rowId, double)
+{
+    schedulePresetWrite([this, rowId] {
+        markFirsOfMeasurementOutdated(*mWorkingPreset, rowId);
+        for (int row = 0; row < mPresets->presetCount(); ++row) {
+            const std::unique_ptr<Tebik::DPreset> copy = mPresets->presetAt(row, false);
+            if (copy && markFirsOfMeasurementOutdated(*copy, rowId)) {
+                qDebug() << "Modifying preset" << row;
+                mPresets->setPreset(row, *copy);
+            }
+        }
+    });
+}
+
+bool PresetManager::markFirsOfMeasurementOutdated(Tebik::DPreset &preset, int measurementId)
+{
+    bool changed = false;
+    const int outputs = Tebik::deviceOutputCount(preset);
+    for (int p = 0; p < outputs; ++p) {
+        const Tebik::TIAddr output = Tebik::deviceOutputAddr(p);
+        if (preset.value(output.child(kMeasurementId)).toInt() != measurementId)
+            continue;
+        const Tebik::TIAddr fir = output.child(QStringLiteral("crossover-fir"));
+        const Tebik::TIAddr algorithm = fir.child(QStringLiteral("algorithm-id"));
+        if (!preset.value(fir.child(QStringLiteral("active"))).toBool() || preset.value(algorithm).toInt() == 254)
+            continue;
+        const int equalize = preset.value(fir.child(QStringLiteral("equalize-measurement"))).toInt();
+        if (equalize < 0 || equalize > 2) {
+            qWarning() << "Skipping output" << p << "with equalize-measurement out of range:" << equalize;
+            continue;
+        }
+        if (equalize != 0)
+            continue;
+        preset.setValue(algorithm, 253, false);
+        changed = true;
+    }
+    return changed;
+}
+
+bool PresetManager::isPresetIdentityAddr(const Tebik::TIAddr &addr)
+{
+    if (addr.isEmpty())
+        return false;
+    const QString &tag = addr.last().tag;
+    return tag == QLatin1String("preset-id") || tag == QLatin1String("product-line-id")
+           || tag == QLatin1String("speaker-component-id");
+}
+
+void PresetManager::checkAndRepairProject()
+{
+    const QScopedValueRollback<bool> repairing(mRepairing, true);
+    repairWorkingPreset();
+    const int deviceType = deviceTypeId();
+    const int configType = configTypeId();
+    for (int row = 0; row < mPresets->presetCount(); ++row) {
+        const Tebik::DPreset *preset = mPresets->parsedPreset(row);
+        if (!preset || preset->configTypeId() == configType)
+            continue;
+        qDebug().noquote() << "Current DTI" << hexDeviceType(deviceType) << "doesn't match PTI"
+                           << QStringLiteral("PTI%1").arg(preset->configTypeId()) << "of preset"
+                           << preset->value(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString()
+                           << ": omitting repair";
+        return;
+    }
+    mPresets->recheckAllPresets();
+    repairProject();
+}
+
+void PresetManager::repairWorkingPreset()
+{
+    if (configTypeId() == mWorkingPreset->configTypeId()) {
+        Tebil::repairPresetErrors(*mWorkingPreset, mWorkingPreset->validate());
+        return;
+    }
+    qDebug().noquote() << "Current DTI" << hexDeviceType(deviceTypeId()) << "doesn't match PTI"
+                       << QStringLiteral("PTI%1").arg(mWorkingPreset->configTypeId()) << ": omitting repair";
+}
+
+bool PresetManager::repairProject()
+{
+    const QMultiMap<int, Tebik::PresetIssue> repaired = mPresets->repairPresets();
+    for (auto it = repaired.cbegin(); it != repaired.cend(); ++it) {
+        QDebug line = qDebug().noquote();
+        line << "Fixing:" << mPresets->nameAt(mPresets->rowOfId(it.key()));
+        for (const Tebik::TIAddr &addr : it.value().addresses)
+            line << QStringLiteral(": ") + addr.toString();
+        line << QStringLiteral("(%1)").arg(it.value().code);
+    }
+    const Tebil::MicDistanceMap distances = mPresets->micDistancesByMeasurement();
+    const bool distanceChanged = measurementModel()->applyMicDistances(distances);
+    if (distanceChanged && !distances.consistent)
+        qWarning() << "Project had inconsistent mic distances assigned";
+    return !repaired.isEmpty() || distanceChanged;
+}
+
+void PresetManager::resetWorkingPresetToDefault()
+{
+    const std::unique_ptr<Tebik::DPreset> preset = mDefaults->defaultPreset(deviceTypeId(), ampModel().outputCount());
+    Tebil::repairPresetErrors(*preset, preset->validate());
+    mWorkingPreset->assign(*preset);
+}
+
+void PresetManager::appendWorkingPresetAsNew()
+{
+    mPresets->appendRow();
+    mPresets->addPreset(tr("<Unnamed Preset>"), *mWorkingPreset);
+}
+
+void PresetManager::setFirCompletionCheck(std::function<bool()> check)
+{
+    mFirsComplete = std::move(check);
+}
+
+// Device type switching
+
+bool PresetManager::canConvertTo(int deviceTypeId) const
+{
+    return Tebil::haveSameConfigType(deviceTypeId, this->deviceTypeId());
+}
+
+void PresetManager::switchDeviceType(int id)
+{
+    if (id == deviceTypeId())
+        return;
+    qDebug() << "Switching device type id to" << id;
+    mDatabase->setDeviceTypeId(id);
+    setDeviceConfiguration(QJsonObject{{QStringLiteral("bridging_mode"), 0}});
+
+    Tebil::ProjectSettings *settings = mDatabase->projectSettings();
+    const quint32 kept = Tebil::isHmxModuleDeviceType(id) ? settings->requiredHwFeatures() & 0x100u : 0u;
+    settings->setValue(QStringLiteral("required_hw_features"), kept);
+
+    if (!mRepairing && !mLoading) {
+        markDirty();
+        const int row = storableRow();
+        if (row >= 0 && mPresets->checkPreset(mWorkingPreset.get(), row))
+            Q_EMIT projectStateChanged();
+    }
+    Q_EMIT deviceTypeChanged(Tebik::DeviceTypeId(id));
+}
+
+void PresetManager::setDeviceConfiguration(const QJsonObject &configuration)
+{
+    mDatabase->setDeviceConfiguration(configuration);
+    checkAndRepairProject();
+}
+
+QString outputRoutingText(int output, const QList<QPair<int, bool>> &targets)
+{
+    QStringList parts;
+    bool samePhase = true;
+    for (const QPair<int, bool> &target : targets) {
+        parts.append(QStringLiteral("%1(%2)").arg(target.first + 1).arg(target.second ? QLatin1Char('-')
+                                                                                       : QLatin1Char('+')));
+        if (target.second != targets.first().second)
+            samePhase = false;
+    }
+    return QStringLiteral("O%1 → %2 %3")
+        .arg(output + 1)
+        .arg(parts.join(samePhase ? QLatin1Char(',') : QLatin1Char('+')))
+        .arg(samePhase ? QStringLiteral("SE") : QStringLiteral("BTL"));
+}

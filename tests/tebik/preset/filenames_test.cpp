@@ -1,0 +1,34 @@
+// File names made safe for every platform, and the path of a new file.
+#include "testutil.h"
+
+#include "tebik/preset/util/filenames.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+TEST(FileNames, SanitizeSimplifiesAndReplacesUnsafeCharacters)
+{
+    const struct
+    {
+        QString in, out;
+    } cases[] = {{QStringLiteral(" a: b  c* "), QStringLiteral("a_ b c_")},
+                 {QStringLiteral("x<y>z\"w"), QStringLiteral("x_y_z_w")},
+                 {QStringLiteral("a/b\\c|d?e"), QStringLiteral("a_b_c_d_e")},
+                 {QStringLiteral("tab\there"), QStringLiteral("tab here")},
+                 {QStringLiteral("bell\x07"), QStringLiteral("bell_")},
+                 {QStringLiteral("Größe.zux"), QStringLiteral("Größe.zux")}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Tebik::sanitizeFileName(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(FileNames, SanitizedPathGoesIntoADirectoryOrBesideAFile)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("sub"));
+    const QString sub = dir.filePath(QStringLiteral("sub"));
+    EXPECT_EQ(Tebik::sanitizedFilePath(sub, QStringLiteral("a:b"), QStringLiteral("zux")),
+              sub + QStringLiteral("/a_b.zux"));
+    EXPECT_EQ(Tebik::sanitizedFilePath(dir.filePath(QStringLiteral("sub/not-there.txt")), QStringLiteral("n"),
+                                       QStringLiteral("csv")),
+              sub + QStringLiteral("/n.csv"));
+}

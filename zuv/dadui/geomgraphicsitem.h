@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tebik/dsp/planeprojection.h"
+
+#include <QPen>
+#include <QRectF>
+#include <QTransform>
+
+#include <qwt_plot_item.h>
+
+#include <memory>
+
+namespace Tebil {
+class GeomJsonRenderer;
+} // namespace Tebil
+
+namespace Zuv {
+namespace Dad {
+
+/*!
+ * The wireframe of a cabinet or frame, drawn to scale: each 3D edge of the
+ * component's geometry projected onto a view plane, then placed by the item
+ * transform. Seen from the side unless told otherwise.
+ */
+class GeomGraphicsItem : public QwtPlotItem
+{
+public:
+    //! What the local bounds add on every side, in metres.
+    static constexpr double BoundsMargin = 0.02;
+
+    GeomGraphicsItem(std::shared_ptr<const Tebil::GeomJsonRenderer> geometry, const QwtText &title);
+
+    void setProjection(const Tebik::PlaneProjection &projection);
+    const Tebik::PlaneProjection &projection() const { return mProjection; }
+    void setTransform(const QTransform &transform) { mTransform = transform; }
+    const QTransform &transform() const { return mTransform; }
+    void setPen(const QPen &pen) { mPen = pen; }
+    const QPen &pen() const { return mPen; }
+    const std::shared_ptr<const Tebil::GeomJsonRenderer> &geometry() const { return mGeometry; }
+
+    //! The projected edges' bounds with the margin, before the item transform.
+    QRectF localBounds() const { return mLocalBounds; }
+    QRectF boundingRect() const override;
+    void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+              const QRectF &canvasRect) const override;
+
+private:
+    void updateBounds();
+
+    std::shared_ptr<const Tebil::GeomJsonRenderer> mGeometry;
+    Tebik::PlaneProjection mProjection;
+    QTransform mTransform;
+    QPen mPen{Qt::white};
+    QRectF mLocalBounds;
+};
+
+} // namespace Dad
+} // namespace Zuv

@@ -1,0 +1,80 @@
+#include "zuv/dadui/plotitemlabel.h"
+
+#include "zuv/dadui/scenarioplotitem.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include <qwt_plot.h>
+#include <qwt_scale_map.h>
+
+namespace Zuv {
+namespace Dad {
+
+PlotItemLabel::PlotItemLabel(int mode)
+    : mMode(mode)
+{
+    setZ(100);
+}
+
+void PlotItemLabel::setText(const QString &text, QwtText::TextFormat format)
+{
+    mText = QwtText(text, format);
+}
+
+QRectF PlotItemLabel::labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QFont &font) const
+{
+    const QSizeF size = labelTextSize(mText, font);
+    switch (mMode) {
+    case AroundAnchor:
+        return labelBoxAbove(mRect.translated(xMap.transform(mAnchor.x()), yMap.transform(mAnchor.y())), size);
+    case AbovePlotRect:
+        return labelBoxAbove(QRectF(QwtScaleMap::transform(xMap, yMap, mRect.topLeft()),
+                                    QwtScaleMap::transform(xMap, yMap, mRect.bottomRight()))
+                                 .normalized(),
+                             size);
+    case CentredOnPlotRect:
+        return labelBoxCentred(QwtScaleMap::transform(xMap, yMap, mRect.center()), size);
+    default:
+        return QRectF();
+    }
+}
+
+void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &) const
+{
+    const QRectF box = labelBox(xMap, yMap, painter->font());
+    if (box.isNull())
+        return;
+    QwtText text = mText;
+    if (const QwtPlot *owner = plot()) {
+        text.setColor(owner->property("fontColor").value<QColor>());
+        text.setBackgroundBrush(owner->property("fontBackground").value<QBrush>());
+    }
+    text.draw(painter, box);
+}
+
+SemiTransparentPixmapSymbol::SemiTransparentPixmapSymbol(double opacity, const QPixmap &pixmap)
+    : QwtSymbol(QwtSymbol::Pixmap)
+    , mOpacity(opacity)
+{
+    setPixmap(pixmap);
+}
+
+void SemiTransparentPixmapSymbol::renderSymbols(QPainter *painter, const QPointF *points, int numPoints) const
+{
+    painter->save();
+    painter->setOpacity(mOpacity);
+    QwtSymbol::renderSymbols(painter, points, numPoints);
+    painter->restore();
+}
+
+QString coordinatesText(const QVector3D &position)
+{
+    const QLocale locale;
+    return QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
+        .arg(locale.toString(position.x(), 'f', 2), locale.toString(position.y(), 'f', 2),
+             locale.toString(position.z(), 'f', 2));
+}
+
+} // namespace Dad
+} // namespace Zuv

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVector3D>
+
+#include <qwt_plot_item.h>
+#include <qwt_symbol.h>
+#include <qwt_text.h>
+
+namespace Zuv {
+namespace Dad {
+
+/*!
+ * The hover label of scenario items: rich text in a box in the plot's
+ * "fontColor" on its "fontBackground", above a pixel rectangle around an
+ * anchor (mode 0), above a rectangle in plot coordinates (mode 1) or centred
+ * on one (mode 2). Owners set rectangle, anchor and visibility.
+ */
+class PlotItemLabel : public QwtPlotItem
+{
+public:
+    enum Mode { AroundAnchor = 0, AbovePlotRect = 1, CentredOnPlotRect = 2 };
+
+    explicit PlotItemLabel(int mode);
+
+    int mode() const { return mMode; }
+    void setText(const QString &text, QwtText::TextFormat format);
+    const QwtText &text() const { return mText; }
+    void setRect(const QRectF &rect) { mRect = rect; }
+    QRectF rect() const { return mRect; }
+    //! Plot coordinates.
+    void setAnchor(const QPointF &anchor) { mAnchor = anchor; }
+    QPointF anchor() const { return mAnchor; }
+
+    //! The pixel box the text goes into under the maps; null for a mode that draws nothing.
+    QRectF labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QFont &font) const;
+
+    void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+              const QRectF &canvasRect) const override;
+
+private:
+    int mMode;
+    QRectF mRect;
+    QPointF mAnchor;
+    QwtText mText;
+};
+
+//! A pixmap symbol drawn with the painter's opacity set to its own.
+class SemiTransparentPixmapSymbol : public QwtSymbol
+{
+public:
+    SemiTransparentPixmapSymbol(double opacity, const QPixmap &pixmap);
+
+    double opacity() const { return mOpacity; }
+
+protected:
+    void renderSymbols(QPainter *painter, const QPointF *points, int numPoints) const override;
+
+private:
+    double mOpacity;
+};
+
+//! "x = %1 m | y = %2 m | z = %3 m" with two decimals in the default locale: the last line of hover labels.
+QString coordinatesText(const QVector3D &position);
+
+} // namespace Dad
+} // namespace Zuv
