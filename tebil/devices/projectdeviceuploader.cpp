@@ -1072,6 +1072,16 @@ QFuture<void> ProjectDeviceUploader::uploadPresets(std::shared_ptr<AbstractPrese
 
 // --- crossover presets user presets need
 
+ProjectDeviceUploader::PresetProvider ProjectDeviceUploader::presetProvider(PresetFinder finder)
+{
+    return [finder = std::move(finder)](const FullId &id) -> std::variant<std::unique_ptr<Tebik::DPreset>, int> {
+        PresetFinderResult found = finder(id);
+        if (const auto *reason = std::get_if<NoPresetReason>(&found))
+            return int(*reason);
+        return std::move(std::get<std::unique_ptr<Tebik::DPreset>>(found));
+    };
+}
+
 QFuture<void> ProjectDeviceUploader::uploadUserPresets(const QList<FullId> &needed, PresetProvider provider,
                                                        SyncManagerAmp2 *syncManager, QMap<QString, QString> brandMap,
                                                        QObject *parentWidget)

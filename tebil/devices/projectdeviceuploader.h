@@ -6,6 +6,7 @@
 #include "tebik/device/abstractrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/util/exception.h"
+#include "tebil/devpresets/presetfinder.h"
 
 #include <QFuture>
 #include <QFutureInterface>
@@ -109,6 +110,8 @@ public:
     static QFuture<void> uploadUserPresets(const QList<FullId> &needed, PresetProvider provider,
                                            SyncManagerAmp2 *syncManager, QMap<QString, QString> brandMap,
                                            QObject *parentWidget);
+    //! The presets a finder finds; where it finds none, its reason as a number.
+    static PresetProvider presetProvider(PresetFinder finder);
 
     QFuture<void> future();
     void finish();

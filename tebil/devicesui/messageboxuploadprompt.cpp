@@ -1,5 +1,6 @@
 #include "tebil/devicesui/messageboxuploadprompt.h"
 
+#include "tebik/widgets/prompt.h"
 #include "tebil/devpresetsui/handlexoverduplicatesdialog.h"
 
 #include <QMessageBox>
@@ -32,7 +33,7 @@ bool MessageBoxUploadPrompt::show(QObject *parent, const Message &message)
     box.setTextFormat(message.richText ? Qt::RichText : Qt::PlainText);
     if (message.acceptText.isEmpty()) {
         box.setStandardButtons(message.button == Button::Close ? QMessageBox::Close : QMessageBox::Ok);
-        box.exec();
+        Tebik::Prompt::instance().exec(box);
         return true;
     }
     QPushButton *accept = box.addButton(message.acceptText, QMessageBox::AcceptRole);
@@ -40,8 +41,7 @@ bool MessageBoxUploadPrompt::show(QObject *parent, const Message &message)
     box.setEscapeButton(cancel);
     if (message.cancelIsDefault)
         box.setDefaultButton(cancel);
-    box.exec();
-    return box.clickedButton() == accept;
+    return Tebik::Prompt::instance().exec(box) == accept;
 }
 
 UploadPrompt::DuplicatesAnswer MessageBoxUploadPrompt::askXoverDuplicates(
@@ -50,7 +50,7 @@ UploadPrompt::DuplicatesAnswer MessageBoxUploadPrompt::askXoverDuplicates(
 {
     HandleXoverDuplicatesDialog dialog(uploadList, duplicates, deviceName, qobject_cast<QWidget *>(parent));
     DuplicatesAnswer answer;
-    answer.accepted = dialog.exec() == QDialog::Accepted;
+    answer.accepted = Tebik::Prompt::instance().execDialog(dialog) == QDialog::Accepted;
     answer.skipKeys = dialog.skipKeys();
     answer.reuploadKeys = dialog.reuploadKeys();
     return answer;

@@ -8,6 +8,7 @@
 static void initZuvAppQrc()
 {
     Q_INIT_RESOURCE(zuvapp);
+    Q_INIT_RESOURCE(speakerlibrary);
 }
 
 namespace Zuv {

@@ -19,6 +19,8 @@
 #include "tebil/devicesui/devicesuiregistration.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/scenarioui/scenariouiregistration.h"
+#include "tebil/simulation/simulation.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appresources.h"
 #include "zuv/app/appstyle.h"
@@ -118,6 +120,9 @@ void registerLibraries()
     Tebil::Cus::registerCusLibrary();
     // The custom-controller tables take their colours and row heights from the widget style.
     Tebil::Cus::registerCusUiLibrary();
+    // The scenario's simulation and the context menus of its objects.
+    Tebil::registerSimulationLibrary();
+    Tebil::registerScenarioUiLibrary();
     Zuv::registerDevicetableLibrary();
 }
 

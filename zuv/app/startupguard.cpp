@@ -3,6 +3,7 @@
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/dbmanager.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "zuv/app/productname.h"
 #include "zuv/tools/rescuepointsmodel.h"
 
@@ -203,6 +204,27 @@ std::unique_ptr<Tebil::DbManager> openDesignerDatabase(QWidget *parent, const Te
         db = Tebil::DbManager::createWorkingProject(repository, brandMapSource);
     }
     return db;
+}
+
+Tebil::ScenarioDbManagerPtr openScenarioDatabase(QWidget *parent, const Tebil::ScenarioConfiguration &configuration)
+{
+    Tebil::ScenarioDbManagerPtr db = Tebil::ScenarioDbManager::createApplicationDb(configuration);
+    const int state = db ? int(db->fileState()) : -1;
+    if (db && Tebil::ScenarioDbManager::isUsableState(Tebil::ScenarioDbManager::FileState(state)))
+        return db;
+    qDebug() << "Scenario DB couldn't be read: fileState" << state;
+    db.reset();
+    // As on the Designer side: moved first, so the message never promises a rescue point
+    // that was not made, and a newer version's file is never written to.
+    if (!resetDadWorkingState())
+        abortOnUnmovableWorkingDatabase(parent, scenarioWorkingDatabasePath());
+    const QString name = dadDisplayName();
+    Tebik::Prompt::instance().critical(
+        parent, tr("%1 State Unreadable").arg(name),
+        tr("The current state of %1 cannot be read by this version. It is now reset. A rescue point is created that "
+           "may allow restoring the old state with the proper application version.")
+            .arg(name));
+    return Tebil::ScenarioDbManager::createApplicationDb(configuration);
 }
 
 void abortOnUnmovableWorkingDatabase(QWidget *parent, const QString &path)

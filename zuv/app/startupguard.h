@@ -14,6 +14,9 @@ class DeviceConfigRepo;
 namespace Tebil {
 class BrandMapSource;
 class DbManager;
+class ScenarioConfiguration;
+class ScenarioDbManager;
+struct ScenarioDbManagerDeleter;
 } // namespace Tebil
 
 // A start that dies while a working database opens, or while the window that
@@ -69,6 +72,15 @@ void askDadStartupReset(QWidget *parent);
  */
 std::unique_ptr<Tebil::DbManager> openDesignerDatabase(QWidget *parent, const Tebik::DeviceConfigRepo *repository,
                                                        const Tebil::BrandMapSource *brandMapSource);
+
+/*!
+ * Creates the array designer's working database manager and checks it: a
+ * scenario this version cannot use (any file state but Okay, Demo and
+ * InconsistentPreset) is moved aside as a rescue point, said so, and a fresh
+ * one created. The caller brackets this with the "sce" marker.
+ */
+std::unique_ptr<Tebil::ScenarioDbManager, Tebil::ScenarioDbManagerDeleter>
+openScenarioDatabase(QWidget *parent, const Tebil::ScenarioConfiguration &configuration);
 
 //! A working database that can be neither read nor moved aside: says so,
 //! naming the file, and ends the program without touching it.

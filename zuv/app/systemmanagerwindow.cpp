@@ -8,6 +8,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
+#include "tebil/cus/cusconfile.h"
 #include "tebil/cus/manager.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
@@ -18,10 +19,18 @@
 #include "tebil/designer/presetmanager.h"
 #include "tebik/preset/util/exception.h"
 #include "tebil/devices/devicemanager.h"
+#include "tebil/devices/projectdeviceuploader.h"
+#include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
+#include "tebil/devices/uploadprompt.h"
+#include "tebil/devicesui/deviceuserpresetmodel.h"
+#include "tebil/devicesui/messageboxuploadprompt.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/scenario/file/systemprojectmanager.h"
+#include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/systems/devicetypeexpert.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
 #include "tebik/config/dcruniversal.h"
 #include "zuv/app/application.h"
@@ -41,6 +50,8 @@
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/devtools.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
+#include "zuv/tools/definitions/dddmanagerwindow.h"
+#include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/simplemonitoringwindow.h"
 
 #include "ui_systemmanagerwindow.h"
@@ -65,6 +76,7 @@
 #include <QPicture>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QUrl>
@@ -107,25 +119,45 @@ int px(int n)
     return Tebik::UiScale::px(n);
 }
 
-//! Until the definition libraries are part of the application, the device table's type text names the model.
-class OverviewModelNamer : public Zuv::Mui::DeviceModelNamer
+//! The tools name a device's model as the device table does: by the installed definitions.
+class ExpertModelNamer : public Zuv::Mui::DeviceModelNamer
 {
 public:
-    explicit OverviewModelNamer(const DeviceOverviewModel *model)
-        : mModel(model)
+    explicit ExpertModelNamer(const Tebil::DeviceTypeExpert *expert)
+        : mExpert(expert)
     {
     }
-    QString modelName(const Tebik::Device *device, bool) const override
+    QString modelName(const Tebik::Device *device, bool detailed) const override
     {
-        const int row = mModel->rowOf(device);
-        if (row < 0)
-            return QStringLiteral("-- unknown --");
-        return mModel->index(row, DeviceOverviewModel::TypeColumn).data(Qt::DisplayRole).toString();
+        return mExpert->deviceTypeName(device, detailed);
     }
 
 private:
-    const DeviceOverviewModel *mModel;
+    const Tebil::DeviceTypeExpert *mExpert;
 };
+
+//! The demo devices ask the custom-control manager for the controllers they carry.
+class CusConManagerLists : public DemoCusConLists
+{
+public:
+    explicit CusConManagerLists(Tebil::Cus::Manager *manager)
+        : mManager(manager)
+    {
+    }
+    void requestLists(const QList<Tebik::Device *> &devices) override
+    {
+        mManager->requestLists(QSet<Tebik::Device *>(devices.cbegin(), devices.cend()));
+    }
+
+private:
+    Tebil::Cus::Manager *mManager;
+};
+
+std::shared_ptr<Tebik::CusConDefinition> readDemoCusCon(const QString &path)
+{
+    Tebil::Cus::CusConFile file = Tebil::Cus::readCusConFile(path);
+    return std::shared_ptr<Tebik::CusConDefinition>(std::move(file.definition));
+}
 
 //! The device table learns of preset libraries from the installed speaker definitions.
 class ScenarioPresetLibSource : public PresetLibSource
@@ -202,11 +234,15 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
                                               std::make_unique<Tebil::SpeakerLibPresetFinderFactory>(mScenarioConfig),
                                               this);
     mOverviewModel = new DeviceOverviewModel(mDeviceManager, mConfigRepo, mFirmwareRepo, mOptions.developerMode, this);
+    // The type column names a device from the first row on, so the expert comes before any device.
+    mTypeExpert = std::make_unique<Tebil::Dad::DeviceTypeExpert>(mScenarioConfig->speakerLibrary());
+    mOverviewModel->setDeviceTypeExpert(mTypeExpert.get());
     mDeviceFilterModel = new DeviceSortFilterModel(this);
     mDeviceFilterModel->setSourceModel(mOverviewModel);
     mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
     mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
-                                               DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder}, {}, this);
+                                               DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder},
+                                               readDemoCusCon, this);
     mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);
     // Without a working database there is no Designer: the console then offers no "Snd Pre".
     mDevTools = new DevTools(mDeviceManager->slipExchanger(), mPresetManager, mOverviewModel, this);
@@ -215,9 +251,10 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     mUpdateDialog = new SoftwareUpdateNotificationDialog(mOptions.updateServiceAddress, this);
     mStatusLabel = new QLabel(this);
     mDeviceLogger = new Zuv::Mui::DeviceLoggingWindow(mDeviceManager, this);
-    mModelNamer = std::make_unique<OverviewModelNamer>(mOverviewModel);
+    mModelNamer = std::make_unique<ExpertModelNamer>(mTypeExpert.get());
     mCusManager = new Tebil::Cus::Manager(mDeviceManager, mConfigRepo, this);
     mCusOverviewModel = new Tebil::Cus::OverviewModel(mCusManager, this);
+    installUploadServices();
     mPresetLibSource = std::make_unique<ScenarioPresetLibSource>(mScenarioConfig, mFirmwareRepo);
     mOverviewModel->setPresetLibSource(mPresetLibSource.get());
     mOverviewModel->setProjectDeviceType(0);
@@ -250,15 +287,20 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
 
     mDeviceManager->initIpPolling();
 
+    initScenarioDb();
+    updateScenarioSummary();
+    connect(ui->hmxSystemButton, &QPushButton::clicked, this, [this] { openHmxSystem(); });
+
     setFixedWidth(px(700));
     setMinimumHeight(px(400));
 
     ui->cusconTableView->setRelativeColumnWidths(cusConColumnWidths);
     ui->cusconTableView->horizontalHeader()->setSectionsClickable(false);
     ui->cusconTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // No controller-window factory yet, so the creator has no device type expert.
-    mCusConCreator = new CusConCreatorWindow(mDeviceManager, mCusManager, nullptr, this);
+    mCusConCreator = new CusConCreatorWindow(mDeviceManager, mCusManager, mTypeExpert.get(), this);
     ui->cusconTableView->setModel(mCusOverviewModel);
+    mDemoCusConLists = std::make_unique<CusConManagerLists>(mCusManager);
+    mDemoController->setCusConManager(mDemoCusConLists.get());
     ui->cusConCreateButton->setIcon(buttonIcon("circle-add"));
 
     ui->deviceTableView->setRelativeColumnWidths(deviceColumnWidths);
@@ -335,6 +377,15 @@ SystemManagerWindow::~SystemManagerWindow()
 {
     disconnect(mOverviewModel, nullptr, this, nullptr);
     mOverviewModel->setPresetLibSource(nullptr);
+    uninstallUploadServices();
+    // The array designer's side goes before the scenario database it works on, and before the
+    // custom-control manager that the connected-devices model watches.
+    delete mDadWindow.data();
+    delete mDsdManagerWindow;
+    delete mDddManagerWindow;
+    delete mConnectedDevicesModel;
+    delete mProjectManager;
+    mScenarioDb.reset();
     // The custom controllers go before the devices: a demo device torn down with its controller
     // fails its pending list request, which the custom-control manager must not hear of any more.
     delete mCusConCreator.data();
@@ -370,6 +421,47 @@ void SystemManagerWindow::setPresetManager(Zuv::Mui::DesignerPresetModel *preset
     mPresetManager = presetManager;
 }
 
+namespace {
+
+//! Identifies the upload services this window installed, so a later window's stay in place.
+const SystemManagerWindow *&uploadServicesOwner()
+{
+    static const SystemManagerWindow *owner = nullptr;
+    return owner;
+}
+
+} // namespace
+
+void SystemManagerWindow::installUploadServices()
+{
+    // Uploads put their questions and failures to the user through the message boxes of the
+    // prompt interface; without them every question would be declined unseen.
+    Tebil::setUploadPrompt(std::make_shared<Tebil::MessageBoxUploadPrompt>());
+    // A user preset copied onto an amplifier of the second family takes the crossover presets
+    // it needs from the installed speaker definitions along.
+    Tebil::ProperSpeakerLibrary *library = mScenarioConfig->speakerLibrary();
+    const QPointer<QWidget> window(this);
+    Tebil::DeviceUserPresetModel::setCrossoverInstaller(
+        [library, window](const QList<Tebik::XoverPresetId> &needed, Tebil::PresetFinderFactory *finderFactory,
+                          Tebil::SyncManagerAmp2 *manager) {
+            if (!finderFactory || !manager)
+                return;
+            Tebil::ProjectDeviceUploader::uploadUserPresets(
+                needed, Tebil::ProjectDeviceUploader::presetProvider(finderFactory->makeFinder()), manager,
+                library->brandMap(), window.data());
+        });
+    uploadServicesOwner() = this;
+}
+
+void SystemManagerWindow::uninstallUploadServices()
+{
+    if (uploadServicesOwner() != this)
+        return;
+    Tebil::DeviceUserPresetModel::setCrossoverInstaller({});
+    Tebil::setUploadPrompt(nullptr);
+    uploadServicesOwner() = nullptr;
+}
+
 void SystemManagerWindow::renderLogo()
 {
     QSvgRenderer renderer(QStringLiteral(":/vendor/logo.svg"));
@@ -399,12 +491,30 @@ void SystemManagerWindow::createMenus()
     mManageDsdAction = mFileMenu->addAction(tr("Manage Speaker Definitions..."));
     mInstallDddAction = mFileMenu->addAction(menuIcon("circle-add"), tr("Install DSP Definition..."));
     mManageDddAction = mFileMenu->addAction(tr("Manage DSP Definitions..."));
-    const auto noManager = [](const char *what) { return [what] { qCritical() << what; }; };
-    // The definition managers come with the scenario database; until then the entries log only.
-    connect(mInstallDsdAction, &QAction::triggered, this, noManager("DSD manager not initialized"));
-    connect(mManageDsdAction, &QAction::triggered, this, noManager("DSD manager not initialized"));
-    connect(mInstallDddAction, &QAction::triggered, this, noManager("DDD manager not initialized"));
-    connect(mManageDddAction, &QAction::triggered, this, noManager("DDD manager not initialized"));
+    connect(mInstallDsdAction, &QAction::triggered, this, [this] {
+        if (mDsdManagerWindow)
+            Zuv::Dad::DsdManagerWindow::installDsd(mDsdManagerWindow, this);
+        else
+            qCritical() << "DSD manager not initialized";
+    });
+    connect(mManageDsdAction, &QAction::triggered, this, [this] {
+        if (mDsdManagerWindow)
+            mDsdManagerWindow->showNormal();
+        else
+            qCritical() << "DSD manager not initialized";
+    });
+    connect(mInstallDddAction, &QAction::triggered, this, [this] {
+        if (mDddManagerWindow)
+            mDddManagerWindow->installDdd(this);
+        else
+            qCritical() << "DDD manager not initialized";
+    });
+    connect(mManageDddAction, &QAction::triggered, this, [this] {
+        if (mDddManagerWindow)
+            mDddManagerWindow->showNormal();
+        else
+            qCritical() << "DDD manager not initialized";
+    });
     mFileMenu->addSeparator();
     QMenu *browse = mFileMenu->addMenu(tr("Browse Speaker Presets..."));
     connect(browse->addAction(tr("... from File")), &QAction::triggered, this,
@@ -416,6 +526,10 @@ void SystemManagerWindow::createMenus()
     mBatchFirmwareUpdateAction = mDevicesMenu->addAction(menuIcon("tool"), tr("Update Firmware on Multiple Devices..."));
     mBatchFirmwareUploadAction =
         mDevicesMenu->addAction(menuIcon("tool"), tr("Upload Custom Firmware on Multiple Devices..."));
+    connect(mBatchFirmwareUpdateAction, &QAction::triggered, mFirmwareHelper,
+            &Sui::FirmwareUpdateUIHelper::updateFirmwareOnMultipleDevices);
+    connect(mBatchFirmwareUploadAction, &QAction::triggered, mFirmwareHelper,
+            &Sui::FirmwareUpdateUIHelper::uploadCustomFirmwareOnMultipleDevices);
     mDevicesMenu->addSeparator();
     QAction *rescan = mDevicesMenu->addAction(menuIcon("refresh"), tr("Force Rescan for Custom Controllers"));
     connect(rescan, &QAction::triggered, mCusManager, &Tebil::Cus::Manager::rescan);
@@ -435,6 +549,7 @@ void SystemManagerWindow::createMenus()
 
     QMenu *viewMenu = bar->addMenu(tr("&View"));
     mOpenDadAction = viewMenu->addAction(tr("Open %1").arg(dadDisplayName()));
+    connect(mOpenDadAction, &QAction::triggered, this, [this] { openHmxSystem(); });
     mOpenDesignerAction = viewMenu->addAction(tr("Open Divode Ridareri"));
     QAction *showOffline = new QAction(tr("Show Offline Devices"), viewMenu);
     showOffline->setCheckable(true);
@@ -483,10 +598,20 @@ void SystemManagerWindow::updateActionVisibility()
 {
     ui->rightStack->hide();
     ui->leftStack->hide();
-    // Entries whose module or manager is not part of the application yet stay hidden.
-    for (QAction *action : {mInstallDsdAction, mManageDsdAction, mInstallDddAction, mManageDddAction, mOpenDadAction,
-                            mOpenDesignerAction, mBatchFirmwareUpdateAction, mBatchFirmwareUploadAction})
-        action->setVisible(false);
+    mCreateCusConAction->setVisible(true);
+    if (!mScenarioDb) {
+        initScenarioDb();
+        updateScenarioSummary();
+    }
+    mInstallDsdAction->setVisible(true);
+    mManageDsdAction->setVisible(true);
+    mInstallDddAction->setVisible(false);
+    mManageDddAction->setVisible(false);
+    // The array designer and the Designer open only once their windows are part of the application.
+    mOpenDadAction->setVisible(hasDadWindowMaker());
+    mOpenDesignerAction->setVisible(false);
+    mBatchFirmwareUpdateAction->setVisible(!mFirmwareRepo->isEmpty());
+    mBatchFirmwareUploadAction->setVisible(true);
     showMenuIfNotEmpty(mDevicesMenu);
     showMenuIfNotEmpty(mFileMenu);
 }

@@ -5,6 +5,7 @@
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/syncfail.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "zuv/app/systemupdatechecker.h"
 
 #include <QHostAddress>
@@ -37,6 +38,8 @@ class DbManager;
 class DCRUniversal;
 class DsdDddFacade;
 class ScenarioConfiguration;
+class SystemConnectedDevicesModel;
+class SystemProjectManager;
 class XoverPresetMimeData;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
@@ -46,7 +49,15 @@ class AbstractCusCon;
 class Manager;
 class OverviewModel;
 } // namespace Cus
+namespace Dad {
+class DeviceTypeExpert;
+} // namespace Dad
 } // namespace Tebil
+
+namespace Zuv::Dad {
+class DddManagerWindow;
+class DsdManagerWindow;
+} // namespace Zuv::Dad
 
 namespace Zuv::Sui {
 class AbstractConWindowFactory;
@@ -68,6 +79,7 @@ namespace Ui {
 class SystemManagerWindow;
 } // namespace Ui
 
+class DemoCusConLists;
 class DemoDeviceController;
 class DemoDeviceRegistry;
 class DeviceOverviewModel;
@@ -112,6 +124,31 @@ public:
         QString updateServiceAddress = QString::fromLatin1(Zuv::Man::updateServiceAddress);
     };
 
+    //! What the array designer's window is made over; everything is owned by the main window.
+    struct DadWindowContext
+    {
+        Tebil::ScenarioDbManager *scenarioDb = nullptr;
+        Zuv::Dad::DsdManagerWindow *dsdManagerWindow = nullptr;
+        Zuv::Dad::DddManagerWindow *dddManagerWindow = nullptr;
+        Sui::AbstractConWindowFactory *conWindowFactory = nullptr;
+        Tebil::ScenarioConfiguration *scenarioConfig = nullptr;
+        Tebil::SystemProjectManager *projectManager = nullptr;
+        Tebil::SystemConnectedDevicesModel *connectedDevicesModel = nullptr;
+        //! The parent of the window; its user-preset and device-doctor requests go to these.
+        QWidget *parent = nullptr;
+        std::function<void(Tebik::Device *)> openUserPresetManager;
+        std::function<void(Tebik::Device *)> openDeviceDoctor;
+    };
+    /*!
+     * Makes the array designer's window. The array designer registers its
+     * maker; the window it returns opens project files through its slot
+     * openProjectFile(QString path, bool isTemporary).
+     */
+    using DadWindowMaker = std::function<QWidget *(const DadWindowContext &)>;
+    //! Replaces the maker of every later window; an empty maker leaves the array designer closed.
+    static void setDadWindowMaker(DadWindowMaker maker);
+    static bool hasDadWindowMaker();
+
     //! The repository is not owned and must outlive the window.
     SystemManagerWindow(const Tebil::DCRUniversal *configRepo, const Options &options, QWidget *parent = nullptr);
     ~SystemManagerWindow() override;
@@ -128,6 +165,20 @@ public:
     Zuv::Mui::DesignerPresetModel *presetManager() const { return mPresetManager; }
     //! The Designer's model made at start-up; null without a working database.
     PresetManager *designerModel() const { return mDesignerModel; }
+
+    // The array-designer side (systemmanagerwindowscenario.cpp).
+    //! Opens and checks the scenario working database under the "sce" marker and builds what works on it; once.
+    void initScenarioDb();
+    //! Null only while the scenario side could not start.
+    Tebil::ScenarioDbManager *scenarioDatabase() const { return mScenarioDb.get(); }
+    Tebil::SystemProjectManager *projectManager() const { return mProjectManager; }
+    Tebil::SystemConnectedDevicesModel *connectedDevicesModel() const { return mConnectedDevicesModel; }
+    Zuv::Dad::DsdManagerWindow *dsdManagerWindow() const { return mDsdManagerWindow; }
+    Zuv::Dad::DddManagerWindow *dddManagerWindow() const { return mDddManagerWindow; }
+    //! Creates the array designer's window or brings it to the front; null without scenario or maker.
+    QWidget *openHmxSystem();
+    //! Names device types by the installed definitions; the device table and the tools share it.
+    const Tebil::Dad::DeviceTypeExpert *deviceTypeExpert() const { return mTypeExpert.get(); }
     /*!
      * The Designer's model, not owned; null while there is no Designer. Its
      * pending preset changes reach the working database before that goes to
@@ -191,6 +242,8 @@ public:
     void openFileByType(const QString &path);
     //! The module that opens files with this path's suffix is part of the application.
     bool canOpenFileType(const QString &path) const;
+    //! A project of the array designer: its window opens it, or, without one, the scenario database.
+    void openProjectFile(const QString &path);
     void openManual();
 
     // Device definition data.
@@ -258,6 +311,7 @@ public Q_SLOTS:
     void showAbout();
     void updateDeviceCountLabel();
     void updateDeveloperSummary();
+    void updateScenarioSummary();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -265,6 +319,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    //! The upload prompt and the crossover installer, process-wide, for as long as this window lives.
+    void installUploadServices();
+    void uninstallUploadServices();
     void renderLogo();
     void createMenus();
     void updateActionVisibility();
@@ -308,7 +365,15 @@ private:
     QMap<Tebik::Device *, QPointer<QWidget>> mMonitoringWindows;
     DevTools *mDevTools = nullptr;
     Zuv::Mui::DeviceLoggingWindow *mDeviceLogger = nullptr;
+    std::unique_ptr<Tebil::Dad::DeviceTypeExpert> mTypeExpert;
     std::unique_ptr<Zuv::Mui::DeviceModelNamer> mModelNamer;
+    std::unique_ptr<DemoCusConLists> mDemoCusConLists;
+    //! Destroyed through its deleter after the array designer's window and what works on the database.
+    Tebil::ScenarioDbManagerPtr mScenarioDb;
+    Tebil::SystemProjectManager *mProjectManager = nullptr;
+    Tebil::SystemConnectedDevicesModel *mConnectedDevicesModel = nullptr;
+    Zuv::Dad::DsdManagerWindow *mDsdManagerWindow = nullptr;
+    Zuv::Dad::DddManagerWindow *mDddManagerWindow = nullptr;
     QPointer<QWidget> mDesignerWindow;
     QPointer<QWidget> mDadWindow;
     Tebil::Cus::Manager *mCusManager = nullptr;

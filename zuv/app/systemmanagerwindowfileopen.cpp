@@ -5,8 +5,10 @@
 
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
+#include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/tools/definitions/dsdmanagerwindow.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -30,9 +32,13 @@ void SystemManagerWindow::handleApplicationMessage(const QByteArray &message)
 
 bool SystemManagerWindow::canOpenFileType(const QString &path) const
 {
-    // The speaker-definition manager, the array designer and the Designer are not part of
-    // the application yet; definition data opens in the factory's preset browser.
+    // The Designer is not part of the application yet; definition data opens in the factory's
+    // preset browser.
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("tvsd"))
+        return mDsdManagerWindow != nullptr;
+    if (suffix == QLatin1String("tvp"))
+        return mScenarioDb != nullptr;
     return suffix == QLatin1String("ddd") && mConWindowFactory && mConWindowFactory->offersDddBrowser();
 }
 
@@ -42,9 +48,12 @@ void SystemManagerWindow::openFileByType(const QString &path)
     if (suffix == QLatin1String("tvsd")) {
         activateWindow();
         raise();
-        qCritical() << "DSD manager not initialized for file open request";
+        if (mDsdManagerWindow)
+            Zuv::Dad::DsdManagerWindow::verifyAndInstall(mDsdManagerWindow, path, this);
+        else
+            qCritical() << "DSD manager not initialized for file open request";
     } else if (suffix == QLatin1String("tvp")) {
-        qCritical() << "DAD not initialized for file open request";
+        openProjectFile(path);
     } else if (suffix == QLatin1String("ddd")) {
         if (std::unique_ptr<Tebil::DsdDddFacade> facade = openDefinitionFacade(path); facade && mConWindowFactory)
             mConWindowFactory->openDddBrowser(std::shared_ptr<Tebil::DsdDddFacade>(std::move(facade)), this);
@@ -54,6 +63,29 @@ void SystemManagerWindow::openFileByType(const QString &path)
         activateWindow();
         Tebik::Prompt::instance().critical(this, tr("Unknown Filetype"),
                                            tr("%1-files cannot be opened by this application.").arg(suffix.toUpper()));
+    }
+}
+
+void SystemManagerWindow::openProjectFile(const QString &path)
+{
+    if (QWidget *dad = openHmxSystem()) {
+        if (!QMetaObject::invokeMethod(dad, "openProjectFile", Q_ARG(QString, path), Q_ARG(bool, false)))
+            qCritical() << "The array designer's window cannot open project files:" << path;
+        return;
+    }
+    if (!mProjectManager) {
+        qCritical() << "DAD not initialized for file open request";
+        return;
+    }
+    // Without the array designer's window the project still becomes the scenario the main
+    // window summarises, once the file shows it can be read.
+    activateWindow();
+    const Tebil::ScenarioDbManager::FileState state = mProjectManager->checkFile(path);
+    if (!Tebil::ScenarioDbManager::isUsableState(state) || !mProjectManager->openFile(path, false)) {
+        qWarning() << "Cannot open project" << path << "file state" << int(state);
+        Tebik::Prompt::instance().critical(this, tr("Project Not Opened"),
+                                           tr("The project \"%1\" cannot be opened by this application version.")
+                                               .arg(QFileInfo(path).fileName()));
     }
 }
 

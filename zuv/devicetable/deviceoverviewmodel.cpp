@@ -20,6 +20,7 @@
 #include "tebil/devpresets/poweramppresetmimedata.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"
 #include "tebil/mock/bsamockdevice.h"
+#include "tebil/speakerdefs/systems/devicetypeexpert.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceinconsistency.h"
 #include "zuv/devicetable/devicetoolprompts.h"
@@ -149,6 +150,13 @@ void DeviceOverviewModel::setControllerWindowFactory(Sui::AbstractConWindowFacto
     mFactory = factory;
     for (const auto &entry : mEntries)
         updateDeviceActions(entry.get());
+}
+
+void DeviceOverviewModel::setDeviceTypeExpert(const Tebil::DeviceTypeExpert *expert)
+{
+    mTypeExpert = expert;
+    if (!mEntries.empty())
+        Q_EMIT dataChanged(index(0, TypeColumn), index(rowCount() - 1, TypeColumn));
 }
 
 void DeviceOverviewModel::setPresetLibSource(const PresetLibSource *source)
@@ -304,8 +312,9 @@ bool DeviceOverviewModel::isControllerSupported(const Tebik::Device *device) con
 
 QString DeviceOverviewModel::typeText(const Tebik::Device *device, bool detailed) const
 {
-    // The device type expert of the speaker libraries words this once it is part of the
-    // application; until then the type's own name stands in.
+    if (mTypeExpert)
+        return mTypeExpert->deviceTypeName(device, detailed);
+    // Without the installed definitions the type's own name stands in.
     const unsigned int type = Tebik::rawDeviceTypeId(device);
     QString text = Tebil::deviceTypeNameLookup(int(type));
     if (text.isEmpty())

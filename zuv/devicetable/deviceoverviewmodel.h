@@ -19,6 +19,7 @@ class DeviceRequest;
 } // namespace Tebik
 
 namespace Tebil {
+struct DeviceTypeExpert;
 class DeviceManager;
 class FirmwareRepositoryUniversal;
 class PowerAmpPresetMimeData;
@@ -125,6 +126,11 @@ public:
     Sui::AbstractConWindowFactory *controllerWindowFactory() const { return mFactory; }
     //! Not owned; null: no device offers a preset library.
     void setPresetLibSource(const PresetLibSource *source);
+    /*!
+     * Not owned. Names the device types of the "Type" column from the
+     * installed definitions; without one the built-in type names stand in.
+     */
+    void setDeviceTypeExpert(const Tebil::DeviceTypeExpert *expert);
     //! The device type of the Designer's project, which uploads must match.
     void setProjectDeviceType(int deviceTypeId);
     int projectDeviceType() const { return mProjectDeviceType; }
@@ -195,6 +201,7 @@ private:
     const Tebil::FirmwareRepositoryUniversal *mFirmwareRepo;
     Sui::AbstractConWindowFactory *mFactory = nullptr;
     const PresetLibSource *mPresetLibSource = nullptr;
+    const Tebil::DeviceTypeExpert *mTypeExpert = nullptr;
     QWidget *mParentWidget;
     std::vector<std::unique_ptr<ManagerDeviceEntry>> mEntries;
     QIcon mRefreshIcon;

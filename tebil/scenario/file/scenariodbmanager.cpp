@@ -23,6 +23,7 @@
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/preset/util/appdatadir.h"
 #include "tebik/preset/util/databasecolumns.h"
 
 #include <QDebug>
@@ -32,7 +33,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace Tebil {
@@ -167,8 +167,8 @@ ScenarioDbManager::~ScenarioDbManager()
 
 QString ScenarioDbManager::applicationDbPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .absoluteFilePath(QStringLiteral("scenario"));
+    // The same folder as every other piece of application state, which ZUV_APPDATA_DIR moves.
+    return Tebik::appDataDir().absoluteFilePath(QStringLiteral("scenario"));
 }
 
 ScenarioDbManagerPtr ScenarioDbManager::createApplicationDb(const ScenarioConfiguration &configuration)

@@ -74,9 +74,12 @@ const SpeakerLibrary *RiggableDeviceObject::speakerLibrary() const
     return manager ? manager->speakerLibrary() : nullptr;
 }
 
-SpeakerSystemDescription::Setup RiggableDeviceObject::currentSetup()
+SpeakerSystemDescription::Setup RiggableDeviceObject::currentSetup() const
 {
-    return systemDescription().setup(clusterSetup());
+    // Reading the description and the setup column changes nothing; the readers are not const
+    // only because the derived objects fetch their rows lazily.
+    auto *self = const_cast<RiggableDeviceObject *>(this);
+    return self->systemDescription().setup(self->clusterSetup());
 }
 
 ComponentHeader RiggableDeviceObject::frameInfo()

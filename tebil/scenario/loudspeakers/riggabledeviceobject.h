@@ -4,6 +4,7 @@
 #include "tebil/speakerdefs/archive/componentheader.h"
 #include "tebil/speakerdefs/components/speakercomponentdescription.h"
 #include "tebil/speakerdefs/components/speakercomponentinfo.h"
+#include "tebil/speakerdefs/systems/failuremodelistmodel.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
 #include <QString>
@@ -22,9 +23,10 @@ int componentCategory(const SpeakerLibrary *library, const QString &componentTyp
  * A scenario device built from components that can be rigged: a loudspeaker
  * system, or a speaker group that answers with its members' common values.
  * The rigging views, checks and geometry ask the derived queries here and
- * never need to know which of the two they hold.
+ * never need to know which of the two they hold. The failure-mode list
+ * reads the current setup through CurrentSetupSource.
  */
-class RiggableDeviceObject : public DeviceObject
+class RiggableDeviceObject : public DeviceObject, public CurrentSetupSource
 {
     Q_OBJECT
 
@@ -73,7 +75,7 @@ public:
     //! The scenario's speaker library; null outside a scenario.
     const SpeakerLibrary *speakerLibrary() const;
     //! The empty setup when the description has none of the id.
-    SpeakerSystemDescription::Setup currentSetup();
+    SpeakerSystemDescription::Setup currentSetup() const override;
     /*!
      * The frame that carries the device: component 0 of a free array, the
      * last setup element of a setup. A default header when that component is

@@ -448,14 +448,8 @@ void MappedAmplifier2::pushPreset()
         return;
     if (mConfiguration) {
         // The crossover presets the user presets refer to go first; the upload runs on by itself.
-        const PresetFinder finder = SpeakerLibPresetFinderFactory(mConfiguration).makeFinder();
         ProjectDeviceUploader::PresetProvider provider =
-            [finder](const FullId &id) -> std::variant<std::unique_ptr<Tebik::DPreset>, int> {
-            PresetFinderResult found = finder(id);
-            if (auto *reason = std::get_if<NoPresetReason>(&found))
-                return int(*reason);
-            return std::move(std::get<std::unique_ptr<Tebik::DPreset>>(found));
-        };
+            ProjectDeviceUploader::presetProvider(SpeakerLibPresetFinderFactory(mConfiguration).makeFinder());
         const SpeakerLibrary *library = mConfiguration->speakerLibrary();
         ProjectDeviceUploader::uploadUserPresets(speakerPresetRefs(*scenario), provider, mManager.data(),
                                                  library ? library->brandMap() : QMap<QString, QString>(), this);

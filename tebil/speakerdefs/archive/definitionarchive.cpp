@@ -4,11 +4,16 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
+#include <quazipnewinfo.h>
 
 namespace Tebil {
 
@@ -126,6 +131,43 @@ ExtractResult extractZipEntry(const QString &archivePath, const QString &entryNa
     }
     target.close();
     return ExtractResult::Extracted;
+}
+
+void writeDefinitionArchive(const QString &path, const QJsonObject &descriptor, const QList<ArchiveEntry> &entries)
+{
+    const auto fail = [&path](const QString &what) {
+        return Tebik::Exception(QStringLiteral("Cannot write %1 of the archive %2").arg(what, path));
+    };
+    QBuffer buffer;
+    {
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdCreate))
+            throw fail(QStringLiteral("the start"));
+        QList<ArchiveEntry> all{
+            {descriptorEntryName,
+             Tebik::PresetCipher::encrypt(QJsonDocument(descriptor).toJson(QJsonDocument::Compact))}};
+        all += entries;
+        for (const ArchiveEntry &entry : qAsConst(all)) {
+            QuaZipFile file(&zip);
+            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first))
+                || file.write(entry.second) != entry.second.size())
+                throw fail(entry.first);
+            file.close();
+            if (file.getZipError() != UNZ_OK)
+                throw fail(entry.first);
+        }
+        zip.close();
+        if (zip.getZipError() != UNZ_OK)
+            throw fail(QStringLiteral("the end"));
+    }
+    QSaveFile file(path);
+    const QByteArray &bytes = buffer.data();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        throw fail(QStringLiteral("the file"));
+    }
+    if (!file.commit())
+        throw fail(QStringLiteral("the file"));
 }
 
 } // namespace Tebil

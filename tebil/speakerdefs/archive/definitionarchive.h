@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class QJsonObject;
 
 namespace Tebik {
 struct JsonObjectJP;
@@ -43,5 +47,16 @@ enum class ExtractResult { Extracted, NoSuchEntry, Failed };
 
 //! Writes the entry to targetPath; a failed write leaves no file behind.
 ExtractResult extractZipEntry(const QString &archivePath, const QString &entryName, const QString &targetPath);
+
+//! One entry of an archive being written: its name in the zip and its bytes.
+using ArchiveEntry = QPair<QString, QByteArray>;
+
+/*!
+ * Writes a speaker-definition archive: the descriptor, enciphered as the
+ * reader expects it, then the entries in order. The archive is built in
+ * memory and the file at path replaced only once all of it is written;
+ * throws Tebik::Exception naming the path otherwise.
+ */
+void writeDefinitionArchive(const QString &path, const QJsonObject &descriptor, const QList<ArchiveEntry> &entries);
 
 } // namespace Tebil

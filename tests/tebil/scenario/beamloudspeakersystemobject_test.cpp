@@ -22,6 +22,7 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 #include "tebil/speakerdefs/systems/failuremode.h"
+#include "tebil/speakerdefs/systems/failuremodelistmodel.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include "tebik/binpreset/xw/xwpresetcontext.h"
@@ -445,6 +446,24 @@ TEST_F(BeamSystems, SetupQueriesComeFromTheCurrentSetup)
     EXPECT_TRUE(cluster->isXglcExportable());
     EXPECT_EQ(line->beamsteeringMode(), 0);
     EXPECT_FALSE(line->isXglcExportable());
+}
+
+TEST_F(BeamSystems, TheFailureModeListShowsTheFailureModesOfTheCurrentSetup)
+{
+    BeamLoudspeakerSystemObject *cluster = addSystem("C", "cluster", {"top", "dual"}, 273, "s");
+    BeamLoudspeakerSystemObject *line = addSystem("L", "line", {"fly", "top"});
+    ASSERT_TRUE(cluster && line);
+    Tebil::FailureModeListModel list(nullptr);
+    list.setSystem(cluster);
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.index(0).data(Tebil::FailureModeListModel::IdRole).toString(), QStringLiteral("m1"));
+    EXPECT_EQ(list.index(1).data(Qt::DisplayRole).toString(), QStringLiteral("m2"));
+    // One model id listed for the setup's three DSPs: the others read as 0.
+    EXPECT_EQ(list.index(0).data(Tebil::FailureModeListModel::DspModelIdsRole).value<QList<ushort>>(),
+              (QList<ushort>{22, 0, 0}));
+    // A freely composed array has no setup and so no failure modes.
+    list.setSystem(line);
+    EXPECT_EQ(list.rowCount(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -136,3 +136,24 @@ TEST_F(DefinitionArchive, ExtractingWritesTheEntryOrNothing)
     EXPECT_EQ(Tebil::extractZipEntry(path("a.tvsd"), "other", path("none")), Tebil::ExtractResult::NoSuchEntry);
     EXPECT_FALSE(QFile::exists(path("none")));
 }
+
+TEST_F(DefinitionArchive, WrittenArchivesReadBackAndReplaceTheFileWhole)
+{
+    const QJsonObject first = minimalDescriptor(QStringLiteral("first"));
+    Tebil::writeDefinitionArchive(path("a.tvsd"), first, {{"geo/box.geom", "{}"}, {"spk/lf.spk", flatSpkFile()}});
+    EXPECT_EQ(Tebil::readDescriptorJson(path("a.tvsd")).object, first);
+    EXPECT_EQ(Tebil::readZipEntry(path("a.tvsd"), "spk/lf.spk"), flatSpkFile());
+    EXPECT_EQ(Tebil::archiveFileList(path("a.tvsd")), (QStringList{"geo/box.geom", "spk/lf.spk"}));
+
+    // Written again, the archive holds the new content only.
+    const QJsonObject second = minimalDescriptor(QStringLiteral("second"));
+    Tebil::writeDefinitionArchive(path("a.tvsd"), second, {});
+    EXPECT_EQ(Tebil::readDescriptorJson(path("a.tvsd")).object, second);
+    EXPECT_TRUE(Tebil::archiveFileList(path("a.tvsd")).isEmpty());
+
+    // A target that cannot be written throws and leaves nothing behind.
+    const QString unwritable = path("missing/b.tvsd");
+    EXPECT_EQ(messageOf([&] { Tebil::writeDefinitionArchive(unwritable, first, {}); }),
+              "Cannot write the file of the archive " + unwritable.toStdString());
+    EXPECT_FALSE(QFile::exists(unwritable));
+}

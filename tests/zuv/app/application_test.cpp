@@ -118,7 +118,11 @@ TEST(ApplicationEvents, AnExceptionEscapingATimerShowsOneBoxAndEndsWithOne)
 {
     AppTest::RecordingPrompt prompt;
     QTimer::singleShot(0, application, [] { throw Tebik::Exception(QStringLiteral("disk on fire")); });
-    QTimer::singleShot(5000, application, [] { QCoreApplication::exit(7); });
+    // The guard goes with the test: left pending, it would end the event loops of later tests.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, application, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
     EXPECT_EQ(application->exec(), 1);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("critical"));
@@ -135,7 +139,11 @@ TEST(ApplicationEvents, ClosingTheLastWindowIsRemembered)
         window.show();
         window.close();
     });
-    QTimer::singleShot(200, application, [] { QCoreApplication::exit(0); });
+    // Closing the last window may end the loop first; the timer must not outlive the test then.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, application, [] { QCoreApplication::exit(0); });
+    guard.start(200);
     application->exec();
     EXPECT_TRUE(application->lastWindowHasClosed());
 }

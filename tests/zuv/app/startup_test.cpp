@@ -196,7 +196,8 @@ TEST(StartupFile, TheFirstStartsFileReachesTheWindowLikeAHandedOverOne)
     EXPECT_TRUE(result.err.contains(
         QStringLiteral("Received application message: \"open:%1/Szenario \\xC3\\xA4.tvp\"").arg(start.dir.path())))
         << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QStringLiteral("DAD not initialized for file open request")));
+    // No array designer's window in this build: the project goes to the scenario database, which finds no file.
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot open project"))) << result.err.toStdString();
     EXPECT_EQ(result.exitCode, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "tebil/db/dbmanager.h"
 #include "zuv/app/productname.h"
 #include "zuv/app/startupguard.h"
+#include "zuv/tools/rescuepointsmodel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,9 +78,14 @@ protected:
     static void clearAppData()
     {
         QDir dir(AppTest::appDataPath);
-        for (const QString &name : {QStringLiteral("project"), QStringLiteral("scenario"),
-                                    QStringLiteral("STARTUPdev"), QStringLiteral("STARTUPsce")})
+        for (const QString &name : {QStringLiteral("STARTUPdev"), QStringLiteral("STARTUPsce")})
             dir.remove(name);
+        // The windows of other tests leave their working databases here, with what SQLite keeps beside them.
+        for (const QString &database : {QStringLiteral("project"), QStringLiteral("scenario")}) {
+            dir.remove(database);
+            for (const QString &suffix : Zuv::Sui::databaseSideFileSuffixes())
+                dir.remove(database + suffix);
+        }
         QDir(dir.filePath(QStringLiteral("rescue"))).removeRecursively();
     }
     static QString appFile(const QString &name) { return QDir(AppTest::appDataPath).filePath(name); }

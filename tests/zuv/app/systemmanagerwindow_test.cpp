@@ -143,6 +143,11 @@ TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
 {
     const auto window = makeWindow(false, false);
     EXPECT_FALSE(Zuv::startupMarkerExists(Zuv::designerMarker));
+    EXPECT_FALSE(Zuv::startupMarkerExists(Zuv::dadMarker));
+    ASSERT_NE(window->scenarioDatabase(), nullptr);
+    EXPECT_EQ(window->scenarioDatabase()->fileState(), Tebil::ScenarioDbManager::Okay);
+    EXPECT_NE(window->dsdManagerWindow(), nullptr);
+    EXPECT_NE(window->dddManagerWindow(), nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Brenholt Tarvos"));
     EXPECT_EQ(window->objectName(), QStringLiteral("Zuv__Man__SystemManagerWindow"));
     EXPECT_NE(window->designerDatabase(), nullptr);
@@ -160,11 +165,16 @@ TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
         if (a->isVisible())
             visibleMenus << a->text();
     }
-    // The File menu offers browsing only, the definition managers are not there yet; Devices offers the logger.
+    // The File menu offers the speaker definitions and browsing; the DSP definitions stay hidden.
     EXPECT_EQ(visibleMenus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Devices"), QStringLiteral("&View"),
                                          QStringLiteral("&Help")}));
-    for (const char *hidden : {"Install Speaker Definition...", "Manage Speaker Definitions...",
-                               "Install DSP Definition...", "Manage DSP Definitions..."}) {
+    for (const char *shown : {"Install Speaker Definition...", "Manage Speaker Definitions...",
+                              "Upload Custom Firmware on Multiple Devices..."}) {
+        QAction *action = findAction(window.get(), QLatin1String(shown));
+        ASSERT_NE(action, nullptr) << shown;
+        EXPECT_TRUE(action->isVisible()) << shown;
+    }
+    for (const char *hidden : {"Install DSP Definition...", "Manage DSP Definitions..."}) {
         QAction *action = findAction(window.get(), QLatin1String(hidden));
         ASSERT_NE(action, nullptr) << hidden;
         EXPECT_FALSE(action->isVisible()) << hidden;

@@ -345,8 +345,9 @@ TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
         {"open:/tmp/x.txt", unknown, "TXT-files cannot be opened by this application.", QtDebugMsg, ""},
         {"open:", unknown, "-files cannot be opened by this application.", QtDebugMsg, ""},
         {"hello", "", "", QtWarningMsg, "Message is not understood. Ignoring."},
-        {"open:/tmp/a.tvsd", "", "", QtCriticalMsg, "DSD manager not initialized for file open request"},
-        {"open:/tmp/a.TVP", "", "", QtCriticalMsg, "DAD not initialized for file open request"},
+        // Without the array designer's window a project goes to the scenario database, which cannot read this one.
+        {"open:/tmp/a.TVP", "Project Not Opened",
+         "The project \"a.TVP\" cannot be opened by this application version.", QtWarningMsg, "Cannot open project"},
         // Definition data is checked before the browser would show it.
         {"open:/tmp/a.ddd", "DDD Not Readable", "Sorry, but I cannot read the selected DDD.", QtDebugMsg,
          "Tried to open invalid DDD, fnam="},
@@ -392,7 +393,9 @@ TEST_F(WindowFlows, DropsTakeOnlyFilesWhoseModuleIsThere)
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     // Straight to the window: the application only hands drops on during a drag it runs itself.
     static_cast<QObject *>(window.get())->event(&drop);
-    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("DAD not initialized for file open request")), 1);
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("Cannot open project")), 1);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Project Not Opened"));
 }
 
 TEST_F(WindowFlows, OnlyReadableSignedDddsWithAModelOpen)
@@ -782,7 +785,7 @@ TEST_F(WindowFlows, TheLocalLibraryAndDroppedDefinitionDataOpenInTheBrowser)
     EXPECT_FALSE(window->canOpenFileType(file("da.ddd")));
     window->setConWindowFactory(&factory);
     EXPECT_TRUE(window->canOpenFileType(file("da.ddd")));
-    EXPECT_FALSE(window->canOpenFileType(file("presets.tvsd")));
+    EXPECT_TRUE(window->canOpenFileType(file("presets.tvsd")));
 
     QAction *local = nullptr;
     QList<QAction *> pending = window->menuBar()->actions();
@@ -906,9 +909,11 @@ TEST_F(WindowFlows, OldFirmwareIsRecommendedAnUpdateBeforeTheDesignerProject)
     // Skipped: once the Designer has written its preset, the project upload starts with its own checks,
     // the first of which finds the working project without a vendor.
     log.clear();
+    prompt.questions.clear();
     designer.pending.front()();
     pumpEvents();
-    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Project Vendor Id NOT_SET")));
+    ASSERT_FALSE(prompt.questions.isEmpty());
+    EXPECT_EQ(prompt.questions.first().title, QStringLiteral("Project Vendor Id NOT_SET"));
     window->setPresetManager(nullptr);
 }
 

@@ -66,13 +66,19 @@ TEST(BatchIndex, NoArchivesGiveTwoEmptyArrays)
     Sandbox box;
     QDir(box.path()).mkpath(QStringLiteral("empty"));
     const QJsonObject empty{{"ddd_signatures", QJsonArray()}, {"manufacturers", QJsonArray()}};
-    // An empty value stands for the built-in library, which this program ships empty.
-    for (const QString &folder : {box.path(QStringLiteral("empty")), box.path(QStringLiteral("missing")), QString()}) {
+    for (const QString &folder : {box.path(QStringLiteral("empty")), box.path(QStringLiteral("missing"))}) {
         const BatchRun::Result result = box.run({QStringLiteral("--xovIdx"), folder});
         EXPECT_EQ(result.exitCode, 0) << result;
         EXPECT_EQ(parsedIndex(result), empty) << folder.toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("Parsed DSDs: QList()"))) << result;
     }
+    // An empty value stands for the built-in library, whose demonstration loudspeakers carry no presets.
+    const BatchRun::Result builtIn = box.run({QStringLiteral("--xovIdx"), QString()});
+    EXPECT_EQ(builtIn.exitCode, 0) << builtIn;
+    EXPECT_EQ(parsedIndex(builtIn), empty);
+    EXPECT_TRUE(builtIn.err.contains(QStringLiteral("Parsed DSDs: QList(DsdId(\"zuv.bc16\"), DsdId(\"zuv.la8\"), "
+                                                    "DsdId(\"zuv.ps12\"), DsdId(\"zuv.sub18\"))")))
+        << builtIn;
 }
 
 TEST(BatchIndex, DefinitionsMergeByManufacturerLineAndComponentInDefinitionIdOrder)

@@ -1,0 +1,94 @@
+// The speaker definitions built into the application: every archive of
+// ":/vendor/speaker_library" loads through the speaker library and builds
+// its radiators, and the installed library lists them as the application's.
+#include "logcapture.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/dsp/compositeradiator.h"
+#include "tebil/speakerdefs/archive/dsdinfo.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/systems/speakersystemdescription.h"
+#include "zuv/app/appresources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const Tebil::DCRUniversal &repository()
+{
+    static const Tebil::DCRUniversal repo;
+    return repo;
+}
+
+//! The radiator of the filter setting, once its build has finished; an empty composite when it was cancelled.
+Tebik::CompositeRadiator builtRadiator(const Tebil::SpeakerComponentDescription &component, int setting)
+{
+    QFuture<Tebik::CompositeRadiator> future = component.radiator(setting);
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (future.isCanceled() || future.resultCount() == 0)
+        return Tebik::CompositeRadiator();
+    return future.result();
+}
+
+TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
+{
+    Zuv::initAppResources();
+    ASSERT_TRUE(Tebil::hasBuiltInSpeakerLib());
+    const QDir folder = *Tebil::builtInSpeakerLibFolder();
+    const QStringList archives = folder.entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(archives, (QStringList{"zuv.bc16.tvsd", "zuv.la8.tvsd", "zuv.ps12.tvsd", "zuv.sub18.tvsd"}));
+    for (const QString &archive : archives) {
+        SCOPED_TRACE(archive.toStdString());
+        ZuvTest::LogCapture log;
+        Tebil::SpeakerLibrary library(&repository());
+        QString dsdId;
+        ASSERT_NO_THROW(dsdId = library.loadDescriptor(folder.filePath(archive)).first);
+        EXPECT_EQ(dsdId + QStringLiteral(".tvsd"), archive);
+        const Tebil::DsdInfo::Entry info = library.dsdInfoFor(dsdId);
+        EXPECT_TRUE(info.complete);
+        EXPECT_EQ(info.vendorId, 1);
+        EXPECT_FALSE(log.contains(QtWarningMsg, QString())) << log.lines().join('\n').toStdString();
+        ASSERT_EQ(library.systemIds().size(), 1);
+        for (const QString &componentId : library.componentIds()) {
+            const Tebil::SpeakerComponentDescription component = library.component(componentId);
+            const Tebik::CompositeRadiator radiator = builtRadiator(component, 0);
+            EXPECT_EQ(int(radiator.radiators().size()), component.elementCount()) << componentId.toStdString();
+            EXPECT_GT(component.elementCount(), 0) << componentId.toStdString();
+        }
+    }
+}
+
+TEST(BuiltInSpeakerLibrary, HoldsAPointSourceALineArrayOnItsFrameASubwooferAndABeamColumn)
+{
+    Zuv::initAppResources();
+    QTemporaryDir appData;
+    Tebil::ProperSpeakerLibrary library(QDir(appData.path()), &repository());
+    library.reload();
+    EXPECT_EQ(library.dsdIds(), (QStringList{"zuv.bc16", "zuv.la8", "zuv.ps12", "zuv.sub18"}));
+    for (const QString &id : library.dsdIds())
+        EXPECT_TRUE(library.isBuiltIn(id)) << id.toStdString();
+
+    const Tebil::SpeakerSystemDescription point = library.system(QStringLiteral("zuv.ps12.single"));
+    EXPECT_EQ(point.systemCategory(), Tebil::SingleSpeaker);
+    const Tebil::SpeakerSystemDescription line = library.system(QStringLiteral("zuv.la8.array"));
+    EXPECT_EQ(line.systemCategory(), Tebil::LineArray);
+    EXPECT_EQ(line.frameIds(), QStringList{"zuv.la8.frame"});
+    EXPECT_EQ(line.componentIds(), QStringList{"zuv.la8.el"});
+    EXPECT_TRUE(library.component(QStringLiteral("zuv.sub18.box")).isSub());
+    const Tebil::SpeakerSystemDescription beam = library.system(QStringLiteral("zuv.bc16.column"));
+    EXPECT_EQ(beam.systemCategory(), Tebil::ClusterWithDsp);
+    EXPECT_TRUE(beam.hasOwnDsp());
+    const Tebil::SpeakerComponentDescription column = library.component(QStringLiteral("zuv.bc16.col"));
+    EXPECT_EQ(column.dspChannelCount(), 8);
+    EXPECT_EQ(column.elementCount(), 8);
+    EXPECT_EQ(beam.setup(QStringLiteral("single")).failureModes().size(), 2);
+}
+
+} // namespace
