@@ -66,7 +66,9 @@ TEST_F(Connector, GainMarkerShowsOwnPlusCustomGainInTenthsClamped)
     connector->connectGainSlider(gained.get(), inputAddr(0));
     connector->connectGainSlider(muteOnly.get(), inputAddr(1));
     connector->connectGainSlider(free.get(), inputAddr(2));
-    EXPECT_EQ(gained->marker(), std::optional<int>(-15));
+    // The controller's gain reaches the watcher once the device has taken it.
+    EXPECT_TRUE(waitUntil([&] { return gained->marker() == std::optional<int>(-15); }, 5000))
+        << "marker " << gained->marker().value_or(9999);
     EXPECT_EQ(muteOnly->marker(), std::nullopt) << "a mute adds no gain";
     EXPECT_EQ(free->marker(), std::nullopt);
 
