@@ -1,8 +1,8 @@
 #include "tebil/speakerdefs/archive/componentheader.h"
 #include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
-#include "tebil/speakerdefs/rigging/planeprojection.h"
 #include "tebil/speakerdefs/components/speakercomponentinfo.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
+#include "tebik/dsp/planeprojection.h"
 
 #include "archivefixture.h"
 #include "tebik/preset/util/exception.h"
