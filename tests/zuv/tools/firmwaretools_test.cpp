@@ -78,10 +78,15 @@ public:
     TestPrompt() { install(this); }
     ~TestPrompt() override { install(nullptr); }
 
-    void critical(QWidget *, const QString &title, const QString &text) override { criticals.append({title, text}); }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat format) override
+    {
+        criticals.append({title, text});
+        criticalFormats.append(format);
+    }
     QAbstractButton *exec(QMessageBox &box) override
     {
         boxes.append({box.windowTitle(), box.text()});
+        boxFormats.append(box.textFormat());
         QStringList texts;
         for (QAbstractButton *b : box.buttons())
             texts.append(b->text());
@@ -108,6 +113,8 @@ public:
     }
 
     QList<QPair<QString, QString>> criticals;
+    QList<Qt::TextFormat> criticalFormats;
+    QList<Qt::TextFormat> boxFormats;
     QList<QPair<QString, QString>> boxes;
     QList<QStringList> boxButtons;
     QStringList defaults;
@@ -470,6 +477,10 @@ TEST_F(UpdateFlow, RefusesWhatCannotBeUpdatedAutomatically)
     EXPECT_EQ(prompt.criticals.first().second,
               QStringLiteral("The current firmware on \"Hmx\" does not support automatic updating. Please contact "
                              "your technical support on what to do."));
+    // Device names are the device's own text: shown plain, never as markup.
+    EXPECT_FALSE(helper->updateToDeliveredFirmware(addDevice(135, v(1, 0, 1, 255), "<b>Hmx</b>")));
+    EXPECT_TRUE(prompt.criticals.last().second.contains(QStringLiteral("\"<b>Hmx</b>\"")));
+    EXPECT_EQ(prompt.criticalFormats.last(), Qt::PlainText);
     EXPECT_FALSE(helper->updateToDeliveredFirmware(nullptr));
     EXPECT_FALSE(helper->uploadFirmwareFile(nullptr, QStringLiteral("x.sfwu"), FirmwareVersionNumber()));
     EXPECT_EQ(prompt.criticals.last().first, QStringLiteral("Firmware Update Unsupported"));
@@ -527,6 +538,7 @@ TEST_F(UpdateFlow, ThePromptUpdatesIgnoresOrCancels)
     prompt.answer = QStringLiteral("Ignore (FOR TESTING ONLY)");
     EXPECT_TRUE(helper->promptFirmwareUpdateNeeded(device, predicate, QStringLiteral("Why"), true));
     EXPECT_EQ(prompt.boxes.last(), qMakePair(QStringLiteral("Firmware Update Needed"), QStringLiteral("Why")));
+    EXPECT_EQ(prompt.boxFormats.last(), Qt::PlainText) << "the text names the device as it calls itself";
     QStringList buttons = prompt.boxButtons.last();
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Ignore (FOR TESTING ONLY)"),

@@ -29,8 +29,8 @@ namespace {
 class StderrPrompt : public Tebik::Prompt
 {
 public:
-    void critical(QWidget *, const QString &title, const QString &text) override { print("critical", title, text); }
-    void warning(QWidget *, const QString &title, const QString &text) override { print("warning", title, text); }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { print("critical", title, text); }
+    void warning(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { print("warning", title, text); }
     //! Built boxes are printed and left unanswered.
     QAbstractButton *exec(QMessageBox &box) override
     {
