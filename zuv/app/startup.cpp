@@ -17,8 +17,7 @@
 #include "tebil/cusui/cusuiregistration.h"
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devicesui/devicesuiregistration.h"
-#include "tebil/devpresets/developerpresetdescription.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/devpresetsregistration.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appresources.h"
 #include "zuv/app/appstyle.h"
@@ -109,8 +108,7 @@ void registerLibraries()
     Tebik::registerBinpresetLibrary();
     Tebik::registerDspLibrary();
     Tebik::registerCurvesLibrary();
-    Tebil::registerDeveloperPresetDescriptions();
-    Tebil::registerUserPresetDescription();
+    Tebil::registerDevpresetsLibrary();
     Tebil::registerDeveloperPresetListChecks();
     Tebil::registerDevicesLibrary();
     Tebil::registerDevicesuiLibrary();
