@@ -26,6 +26,7 @@
 #include "zuv/app/productname.h"
 #include "zuv/app/systemmanagerwindow.h"
 #include "zuv/devicetable/devicetableregistration.h"
+#include "zuv/tools/toolsregistration.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -116,6 +117,7 @@ void registerLibraries()
     // The custom-controller tables take their colours and row heights from the widget style.
     Tebil::Cus::registerCusUiLibrary();
     Zuv::registerDevicetableLibrary();
+    Zuv::registerToolsLibrary();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.
