@@ -690,8 +690,9 @@ TEST_F(DriveUpdate, CopyErrorsAndDrivesNotReadyWhenFirstSeen)
     EXPECT_FALSE(run(pty.location, [&] {
         volumes.mount(QStringLiteral("HMX FWU"), 1000, false);
         ZuvTest::writeFile(*volumes.dirs.back(), QStringLiteral("firmware.bin"), "old");
-        pump();
-        QTest::qWait(20);
+        // Ready only once the dialog has looked at it at least once.
+        const int seen = volumes.polls;
+        EXPECT_TRUE(waitUntil([&] { return volumes.polls > seen; }, 10000));
         volumes.volumes.last().ready = true;
     }));
     EXPECT_EQ(label, QStringLiteral("ERROR: I could not detect any device being switched to firmware update mode."));
