@@ -66,8 +66,13 @@ QByteArray versionPayload(quint32 current, quint32 required)
 QByteArray balancedImage(const QByteArray &rest = QByteArray(64, 'r'))
 {
     QByteArray head(32, '\0');
+    // GCC 12 takes QByteArray::data() for the array's 24-byte header and warns
+    // of the store at offset 28; the array holds 32 bytes, so it lies inside.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_GCC("-Wstringop-overflow")
     qToLittleEndian<quint32>(0x12345678u, head.data());
     qToLittleEndian<quint32>(0u - 0x12345678u, head.data() + 28);
+    QT_WARNING_POP
     return head + rest;
 }
 
