@@ -21,8 +21,10 @@ cmake --build "$dir" -j "$jobs"
 
 # Qt's plugin loader and the font libraries keep caches until exit that
 # LeakSanitizer would report on every test program; our code is not listed.
+# Allocations are unwound fully, through Qt's unwind tables, so that the
+# suppressions name Qt functions rather than all of Qt Core.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$dir"
 ctest --output-on-failure -j "$jobs"

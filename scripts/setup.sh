@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git iproute2
   qtbase5-dev libqt5serialport5-dev libqt5svg5-dev libqt5sql5-sqlite qttools5-dev-tools
   libqwt-qt5-dev libquazip1-qt5-dev
   libarmadillo-dev libboost-dev libcereal-dev libssl-dev libfftw3-dev

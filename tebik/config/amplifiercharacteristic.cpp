@@ -40,9 +40,6 @@ HardwareOutputRoute to(int output, bool inverted = false)
     return r;
 }
 
-// Built before main; the reference keeps the table alive for every later reader.
-[[maybe_unused]] const AmplifierCharacteristic::ModelTable &sModelTableAtStartUp = AmplifierCharacteristic::modelTable();
-
 } // namespace
 
 AmplifierCharacteristic::ModelTable AmplifierCharacteristic::buildModelTable()

@@ -69,8 +69,10 @@ public:
     //! Power into a load, interpolated linearly in the conductance 1/R.
     static double interpolatePower(const QMap<double, double> &powerByLoad, double ohms);
 
-    //! Builds the built-in table; the program keeps one copy built before main.
+    //! Builds the built-in table.
     static ModelTable buildModelTable();
+    //! The program's one copy of the table, built on first use (the
+    //! library's registration uses it first).
     static const ModelTable &modelTable();
 
 private:

@@ -14,6 +14,9 @@ void registerConfigLibrary()
         registerPresetLibrary();
         qRegisterMetaType<const AmplifierCharacteristic *>("const Tebik::AmplifierCharacteristic*");
         installPresetXmlFileWriter();
+        // Built here, before worker threads read it, rather than by a static
+        // object whose order of construction nobody controls.
+        AmplifierCharacteristic::modelTable();
         return true;
     }();
     Q_UNUSED(registered)

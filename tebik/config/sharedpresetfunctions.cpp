@@ -66,6 +66,11 @@ void setDeviceTypeNames(const QHash<int, QString> &names)
     deviceTypeNameTable() = names;
 }
 
+QHash<int, QString> deviceTypeNames()
+{
+    return deviceTypeNameTable();
+}
+
 QHash<int, QString> knownDeviceTypeNames()
 {
     QHash<int, QString> names;

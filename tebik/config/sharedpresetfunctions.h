@@ -50,6 +50,8 @@ QByteArray presetXmlFromPayload(const QByteArray &payload);
 QString deviceTypeNameLookup(int deviceType);
 //! Replaces the program-wide table of device type names (done once at start-up).
 void setDeviceTypeNames(const QHash<int, QString> &names);
+//! The program-wide table of device type names as it stands.
+QHash<int, QString> deviceTypeNames();
 //! The names of the device types the program knows.
 QHash<int, QString> knownDeviceTypeNames();
 

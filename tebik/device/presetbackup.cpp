@@ -2,6 +2,7 @@
 
 #include "tebik/device/abstractrequest.h"
 #include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
@@ -120,11 +121,14 @@ void PresetBackup::restore(PresetListSyncer *syncer)
         const PresetInfoList list = syncer->presetInfoList();
         const int listed = list.componentCount() > 0 ? list.count(0) : -1;
         qDebug() << "Before restore:" << listed << "Presets in device library.";
+        // The list of a user-preset device holds user presets only, so the
+        // presets beyond it go back into user slots too.
+        const quint8 kind = qobject_cast<PresetListSyncerUserBase *>(syncer) ? 1 : 0;
         for (int i = 0; i < mPresets.size(); ++i) {
             if (i < listed)
                 watchRestoreRequest(syncer->overwritePresetAt(i, mPresets.at(i)));
             else
-                watchRestoreRequest(syncer->submitPresetToFreeSlot(mPresets.at(i), 0, false));
+                watchRestoreRequest(syncer->submitPresetToFreeSlot(mPresets.at(i), kind, false));
         }
     } catch (const Exception &e) {
         // No free slot left, or a preset the device cannot take: what was asked so far is withdrawn.

@@ -2,9 +2,10 @@
 
 #include "tebik/dsp/realfft.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
@@ -27,7 +28,7 @@ std::complex<double> FirFilter::response(double omega) const
     // non-finite frequencies cannot wrap into a valid index.
     const double index = std::round(omega / grid().angularStep);
     if (!(index >= 0.0 && index < static_cast<double>(mValues.size()))) {
-        std::cerr << "WARNING: requested filter frequency " << omega << " out of range." << std::endl;
+        qWarning().nospace() << "requested filter frequency " << omega << " out of range.";
         return {0.0, 0.0};
     }
     const std::complex<float> v = mValues[static_cast<std::size_t>(index)];

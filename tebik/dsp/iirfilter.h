@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Tebik {
 
@@ -45,7 +46,20 @@ public:
 
     static bool isValidOrder(int characteristic, int order);
     //! (a_k, b_k) of section k (1-based) of the low-pass prototype 1 / (1 + a s + b s^2).
+    //! Bessel orders above the table up to maxBesselOrder are computed;
+    //! beyond that std::domain_error is thrown.
     static std::pair<double, double> sectionPolynomial(int order, int section, int characteristic);
+
+    //! The highest Bessel order a filter can be built with.
+    static constexpr int maxBesselOrder = 32;
+    /*!
+     * The sections (a_k, b_k) of the Bessel low pass of an order from 1 to
+     * maxBesselOrder, normalised for 3.01 dB attenuation at the cutoff and
+     * computed from the roots of the reverse Bessel polynomial: the real
+     * section first, then the pairs by rising quality. Throws
+     * std::domain_error for other orders.
+     */
+    static std::vector<std::pair<double, double>> besselSections(int order);
 
 private:
     std::vector<std::unique_ptr<BiquadFilter>> mSections;

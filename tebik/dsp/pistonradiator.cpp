@@ -4,11 +4,12 @@
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/radiatorenvironment.h"
 
+#include <QDebug>
+
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/special_functions/bessel.hpp>
 
 #include <cmath>
-#include <iostream>
 
 namespace Tebik {
 
@@ -110,8 +111,7 @@ std::complex<double> PistonRadiator::corrected(double omega, std::complex<double
     // Compared in double first: a frequency far beyond the table must not wrap the index. A negative
     // frequency has no bin either.
     if (!(x >= 0.0 && x < static_cast<double>(n))) {
-        std::cerr << "WARNING: Value out of recorded frequency range (w=" << omega << ") requested! Returning 0."
-                  << std::endl;
+        qWarning().nospace() << "Value out of recorded frequency range (w=" << omega << ") requested! Returning 0.";
         return {0.0, 0.0};
     }
     const std::size_t i = static_cast<std::size_t>(x);

@@ -11,7 +11,8 @@ namespace Tebik {
 /*!
  * The projection of space onto a view plane spanned by two axis vectors u
  * and v: a point p lands at (u·p, v·p). Computed in single precision, as the
- * views draw it.
+ * views draw it. The axes are neither normalised nor checked for
+ * orthogonality, so a scaled or sheared view is a plain projection too.
  */
 class PlaneProjection
 {

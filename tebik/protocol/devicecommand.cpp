@@ -27,7 +27,12 @@ bool DeviceCommand::operator==(const DeviceCommand &other) const
     const int otherSeq = other.header ? other.header->seqNumber() : -1;
     const int component = header ? header->component() : -1;
     const int otherComponent = other.header ? other.header->component() : -1;
-    return target == other.target && seq == otherSeq && component == otherComponent
+    // Sequence numbers wrap and are per protocol object, so a report of
+    // another command can carry the same number and component: the header's
+    // payload tells them apart.
+    const QByteArray payload = header ? header->payload() : QByteArray();
+    const QByteArray otherPayload = other.header ? other.header->payload() : QByteArray();
+    return target == other.target && seq == otherSeq && component == otherComponent && payload == otherPayload
         && blockData == other.blockData;
 }
 

@@ -13,8 +13,8 @@ namespace Tebik {
 
 /*!
  * One command on its way to a device. Copies share the header object.
- * Equality looks at the target, the header's sequence number and component,
- * and the block data only.
+ * Equality looks at the target, the header's sequence number, component
+ * and payload, and the block data only.
  */
 class DeviceCommand
 {

@@ -19,14 +19,27 @@ Prompt *&installedPrompt()
 
 Prompt::~Prompt() = default;
 
-void Prompt::critical(QWidget *parent, const QString &title, const QString &text)
+namespace {
+
+void showBox(Prompt &prompt, QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
+             Qt::TextFormat format)
 {
-    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    // The box's own guess would show a suffix or device name with markup as rich text.
+    box.setTextFormat(format == Qt::RichText ? Qt::RichText : Qt::PlainText);
+    prompt.exec(box);
 }
 
-void Prompt::warning(QWidget *parent, const QString &title, const QString &text)
+} // namespace
+
+void Prompt::critical(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format)
 {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    showBox(*this, QMessageBox::Critical, parent, title, text, format);
+}
+
+void Prompt::warning(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format)
+{
+    showBox(*this, QMessageBox::Warning, parent, title, text, format);
 }
 
 QAbstractButton *Prompt::exec(QMessageBox &box)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QAbstractButton;
 class QColor;
@@ -20,8 +21,13 @@ class Prompt
 public:
     virtual ~Prompt();
 
-    virtual void critical(QWidget *parent, const QString &title, const QString &text);
-    virtual void warning(QWidget *parent, const QString &title, const QString &text);
+    //! The text is shown as plain text: names and paths from outside never
+    //! become markup. A caller that builds rich text, with everything from
+    //! outside escaped, passes Qt::RichText.
+    virtual void critical(QWidget *parent, const QString &title, const QString &text,
+                          Qt::TextFormat format = Qt::PlainText);
+    virtual void warning(QWidget *parent, const QString &title, const QString &text,
+                         Qt::TextFormat format = Qt::PlainText);
     //! Runs a message box the caller has built (title, text, buttons) and
     //! returns the button that closed it, null when none did.
     virtual QAbstractButton *exec(QMessageBox &box);

@@ -227,8 +227,26 @@ AbstractPersistentObject::WriteResult AbstractPersistentObject::writeValue(const
     return result;
 }
 
+bool AbstractPersistentObject::holdsColumn(const QString &column)
+{
+    const QStringList parts = column.split(QLatin1Char('.'));
+    if (parts.first() == kCalc)
+        return true;
+    if (parts.first() == kAux)
+        return mAuxTables.contains(parts.value(1));
+    const QString prefix = parts.size() >= 2 ? parts.at(0) : QString();
+    const QString field = parts.size() >= 2 ? parts.at(1) : column;
+    return loadedEntry(prefix, field).record.contains(field);
+}
+
 QSet<QString> AbstractPersistentObject::updateValue(const QString &column, const QVariant &value)
 {
+    // A value no record holds could never be written: scheduling a write
+    // for it would report a change that is lost.
+    if (!holdsColumn(column)) {
+        qWarning().noquote() << "No column" << column << "to set in" << metaObject()->className();
+        return {};
+    }
     const QVariant current = this->value(column);
     const bool equal = isAuxList(column.split(QLatin1Char('.')))
         ? toIntList(current) == toIntList(value)

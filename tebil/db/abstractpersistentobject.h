@@ -134,6 +134,8 @@ private:
     friend class ChangeScheduler;
 
     WriteResult writeValue(const QString &column, QVariant value);
+    //! Whether a record of this object (or a calculation) holds the column.
+    bool holdsColumn(const QString &column);
     CachedRecord &loadedEntry(const QString &prefix, const QString &field);
     void loadGroup(const QString &prefix);
     QSqlQuery selectAuxRows(const QString &name);

@@ -72,7 +72,9 @@ SyncManagerAmp::SyncManagerAmp(Tebik::DPreset *preset, Tebik::Device *device, QO
     , mMasterGainTimer(new QTimer(this))
 {
     onDeviceDataChanged();
-    setItemState(SyncCategory::PresetList, InSync);
+    // Nothing may be recalled from or compared with a list not read yet:
+    // the first hold of the category reads it.
+    setItemState(SyncCategory::PresetList, OutOfSync);
     updateUserPresetDevice();
     mPreset->setContext(mUserPresetContext);
 

@@ -9,6 +9,7 @@
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/treeitem.h"
 
+#include <QDebug>
 #include <QSet>
 
 #include <algorithm>
@@ -80,8 +81,20 @@ void updateAutoPreFirDelay(Tebik::DPreset &preset, int output)
     if (algorithm != NotGenerated && algorithm != CurrentAlgorithm && algorithm != ToRecompute)
         return;
     const DelayValue delay = autoPreFirDelay(preset, output);
-    preset.setValue(Tebik::deviceOutputAddr(output).child(QStringLiteral("pre-fir-delay")),
-                    roundedPreFirDelay(preset.configTypeId(), delay.seconds * delay.sampleRate), false);
+    const Tebik::TIAddr address = Tebik::deviceOutputAddr(output).child(QStringLiteral("pre-fir-delay"));
+    const int configType = preset.configTypeId();
+    int samples = roundedPreFirDelay(configType, delay.seconds * delay.sampleRate);
+    // A long target at a high sample rate asks for more than the output's
+    // delay line holds (pre- and post-FIR delay share it); the value rules
+    // would refuse such a write, so the delay stops at the limit.
+    const int limit = int(std::floor(preset.recommendedRange(address).second));
+    if (samples > limit) {
+        const int stepLimit = configType == 4000 ? limit : limit - limit % 2;
+        qWarning().noquote() << "Automatic pre-FIR delay of output" << output << "needs" << samples
+                             << "samples; limited to" << stepLimit;
+        samples = std::max(stepLimit, 0);
+    }
+    preset.setValue(address, samples, false);
 }
 
 int roundedPreFirDelay(int configType, double samples)

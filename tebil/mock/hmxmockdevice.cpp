@@ -81,8 +81,15 @@ QByteArray initialDescriptionBlob()
     masterGain[1] = char(MasterGainSize);
     qToLittleEndian<quint16>(800, masterGain.data() + 2);
     QByteArray model = Tebik::ModelIdentEntry::forUpload(QStringLiteral("Virtual Device"), 0xFFFF).toByteArray();
+    // GCC 12 takes QByteArray::data() for the array's 24-byte header and
+    // warns of the stores past it; a model entry holds
+    // Tebik::ModelIdentEntry::Size bytes, so offsets 28 to 31 lie inside it.
+    static_assert(Tebik::ModelIdentEntry::Size >= 32);
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_GCC("-Wstringop-overflow")
     qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(model.constData() + 28) | 1), model.data() + 28);
     qToLittleEndian<quint16>(InitialExtraValue, model.data() + 30);
+    QT_WARNING_POP
     return input + masterGain + model + mockStatusEntry({15, 0, 0, 0, 15, 0, 0, 0});
 }
 

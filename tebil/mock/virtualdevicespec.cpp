@@ -263,9 +263,15 @@ QByteArray modelEntry(const QString &name, quint16 modelId, std::optional<quint1
     entry[1] = char(ModelEntrySize);
     const QByteArray nameBytes = name.toLatin1().left(ModelNameWidth);
     std::memcpy(entry.data() + 2, nameBytes.constData(), size_t(nameBytes.size()));
+    // GCC 12 takes QByteArray::data() for the array's 24-byte header and
+    // warns of the stores past it; the entry holds ModelEntrySize (50) bytes,
+    // so offsets 26 to 31 lie inside it.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_GCC("-Wstringop-overflow")
     qToLittleEndian<quint16>(modelId, entry.data() + 26);
     qToLittleEndian<quint16>(extra ? 1 : 0, entry.data() + 28);
     qToLittleEndian<quint16>(extra.value_or(0), entry.data() + 30);
+    QT_WARNING_POP
     const QByteArray textBytes = text.toLatin1().left(ModelTextWidth);
     std::memcpy(entry.data() + 32, textBytes.constData(), size_t(textBytes.size()));
     return entry;

@@ -18,6 +18,7 @@
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devicesui/devicesuiregistration.h"
 #include "tebil/devpresets/developerpresetdescription.h"
+#include "tebil/devpresets/devpresetsregistration.h"
 #include "tebil/devpresets/userpresetdescription.h"
 #include "tebil/scenarioui/scenariouiregistration.h"
 #include "tebil/simulation/simulation.h"
@@ -30,6 +31,7 @@
 #include "zuv/app/systemmanagerwindow.h"
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/scripts/scriptrunner.h"
+#include "zuv/tools/toolsregistration.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -112,8 +114,7 @@ void registerLibraries()
     Tebik::registerBinpresetLibrary();
     Tebik::registerDspLibrary();
     Tebik::registerCurvesLibrary();
-    Tebil::registerDeveloperPresetDescriptions();
-    Tebil::registerUserPresetDescription();
+    Tebil::registerDevpresetsLibrary();
     Tebil::registerDeveloperPresetListChecks();
     Tebil::registerDevicesLibrary();
     Tebil::registerDevicesuiLibrary();
@@ -124,6 +125,7 @@ void registerLibraries()
     Tebil::registerSimulationLibrary();
     Tebil::registerScenarioUiLibrary();
     Zuv::registerDevicetableLibrary();
+    Zuv::registerToolsLibrary();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.

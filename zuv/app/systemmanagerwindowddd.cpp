@@ -78,7 +78,8 @@ std::unique_ptr<Tebil::DbManager> SystemManagerWindow::openDddForUpload(const QS
                            "%4 in order to be able to open the %5.</p>")
                             .arg(QFileInfo(path).fileName().toHtmlEscaped(), QString::number(db->fileVersion()),
                                  QString::number(Tebil::DbManager::currentFileVersion), productDisplayName(), kind,
-                                 kind));
+                                 kind),
+                        Qt::RichText);
         return nullptr;
     }
     if (!db || status != Tebil::DbManager::Okay) {
@@ -120,7 +121,8 @@ void SystemManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
         const QString text = QStringLiteral("\n\t\t\t\t\t  ")
             + tr("<p>The selected DDD is not compatible with \"%1\":</p>").arg(name.toHtmlEscaped())
             + QStringLiteral("\n\t\t\t\t\t  ") + Tebik::htmlList(verdict.reasons(device, ddd));
-        Tebik::Prompt::instance().critical(this, tr("%1 incompatible with \"%2\"").arg(kind, name), text);
+        Tebik::Prompt::instance().critical(this, tr("%1 incompatible with \"%2\"").arg(kind, name), text,
+                                           Qt::RichText);
         qDebug().noquote() << QStringLiteral("Blocking incompatible upload: dev = %1 (%2), %6 = %3 (%4), missing "
                                              "features: 0b%5")
                                   .arg(Tebik::deviceTypeIdText(device),

@@ -46,10 +46,20 @@ void SystemUpdateChecker::checkForUpdates()
 void SystemUpdateChecker::onReplyFinished(QNetworkReply *reply)
 {
     qDebug() << "Got reply:" << reply->bytesAvailable() << "bytes";
-    if (mRequestState == 1)
-        evaluate(reply->readAll());
-    else
+    if (mRequestState != 1) {
         qDebug() << "Got some NetworkReply in state" << mRequestState;
+        reply->deleteLater();
+        return;
+    }
+    // An error page or a broken transfer is no information at all: its body
+    // must never be read as a version history.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        qWarning().noquote() << "Update check failed:" << reply->errorString() << "(HTTP status" << status << ")";
+        qDebug() << "No updates found.";
+    } else {
+        evaluate(reply->readAll());
+    }
     reply->deleteLater();
 }
 

@@ -56,7 +56,8 @@ void TextFileCurveImportDialog::updateFromImporter()
     const int status = mImporter->status();
     switch (status) {
     case TextFileCurveImporter::NotANumber:
-        mUi->statusLabel->setText(tr("Some values couldn't be identified as numbers"));
+        mUi->statusLabel->setText(tr("Some values couldn't be identified as numbers") + QStringLiteral(" (")
+                                  + mImporter->errorString() + QLatin1Char(')'));
         break;
     case TextFileCurveImporter::ColumnsMissing:
         mUi->statusLabel->setText(tr("Required columns are not identified"));

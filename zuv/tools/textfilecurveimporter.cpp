@@ -112,6 +112,8 @@ QString TextFileCurveImporter::errorString() const
         return tr("File open failed.");
     case FileReadFailed:
         return tr("File read failed.");
+    case NotANumber:
+        return tr("Line %1 holds a value that is not a finite number.").arg(mErrorLine);
     default:
         return QString();
     }
@@ -169,6 +171,7 @@ void TextFileCurveImporter::setIgnoreFooter(bool ignore)
 int TextFileCurveImporter::parse()
 {
     mResult = emptyResult();
+    mErrorLine = 0;
     const QStringList rows = mLines.mid(std::max(mHeaderLines, 0));
     QList<QStringList> table;
     table.reserve(rows.size());
@@ -187,17 +190,21 @@ int TextFileCurveImporter::parse()
         if (fields.isEmpty())
             break;
         bool rowOk = true;
+        bool finite = true;
         for (int j = 0; j < 3; ++j) {
             bool ok = false;
             const double value = mDecimalMark.toDouble(fields.value(j), &ok);
-            if (ok)
+            if (ok && std::isfinite(value))
                 columns[j].append(value);
             else
                 rowOk = false;
+            // The locale reads "nan" and "inf" as numbers; a curve cannot hold them.
+            finite = finite && (!ok || std::isfinite(value));
         }
         if (rowOk)
             continue;
-        if (!mIgnoreFooter) {
+        if (!mIgnoreFooter || !finite) {
+            mErrorLine = std::max(mHeaderLines, 0) + r + 1;
             mTableModel->setTable(table);
             return NotANumber;
         }

@@ -84,6 +84,8 @@ public:
     int status() const { return mStatus; }
     bool isRead() const;
     QString errorString() const;
+    //! The line of the file (counted from 1) whose value stopped the last parse; 0 when none did.
+    int errorLine() const { return mErrorLine; }
     //! Valid only while the status is Ready.
     const Tebik::ComplexCurve &result() const { return mResult; }
     TextFileCurveTableModel *tableModel() const { return mTableModel; }
@@ -107,6 +109,7 @@ private:
     int mColumnLayout = FrequencyRealImag;
     int mHeaderLines = 0;
     bool mIgnoreFooter = false;
+    int mErrorLine = 0;
     Tebik::ComplexCurve mResult;
 };
 

@@ -56,7 +56,8 @@ QString DeviceBlock::beamText() const
 
 void DeviceBlock::setBeamText(const QString &text) const
 {
-    setTextAt(record()->beamOffset, beamTextSize, text);
+    // As names: the reader insists on the terminator, so a long text keeps 255 bytes.
+    setTextAt(record()->beamOffset, beamTextSize, text, true);
 }
 
 } // namespace XwBin

@@ -139,11 +139,11 @@ int bandCount(int bandType)
 
 double bandsPerOctave(int bandType)
 {
+    // Broadband and unknown types count as one band per octave, so band
+    // widths derived from the result stay finite.
     switch (bandType) {
     case ThreeOctaves:
         return 1.0 / 3.0;
-    case Octave:
-        return 1.0;
     case ThirdOctave:
         return 3.0;
     case SixthOctave:
@@ -153,7 +153,7 @@ double bandsPerOctave(int bandType)
     case TwentyFourthOctave:
         return 24.0;
     default:
-        return 0.0;
+        return 1.0;
     }
 }
 

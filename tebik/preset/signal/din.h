@@ -38,7 +38,7 @@ double centerFrequency(int bandType, int bandIndex);
 //! Number of bands of a type; 0 outside 0..6.
 int bandCount(int bandType);
 
-//! Bands per octave of the types 1..6 (1/3, 1, 3, 6, 12, 24); 0 for others.
+//! Bands per octave of the types 1..6 (1/3, 1, 3, 6, 12, 24); 1 for Broadband and every other value.
 double bandsPerOctave(int bandType);
 
 //! Points of the 241-point analysis grid from the lower to the upper edge of

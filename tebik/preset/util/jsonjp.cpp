@@ -304,13 +304,14 @@ JsonObjectJP parseJsonObject(const QByteArray &bytes, const QString &fileName)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    // Both errors name the file: "::$" alone would leave the user guessing which one.
+    const JsonPath root{fileName, {}};
     if (error.error != QJsonParseError::NoError)
-        throw ConfigurationErrorJP(JsonPath(), QStringLiteral("Failed parsing JSON:\n") + error.errorString()
-                                                   + QStringLiteral(" at offset ")
-                                                   + QString::number(error.offset));
+        throw ConfigurationErrorJP(root, QStringLiteral("Failed parsing JSON:\n") + error.errorString()
+                                             + QStringLiteral(" at offset ") + QString::number(error.offset));
     if (!doc.isObject())
-        throw ConfigurationErrorJP(JsonPath(), QStringLiteral("File is not a JSON object."));
-    return JsonObjectJP{doc.object(), JsonPath{fileName, {}}};
+        throw ConfigurationErrorJP(root, QStringLiteral("File is not a JSON object."));
+    return JsonObjectJP{doc.object(), root};
 }
 
 int checkDottedName(const QString &id, const QString &prefix)

@@ -166,7 +166,12 @@ QVariant EqTableModel::data(const QModelIndex &index, int role) const
 bool EqTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const bool wasActive = data(this->index(index.row(), 0), Qt::DisplayRole).toBool();
-    AbstractTreeTableModel::setData(index, value, role);
+    const QVariant before = data(index, role);
+    if (!AbstractTreeTableModel::setData(index, value, role)) {
+        // The preset reports no change both for a refused write and for a
+        // value it already holds; only the second one is a success.
+        return index.isValid() && before.isValid() && data(index, role) == before && before == value;
+    }
     if (index.column() == 0) {
         if (wasActive != value.toBool())
             Q_EMIT eqEffectivelyChanged();

@@ -25,6 +25,7 @@ const char Uninitialized[] = "uninitialized";
 StyledEqTableDelegate::StyledEqTableDelegate(QAbstractItemView *view)
     : EqTableDelegate(view)
 {
+    mViewport = view->viewport();
     view->viewport()->installEventFilter(this);
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->setAttribute(Qt::WA_MouseTracking);
@@ -100,7 +101,7 @@ bool StyledEqTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *model
 
 bool StyledEqTableDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != view()->viewport())
+    if (!mViewport || watched != mViewport)
         return EqTableDelegate::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::HoverEnter:

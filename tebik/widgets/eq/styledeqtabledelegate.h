@@ -2,7 +2,9 @@
 
 #include "tebik/widgets/eq/eqtabledelegate.h"
 
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QWidget>
 
 namespace Zuv {
 namespace Sui {
@@ -36,6 +38,9 @@ Q_SIGNALS:
 
 private:
     int mHoveredId = -1;
+    //! Compared with without asking the view: the viewport still sends events
+    //! while the view is being destroyed.
+    QPointer<QWidget> mViewport;
 };
 
 //! The delegate of the paste dialogs' tables: the whole hovered row shows

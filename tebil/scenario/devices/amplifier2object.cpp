@@ -53,8 +53,14 @@ Amplifier2Object::Amplifier2Object(AbstractPersistentObjectsModel *model, const 
                     updateFreeEqs();
             });
     connect(mPreset, &Tebik::DPreset::valueChanged, this, [this](const Tebik::TIAddr &address) {
-        if (lastTag(address) == QLatin1String("mute"))
+        const QString tag = lastTag(address);
+        if (tag == QLatin1String("input-ref")) {
+            // One output changed its channel: the map and the channels' output mutes follow.
+            updateChannelMap();
             updateMuteStates();
+        } else if (tag == QLatin1String("mute")) {
+            updateMuteStates();
+        }
     });
 
     attachPresetLink();

@@ -672,6 +672,19 @@ ScenarioDbManager::FileState ScenarioDbManager::checkFile(const QSqlDatabase &db
             return Invalid;
         }
     }
+
+    // Files of another maker's application share the format but not its meaning.
+    if (version >= 17 && !Tebik::acceptedFileVendorIds.isEmpty()) {
+        QSqlQuery query(db);
+        const bool read = query.exec(QStringLiteral("SELECT file_vendor_id FROM scenario;")) && query.next();
+        bool numeric = false;
+        const int vendor = read ? query.value(0).toInt(&numeric) : -1;
+        if (!numeric || vendor < 0 || vendor > 255
+            || !Tebik::acceptedFileVendorIds.contains(static_cast<std::uint8_t>(vendor))) {
+            qDebug() << "File of vendor" << (read ? query.value(0) : QVariant()) << "is not accepted";
+            return Invalid;
+        }
+    }
     return result;
 }
 

@@ -66,16 +66,29 @@ void walkChain(const ArrayChain &chain, double a, Tebik::Point3d &o, Visit &&vis
 struct GravityAccumulator
 {
     QVector3D weighted;
+    QVector3D plain;
     float weight = 0.0f;
+    int count = 0;
 
     void add(const SpeakerComponentInfo &info, const Tebik::Placement &placement)
     {
         const Tebik::Point3d g = placement.map(point(info.gravity_centre));
         const float w = static_cast<float>(info.weight);
-        weighted += QVector3D(static_cast<float>(g.x), static_cast<float>(g.y), static_cast<float>(g.z)) * w;
+        const QVector3D centre(static_cast<float>(g.x), static_cast<float>(g.y), static_cast<float>(g.z));
+        weighted += centre * w;
+        plain += centre;
         weight += w;
+        ++count;
     }
-    QVector3D centre() const { return weighted / weight; }
+    bool hasWeight() const { return weight != 0.0f; }
+    //! Parts without weight (definitions that leave it out) have no weighted
+    //! centre; their plain mean keeps NaN out of every later angle.
+    QVector3D centre() const
+    {
+        if (hasWeight())
+            return weighted / weight;
+        return count > 0 ? plain / static_cast<float>(count) : QVector3D(0.0f, 0.0f, 0.0f);
+    }
 };
 
 QString systemName(const SpeakerSystemData &systemData)
@@ -127,6 +140,9 @@ double ArrayChain::balancedTopAngle(int pinPointIndex) const
             top = placement;
         gravity.add(entries[i].info, placement);
     });
+    // Without weight nothing pulls the array off its set angle.
+    if (!gravity.hasWeight())
+        return entries.front().angle;
     const QVector3D g = gravity.centre();
     const Tebik::Point3d q = top.map(point(frameHeader.pinPoints().at(pinPointIndex)));
     const double theta = QLineF(g.z(), g.x(), q.z, q.x).angle();

@@ -594,9 +594,11 @@ QLineF LoudspeakerSystemObject::directionLine(double length)
 
 QMatrix4x4 LoudspeakerSystemObject::worldTransform()
 {
+    // The plan's aim turns clockwise (see directionLine): x along the aim
+    // goes to (cos phi, -sin phi), so the turn about z is by -phi.
     QMatrix4x4 transform;
     transform.translate(position());
-    transform.rotate(float(dirPhi()), 0.0f, 0.0f, 1.0f);
+    transform.rotate(-float(dirPhi()), 0.0f, 0.0f, 1.0f);
     return transform;
 }
 

@@ -144,7 +144,9 @@ int DeviceSpecObject::channelCount() const
         return 0;
     int count = 0;
     for (const ComponentRef &component : mIdentity.components) {
-        for (const DspDefinition &dsp : library->component(component.componentType).dsps())
+        // component() answers a copy; it must outlive the loop over its list.
+        const SpeakerComponentDescription description = library->component(component.componentType);
+        for (const DspDefinition &dsp : description.dsps())
             count += dsp.channels.size();
     }
     return count;

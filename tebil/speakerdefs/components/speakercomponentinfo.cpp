@@ -83,7 +83,7 @@ SpeakerComponentInfo parsePart(const Tebik::JsonObjectJP &json, const QString &d
         const QByteArray picture = readZipEntry(archivePath, info.picture);
         // A picture that does not decode only leaves the parts list without an image.
         if (!info.pictureImage.loadFromData(picture, "png"))
-            info.pictureImage = QPixmap();
+            info.pictureImage = QImage();
     }
 
     info.next_pivot = json.getVec3(QStringLiteral("next_pivot"));

@@ -4,7 +4,7 @@
 
 #include <QList>
 #include <QMap>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -90,7 +90,8 @@ struct SpeakerComponentInfo
     //! Archive entry of a PNG picture; empty for none.
     QString picture;
     std::shared_ptr<const GeomJsonRenderer> geometry;
-    QPixmap pictureImage;
+    //! An image, not a pixmap: system data is copied into pool threads.
+    QImage pictureImage;
     QMap<RiggingGeometry::ConnectionKey, RiggingGeometry::Connection> connections;
     //! Offset from this part's pivot to the next part's pivot.
     Vec3 next_pivot{};

@@ -440,10 +440,12 @@ std::shared_ptr<ChannelFilterStack> SpeakerLibrary::dspFilterStack(const QString
             return nullptr;
         filterId = set->filterMap.value(name.mid(1));
     }
-    // Each caller adjusts its own stack, so a bypass is never shared.
+    // Each caller adjusts gain and delay of its own stack, so none is shared
+    // with the library; the copy still shares the immutable filters.
     if (filterId == QLatin1String("bypass"))
         return std::make_shared<ChannelFilterStack>();
-    return mDspFilterStacks.value(DsdKey(dsdId, filterId));
+    const std::shared_ptr<ChannelFilterStack> stack = mDspFilterStacks.value(DsdKey(dsdId, filterId));
+    return stack ? std::make_shared<ChannelFilterStack>(*stack) : nullptr;
 }
 
 bool SpeakerLibrary::hasDspFilter(const QString &dsdId, const QString &name) const

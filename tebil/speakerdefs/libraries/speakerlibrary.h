@@ -133,9 +133,9 @@ public:
     std::shared_ptr<Tebik::Filter> filter(const QString &dsdId, const QString &filterId) const;
     std::shared_ptr<SpeakerComponentDescription::Limiter> limiter(const QString &dsdId, const QString &limiterId) const;
     /*!
-     * The DSP filter stack a DSP channel names: "$slot" through the filter
-     * set's slot, "bypass" as a new empty stack, any other name directly.
-     * Null when nothing matches.
+     * A copy of the DSP filter stack a DSP channel names: "$slot" through
+     * the filter set's slot, "bypass" as a new empty stack, any other name
+     * directly. Null when nothing matches.
      */
     std::shared_ptr<ChannelFilterStack> dspFilterStack(const QString &dsdId, const QString &name,
                                                        const QString &filtersetId) const;

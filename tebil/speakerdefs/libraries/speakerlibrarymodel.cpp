@@ -99,14 +99,15 @@ SpeakerLibraryModel::SpeakerLibraryModel(const QDir &appDataDir, const Tebik::De
     , mTestPresetBuilder(builder ? std::move(builder) : TestPresetBuilder(buildWithRepository))
 {
     qRegisterMetaType<DsdId::Dsd>();
-    reload();
+    loadRows();
 }
 
 SpeakerLibraryModel::~SpeakerLibraryModel() = default;
 
-int SpeakerLibraryModel::rowCount(const QModelIndex &) const
+int SpeakerLibraryModel::rowCount(const QModelIndex &parent) const
 {
-    return mSystemIds.size();
+    // A list: its rows have no children of their own.
+    return parent.isValid() ? 0 : mSystemIds.size();
 }
 
 QVariant SpeakerLibraryModel::data(const QModelIndex &index, int role) const
@@ -124,17 +125,18 @@ SpeakerSystemDescription SpeakerLibraryModel::systemDescription(int row) const
     return mLibrary->systemDescription(mSystemIds.value(row));
 }
 
-void SpeakerLibraryModel::reload()
+void SpeakerLibraryModel::loadRows()
 {
     mLibrary->reload();
     mSystemIds = mLibrary->systemIds();
     std::sort(mSystemIds.begin(), mSystemIds.end());
 }
 
-void SpeakerLibraryModel::resetAroundReload()
+void SpeakerLibraryModel::reload()
 {
+    // The rows may change entirely: views must forget every index they hold.
     beginResetModel();
-    reload();
+    loadRows();
     endResetModel();
 }
 
@@ -177,7 +179,7 @@ bool SpeakerLibraryModel::install(const QString &sourcePath, const DsdId::Dsd &d
             return false;
     }
 
-    resetAroundReload();
+    reload();
     if (replacing)
         Q_EMIT dsdChanged(dsdId);
     return true;
@@ -193,7 +195,7 @@ bool SpeakerLibraryModel::uninstall(const DsdId::Dsd &dsdId)
         qWarning().noquote() << "Failed removing file" << path;
         return false;
     }
-    resetAroundReload();
+    reload();
     return true;
 }
 

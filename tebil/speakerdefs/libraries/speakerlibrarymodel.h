@@ -79,7 +79,7 @@ public:
     //! The empty description for a row outside the list.
     SpeakerSystemDescription systemDescription(int row) const;
 
-    //! Loads the installed archives again, without resetting the model.
+    //! Loads the installed archives again and resets the model.
     void reload();
     /*!
      * Copies the archive into the user folder under the DSD id as file name
@@ -110,7 +110,7 @@ private:
     QList<Conflict> findConflicts(const QString &newDsdId, const SpeakerLibrary &newLibrary) const;
     //! The file an archive of the DSD id is installed as; empty for an id that is no plain file name.
     QString installTarget(const QString &dsdId) const;
-    void resetAroundReload();
+    void loadRows();
 
     ProperSpeakerLibrary *mLibrary;
     const Tebik::DeviceConfigRepo *mRepository;

@@ -260,20 +260,28 @@ TEST_F(XwMapper, UnreadableImagesLeaveThePresetAlone)
     }
 }
 
-TEST_F(XwMapper, BeamTextFillingItsFieldDoesNotReadBack)
+TEST_F(XwMapper, BeamTextsFollowTheNameRule)
 {
     auto preset = XwTest::xwPreset(251, 1);
     preset->deviceItem()->setChildValue("beam-blob", QString(255, QLatin1Char('b')));
     EXPECT_EQ(mapper.binaryToTree(mapper.treeToBinary(*preset))->deviceItem()->childValue("beam-blob").toString(),
               QString(255, QLatin1Char('b')));
 
+    // At most 255 Latin-1 bytes and a zero: a longer text is cut, and the image reads back.
     preset->deviceItem()->setChildValue("beam-blob", QString(256, QLatin1Char('b')));
     const QByteArray img = mapper.treeToBinary(*preset);
     const int beamAt = int(u32(img, 60 + 16));
-    EXPECT_EQ(u8(img, beamAt + 255), 'b'); // no terminator inside the field
-    EXPECT_EQ(u8(img, beamAt + 256), 0);   // nothing written past it
+    EXPECT_EQ(u8(img, beamAt + 254), 'b');
+    EXPECT_EQ(u8(img, beamAt + 255), 0); // the terminator ends the field
+    EXPECT_EQ(u8(img, beamAt + 256), 0); // nothing written past it
+    EXPECT_EQ(mapper.binaryToTree(img)->deviceItem()->childValue("beam-blob").toString(),
+              QString(255, QLatin1Char('b')));
+
+    // An image from elsewhere without the terminator is still refused.
+    QByteArray foreign = img;
+    foreign[beamAt + 255] = 'b';
     try {
-        mapper.binaryToTree(img);
+        mapper.binaryToTree(foreign);
         ADD_FAILURE() << "read an unterminated beam text";
     } catch (const TreeImportFailure &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Name misses 0 termination"));

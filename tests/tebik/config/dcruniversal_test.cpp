@@ -110,11 +110,20 @@ QString typeName(int type)
 #endif
 }
 
-// An empty colour is invalid without the GUI library on Qt 6 and empty on Qt 5.
+// An empty colour is invalid without the GUI library on Qt 6 and empty on Qt 5;
+// once another test of the program has loaded the GUI library it is an invalid
+// QColor, whose text is "#000000": the dump must not depend on the test order.
 bool hasDefault(const Tebik::TreeItemDescription &d)
 {
-    if (d.type() == QMetaType::QColor)
-        return d.defaultVariant().isValid() && !d.defaultVariant().toString().isEmpty();
+    if (d.type() == QMetaType::QColor) {
+        const QVariant &value = d.defaultVariant();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QVariant noColour(QMetaType(QMetaType::QColor), nullptr);
+#else
+        const QVariant noColour(QMetaType::QColor, nullptr);
+#endif
+        return value.isValid() && !value.toString().isEmpty() && !(noColour.isValid() && value == noColour);
+    }
     return d.defaultVariant().isValid();
 }
 

@@ -155,7 +155,8 @@ TEST_F(PresetBackupTest, RestoreOverwritesListedPositionsAndStoresTheRestInFreeS
 
     backup.restore(syncer);
     pump();
-    EXPECT_EQ(storedIndexes(), (QList<Index>{{255, false, 0}, {0, true, 0}, {1, true, 0}, {0, false, 0}}));
+    // The third preset goes to a free user slot, as the list holds user presets only.
+    EXPECT_EQ(storedIndexes(), (QList<Index>{{255, false, 0}, {0, true, 0}, {1, true, 0}, {2, true, 0}}));
     for (int i = 0; i < 3; ++i) {
         side.ok(QStringLiteral("store"));
         EXPECT_EQ(finished.count(), 0);
@@ -195,9 +196,9 @@ TEST_F(PresetBackupTest, NoFreeSlotForARestoredPresetFailsTheRestore)
     PresetBackup backup;
     downloadAll(backup, 2);
     loadList({{0, true, 0}});
-    // Every bank-0 position is taken by reservations.
-    for (int p = 0; p < 255; ++p)
-        syncer->scheduleFreeIndex(0);
+    // Every other user position of bank 0 is taken by reservations.
+    for (int p = 1; p < 255; ++p)
+        syncer->scheduleFreeIndex(1);
     QSignalSpy finished(&backup, &PresetBackup::restoreFinished);
     QSignalSpy failed(&backup, &PresetBackup::restoreFailed);
     const int cancelledBefore = communicator.cancelled.size();

@@ -107,6 +107,21 @@ TEST_F(UserBaseSyncer, RecallNotificationsAndAnswersEmitOnlyWhatChanged)
     EXPECT_EQ(syncer->basePresetPosition(), -1); // the base has the up flag clear, the list entry set
 }
 
+TEST_F(UserBaseSyncer, AnUpRecallWithoutBaseEqualsTheReferenceReadAfterIt)
+{
+    loadList({{0, true, 0}, {4, true, 0}});
+    QSignalSpy reference(syncer, &Tebik::PresetListSyncer::activePresetReferenceChanged);
+    // What the device decodes from the notification bytes 00 02 04 00: no base of
+    // its own, so the base is the recalled index, up flag included.
+    Q_EMIT device.recallNotificationReceived({4, true, 0}, {4, true, 0}, false);
+    ASSERT_EQ(reference.count(), 1);
+    // The reference read that follows gets the same bytes and changes nothing.
+    syncer->refreshActivePresetReference();
+    pump();
+    side.payload(QStringLiteral("active"), hex("00 02 04 00"));
+    EXPECT_EQ(reference.count(), 1);
+}
+
 TEST_F(UserBaseSyncer, PositionIsLookedUpInTheListHeldWhenTheReferenceChanges)
 {
     QSignalSpy reference(syncer, &Tebik::PresetListSyncer::activePresetReferenceChanged);

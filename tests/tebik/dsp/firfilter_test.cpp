@@ -1,6 +1,7 @@
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/realfft.h"
 
+#include "logcapture.h"
 #include "testutil.h"
 
 #include <cmath>
@@ -59,11 +60,16 @@ TEST(FilterFir, LookupOutsideTheGridWarnsAndGivesZero)
     const double step = standardGrid().angularStep;
     EXPECT_EQ(fir->response(-0.4 * step), fir->response(0.0));
     for (const double w : {48000.0 * kPi + step, -step, 1e300, std::nan("")}) {
+        // Through Qt's logging, so the application's log file receives it.
+        ZuvTest::LogCapture log;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(fir->response(w), std::complex<double>(0.0, 0.0));
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.rfind("WARNING: requested filter frequency ", 0), 0u) << err;
-        EXPECT_NE(err.find(" out of range.\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("requested filter frequency ")))
+            << log.lines().first().toStdString();
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral(" out of range.")));
     }
 }
 

@@ -132,6 +132,59 @@ TEST(IirCrossover, BesselFollowsItsTable)
     }
 }
 
+TEST(IirCrossover, ComputedBesselSectionsMatchTheTextbookAndTheTable)
+{
+    // Textbook values of the 3 dB normalised Bessel low passes of orders 2 to 4.
+    const std::vector<std::vector<std::pair<double, double>>> textbook = {
+        {{1.3617, 0.6180}},
+        {{0.7560, 0.0}, {0.9996, 0.4772}},
+        {{1.3397, 0.4889}, {0.7743, 0.3890}},
+    };
+    for (int n = 2; n <= 4; ++n) {
+        const auto sections = IirFilter::besselSections(n);
+        ASSERT_EQ(sections.size(), textbook[size_t(n - 2)].size()) << n;
+        for (size_t k = 0; k < sections.size(); ++k) {
+            EXPECT_NEAR(sections[k].first, textbook[size_t(n - 2)][k].first, 1e-4) << n << " " << k;
+            EXPECT_NEAR(sections[k].second, textbook[size_t(n - 2)][k].second, 1e-4) << n << " " << k;
+        }
+    }
+    // The tabulated orders agree with the computation to the table's digits.
+    for (int n = 1; n <= 10; ++n) {
+        const auto sections = IirFilter::besselSections(n);
+        for (int k = 1; k <= (n + 1) / 2; ++k) {
+            const auto [a, b] = IirFilter::sectionPolynomial(n, k, kBessel);
+            EXPECT_NEAR(sections[size_t(k - 1)].first, a, 2e-4) << n << " " << k;
+            EXPECT_NEAR(sections[size_t(k - 1)].second, b, 2e-4) << n << " " << k;
+        }
+    }
+    EXPECT_THROW(IirFilter::besselSections(0), std::domain_error);
+    EXPECT_THROW(IirFilter::besselSections(33), std::domain_error);
+}
+
+TEST(IirCrossover, BesselFiltersOfEveryDefinitionOrderAreFinite)
+{
+    const double sr = 48000.0;
+    const double fc = 1000.0;
+    const SamplingMetaData grid(sr, 8193);
+    for (int n = 11; n <= IirFilter::maxBesselOrder; ++n) {
+        SCOPED_TRACE(n);
+        const IirFilter lp(fc, 0, kBessel, n, grid);
+        const IirFilter hp(fc, 1, kBessel, n, grid);
+        ASSERT_EQ(lp.sections().size(), size_t((n + 1) / 2));
+        for (const double f : {10.0, 100.0, 999.0, 5000.0, 20000.0}) {
+            const std::complex<double> l = lp.response(2 * kPi * f);
+            const std::complex<double> h = hp.response(2 * kPi * f);
+            EXPECT_TRUE(std::isfinite(l.real()) && std::isfinite(l.imag())) << f;
+            EXPECT_TRUE(std::isfinite(h.real()) && std::isfinite(h.imag())) << f;
+        }
+        // The normalisation puts 3.01 dB of attenuation at the cutoff, for both passes.
+        EXPECT_NEAR(db(lp.response(2 * kPi * fc)), -3.0103, 1e-3);
+        EXPECT_NEAR(db(hp.response(2 * kPi * fc)), -3.0103, 1e-3);
+        EXPECT_NEAR(std::abs(lp.response(2 * kPi * 10.0)), 1.0, 1e-3);
+    }
+    EXPECT_THROW(IirFilter(fc, 0, kBessel, 33, grid), std::domain_error);
+}
+
 TEST(IirCrossover, SectionLayout)
 {
     const SamplingMetaData grid = standardGrid();

@@ -5,6 +5,8 @@
 #include "tebik/dsp/pistonradiator.h"
 #include "tebik/dsp/radiatorenvironment.h"
 
+#include "logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -134,16 +136,16 @@ TEST(PistonRadiator, TargetCorrectionScalesToTheTargetAndStopsAtItsGrid)
     EXPECT_EQ(piston.response(omega, axis), piston.modelResponse(omega, axis) * double(g));
 
     // From N * binStep on: zero and a warning, other frequencies of the call unaffected.
-    testing::internal::CaptureStderr();
+    ZuvTest::LogCapture log;
     const std::vector<std::complex<double>> p =
         piston.responses(std::vector<double>{double(n) * grid.angularStep, 1e12, 3.0 * grid.angularStep, -1.0}, axis);
-    const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_EQ(p[0], std::complex<double>(0.0, 0.0));
     EXPECT_EQ(p[1], std::complex<double>(0.0, 0.0));
     EXPECT_NEAR(std::abs(p[2]), 2.0, 1e-6);
     EXPECT_EQ(p[3], std::complex<double>(0.0, 0.0)); // no bin below 0 either
-    EXPECT_NE(warnings.find("WARNING: Value out of recorded frequency range (w="), std::string::npos);
-    EXPECT_NE(warnings.find(") requested! Returning 0.\n"), std::string::npos);
+    // Through Qt's logging, once per frequency without a bin.
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("Value out of recorded frequency range (w=")), 3);
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral(") requested! Returning 0.")), 3);
 }
 
 TEST(PistonRadiator, CloneSharesTargetFilterAndEnvironment)

@@ -125,6 +125,16 @@ TEST(Bands, TypeNamesAndMetaObject)
     EXPECT_EQ(bandsPerOctave(TwentyFourthOctave), 24.0);
 }
 
+TEST(Bands, EveryBandTypeHasAPositiveBandsPerOctave)
+{
+    // A band-level step divides by this count: broadband and unknown types count as octaves.
+    const QList<std::pair<int, double>> rows{{Broadband, 1.0},   {ThreeOctaves, 1.0 / 3.0}, {Octave, 1.0},
+                                             {ThirdOctave, 3.0}, {SixthOctave, 6.0},        {TwelfthOctave, 12.0},
+                                             {TwentyFourthOctave, 24.0}, {7, 1.0},          {-1, 1.0}};
+    for (const auto &row : rows)
+        EXPECT_DOUBLE_EQ(bandsPerOctave(row.first), row.second) << row.first;
+}
+
 TEST(Bands, OctaveBandSets)
 {
     constexpr double twoPi = 6.283185307179586;

@@ -206,13 +206,13 @@ TEST_F(HardwareConfigFile, ErrorsAreExact)
         {"channel missing dac", hwDoc(R"({"vid": 4, "dti": 1, "mid": 1, "adc_in_dbu": 1, "amps": {"#0": [{"extgain_db": 1}]}})"),
          prefix + "\"F::$.hardware_params[0].amps.#0[0].dac_out_dbu\": Expected a number."},
         {"not json", "{", QString()},
-        {"top-level array", "[]", prefix + "\"::$\": File is not a JSON object."},
+        {"top-level array", "[]", prefix + "\"F::$\": File is not a JSON object."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString message = errorOf(c.content);
         if (c.message.isNull())
-            EXPECT_TRUE(message.startsWith(prefix + "\"::$\": Failed parsing JSON:\n")) << message.toStdString();
+            EXPECT_TRUE(message.startsWith(prefix + "\"F::$\": Failed parsing JSON:\n")) << message.toStdString();
         else
             EXPECT_EQ(message, c.message);
     }

@@ -226,28 +226,28 @@ TEST_F(JsonFiles, MissingFile)
     EXPECT_THROW(readJsonFile(dir.path()), ConfigFileNotFoundError);
 }
 
-TEST_F(JsonFiles, BrokenOrNonObjectDocuments)
+TEST_F(JsonFiles, BrokenOrNonObjectDocumentsNameTheFile)
 {
     struct Case
     {
         const char *content;
-        const char *prefix;
+        const char *reason;
     };
     const Case cases[] = {
-        {"[1, 2]", "ConfigurationError: Couldn't parse \"::$\": File is not a JSON object."},
-        {"\"text\"", "ConfigurationError: Couldn't parse \"::$\": "},
-        {"{\"a\": 1,", "ConfigurationError: Couldn't parse \"::$\": Failed parsing JSON:\n"},
-        {"", "ConfigurationError: Couldn't parse \"::$\": "},
-        {"{\"a\": 1} trailing", "ConfigurationError: Couldn't parse \"::$\": Failed parsing JSON:\n"},
-        {"\xff\xfe{", "ConfigurationError: Couldn't parse \"::$\": Failed parsing JSON:\n"},
+        {"[1, 2]", "File is not a JSON object."},
+        {"\"text\"", ""},
+        {"{\"a\": 1,", "Failed parsing JSON:\n"},
+        {"", ""},
+        {"{\"a\": 1} trailing", "Failed parsing JSON:\n"},
+        {"\xff\xfe{", "Failed parsing JSON:\n"},
     };
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content);
         const QString path = ZuvTest::writeFile(dir, QStringLiteral("f%1.json").arg(n++), QByteArray(c.content));
         const QString message = errorOf([&] { readJsonFile(path); });
-        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.prefix))) << message.toStdString();
-        EXPECT_FALSE(message.contains(path)) << message.toStdString();
+        const QString prefix = QStringLiteral("ConfigurationError: Couldn't parse \"%1::$\": ").arg(path);
+        EXPECT_TRUE(message.startsWith(prefix + QString::fromUtf8(c.reason))) << message.toStdString();
     }
 }
 

@@ -15,12 +15,14 @@ using Tebik::DeviceCommand;
 
 namespace {
 
-Tebik::AbstractHeaderPtr v2Header(quint16 seq, quint8 component = 0)
+Tebik::AbstractHeaderPtr v2Header(quint16 seq, quint8 component = 0, const QByteArray &payload = QByteArray())
 {
     auto *h = new BasicHeader;
     h->initSimple(3);
     h->setSeqNumber(seq);
     h->setComponent(component);
+    if (!payload.isEmpty())
+        h->appendPayload(payload.constData(), payload.size());
     return Tebik::AbstractHeaderPtr(h);
 }
 
@@ -90,6 +92,8 @@ TEST(DeviceCommandRecord, EqualityIgnoresLocalAddressAndTimeouts)
         {"sequence number", DeviceCommand(target, v2Header(8, 1), "x")},
         {"component", DeviceCommand(target, v2Header(7, 2), "x")},
         {"block data", DeviceCommand(target, v2Header(7, 1), "y")},
+        // A report of another command with the same number and component is not this one.
+        {"header payload", DeviceCommand(target, v2Header(7, 1, QByteArray::fromHex("00070000")), "x")},
         {"no header", DeviceCommand(target, Tebik::AbstractHeaderPtr(), "x")},
     };
     for (const Variant &v : differing)

@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <memory>
+
 using namespace Tebik;
 
 namespace {
@@ -135,7 +137,9 @@ TEST(RowWiseHoverDelegateDecorator, HighlightsSelectableCellsOfTheHoveredRow)
     view.resize(300, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    auto *recording = new RecordingDelegate;
+    // The decorator is the wrapped delegate's child and goes with it.
+    const auto owner = std::make_unique<RecordingDelegate>();
+    RecordingDelegate *recording = owner.get();
     auto *decorator = new RowWiseHoverDelegateDecorator(recording, &view);
     EXPECT_EQ(decorator->parent(), recording);
     moveMouse(view.viewport(), view.visualRect(model.index(0, 0)).center());

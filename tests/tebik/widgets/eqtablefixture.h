@@ -19,11 +19,13 @@ namespace WidgetsTest {
 
 //! With \a looseTypes "eqtype" and "characteristic" are plain integers up
 //! to 99, as an older description or a damaged file may give them.
-inline std::unique_ptr<Tebik::PresetDescription> makeChannelDescription(int eqMin = 0, int eqMax = 10,
-                                                                        bool looseTypes = false)
+//! \a Description may be a subclass with rules of its own.
+template <class Description = Tebik::PresetDescription>
+std::unique_ptr<Tebik::PresetDescription> makeChannelDescription(int eqMin = 0, int eqMax = 10,
+                                                                 bool looseTypes = false)
 {
     using Tebik::TreeItemDescription;
-    auto pd = std::make_unique<Tebik::PresetDescription>(nullptr);
+    std::unique_ptr<Tebik::PresetDescription> pd = std::make_unique<Description>(nullptr);
     pd->setName(QStringLiteral("channel-test"));
     pd->setRootTag(QStringLiteral("configuration"));
     pd->setHasRoutingMatrix(false);

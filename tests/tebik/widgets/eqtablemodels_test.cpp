@@ -174,6 +174,38 @@ TEST_F(EqTableModelTest, EffectiveChangesAreSignalled)
     EXPECT_EQ(effective.size(), 1);
 }
 
+//! A description whose rules refuse every write of a gain.
+class GainLockedDescription : public PresetDescription
+{
+public:
+    using PresetDescription::PresetDescription;
+    bool setValue(DPreset *preset, const TIAddr &address, const QVariant &value) const override
+    {
+        if (!address.isEmpty() && address.last().tag == QLatin1String("gain"))
+            return false;
+        return PresetDescription::setValue(preset, address, value);
+    }
+};
+
+TEST(EqTableModelRefusal, AWriteThePresetRefusesIsReportedAndSignalsNothing)
+{
+    const std::unique_ptr<PresetDescription> description = makeChannelDescription<GainLockedDescription>(0, 10);
+    const std::unique_ptr<DPreset> preset = makeChannelPreset(description.get(), {Band{4, 1000, 3, 1, true}});
+    EqTableModel model;
+    model.setPreset(preset.get(), channelAddr());
+    QSignalSpy effective(&model, &EqTableModel::eqEffectivelyChanged);
+    const QVariant shown = model.index(0, 3).data(Qt::EditRole);
+    const double stored = preset->value(bandAddr(0, QStringLiteral("gain"))).toDouble();
+
+    EXPECT_FALSE(model.setData(model.index(0, 3), stored + 6.0));
+    EXPECT_DOUBLE_EQ(preset->value(bandAddr(0, QStringLiteral("gain"))).toDouble(), stored);
+    EXPECT_EQ(model.index(0, 3).data(Qt::EditRole), shown) << "a view shows the value still stored";
+    EXPECT_EQ(effective.count(), 0);
+    // Other columns of the same band are still written.
+    EXPECT_TRUE(model.setData(model.index(0, 2), 2000.0));
+    EXPECT_EQ(effective.count(), 1);
+}
+
 TEST_F(EqTableModelTest, SetDataClampsAndRefusesOtherRoles)
 {
     EXPECT_TRUE(model.setData(model.index(0, 3), 99.0, RawValueRole));

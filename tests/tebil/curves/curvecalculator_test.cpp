@@ -69,7 +69,7 @@ TEST(CurveCalculatorBase, AnnouncesInvalidOnceAndComputesOnlyWhenRequested)
     QSignalSpy invalidated(&c, &Tebil::CurveCalculator::resultInvalidated);
     QSignalSpy completed(&c, &Tebil::CurveCalculator::resultCompleted);
     EXPECT_EQ(invalidated.count(), 0);
-    QTest::qWait(10);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return invalidated.count() > 0; }, 5000));
     ASSERT_EQ(invalidated.count(), 1);
     EXPECT_EQ(invalidated.at(0).at(0).value<FullCurveId>(), c.curveId());
     EXPECT_EQ(c.runs, 0);

@@ -161,8 +161,7 @@ TEST_F(FirCurves, DesignRunsInTheBackgroundAndCompletesTheCurve)
     QTest::qWait(10);
     EXPECT_EQ(c.fir->stateId(), 2);
     set(*preset, "/device/output[0]/crossover-fir/target-spl", 90.0);
-    QTest::qWait(10);
-    EXPECT_NE(c.fir->stateId(), 2);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return c.fir->stateId() != 2; }, 5000));
 }
 
 TEST_F(FirCurves, VoltageChangeInvalidatesOnlyTheSourcesOnThatMeasurement)
@@ -172,9 +171,8 @@ TEST_F(FirCurves, VoltageChangeInvalidatesOnlyTheSourcesOnThatMeasurement)
     computeNow(*a.source);
     computeNow(*b.source);
     ASSERT_TRUE(measurements->setMeasurementVoltage(4, 5.0));
-    QTest::qWait(10);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return b.source->stateId() == 0; }, 5000));
     EXPECT_EQ(a.source->stateId(), 2);
-    EXPECT_EQ(b.source->stateId(), 0);
 }
 
 TEST_F(FirCurves, SourceIsScaledToTheOutputLevelExceptForType2100)
@@ -190,9 +188,8 @@ TEST_F(FirCurves, SourceIsScaledToTheOutputLevelExceptForType2100)
     computeNow(*plain.source);
     EXPECT_NEAR(std::abs(plain.source->complexCurve().values.at(10)), 1.0, 1e-6);
     set(*preset, "/device/output[0]/extgain", 6.0);
-    QTest::qWait(10);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return c.source->stateId() == 0; }, 5000));
     EXPECT_EQ(plain.source->stateId(), 2);
-    EXPECT_EQ(c.source->stateId(), 0);
 }
 
 TEST_F(FirCurves, TargetOfAnInputAddsItsOutputsAndFollowsTheirSettings)
@@ -209,8 +206,7 @@ TEST_F(FirCurves, TargetOfAnInputAddsItsOutputsAndFollowsTheirSettings)
     EXPECT_GT(peak, 0.0);
 
     set(*preset, "/device/output[1]/crossover-fir/target-spl", 99.0);
-    QTest::qWait(10);
-    EXPECT_EQ(target.stateId(), 0);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return target.stateId() == 0; }, 5000));
 
     // An input that feeds nothing.
     preset->deviceItem()->setChildCount(QStringLiteral("input"), 2);

@@ -169,15 +169,12 @@ TEST_F(IirCurves, CrossoverFilterChangeInvalidatesIirAndCrossoverCurves)
     // Neither a value outside the EQs and filters nor one of another output touches the IIR curve.
     set(*preset, "/device/output[0]/delay", 10);
     set(*preset, "/device/output[1]/filter[0]/frequency", 900.0);
-    QTest::qWait(10);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return xo.stateId() == 0; }, 5000)) << "the crossover watches the whole output";
     EXPECT_EQ(iir.stateId(), 2);
-    EXPECT_EQ(xo.stateId(), 0) << "the crossover watches the whole output";
     computeNow(xo);
 
     set(*preset, "/device/output[0]/filter[0]/frequency", 1500.0);
-    QTest::qWait(10);
-    EXPECT_EQ(iir.stateId(), 0);
-    EXPECT_EQ(xo.stateId(), 0);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return iir.stateId() == 0 && xo.stateId() == 0; }, 5000));
     computeNow(xo);
     EXPECT_NEAR(std::abs(xo.result().values.at(2) - productAt(filters, 1000.0, fs)), 0.0, 1e-12);
 

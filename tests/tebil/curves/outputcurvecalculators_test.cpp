@@ -14,6 +14,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
+#include "waituntil.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -250,8 +251,7 @@ TEST_F(MeasurementCurves, MicDistancePlacesTheCurveInTime)
     EXPECT_EQ(c.impulseResponse().samples.size(), 2048);
 
     preset->item(idAddr)->setValue(7);
-    QTest::qWait(10);
-    EXPECT_EQ(c.stateId(), 0);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return c.stateId() == 0; }, 5000));
     computeNow(c);
     EXPECT_NEAR(c.complexCurve().samplingData.offset, 0.343 / 343.2146 * 1000.0, 1e-5);
 
@@ -270,8 +270,7 @@ TEST_F(MeasurementCurves, OnlyTheDistanceOfTheRowInUseInvalidates)
     QTest::qWait(10);
     EXPECT_EQ(c.stateId(), 2);
     ASSERT_TRUE(model->setMeasurementMicDistance(4, 0.6864292));
-    QTest::qWait(10);
-    EXPECT_EQ(c.stateId(), 0);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return c.stateId() == 0; }, 5000));
     computeNow(c);
     EXPECT_NEAR(c.complexCurve().samplingData.offset, 2.0, 1e-5);
 }

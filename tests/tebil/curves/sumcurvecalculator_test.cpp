@@ -3,6 +3,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
+#include "waituntil.h"
 
 #include <QTest>
 #include <cmath>
@@ -114,9 +115,8 @@ TEST_F(SumCurves, TotalAppliesTheInputChainAndOnlyItsInputInvalidatesIt)
     EXPECT_EQ(total.impulseResponse().samples.size(), 2 * 8192);
 
     input->setChildValue(QStringLiteral("phase-inversion"), true);
-    QTest::qWait(10);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return total.stateId() == 0; }, 5000));
     EXPECT_EQ(sum->stateId(), 2);
-    EXPECT_EQ(total.stateId(), 0);
     computeNow(total);
     EXPECT_NEAR(std::abs(total.complexCurve().values.at(100) + sum->complexCurve().values.at(100)), 0.0, 1e-6);
 }

@@ -271,8 +271,12 @@ TEST_F(Submission, ValuesWithoutInstallTargetsEndAtOnceByTheResultsSoFar)
 
 TEST_F(Submission, RemovingNoOldVersionFailsAndChangesNothing)
 {
+    const std::vector<int> initial = listCounts();
     model.submitDefinition(devicesOf({A}), definitionOn("panel-5", QStringLiteral("Panel"), {A}));
     ASSERT_EQ(awaitEnd(), "submissionFinished");
+    // The submission ends with a read of the device's list, which may still
+    // be on its way: only what is asked after it counts.
+    ASSERT_TRUE(listsReRead(initial, {A}));
     QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
     const std::vector<int> before = listCounts();
     model.removeOldVersion(nullptr);
@@ -280,6 +284,7 @@ TEST_F(Submission, RemovingNoOldVersionFailsAndChangesNothing)
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(states(), QStringList({"Installed"}));
     EXPECT_EQ(model.stage(), 0);
+    // Nothing may follow: a short look for requests that should not come.
     QTest::qWait(100);
     EXPECT_EQ(listCounts(), before);
 }

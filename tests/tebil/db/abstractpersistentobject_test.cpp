@@ -73,6 +73,24 @@ TEST_F(PersistentObjectTest, EqualValueStoresQueuesAndEmitsNothingButRunsHooks)
     EXPECT_EQ(journal().hooks, (QStringList{QStringLiteral("about:name"), QStringLiteral("set:name")}));
 }
 
+TEST_F(PersistentObjectTest, AColumnNoRecordHoldsIsWarnedAboutAndNeverQueued)
+{
+    Device *device = world.device(2);
+    QSignalSpy spy(device, &Device::somethingChanged);
+    for (const char *column : {"no_such_field", "dsp.missing", "aux.nothing"}) {
+        SCOPED_TRACE(column);
+        LogCapture log;
+        device->setValue(QString::fromLatin1(column), 5);
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("No column %1 to set").arg(QLatin1String(column))))
+            << log.lines().join('\n').toStdString();
+        EXPECT_EQ(spy.count(), 0);
+        EXPECT_FALSE(world.context->changeScheduler()->isQueued(device));
+    }
+    // A real column beside them is written as ever.
+    device->setValue(QStringLiteral("dsp.user_preset"), 6);
+    EXPECT_TRUE(world.context->changeScheduler()->isQueued(device));
+}
+
 TEST_F(PersistentObjectTest, ChangedGroupValueIsCachedQueuedAndAnnouncedWithDependents)
 {
     Device *device = world.device(2);

@@ -171,7 +171,19 @@ TEST_F(AmpSync, ListsItsCategoriesAndKnowsItsDeviceTypes)
     EXPECT_EQ(m().syncCategories(), (QList<int>{0, 1, 2, 4, 8, 5, 6, 7}));
     EXPECT_TRUE(SyncManagerAmp::isAmpDeviceType(65));
     EXPECT_FALSE(SyncManagerAmp::isAmpDeviceType(176));
+}
+
+TEST_F(AmpSync, ThePresetListIsInSyncOnlyOnceItWasRead)
+{
+    // Nothing may be recalled from or compared with an unread list.
+    EXPECT_EQ(m().linkState(SyncCategory::PresetList), OutOfSync);
+    hold = Tebil::SyncCategoryHold({SyncCategory::PresetList}, &m());
+    pump();
+    EXPECT_EQ(m().linkState(SyncCategory::PresetList), Syncing);
+    EXPECT_EQ(side.pending(QStringLiteral("list")), 1);
+    side.block(QStringLiteral("list"), ZuvTest::listBlock({{2, true, 0}}, 2));
     EXPECT_EQ(m().linkState(SyncCategory::PresetList), InSync);
+    EXPECT_EQ(syncer->presetInfoList().count(0), 1);
 }
 
 TEST_F(AmpSync, MasterGainChangesWithinOneWindowSendOneWriteWithTheNewestValues)

@@ -84,6 +84,25 @@ TEST_F(DevPresets, AutomaticPreFirDelayAlignsTheFirWithItsTarget)
     EXPECT_NEAR(Tebil::autoPreFirDelay(*p, 0).seconds * 1000.0, 20.0 - 512.0 / 96.0, 1e-9);
 }
 
+TEST_F(DevPresets, AutomaticPreFirDelayStopsAtTheDelayLimit)
+{
+    auto p = preset(6500);
+    set(*p, "/device/samplerate", 96000);
+    set(*p, "/device/output/crossover-fir/active", true);
+    set(*p, "/device/output/crossover-fir/taps", 512);
+    set(*p, "/device/output/crossover-fir/target-delay", 1000.0);
+    set(*p, "/device/output/post-fir-delay", 100);
+    // 1000 ms at 96 kHz is far more than the 16-bit delay line holds.
+    ASSERT_GT(Tebil::autoPreFirDelay(*p, 0).seconds * 96000.0, 65534.0);
+    WarningRecorder warnings;
+    EXPECT_NO_THROW(Tebil::updateAutoPreFirDelay(*p, 0));
+    const int limit = int(p->recommendedRange(addr("/device/output/pre-fir-delay")).second);
+    EXPECT_EQ(limit, 65534 - 100);
+    EXPECT_EQ(get(*p, "/device/output/pre-fir-delay").toInt(), limit);
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines.first().contains(QStringLiteral("limited to 65434"))) << warnings.lines.first().toStdString();
+}
+
 TEST(PreFirDelay, RoundingFollowsTheDelaySteps)
 {
     const QList<std::tuple<double, int, int>> rows{

@@ -274,6 +274,14 @@ TEST_F(Amplifier2Test, EachKindOfPresetChangeRecomputesWhatDependsOnIt)
     }
     reset();
     {
+        // One output moves to another channel through its own item.
+        amp->dspPreset()->setValue(Tebik::deviceOutputAddr(2).child(QStringLiteral("input-ref")), 0);
+        EXPECT_EQ(amp->channelMap(), (QList<QList<int>>{{0, 2}, {1}, {}}));
+        EXPECT_EQ(map.count(), 1);
+        EXPECT_EQ(eqs.count(), 0);
+    }
+    reset();
+    {
         ZuvTest::LogCapture log;
         amp->dspPreset()->assign(*routedPreset({2, 2, 2, 0}), true);
         EXPECT_EQ(amp->channelMap(), (QList<QList<int>>{{3}, {}, {0, 1, 2}}));

@@ -263,6 +263,31 @@ TEST_F(Placements, BalancedTopAngleHangsTheCentreBelowThePinPoint)
     EXPECT_THROW(chain.balancedTopAngle(1), std::out_of_range);
 }
 
+TEST_F(Placements, WeightlessPartsGiveThePlainCentreAndNoBalancing)
+{
+    // Definitions may leave the weight out: every part then weighs 0.
+    Tebil::SpeakerComponentInfo frame;
+    frame.gravity_centre = {0.0, 0.0, 0.0};
+    Tebil::SpeakerComponentInfo box = frame;
+    box.gravity_centre = {0.2, 0.0, -0.4};
+    ArrayChain chain;
+    chain.frameHeader = Tebil::ComponentHeader(0, frame, {}, {{0.0, 0.0, 0.1}});
+    chain.entries.push_back({frame, 3.0});
+    chain.entries.push_back({box, 2.0});
+    const QList<Placement> placements{Placement(0.0, 0.0, 0.0, {0.0, 0.0, 0.0}, false),
+                                      Placement(0.0, 0.0, 0.0, {0.0, 0.0, -1.0}, false)};
+
+    const QVector3D centre = Tebil::Dad::centreOfGravity(chain, placements, 0);
+    EXPECT_FLOAT_EQ(centre.x(), 0.1f);
+    EXPECT_FLOAT_EQ(centre.y(), 0.0f);
+    EXPECT_FLOAT_EQ(centre.z(), -0.7f);
+    const QVector3D last = Tebil::Dad::centreOfGravity(chain, placements, 1);
+    EXPECT_FLOAT_EQ(last.x(), 0.2f);
+    EXPECT_FLOAT_EQ(last.z(), -1.4f);
+    // Nothing pulls the array: the top keeps its own angle.
+    EXPECT_EQ(chain.balancedTopAngle(0), 3.0);
+}
+
 TEST_F(Placements, AcousticReferencePointAveragesTheFullRangeComponents)
 {
     const SpeakerSystemData data = lib().system("line", {{"fly", 0}, {"box", 2}, {"box", 4}, {"sub", 0}});

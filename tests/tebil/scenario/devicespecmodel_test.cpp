@@ -56,11 +56,15 @@ protected:
     void installSpeakers()
     {
         SpeakerSystemFixture::Library speakers([](QJsonObject &descriptor) {
+            descriptor["limiters"] = QJsonArray{QJsonObject{
+                {"limiter_id", "lim"}, {"amp_max_power", 400}, {"speaker_impedance", 8}, {"bands", QJsonArray()}}};
+            const QJsonObject channel{
+                {"route", 0}, {"filter", "bypass"}, {"limiter", "lim"}, {"dac_out_dbu", 10}, {"amp_gain", 26}};
             QJsonArray components = descriptor["speaker_components"].toArray();
             QJsonObject box = components.at(0).toObject();
             box["dsps"] = QJsonArray{
-                QJsonObject{{"model_id", 11}, {"adc_in_dbu", 18.5}, {"channels", QJsonArray{}}},
-                QJsonObject{{"model_id", 12}, {"channels", QJsonArray{}}}};
+                QJsonObject{{"model_id", 11}, {"adc_in_dbu", 18.5}, {"channels", QJsonArray{channel, channel}}},
+                QJsonObject{{"model_id", 12}, {"channels", QJsonArray{channel}}}};
             components[0] = box;
             descriptor["speaker_components"] = components;
         });
@@ -192,10 +196,12 @@ TEST_F(DeviceSpecTest, DefinitionsAndContextsComeFromTheLibraries)
     ASSERT_TRUE(system);
     EXPECT_EQ(system->deviceTypeId().modelIds, (QList<quint16>{11, 12, 11, 12}));
     EXPECT_EQ(system->systemDescription().id(), QStringLiteral("sd.dspline"));
-    EXPECT_EQ(system->channelCount(), 0);
+    // Two boxes of three DSP channels each; the fixed part has none.
+    EXPECT_EQ(system->channelCount(), 6);
     const std::unique_ptr<XwBin::PresetContext> presetContext = system->presetContext();
     ASSERT_TRUE(presetContext);
-    EXPECT_EQ(presetContext->outDivision(), (QList<int>{0, 0, 0, 0}));
+    // Each DSP's channels divide the element's outputs: two and one per box.
+    EXPECT_EQ(presetContext->outDivision(), (QList<int>{2, 1, 2, 1}));
     EXPECT_DOUBLE_EQ(presetContext->adcInDbu(), 18.5);
     EXPECT_EQ(specOf(speaker("sd.cluster", "open", {}))->setup().name, QStringLiteral("Open"));
     EXPECT_TRUE(specOf(speaker("sd.cluster", "none", {}))->setup().setupId.isEmpty());

@@ -133,9 +133,18 @@ TEST_F(Rigging, DirectionLineAndWorldTransform)
     const QPointF end = system->directionLine(2.0).p2();
     EXPECT_NEAR(end.x(), 1.0 + 2.0 * std::cos(M_PI / 6), 1e-6);
     EXPECT_NEAR(end.y(), 2.0 - 2.0 * std::sin(M_PI / 6), 1e-6);
-    // Translated first, then turned about the vertical through the position.
-    expectNear(system->worldTransform().map(QVector3D(1.0f, 0.0f, 0.0f)),
-               QVector3D(1.0f + float(std::cos(M_PI / 6)), 2.0f + float(std::sin(M_PI / 6)), 3.0f), "transform");
+    // Translated first, then turned about the vertical through the position
+    // the way the aim line turns: a point 1 m ahead lies on the aim line.
+    const QVector3D ahead = system->worldTransform().map(QVector3D(1.0f, 0.0f, 0.0f));
+    expectNear(ahead, QVector3D(1.0f + float(std::cos(M_PI / 6)), 2.0f - float(std::sin(M_PI / 6)), 3.0f),
+               "transform");
+    const QLineF aim = system->directionLine(5.0);
+    const QPointF onAim = aim.pointAt(1.0 / 5.0);
+    EXPECT_NEAR(ahead.x(), onAim.x(), 1e-5);
+    EXPECT_NEAR(ahead.y(), onAim.y(), 1e-5);
+    // A point off to the side stays off the aim line, on the side the aim turns away from.
+    const QVector3D left = system->worldTransform().map(QVector3D(0.0f, 1.0f, 0.0f));
+    expectNear(left, QVector3D(1.0f + float(std::sin(M_PI / 6)), 2.0f + float(std::cos(M_PI / 6)), 3.0f), "left");
 }
 
 TEST(LoudspeakerGeometry, MirroredPlacementNegatesTheLocalHeight)

@@ -376,6 +376,17 @@ TEST(ScenarioFileCheck, JudgesTablesStampsAndColumns)
          ScenarioDbManager::Okay},
         {"empty scenario table", [](const DbTest::TempDb &f) { f.exec(QStringLiteral("DELETE FROM scenario")); },
          ScenarioDbManager::Demo},
+        // Files from version 17 on name the vendor whose application wrote them.
+        {"of vendor 7", [](const DbTest::TempDb &f) { f.exec(QStringLiteral("UPDATE scenario SET file_vendor_id = 7")); },
+         ScenarioDbManager::Invalid},
+        {"version 17", [](const DbTest::TempDb &f) { ScenarioDbTest::buildOldFile(f, 17); }, ScenarioDbManager::Okay},
+        {"version 17 of vendor 7",
+         [](const DbTest::TempDb &f) {
+             ScenarioDbTest::buildOldFile(f, 17);
+             f.exec(QStringLiteral("UPDATE scenario SET file_vendor_id = 7"));
+         },
+         ScenarioDbManager::Invalid},
+        {"version 16", [](const DbTest::TempDb &f) { ScenarioDbTest::buildOldFile(f, 16); }, ScenarioDbManager::Okay},
     };
     for (const FileCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -269,7 +269,21 @@ TEST_F(DefinitionFilters, RegisteredStacksAreLookedUpByNameOrFilterSetSlot)
     const auto xo = library.dspFilterStack("ab", "xo", QString());
     ASSERT_TRUE(xo);
     EXPECT_EQ(xo->crossoverFilters().size(), 1u);
-    EXPECT_EQ(library.dspFilterStack("ab", "$hf", "ab.fs"), xo);
+    const auto viaSlot = library.dspFilterStack("ab", "$hf", "ab.fs");
+    ASSERT_TRUE(viaSlot);
+    EXPECT_EQ(viaSlot->crossoverFilters(), xo->crossoverFilters()) << "the slot names the same stack";
+    // Every caller gets a stack of its own: what one changes the library keeps.
+    const double gain = xo->gainDb();
+    const double delay = xo->delay();
+    xo->setGainDb(gain - 6.0);
+    xo->setDelay(delay + 0.002);
+    xo->mute();
+    const auto again = library.dspFilterStack("ab", "xo", QString());
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, xo);
+    EXPECT_DOUBLE_EQ(again->gainDb(), gain);
+    EXPECT_DOUBLE_EQ(again->delay(), delay);
+    EXPECT_NE(std::abs(again->response(2 * M_PI * 1000.0)), 0.0);
     EXPECT_FALSE(library.dspFilterStack("ab", "$lf", "ab.fs")) << "no such slot";
     EXPECT_FALSE(library.dspFilterStack("ab", "$hf", "ab.other")) << "no such filter set";
     EXPECT_FALSE(library.dspFilterStack("ab", "sim", QString()));

@@ -53,6 +53,8 @@ protected:
     void SetUp() override
     {
         ArchiveFixture::repository();
+        // The table is program-wide: later tests of this program see it as it was.
+        mDeviceTypeNames = Tebil::deviceTypeNames();
         Tebil::setDeviceTypeNames({{42, QStringLiteral("Test Amplifier")}});
         QDir(app.path()).mkpath(QStringLiteral("demo-projects"));
         QDir(data.path()).mkpath(QStringLiteral("amp_library"));
@@ -75,9 +77,12 @@ protected:
     QString installed(const char *name) const { return data.filePath(QStringLiteral("amp_library/") + name); }
     QString spare(const char *name) const { return files.filePath(QString::fromLatin1(name)); }
 
+    void TearDown() override { Tebil::setDeviceTypeNames(mDeviceTypeNames); }
+
     QTemporaryDir app;
     QTemporaryDir data;
     QTemporaryDir files;
+    QHash<int, QString> mDeviceTypeNames;
 };
 
 TEST_F(DspLibraryTest, ListsBuiltInsFirstAndSkipsUnusableFiles)

@@ -1,11 +1,13 @@
 #include "tebil/speakerdefs/archive/componentheader.h"
-#include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
-#include "tebil/speakerdefs/rigging/planeprojection.h"
 #include "tebil/speakerdefs/components/speakercomponentinfo.h"
+#include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
-#include "archivefixture.h"
+#include "tebik/dsp/planeprojection.h"
 #include "tebik/preset/util/exception.h"
+
+#include "archivefixture.h"
+#include "logcapture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 #include <functional>
+#include <type_traits>
 
 using Tebil::ComponentHeader;
 using Tebil::SpeakerComponentInfo;
@@ -111,6 +115,25 @@ protected:
 };
 
 } // namespace
+
+TEST_F(RiggingPartTest, PicturesAreImagesThatPoolThreadsMayReadAndCopy)
+{
+    // System data travels into pool threads; a pixmap may only live in the GUI thread.
+    static_assert(std::is_same_v<decltype(SpeakerComponentInfo::pictureImage), QImage>);
+    const QString path = standardArchive();
+    ZuvTest::LogCapture log;
+    QFuture<SpeakerComponentInfo> read = QtConcurrent::run([path] { return parse(part(), path, false); });
+    read.waitForFinished();
+    const SpeakerComponentInfo info = read.result();
+    EXPECT_EQ(info.pictureImage.size(), QSize(4, 3));
+    QFuture<QSize> copied = QtConcurrent::run([info] {
+        const SpeakerComponentInfo copy = info;
+        return copy.pictureImage.size();
+    });
+    copied.waitForFinished();
+    EXPECT_EQ(copied.result(), QSize(4, 3));
+    EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("QPixmap"))) << log.lines().join('\n').toStdString();
+}
 
 TEST_F(RiggingPartTest, ReadsEveryKeyAndItsArchiveEntries)
 {

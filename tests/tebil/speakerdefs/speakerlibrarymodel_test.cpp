@@ -17,6 +17,7 @@
 #include "waituntil.h"
 
 #include <QDir>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -120,6 +121,23 @@ TEST_F(LibraryModel, RowsAreTheSystemsInIdOrder)
     EXPECT_EQ(model->data(beyond, Qt::DisplayRole), QVariant(QStringLiteral("-- unknown --")));
     EXPECT_EQ(model->data(beyond, Qt::UserRole).toString(), QString());
     EXPECT_TRUE(model->systemDescription(5).id().isEmpty());
+}
+
+TEST_F(LibraryModel, ReloadShowsArchivesAddedSinceAsANewSetOfRows)
+{
+    const auto model = makeModel();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model->rowCount(), 0);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+
+    QJsonObject d = definition("ab");
+    d["speaker_components"] = QJsonArray{speakerComponent("~.box")};
+    d["speaker_systems"] = QJsonArray{system("~.one", "One", 1, {setup("~.s", {element("~.box")})})};
+    writeDefinition(userFile("ab"), d);
+    model->reload();
+    EXPECT_EQ(resets.count(), 1);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->data(model->index(0), Qt::DisplayRole), QVariant(QStringLiteral("One")));
 }
 
 // --- verification -------------------------------------------------------------------

@@ -33,6 +33,9 @@ struct EchoChild
         QProcessEnvironment env = AppTest::childEnvironment(appName, AppTest::appDataPath);
         env.insert(QStringLiteral("ZUV_TEST_MODE"), QStringLiteral("echo"));
         env.insert(QStringLiteral("ZUV_TEST_ECHO_COUNT"), QString::number(expectedMessages));
+        // The later starts may take seconds on a loaded machine: the echo instance
+        // ends when the expected messages arrived, not after a fixed time.
+        env.remove(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"));
         process.setProcessEnvironment(env);
         process.start(helper(), {});
     }
@@ -51,7 +54,7 @@ struct EchoChild
     }
     QStringList finish()
     {
-        process.waitForFinished(20000);
+        process.waitForFinished(70000);
         return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 };

@@ -36,6 +36,7 @@ public:
     struct Box
     {
         QString kind, title, text;
+        Qt::TextFormat format = Qt::PlainText;
     };
     QList<Box> boxes;
     //! A box built by its caller: title, text, its buttons' texts and roles.
@@ -58,13 +59,13 @@ public:
     RecordingPrompt() { Tebik::Prompt::install(this); }
     ~RecordingPrompt() override { Tebik::Prompt::install(nullptr); }
 
-    void critical(QWidget *, const QString &title, const QString &text) override
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat format) override
     {
-        boxes.append({QStringLiteral("critical"), title, text});
+        boxes.append({QStringLiteral("critical"), title, text, format});
     }
-    void warning(QWidget *, const QString &title, const QString &text) override
+    void warning(QWidget *, const QString &title, const QString &text, Qt::TextFormat format) override
     {
-        boxes.append({QStringLiteral("warning"), title, text});
+        boxes.append({QStringLiteral("warning"), title, text, format});
     }
     QAbstractButton *exec(QMessageBox &box) override
     {

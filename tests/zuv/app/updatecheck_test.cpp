@@ -218,15 +218,23 @@ TEST_F(UpdateCheck, AnAddressEndingInASlashGetsNoSecondOne)
 
 TEST_F(UpdateCheck, FailedRepliesFindNoUpdates)
 {
+    // A history with a newer version, served with an error status, is no information either.
+    const QByteArray newer = "[" + version(QStringLiteral("1.0")) + "," + version(QStringLiteral("2.0")) + "]";
     const struct
     {
         int status;
         QByteArray body;
         bool drop;
-    } cases[] = {{404, "<html>Not Found</html>", false}, {200, "{\"name\":\"2.0\"}", false},
-                 {200, "", false}, {200, "", true}};
+        const char *warning;
+    } cases[] = {{404, "<html>Not Found</html>", false, "Update check failed:"},
+                 {404, newer, false, "Update check failed:"},
+                 {500, newer, false, "Update check failed:"},
+                 {200, "{\"name\":\"2.0\"}", false, "Reply is not a json-array:"},
+                 {200, "", false, "Reply is not a json-array:"},
+                 {200, newer, true, "Update check failed:"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.body.constData());
         log.clear();
         responder.status = c.status;
         responder.body = c.body;
@@ -235,7 +243,8 @@ TEST_F(UpdateCheck, FailedRepliesFindNoUpdates)
         QSignalSpy spy(&checker, &SystemUpdateChecker::updateAvailable);
         check(checker);
         EXPECT_EQ(spy.count(), 0);
-        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Reply is not a json-array:")));
+        EXPECT_TRUE(log.contains(QtWarningMsg, QString::fromLatin1(c.warning)))
+            << log.lines().join('\n').toStdString();
         EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("No updates found.")));
     }
 }

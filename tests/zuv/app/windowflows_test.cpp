@@ -376,6 +376,13 @@ TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
     Q_EMIT AppTest::application->fileOpenRequested(QStringLiteral("/tmp/y.pdf"));
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes.at(0).text, QStringLiteral("PDF-files cannot be opened by this application."));
+
+    // A suffix is the sender's text: it is shown as it stands, never as markup.
+    prompt.boxes.clear();
+    Q_EMIT AppTest::application->receivedMessage("open:/tmp/x.<img src=a>");
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).text, QStringLiteral("<IMG SRC=A>-files cannot be opened by this application."));
+    EXPECT_EQ(prompt.boxes.at(0).format, Qt::PlainText);
 }
 
 TEST_F(WindowFlows, DropsTakeOnlyFilesWhoseModuleIsThere)

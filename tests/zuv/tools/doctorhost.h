@@ -33,8 +33,8 @@ public:
     RecordingPrompt() { install(this); }
     ~RecordingPrompt() override { install(nullptr); }
 
-    void critical(QWidget *, const QString &title, const QString &text) override { criticals.append({title, text}); }
-    void warning(QWidget *, const QString &title, const QString &text) override { warnings.append({title, text}); }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { criticals.append({title, text}); }
+    void warning(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { warnings.append({title, text}); }
     //! Error and warning boxes go with critical() and warning(); texts must be plain.
     QAbstractButton *exec(QMessageBox &box) override
     {

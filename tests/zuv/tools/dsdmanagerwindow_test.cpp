@@ -383,7 +383,7 @@ TEST_F(DsdManager, ACancelledVerificationIsReportedOnce)
     ZuvTest::LogCapture log;
     const QString path = archive(d);
     verify(path);
-    QTest::qWait(20);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !prompt.boxes.isEmpty(); }, 10000));
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Error Installing Speaker Definition"));
     EXPECT_EQ(prompt.boxes.at(0).text, QStringLiteral("Failed to verify the %1 file.").arg(path));

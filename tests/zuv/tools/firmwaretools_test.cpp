@@ -66,8 +66,13 @@ QByteArray versionPayload(quint32 current, quint32 required)
 QByteArray balancedImage(const QByteArray &rest = QByteArray(64, 'r'))
 {
     QByteArray head(32, '\0');
+    // GCC 12 takes QByteArray::data() for the array's 24-byte header and warns
+    // of the store at offset 28; the array holds 32 bytes, so it lies inside.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_GCC("-Wstringop-overflow")
     qToLittleEndian<quint32>(0x12345678u, head.data());
     qToLittleEndian<quint32>(0u - 0x12345678u, head.data() + 28);
+    QT_WARNING_POP
     return head + rest;
 }
 
@@ -78,10 +83,15 @@ public:
     TestPrompt() { install(this); }
     ~TestPrompt() override { install(nullptr); }
 
-    void critical(QWidget *, const QString &title, const QString &text) override { criticals.append({title, text}); }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat format) override
+    {
+        criticals.append({title, text});
+        criticalFormats.append(format);
+    }
     QAbstractButton *exec(QMessageBox &box) override
     {
         boxes.append({box.windowTitle(), box.text()});
+        boxFormats.append(box.textFormat());
         QStringList texts;
         for (QAbstractButton *b : box.buttons())
             texts.append(b->text());
@@ -108,6 +118,8 @@ public:
     }
 
     QList<QPair<QString, QString>> criticals;
+    QList<Qt::TextFormat> criticalFormats;
+    QList<Qt::TextFormat> boxFormats;
     QList<QPair<QString, QString>> boxes;
     QList<QStringList> boxButtons;
     QStringList defaults;
@@ -470,6 +482,10 @@ TEST_F(UpdateFlow, RefusesWhatCannotBeUpdatedAutomatically)
     EXPECT_EQ(prompt.criticals.first().second,
               QStringLiteral("The current firmware on \"Hmx\" does not support automatic updating. Please contact "
                              "your technical support on what to do."));
+    // Device names are the device's own text: shown plain, never as markup.
+    EXPECT_FALSE(helper->updateToDeliveredFirmware(addDevice(135, v(1, 0, 1, 255), "<b>Hmx</b>")));
+    EXPECT_TRUE(prompt.criticals.last().second.contains(QStringLiteral("\"<b>Hmx</b>\"")));
+    EXPECT_EQ(prompt.criticalFormats.last(), Qt::PlainText);
     EXPECT_FALSE(helper->updateToDeliveredFirmware(nullptr));
     EXPECT_FALSE(helper->uploadFirmwareFile(nullptr, QStringLiteral("x.sfwu"), FirmwareVersionNumber()));
     EXPECT_EQ(prompt.criticals.last().first, QStringLiteral("Firmware Update Unsupported"));
@@ -527,6 +543,7 @@ TEST_F(UpdateFlow, ThePromptUpdatesIgnoresOrCancels)
     prompt.answer = QStringLiteral("Ignore (FOR TESTING ONLY)");
     EXPECT_TRUE(helper->promptFirmwareUpdateNeeded(device, predicate, QStringLiteral("Why"), true));
     EXPECT_EQ(prompt.boxes.last(), qMakePair(QStringLiteral("Firmware Update Needed"), QStringLiteral("Why")));
+    EXPECT_EQ(prompt.boxFormats.last(), Qt::PlainText) << "the text names the device as it calls itself";
     QStringList buttons = prompt.boxButtons.last();
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Ignore (FOR TESTING ONLY)"),
@@ -678,8 +695,9 @@ TEST_F(DriveUpdate, CopyErrorsAndDrivesNotReadyWhenFirstSeen)
     EXPECT_FALSE(run(pty.location, [&] {
         volumes.mount(QStringLiteral("HMX FWU"), 1000, false);
         ZuvTest::writeFile(*volumes.dirs.back(), QStringLiteral("firmware.bin"), "old");
-        pump();
-        QTest::qWait(20);
+        // Ready only once the dialog has looked at it at least once.
+        const int seen = volumes.polls;
+        EXPECT_TRUE(waitUntil([&] { return volumes.polls > seen; }, 10000));
         volumes.volumes.last().ready = true;
     }));
     EXPECT_EQ(label, QStringLiteral("ERROR: I could not detect any device being switched to firmware update mode."));

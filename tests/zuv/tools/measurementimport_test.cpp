@@ -52,7 +52,7 @@ public:
         askedFilter = filter;
         return answer;
     }
-    void critical(QWidget *, const QString &title, const QString &text) override { boxes.append({title, text}); }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { boxes.append({title, text}); }
     int execDialog(QDialog &dialog) override
     {
         ++dialogs;

@@ -80,7 +80,8 @@ TEST_F(ImportDialog, OptionsReparseAndShowTheStatus)
     EXPECT_EQ(child<QDoubleSpinBox>(dialog, "sampleRateBox")->value(), 0.0);
 
     child<QComboBox>(dialog, "columnSeparatorBox")->setCurrentIndex(2);
-    EXPECT_EQ(status->text(), "Some values couldn't be identified as numbers");
+    EXPECT_EQ(status->text(),
+              "Some values couldn't be identified as numbers (Line 1 holds a value that is not a finite number.)");
     child<QSpinBox>(dialog, "headerLinesSpinBox")->setValue(1);
     EXPECT_EQ(child<QTextBrowser>(dialog, "headerDisplay")->toPlainText(), "Frequency Level Phase");
     EXPECT_EQ(status->text(), "Ready for import");
@@ -88,7 +89,8 @@ TEST_F(ImportDialog, OptionsReparseAndShowTheStatus)
     EXPECT_EQ(status->styleSheet(), QString());
 
     child<QComboBox>(dialog, "decimalMarkBox")->setCurrentIndex(1);
-    EXPECT_EQ(status->text(), "Some values couldn't be identified as numbers");
+    EXPECT_TRUE(status->text().startsWith("Some values couldn't be identified as numbers (Line 2 "))
+        << status->text().toStdString();
     EXPECT_FALSE(okEnabled(dialog));
 }
 

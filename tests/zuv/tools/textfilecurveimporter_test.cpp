@@ -167,6 +167,31 @@ TEST_F(TextImport, HeaderFooterAndEmptyLines)
     EXPECT_EQ(wideLater.status(), TextFileCurveImporter::Ready);
 }
 
+TEST_F(TextImport, NanAndInfinityAreRefusedNamingTheLine)
+{
+    const QByteArray data = rows(17, 1.5);
+    for (const QByteArray &bad : {QByteArray("nan"), QByteArray("inf"), QByteArray("-inf"), QByteArray("NaN")}) {
+        SCOPED_TRACE(bad.constData());
+        // Line 6 of the file: a header line and four data rows before it.
+        QByteArray content = "Freq,Re,Im\n";
+        const QList<QByteArray> lines = data.split('\n');
+        for (int i = 0; i < 17; ++i)
+            content += (i == 4 ? QByteArray("6,") + bad + ",0" : lines.at(i)) + '\n';
+        TextFileCurveImporter importer(file(content));
+        importer.setHeaderLines(1);
+        EXPECT_EQ(importer.status(), TextFileCurveImporter::NotANumber);
+        EXPECT_EQ(importer.errorLine(), 6);
+        EXPECT_EQ(importer.errorString(), QStringLiteral("Line 6 holds a value that is not a finite number."));
+        // Not a footer either: what follows it would be lost silently.
+        importer.setIgnoreFooter(true);
+        EXPECT_EQ(importer.status(), TextFileCurveImporter::NotANumber);
+        EXPECT_EQ(importer.samplingMetaData().sr, -1.0);
+    }
+    TextFileCurveImporter clean(file(data));
+    EXPECT_EQ(clean.status(), TextFileCurveImporter::Ready);
+    EXPECT_EQ(clean.errorLine(), 0);
+}
+
 TEST(IdentifySampleRate, NearestWithinFivePercent)
 {
     EXPECT_EQ(Zuv::Sui::identifySampleRate(46.0), 48.0);

@@ -202,6 +202,8 @@ bool FirmwareUpdateUIHelper::promptFirmwareUpdateNeeded(Tebik::Device *device, c
     if (!isFirmwareGood(device)) {
         QMessageBox box(QMessageBox::Information, tr("Firmware Update Needed"), text,
                         QMessageBox::Ok | QMessageBox::Cancel, mParentWindow);
+        // The text names the device as the device calls itself.
+        box.setTextFormat(Qt::PlainText);
         box.button(QMessageBox::Ok)->setText(tr("Update Firmware Now"));
         QPushButton *ignore = nullptr;
         if (offerIgnore) {

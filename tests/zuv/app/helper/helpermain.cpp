@@ -4,7 +4,8 @@
 //
 // ZUV_TEST_MODE=echo: only the application object; a first instance prints
 // "first" and then every received message in hex, one per line, until
-// ZUV_TEST_ECHO_COUNT messages arrived; a secondary one prints "secondary".
+// ZUV_TEST_ECHO_COUNT messages arrived (or 60 s passed; it ignores
+// ZUV_TEST_QUIT_AFTER_MS); a secondary one prints "secondary".
 // ZUV_TEST_MODE=fatal: opens the session log, writes a line and a fatal one.
 // ZUV_TEST_MODE=unmovable: ends as for a working database that can be neither
 // read nor moved aside, the database being ZUV_TEST_PATH.
@@ -29,8 +30,8 @@ namespace {
 class StderrPrompt : public Tebik::Prompt
 {
 public:
-    void critical(QWidget *, const QString &title, const QString &text) override { print("critical", title, text); }
-    void warning(QWidget *, const QString &title, const QString &text) override { print("warning", title, text); }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { print("critical", title, text); }
+    void warning(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { print("warning", title, text); }
     //! Built boxes are printed and left unanswered.
     QAbstractButton *exec(QMessageBox &box) override
     {
@@ -60,7 +61,9 @@ int echo(int argc, char **argv, const QString &name)
         if (--remaining <= 0)
             app.exit(0);
     });
-    QTimer::singleShot(20000, &app, [&] { app.exit(3); });
+    // Only a deadline far beyond any slow start ends it early: the test waits
+    // for the messages it expects, not for a time.
+    QTimer::singleShot(60000, &app, [&] { app.exit(3); });
     std::printf("first\n");
     std::fflush(stdout);
     return remaining > 0 ? app.exec() : 0;
@@ -70,7 +73,8 @@ int echo(int argc, char **argv, const QString &name)
 void scheduleQuit()
 {
     const int ms = qEnvironmentVariableIntValue("ZUV_TEST_QUIT_AFTER_MS");
-    if (ms <= 0)
+    // An echo instance lives until it received what the test expects.
+    if (ms <= 0 || qgetenv("ZUV_TEST_MODE") == "echo")
         return;
     auto *timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
