@@ -420,7 +420,7 @@ void XoverPresetFinder::refreshSelectionState()
 
 QPixmap XoverPresetFinder::componentPicture(const QModelIndex &index) const
 {
-    return mSource->componentFor(index).info().pictureImage;
+    return QPixmap::fromImage(mSource->componentFor(index).info().pictureImage);
 }
 
 PresetDetails XoverPresetFinder::detailsFor(const QModelIndex &index) const

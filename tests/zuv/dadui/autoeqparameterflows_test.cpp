@@ -55,7 +55,7 @@ public:
             *selectedFilter = filter;
         return answer;
     }
-    void critical(QWidget *, const QString &title, const QString &text) override { boxes.append({title, text}); }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { boxes.append({title, text}); }
 };
 
 class AutoEqParameterFlows : public AmplifierWorld::World

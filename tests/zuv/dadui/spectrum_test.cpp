@@ -59,7 +59,7 @@ public:
             *selectedFilter = filter;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
-    void critical(QWidget *, const QString &title, const QString &text) override
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override
     {
         boxes << title + QStringLiteral(": ") + text;
     }

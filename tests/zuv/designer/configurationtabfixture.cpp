@@ -15,12 +15,12 @@ int AnsweringPrompt::execDialog(QDialog &dialog)
     return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
 }
 
-void AnsweringPrompt::warning(QWidget *, const QString &title, const QString &text)
+void AnsweringPrompt::warning(QWidget *, const QString &title, const QString &text, Qt::TextFormat)
 {
     boxes.append(title + QLatin1String(": ") + text);
 }
 
-void AnsweringPrompt::critical(QWidget *, const QString &title, const QString &text)
+void AnsweringPrompt::critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat)
 {
     boxes.append(title + QLatin1String(": ") + text);
 }

@@ -29,8 +29,8 @@ public:
     ~AnsweringPrompt() override { Tebik::Prompt::install(nullptr); }
 
     int execDialog(QDialog &dialog) override;
-    void warning(QWidget *parent, const QString &title, const QString &text) override;
-    void critical(QWidget *parent, const QString &title, const QString &text) override;
+    void warning(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override;
+    void critical(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override;
 
     std::function<int(QDialog &)> onDialog;
     int dialogs = 0;

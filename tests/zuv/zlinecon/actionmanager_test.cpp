@@ -79,7 +79,7 @@ public:
 class ScriptedPrompt : public Tebik::Prompt
 {
 public:
-    void critical(QWidget *, const QString &title, const QString &text) override { criticals << title + " / " + text; }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { criticals << title + " / " + text; }
     QAbstractButton *exec(QMessageBox &box) override
     {
         boxes << box.windowTitle() + " / " + box.text();

@@ -109,7 +109,7 @@ class WizardPrompt : public Tebik::Prompt
 public:
     WizardPrompt() { Tebik::Prompt::install(this); }
     ~WizardPrompt() override { Tebik::Prompt::install(nullptr); }
-    void critical(QWidget *, const QString &title, const QString &text) override { criticals << title + " / " + text; }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override { criticals << title + " / " + text; }
     QAbstractButton *exec(QMessageBox &box) override
     {
         boxes << box.windowTitle() + " / " + box.text();
