@@ -1,7 +1,7 @@
 #pragma once
 // DAD projects for device action scripts, written by the test through the
 // scenario manager: named-slot encoder preset libraries (second-generation
-// amplifier presets stored for the spec vendor 4, type 273, model 2) and
+// amplifier presets stored for vendor 4, device type 273, model 2) and
 // initialisation projects with second-generation amplifiers (vendor 4,
 // type 176, model 1).
 
