@@ -17,6 +17,7 @@
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/zlinecon/actionmanager.h"
 #include "zuv/zlinecon/addchannelwizard.h"
+#include "zuv/zlinecon/tabmain.h"
 #include "zuv/zlinecon/windowchanneldialogs.h"
 #include "zuv/zlinecon/yurelcusconconnector.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
@@ -98,7 +99,7 @@ ControllerWindow::ControllerWindow(const Tebik::DeviceConfigRepo *repository, Te
     mConnector = new YurelCusConConnector(mWatcher.get(), mLivePreset, this);
     if (const DecorationMaker &maker = decorationMaker())
         mDecorations = maker({mLivePreset, mSyncManager, mRepository, deviceTableAction, this});
-    mDashboard = new QWidget(this);
+    mDashboard = new TabMain(mLivePreset, mSyncManager, mConnector, mActionManager, this);
 
     auto *corner = new QWidget(this);
     auto *cornerLayout = new QHBoxLayout(corner);
@@ -135,6 +136,10 @@ ControllerWindow::ControllerWindow(const Tebik::DeviceConfigRepo *repository, Te
     mTabs->addTab(mDashboard, tr("Dashboard"));
     mTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(mTabs->tabBar(), &QWidget::customContextMenuRequested, this, &ControllerWindow::showTabContextMenu);
+    connect(mDashboard, &TabMain::openTabRequested, this, &ControllerWindow::openTab);
+    connect(mDashboard, &TabMain::inputSettingsRequested, this, &ControllerWindow::openInputSettings);
+    connect(mDashboard, &TabMain::outputSettingsRequested, this, &ControllerWindow::openOutputSettings);
+    connect(mDashboard, &TabMain::changeSpeakerPresetRequested, this, &ControllerWindow::changeSpeakerPreset);
     if (mDecorations.statusWidget)
         statusBar()->addPermanentWidget(mDecorations.statusWidget, 1);
 
@@ -237,6 +242,8 @@ void ControllerWindow::onMonitoringData(const Tebik::MonitoringData &data)
 {
     mLevelHistory.append(data.inputLevels(), mSyncManager->monitoringInterval());
     const QList<float> held = heldPeakLevels(mLevelHistory);
+    if (mDashboard->isVisibleTo(this))
+        mDashboard->updateMonitoring(data, held);
     const Tebik::DeviceSpecMini typeId = Tebik::deviceTypeIdOf(mDevice);
     for (ChannelPage *tab : qAsConst(mChannelTabs)) {
         if (tab->isVisibleTo(this))

@@ -44,6 +44,7 @@ class YurelCusConConnector;
 class YurelGlassOverlay;
 
 class ActionManager;
+class TabMain;
 class WindowChannelDialogs;
 
 /*!
@@ -116,7 +117,7 @@ public:
     ~ControllerWindow() override;
 
     QTabWidget *tabWidget() const { return mTabs; }
-    QWidget *dashboard() const { return mDashboard; }
+    TabMain *dashboard() const { return mDashboard; }
     const QList<ChannelPage *> &channelTabs() const { return mChannelTabs; }
     QPushButton *addChannelButton() const { return mAddChannelButton; }
     QPushButton *loadFromFileButton() const { return mLoadButton; }
@@ -168,7 +169,7 @@ private:
     std::unique_ptr<Tebil::Cus::DeviceWatcher> mWatcher;
     YurelCusConConnector *mConnector;
     YurelGlassOverlay *mOverlay;
-    QWidget *mDashboard;
+    TabMain *mDashboard;
     WindowDecorations mDecorations;
     QAction *mShowPhaseAction;
     QList<ChannelPage *> mChannelTabs;

@@ -14,6 +14,7 @@
 #include "zuv/zlinecon/inputsettingsdialog.h"
 #include "zuv/zlinecon/mockdevicedialog.h"
 #include "zuv/zlinecon/outputsettingsdialog.h"
+#include "zuv/zlinecon/tabmain.h"
 #include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
