@@ -17,6 +17,7 @@
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/zlinecon/actionmanager.h"
 #include "zuv/zlinecon/addchannelwizard.h"
+#include "zuv/zlinecon/tablogicalchannel.h"
 #include "zuv/zlinecon/tabmain.h"
 #include "zuv/zlinecon/windowchanneldialogs.h"
 #include "zuv/zlinecon/yurelcusconconnector.h"
@@ -125,7 +126,8 @@ ControllerWindow::ControllerWindow(const Tebik::DeviceConfigRepo *repository, Te
     mShowPhaseAction = new QAction(tr("Show Phase"), this);
     mShowPhaseAction->setCheckable(true);
     for (int j = 0; j < slots; ++j) {
-        auto *tab = new ChannelPage(Tebik::deviceInputAddr(j), this);
+        auto *tab = new TabLogicalChannel(mLivePreset, mSyncManager, mWatcher.get(), mConnector, mRepository,
+                                          mShowPhaseAction, mActionManager, Tebik::deviceInputAddr(j), this);
         connect(tab, &ChannelPage::inputSettingsRequested, this, &ControllerWindow::openInputSettings);
         connect(tab, &ChannelPage::outputSettingsRequested, this, &ControllerWindow::openOutputSettings);
         connect(tab, &ChannelPage::changeSpeakerPresetRequested, this, &ControllerWindow::changeSpeakerPreset);

@@ -14,7 +14,9 @@
 #include "zuv/zlinecon/inputsettingsdialog.h"
 #include "zuv/zlinecon/mockdevicedialog.h"
 #include "zuv/zlinecon/outputsettingsdialog.h"
+#include "zuv/zlinecon/tablogicalchannel.h"
 #include "zuv/zlinecon/tabmain.h"
+#include "zuv/zlinecon/logicalchannelcontrol.h"
 #include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
@@ -348,6 +350,9 @@ TEST_F(Window, TabsFollowTheChannelsInUse)
     EXPECT_EQ(tabTexts(*window), (QStringList{"Dashboard", Tebil::channelDisplayName(live, inputAddr(0), true),
                                               Tebil::channelDisplayName(live, inputAddr(2), true)}));
     EXPECT_TRUE(tabTexts(*window).at(2).contains("Fill"));
+    // The dashboard has a strip per channel in use; the tabs are the channels' editors.
+    ASSERT_EQ(window->dashboard()->strips().size(), 2);
+    EXPECT_TRUE(qobject_cast<ZlineCon::TabLogicalChannel *>(tabOf(2)));
     EXPECT_TRUE(window->addChannelButton()->isEnabled());
     EXPECT_TRUE(window->loadFromFileButton()->isEnabled());
 
