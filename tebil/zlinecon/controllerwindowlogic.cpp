@@ -54,6 +54,17 @@ QList<float> heldPeakLevels(const InputLevelHistory &history)
     return result;
 }
 
+bool isInputUnselected(int inputType, const QList<int> &choices)
+{
+    constexpr int InputOff = 16;
+    constexpr int HighestInputType = 39;
+    if (inputType < 0 || inputType > HighestInputType) {
+        qWarning().noquote() << "Illegal value" << inputType << "on item of tag inputtype";
+        return true;
+    }
+    return inputType == InputOff || !choices.contains(inputType);
+}
+
 double sliderPositionToGain(int position)
 {
     return position / 10.0;

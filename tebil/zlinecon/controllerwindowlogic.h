@@ -52,6 +52,13 @@ private:
 //! The largest level of every queue; 0 for an empty queue.
 QList<float> heldPeakLevels(const InputLevelHistory &history);
 
+/*!
+ * Whether a channel has no input the user chose: "Off" (16), a device that
+ * offers no inputs, a type it does not offer, or a value outside the 0 to 39
+ * of the description (logged).
+ */
+bool isInputUnselected(int inputType, const QList<int> &choices);
+
 //! The gain sliders move in steps of 0.1 dB: position -123 is -12.3 dB.
 double sliderPositionToGain(int position);
 //! The position of a gain, truncated toward zero (-12.35 dB is -123, 0.29 dB is 2).

@@ -43,8 +43,6 @@ const QString StripColourTag = QStringLiteral("colour");
 const QString StripInputTypeTag = QStringLiteral("inputtype");
 const QString StripMuteTag = QStringLiteral("mute");
 const QString StripRefTag = QStringLiteral("speaker-preset-ref");
-constexpr int StripHighestInputType = 39;
-constexpr int StripInputOff = 16;
 
 int stripPx(int n)
 {
@@ -250,14 +248,8 @@ void LogicalChannelControl::checkInput()
     if (!mPreset->contains(mChannel))
         return;
     const int input = mPreset->value(mChannel.child(StripInputTypeTag)).toInt();
-    const QList<int> choices = Tebil::inputChoicesForDevice(mSyncManager->device()->deviceData());
-    bool unselected = input == StripInputOff || choices.isEmpty() || !choices.contains(input);
-    // The description allows 0 to 39 only; anything else is no input the user chose.
-    if (input < 0 || input > StripHighestInputType) {
-        qWarning().noquote() << "Illegal value" << input << "on item of tag" << StripInputTypeTag;
-        unselected = true;
-    }
-    mFooter->setInputMissing(unselected);
+    mFooter->setInputMissing(
+        isInputUnselected(input, Tebil::inputChoicesForDevice(mSyncManager->device()->deviceData())));
     checkSpeakerPreset();
 }
 

@@ -64,8 +64,6 @@ const QString TabInputTypeTag = QStringLiteral("inputtype");
 const QString TabMuteTag = QStringLiteral("mute");
 const QString TabEqTag = QStringLiteral("eq");
 const QString TabDeviceTag = QStringLiteral("device");
-constexpr int TabHighestInputType = 39;
-constexpr int TabInputOff = 16;
 constexpr int TabLevelCount = 12;
 constexpr int ToastMs = 5000;
 
@@ -487,15 +485,9 @@ void TabLogicalChannel::updateInput()
     };
     const bool analog = deviceFlag("fallback-to-analog");
     const bool aes = deviceFlag("fallback-to-aes");
-    const QList<int> choices = Tebil::inputChoicesForDevice(mSyncManager->device()->deviceData());
-    bool unselected = type == TabInputOff || choices.isEmpty() || !choices.contains(type);
-    // The description allows 0 to 39 only; anything else is no input the user chose.
-    if (type < 0 || type > TabHighestInputType) {
-        qWarning().noquote() << "Illegal value" << type << "on item of tag" << TabInputTypeTag;
-        unselected = true;
-    }
     mFooter->setInputText(inputSourceLabel(type, analog, aes));
-    mFooter->setInputMissing(unselected);
+    mFooter->setInputMissing(
+        isInputUnselected(type, Tebil::inputChoicesForDevice(mSyncManager->device()->deviceData())));
 }
 
 void TabLogicalChannel::updateOutputs()

@@ -78,3 +78,19 @@ TEST(GainSlider, PositionsAreTenthsOfADecibelTruncatedTowardZero)
     EXPECT_DOUBLE_EQ(ZlineCon::sliderPositionToGain(-123), -12.3);
     EXPECT_DOUBLE_EQ(ZlineCon::sliderPositionToGain(1), 0.1);
 }
+
+TEST(InputSelection, OffMissingOrOutOfRangeIsUnselected)
+{
+    ZuvTest::LogCapture log;
+    const QList<int> offered{16, 3, 4, 7};
+    const struct
+    {
+        int type;
+        QList<int> choices;
+        bool unselected;
+    } cases[] = {{3, offered, false}, {16, offered, true}, {5, offered, true}, {3, {}, true},
+                 {40, {40}, true},    {-1, {-1}, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ZlineCon::isInputUnselected(c.type, c.choices), c.unselected) << c.type;
+    EXPECT_EQ(log.count(QtWarningMsg, "Illegal value"), 2);
+}

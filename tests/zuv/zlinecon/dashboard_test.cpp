@@ -3,7 +3,7 @@
 // blocks), the meter grid over a preset of the amplifier type and a crossover
 // preset list, and the channel strips and the dashboard over the live preset
 // of a real sync manager of a simulated amplifier on loopback UDP.
-#include "zlineconfixture.h"
+#include "livepresetfixture.h"
 
 #include "zuv/zlinecon/channelfooterwidget.h"
 #include "zuv/zlinecon/emptypresetoverlay.h"
@@ -148,13 +148,6 @@ Tebik::XoverPresetInfoList knownPresets()
     list.addInfo(presetInfo(TwoWay, {3, 7}));
     list.addInfo(presetInfo(OneWay, {2}));
     return list;
-}
-
-//! Output k plays slot of the channel; -1 leaves it unrouted.
-void routeOutput(Tebik::DPreset &preset, int output, int channel, int slot)
-{
-    preset.setValue(deviceOutputAddr(output).child(tag("input-ref")), channel < 0 ? 255 : channel);
-    preset.setValue(deviceOutputAddr(output).child(tag("speaker-component-channel-id")), std::max(slot, 0));
 }
 
 } // namespace
@@ -464,36 +457,12 @@ TEST_F(Grid, TheFootersButtonsMoveWithTheColumns)
 
 namespace {
 
-class LiveDashboard : public LineConFixture
+class LiveDashboard : public LivePresetFixture
 {
 protected:
-    void SetUp() override
+    LiveDashboard()
+        : LivePresetFixture(4)
     {
-        LineConFixture::SetUp();
-        sync = qobject_cast<Tebil::SyncManagerAmp2 *>(deviceManager.syncManagerFor(device(0)));
-        ASSERT_TRUE(sync);
-        hold = Tebil::SyncCategoryHold({Tebil::SyncCategory::Preset}, sync);
-        ASSERT_TRUE(waitUntil(
-            [&] { return sync->linkState(Tebil::SyncCategory::Preset) == Tebil::AbstractSyncManager::InSync; },
-            8000));
-        live = sync->preset();
-        rewrite([](Tebik::DPreset &p) {
-            p.setChildCount(Tebik::TIAddr{tag("device")}, tag("input"), 4);
-            for (int k = 0; k < 4; ++k)
-                routeOutput(p, k, -1, 0);
-        });
-    }
-    void TearDown() override
-    {
-        hold = Tebil::SyncCategoryHold();
-        LineConFixture::TearDown();
-    }
-
-    void rewrite(const std::function<void(Tebik::DPreset &)> &edit)
-    {
-        const std::unique_ptr<Tebik::DPreset> work(live->clone());
-        edit(*work);
-        live->assign(*work, true);
     }
 
     std::unique_ptr<LogicalChannelControl> strip(int channel)
@@ -503,9 +472,6 @@ protected:
         return s;
     }
 
-    Tebil::SyncManagerAmp2 *sync = nullptr;
-    Tebik::DPreset *live = nullptr;
-    Tebil::SyncCategoryHold hold;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // simulated amplifier on loopback UDP, with the device's custom controls
 // watched: its editors and their bindings, the mute of the routed outputs,
 // the input text and meters, the copy confirmation, and the EQ section.
-#include "zlineconfixture.h"
+#include "livepresetfixture.h"
 
 #include "zuv/zlinecon/actionmanager.h"
 #include "zuv/zlinecon/amp2eqtablemodel.h"
@@ -48,12 +48,6 @@ QString tag(const char *t)
     return QString::fromLatin1(t);
 }
 
-void routeOutput(Tebik::DPreset &preset, int output, int channel, int slot)
-{
-    preset.setValue(deviceOutputAddr(output).child(tag("input-ref")), channel < 0 ? 255 : channel);
-    preset.setValue(deviceOutputAddr(output).child(tag("speaker-component-channel-id")), std::max(slot, 0));
-}
-
 //! The footer's button that shows the input, found by what it says.
 bool footerShows(ZlineCon::ChannelFooterWidget *footer, const QString &text)
 {
@@ -64,25 +58,18 @@ bool footerShows(ZlineCon::ChannelFooterWidget *footer, const QString &text)
     return false;
 }
 
-class Tab : public LineConFixture
+class Tab : public LivePresetFixture
 {
 protected:
+    Tab()
+        : LivePresetFixture(3)
+    {
+    }
+
     void SetUp() override
     {
-        LineConFixture::SetUp();
-        sync = qobject_cast<Tebil::SyncManagerAmp2 *>(deviceManager.syncManagerFor(device(0)));
-        ASSERT_TRUE(sync);
-        hold = Tebil::SyncCategoryHold({Tebil::SyncCategory::Preset}, sync);
-        ASSERT_TRUE(waitUntil(
-            [&] { return sync->linkState(Tebil::SyncCategory::Preset) == Tebil::AbstractSyncManager::InSync; },
-            8000));
-        live = sync->preset();
-        rewrite([](Tebik::DPreset &p) {
-            p.setChildCount(Tebik::TIAddr{tag("device")}, tag("input"), 3);
-            for (int k = 0; k < 4; ++k)
-                routeOutput(p, k, -1, 0);
-            routeOutput(p, 0, 0, 0);
-        });
+        LivePresetFixture::SetUp();
+        rewrite([](Tebik::DPreset &p) { routeOutput(p, 0, 0, 0); });
         connector = std::make_unique<ZlineCon::YurelCusConConnector>(watcher.get(), live);
         actions = std::make_unique<ZlineCon::ActionManager>(sync, &repository(), nullptr, nullptr, nullptr);
         showPhase.setCheckable(true);
@@ -92,15 +79,7 @@ protected:
         tabs.clear();
         actions.reset();
         connector.reset();
-        hold = Tebil::SyncCategoryHold();
-        LineConFixture::TearDown();
-    }
-
-    void rewrite(const std::function<void(Tebik::DPreset &)> &edit)
-    {
-        const std::unique_ptr<Tebik::DPreset> work(live->clone());
-        edit(*work);
-        live->assign(*work, true);
+        LivePresetFixture::TearDown();
     }
 
     TabLogicalChannel *tab(int channel)
@@ -126,9 +105,6 @@ protected:
     }
     QVariant eqValue(int channel, int band, const char *t) const { return live->value(eqAddr(channel, band).child(tag(t))); }
 
-    Tebil::SyncManagerAmp2 *sync = nullptr;
-    Tebik::DPreset *live = nullptr;
-    Tebil::SyncCategoryHold hold;
     std::unique_ptr<ZlineCon::YurelCusConConnector> connector;
     std::unique_ptr<ZlineCon::ActionManager> actions;
     QAction showPhase;
