@@ -33,6 +33,8 @@
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/devtools.h"
+#include "zuv/zlinecon/mockdevicedialog.h"
+#include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -290,8 +292,33 @@ TEST_F(MainWindow, OnlyActionsWithAHandlerAreOffered)
     const Zuv::Man::DeviceOverviewModel *model = window->overviewModel();
     for (int i : {E::IdentifyDevice, E::DeviceNetworkSettings, E::ForceResync, E::ChangeVendorId, E::Reset})
         EXPECT_TRUE(model->entryAction(speaker, i)->isVisible()) << i;
-    // The input configuration belongs to the controller windows, which are not part of the application yet.
+    // The line controller's factory, made with the window, opens input configurations.
+    EXPECT_TRUE(model->entryAction(speaker, E::ConfigureInput)->isVisible());
+    window->setConWindowFactory(nullptr);
     EXPECT_FALSE(model->entryAction(speaker, E::ConfigureInput)->isVisible());
+}
+
+TEST_F(MainWindow, TheLineControllerFactoryComesWithTheWindowAndItsVirtualDeviceManager)
+{
+    const auto window = makeWindow(false, false);
+    Zuv::Sui::AbstractConWindowFactory *factory = window->conWindowFactory();
+    ASSERT_TRUE(factory);
+    EXPECT_TRUE(factory->hasVirtualDeviceManager());
+    ASSERT_TRUE(factory->deviceTypeExpert());
+    EXPECT_EQ(static_cast<YxConWindowFactory *>(factory)->windowStyleSheet(), window->styleSheet());
+
+    QAction *show = findAction(window.get(), QStringLiteral("Show Virtual Device Manager"));
+    ASSERT_TRUE(show);
+    EXPECT_TRUE(show->isVisible());
+    show->trigger();
+    show->trigger();
+    const QList<ZlineCon::MockDeviceDialog *> dialogs = window->findChildren<ZlineCon::MockDeviceDialog *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.at(0)->isVisible());
+    dialogs.at(0)->hide();
+
+    window->setConWindowFactory(nullptr);
+    EXPECT_FALSE(show->isVisible());
 }
 
 TEST_F(MainWindow, UiLockRecordFollowsTheLockFlag)
