@@ -12,7 +12,7 @@
 #include "zuv/designer/plots/plotgroupcontrol.h"
 #include "zuv/designer/plots/selectedinputsource.h"
 
-#include "tests/tebil/designer/presetmanagerfixture.h"
+#include "configurationtabfixture.h"
 
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/dbmanager.h"
@@ -658,6 +658,36 @@ TEST_F(PlotGroupTest, TheExtraCurveIsDrawnWhileItsBoxIsChecked)
     for (PlotGroupPlot *plot : std::initializer_list<PlotGroupPlot *>{g.amplitudePlot(), g.phasePlot(),
                                                                         g.groupDelayPlot(), g.firPlot()})
         EXPECT_FALSE(plot->curveItem(extra)->isVisible());
+}
+
+TEST_F(PlotGroupTest, OutputHeadersFollowTheMuteOfTheFedOutputs)
+{
+    PlotGroup &g = makeGroup();
+    const int out = sim().routing().value(0).value(0);
+    working().setValue(Tebik::deviceOutputAddr(out).child(QStringLiteral("mute")), true);
+    g.updateOutputHeaders();
+    QLabel *header = g.control()->headers().at(0);
+    EXPECT_EQ(header->styleSheet(), QStringLiteral("color: #056a8c;"));
+    EXPECT_EQ(header->toolTip(), QStringLiteral("%1 is muted").arg(sim().outputName(out)));
+    working().setValue(Tebik::deviceOutputAddr(out).child(QStringLiteral("mute")), false);
+    g.updateOutputHeaders();
+    EXPECT_TRUE(header->styleSheet().isEmpty());
+}
+
+TEST_F(PlotGroupTest, PickerCleansUpTheExtraCurvesThroughTheDialog)
+{
+    DesignerTabsTest::AnsweringPrompt prompt;
+    QString title;
+    prompt.onDialog = [&title](QDialog &dialog) {
+        title = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    addExtraCurve(QStringLiteral("Reference"), 0.02f);
+    ExtraCurvePicker picker(&db(), &sim(), &manager());
+    picker.cleanupButton()->click();
+    EXPECT_EQ(prompt.dialogs, 1);
+    EXPECT_EQ(title, QStringLiteral("Clean Up Project"));
+    EXPECT_EQ(db().extraMeasurementsModel()->rowCount(), 1);
 }
 
 #include "plotgroup_test.moc"
