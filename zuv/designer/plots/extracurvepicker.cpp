@@ -163,9 +163,7 @@ Tebik::ComplexCurve ExtraCurvePicker::curve() const
 {
     if (!mCheckBox->isChecked())
         return Tebik::ComplexCurve();
-    const int row = mCurveSelector->currentIndex();
-    const int id = mExtraCurves->index(row, 0).data().toInt();
-    Tebik::ComplexCurve curve = mExtraCurves->curve(id);
+    Tebik::ComplexCurve curve = mExtraCurves->curve(mExtraCurves->rowIdAt(mCurveSelector->currentIndex()));
 
     const double gain = std::exp(mOffsetGainBox->value() * kExtraCurveDbToFactor);
     for (std::complex<float> &point : curve.values)
