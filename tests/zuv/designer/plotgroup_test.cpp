@@ -690,4 +690,18 @@ TEST_F(PlotGroupTest, PickerCleansUpTheExtraCurvesThroughTheDialog)
     EXPECT_EQ(db().extraMeasurementsModel()->rowCount(), 1);
 }
 
+TEST_F(PlotGroupTest, ASinglePointCurveHasNoGroupDelay)
+{
+    const Tebik::SamplingMetaData grid(48000.0, 1);
+    db().extraMeasurementsModel()->importCurve(QStringLiteral("Dot"),
+                                               Tebik::ComplexCurve({std::complex<float>(0.02f, 0.0f)}, grid));
+    PlotGroup &g = makeGroup();
+    ASSERT_TRUE(awaitCurves());
+    g.picker()->checkBox()->setChecked(true);
+    const FullCurveId extra = g.picker()->curveId;
+    EXPECT_TRUE(g.amplitudePlot()->curveItem(extra)->isVisible());
+    EXPECT_EQ(int(g.amplitudePlot()->curveItem(extra)->dataSize()), 1);
+    EXPECT_FALSE(g.groupDelayPlot()->curveItem(extra)->isVisible());
+}
+
 #include "plotgroup_test.moc"
