@@ -429,6 +429,18 @@ TEST_F(CreatorWindowTest, FilesAreWrittenWithAFreshIdentifierAndReadBackAfterAsk
     EXPECT_TRUE(creator->hasUnsavedChanges());
     EXPECT_FALSE(QSettings().contains(QStringLiteral("cusConPath")));
 
+    // A failed write is logged and shown, and the edits stay unsaved.
+    {
+        ZuvTest::LogCapture log;
+        prompt.saveAnswer = files.filePath(QStringLiteral("missing/hall.tvcd"));
+        EXPECT_FALSE(creator->saveToFile());
+        EXPECT_TRUE(creator->hasUnsavedChanges());
+        EXPECT_EQ(prompt.questions, QStringList{"Failed Saving Custom Controller"});
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("CusCon definitinon")));
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("cusConPath")));
+        prompt.questions.clear();
+    }
+
     const QString path = files.filePath(QStringLiteral("hall.tvcd"));
     prompt.saveAnswer = path;
     child("saveButton")->click();
