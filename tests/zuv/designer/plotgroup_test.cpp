@@ -484,6 +484,8 @@ TEST_F(PlotGroupTest, DrawsTheShownCurvesFromTheSimulationsResults)
     const FullCurveId total = inId(FullCurveId::Net, 0);
     const QList<int> types = sim().resultTypes(total);
     ASSERT_FALSE(types.isEmpty());
+    // The total also offers types the group does not draw (3 and 4); they keep nothing from completing.
+    EXPECT_TRUE(types.contains(3) || types.contains(4));
     QList<double> f;
     QList<std::complex<double>> h;
     if (types.first() == 0) {

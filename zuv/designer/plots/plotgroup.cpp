@@ -7,6 +7,7 @@
 #include "zuv/designer/plots/phaseplot.h"
 #include "zuv/designer/plots/plotgroupcontrol.h"
 
+#include "tebil/curves/curvecalculator.h"
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/dbmanager.h"
 
@@ -32,8 +33,8 @@ namespace {
 constexpr int kPlottedInputs = 8;
 constexpr int kPlottedOutputs = 6;
 
-//! Result types of the simulation's calculators.
-enum PlotGroupResultType { SpectrumResult = 0, ResponseResult = 1, FirResult = 2, PendingResult = 5 };
+//! A result type that stands for a result not available yet: requested like an incomplete curve.
+constexpr int kPendingResultType = 5;
 
 QList<double> toDoubles(const std::vector<float> &values)
 {
@@ -261,26 +262,27 @@ void PlotGroup::finishIfComplete()
 
 void PlotGroup::showResult(const FullCurveId &id, int type)
 {
-    if (type == PendingResult || !mSim->isCurveComplete(id)) {
+    if (type == kPendingResultType || !mSim->isCurveComplete(id)) {
         qDebug().noquote() << id.toString() << "is not complete. Trigger recomputation.";
         requestRecomputation(id);
         return;
     }
     switch (type) {
-    case SpectrumResult:
+    case Tebil::CurveCalculator::ComplexCurveResult:
         drawSeries(id, Tebik::CurveSeries::fromSplCurve(mSim->complexCurve(id)));
         break;
-    case ResponseResult: {
+    case Tebil::CurveCalculator::CurveDataResult: {
         const Tebil::CurveData data = mSim->curveResult(id);
         const Tebik::SampledResponse response{data.values, data.frequencies};
         drawSeries(id, id.isTransferFunction() ? Tebik::CurveSeries::fromGainCurve(response)
                                                : Tebik::CurveSeries::fromSplCurve2(response));
         break;
     }
-    case FirResult:
+    case Tebil::CurveCalculator::FirFilterResult:
         showFirCoeffs(id);
         break;
     default:
+        // Curves on another grid and impulse responses have no plot here.
         break;
     }
     finishIfComplete();
