@@ -24,7 +24,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 
 #include <cstring>
 

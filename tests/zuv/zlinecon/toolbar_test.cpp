@@ -15,6 +15,7 @@
 #include "tebik/device/device.h"
 #include "tebik/device/freeslotsource.h"
 #include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presetuploadscheduler.h"
 #include "tebik/widgets/inputs/lineedit.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devices/abstractsyncmanager.h"
@@ -479,4 +480,36 @@ TEST_F(ToolbarTest, TheSampleRateIsChosenOnlyWhileNoChannelExists)
     EXPECT_EQ(rates->currentText(), "48 kHz") << "the selector follows the preset";
     live->setChildCount(device, QStringLiteral("input"), 1);
     EXPECT_FALSE(rates->isEnabled()) << "disabled as soon as a channel exists";
+}
+
+TEST_F(ToolbarTest, WithoutAFreeUserSlotSavingAndImportingSaySoInsteadOfFailingHard)
+{
+    QSettings().setValue(QLatin1String(Toolbar::UserPresetPathKey), dir.path());
+    prompt.savePath = dir.filePath(QStringLiteral("own.tvdp"));
+    toolbar->exportPresetAction()->trigger();
+    ASSERT_TRUE(prompt.criticals.isEmpty());
+
+    // Every user position is taken by uploads already scheduled.
+    int reserved = 0;
+    try {
+        for (; reserved < 256; ++reserved)
+            syncer->scheduleFreeIndex(1);
+    } catch (const Tebik::SchedulePresetIdxFailed &) {
+    }
+    ASSERT_EQ(reserved, 255);
+
+    toolbar->beginSaveToNew();
+    presetNameEdit()->setText(QStringLiteral("No Room"));
+    QTest::keyClick(presetNameEdit(), Qt::Key_Return);
+    EXPECT_EQ(prompt.criticals.value(0),
+              QStringLiteral("Error Saving Preset / The device \"%1\" has no free slot for another user preset.")
+                  .arg(device(0)->name()));
+    EXPECT_FALSE(toolbar->isNamingNewPreset());
+
+    prompt.openPath = prompt.savePath;
+    toolbar->importPresetAction()->trigger();
+    EXPECT_EQ(prompt.criticals.value(1),
+              QStringLiteral("Error Importing Preset / The device \"%1\" has no free slot for another user preset.")
+                  .arg(device(0)->name()));
+    EXPECT_TRUE(amp(0).presetList().entries().isEmpty());
 }
