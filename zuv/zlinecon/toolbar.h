@@ -65,6 +65,8 @@ public Q_SLOTS:
     void exportPreset();
     void importPreset();
     void exportPresetList();
+    //! A box for rejected and failed recalls; aborted and timed-out ones show in the link state only.
+    void showRecallError(const Tebik::AbstractRequest *request, Tebik::AbstractRequest::FailureReason reason);
 
 private:
     void buildForm();
@@ -73,7 +75,6 @@ private:
     void fillSampleRates();
     void refillPresetSelector();
     void recallIndexAt(int i);
-    void showRecallError(const Tebik::AbstractRequest *request, Tebik::AbstractRequest::FailureReason reason);
     void showImportError(const QString &text);
     void onSampleRateSelected();
     void updateSampleRateSelector();

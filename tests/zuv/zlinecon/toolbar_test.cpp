@@ -306,6 +306,21 @@ TEST_F(ToolbarTest, ARejectedRecallIsReportedInABox)
     ASSERT_TRUE(waitUntil([&] { return !prompt.boxes.isEmpty(); }, 8000));
     EXPECT_TRUE(prompt.boxes.first().startsWith("Preset Recall Failed / Preset recall was rejected by"))
         << prompt.boxes.first().toStdString();
+
+    // Aborted and timed-out recalls go to the link state only.
+    const struct
+    {
+        Tebik::AbstractRequest::FailureReason reason;
+        bool box;
+    } cases[] = {{Tebik::AbstractRequest::Aborted, false},
+                 {Tebik::AbstractRequest::TimedOut, false},
+                 {Tebik::AbstractRequest::Rejected, true},
+                 {Tebik::AbstractRequest::Error, true}};
+    for (const auto &c : cases) {
+        prompt.boxes.clear();
+        toolbar->showRecallError(nullptr, c.reason);
+        EXPECT_EQ(prompt.boxes.size(), c.box ? 1 : 0) << c.reason;
+    }
 }
 
 TEST_F(ToolbarTest, OnlyAChangedDeviceNameIsSent)
