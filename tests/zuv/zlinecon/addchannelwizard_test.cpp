@@ -301,6 +301,33 @@ TEST_F(Wizard, TheRegisteredRoutingPageNamesPlacesAndFinishesTheNewChannel)
     EXPECT_TRUE(waitUntil([&] { return amp(0).livePreset() && placed(*amp(0).livePreset()); }, 8000));
 }
 
+TEST_F(Wizard, AFourWayPresetBesideUsedOutputsCannotBeFinished)
+{
+    const XoverPresetId fourWay{QStringLiteral("four"), TwoWay.speakerComponentId, TwoWay.productLineId};
+    Tebik::XoverPresetInfoList list;
+    Tebik::XoverPresetInfoList::Info four;
+    four.productLineId = fourWay.productLineId;
+    four.productLineName = QStringLiteral("Line");
+    four.speakerComponentId = fourWay.speakerComponentId;
+    four.speakerComponentName = QStringLiteral("Top");
+    four.presetId = fourWay.presetId;
+    four.presetDisplayName = QStringLiteral("Four");
+    four.channelCategories = {1, 2, 3, 4};
+    four.sampleRate = quint8(Tebik::presetSampleRateCode(live.get()));
+    list.addInfo(four);
+    facade->presetListModel()->setOwnPresetInfos(list);
+
+    ZlineCon::setRoutingPageFactory(pages.registered);
+    AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());
+    wizard.show();
+    wizard.presetPage()->finder()->selectPreset(fourWay);
+    ASSERT_TRUE(wizard.presetPage()->isComplete());
+    wizard.next();
+    ASSERT_EQ(wizard.currentPage(), wizard.routingPage());
+    EXPECT_FALSE(wizard.routingPage()->isComplete());
+    EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+}
+
 TEST_F(Wizard, ChangingASpeakerNamesTheChannelAndOpensOnItsPreset)
 {
     Tebil::writeSpeakerPresetRef(*sync->preset(), inputAddr(2).child(tag("speaker-preset-ref")), TwoWay);
