@@ -277,9 +277,14 @@ QString DeviceOverviewModel::activePresetName(const Tebik::Device *device, bool 
         return QStringLiteral("-");
     const QString name = list.name(*active);
     if (name.isEmpty()) {
-        qDebug() << "Couldn't find name for active preset idx:" << active->toString();
+        const QString index = active->toString();
+        if (mUnnamedActiveReported.value(device) != index) {
+            mUnnamedActiveReported.insert(device, index);
+            qDebug() << "Couldn't find name for active preset idx:" << index;
+        }
         return QStringLiteral("-");
     }
+    mUnnamedActiveReported.remove(device);
     return markDirty && syncer->activeDirty() ? name + QLatin1Char('*') : name;
 }
 
