@@ -432,6 +432,9 @@ QVariant DeviceOverviewModel::cellData(int row, int column, int role) const
             if (inconsistent)
                 return trModel("The preset list on \"%1\" is inconsistent. Click to repair.").arg(name);
             return activePresetName(device, true);
+        case ControllerColumn:
+            return isControllerSupported(device) ? trModel("Show or hide the controller of \"%1\"").arg(name)
+                                                 : trModel("No controller window is available for this device");
         default: return QVariant();
         }
     }
