@@ -1,4 +1,5 @@
 #include "tebil/scenario/file/systemprojectmanager.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebil/scenario/file/scenario.h"
 
@@ -32,7 +33,7 @@ SystemProjectManager::UpdateGroup::~UpdateGroup()
 SystemProjectManager::SystemProjectManager(ScenarioDbManager *dbManager, QObject *parent)
     : QObject(parent)
     , mDbManager(dbManager)
-    , mRecentlyUsedPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+    , mRecentlyUsedPath(Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
 {
     connect(mDbManager, &ScenarioDbManager::userChange, this, &SystemProjectManager::onUserChange);
     if (QCoreApplication *app = QCoreApplication::instance())

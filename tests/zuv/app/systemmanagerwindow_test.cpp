@@ -38,7 +38,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -363,6 +365,20 @@ TEST_F(MainWindow, IdentifyGoesToAllComponentsAndATimeOutIsReported)
     box->close();
 }
 
+TEST_F(MainWindow, OpenManualWithoutTheManualNamesTheMissingFile)
+{
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"));
+    ASSERT_FALSE(QFileInfo::exists(manual)) << "the test build installs no manual";
+    const auto window = makeWindow(false, false);
+    QAction *open = findAction(window.get(), QStringLiteral("Open Manual"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Manual Not Found"));
+    EXPECT_TRUE(prompt.boxes.at(0).text.contains(QDir::toNativeSeparators(manual))) << prompt.boxes.at(0).text.toStdString();
+}
+
 TEST_F(MainWindow, ClosingWithoutModuleWindowsQuitsWithoutAQuestion)
 {
     const auto window = makeWindow(false, false);
@@ -414,6 +430,13 @@ TEST_F(MainWindow, AboutNamesVersionsAndTheQtOfTheBuild)
     EXPECT_TRUE(text.contains(QStringLiteral("DDD Version: 10")));
     EXPECT_TRUE(text.contains(QStringLiteral("Qt</a> " QT_VERSION_STR)));
     EXPECT_FALSE(text.contains(QLatin1Char('%')));
+    // Every library the program links, with its licence.
+    for (const char *credit : {"Qwt</a>, under the Qwt License", "Boost</a>, under the Boost Software License",
+                               "Armadillo</a>, under the Apache License", "SQLite</a>, in the public domain",
+                               "FFTW</a>, under the GNU General Public License version 2 or later",
+                               "OpenSSL</a>, under the Apache License", "QuaZip</a>, under the GNU Lesser General Public",
+                               "cereal</a>, under the BSD 3-Clause License"})
+        EXPECT_TRUE(text.contains(QLatin1String(credit))) << credit;
 }
 
 } // namespace
