@@ -70,7 +70,9 @@ void showDesignerRescuePoints(QWidget *window, const Tebik::DeviceConfigRepo *re
                               ProjectManagementUI *projectManagement)
 {
     Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
-    const QIcon deleteIcon = style ? style->icon(QStringLiteral("circle-remove"), 3) : QIcon();
+    // Themed icons exist once the application style has installed its provider.
+    const QIcon deleteIcon =
+        style && style->iconProvider() ? style->icon(QStringLiteral("circle-remove"), 3) : QIcon();
     auto helper = std::make_unique<RescuePointHelper>(Zuv::designerRescuePrefix, repository, projectManagement);
     const QDir directory = Tebik::appDataSubDir(QStringLiteral("rescue"));
 
