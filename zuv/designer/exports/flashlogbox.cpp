@@ -40,23 +40,24 @@ void FlashLogBox::appendLogOutput(const QString &text)
     mLog->textCursor().insertText(text);
 }
 
+QString FlashLogBox::resultHtml(int code)
+{
+    if (code == -1)
+        return QStringLiteral("<b>Failed to flash device.");
+    if (code == 0)
+        return QStringLiteral("<b>Flash finished successfully.</b>");
+    return tr("<b>Flash exited with error code %1.</b><br/><p>NOTE: This dialogue is used for flashing DSP modules "
+              "<i>without built-in USB or Ethernet connector</i>. To upload a project onto a device <i>with built-in "
+              "USB or Ethernet connector</i>, please use the option <b>Upload Designer Project</b> in the Device "
+              "Menu inside the %2 window.</p>")
+        .arg(code, 8, 16, QLatin1Char(' '))
+        .arg(QStringLiteral("Brenholt Tarvos"));
+}
+
 void FlashLogBox::onFlashProjectFinished(int code)
 {
     qDebug() << "Flash finished:" << QString::number(code, 16);
-    QString html;
-    if (code == -1) {
-        html = QStringLiteral("<b>Failed to flash device.");
-    } else if (code != 0) {
-        html = tr("<b>Flash exited with error code %1.</b><br/><p>NOTE: This dialogue is used for flashing DSP modules "
-                  "<i>without built-in USB or Ethernet connector</i>. To upload a project onto a device <i>with "
-                  "built-in USB or Ethernet connector</i>, please use the option <b>Upload Designer Project</b> in "
-                  "the Device Menu inside the %2 window.</p>")
-                   .arg(code, 8, 16, QLatin1Char(' '))
-                   .arg(QStringLiteral("Brenholt Tarvos"));
-    } else {
-        html = QStringLiteral("<b>Flash finished successfully.</b>");
-    }
-    mLog->textCursor().insertHtml(html);
+    mLog->textCursor().insertHtml(resultHtml(code));
     disconnect(mButton, nullptr, this, nullptr);
     connect(mButton, &QPushButton::clicked, this, &QDialog::close);
     mButton->setText(tr("Close"));

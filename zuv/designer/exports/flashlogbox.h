@@ -21,6 +21,8 @@ public:
     //! Starts flashing, then runs the dialog modally.
     int exec() override;
 
+    //! What the log shows at the end: the exit code in hexadecimal, right-aligned in 8 places.
+    static QString resultHtml(int code);
     void appendLogOutput(const QString &text);
     void onFlashProjectFinished(int code);
 
