@@ -5,6 +5,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/designer/presetmanager.h"
 
+#include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/util/recentfiles.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
@@ -34,10 +35,10 @@ QString documentsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-//! Vendors whose projects carry no model of their own.
+//! Vendors whose projects carry no model of their own: their model id is the generic 0xFFFF.
 bool isVendorWithoutModels(quint8 vendorId)
 {
-    return vendorId == 0xFF || vendorId == 0x01;
+    return Tebil::defaultModelIdForVendor(vendorId) == 0xFFFF;
 }
 
 } // namespace
