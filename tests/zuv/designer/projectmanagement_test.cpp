@@ -472,3 +472,24 @@ TEST_F(ProjectManagement, DeviceTypeQuestionConvertsOrStartsAfresh)
     ASSERT_EQ(manager().presetCount(), 1);
     EXPECT_EQ(manager().presetListModel()->nameAt(0), QStringLiteral("<Unnamed Preset>"));
 }
+
+TEST_F(ProjectManagement, OpenProjectAsksForAFileAndListsIt)
+{
+    openManaged();
+    ui().restoreSettings();
+    const QString file = projectFile("chosen.hmxp");
+    QSettings().setValue(QStringLiteral("recentlyUsedPath"), mDir.path());
+    makeUi();
+    ui().restoreSettings();
+    // Cancelled: nothing happens.
+    ui().loadProject();
+    EXPECT_EQ(prompt.dialogs.last(), (QStringList{"open", "Load Project", mDir.path()}));
+    EXPECT_FALSE(ui().hasProjectFile());
+    prompt.openNames = QStringList{file};
+    ui().loadProject();
+    EXPECT_EQ(ui().projectFile(), file);
+    EXPECT_EQ(ui().recentProjectFiles(), QStringList{canonical(file)});
+    EXPECT_EQ(QSettings().value(QStringLiteral("recentlyUsedPath")).toString(), file);
+    EXPECT_EQ(ProjectManagementUI::projectFileFilter(), QStringLiteral("Designer Project Files (*.hmxp)"));
+    EXPECT_EQ(ProjectManagementUI::dddFileFilter(), QStringLiteral("Device Definition Data v10 (*.ddd)"));
+}

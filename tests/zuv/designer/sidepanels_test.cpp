@@ -475,6 +475,21 @@ TEST_F(PresetOverview, NewPresetsAreNamedThroughTheListsEditor)
     EXPECT_EQ(names().value(2), QStringLiteral("Clone"));
     EXPECT_EQ(stored(2, "/device/name").toString(), QStringLiteral("Cloned content"));
 
+    // With the working preset waiting for its FIRs, the new row waits for its write.
+    QTest::keyClick(overview->presetList()->findChild<QLineEdit *>(), Qt::Key_Escape);
+    select(0);
+    mFirsComplete = false;
+    touch(QStringLiteral("Waiting"));
+    const int rows = manager().presetListModel()->rowCount();
+    overview->defaultPresetAction()->trigger();
+    EXPECT_EQ(manager().presetListModel()->rowCount(), rows);
+    mFirsComplete = true;
+    manager().onAllFirsCompleted();
+    EXPECT_EQ(manager().presetListModel()->rowCount(), rows + 1);
+    EXPECT_EQ(stored(0, "/device/name").toString(), QStringLiteral("Waiting"));
+    overview->onNameCommitted(rows, QStringLiteral("Later"));
+    EXPECT_EQ(names().value(rows), QStringLiteral("Later"));
+
     // Renaming an existing preset stores the text as typed.
     overview->onNameCommitted(0, QStringLiteral("   "));
     manager().presetListModel()->select();
