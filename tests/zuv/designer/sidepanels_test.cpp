@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QSpinBox>
 #include <QTest>
 
@@ -541,4 +542,21 @@ TEST_F(PresetOverview, TheSelectionFollowsDeletesAndSwaps)
     overview->selectRow(1);
     Q_EMIT manager().projectLoaded();
     EXPECT_EQ(currentRow(), 0);
+}
+
+TEST_F(PresetOverview, ANewPresetThatCannotBeStoredEndsTheProgram)
+{
+    // The project database is the application's own: a row it refuses means
+    // the working state can no longer be trusted.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    make(141);
+    overview->defaultPresetAction()->trigger();
+    const int last = manager().presetListModel()->rowCount() - 1;
+    ASSERT_TRUE(manager().presetListModel()->appendPending());
+    EXPECT_DEATH(
+        {
+            QSqlQuery(db().connection()).exec(QStringLiteral("DROP TABLE presets"));
+            overview->onNameCommitted(last, QStringLiteral("Doomed"));
+        },
+        "Aborting programme.");
 }
