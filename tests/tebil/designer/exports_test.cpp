@@ -179,6 +179,17 @@ TEST_F(Vx4Export, MappedChannelsCarryTheirOutputsNormalisedData)
     EXPECT_EQ(text(zero, "downsampling"), QStringLiteral("1"));
 }
 
+TEST_F(Vx4Export, AFirAtZeroDbWithTapsUpToOneIsWrittenUnscaled)
+{
+    setOutput(0, {1.0f, 0.0f, 0.0f, 0.0f}, 3.0);
+    setMap({-1, -1, 0, -1});
+    const QDomDocument document = build();
+    ASSERT_EQ(document.elementsByTagName(QStringLiteral("channel-data")).size(), 1);
+    const QDomElement two = channel(document, 2);
+    EXPECT_EQ(text(two, "coeffs"), QStringLiteral("1\n0\n0\n0\n"));
+    EXPECT_EQ(text(two, "passband-gain"), QStringLiteral("-29"));
+}
+
 TEST_F(Vx4Export, PlainAndEncipheredFilesHoldTheSameDocument)
 {
     setOutput(0, {1.0f, 0.0f});
