@@ -334,6 +334,16 @@ TEST_F(CurveExport, WithoutInputEqThreeFilesHoldOneChannelPerInputOrRoutedOutput
     EXPECT_TRUE(done);
     EXPECT_EQ(finished.count(), 2);
     EXPECT_TRUE(QFile::exists(dir + "/fir_by_output.spk"));
+
+    // Above 48 kHz the files hold 16385 bins.
+    ASSERT_TRUE(manager().workingPreset()->setValue(addr("/device/samplerate"), 96000));
+    ASSERT_EQ(Tebik::sampleRateOf(sim->preset()), 96000.0);
+    quiesce();
+    const int before = finished.count();
+    writer.saveCurves(path("fast"), [] {}, [](const QString &e) { ADD_FAILURE() << e.toStdString(); });
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return finished.count() == before + 1; }, 60000));
+    EXPECT_EQ(readSpk(path("fast") + "/total_by_output.spk").bins, 16385u);
+    EXPECT_EQ(readSpk(path("fast") + "/fir_by_output.spk").bins, 16385u);
 }
 
 TEST_F(CurveExport, GroupsFollowTheRoutingAndTheInputEq)
