@@ -17,6 +17,7 @@
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/designer/presetmanager.h"
+#include "tebil/designer/vx4firexporter.h"
 #include "tebik/preset/util/exception.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
@@ -246,7 +247,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
                                                readDemoCusCon, this);
     mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);
     // Without a working database there is no Designer: the console then offers no "Snd Pre".
-    mDevTools = new DevTools(mDeviceManager->slipExchanger(), mPresetManager, mOverviewModel, this);
+    mDevTools = new DevTools(mDeviceManager->slipExchanger(), mPresetManager, mOverviewModel, this,
+                             &Vx4FirExporter::exportToFile);
     mUpdateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), mOptions.updateServiceAddress, this);
     mLogView = new LogFileView(this);
     mUpdateDialog = new SoftwareUpdateNotificationDialog(mOptions.updateServiceAddress, this);

@@ -3,6 +3,8 @@
 
 #include "tebil/scenario/file/scenario.h"
 
+#include "tebik/preset/util/recentfiles.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -154,15 +156,7 @@ void SystemProjectManager::restoreSettings()
     setRecentlyUsedPath(QDir(
         settings.value(QStringLiteral("recentlyUsedPath"), mRecentlyUsedPath.absolutePath()).toString()));
 
-    QStringList recent;
-    const int size = settings.beginReadArray(QStringLiteral("recentProjects"));
-    for (int i = 0; i < size; ++i) {
-        settings.setArrayIndex(i);
-        const QString file = settings.value(QStringLiteral("file")).toString();
-        if (!file.isEmpty() && QFileInfo::exists(file))
-            recent << file;
-    }
-    settings.endArray();
+    const QStringList recent = Tebik::readRecentFiles(settings, QStringLiteral("recentProjects"));
     settings.endGroup();
     setRecentlyOpened(recent);
 }
@@ -175,12 +169,7 @@ void SystemProjectManager::saveSettings()
     settings.setValue(QStringLiteral("projectFnam"), mProjectFnam);
     settings.setValue(QStringLiteral("recentlyUsedPath"), mRecentlyUsedPath.absolutePath());
     settings.setValue(QStringLiteral("isProjectDirty"), mProjectDirty);
-    settings.beginWriteArray(QStringLiteral("recentProjects"), int(mRecentlyOpened.size()));
-    for (int i = 0; i < mRecentlyOpened.size(); ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("file"), mRecentlyOpened.at(i));
-    }
-    settings.endArray();
+    Tebik::writeRecentFiles(settings, QStringLiteral("recentProjects"), mRecentlyOpened);
     settings.endGroup();
 }
 
@@ -297,17 +286,7 @@ void SystemProjectManager::addCurrentToRecentProjects()
 
 void SystemProjectManager::addToRecentProjects(const QString &path, bool append)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    QStringList list = mRecentlyOpened;
-    list.removeAll(path);
-    if (append)
-        list.append(path);
-    else
-        list.prepend(path);
-    while (list.size() > MaxNRecentProjects)
-        list.removeLast();
-    setRecentlyOpened(list);
+    setRecentlyOpened(Tebik::withRecentFile(mRecentlyOpened, path, append, MaxNRecentProjects));
 }
 
 void SystemProjectManager::removeFromRecentProjects(const QString &path)
