@@ -278,7 +278,8 @@ void MetaOptiM::run(const Job &job)
     paramSets = paramSetsOf(job, &supported);
     if (!supported) {
         qCCritical(lcMetaOptim) << "scan_type" << job.scanType << "not supported by this version of MetaOptiM";
-        qFatal("Aborting");
+        // A scripted run ends with an error code, never by aborting the process.
+        throw Tebik::Exception(QStringLiteral("Aborting"));
     }
     initScenario(job.dadFileName);
     qCDebug(lcMetaOptim) << "Running MetaOptiM with" << job.runsPerParam << "runs per param";
@@ -358,7 +359,7 @@ void MetaOptiM::initScenario(const QString &file)
     const std::optional<Tebil::Mom::BeamBlob> blob =
         preset ? Tebil::Mom::BeamBlob::fromPreset(*preset) : std::optional<Tebil::Mom::BeamBlob>();
     if (!blob)
-        qFatal("Failed to read BeamBlob in Project");
+        throw Tebik::Exception(QStringLiteral("Failed to read BeamBlob in Project"));
 
     areaModel.setAreaSettings(blob->areas);
     AreaProjection projection;
