@@ -3,6 +3,7 @@
 #include "zuv/dad/autosplay/autosplayalgorithm.h"
 #include "zuv/scripts/deviceactionscript.h"
 #include "zuv/scripts/metaoptim.h"
+#include "zuv/scripts/scriptwait.h"
 
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/listenerobject.h"
@@ -39,28 +40,6 @@ namespace {
 QString unsupported(int type)
 {
     return QStringLiteral("Unsupported scripttype:") + QString::number(type);
-}
-
-/*!
- * The result of a computation on the pool, waited for with the event loop
- * running, so that work the computation queues to this thread goes on.
- * Passes on a stored failure; throws naming what when it ends without one.
- */
-template<typename T>
-T awaitScriptFuture(QFuture<T> future, const QString &what)
-{
-    if (!future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<T> watcher;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished())
-            loop.exec();
-    }
-    future.waitForFinished();
-    if (future.isCanceled() || future.resultCount() == 0)
-        throw Tebik::Exception(QStringLiteral("%1 did not finish").arg(what));
-    return future.result();
 }
 
 int scriptRoundedMs(const QElapsedTimer &timer)
@@ -105,6 +84,22 @@ int ScriptedDad::run(const Tebik::JsonObjectJP &script, const QHostAddress &inte
             defs << parseSpeakerGroupDef(object);
         for (int i = 0; i < defs.size(); ++i)
             runSpeakerGroup(defs.at(i), i, {});
+        break;
+    }
+    case PresetLibFromAreas: {
+        QList<PresetLibDef> defs;
+        for (const Tebik::JsonObjectJP &object : parameters)
+            defs << parsePresetLibDef(object);
+        for (int i = 0; i < defs.size(); ++i)
+            runPresetLib(defs.at(i), i);
+        break;
+    }
+    case InvertPresets: {
+        QList<InvertDef> defs;
+        for (const Tebik::JsonObjectJP &object : parameters)
+            defs << parseInvertDef(object);
+        for (const InvertDef &def : std::as_const(defs))
+            runInvert(def);
         break;
     }
     case MetaOptiMJobs:

@@ -4,6 +4,7 @@
 #include "zuv/scripts/dadrunresults.h"
 #include "zuv/scripts/dadscriptrecords.h"
 
+#include "tebil/scenario/beam/optimizerparams.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 
 #include "tebik/preset/util/jsonjp.h"
@@ -15,9 +16,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace Tebil {
+class BeamLoudspeakerSystemObject;
 class BeamsteeringArray;
 class DCRUniversal;
 class ListenerAreaObject;
@@ -31,9 +34,10 @@ namespace Zuv {
  * The object behind a scripted DAD run: reads a script's "scripttype" and
  * "parameters", reads every parameter set before anything runs, and runs
  * the script type's work in its own scenario configuration and working
- * scenario database: auto-splay runs with automatic EQ (type 0), optimiser
- * meta-runs (type 3) and device action scripts (type 4). Types 1 and 2 are
- * refused as unsupported.
+ * scenario database: auto-splay runs with automatic EQ (type 0), a library
+ * of beam-steering presets computed for a project (type 1), inverted copies
+ * of a project's loudspeaker presets (type 2), optimiser meta-runs (type 3)
+ * and device action scripts (type 4).
  */
 class ScriptedDad : public QObject
 {
@@ -82,6 +86,56 @@ public:
      */
     OptimStats applyResult(const Tebik::JsonObjectJP &result);
 
+    /*!
+     * Loads the project, computes one beam-steering preset per record into
+     * it and writes it into "out" under its file name. Throws "Failed reading
+     * project %1" and "Failed writing project %1".
+     */
+    void runPresetLib(const PresetLibDef &def, int index);
+    /*!
+     * On the loaded project: checks that it has exactly one beam-steered
+     * system and that every record's areas exist, before anything changes;
+     * then builds the array, removes every preset but the virtual matrix's
+     * and computes the records' presets.
+     */
+    void buildPresetLib(const PresetLibDef &def);
+    //! Loads the project, adds inverted copies of its loudspeaker presets and writes it into "out".
+    void runInvert(const InvertDef &def);
+    /*!
+     * Adds to every loudspeaker preset of the working scenario a copy named
+     * "<name>_I" with its first n outputs in reverse order. Throws, before any
+     * copy is stored, naming the preset when n is negative or above its outputs.
+     */
+    void invertPresets(int n);
+    /*!
+     * Optimises beam filters for the areas and writes them, the beam blob
+     * and its algorithm id and version into the system's preset. Throws when
+     * the optimiser ends without a result.
+     */
+    void computeBeamPreset(const QList<Tebil::ListenerAreaObject *> &soundAreas,
+                           const QList<Tebil::ListenerAreaObject *> &silentAreas,
+                           Tebil::BeamLoudspeakerSystemObject *system, int distribution, int quality, int contrast);
+    /*!
+     * The automatic EQ over the sound areas (an average weighted by surface
+     * when there are several) as the minimum-phase FIR of the system's input.
+     * Throws "Unexpected precondition: Subsystem %1 does not contain LS %2"
+     * when the first system's automatic EQ does not serve the system.
+     */
+    void computePresetEq(const QList<Tebil::ListenerAreaObject *> &soundAreas,
+                         Tebil::BeamLoudspeakerSystemObject *system, const BeamPresetDef &def);
+    //! Where a project run writes its project: "out" and the file name of fnam.
+    static QString projectOutputPath(const QString &fnam);
+
+    /*!
+     * Changes the optimiser settings of every beam-steering computation
+     * after they are derived from the record; for runs that must be short.
+     */
+    void setOptimizerAdjustment(std::function<void(Tebil::Mom::OptimizerParams &)> adjust)
+    {
+        mOptimizerAdjustment = std::move(adjust);
+    }
+    const std::shared_ptr<Tebil::BeamsteeringArray> &beamArray() const { return mBeamArray; }
+
     Tebil::ScenarioConfiguration *configuration() const { return mConfiguration; }
     Tebil::ScenarioDbManager *dbManager() const { return mDbManager.get(); }
     Dad::AutoSplayAlgorithm *autoSplay() const { return mAutoSplay; }
@@ -101,6 +155,7 @@ private:
     Tebil::ScenarioDbManagerPtr mDbManager;
     std::shared_ptr<Tebil::BeamsteeringArray> mBeamArray;
     QPointer<Dad::AutoSplayAlgorithm> mAutoSplay;
+    std::function<void(Tebil::Mom::OptimizerParams &)> mOptimizerAdjustment;
 };
 
 } // namespace Zuv

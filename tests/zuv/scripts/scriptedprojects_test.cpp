@@ -1,0 +1,256 @@
+// Scripted project runs over projects written by the test through the
+// scenario manager (the speaker fixture's beam system, named audience areas,
+// amplifier and loudspeaker presets): inverted preset copies read back from
+// the written projects, and the checks of a preset-library run before
+// anything changes.
+
+#include "beamproject.h"
+#include "logcapture.h"
+
+#include "zuv/scripts/scripteddad.h"
+
+#include "tebil/scenario/presets/presetobject.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/speakerdefs/systems/deviceidentity.h"
+
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/util/appdatadir.h"
+#include "tebik/preset/util/exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using Zuv::ScriptedDad;
+
+namespace {
+
+const Tebik::TIAddr presetName = Tebik::TIAddr::fromString(QStringLiteral("/device/name"));
+
+Tebil::DeviceIdentity speakerSpec()
+{
+    Tebil::DeviceIdentity identity;
+    identity.category = Tebil::DeviceIdentity::SpeakerSystem;
+    identity.systemType = QStringLiteral("sd.line");
+    identity.components.append({QStringLiteral("sd.fly"), 0.0});
+    identity.components.append({QStringLiteral("sd.box"), 0.0});
+    return identity;
+}
+
+Tebil::DeviceIdentity amplifierSpec()
+{
+    Tebil::DeviceIdentity identity;
+    identity.category = Tebil::DeviceIdentity::Amplifier;
+    identity.vendorId = 4;
+    identity.deviceTypeId = 273;
+    identity.modelId = 2;
+    return identity;
+}
+
+//! The output names of a preset's device item, in order.
+QStringList outputNames(const Tebik::DPreset &preset)
+{
+    QStringList names;
+    for (Tebik::TreeItem *output : preset.item(Tebik::TIAddr::fromString("/device"))->children("output"))
+        names << output->childValue(QStringLiteral("name")).toString();
+    return names;
+}
+
+QJsonObject scriptOf(int type, const QJsonObject &set)
+{
+    return QJsonObject{{"scripttype", type}, {"parameters", QJsonArray{set}}};
+}
+
+class ScriptedProjects : public BeamProject::World
+{
+protected:
+    void SetUp() override
+    {
+        installSpeakers();
+        previousOverride = Tebik::appDataDirOverride();
+        Tebik::setAppDataDirOverride(appData.path());
+        previousCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(work.path()));
+        ASSERT_TRUE(QDir().mkdir(QStringLiteral("out")));
+    }
+
+    void TearDown() override
+    {
+        dad.reset();
+        QDir::setCurrent(previousCurrent);
+        Tebik::setAppDataDirOverride(previousOverride);
+    }
+
+    //! A preset of the test repository (an amplifier's, whose outputs carry names) with named outputs, stored under the identity.
+    int storePreset(const QString &name, int outputs, const Tebil::DeviceIdentity &identity)
+    {
+        std::unique_ptr<Tebik::DPreset> preset = repository().createOwnedPreset(251);
+        preset->setValue(presetName, name);
+        Tebik::TreeItem *device = preset->item(Tebik::TIAddr::fromString("/device"));
+        device->setChildCount(QStringLiteral("output"), outputs);
+        const QList<Tebik::TreeItem *> items = device->children(QStringLiteral("output"));
+        for (int i = 0; i < items.size(); ++i) {
+            EXPECT_TRUE(items.at(i)->hasChild(QStringLiteral("name")));
+            items.at(i)->setChildValue(QStringLiteral("name"), QStringLiteral("O%1").arg(i));
+        }
+        return manager->presetsModel()->insertPreset(preset.get(), identity);
+    }
+
+    void writeProject(const QString &file)
+    {
+        manager->flushChanges();
+        ASSERT_TRUE(manager->writeProject(work.filePath(file)));
+    }
+
+    //! The presets of a written project by name, in model order.
+    QList<QPair<QString, QStringList>> presetsOf(const QString &file)
+    {
+        Tebil::ScenarioDbManagerPtr reader = Tebil::ScenarioDbManager::openReadOnly(*configuration, file);
+        QList<QPair<QString, QStringList>> presets;
+        EXPECT_TRUE(reader);
+        if (!reader)
+            return presets;
+        for (Tebil::PresetObject *preset : reader->presetsModel()->presetObjects())
+            presets << qMakePair(preset->name(), outputNames(*preset->preset()));
+        return presets;
+    }
+
+    QString runError(const QJsonObject &script)
+    {
+        if (!dad)
+            dad = std::make_unique<ScriptedDad>(&repository());
+        try {
+            dad->run(Tebik::JsonObjectJP{script, {}}, QHostAddress::LocalHost);
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+
+    QTemporaryDir work;
+    QString previousOverride;
+    QString previousCurrent;
+    std::unique_ptr<ScriptedDad> dad;
+};
+
+TEST_F(ScriptedProjects, InversionAddsACopyOfEveryLoudspeakerPresetWithItsFirstOutputsReversed)
+{
+    ASSERT_GT(storePreset(QStringLiteral("Amp"), 4, amplifierSpec()), 0);
+    ASSERT_GT(storePreset(QStringLiteral("Left Hang"), 4, speakerSpec()), 0);
+    ASSERT_GT(storePreset(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"), 4, speakerSpec()), 0);
+    for (const char *file : {"n4.tvp", "n2.tvp", "n1.tvp"})
+        writeProject(QString::fromLatin1(file));
+    // A different preset already holds the name of the copy in the fourth project.
+    ASSERT_GT(storePreset(QStringLiteral("Left Hang_I"), 4, speakerSpec()), 0);
+    writeProject(QStringLiteral("taken.tvp"));
+
+    QJsonArray sets;
+    for (const auto &[file, n] : {std::pair<const char *, int>{"n4.tvp", 4}, {"n2.tvp", 2}, {"n1.tvp", 1}, {"taken.tvp", 4}})
+        sets.append(QJsonObject{{"fnam", work.filePath(QString::fromLatin1(file))}, {"n_chans_invert", n}});
+    ZuvTest::LogCapture log;
+    ASSERT_EQ(runError(QJsonObject{{"scripttype", 2}, {"parameters", sets}}), QString());
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("ScriptedDad run finished.")));
+
+    struct Case
+    {
+        const char *file;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"n4.tvp", {"O3", "O2", "O1", "O0"}},
+        {"n2.tvp", {"O1", "O0", "O2", "O3"}},
+        {"n1.tvp", {"O0", "O1", "O2", "O3"}},
+    };
+    const QStringList original{"O0", "O1", "O2", "O3"};
+    for (const Case &c : cases) {
+        const QList<QPair<QString, QStringList>> presets = presetsOf(QStringLiteral("out/") + c.file);
+        ASSERT_EQ(presets.size(), 5) << c.file;
+        EXPECT_EQ(presets.at(0), qMakePair(QStringLiteral("Amp"), original)) << c.file;
+        EXPECT_EQ(presets.at(1), qMakePair(QStringLiteral("Left Hang"), original)) << c.file;
+        EXPECT_EQ(presets.at(3), qMakePair(QStringLiteral("Left Hang_I"), c.order)) << c.file;
+        EXPECT_EQ(presets.at(4), qMakePair(QStringLiteral("ABCDEFGHIJKLMNOPQRST_I"), c.order)) << c.file;
+    }
+    // The taken name: the copy gets a free one (and the preset of that name gets its own copy).
+    const QList<QPair<QString, QStringList>> taken = presetsOf(QStringLiteral("out/taken.tvp"));
+    ASSERT_EQ(taken.size(), 7);
+    EXPECT_EQ(taken.at(3), qMakePair(QStringLiteral("Left Hang_I"), original));
+    EXPECT_NE(taken.at(4).first, QStringLiteral("Left Hang_I"));
+    EXPECT_TRUE(taken.at(4).first.startsWith(QStringLiteral("Left Hang_I"))) << taken.at(4).first.toStdString();
+    EXPECT_EQ(taken.at(4).second, (QStringList{"O3", "O2", "O1", "O0"}));
+    EXPECT_EQ(taken.at(6).first, QStringLiteral("Left Hang_I_I"));
+    // The sources are never written.
+    EXPECT_EQ(presetsOf(work.filePath(QStringLiteral("n4.tvp"))).size(), 3);
+}
+
+TEST_F(ScriptedProjects, AnInversionCountAPresetCannotTakeStoresNoCopy)
+{
+    ASSERT_GT(storePreset(QStringLiteral("Wide"), 4, speakerSpec()), 0);
+    ASSERT_GT(storePreset(QStringLiteral("Narrow"), 2, speakerSpec()), 0);
+    writeProject(QStringLiteral("p.tvp"));
+    for (const auto &[n, offending] : {std::pair<int, const char *>{3, "Narrow"}, {-1, "Wide"}}) {
+        const QString error =
+            runError(scriptOf(2, QJsonObject{{"fnam", work.filePath("p.tvp")}, {"n_chans_invert", n}}));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(offending))) << n << ": " << error.toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("out/p.tvp")));
+    }
+    const QString missing =
+        runError(scriptOf(2, QJsonObject{{"fnam", work.filePath("none.tvp")}, {"n_chans_invert", 1}}));
+    EXPECT_EQ(missing, QStringLiteral("Failed reading project %1").arg(work.filePath("none.tvp")));
+    const QString mistyped = runError(scriptOf(2, QJsonObject{{"fnam", "p.tvp"}}));
+    EXPECT_TRUE(mistyped.contains(QStringLiteral("Expected an integer."))) << mistyped.toStdString();
+}
+
+TEST_F(ScriptedProjects, APresetLibraryRunChecksItsSystemAndAreasBeforeAnythingChanges)
+{
+    Tebil::ListenerAreaObject *stalls = addArea(11.0, -8.0);
+    ASSERT_TRUE(stalls);
+    stalls->setValue(QStringLiteral("name"), QStringLiteral("Stalls"));
+    ASSERT_GT(storePreset(QStringLiteral("Keep"), 2, speakerSpec()), 0);
+    writeProject(QStringLiteral("none.tvp"));
+    ASSERT_TRUE(addBeamSystem(QStringLiteral("One")));
+    writeProject(QStringLiteral("one.tvp"));
+    ASSERT_TRUE(addBeamSystem(QStringLiteral("Two")));
+    writeProject(QStringLiteral("two.tvp"));
+
+    const auto record = [](const QString &name, const QJsonArray &sound, const QJsonArray &silent) {
+        return QJsonObject{{"mom", QJsonObject{{"spl_distribution", "slope_3dB"}, {"quality", "quick"}, {"contrast", 0}}},
+                           {"name", name},
+                           {"sound_areas", sound},
+                           {"silent_areas", silent}};
+    };
+    struct Case
+    {
+        const char *file;
+        QJsonArray presets;
+        QString error;
+    };
+    const Case cases[] = {
+        {"two.tvp", {}, QStringLiteral("PresetLibFromAreas requires exactly 1 BSA, found 2")},
+        {"none.tvp", {}, QStringLiteral("PresetLibFromAreas requires exactly 1 BSA, found 0")},
+        {"one.tvp", QJsonArray{record("Front", {"Stalls", "Balcony"}, {})},
+         QStringLiteral("Preset Front contains missing sound_areas")},
+        {"one.tvp", QJsonArray{record("Front", {"Stalls"}, {"Balcony"})},
+         QStringLiteral("Preset Front contains missing silent_areas")},
+    };
+    for (const Case &c : cases) {
+        ZuvTest::LogCapture log;
+        const QString error = runError(scriptOf(1, QJsonObject{{"fnam", work.filePath(c.file)}, {"presets", c.presets}}));
+        EXPECT_EQ(error, c.error) << c.file;
+        EXPECT_FALSE(log.contains(QtDebugMsg, QStringLiteral("Building BSA...")));
+        EXPECT_FALSE(log.contains(QtDebugMsg, QStringLiteral("Deleting")));
+        EXPECT_FALSE(QFile::exists(QStringLiteral("out/") + c.file)) << c.file;
+    }
+    const QString missing = runError(scriptOf(1, QJsonObject{{"fnam", "gone/x.tvp"}, {"presets", QJsonArray()}}));
+    EXPECT_EQ(missing, QStringLiteral("Failed reading project gone/x.tvp"));
+    EXPECT_EQ(ScriptedDad::projectOutputPath(QStringLiteral("some/dir/Hall.tvp")),
+              QDir::current().filePath(QStringLiteral("out/Hall.tvp")));
+}
+
+} // namespace
