@@ -10,6 +10,7 @@
 #include "tebik/preset/util/jsonjp.h"
 
 #include <QDir>
+#include <QFuture>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
@@ -134,6 +135,10 @@ public:
     {
         mOptimizerAdjustment = std::move(adjust);
     }
+    using ArrayBuilder = std::function<QFuture<std::shared_ptr<Tebil::BeamsteeringArray>>(
+        Tebil::BeamLoudspeakerSystemObject *, Tebil::ScenarioDbManager *)>;
+    //! Replaces the building of the beam system's array (by default its model without input DSP).
+    void setArrayBuilder(ArrayBuilder builder) { mArrayBuilder = std::move(builder); }
     const std::shared_ptr<Tebil::BeamsteeringArray> &beamArray() const { return mBeamArray; }
 
     Tebil::ScenarioConfiguration *configuration() const { return mConfiguration; }
@@ -156,6 +161,7 @@ private:
     std::shared_ptr<Tebil::BeamsteeringArray> mBeamArray;
     QPointer<Dad::AutoSplayAlgorithm> mAutoSplay;
     std::function<void(Tebil::Mom::OptimizerParams &)> mOptimizerAdjustment;
+    ArrayBuilder mArrayBuilder;
 };
 
 } // namespace Zuv

@@ -106,7 +106,8 @@ void ScriptedDad::buildPresetLib(const PresetLibDef &def)
     }
 
     qDebug() << "Building BSA...";
-    mBeamArray = awaitScriptFuture(Tebil::Dad::beamsteeringArrayFor(bsa, mDbManager.get(), 0),
+    mBeamArray = awaitScriptFuture(mArrayBuilder ? mArrayBuilder(bsa, mDbManager.get())
+                                                  : Tebil::Dad::beamsteeringArrayFor(bsa, mDbManager.get(), 0),
                                    QStringLiteral("The beam-steering array"));
     if (!mBeamArray)
         throw Tebik::Exception(QStringLiteral("The beam-steering array of %1 could not be built").arg(bsa->name()));
@@ -159,11 +160,9 @@ void ScriptedDad::computeBeamPreset(const QList<Tebil::ListenerAreaObject *> &so
         cancelled = true;
         wait.quit();
     });
+    // The driver ends every run with exactly one of the two signals, a run it cannot start included.
     algo.runOptimizer();
-    const Tebil::AbstractBeamsteeringAlgo::State state = algo.state();
-    const bool running = state == Tebil::AbstractBeamsteeringAlgo::Optimizing
-                         || state == Tebil::AbstractBeamsteeringAlgo::Firizing;
-    if (!finished && !cancelled && running)
+    if (!finished && !cancelled)
         wait.exec();
     if (!finished)
         throw Tebik::Exception(QStringLiteral("The optimizer of %1 ended without a result").arg(system->name()));

@@ -261,7 +261,7 @@ protected:
 
 TEST_F(ScriptedDadRun, TheDispatchRunsEmptyScriptsAndRefusesWhatItCannotRun)
 {
-    for (int type : {0, 3}) {
+    for (int type : {0, 1, 2, 3}) {
         ZuvTest::LogCapture log;
         const QByteArray script = QStringLiteral(R"({"scripttype": %1, "parameters": []})").arg(type).toUtf8();
         EXPECT_EQ(dad->run(scriptJson(script), QHostAddress::LocalHost), 0) << type;
@@ -275,7 +275,7 @@ TEST_F(ScriptedDadRun, TheDispatchRunsEmptyScriptsAndRefusesWhatItCannotRun)
     const Case cases[] = {
         {R"({"scripttype": 5, "parameters": []})", QStringLiteral("Unsupported scripttype:5")},
         {R"({"scripttype": -1, "parameters": []})", QStringLiteral("Unsupported scripttype:-1")},
-        {R"({"scripttype": 1, "parameters": []})", QStringLiteral("Unsupported scripttype:1")},
+        {R"({"scripttype": 6, "parameters": []})", QStringLiteral("Unsupported scripttype:6")},
         {R"({"scripttype": "0", "parameters": []})", QStringLiteral("Expected an integer.")},
         {R"({"scripttype": 0})", QStringLiteral("parameters")},
         {R"({"scripttype": 4, "parameters": []})",

@@ -6,14 +6,23 @@
 
 #include "beamproject.h"
 #include "logcapture.h"
+#include "pistonarray.h"
+#include "twochannelboxes.h"
 
+#include "zuv/dad/qualitypresets.h"
 #include "zuv/scripts/scripteddad.h"
 
+#include "tebil/scenario/audience/listeneraverage.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/beam/beamblob.h"
+#include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/speakerdefs/systems/deviceidentity.h"
 
+#include "tebik/config/devicefamily.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/util/appdatadir.h"
@@ -25,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +83,8 @@ class ScriptedProjects : public BeamProject::World
 protected:
     void SetUp() override
     {
-        installSpeakers();
+        // Boxes with two DSP channels each, so that the beam system's array can be built.
+        installSpeakers(TwoChannelBoxes::twoChannelBoxes);
         previousOverride = Tebik::appDataDirOverride();
         Tebik::setAppDataDirOverride(appData.path());
         previousCurrent = QDir::currentPath();
@@ -205,6 +216,12 @@ TEST_F(ScriptedProjects, AnInversionCountAPresetCannotTakeStoresNoCopy)
     EXPECT_EQ(missing, QStringLiteral("Failed reading project %1").arg(work.filePath("none.tvp")));
     const QString mistyped = runError(scriptOf(2, QJsonObject{{"fnam", "p.tvp"}}));
     EXPECT_TRUE(mistyped.contains(QStringLiteral("Expected an integer."))) << mistyped.toStdString();
+
+    // Quotes in the file name reach the database as a bound value, not as SQL text.
+    const QString quoted = QStringLiteral("O'Neil \"Hall\".tvp");
+    writeProject(quoted);
+    ASSERT_EQ(runError(scriptOf(2, QJsonObject{{"fnam", work.filePath(quoted)}, {"n_chans_invert", 2}})), QString());
+    EXPECT_EQ(presetsOf(QStringLiteral("out/") + quoted).size(), 4);
 }
 
 TEST_F(ScriptedProjects, APresetLibraryRunChecksItsSystemAndAreasBeforeAnythingChanges)
@@ -251,6 +268,154 @@ TEST_F(ScriptedProjects, APresetLibraryRunChecksItsSystemAndAreasBeforeAnythingC
     EXPECT_EQ(missing, QStringLiteral("Failed reading project gone/x.tvp"));
     EXPECT_EQ(ScriptedDad::projectOutputPath(QStringLiteral("some/dir/Hall.tvp")),
               QDir::current().filePath(QStringLiteral("out/Hall.tvp")));
+}
+
+TEST_F(ScriptedProjects, APresetLibraryRunComputesEachRecordsBeamAndEqIntoTheWrittenProject)
+{
+    Tebil::BeamLoudspeakerSystemObject *system = addBeamSystem(QStringLiteral("Array"));
+    ASSERT_TRUE(system);
+    system->resetBeamFilters();
+    const int autoEqId = manager->autoEqsModel()->createDefaultAutoEq();
+    ASSERT_GT(autoEqId, 0);
+    system->setValue(QStringLiteral("ls.auto_eq_id"), autoEqId);
+    // A: 10 m by 10 m on the aim; B: 10 m by 30 m.
+    Tebil::ListenerAreaObject *a = addArea(11.0, -8.0);
+    Tebil::ListenerAreaObject *b = addArea(21.0, -18.0);
+    ASSERT_TRUE(a && b);
+    const std::pair<Tebil::ListenerAreaObject *, std::tuple<const char *, double, double>> shapes[] = {
+        {a, {"A", 10.0, 10.0}}, {b, {"B", 10.0, 30.0}}};
+    for (const auto &[area, shape] : shapes) {
+        area->setValue(QStringLiteral("name"), QString::fromLatin1(std::get<0>(shape)));
+        area->setValue(QStringLiteral("rect.pos_x"), std::get<1>(shape));
+        area->setValue(QStringLiteral("rect.pos_y"), std::get<2>(shape));
+    }
+    ASSERT_NEAR(a->surfaceArea(), 100.0, 1e-6);
+    ASSERT_NEAR(b->surfaceArea(), 300.0, 1e-6);
+    ASSERT_GT(storePreset(QStringLiteral("Old"), 2, speakerSpec()), 0);
+    const int aId = a->id();
+    const int bId = b->id();
+    QDir().mkpath(work.filePath(QStringLiteral("src")));
+    writeProject(QStringLiteral("src/Hall.tvp"));
+
+    const auto record = [](const QString &name, const QJsonArray &sound, const QJsonArray &silent, const char *quality,
+                           int contrast) {
+        return QJsonObject{
+            {"mom", QJsonObject{{"spl_distribution", "slope_6dB"}, {"quality", quality}, {"contrast", contrast}}},
+            {"name", name},
+            {"sound_areas", sound},
+            {"silent_areas", silent}};
+    };
+    const QJsonObject def{{"fnam", work.filePath(QStringLiteral("src/Hall.tvp"))},
+                          {"presets", QJsonArray{record("Near", {"A"}, {"A", "B"}, "quick", 4),
+                                                 record("Both", {"A", "B"}, {}, "high", 4)}}};
+    dad = std::make_unique<ScriptedDad>(&repository());
+    QList<Tebil::Mom::OptimizerParams> used;
+    dad->setOptimizerAdjustment([&used](Tebil::Mom::OptimizerParams &p) {
+        used << p;
+        // The records' own settings take minutes: the run is kept short.
+        p = Tebil::Mom::OptimizerParams();
+        p.order = 2;
+        p.allow_relative_phase = false;
+        p.spacing = 0.5;
+        p.spacing_angle = 100.0;
+        p.go_population = 10;
+        p.n_gens = 4;
+        p.n_freq_nodes = 3;
+        p.not_below = 100.0;
+        p.use_postoptim = false;
+    });
+    // The fixture's boxes are too crude for the optimiser: a column of two pistons stands in for their array.
+    dad->setArrayBuilder([](Tebil::BeamLoudspeakerSystemObject *, Tebil::ScenarioDbManager *) {
+        return QtConcurrent::run([] { return BeamTest::pistonArray(2); });
+    });
+    ZuvTest::LogCapture log;
+    ASSERT_EQ(runError(scriptOf(1, def)).toStdString(), std::string()) << log.lines().join("\n").toStdString();
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Deleting")));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Beamsteering done.")));
+    ASSERT_EQ(used.size(), 2);
+    EXPECT_EQ(used.at(0).toJson(), Zuv::Dad::qualityPresetParams(0, 0).toJson()) << "quick ignores the contrast";
+    EXPECT_EQ(used.at(1).silence_weighting, 0.4);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("out/Hall.tvp")));
+
+    Tebil::ScenarioDbManagerPtr written =
+        Tebil::ScenarioDbManager::openReadOnly(*configuration, QStringLiteral("out/Hall.tvp"));
+    ASSERT_TRUE(written);
+    QStringList names;
+    for (Tebil::PresetObject *preset : written->presetsModel()->presetObjects())
+        names << preset->name();
+    EXPECT_EQ(names, (QStringList{"Near", "Both"})) << "the old preset is removed";
+    Tebil::PresetObject *near = written->presetsModel()->presetObjects().value(0);
+    ASSERT_TRUE(near);
+    const std::optional<Tebil::Mom::BeamBlob> blob = Tebil::Mom::BeamBlob::fromPreset(*near->preset());
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(near->preset()->value(Tebik::TIAddr::fromString("/device/algorithm-id")).toInt(), 2);
+    EXPECT_EQ(near->preset()->value(Tebik::TIAddr::fromString("/device/algorithm-version")).toInt(), 7);
+    EXPECT_EQ(blob->spl_distribution, 6);
+    EXPECT_EQ(blob->quality, 0);
+    EXPECT_EQ(blob->contrast, 4);
+    EXPECT_FALSE(blob->scenario_hash.isEmpty());
+    ASSERT_EQ(blob->areas.size(), 2u);
+    EXPECT_EQ(blob->areas.at(aId).type, Tebil::Mom::AreaType::Sound) << "sound wins over silence";
+    EXPECT_EQ(blob->areas.at(bId).type, Tebil::Mom::AreaType::Silence);
+    // The EQ as the input FIR, as long as the device type takes one (none: an empty list).
+    const QVariant fir = near->preset()->value(Tebik::TIAddr::fromString("/device/input/fir"));
+    const int taps = Tebil::firTapCountForDeviceType(273); // the beam system's dsp row
+    EXPECT_EQ(fir.value<Tebik::FloatVector>().size(), taps >= 2 ? taps : 0);
+
+    // The second record listens through an average of its two areas, weighted by surface.
+    Tebil::ListenerAverage *average = nullptr;
+    Tebil::ListenerObjectsModel *listeners = written->listenerObjectsModel();
+    for (int row = 0; row < listeners->rowCount(); ++row) {
+        if (auto *found = qobject_cast<Tebil::ListenerAverage *>(listeners->listenerObjectAt(row)))
+            average = found;
+    }
+    ASSERT_TRUE(average);
+    EXPECT_EQ(average->value(QStringLiteral("name")).toString(), QStringLiteral("Both"));
+    const QList<QPair<Tebil::ListenerObject *, double>> members = average->members();
+    ASSERT_EQ(members.size(), 2);
+    EXPECT_EQ(members.at(0).first->id(), aId);
+    EXPECT_DOUBLE_EQ(members.at(0).second, 0.25);
+    EXPECT_EQ(members.at(1).first->id(), bId);
+    EXPECT_DOUBLE_EQ(members.at(1).second, 0.75);
+    EXPECT_EQ(written->autoEqsModel()->autoEqObjectAt(0)->listenerObjectId(), average->id());
+}
+
+TEST_F(ScriptedProjects, AnEqThatDoesNotServeTheBeamSystemEndsTheRunAfterTheBeamStep)
+{
+    Tebil::BeamLoudspeakerSystemObject *system = addBeamSystem(QStringLiteral("Array"));
+    ASSERT_TRUE(system);
+    system->resetBeamFilters();
+    Tebil::ListenerAreaObject *a = addArea(11.0, -8.0);
+    ASSERT_TRUE(a);
+    a->setValue(QStringLiteral("name"), QStringLiteral("A"));
+    writeProject(QStringLiteral("Hall.tvp"));
+    const QJsonObject record{
+        {"mom", QJsonObject{{"spl_distribution", "equal"}, {"quality", "quick"}, {"contrast", 0}}},
+        {"name", "Near"},
+        {"sound_areas", QJsonArray{"A"}},
+        {"silent_areas", QJsonArray()}};
+    dad = std::make_unique<ScriptedDad>(&repository());
+    dad->setOptimizerAdjustment([](Tebil::Mom::OptimizerParams &p) {
+        p = Tebil::Mom::OptimizerParams();
+        p.order = 2;
+        p.allow_relative_phase = false;
+        p.spacing = 0.5;
+        p.spacing_angle = 100.0;
+        p.go_population = 10;
+        p.n_gens = 4;
+        p.n_freq_nodes = 3;
+        p.not_below = 100.0;
+        p.use_postoptim = false;
+    });
+    dad->setArrayBuilder([](Tebil::BeamLoudspeakerSystemObject *, Tebil::ScenarioDbManager *) {
+        return QtConcurrent::run([] { return BeamTest::pistonArray(2); });
+    });
+    ZuvTest::LogCapture log;
+    const QString error =
+        runError(scriptOf(1, QJsonObject{{"fnam", work.filePath("Hall.tvp")}, {"presets", QJsonArray{record}}}));
+    EXPECT_EQ(error, QStringLiteral("Unexpected precondition: Subsystem  does not contain LS Array"));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Beamsteering done.")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("out/Hall.tvp")));
 }
 
 } // namespace

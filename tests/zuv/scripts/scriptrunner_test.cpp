@@ -53,7 +53,7 @@ TEST(BatchScriptDad, ScriptsThatCannotRunEndWithSeventeenAndTheirReason)
                                        "Failed to open config file")},
         {"not an object", "[1, 2]", QStringLiteral("Caught exception: ")},
         {"type 5", R"({"scripttype": 5, "parameters": []})", QStringLiteral("Unsupported scripttype:5")},
-        {"type 2", R"({"scripttype": 2, "parameters": []})", QStringLiteral("Unsupported scripttype:2")},
+        {"type 6", R"({"scripttype": 6, "parameters": []})", QStringLiteral("Unsupported scripttype:6")},
         {"type -1", R"({"scripttype": -1, "parameters": []})", QStringLiteral("Unsupported scripttype:-1")},
         {"type as text", R"({"scripttype": "4", "parameters": []})", QStringLiteral("Expected an integer.")},
     };
