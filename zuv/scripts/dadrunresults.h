@@ -3,6 +3,8 @@
 // speaker-group definition, the EQ biquads as JSON and the EQ's response as
 // an SPK file, all in the folder "out".
 
+#include "zuv/dad/autosplay/autosplayalgorithm.h"
+
 #include "tebik/dsp/biquadfit.h"
 
 #include <QJsonArray>
@@ -10,21 +12,8 @@
 
 namespace Zuv {
 
-//! The auto-splay's figures of one combination, named after their result keys.
-struct OptimStats
-{
-    int durationMs = 0;
-    int durationPrefilterMs = 0;
-    int options = 0;
-    int optionsPrefiltered = 0;
-    double topSolPreFiltDev = 0.0;
-    bool thetaHitsLimit = false;
-    double geomScoreBest = 0.0;
-    double geomScoreWorst = 0.0;
-    double scoreL = 0.0;
-    double scoreD = 0.0;
-    double scoreT = 0.0;
-};
+//! The auto-splay's figures of one combination, named after their result keys ("optim_...").
+using OptimStats = Dad::AutoSplayOptimInfo;
 
 //! The outcome of one automatic-EQ computation.
 struct EqResult

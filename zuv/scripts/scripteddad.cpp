@@ -286,20 +286,7 @@ ScriptedDad::OptimStats ScriptedDad::runAutoSplay()
     run.waitForFinished();
     const Dad::AutoSplayResult result = run.result();
     system->setConfig(result.first);
-    const Dad::AutoSplayOptimInfo &info = result.second;
-    OptimStats stats;
-    stats.durationMs = info.durationMs;
-    stats.durationPrefilterMs = info.durationPrefilterMs;
-    stats.options = info.options;
-    stats.optionsPrefiltered = info.optionsPrefiltered;
-    stats.topSolPreFiltDev = info.topSolPreFiltDev;
-    stats.thetaHitsLimit = info.thetaHitsLimit;
-    stats.geomScoreBest = info.geomScoreBest;
-    stats.geomScoreWorst = info.geomScoreWorst;
-    stats.scoreL = info.scoreL;
-    stats.scoreD = info.scoreD;
-    stats.scoreT = info.scoreT;
-    return stats;
+    return result.second;
 }
 
 ScriptedDad::EqResult ScriptedDad::computeAutoEq(const SpeakerGroupAutoEq &settings)

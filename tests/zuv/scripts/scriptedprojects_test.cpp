@@ -78,6 +78,32 @@ QJsonObject scriptOf(int type, const QJsonObject &set)
     return QJsonObject{{"scripttype", type}, {"parameters", QJsonArray{set}}};
 }
 
+/*!
+ * Tiny optimiser runs (the records' own settings take minutes), recording the
+ * settings the records asked for, over a column of two pistons that stands in
+ * for the array of the fixture's boxes, too crude for the optimiser.
+ */
+void shortenRuns(ScriptedDad &dad, QList<Tebil::Mom::OptimizerParams> *asked = nullptr)
+{
+    dad.setOptimizerAdjustment([asked](Tebil::Mom::OptimizerParams &p) {
+        if (asked)
+            *asked << p;
+        p = Tebil::Mom::OptimizerParams();
+        p.order = 2;
+        p.allow_relative_phase = false;
+        p.spacing = 0.5;
+        p.spacing_angle = 100.0;
+        p.go_population = 10;
+        p.n_gens = 4;
+        p.n_freq_nodes = 3;
+        p.not_below = 100.0;
+        p.use_postoptim = false;
+    });
+    dad.setArrayBuilder([](Tebil::BeamLoudspeakerSystemObject *, Tebil::ScenarioDbManager *) {
+        return QtConcurrent::run([] { return BeamTest::pistonArray(2); });
+    });
+}
+
 class ScriptedProjects : public BeamProject::World
 {
 protected:
@@ -310,24 +336,7 @@ TEST_F(ScriptedProjects, APresetLibraryRunComputesEachRecordsBeamAndEqIntoTheWri
                                                  record("Both", {"A", "B"}, {}, "high", 4)}}};
     dad = std::make_unique<ScriptedDad>(&repository());
     QList<Tebil::Mom::OptimizerParams> used;
-    dad->setOptimizerAdjustment([&used](Tebil::Mom::OptimizerParams &p) {
-        used << p;
-        // The records' own settings take minutes: the run is kept short.
-        p = Tebil::Mom::OptimizerParams();
-        p.order = 2;
-        p.allow_relative_phase = false;
-        p.spacing = 0.5;
-        p.spacing_angle = 100.0;
-        p.go_population = 10;
-        p.n_gens = 4;
-        p.n_freq_nodes = 3;
-        p.not_below = 100.0;
-        p.use_postoptim = false;
-    });
-    // The fixture's boxes are too crude for the optimiser: a column of two pistons stands in for their array.
-    dad->setArrayBuilder([](Tebil::BeamLoudspeakerSystemObject *, Tebil::ScenarioDbManager *) {
-        return QtConcurrent::run([] { return BeamTest::pistonArray(2); });
-    });
+    shortenRuns(*dad, &used);
     ZuvTest::LogCapture log;
     ASSERT_EQ(runError(scriptOf(1, def)).toStdString(), std::string()) << log.lines().join("\n").toStdString();
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Deleting")));
@@ -395,21 +404,7 @@ TEST_F(ScriptedProjects, AnEqThatDoesNotServeTheBeamSystemEndsTheRunAfterTheBeam
         {"sound_areas", QJsonArray{"A"}},
         {"silent_areas", QJsonArray()}};
     dad = std::make_unique<ScriptedDad>(&repository());
-    dad->setOptimizerAdjustment([](Tebil::Mom::OptimizerParams &p) {
-        p = Tebil::Mom::OptimizerParams();
-        p.order = 2;
-        p.allow_relative_phase = false;
-        p.spacing = 0.5;
-        p.spacing_angle = 100.0;
-        p.go_population = 10;
-        p.n_gens = 4;
-        p.n_freq_nodes = 3;
-        p.not_below = 100.0;
-        p.use_postoptim = false;
-    });
-    dad->setArrayBuilder([](Tebil::BeamLoudspeakerSystemObject *, Tebil::ScenarioDbManager *) {
-        return QtConcurrent::run([] { return BeamTest::pistonArray(2); });
-    });
+    shortenRuns(*dad);
     ZuvTest::LogCapture log;
     const QString error =
         runError(scriptOf(1, QJsonObject{{"fnam", work.filePath("Hall.tvp")}, {"presets", QJsonArray{record}}}));
