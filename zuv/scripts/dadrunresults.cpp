@@ -63,10 +63,8 @@ QJsonArray eqsToJson(const Tebik::BiquadFitResult &biquads, QJsonArray array)
     return array;
 }
 
-void writeResultFile(const QString &name, const QJsonArray &results, int index)
+bool writeIndentedJson(const QString &path, const QJsonObject &document)
 {
-    const QString path = QDir(scriptOutputDir()).filePath(resultFileName(name, index));
-    const QJsonObject document{{QStringLiteral("name"), name}, {QStringLiteral("results"), results}};
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly)
                    && file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) >= 0 && file.flush();
@@ -74,7 +72,14 @@ void writeResultFile(const QString &name, const QJsonArray &results, int index)
         file.cancelWriting();
     else
         written = file.commit();
-    if (!written)
+    return written;
+}
+
+void writeResultFile(const QString &name, const QJsonArray &results, int index)
+{
+    const QString path = QDir(scriptOutputDir()).filePath(resultFileName(name, index));
+    const QJsonObject document{{QStringLiteral("name"), name}, {QStringLiteral("results"), results}};
+    if (!writeIndentedJson(path, document))
         throw Tebik::Exception(QStringLiteral("Could not write result file %1").arg(QDir::toNativeSeparators(path)));
 }
 

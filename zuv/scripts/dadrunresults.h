@@ -8,6 +8,7 @@
 #include "tebik/dsp/biquadfit.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace Zuv {
@@ -38,6 +39,9 @@ QString eqSpkFileName(int index, int combination);
 QString biquadTypeName(int type);
 //! Appends one object per biquad: freq, gain, q, type and the coefficients a1, a2, b0, b1, b2.
 QJsonArray eqsToJson(const Tebik::BiquadFitResult &biquads, QJsonArray array = QJsonArray());
+
+//! The object as indented JSON, replacing the file only when written whole; false when it was not.
+bool writeIndentedJson(const QString &path, const QJsonObject &document);
 
 /*!
  * Writes {name, results} indented into "out" under resultFileName, replacing

@@ -1,5 +1,7 @@
 #include "zuv/scripts/metaoptim.h"
 
+#include "zuv/scripts/dadrunresults.h"
+
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dad/qualitypresets.h"
@@ -26,7 +28,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <random>
@@ -136,14 +137,7 @@ QString baseNameOf(const QString &projectFile)
 
 void writeResult(const QString &path, const QJsonObject &document)
 {
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly)
-                   && file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) >= 0 && file.flush();
-    if (!written)
-        file.cancelWriting();
-    else
-        written = file.commit();
-    if (!written)
+    if (!writeIndentedJson(path, document))
         qCWarning(lcMetaOptim).noquote() << "Cannot write to" << QDir::toNativeSeparators(path);
 }
 
