@@ -413,4 +413,27 @@ TEST_F(ScriptedProjects, AnEqThatDoesNotServeTheBeamSystemEndsTheRunAfterTheBeam
     EXPECT_FALSE(QFile::exists(QStringLiteral("out/Hall.tvp")));
 }
 
+TEST_F(ScriptedProjects, AnOptimiserRunWithoutTargetsEndsTheScriptInsteadOfWaiting)
+{
+    Tebil::BeamLoudspeakerSystemObject *system = addBeamSystem(QStringLiteral("Array"));
+    ASSERT_TRUE(system);
+    system->resetBeamFilters();
+    // Far off the aim: the projection finds no sound target, and the driver cancels the run.
+    Tebil::ListenerAreaObject *aside = addArea(-40.0, 60.0);
+    ASSERT_TRUE(aside);
+    aside->setValue(QStringLiteral("name"), QStringLiteral("Aside"));
+    writeProject(QStringLiteral("Hall.tvp"));
+    const QJsonObject record{
+        {"mom", QJsonObject{{"spl_distribution", "equal"}, {"quality", "quick"}, {"contrast", 0}}},
+        {"name", "Nowhere"},
+        {"sound_areas", QJsonArray{"Aside"}},
+        {"silent_areas", QJsonArray()}};
+    dad = std::make_unique<ScriptedDad>(&repository());
+    shortenRuns(*dad);
+    const QString error =
+        runError(scriptOf(1, QJsonObject{{"fnam", work.filePath("Hall.tvp")}, {"presets", QJsonArray{record}}}));
+    EXPECT_EQ(error, QStringLiteral("The optimizer of Array ended without a result"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("out/Hall.tvp")));
+}
+
 } // namespace
