@@ -13,7 +13,6 @@
 #include "tebil/speakerdefs/systems/deviceidentity.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/curves/spkwriter.h"
 
 #include "definitionarchive.h"
 
@@ -26,7 +25,6 @@
 #include <QThreadPool>
 
 #include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -78,22 +76,14 @@ QJsonObject descriptor()
                        {"frames", QJsonArray{frame}},  {"speaker_systems", QJsonArray{line}}};
 }
 
-QByteArray flatSpk()
-{
-    auto stream = std::make_shared<std::ostringstream>();
-    Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(48000.0, 9), 1);
-    std::vector<std::complex<float>> values(9, {1.0f, 0.0f});
-    writer.writeData(values);
-    return QByteArray::fromStdString(stream->str());
-}
-
 //! The library, loaded once for all cases.
 struct Library
 {
     Library()
     {
         const QString path = dir.filePath(QStringLiteral("bm.tvsd"));
-        if (!BenchmarkSupport::writeDefinitionArchive(path, descriptor(), {{QStringLiteral("spk/p.spk"), flatSpk()}}))
+        if (!BenchmarkSupport::writeDefinitionArchive(path, descriptor(),
+                                                      {{QStringLiteral("spk/p.spk"), BenchmarkSupport::flatSpk()}}))
             std::abort();
         library.loadDescriptor(path);
     }
