@@ -316,6 +316,16 @@ TEST_F(ScriptedDadRun, EveryDefinitionIsReadBeforeTheFirstRun)
     EXPECT_TRUE(QDir(outPath(QString())).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(ScriptedDadRun, AResultFileThatCannotBeWrittenEndsTheScript)
+{
+    // No "out" to write into: the lost result is an error, not a silent success.
+    ASSERT_TRUE(QDir(work.path()).rmdir(QStringLiteral("out")));
+    const QJsonObject script{{"scripttype", 0}, {"parameters", QJsonArray{groupDefinition()}}};
+    const QString error = runError(QJsonDocument(script).toJson());
+    EXPECT_TRUE(error.contains(QStringLiteral("Could not write result file"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("result-000-Side.json"))) << error.toStdString();
+}
+
 TEST_F(ScriptedDadRun, AutoSplayRunsWriteOneResultPerCombinationAndTheEqResponse)
 {
     const QJsonObject def = groupDefinition({{"delta_zs", QJsonArray{0.0, 2.0}},
