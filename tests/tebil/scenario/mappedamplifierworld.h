@@ -69,9 +69,15 @@ protected:
     static constexpr int OnlineTimeoutMs = 600;
 
     World()
-        : deviceManager(&repository(), ip(1))
+        : World(ip(1), ip(2))
     {
-        bound = HostTest::pollHostQuickly(deviceManager, host, ip(1), ip(2));
+    }
+
+    //! Other test programs keep to addresses of their own, so that parallel runs do not collide.
+    World(const QHostAddress &managerAt, const QHostAddress &hostAt)
+        : deviceManager(&repository(), managerAt)
+    {
+        bound = HostTest::pollHostQuickly(deviceManager, host, managerAt, hostAt);
         deviceManager.ipExchanger()->setOnlineTimeoutMs(OnlineTimeoutMs);
     }
 
