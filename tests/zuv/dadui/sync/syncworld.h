@@ -31,14 +31,17 @@ protected:
     {
     }
 
-    //! A simulated second-generation amplifier (4:176 model 1) running the default preset.
-    std::unique_ptr<Tebil::Amp2MockDevice> makeAmp2(const QString &name, quint32 uniqueId)
+    //! A simulated second-generation amplifier (4:176 model 1) running the default preset, or a subclass of it.
+    template<class Mock = Tebil::Amp2MockDevice>
+    std::unique_ptr<Mock> makeAmp2(const QString &name, quint32 uniqueId, quint8 diagnostic = 0)
     {
         const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
         Tebik::DeviceData data = HostTest::deviceDataOf(176);
+        // The diagnostic state of the device.
+        (*data.rawBlock())[3] = diagnostic;
         data.setName(name);
         data.setVendorId(4);
-        auto device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, uniqueId, false);
+        auto device = std::make_unique<Mock>(data, &repository(), typeId, uniqueId, false);
         device->setLivePreset(*Tebil::createDefaultPresetForType(&repository(), typeId));
         return device;
     }
