@@ -386,3 +386,50 @@ TEST_F(WidgetSpeaker, ASpeakerSystemOffersTheChannelTestButNeverTheFailoverSimul
 }
 
 } // namespace
+
+namespace {
+
+//! An amplifier that another control unit holds: it refuses connection pulses as busy, take-over allowed.
+class HeldAmp2 : public Tebil::Amp2MockDevice
+{
+public:
+    using Amp2MockDevice::Amp2MockDevice;
+
+    Reply handleMessage(const Tebik::DeviceCommand &command) override
+    {
+        const Tebik::BasicHeader header(command.header->bytes());
+        if (header.type() == 9 && held)
+            throw Tebik::MockDeviceError(Tebik::DeviceErrorCode::Busy, 1);
+        return Amp2MockDevice::handleMessage(command);
+    }
+
+    bool held = false;
+};
+
+TEST_F(WidgetAmp2, SyncAsksToTakeOverAHeldDeviceAndDecliningOpensNothing)
+{
+    ASSERT_TRUE(bound);
+    auto heldAmp = makeAmp2<HeldAmp2>(QStringLiteral("Held"), WidgetAmpUid);
+    main = addScenarioAmp2(QStringLiteral("Main"), WidgetAmpUid);
+    makeWidget(main);
+    heldAmp->held = true;
+    ASSERT_TRUE(announceInOrder({heldAmp.get()}));
+    Tebil::AbstractMappedDevice *mapped = connected->deviceMapper()->findMappedDevice(main);
+    ASSERT_TRUE(waitUntil([&] { return mapped->syncManager() && mapped->syncManager()->canTakeOver(); }, 5000))
+        << mapped->syncState();
+    ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::SyncLost; }, 5000)) << mapped->syncState();
+
+    prompt.answer = QStringLiteral("Cancel");
+    child<QPushButton>(*widget, "syncButton")->click();
+    EXPECT_EQ(prompt.boxTitles, QStringList{QStringLiteral("Take Over Connection to \"Held\"")});
+    EXPECT_TRUE(prompt.dialogs.isEmpty());
+    EXPECT_EQ(mapped->syncState(), Tebil::Dad::SyncLost);
+
+    heldAmp->held = false;
+    prompt.answer = QStringLiteral("Take Over");
+    child<QPushButton>(*widget, "syncButton")->click();
+    EXPECT_EQ(prompt.boxTitles.size(), 2);
+    EXPECT_EQ(prompt.dialogs, QStringList{QStringLiteral("Zuv::Dad::DadSyncAmp2Dialog")});
+}
+
+} // namespace
