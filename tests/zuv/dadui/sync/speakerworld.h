@@ -58,6 +58,8 @@ public:
     Reply handleMessage(const Tebik::DeviceCommand &command) override
     {
         const Tebik::BasicHeader header(command.header->bytes());
+        if (refuseType && header.type() == refuseType->first)
+            throw Tebik::MockDeviceError(refuseType->second);
         if (header.type() != ChannelTestType)
             return BsaMockDevice::handleMessage(command);
         channelTests << header.payload();
@@ -68,6 +70,8 @@ public:
 
     QList<QByteArray> channelTests;
     std::optional<quint16> rejectWith;
+    //! Commands of the type are refused with the status.
+    std::optional<QPair<quint8, quint16>> refuseType;
 };
 
 //! One box of the cluster setup with a fallback group of two failure modes.
