@@ -144,6 +144,10 @@ void UserPresetLibSyncDialog::buildForm()
     mResultIcon->setAlignment(Qt::AlignCenter);
     mResultTitle = libSyncLabel("resultTitle", tr("<html><body><h2>Result Title</h2></body></html>"), reportPage, true);
     mResultTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont = mResultTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    mResultTitle->setFont(titleFont);
     mResultMessage = libSyncLabel("resultMessage", tr("Result message"), reportPage, true);
     report->addWidget(mResultIcon);
     report->addWidget(mResultTitle);
