@@ -463,7 +463,7 @@ void DadSyncWidget::uploadPreset()
     qDebug().noquote() << "Uploading Preset" << name;
     Tebik::Device *device = physicalDevice();
     Tebik::DPreset *preset = mObject->dspPreset();
-    Tebil::AbstractSyncManager *manager = mMapper->syncManagerOf(mObject.data());
+    Tebil::AbstractSyncManager *manager = mMapper ? mMapper->syncManagerOf(mObject.data()) : nullptr;
     if (!device || !preset || !manager)
         return;
     preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, name);
