@@ -9,6 +9,7 @@
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
 #include "tebik/widgets/editors/uipresetconnector.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <QStyle>
 
 namespace Zuv {
 namespace Dad {
@@ -348,8 +348,7 @@ void RiggingSubEditor::setFirstAngleReadOnly(bool readOnly)
         return;
     box->setReadOnly(readOnly);
     box->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-    box->style()->unpolish(box);
-    box->style()->polish(box);
+    Tebik::repolish(box);
 }
 
 void RiggingSubEditor::refreshRows()
