@@ -215,6 +215,22 @@ TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
     QLocale::setDefault(QLocale::system());
 }
 
+TEST_F(SystemReport, DrawingsAreObliqueUnlessTheSetupIsExtensible)
+{
+    addAll();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        Zuv::Dad::RiggingPlot plot;
+        Zuv::Dad::setUpReportPlot(plot, system(i));
+        EXPECT_EQ(plot.object(), system(i));
+        EXPECT_EQ(plot.size(), QSize(300, 600));
+        EXPECT_EQ(plot.speakerEdgeColor(), QColor(Qt::black));
+        EXPECT_FALSE(plot.autoFillBackground());
+        // The free arrays (first three) from the side; the cluster and the single speaker obliquely.
+        EXPECT_EQ(plot.perspective(), i < 3 ? Zuv::Dad::RiggingPlot::Side : Zuv::Dad::RiggingPlot::Oblique);
+    }
+}
+
 TEST_F(SystemReport, APartOfNoKnownCategoryIsLeftOutWithAWarning)
 {
     addAll();

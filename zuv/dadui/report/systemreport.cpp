@@ -63,16 +63,7 @@ QString reportOrUnknown(const QString &text)
 QPixmap renderRigging(Tebil::LoudspeakerSystemObject *system, QwtPlotRenderer &renderer)
 {
     RiggingPlot plot;
-    plot.setCanvasBackground(QBrush(Qt::white, Qt::SolidPattern));
-    plot.setAutoFillBackground(false);
-    plot.setProperty("speakerEdgeColor", QColor(Qt::black));
-    plot.setFixedSize(reportPlotWidth, reportPlotHeight);
-    plot.setObject(system);
-    if (!system->isExtensibleSetup())
-        plot.setPerspective(RiggingPlot::Oblique);
-    plot.updateLayout();
-    plot.fitAxes();
-    plot.replot();
+    setUpReportPlot(plot, system);
     QPixmap pixmap(reportPlotWidth, reportPlotHeight);
     pixmap.fill(Qt::white);
     renderer.renderTo(&plot, pixmap);
@@ -137,6 +128,20 @@ QString componentTable(Tebil::LoudspeakerSystemObject *system, const QLocale &lo
 }
 
 } // namespace
+
+void setUpReportPlot(RiggingPlot &plot, Tebil::LoudspeakerSystemObject *system)
+{
+    plot.setCanvasBackground(QBrush(Qt::white, Qt::SolidPattern));
+    plot.setAutoFillBackground(false);
+    plot.setProperty("speakerEdgeColor", QColor(Qt::black));
+    plot.setFixedSize(reportPlotWidth, reportPlotHeight);
+    plot.setObject(system);
+    if (!system->isExtensibleSetup())
+        plot.setPerspective(RiggingPlot::Oblique);
+    plot.updateLayout();
+    plot.fitAxes();
+    plot.replot();
+}
 
 QList<Tebil::LoudspeakerComponentObject *> allComponents(const QList<Tebil::LoudspeakerSystemObject *> &systems)
 {

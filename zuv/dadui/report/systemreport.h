@@ -41,6 +41,11 @@ struct ProductList
     QMap<QString, Frame> frames;
 };
 
+class RiggingPlot;
+
+//! The off-screen drawing of a report: white, black edges, 300 x 600, oblique unless the setup is extensible.
+void setUpReportPlot(RiggingPlot &plot, Tebil::LoudspeakerSystemObject *system);
+
 //! Every component of every system, system by system, each in component order.
 QList<Tebil::LoudspeakerComponentObject *> allComponents(const QList<Tebil::LoudspeakerSystemObject *> &systems);
 //! Parts of neither category are left out with a warning.
