@@ -12,6 +12,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebil/mock/mockdeviceerror.h"
 #include "tebil/mock/mockmessage.h"
 #include "tebil/mock/virtualdevicespec.h"
@@ -234,6 +235,10 @@ Tebik::MockDevice::Reply BsaMockDevice::handleMessage(const Tebik::DeviceCommand
         break;
     case 9:
         handleConnection(message.payload);
+        break;
+    case Tebik::V2DeviceCommandFactory::MsgIdentify:
+        // A real device flashes its LEDs and confirms; there is nothing to flash here.
+        qDebug().noquote() << "Identify" << name();
         break;
     default:
         qWarning() << "Unsupported cmd:" << message.type;
