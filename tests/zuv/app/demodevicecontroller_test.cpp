@@ -144,12 +144,12 @@ TEST_F(DemoDevices, FirstSwitchOnRegistersOnceAndSetsTheInterval)
 
 TEST_F(DemoDevices, CusConGoesOnlyToTheDevicesItNames)
 {
-    touch(QStringLiteral("a.cuscon"));
-    touch(QStringLiteral("b.cuscon"));
+    touch(QStringLiteral("a.tvcd"));
+    touch(QStringLiteral("b.tvcd"));
     // The demo amplifier takes the next unique id.
     const quint32 ampId = Tebil::takeVirtualDeviceUniqueId() + 1;
     const auto reader = [ampId](const QString &path) {
-        const bool forAmp = path.endsWith(QLatin1String("a.cuscon"));
+        const bool forAmp = path.endsWith(QLatin1String("a.tvcd"));
         auto definition = std::make_shared<Tebik::CusConDefinition>(QStringLiteral("Panel"), QColor(1, 2, 3),
                                                                     forAmp ? "amp" : "none");
         Tebik::CusConCtlDefinition control;

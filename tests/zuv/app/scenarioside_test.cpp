@@ -417,7 +417,7 @@ TEST_F(ScenarioSide, DemoDevicesReceiveTheCustomControllersOfTheDemoFolder)
     control.type = Tebik::CusConCtlType::Gain;
     control.connections.push_back({ampId, Tebik::TIAddr{"device", "input", 0}});
     definition.addControl(std::move(control));
-    Tebil::Cus::writeCusConFile(definition, nullptr, demoFolder.filePath(QStringLiteral("stage.cuscon")));
+    Tebil::Cus::writeCusConFile(definition, nullptr, demoFolder.filePath(QStringLiteral("stage.tvcd")));
 
     openWindow(true);
     ASSERT_FALSE(window->demoController()->devices().empty());
