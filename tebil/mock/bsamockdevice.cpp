@@ -44,6 +44,7 @@ constexpr int FallbackRecordSize = int(sizeof(Tebik::tFallbackMappingRecord));
 constexpr int MappingRecordSize = int(sizeof(Tebik::PresetMappingEntry));
 constexpr int DeviceDataWriteSize = 2 + Tebik::DeviceData::BlockSize;
 constexpr int ConnectionPayloadSize = 8;
+constexpr quint8 BsaDemoLibraryVersion = 1;
 
 quint8 allowedCrtBits(int type)
 {
@@ -488,6 +489,20 @@ void BsaMockDevice::setLivePreset(const Tebik::DPreset &preset)
 {
     mPresetStore.insert(LiveSlot, binaryConverter()->treeToBinary(preset));
     rebuildLivePreset();
+}
+
+void BsaMockDevice::installDemoLibrary(const QStringList &names)
+{
+    if (!mLivePreset)
+        throw Tebik::Exception(QStringLiteral("The simulated device has no live preset"));
+    const std::unique_ptr<Tebik::DPreset> preset = mLivePreset->clone();
+    for (int i = 0; i < names.size(); ++i) {
+        preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, names.at(i));
+        mPresetStore.insert(Index(quint8(i), false, 0), binaryConverter()->treeToBinary(*preset));
+    }
+    // A written mapping is what marks a library complete.
+    mMappingHeaderByte = BsaDemoLibraryVersion;
+    rebuildPresetList();
 }
 
 void BsaMockDevice::loadActivePresetIntoLive()

@@ -28,8 +28,9 @@ struct DemoDeviceEntry
 
 /*!
  * The demo amplifier always; in demo mode a second-generation amplifier and
- * a beam column besides. The amplifiers carry the example channel and the
- * demo crossover list, so that their preset library is complete.
+ * a beam column besides. Each has demo content, so that its preset library
+ * is complete: the amplifiers' demo crossover list, the column's named
+ * factory presets.
  */
 QList<DemoDeviceEntry> demoDeviceTable(bool demoMode)
 {
@@ -38,7 +39,7 @@ QList<DemoDeviceEntry> demoDeviceTable(bool demoMode)
     };
     if (demoMode) {
         table.append({QStringLiteral("DEMO Amp2"), Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(177), {2}), true});
-        table.append({QStringLiteral("DEMO Column"), Tebik::DeviceSpecMini(29, Tebik::DeviceTypeId(273), {1}), false});
+        table.append({QStringLiteral("DEMO Column"), Tebik::DeviceSpecMini(29, Tebik::DeviceTypeId(273), {1}), true});
     }
     return table;
 }

@@ -420,8 +420,12 @@ TEST_F(ScenarioSide, DemoDevicesReceiveTheCustomControllersOfTheDemoFolder)
     Tebil::Cus::writeCusConFile(definition, nullptr, demoFolder.filePath(QStringLiteral("stage.tvcd")));
 
     openWindow(true);
-    ASSERT_FALSE(window->demoController()->devices().empty());
-    ASSERT_EQ(window->demoController()->devices().back()->uniqueId(), ampId);
+    const std::vector<Tebik::MockDevice *> demo = window->demoController()->devices();
+    const auto amp = std::find_if(demo.begin(), demo.end(), [](const Tebik::MockDevice *d) {
+        return d->name() == QLatin1String("DEMO Amp");
+    });
+    ASSERT_NE(amp, demo.end());
+    ASSERT_EQ((*amp)->uniqueId(), ampId);
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Sending CusCon")), 1);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->cusOverviewModel()->rowCount() == 1; }, 10000));
 }
