@@ -59,7 +59,7 @@ struct DemoController
 };
 
 const QList<DemoProject> demoProjects{
-    {QStringLiteral("speaker-module.hmxp"), 141, QStringLiteral("DEMO Module"), QStringLiteral("Demo Point 12"), 7,
+    {QStringLiteral("speaker-module.hmxp"), 141, QStringLiteral("DEMO Module"), QStringLiteral("Point 12"), 7,
      {QStringLiteral("Speech"), QStringLiteral("Music"), QStringLiteral("Stage Monitor")}},
 };
 

@@ -31,6 +31,9 @@ namespace {
 constexpr int ResponseInterval = 200;
 constexpr int BsaDeviceType = 273;
 constexpr int BsaConfigType = 252;
+//! The user presets of an amplifier with demo content, the first of them running.
+const QStringList DemoAmplifierPresetNames{QStringLiteral("Concert"), QStringLiteral("Speech"),
+                                           QStringLiteral("Background Music")};
 //! The factory presets of a beam column with demo content.
 const QStringList DemoBeamPresetNames{QStringLiteral("Narrow Beam"), QStringLiteral("Wide Beam"),
                                       QStringLiteral("Tilted Down")};
@@ -188,6 +191,8 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createAmp2Device(bool demo
                                                    demoContent);
     device->setResponseInterval(ResponseInterval);
     device->setLivePreset(*preset);
+    if (demoContent)
+        device->installDemoUserPresets(DemoAmplifierPresetNames);
     return device;
 }
 

@@ -359,6 +359,14 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     ui->cusconTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     mCusConCreator = new CusConCreatorWindow(mDeviceManager, mCusManager, mTypeExpert.get(), this);
     ui->cusconTableView->setModel(mCusOverviewModel);
+    {
+        // As in the device table: the short columns' headers whole at the window's fixed width.
+        QList<QStringList> headers;
+        for (int column = 0; column < cusConColumnWidths.size(); ++column)
+            headers.append({mCusOverviewModel->headerData(column, Qt::Horizontal).toString()});
+        ui->cusconTableView->setRelativeColumnWidths(sharesFittingTexts(
+            cusConColumnWidths, headers, ui->cusconTableView->fontMetrics(), px(24), px(700) - px(40)));
+    }
     mDemoCusConLists = std::make_unique<CusConManagerLists>(mCusManager);
     mDemoController->setCusConManager(mDemoCusConLists.get());
     ui->cusConCreateButton->setIcon(buttonIcon("circle-add"));
@@ -766,7 +774,7 @@ void SystemManagerWindow::fitDeviceColumns()
     // The name shares its cell with the warning sign.
     if (DeviceOverviewModel::NameColumn < cells.size()) {
         for (QString &name : cells[DeviceOverviewModel::NameColumn])
-            name += QStringLiteral("MMM");
+            name += QStringLiteral("MM");
     }
     for (int column = 0; column < cells.size(); ++column)
         cells[column] += headers.at(column);
@@ -774,7 +782,7 @@ void SystemManagerWindow::fitDeviceColumns()
     const int tableWidth = px(700) - px(40);
     const QFontMetrics metrics = ui->deviceTableView->fontMetrics();
     const QList<double> shares = sharesFittingTexts(
-        sharesFittingTexts(deviceColumnWidths, headers, metrics, px(24), tableWidth), cells, metrics, px(24), tableWidth);
+        sharesFittingTexts(deviceColumnWidths, headers, metrics, px(24), tableWidth), cells, metrics, px(16), tableWidth);
     if (shares != mFittedDeviceColumnWidths) {
         mFittedDeviceColumnWidths = shares;
         ui->deviceTableView->setRelativeColumnWidths(shares);

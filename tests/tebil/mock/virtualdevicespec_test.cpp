@@ -156,6 +156,15 @@ TEST_F(VirtualDevices, DemoContentGivesTheExampleChannel)
         EXPECT_NEAR(live.value(band.child(QStringLiteral("gain"))).toDouble(), gains[k], 0.06) << k;
     }
     EXPECT_EQ(live.value(TIAddr{"device", "input", 0, "name"}).toString(), QStringLiteral("Example Channel"));
+    // Three named user presets, the first of them running.
+    const auto *demo = static_cast<Tebil::Amp2MockDevice *>(demoDevice.get());
+    QStringList names;
+    for (auto it = demo->presetStore().cbegin(); it != demo->presetStore().cend(); ++it) {
+        if (it.key().up && it.key() != Tebil::Amp2MockDevice::LiveSlot)
+            names << demo->binaryConverter()->binaryToTree(it.value())->value(TIAddr{"device", "name"}).toString();
+    }
+    EXPECT_EQ(names, (QStringList{"Concert", "Speech", "Background Music"}));
+    EXPECT_EQ(live.value(TIAddr{"device", "name"}).toString(), QStringLiteral("Concert"));
     EXPECT_EQ(Tebil::demoModelTable().size(), 952);
 }
 

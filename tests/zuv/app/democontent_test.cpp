@@ -87,6 +87,11 @@ TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndControl
 
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return presetNames(byName.value("DEMO Module")).size() == 3; }, 10000));
     EXPECT_EQ(presetNames(byName.value("DEMO Module")), (QStringList{"Speech", "Music", "Stage Monitor"}));
+    for (const char *amp : {"DEMO Amp", "DEMO Amp2"}) {
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return presetNames(byName.value(amp)).size() == 3; }, 10000)) << amp;
+        EXPECT_EQ(presetNames(byName.value(amp)), (QStringList{"Concert", "Speech", "Background Music"})) << amp;
+    }
+    EXPECT_EQ(presetNames(byName.value("DEMO Column")), (QStringList{"Narrow Beam", "Wide Beam", "Tilted Down"}));
 
     // One controller on each demo amplifier.
     const Tebil::Cus::OverviewModel *controllers = window->cusOverviewModel();

@@ -16,6 +16,7 @@
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/protocol/basicheader.h"
+#include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
@@ -384,6 +385,8 @@ TEST_F(MainWindow, OpenManualWithoutTheManualNamesTheMissingFile)
 TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStart)
 {
     QSettings().remove(QStringLiteral("mainWindowGeometry"));
+    // The program's own style and scale, whatever an earlier test left.
+    Zuv::applyApplicationStyle(QString());
     auto window = makeWindow(false, true);
     window->show();
     const auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));
@@ -391,6 +394,9 @@ TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStar
     // Laid out: the table spans the window but for its margins.
     QTRY_VERIFY(table->viewport()->width() > window->width() / 2);
     const QHeaderView *header = table->horizontalHeader();
+    QTRY_VERIFY2(header->sectionSize(0) > header->minimumSectionSize(),
+                 qPrintable(QStringLiteral("viewport %1").arg(table->viewport()->width())));
+    ASSERT_GE(window->width(), Tebik::UiScale::px(700)) << "scale " << Tebik::UiScale::factor();
     const QFontMetrics metrics = table->fontMetrics();
     for (int column = 0; column < header->count(); ++column) {
         const QString text = table->model()->headerData(column, Qt::Horizontal).toString();
