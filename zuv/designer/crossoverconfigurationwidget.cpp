@@ -20,7 +20,6 @@
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/presetdescription.h"
-#include "tebik/preset/util/exception.h"
 #include "tebik/widgets/containers/accordeonwidget.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
@@ -115,22 +114,6 @@ Connector::StateFunction lockedValueState(const QString &lockTag, bool (*typeSho
 Tebik::TIBAList patternOf(const QString &text)
 {
     return Tebik::TIBAList::fromString(text);
-}
-
-/*!
- * Copies the values (or the whole items) the pattern matches into the
- * target; a target without a place for them is left as it is and logged.
- */
-void copyWherePossible(const Tebik::DPreset &source, Tebik::DPreset &target, const QString &pattern, bool subtrees)
-{
-    try {
-        if (subtrees)
-            Tebik::copyMatchingSubtrees(source, target, patternOf(pattern));
-        else
-            Tebik::copyPresetValuesUnder(source, target, patternOf(pattern));
-    } catch (const Tebik::ChildNotFoundError &e) {
-        qWarning() << "Not copied:" << pattern << "has no place in the target:" << e.what();
-    }
 }
 
 } // namespace CrossoverTabDetail
@@ -607,11 +590,11 @@ void CrossoverConfigurationWidget::copyTo(Tebik::DPreset *target)
         "/device/xover-lock[*]/overlap-ratio",
     };
     for (const char *pattern : valuePatterns)
-        copyWherePossible(*preset(), *target, QString::fromLatin1(pattern), false);
+        copyWherePossible(target, QString::fromLatin1(pattern), false);
     copyUnderSharedInputs(target, QStringLiteral("hf-phase-fixed"), false);
 
     for (const char *pattern : {"/device/output[*]/filter[*]", "/device/output[*]/crossover-fir/eq[*]"})
-        copyWherePossible(*preset(), *target, QString::fromLatin1(pattern), true);
+        copyWherePossible(target, QString::fromLatin1(pattern), true);
     const int skipped = copyUnderSharedInputs(target, QStringLiteral("global-fir-target"), true);
     if (skipped > 0) {
         qWarning() << "Target responses of" << skipped << "inputs not copied";
@@ -630,7 +613,7 @@ int CrossoverConfigurationWidget::copyUnderSharedInputs(Tebik::DPreset *target, 
     const int targetInputs = target->childCount(device, kInput);
     // Input by input, so that a target with fewer inputs still gets those it has.
     for (int g = 0; g < std::min(sourceInputs, targetInputs); ++g)
-        copyWherePossible(*preset(), *target, QStringLiteral("/device/input[%1]/").arg(g) + relative, subtrees);
+        copyWherePossible(target, QStringLiteral("/device/input[%1]/").arg(g) + relative, subtrees);
     return std::max(0, sourceInputs - targetInputs);
 }
 

@@ -16,7 +16,6 @@
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/firstate.h"
 #include "tebil/designer/xovertypelistmodel.h"
-#include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
@@ -87,14 +86,6 @@ protected:
         ConfigurationTabTest::TearDown();
     }
 
-    //! The project's default preset of the device type and ways becomes the working preset.
-    void load(int deviceType, int ways)
-    {
-        open(141);
-        const Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
-        working().assign(*defaults.defaultPreset(deviceType, ways), true);
-        quiesce();
-    }
     void make()
     {
         tab = std::make_unique<CrossoverConfigurationWidget>(&manager());
@@ -265,7 +256,7 @@ TEST_F(CrossoverTab, ShowsAPointEditorOnlyWhereTheCrossoverPointExists)
 
 TEST_F(CrossoverTab, ARestrictedDescriptionDisablesOffAndIirAndMarksTheIirFiltersUnexported)
 {
-    load(134, 4);
+    loadDefault(134, 4);
     ASSERT_EQ(working().description()->name(), QStringLiteral("vx4"));
     make();
     XoverTypeListModel *model = tab->typeModel();
@@ -320,7 +311,7 @@ TEST_F(CrossoverTab, WarnsWhileSpeakerCompensationLacksAMeasurement)
 TEST_F(CrossoverTab, PutsEachCrossoverPointOnTheTabOfItsInput)
 {
     // Two inputs, each feeding three outputs joined by two crossover points.
-    load(64, 6);
+    loadDefault(64, 6);
     set("/device/xover-type", 1);
     make();
     ASSERT_EQ(count("input"), 2);
@@ -349,7 +340,7 @@ TEST_F(CrossoverTab, PutsEachCrossoverPointOnTheTabOfItsInput)
 
 TEST_F(CrossoverTab, GivesEveryInputATabAndHidesTheRest)
 {
-    load(64, 6);
+    loadDefault(64, 6);
     set("/device/xover-type", 1);
     make();
     // The descriptions allow at most six inputs, below the eight pages.
@@ -367,7 +358,7 @@ TEST_F(CrossoverTab, GivesEveryInputATabAndHidesTheRest)
 
 TEST_F(CrossoverTab, ShowsAnOutputsTargetOnTheInputsItCanFeedWhileItsFirIsActive)
 {
-    load(64, 6);
+    loadDefault(64, 6);
     set("/device/xover-type", 1);
     make();
     for (int j = 0; j < 6; ++j)
@@ -469,7 +460,7 @@ TEST_F(CrossoverTab, TheRecomputeButtonInvalidatesTheGeneratedFirs)
 
 TEST_F(CrossoverTab, ShowsTheLatencyOfEachOutputsFirAsTheSimulationReportsIt)
 {
-    load(141, 3);
+    loadDefault(141, 3);
     ASSERT_GE(outputCount(), 3);
     set("/device/xover-type", 1);
     activateAllFirs();
@@ -549,7 +540,7 @@ TEST_F(CrossoverTab, NamesTheSystemLatencyAndTheDigitalLevelOfTheDevice)
 
 TEST_F(CrossoverTab, NamesOnlyTheTargetLatencyForOtherConfigurationTypes)
 {
-    load(176, 3);
+    loadDefault(176, 3);
     make();
     ASSERT_NE(working().configTypeId(), 6500);
     EXPECT_EQ(tab->targetLatencyLabel()->text(), QStringLiteral("Target Latency"));
@@ -563,7 +554,7 @@ TEST_F(CrossoverTab, NamesOnlyTheTargetLatencyForOtherConfigurationTypes)
 
 TEST_F(CrossoverTab, CopiesTheCrossoverSettingsButNotTheComputedFirs)
 {
-    load(141, 3);
+    loadDefault(141, 3);
     set("/device/xover-type", 1);
     const int row = appendPreset(QStringLiteral("Target"));
     const QVariant storedFir = stored(row, "/device/output[0]/fir");
@@ -616,7 +607,7 @@ TEST_F(CrossoverTab, CopiesTheCrossoverSettingsButNotTheComputedFirs)
 
 TEST_F(CrossoverTab, OffersOnlyPresetsWithTheSameOutputsAndCrossoverPoints)
 {
-    load(141, 3);
+    loadDefault(141, 3);
     const int same = appendPreset(QStringLiteral("Same"));
     const int otherMap = appendPreset(QStringLiteral("Other map"));
     Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
@@ -641,7 +632,7 @@ TEST_F(CrossoverTab, OffersOnlyPresetsWithTheSameOutputsAndCrossoverPoints)
 
 TEST_F(CrossoverTab, CopiesTheTargetResponsesOfTheInputsATargetWithFewerInputsHas)
 {
-    load(141, 3);
+    loadDefault(141, 3);
     const Tebik::TIAddr device{QStringLiteral("device")};
     ASSERT_EQ(count("input"), 1);
     const int row = appendPreset(QStringLiteral("One input"));
