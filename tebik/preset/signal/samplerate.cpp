@@ -23,17 +23,17 @@ QString name(int code)
 {
     switch (code) {
     case 1:
-        return QCoreApplication::translate("Samplerate_", "48 kHz");
+        return QCoreApplication::translate("Tebik::Samplerate_", "48 kHz");
     case 2:
-        return QCoreApplication::translate("Samplerate_", "88.2 kHz");
+        return QCoreApplication::translate("Tebik::Samplerate_", "88.2 kHz");
     case 3:
-        return QCoreApplication::translate("Samplerate_", "96 kHz");
+        return QCoreApplication::translate("Tebik::Samplerate_", "96 kHz");
     case 4:
-        return QCoreApplication::translate("Samplerate_", "176.4 kHz");
+        return QCoreApplication::translate("Tebik::Samplerate_", "176.4 kHz");
     case 5:
-        return QCoreApplication::translate("Samplerate_", "192 kHz");
+        return QCoreApplication::translate("Tebik::Samplerate_", "192 kHz");
     default:
-        return QCoreApplication::translate("Samplerate_", "Unsupported (%1)").arg(code);
+        return QCoreApplication::translate("Tebik::Samplerate_", "Unsupported (%1)").arg(code);
     }
 }
 
