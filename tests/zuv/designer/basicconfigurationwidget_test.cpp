@@ -17,6 +17,7 @@
 #include "tebil/designer/firstate.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
+#include "tebil/devpresets/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/presettreefunctions.h"
@@ -30,6 +31,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,4 +369,67 @@ TEST_F(SpeakersTab, CopiesTheMeasurementsDelaysAndEqBands)
     EXPECT_EQ(stored(row, "/device/output[0]/delay").toInt(), 12);
     EXPECT_DOUBLE_EQ(stored(row, "/device/output[0]/eq[1]/frequency").toDouble(), 345.0);
     EXPECT_NE(stored(row, "/device/output[0]/gain").toDouble(), -7.0) << "not a speaker setting";
+}
+
+TEST_F(SpeakersTab, ShowsTheChannelFieldsOnlyWherePresetHasThem)
+{
+    const struct
+    {
+        int deviceType, ways;
+        bool category, preFir;
+    } rows[] = {{176, 3, true, true}, {141, 2, false, true}, {64, 6, false, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.deviceType);
+        tab.reset();
+        settle();
+        mManager.reset();
+        mDb.reset();
+        QFile::remove(path("project"));
+        openProject(row.deviceType, row.ways);
+        make();
+        QWidget *page = tab->outputPages().at(0);
+        EXPECT_EQ(!page->findChild<QGroupBox *>(QStringLiteral("channelMetadataGroup"))->isHidden(), row.category);
+        EXPECT_EQ(!page->findChild<QCheckBox *>(QStringLiteral("preFirCheckBox"))->isHidden(), row.preFir);
+        EXPECT_EQ(tab->measurementBoxes().at(0)->property("OutputNo").toInt(), 0);
+        EXPECT_EQ(tab->newButtons().at(1)->property("OutputNo").toInt(), 1);
+    }
+    // The category is written by item data.
+    openProject(176, 3);
+    make();
+    auto *category = tab->outputPages().at(1)->findChild<QComboBox *>(QStringLiteral("channelCategoryBox"));
+    ASSERT_EQ(category->count(), 11);
+    EXPECT_EQ(category->itemText(10), QStringLiteral("MON - Stage Monitor (functional)"));
+    category->setCurrentIndex(category->findData(7));
+    EXPECT_EQ(Tebil::enumValueOf(working().value(addr("/device/output[1]/speaker-channel-meta/speaker-channel-category"))), 7);
+}
+
+TEST_F(SpeakersTab, CleanUpAsksThroughTheCleanUpDialog)
+{
+    openProject(141, 2);
+    make();
+    QString shown;
+    mFiles.onDialog = [&shown](QDialog &dialog) {
+        shown = QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    tab->cleanUpButtons().at(1)->click();
+    EXPECT_EQ(mFiles.dialogs, 1);
+    EXPECT_EQ(shown, QStringLiteral("MeasurementCleanUpDialog"));
+}
+
+TEST_F(SpeakersTab, TheDelayEditorsStepBySingleSamplesWhereTheDeviceAllows)
+{
+    for (const int type : {176, 141}) {
+        SCOPED_TRACE(type);
+        tab.reset();
+        settle();
+        mManager.reset();
+        mDb.reset();
+        QFile::remove(path("project"));
+        openProject(type, 2);
+        make();
+        const bool single = Tebil::singleSampleDelaySteps(working());
+        EXPECT_EQ(tab->preFirDelayEditors().at(0)->samplesBox()->singleStep(), single ? 1 : 2);
+        EXPECT_EQ(tab->latencyEditor()->samplesBox()->singleStep(), 1) << "the latency always steps by one";
+    }
 }

@@ -459,3 +459,44 @@ TEST_F(LimiterTest, CopiesImpedancesTypesAndBandLimiters)
     EXPECT_EQ(tab->title(), QStringLiteral("Limiter"));
     EXPECT_EQ(tab->copyButton()->text(), QStringLiteral("Copy Limiter Settings to ..."));
 }
+
+TEST_F(LimiterTest, TheLevelBoxesWriteAndFollowThePreset)
+{
+    loadDefault(141, 2);
+    makeTab();
+    LimiterEditor *e = editor(0);
+    const Tebik::TIAddr output = Tebik::deviceOutputAddr(0);
+    EXPECT_NEAR(e->dacBox()->value(), Tebil::maxOutputLevel(working(), output), 0.01);
+    EXPECT_NEAR(e->totalGainBox()->value(), Tebil::outputLevelWithGain(working(), output), 0.05);
+
+    e->dacBox()->setValue(5.0);
+    EXPECT_NEAR(Tebil::maxOutputLevel(working(), output), 5.0, 0.05) << "maxv keeps two decimals";
+    EXPECT_NEAR(e->totalGainBox()->value(), Tebil::outputLevelWithGain(working(), output), 0.05);
+
+    set("/device/output[0]/extgain", 20.0);
+    EXPECT_EQ(e->gainBox()->value(), 20.0);
+    EXPECT_NEAR(e->totalGainBox()->value(), Tebil::outputLevelWithGain(working(), output), 0.05);
+    e->gainBox()->setValue(22.0);
+    EXPECT_DOUBLE_EQ(working().value(addr("/device/output[0]/extgain")).toDouble(), 22.0);
+
+    set("/device/output[0]/maxw", 300.0);
+    EXPECT_EQ(e->powerBox()->value(), 300.0);
+    EXPECT_EQ(e->rmsEditor(0)->thresholdBox()->maxPower(), 300.0);
+    EXPECT_EQ(e->gainBox()->isReadOnly(), !manager().ampModel().isFirstRouteEmpty());
+    EXPECT_EQ(e->dacBox()->isReadOnly(), !manager().ampModel().hasNoOutputRouting());
+}
+
+TEST_F(LimiterTest, AChangeOfDeviceTypeReloadsEveryEditor)
+{
+    loadDefault(141, 2);
+    makeTab();
+    for (LimiterEditor *e : tab->editors().mid(0, 2)) {
+        const QSignalBlocker blocker(e->impedanceBox());
+        e->impedanceBox()->setValue(e->impedanceBox()->maximum());
+    }
+    Q_EMIT manager().deviceTypeChanged(Tebik::DeviceTypeId(manager().deviceTypeId()));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(editor(i)->impedanceBox()->value(),
+                  working().value(Tebik::deviceOutputAddr(i).child(QStringLiteral("impedance"))).toDouble())
+            << i;
+}
