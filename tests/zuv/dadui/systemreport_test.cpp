@@ -166,6 +166,12 @@ TEST_F(SystemReport, TheProductListCountsEveryPartAndListsSpeakersBeforeVisibleF
 TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
 {
     addAll();
+    // The numbers below are in the C locale; the default goes back to what it was, whatever fails.
+    struct LocaleGuard
+    {
+        QLocale previous;
+        ~LocaleGuard() { QLocale::setDefault(previous); }
+    } guard;
     QLocale::setDefault(QLocale::c());
     system(0)->setValue("ls.gain", -3.24);
     const QString text = html();
@@ -212,7 +218,6 @@ TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
                                         row({"Filter Setting", "flat"}) + "</tbody></table><br/></div>"))
         << sections.at(5).toStdString();
     EXPECT_EQ(sections.at(5).count("<table"), 1);
-    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(SystemReport, DrawingsAreObliqueUnlessTheSetupIsExtensible)
