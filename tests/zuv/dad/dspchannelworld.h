@@ -5,7 +5,9 @@
 // 6501 for a type without input FIRs). The manager's real devices model
 // class holds them; only its amplifier objects are the test's, so that their
 // out-port "amp.n" carries input n. The automatic EQs of the manager follow
-// this devices model, and a routing model of its own connects them.
+// this devices model, and a routing model of its own connects them. The
+// test classes carry no meta-object of their own, so that every test target
+// can use the header.
 #include "loudspeakerworld.h"
 #include "scenariodbfixture.h"
 
@@ -27,8 +29,6 @@ namespace DspChannelWorld {
 //! An amplifier with its stored preset; out-port "amp.n" carries input n.
 class FirAmplifier : public Tebil::AmplifierGenericObject
 {
-    Q_OBJECT
-
 public:
     FirAmplifier(Tebil::AbstractPersistentObjectsModel *model, const QSqlRecord &record)
         : AmplifierGenericObject(model, record)
@@ -60,8 +60,6 @@ public:
 
 class DevicesModel : public Tebil::DevicesModel
 {
-    Q_OBJECT
-
 public:
     using Tebil::DevicesModel::DevicesModel;
 
@@ -109,7 +107,7 @@ protected:
                                  {{"device_type_id", deviceType}, {"vendor_id", 4}, {"model_id", 1},
                                   {"user_preset", Tebik::presetToXml(preset)}});
         dspDevices->reload();
-        return qobject_cast<FirAmplifier *>(dspObject(id));
+        return dynamic_cast<FirAmplifier *>(dspObject(id));
     }
 
     //! A system of the fixture's library as the DSP devices model holds it.
@@ -132,15 +130,14 @@ protected:
         dspRouting->reload();
     }
 
-    //! Names the automatic EQ in the systems' rows and lets its model see it.
+    //! The systems, and only they, name the automatic EQ.
     void assign(const QList<Tebil::LoudspeakerSystemObject *> &systems, int autoEqId)
     {
-        for (Tebil::LoudspeakerSystemObject *system : systems)
-            exec(QStringLiteral("UPDATE device_loudspeaker_system SET auto_eq_id = %1 WHERE device_id = %2")
-                     .arg(autoEqId)
-                     .arg(system->id()));
-        dspDevices->reload();
-        manager->autoEqsModel()->reload();
+        for (Tebil::LoudspeakerSystemObject *system : dspDevices->objectsOf<Tebil::LoudspeakerSystemObject>()) {
+            const QVariant wanted = systems.contains(system) ? QVariant(autoEqId) : QVariant();
+            if (system->autoEqId() != (wanted.isNull() ? -1 : autoEqId))
+                system->setValue(QStringLiteral("ls.auto_eq_id"), wanted);
+        }
     }
 
     Tebil::AutoEqObject *autoEq(int id) const
