@@ -1,5 +1,6 @@
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 
+#include "zuv/dad/autoeq/autoeqapplysteps.h"
 #include "zuv/dadui/autoeq/applyautoeqplot.h"
 #include "zuv/dadui/curvefunctions.h"
 #include "zuv/dadui/syncstatedelegate.h"
@@ -16,7 +17,6 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/firdesign.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/itemfilters.h"
 #include "tebik/dsp/serialfilter.h"
@@ -102,19 +102,6 @@ Tebil::DeviceObject *deviceOfIndex(const QModelIndex &index)
 Tebik::TIAddr channelOfIndex(const QModelIndex &index)
 {
     return index.data(DspChannelOverviewModel::ChannelRole).value<Tebik::TIAddr>();
-}
-
-//! The smallest tap count of at least 1 that has a designed FIR.
-Tebik::FirFilter *smallestFir(const std::map<int, std::unique_ptr<Tebik::FirFilter>> &firs, int *taps = nullptr)
-{
-    for (const auto &entry : firs) {
-        if (entry.first >= 1 && entry.second) {
-            if (taps)
-                *taps = entry.first;
-            return entry.second.get();
-        }
-    }
-    return nullptr;
 }
 
 QString quotedSortedNames(const QSet<Tebil::LoudspeakerSystemObject *> &systems)
@@ -773,26 +760,15 @@ void ApplyAutoEqWidget::updateFirFilters()
 {
     mFirFilters.clear();
     if (mObject && mObject->isModelCurveReady()) {
-        const Tebil::Dad::AutoEqCurves &curves = mObject->curves();
-        const std::vector<double> magnitudes(curves.modelCurve.cbegin(), curves.modelCurve.cend());
+        QList<int> tapCounts;
         for (const QModelIndex &index : targetChannels()) {
-            Tebil::DeviceObject *device = deviceOfIndex(index);
-            if (!device)
-                continue;
-            const int taps = Tebil::firTapCountForDeviceType(device->deviceTypeId());
-            if (mFirFilters.count(taps))
-                continue;
-            try {
-                mFirFilters[taps] = Tebik::designMinimumPhaseFir(magnitudes, applyGridOf(curves.grid),
-                                                                 unsigned(std::max(taps, 0)), applyDefaultGrid());
-            } catch (const std::exception &e) {
-                qDebug().noquote() << "No FIR of" << taps << "taps:" << e.what();
-                mFirFilters[taps] = nullptr;
-            }
+            if (Tebil::DeviceObject *device = deviceOfIndex(index))
+                tapCounts << Tebil::firTapCountForDeviceType(device->deviceTypeId());
         }
+        mFirFilters = designModelCurveFirs(mObject->curves(), tapCounts);
     }
     int taps = 0;
-    if (Tebik::FirFilter *fir = smallestFir(mFirFilters, &taps)) {
+    if (Tebik::FirFilter *fir = smallestDesignedFir(mFirFilters, &taps)) {
         mFirCurve->setTitle(tr("FIR (%1 Taps)").arg(taps));
         setMagnitudeCurve(mFirCurve, *fir, Tebik::eqPlotFrequencies());
     } else {
@@ -804,7 +780,7 @@ void ApplyAutoEqWidget::updateFirFilters()
 const Tebik::Filter *ApplyAutoEqWidget::currentEqFilter()
 {
     if (targetKind() == InputFirs)
-        return smallestFir(mFirFilters);
+        return smallestDesignedFir(mFirFilters);
     auto chain = std::make_unique<Tebik::SerialFilter>(applyDefaultGrid());
     if (mScratchPreset) {
         const Tebik::TIBAList bands{applyScratchChannel(), eqTag(), Tebik::TIBA::Wildcard()};
@@ -830,18 +806,9 @@ void ApplyAutoEqWidget::updateResultCurve()
         mPlot->replot();
         return;
     }
-    const Tebil::Dad::AutoEqCurves &curves = mObject->curves();
-    const int bins = std::min(int(curves.grid.points), int(curves.relativeResponse.size()));
     QVector<double> x;
     QVector<double> y;
-    x.reserve(bins);
-    y.reserve(bins);
-    for (int i = 0; i < bins; ++i) {
-        const double omega = i * curves.grid.angularStep;
-        const double value = curves.relativeResponse.at(i) * std::abs(filter->response(omega));
-        x.append(omega / (2.0 * M_PI));
-        y.append(20.0 * std::log10(value));
-    }
+    eqResultCurve(mObject->curves(), *filter, x, y);
     mResultCurve->setSamples(x, y);
     mPlot->replot();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zuv/dad/autoeq/autoeqapplysteps.h"
 #include "zuv/dad/autoeq/dspchanneloverviewmodel.h"
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -138,7 +139,7 @@ public:
     DspChannelOverviewModel *channelList() const { return mChannelList; }
     ChannelFilterModel *inputChannelFilter() const { return mInputFilter; }
     ChannelAssociatedModel *associatedChannels() const { return mAssociated.get(); }
-    const std::map<int, std::unique_ptr<Tebik::FirFilter>> &firFilters() const { return mFirFilters; }
+    const FirsByTapCount &firFilters() const { return mFirFilters; }
     bool isIirComputing() const { return mIirComputing; }
     bool isModelCurveComputing() const { return mModelCurveComputing; }
     ApplyAutoEqPlot *plot() const { return mPlot; }
@@ -220,7 +221,7 @@ private:
     ChannelFilterModel *mInputFilter = nullptr;
     //! Deleted later when replaced or when the widget goes.
     std::unique_ptr<ChannelAssociatedModel, void (*)(ChannelAssociatedModel *)> mAssociated;
-    std::map<int, std::unique_ptr<Tebik::FirFilter>> mFirFilters;
+    FirsByTapCount mFirFilters;
     std::unique_ptr<Tebik::SerialFilter> mIirFilter;
     bool mIirComputing = false;
     bool mModelCurveComputing = false;
