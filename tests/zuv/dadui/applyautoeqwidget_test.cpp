@@ -4,6 +4,7 @@
 // the minimum-phase FIRs, the result curve checked through its samples, and
 // what accepting writes into the virtual matrix and the channels' presets.
 
+#include "autoeqcurvesource.h"
 #include "dspchannelworld.h"
 #include "logcapture.h"
 #include "waituntil.h"
@@ -50,46 +51,8 @@ using Tebil::LoudspeakerSystemObject;
 using Zuv::Dad::ApplyAutoEqWidget;
 using Zuv::Dad::DspChannelEntry;
 
-//! Curves the test hands out when the automatic EQ asks for them.
-class CurveSource : public Tebil::ScenarioSimulation
-{
-public:
-    QFuture<AutoEqCurves> computeAutoEqCurves(Tebil::AutoEqObject *) override
-    {
-        QFutureInterface<AutoEqCurves> computation;
-        computation.reportStarted();
-        pending.append(computation);
-        return computation.future();
-    }
-    QList<const LoudspeakerSystemObject *> conflictingSpeakers() const override { return {}; }
-    QFuture<Tebil::Dad::BroadbandResponse> broadbandResponse(const QVector3D &) override { return {}; }
-
-    //! Finishes every pending computation with the curves.
-    void finishAll(const AutoEqCurves &curves)
-    {
-        for (QFutureInterface<AutoEqCurves> &computation : pending) {
-            computation.reportResult(curves);
-            computation.reportFinished();
-        }
-        pending.clear();
-    }
-
-    QList<QFutureInterface<AutoEqCurves>> pending;
-};
-
-//! A response with a 6 dB dip around 1 kHz and a model curve that lifts it.
-AutoEqCurves dipCurves(int bins = 8193)
-{
-    AutoEqCurves curves;
-    for (int k = 0; k < bins; ++k) {
-        const double f = std::max(k * 24000.0 / 8192.0, 1.0);
-        const double x = std::log2(f / 1000.0);
-        const double dipDb = -6.0 * std::exp(-x * x);
-        curves.relativeResponse.append(std::pow(10.0, dipDb / 20.0));
-        curves.modelCurve.append(std::pow(10.0, -dipDb / 20.0));
-    }
-    return curves;
-}
+using AutoEqTest::CurveSource;
+using AutoEqTest::dipCurves;
 
 const QString kEq = QStringLiteral("eq");
 
