@@ -46,6 +46,33 @@ TEST(DelayAlignmentFormat, PlainCategoryColoursWithoutAStyle)
         EXPECT_EQ(DelayAlignmentModel::categoryColour(c.category), c.colour) << c.category;
 }
 
+TEST(DelayAlignmentFormat, CategoriesByRelativeLevelAndTime)
+{
+    using M = DelayAlignmentModel;
+    const struct
+    {
+        M::Value dB;
+        M::Value ms;
+        M::Category expected;
+    } cases[] = {{-3.0, 15.0, M::Contributing}, {-3.0, 5.0, M::Incorrect},   {-25.0, 15.0, M::Irrelevant},
+                 {-25.0, 5.0, M::Irrelevant},   {10.0, 10.0, M::Contributing}, {10.0, 20.0, M::Contributing},
+                 {10.1, 15.0, M::Incorrect},    {-20.0, 30.0, M::Incorrect},   {0.0, 20.1, M::Incorrect},
+                 {M::Pending, 15.0, M::Undetermined}, {-3.0, M::Unavailable, M::Undetermined}};
+    for (const auto &c : cases)
+        EXPECT_EQ(M::classify(c.dB, c.ms), c.expected)
+            << Zuv::Dad::formatDecibels(c.dB).toStdString() << " " << Zuv::Dad::formatMilliseconds(c.ms).toStdString();
+}
+
+TEST(DelayAlignmentFormat, RelativeValuesOfNumbersAndStatuses)
+{
+    using M = DelayAlignmentModel;
+    EXPECT_EQ(M::relativeValue(15.0, 2.5), M::Value(12.5));
+    EXPECT_EQ(M::relativeValue(15.0, M::Pending), M::Value(M::Unavailable));
+    EXPECT_EQ(M::relativeValue(M::Pending, M::Pending), M::Value(M::Pending));
+    EXPECT_EQ(M::relativeValue(M::Pending, M::Unavailable), M::Value(M::Unavailable));
+    EXPECT_EQ(M::relativeValue(M::Unavailable, 1.0), M::Value(M::Unavailable));
+}
+
 class DelayAlignment : public SimulationWorld::World
 {
 protected:

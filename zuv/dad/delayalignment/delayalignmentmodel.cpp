@@ -152,34 +152,29 @@ DelayAlignmentModel::Value DelayAlignmentModel::level(int row) const
     return valueOf(mLevelJobs, row, 1.0);
 }
 
-namespace {
-
-DelayAlignmentModel::Value delayDifference(const DelayAlignmentModel::Value &own,
-                                           const DelayAlignmentModel::Value &reference)
+DelayAlignmentModel::Value DelayAlignmentModel::relativeValue(const Value &own, const Value &reference)
 {
     const double *a = std::get_if<double>(&own);
     const double *b = std::get_if<double>(&reference);
     if (a && b)
         return *a - *b;
-    const auto pending = [](const DelayAlignmentModel::Value &v) {
-        const auto *status = std::get_if<DelayAlignmentModel::Status>(&v);
-        return status && *status == DelayAlignmentModel::Pending;
+    const auto pending = [](const Value &v) {
+        const auto *status = std::get_if<Status>(&v);
+        return status && *status == Pending;
     };
-    return pending(own) && pending(reference) ? DelayAlignmentModel::Pending : DelayAlignmentModel::Unavailable;
+    return pending(own) && pending(reference) ? Pending : Unavailable;
 }
-
-} // namespace
 
 DelayAlignmentModel::Value DelayAlignmentModel::relativeArrivalTime(int row) const
 {
     const int reference = rowOf(mReference.data());
-    return delayDifference(arrivalTime(row), reference >= 0 ? arrivalTime(reference) : Value(Unavailable));
+    return relativeValue(arrivalTime(row), reference >= 0 ? arrivalTime(reference) : Value(Unavailable));
 }
 
 DelayAlignmentModel::Value DelayAlignmentModel::relativeLevel(int row) const
 {
     const int reference = rowOf(mReference.data());
-    return delayDifference(level(row), reference >= 0 ? level(reference) : Value(Unavailable));
+    return relativeValue(level(row), reference >= 0 ? level(reference) : Value(Unavailable));
 }
 
 DelayAlignmentModel::Value DelayAlignmentModel::arrivalTimeOf(Tebil::AbstractPersistentObject *source) const
@@ -208,10 +203,15 @@ DelayAlignmentModel::Category DelayAlignmentModel::categoryOf(Tebil::AbstractPer
     if ((mReference && source == mReference.data()) || (!mReference && !source))
         return Reference;
     const int row = rowOf(source);
-    const Value levelValue = row >= 0 ? relativeLevel(row) : Value(Unavailable);
-    const Value timeValue = row >= 0 ? relativeArrivalTime(row) : Value(Unavailable);
-    const double *dB = std::get_if<double>(&levelValue);
-    const double *ms = std::get_if<double>(&timeValue);
+    return classify(row >= 0 ? relativeLevel(row) : Value(Unavailable),
+                    row >= 0 ? relativeArrivalTime(row) : Value(Unavailable));
+}
+
+DelayAlignmentModel::Category DelayAlignmentModel::classify(const Value &relativeLevel,
+                                                            const Value &relativeArrivalTime)
+{
+    const double *dB = std::get_if<double>(&relativeLevel);
+    const double *ms = std::get_if<double>(&relativeArrivalTime);
     if (!dB || !ms)
         return Undetermined;
     if (*dB < -20.0)

@@ -77,6 +77,10 @@ public:
     Value arrivalTimeOf(Tebil::AbstractPersistentObject *source) const;
     Value levelOf(Tebil::AbstractPersistentObject *source) const;
     Category categoryOf(Tebil::AbstractPersistentObject *source) const;
+    //! own - reference for two numbers; Pending when both are pending; otherwise Unavailable.
+    static Value relativeValue(const Value &own, const Value &reference);
+    //! The category of a source other than the reference from its relative level (dB) and arrival time (ms).
+    static Category classify(const Value &relativeLevel, const Value &relativeArrivalTime);
     //! The category's colour of the style, or its plain default.
     static QColor categoryColour(Category category);
 
