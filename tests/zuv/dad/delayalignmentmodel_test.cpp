@@ -10,11 +10,14 @@
 
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/simulation/simulation.h"
 
 #include <QFont>
 #include <QLocale>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +186,12 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
     model.setReferenceSource(near);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     listener->setValue(QStringLiteral("pos_x"), 25.0);
-    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("..."));
+    const auto resetArrivals = [&] {
+        return std::any_of(changed.cbegin(), changed.cend(), [&](const QList<QVariant> &signal) {
+            return signal.at(0).toModelIndex() == model.index(0, 1) && signal.at(1).toModelIndex() == model.index(1, 1);
+        });
+    };
+    EXPECT_TRUE(resetArrivals());
     ASSERT_TRUE(settled(model, 2));
     changed.clear();
     near->setValue(QStringLiteral("name"), QStringLiteral("front"));
@@ -194,6 +202,16 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
     }
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("front"));
     EXPECT_NE(model.index(1, 1).data().toString(), QStringLiteral("..."));
+
+    // A warmer scenario resets every value and restarts them once the audio system is rebuilt;
+    // the sound then arrives sooner.
+    const double before = std::get<double>(model.arrivalTimeOf(far));
+    built.clear();
+    manager->scenario()->setValue(QStringLiteral("temperature"), 35.0);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !std::holds_alternative<double>(model.arrivalTimeOf(far)); }, 5000));
+    ASSERT_TRUE(settled(model, 2));
+    EXPECT_GE(built.count(), 1);
+    EXPECT_LT(std::get<double>(model.arrivalTimeOf(far)), before);
 
     // Off, every value reads "-".
     simulation->setActive(false);
