@@ -2,9 +2,11 @@
 // and 12 piston boxes each, driven by 8 amplifiers of 48 limited outputs from
 // a virtual matrix of 4 subsystems. Speaker models are built with one pool
 // thread and with all of them; the headroom of every system is computed over
-// a flat input signal.
+// a flat input signal; the arrival time of every system at one listener, as
+// delay alignment asks for it, on all pool threads.
 #include "tebil/simulation/amplifierfilterchains.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
+#include "tebil/simulation/simulationkernels.h"
 #include "tebil/simulation/speakermodel.h"
 
 #include "tebil/scenario/loudspeakers/speakersystemdata.h"
@@ -25,6 +27,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QVector3D>
+#include <QtConcurrent>
 
 #include <cstdlib>
 
@@ -215,8 +219,27 @@ void headroom(benchmark::State &state)
     state.counters["systems_per_s"] = benchmark::Counter(kSystems, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+//! The delay-alignment jobs of every system at one listener, one task per system on all pool threads.
+void arrivalTimes(benchmark::State &state)
+{
+    const Wired wired = wiredSystem();
+    const std::vector<Speaker> &speakers = wired.system.speakers;
+    const QVector3D listener(25.0f, 3.0f, 1.2f);
+    const std::function<std::optional<double>(const Speaker &)> arrival = [&](const Speaker &speaker) {
+        return Tebil::arrivalTimeAt(wired.system, speaker, listener, 0.0);
+    };
+    for (auto _ : state) {
+        QList<std::optional<double>> times =
+            QtConcurrent::blockingMapped<QList<std::optional<double>>>(speakers.cbegin(), speakers.cend(), arrival);
+        benchmark::DoNotOptimize(times);
+    }
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    state.counters["sources_per_s"] = benchmark::Counter(kSystems, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
+BENCHMARK(arrivalTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(speakerModels)->ArgName("poolThreads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(headroom)->Unit(benchmark::kMillisecond);
 

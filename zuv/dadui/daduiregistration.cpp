@@ -1,7 +1,13 @@
 #include "zuv/dadui/daduiregistration.h"
 
+#include "zuv/dad/delayalignment/delayalignmentmodel.h"
+
 #include "tebil/speakerdefs/systems/dadenums.h"
 
+#include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+
+#include <QColor>
 #include <QMetaType>
 
 #include <mutex>
@@ -15,12 +21,34 @@ static void initDaduiResources()
 namespace Zuv {
 namespace Dad {
 
+namespace {
+
+QColor delayAlignmentStyleColour(int category)
+{
+    const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    if (!style)
+        return QColor(); // the model's plain colours
+    switch (category) {
+    case DelayAlignmentModel::Reference:
+        return style->delayAlignColourReference();
+    case DelayAlignmentModel::Contributing:
+        return style->delayAlignColourContributing();
+    case DelayAlignmentModel::Incorrect:
+        return style->delayAlignColourIncorrect();
+    default:
+        return style->delayAlignColourIrrelevant();
+    }
+}
+
+} // namespace
+
 void registerDaduiLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         initDaduiResources();
         qRegisterMetaType<Tebil::Dad::UiMode>("Tebil::Dad::UiMode");
+        setDelayAlignmentStyleSource({&delayAlignmentStyleColour, &Tebik::itemViewTextSize});
     });
 }
 

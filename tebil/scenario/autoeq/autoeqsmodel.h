@@ -85,6 +85,10 @@ public:
     void addModelCurveUser();
     void removeModelCurveUser();
     int usageCount() const { return mUsageCount; }
+    //! Follows the curve computation in flight, for progress indicators; lives as long as the object.
+    QFutureWatcherBase *computationWatcher() const { return mWatcher; }
+    //! Texts that views list about the automatic EQ; it has none to report.
+    QStringList warnings() const { return {}; }
     int row();
 
     //! Follows the devices model's systems; made by the model, again when it gets another devices model.

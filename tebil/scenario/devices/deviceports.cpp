@@ -307,6 +307,29 @@ QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObje
     return result;
 }
 
+QList<DspChannelRef> feedingDspChannels(DeviceObject *device)
+{
+    QList<DspChannelRef> result;
+    RoutingModel *routing = routingModelOf(device);
+    if (!device || !routing)
+        return result;
+    const QStringList inPorts = device->inPortIds();
+    for (const QString &port : inPorts) {
+        RoutingObject *route = routing->routeTo(device, port);
+        auto *amplifier = route ? qobject_cast<AmplifierGenericObject *>(route->outDevice()) : nullptr;
+        if (!amplifier || amplifier->dspId() < 0)
+            continue;
+        const QList<InputChannelRef> channels =
+            amplifier->inputChannelsOfPort(route->value(QStringLiteral("out_port_id")).toString());
+        for (const InputChannelRef &channel : channels) {
+            const DspChannelRef ref{amplifier, channel.input};
+            if (!result.contains(ref))
+                result.append(ref);
+        }
+    }
+    return result;
+}
+
 QSet<FeedingInput> feedingInputs(DeviceObject *device)
 {
     QSet<FeedingInput> inputs;

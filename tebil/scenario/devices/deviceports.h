@@ -93,6 +93,22 @@ QList<InputChannelRef> amplifier2InputChannelsOfPort(const Tebik::DPreset *prese
 
 //! Empty as soon as one in-port of the device is unrouted or fed by no amplifier with a dsp row.
 QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObject *device);
+
+//! A DSP input channel: the device whose DSP preset holds it and its address there.
+struct DspChannelRef
+{
+    DeviceObject *device = nullptr;
+    Tebik::TIAddr channel;
+
+    bool operator==(const DspChannelRef &o) const { return device == o.device && channel == o.channel; }
+};
+/*!
+ * The amplifier inputs that feed the device through the routing, each once,
+ * in the order of the device's in-ports. Unlike feedingChannels, an unrouted
+ * in-port or one fed by a device without DSP only adds nothing, so a
+ * partly connected system still names the channels it has.
+ */
+QList<DspChannelRef> feedingDspChannels(DeviceObject *device);
 QSet<FeedingInput> feedingInputs(DeviceObject *device);
 //! The feeding channels with user choices resolved by each amplifier's user input.
 QMultiHash<AmplifierGenericObject *, int> feedingInputTypes(DeviceObject *device);

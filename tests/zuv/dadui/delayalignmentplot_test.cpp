@@ -1,0 +1,114 @@
+// The delay-alignment plot offscreen over the simulation tests' scenario:
+// bars at the arrival times up to the levels, the highlighted bar and its
+// label, dotted undetermined bars and the time axis on the next 100 ms.
+
+#include "simulationworld.h"
+#include "waituntil.h"
+
+#include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/delayalignment/delayalignmentplot.h"
+#include "zuv/dadui/plotitemlabel.h"
+
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/simulation/simulation.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+
+#include <qwt_plot_shapeitem.h>
+#include <qwt_scale_div.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Zuv::Dad::DelayAlignmentModel;
+using Zuv::Dad::DelayAlignmentPlot;
+
+TEST(DelayAlignmentPlotText, TrackerShowsTimeAndLevel)
+{
+    EXPECT_EQ(Zuv::Dad::delayAlignmentTrackerText({12.34, 88.06}),
+              QLocale().toString(12.3, 'f', 1) + QStringLiteral(" ms | ") + QLocale().toString(88.1, 'f', 1)
+                  + QStringLiteral(" dB"));
+}
+
+class DelayPlot : public SimulationWorld::World
+{
+protected:
+    bool valuesOf(const DelayAlignmentModel &model, Tebil::LoudspeakerSystemObject *source) const
+    {
+        return ZuvTest::waitUntil(
+            [&] {
+                return std::holds_alternative<double>(model.arrivalTimeOf(source))
+                       && std::holds_alternative<double>(model.levelOf(source));
+            },
+            10000);
+    }
+};
+
+TEST_F(DelayPlot, BarsStandAtTheArrivalsAndTheAxisEndsOnTheNextHundredMilliseconds)
+{
+    Tebil::LoudspeakerSystemObject *near = placeManaged(QStringLiteral("near"));
+    Tebil::LoudspeakerSystemObject *far = placeManaged(QStringLiteral("far"));
+    ASSERT_TRUE(near && far);
+    far->setValue(QStringLiteral("ls.pos_x"), -10.0);
+    reloadedDevices();
+    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    DelayAlignmentModel model(manager.get());
+    DelayAlignmentPlot plot;
+    plot.resize(600, 400);
+    plot.setModel(&model);
+    model.setReferenceSource(near);
+    ASSERT_TRUE(plot.barOf(near) && plot.barOf(far));
+
+    // Nothing known yet: no bar, the axis at 0 .. 100 ms, the level axis fixed.
+    EXPECT_FALSE(plot.barOf(far)->line->isVisible());
+    EXPECT_EQ(plot.axisScaleDiv(QwtPlot::xBottom).upperBound(), 100.0);
+    EXPECT_EQ(plot.axisScaleDiv(QwtPlot::yLeft).upperBound(), 120.0);
+
+    Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+    auto *listener = qobject_cast<Tebil::ListenerPosition *>(
+        listeners->objectAt(listeners->rowOfId(listeners->createObject(Tebil::ListenerObject::Position))));
+    ASSERT_TRUE(listener);
+    listener->setValue(QStringLiteral("pos_x"), 20.0);
+    simulation->setActive(true);
+    model.setListener(listener);
+    ASSERT_TRUE(valuesOf(model, near) && valuesOf(model, far));
+
+    plot.setHighlightedSource(far);
+    const double t = std::get<double>(model.arrivalTimeOf(far));
+    const double level = std::get<double>(model.levelOf(far));
+    DelayAlignmentPlot::Bar *bar = plot.barOf(far);
+    ASSERT_TRUE(bar->line->isVisible());
+    const QRectF shape = bar->line->shape().boundingRect();
+    EXPECT_NEAR(shape.left(), t, 1e-9);
+    EXPECT_NEAR(shape.right(), t, 1e-9);
+    // From 0 dB to the level, whichever is lower.
+    EXPECT_NEAR(shape.top(), std::min(0.0, level), 1e-9);
+    EXPECT_NEAR(shape.bottom(), std::max(0.0, level), 1e-9);
+    EXPECT_EQ(bar->line->pen().width(), 3);
+    EXPECT_TRUE(bar->label->isVisible());
+    EXPECT_EQ(bar->label->text().text(),
+              QStringLiteral("far\n(%1 | %2)").arg(Zuv::Dad::formatMilliseconds(t), Zuv::Dad::formatDecibels(level)));
+    EXPECT_EQ(bar->label->anchor(), QPointF(t, level));
+    DelayAlignmentPlot::Bar *other = plot.barOf(near);
+    EXPECT_EQ(other->line->pen().color().alpha(), 204);
+    EXPECT_FALSE(other->label->isVisible());
+    EXPECT_EQ(plot.axisScaleDiv(QwtPlot::xBottom).upperBound(), std::max(1.0, std::ceil(t / 100.0)) * 100.0);
+
+    // Without a reference every bar is undetermined and dotted.
+    model.setReferenceSource(nullptr);
+    EXPECT_EQ(other->line->pen().style(), Qt::DotLine);
+
+    // A later arrival widens the axis to the next 100 ms.
+    model.setReferenceSource(near);
+    listener->setValue(QStringLiteral("pos_x"), 60.0);
+    ASSERT_TRUE(valuesOf(model, far));
+    const double later = std::get<double>(model.arrivalTimeOf(far));
+    ASSERT_GT(later, 100.0);
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] { return plot.axisScaleDiv(QwtPlot::xBottom).upperBound() == std::ceil(later / 100.0) * 100.0; }, 2000));
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "zuv/dadui/autoeq/autoeqdialog.h"
+
+#include "zuv/dadui/autoeq/applyautoeqwidget.h"
+#include "zuv/dadui/autoeq/modelcurvewidget.h"
+
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/devices/routingmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace Zuv {
+namespace Dad {
+
+AutoEqViewerHandle::AutoEqViewerHandle(Tebil::AutoEqObject *object)
+{
+    reset(object);
+}
+
+AutoEqViewerHandle::~AutoEqViewerHandle()
+{
+    reset();
+}
+
+void AutoEqViewerHandle::reset(Tebil::AutoEqObject *object)
+{
+    // Register the new one first, so that an object kept across the change never stops computing.
+    if (object)
+        object->addModelCurveUser();
+    if (mObject)
+        mObject->removeModelCurveUser();
+    mObject = object;
+}
+
+AutoEqDialog::AutoEqDialog(Tebil::ScenarioDbManager *manager, Tebil::SystemConnectedDevicesModel *connected,
+                           QWidget *parent)
+    : QDialog(parent)
+{
+    mApplyPage = new ApplyAutoEqWidget(manager, connected, this);
+    setUp(manager);
+}
+
+AutoEqDialog::AutoEqDialog(Tebil::ScenarioDbManager *manager, Tebil::DevicesModel *devices,
+                           Tebil::DeviceMapper *mapper, QWidget *parent)
+    : QDialog(parent)
+{
+    mApplyPage = new ApplyAutoEqWidget(manager, devices, mapper, this);
+    setUp(manager);
+}
+
+AutoEqDialog::~AutoEqDialog()
+{
+    disconnect(mDestroyedConnection);
+}
+
+void AutoEqDialog::setUp(Tebil::ScenarioDbManager *manager)
+{
+    mTabs = new QTabWidget(this);
+    mModelCurvePage = new ModelCurveWidget(manager, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(mTabs);
+    mTabs->addTab(mModelCurvePage, tr("Model Curve"));
+    mTabs->addTab(mApplyPage, tr("Apply to DSPs"));
+
+    connect(mApplyPage, &ApplyAutoEqWidget::acceptRequested, this, &AutoEqDialog::accept);
+    connect(mApplyPage, &ApplyAutoEqWidget::rejectRequested, this, &AutoEqDialog::reject);
+    connect(mModelCurvePage, &ModelCurveWidget::continueRequested, this, &AutoEqDialog::showApplyPage);
+    setMinimumSize(800, 480);
+
+    // Both pages rely on the routing and the device list: any change of them closes the dialog.
+    if (!manager)
+        return;
+    if (Tebil::RoutingModel *routing = manager->routingModel()) {
+        connect(routing, &Tebil::AbstractPersistentObjectsModel::objectChanged, this, &AutoEqDialog::reject);
+        connect(routing, &QAbstractItemModel::rowsRemoved, this, &AutoEqDialog::reject);
+        connect(routing, &QAbstractItemModel::rowsInserted, this, &AutoEqDialog::reject);
+        connect(routing, &QAbstractItemModel::modelReset, this, &AutoEqDialog::reject);
+    }
+    if (Tebil::DevicesModel *devices = manager->devicesModel()) {
+        connect(devices, &QAbstractItemModel::modelReset, this, &AutoEqDialog::reject);
+        connect(devices, &QAbstractItemModel::rowsRemoved, this, &AutoEqDialog::reject);
+        connect(devices, &QAbstractItemModel::rowsInserted, this, &AutoEqDialog::reject);
+    }
+}
+
+void AutoEqDialog::showFor(Tebil::AutoEqObject *object)
+{
+    mTabs->setCurrentIndex(0);
+    setObject(object);
+    if (isHidden() || isMinimized())
+        showNormal();
+    raise();
+}
+
+void AutoEqDialog::setObject(Tebil::AutoEqObject *object)
+{
+    if (object == mObject.data())
+        return;
+    disconnect(mDestroyedConnection);
+    mObject = object;
+    mViewer.reset(object);
+    if (object) {
+        setWindowTitle(tr("Auto EQ for \"%1\"...").arg(object->name()));
+        mDestroyedConnection = connect(object, &QObject::destroyed, this, &AutoEqDialog::reject);
+    }
+    mModelCurvePage->setObject(object);
+    mApplyPage->setAutoEqObject(object);
+}
+
+void AutoEqDialog::accept()
+{
+    mApplyPage->apply();
+    setObject(nullptr);
+    QDialog::accept();
+}
+
+void AutoEqDialog::reject()
+{
+    setObject(nullptr);
+    QDialog::reject();
+}
+
+void AutoEqDialog::showApplyPage()
+{
+    mTabs->setCurrentIndex(1);
+}
+
+} // namespace Dad
+} // namespace Zuv

@@ -1,0 +1,226 @@
+#include "zuv/dadui/delayalignment/delayalignmentwidget.h"
+
+#include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/delayalignment/delayalignmentplot.h"
+
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/scenariofiltermodels.h"
+
+#include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
+#include "tebik/widgets/tables/rowwisehovertableview.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <qwt_plot_canvas.h>
+
+namespace Zuv {
+namespace Dad {
+
+namespace {
+
+//! The sources that belong with the reference's automatic-EQ group.
+class DelayAlignmentFilterModel : public QSortFilterProxyModel
+{
+public:
+    DelayAlignmentFilterModel(DelayAlignmentModel *model, QObject *parent)
+        : QSortFilterProxyModel(parent)
+        , mModel(model)
+    {
+        setSourceModel(model);
+        setSortRole(DelayAlignmentModel::SortRole);
+    }
+
+    void refilter() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
+    {
+        return mModel->matchesReference(mModel->sourceAt(sourceRow));
+    }
+
+private:
+    DelayAlignmentModel *mModel;
+};
+
+constexpr int kDelayObjectRole = Qt::UserRole + 2;
+
+template<class T>
+T *currentObjectOf(const QComboBox *box)
+{
+    if (box->currentIndex() < 0 || !box->model())
+        return nullptr;
+    QObject *object = box->model()->index(box->currentIndex(), 0).data(kDelayObjectRole).value<QObject *>();
+    return qobject_cast<T *>(object);
+}
+
+} // namespace
+
+DelayAlignmentControls::DelayAlignmentControls(Tebil::ScenarioDbManager *manager, QWidget *parent)
+    : Tebik::PlotControl(parent)
+    , mListenerSelector(new QComboBox(this))
+    , mSourceSelector(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("Zuv__Dad__DelayAlignmentControls"));
+    setWindowTitle(tr("Form"));
+    setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    mListenerSelector->setObjectName(QStringLiteral("listenerSelector"));
+    mSourceSelector->setObjectName(QStringLiteral("sourceSelector"));
+    mSourceSelector->setToolTip(tr("reference speaker"));
+    for (QComboBox *box : {mListenerSelector, mSourceSelector}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setFixedHeight(Tebik::UiScale::px(20));
+        layout->addWidget(box);
+    }
+    if (!manager)
+        return;
+    auto *listeners = new Tebil::FilterModelListenerPositions(manager->listenerObjectsModel(), this);
+    mListenerSelector->setModel(listeners);
+    mListenerSelector->setModelColumn(2);
+    auto *sources = new Tebil::FilterModelLoudspeakerSystems(manager->devicesModel(), this);
+    mSourceSelector->setModel(sources);
+    mSourceSelector->setModelColumn(2);
+    connect(mListenerSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { Q_EMIT listenerSelected(currentListener()); });
+    connect(mSourceSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { Q_EMIT sourceSelected(currentSource()); });
+    connect(sources, &QAbstractItemModel::modelReset, this, [this, sources] {
+        if (sources->rowCount() > 0)
+            mSourceSelector->setCurrentIndex(0);
+    });
+    connect(listeners, &QAbstractItemModel::modelReset, this, [this, listeners] {
+        if (listeners->rowCount() > 0)
+            mListenerSelector->setCurrentIndex(0);
+    });
+}
+
+Tebil::ListenerPosition *DelayAlignmentControls::currentListener() const
+{
+    return currentObjectOf<Tebil::ListenerPosition>(mListenerSelector);
+}
+
+Tebil::LoudspeakerSystemObject *DelayAlignmentControls::currentSource() const
+{
+    return currentObjectOf<Tebil::LoudspeakerSystemObject>(mSourceSelector);
+}
+
+DelayAlignmentGlassOverlay::DelayAlignmentGlassOverlay(Tebil::ListenerObjectsModel *listeners, QWidget *parent)
+    : Tebik::GlassOverlay(parent)
+    , mListeners(listeners)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setAlignment(Qt::AlignHCenter);
+    auto *label = new QLabel(tr("In order to align delays, you need to define a listener position first:"), this);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    auto *button = new QPushButton(tr("Add Listener Position"), this);
+    layout->addStretch();
+    layout->addWidget(label);
+    layout->addWidget(button);
+    layout->addStretch();
+    connect(button, &QPushButton::clicked, this, &DelayAlignmentGlassOverlay::addListenerPosition);
+}
+
+void DelayAlignmentGlassOverlay::addListenerPosition()
+{
+    const int id = mListeners ? mListeners->createObject(Tebil::ListenerObject::Position) : -1;
+    auto *position = mListeners ? qobject_cast<Tebil::ListenerPosition *>(
+                                      mListeners->listenerObjectAt(mListeners->rowOfId(id)))
+                                : nullptr;
+    if (!position) {
+        qCritical() << "Failed creating listener position";
+        return;
+    }
+    Q_EMIT listenerCreated(position);
+}
+
+DelayAlignmentWidget::DelayAlignmentWidget(Tebil::ScenarioDbManager *manager, QWidget *parent)
+    : QWidget(parent)
+{
+    mOverlay = new DelayAlignmentGlassOverlay(manager ? manager->listenerObjectsModel() : nullptr, this);
+    mModel = new DelayAlignmentModel(manager, this);
+    setObjectName(QStringLiteral("Zuv__Dad__DelayAlignmentWidget"));
+    setWindowTitle(tr("Form"));
+    resize(909, 450);
+    auto *layout = new QHBoxLayout(this);
+    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    mPlot = new DelayAlignmentPlot(this);
+    mPlot->setObjectName(QStringLiteral("plot"));
+    mPlot->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    mTable = new Tebik::RowWiseHoverTableView(this);
+    mTable->setObjectName(QStringLiteral("table"));
+    mTable->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    mTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mTable->setSelectionMode(QAbstractItemView::NoSelection);
+    mTable->setProperty("hasHeader", true);
+    mTable->verticalHeader()->hide();
+    layout->addWidget(mPlot, 0);
+    layout->addWidget(mTable);
+
+    auto *decorator = new Tebik::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(this), mTable);
+    mControls = new DelayAlignmentControls(manager, mPlot->canvas());
+    auto *proxy = new DelayAlignmentFilterModel(mModel, this);
+    mProxy = proxy;
+    mTable->setModel(proxy);
+    mTable->setItemDelegate(decorator);
+    mTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    connect(mControls, &DelayAlignmentControls::listenerSelected, this, &DelayAlignmentWidget::onListenerSelected);
+    connect(mControls, &DelayAlignmentControls::sourceSelected, proxy,
+            [this](Tebil::LoudspeakerSystemObject *source) { onSourceSelected(source); });
+    connect(mTable, &Tebik::RowWiseHoverTableView::hoveredRowChanged, this,
+            &DelayAlignmentWidget::onHoveredRowChanged);
+    connect(mTable, &QAbstractItemView::doubleClicked, this, &DelayAlignmentWidget::onTableDoubleClicked);
+    connect(mOverlay, &DelayAlignmentGlassOverlay::listenerCreated, this, &DelayAlignmentWidget::listenerCreated);
+
+    Tebil::ListenerPosition *listener = mControls->currentListener();
+    mOverlay->setActive(!listener);
+    mModel->setListener(listener);
+    mModel->setReferenceSource(mControls->currentSource());
+    proxy->refilter();
+    mPlot->setModel(mModel);
+}
+
+DelayAlignmentWidget::~DelayAlignmentWidget() = default;
+
+void DelayAlignmentWidget::onListenerSelected()
+{
+    Tebil::ListenerPosition *listener = mControls->currentListener();
+    mOverlay->setActive(!listener);
+    mModel->setListener(listener);
+}
+
+void DelayAlignmentWidget::onSourceSelected(Tebil::LoudspeakerSystemObject *source)
+{
+    mModel->setReferenceSource(source);
+    static_cast<DelayAlignmentFilterModel *>(mProxy)->refilter();
+}
+
+void DelayAlignmentWidget::onHoveredRowChanged(int row)
+{
+    const QModelIndex index = mProxy->index(row, 0);
+    mPlot->setHighlightedSource(index.data(DelayAlignmentModel::SourceRole).value<Tebil::LoudspeakerSystemObject *>());
+}
+
+void DelayAlignmentWidget::onTableDoubleClicked(const QModelIndex &index)
+{
+    Q_EMIT deviceDoubleClicked(index.data(DelayAlignmentModel::SourceRole).value<Tebil::LoudspeakerSystemObject *>());
+}
+
+} // namespace Dad
+} // namespace Zuv
