@@ -3,6 +3,7 @@
 #include "zuv/dadui/editors/objecteditorheader.h"
 
 #include "tebil/dbui/widgetmodelconnector.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/scenario/scenariofiltermodels.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -108,6 +110,23 @@ TEST_F(ObjectEditorHeaderTest, ButtonsFollowWhetherTheObjectMayBeRenamedAndRemov
     header.updateButtons();
     EXPECT_FALSE(header.editButton()->isEnabled());
     EXPECT_FALSE(header.removeButton()->isEnabled());
+
+    // An automatic EQ that a loudspeaker system still uses may be renamed but not removed.
+    Tebil::AutoEqsModel *autoEqs = manager->autoEqsModel();
+    const int autoEqId = autoEqs->createDefaultAutoEq();
+    Tebil::AutoEqObject *autoEq = autoEqs->autoEqObjectAt(autoEqs->rowOfId(autoEqId));
+    ASSERT_TRUE(autoEq);
+    QSqlQuery query(manager->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO device(id, category, name) VALUES (70, 1, 'Left')")));
+    query.prepare(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, pos_y, pos_z, "
+                                 "dir_phi, gain, auto_eq_id) VALUES (70, 'line', 0, 0, 0, 0, 0, ?)"));
+    query.addBindValue(autoEqId);
+    ASSERT_TRUE(query.exec());
+    devices->reload();
+    connector.setObject(autoEq);
+    header.updateButtons();
+    EXPECT_TRUE(header.editButton()->isEnabled());
+    EXPECT_FALSE(header.removeButton()->isEnabled());
 }
 
 TEST_F(ObjectEditorHeaderTest, RenamingWritesOnReturnAndEscapeRestoresTheStoredName)
@@ -129,6 +148,12 @@ TEST_F(ObjectEditorHeaderTest, RenamingWritesOnReturnAndEscapeRestoresTheStoredN
     EXPECT_EQ(header.nameStack()->currentIndex(), 0);
     EXPECT_EQ(header.nameEdit()->text(), QStringLiteral("Stalls"));
     EXPECT_EQ(first->value(QStringLiteral("name")).toString(), QStringLiteral("Stalls"));
+
+    // Without a validator an empty name is written as it stands.
+    header.editButton()->click();
+    header.nameEdit()->clear();
+    QTest::keyClick(header.nameEdit(), Qt::Key_Return);
+    EXPECT_EQ(first->value(QStringLiteral("name")).toString(), QString());
 
     // A validator refuses what it does not accept; null lifts it again.
     QRegularExpressionValidator digits(QRegularExpression(QStringLiteral("[0-9]*")));

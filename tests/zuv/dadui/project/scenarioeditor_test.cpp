@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -134,14 +135,21 @@ TEST_F(ScenarioEditorTest, AudienceRowsAreGroupedByTypeAndADoubleClickNamesTheOb
 
 TEST_F(ScenarioEditorTest, TheVirtualMatrixIsNeverListedAndButtonsUseTheWindowsActions)
 {
-    auto editor = make();
     Tebil::DevicesModel *devices = manager->devicesModel();
+    QSqlQuery query(manager->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO device(id, category, name) VALUES (70, 1, 'Left')")));
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO device_loudspeaker_system(device_id, system_type, pos_x, "
+                                          "pos_y, pos_z, dir_phi, gain) VALUES (70, 'line', 0, 0, 0, 0, 0)")));
+    devices->reload();
+    auto editor = make();
     int matrices = 0;
     for (int row = 0; row < devices->rowCount(); ++row)
         matrices += qobject_cast<Tebil::VirtualMatrixObject *>(Tebil::objectAtRow(devices, row)) ? 1 : 0;
     ASSERT_EQ(matrices, 1);
     Tebik::RowWiseHoverTableView *table = editor->devicesTable();
-    EXPECT_EQ(table->model()->rowCount(), devices->rowCount() - 1);
+    ASSERT_EQ(table->model()->rowCount(), devices->rowCount() - 1);
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, 2).data().toString(), QStringLiteral("Left"));
     for (int row = 0; row < table->model()->rowCount(); ++row)
         EXPECT_FALSE(qobject_cast<Tebil::VirtualMatrixObject *>(Tebil::objectAtRow(table->model(), row)));
     EXPECT_FALSE(table->isColumnHidden(2));
