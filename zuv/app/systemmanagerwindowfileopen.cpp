@@ -80,7 +80,7 @@ void SystemManagerWindow::openProjectFile(const QString &path)
     // Without the array designer's window the project still becomes the scenario the main
     // window summarises, once the file shows it can be read.
     activateWindow();
-    const Tebil::ScenarioDbManager::FileState state = mProjectManager->checkFile(path);
+    const Tebil::ScenarioDbManager::FileState state = mProjectManager->checkFile(path).fileState;
     if (!Tebil::ScenarioDbManager::isUsableState(state) || !mProjectManager->openFile(path, false)) {
         qWarning() << "Cannot open project" << path << "file state" << int(state);
         Tebik::Prompt::instance().critical(this, tr("Project Not Opened"),

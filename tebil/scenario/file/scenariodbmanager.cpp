@@ -674,18 +674,30 @@ ScenarioDbManager::FileState ScenarioDbManager::checkFile(const QSqlDatabase &db
     }
 
     // Files of another maker's application share the format but not its meaning.
-    if (version >= 17 && !Tebik::acceptedFileVendorIds.isEmpty()) {
-        QSqlQuery query(db);
-        const bool read = query.exec(QStringLiteral("SELECT file_vendor_id FROM scenario;")) && query.next();
-        bool numeric = false;
-        const int vendor = read ? query.value(0).toInt(&numeric) : -1;
-        if (!numeric || vendor < 0 || vendor > 255
-            || !Tebik::acceptedFileVendorIds.contains(static_cast<std::uint8_t>(vendor))) {
-            qDebug() << "File of vendor" << (read ? query.value(0) : QVariant()) << "is not accepted";
-            return Invalid;
-        }
-    }
+    if (!isVendorIdOkay(db))
+        return Invalid;
     return result;
+}
+
+bool ScenarioDbManager::isVendorIdOkay(const QSqlDatabase &db)
+{
+    if (Tebik::acceptedFileVendorIds.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    int version = 0;
+    if (query.exec(QStringLiteral("SELECT file_version FROM scenario;")) && query.next())
+        version = query.value(0).toInt();
+    if (version < 17)
+        return true;
+    const bool read = query.exec(QStringLiteral("SELECT file_vendor_id FROM scenario;")) && query.next();
+    bool numeric = false;
+    const int vendor = read ? query.value(0).toInt(&numeric) : -1;
+    if (!numeric || vendor < 0 || vendor > 255
+        || !Tebik::acceptedFileVendorIds.contains(static_cast<std::uint8_t>(vendor))) {
+        qDebug() << "File of vendor" << (read ? query.value(0) : QVariant()) << "is not accepted";
+        return false;
+    }
+    return true;
 }
 
 ScenarioDbManager::FileState ScenarioDbManager::fileState() const

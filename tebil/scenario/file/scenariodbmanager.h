@@ -137,6 +137,13 @@ public:
 
     //! The state of a database as a file, from its tables, stamps and columns alone. Throws nothing.
     static FileState checkFile(const QSqlDatabase &db);
+    /*!
+     * Whether the file may have been written by an application of an accepted
+     * vendor: true for files before version 17 (they carry no vendor) and when
+     * the application accepts every vendor, else the stored "file_vendor_id"
+     * must be one of Tebik::acceptedFileVendorIds.
+     */
+    static bool isVendorIdOkay(const QSqlDatabase &db);
     //! The state of the managed scenario, including the consistency of its models.
     FileState fileState() const;
     //! The states in which the application database is taken into use.

@@ -192,11 +192,8 @@ void SystemProjectManager::newProject()
 
 SPMCheckFileResult SystemProjectManager::checkFileUrl(const QUrl &fileUrl)
 {
-    SPMCheckFileResult result;
     const QString path = localPath(fileUrl);
-    if (!path.isEmpty())
-        result.fileState = checkFile(path);
-    return result;
+    return path.isEmpty() ? SPMCheckFileResult() : checkFile(path);
 }
 
 bool SystemProjectManager::openFileUrl(const QUrl &fileUrl, bool isTmp)
@@ -211,11 +208,15 @@ bool SystemProjectManager::saveProjectAsUrl(const QUrl &fileUrl)
     return !path.isEmpty() && saveProjectAs(path);
 }
 
-ScenarioDbManager::FileState SystemProjectManager::checkFile(const QString &path)
+SPMCheckFileResult SystemProjectManager::checkFile(const QString &path)
 {
     setRecentlyUsedPath(QDir(path));
     const ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*mDbManager, path);
-    return probe->fileState();
+    SPMCheckFileResult result;
+    result.fileState = probe->fileState();
+    result.isVendorIdOkay = result.fileState != ScenarioDbManager::NotOpen
+                            && ScenarioDbManager::isVendorIdOkay(probe->database());
+    return result;
 }
 
 bool SystemProjectManager::openFile(const QString &path, bool isTmp)

@@ -18,9 +18,12 @@ struct SPMCheckFileResult
 {
     Q_GADGET
     Q_PROPERTY(Tebil::ScenarioDbManager::FileState fileState MEMBER fileState)
+    Q_PROPERTY(bool isVendorIdOkay MEMBER isVendorIdOkay)
 
 public:
     ScenarioDbManager::FileState fileState = ScenarioDbManager::Unknown;
+    //! The file names a vendor whose files the application accepts (see ScenarioDbManager::isVendorIdOkay).
+    bool isVendorIdOkay = false;
 };
 
 /*!
@@ -72,7 +75,8 @@ public:
     Q_INVOKABLE bool saveProject();
     Q_INVOKABLE QUrl buildProjectUrlSuggestion() const;
 
-    ScenarioDbManager::FileState checkFile(const QString &path);
+    //! Makes the path the recently used one and judges the file through a read-only probe.
+    SPMCheckFileResult checkFile(const QString &path);
     //! Loads the file; a temporary one leaves the project untitled and out of the recent list.
     bool openFile(const QString &path, bool isTmp);
     bool saveProjectAs(const QString &path);

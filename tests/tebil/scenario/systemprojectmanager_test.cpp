@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -237,6 +239,32 @@ TEST_F(ProjectManagerTest, UrlsOtherThanLocalFilesAreRefused)
     EXPECT_EQ(spm.recentlyUsedPathUrl(), QUrl::fromLocalFile(file));
     EXPECT_TRUE(spm.openFileUrl(QUrl::fromLocalFile(file), false));
     EXPECT_EQ(spm.nameFilter(), QStringLiteral("tarvos project (*.tvp)"));
+}
+
+TEST_F(ProjectManagerTest, TheFileCheckTellsWhetherTheVendorIsAccepted)
+{
+    SystemProjectManager &spm = make();
+    const QString own = project(QStringLiteral("own.tvp"));
+    const QString foreign = project(QStringLiteral("foreign.tvp"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vendor_edit"));
+        raw.setDatabaseName(foreign);
+        ASSERT_TRUE(raw.open());
+        ASSERT_TRUE(QSqlQuery(raw).exec(QStringLiteral("UPDATE scenario SET file_vendor_id = 7")));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vendor_edit"));
+
+    const Tebil::SPMCheckFileResult ownResult = spm.checkFile(own);
+    EXPECT_EQ(ownResult.fileState, ScenarioDbManager::Okay);
+    EXPECT_TRUE(ownResult.isVendorIdOkay);
+    const Tebil::SPMCheckFileResult foreignResult = spm.checkFile(foreign);
+    EXPECT_EQ(foreignResult.fileState, ScenarioDbManager::Invalid);
+    EXPECT_FALSE(foreignResult.isVendorIdOkay);
+    EXPECT_EQ(spm.recentlyUsedPath(), QDir(foreign));
+    const Tebil::SPMCheckFileResult missing = spm.checkFile(projects.filePath(QStringLiteral("none/x.tvp")));
+    EXPECT_EQ(missing.fileState, ScenarioDbManager::NotOpen);
+    EXPECT_FALSE(missing.isVendorIdOkay);
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+#include "zuv/dadui/audience/lisoaveragepage.h"
+
+#include "zuv/dadui/audience/listeneraveragemembermodel.h"
+
+#include "tebil/scenario/audience/listeneraverage.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+
+#include "tebik/widgets/plots/pieplot.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/tables/fancytabledelegate.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace Zuv::Dad {
+
+LisoAveragePage::LisoAveragePage(QWidget *parent)
+    : QWidget(parent)
+    , mTable(new QTableView(this))
+    , mAddButton(new QPushButton(tr("Add Object"), this))
+    , mPie(new Tebik::PiePlot(this))
+    , mAllAreasButton(new QPushButton(tr("All audiences,\nweighted by area"), this))
+    , mAllPosButton(new QPushButton(tr("All positions,\nequally weighted"), this))
+    , mMembers(new ListenerAverageMemberModel(this))
+{
+    setObjectName(QStringLiteral("Zuv__Dad__LisoAveragePage"));
+    setWindowTitle(tr("Form"));
+    resize(400, 507);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *inner = new QVBoxLayout;
+    inner->setSpacing(0);
+    QMargins innerMargins = inner->contentsMargins();
+    innerMargins.setBottom(0);
+    inner->setContentsMargins(innerMargins);
+    mTable->setObjectName(QStringLiteral("membersTable"));
+    mTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    mTable->setSelectionMode(QAbstractItemView::NoSelection);
+    mTable->setProperty("joinWithBelow", true);
+    mTable->setProperty("hasHeader", true);
+    mTable->verticalHeader()->hide();
+    mTable->setModel(mMembers);
+    mTable->setItemDelegate(new Tebik::FancyTableDelegate(mTable));
+    mTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    mTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    inner->addWidget(mTable);
+    mAddButton->setObjectName(QStringLiteral("addButton"));
+    mAddButton->setProperty("joinWithAbove", true);
+    mAddButton->setIcon(Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("circle-add"), 0));
+    inner->addWidget(mAddButton);
+    mPie->setObjectName(QStringLiteral("piePlot"));
+    mPie->setMinimumHeight(250);
+    inner->addWidget(mPie);
+    layout->addLayout(inner);
+    auto *presets = new QHBoxLayout;
+    QMargins presetMargins = presets->contentsMargins();
+    presetMargins.setBottom(0);
+    presets->setContentsMargins(presetMargins);
+    mAllAreasButton->setObjectName(QStringLiteral("allAreasButton"));
+    mAllPosButton->setObjectName(QStringLiteral("allPosButton"));
+    presets->addWidget(mAllAreasButton);
+    presets->addWidget(mAllPosButton);
+    layout->addLayout(presets);
+
+    connect(mAddButton, &QPushButton::clicked, mMembers, &ListenerAverageMemberModel::appendMember);
+    const auto updateAdd = [this] { mAddButton->setEnabled(mMembers->isAppendAllowed()); };
+    connect(mMembers, &ListenerAverageMemberModel::appendAllowedChanged, this, updateAdd);
+    updateAdd();
+    connect(mAllAreasButton, &QPushButton::clicked, mMembers, &ListenerAverageMemberModel::weightAreasByArea);
+    connect(mAllPosButton, &QPushButton::clicked, mMembers, &ListenerAverageMemberModel::weightPositionsEqually);
+}
+
+LisoAveragePage::~LisoAveragePage() = default;
+
+void LisoAveragePage::setAverage(Tebil::AbstractPersistentObject *object)
+{
+    auto *group = qobject_cast<Tebil::ListenerAverage *>(object);
+    if (group == mMembers->average())
+        return;
+    disconnect(mGroupConnection);
+    mMembers->setAverage(group);
+    updatePie();
+    if (!group)
+        return;
+    mGroupConnection =
+        connect(group, &Tebil::AbstractPersistentObject::somethingChanged, this, &LisoAveragePage::updatePie);
+    if (!mObjects) {
+        mObjects = qobject_cast<Tebil::ListenerObjectsModel *>(group->model());
+        if (mObjects) {
+            connect(mObjects, &QAbstractItemModel::modelReset, this, &LisoAveragePage::updatePresetButtons);
+            connect(mObjects, &QAbstractItemModel::rowsRemoved, this, &LisoAveragePage::updatePresetButtons);
+            connect(mObjects, &QAbstractItemModel::rowsInserted, this, &LisoAveragePage::updatePresetButtons);
+            updatePresetButtons();
+        }
+    }
+}
+
+void LisoAveragePage::updatePresetButtons()
+{
+    if (!mObjects)
+        return;
+    mAllAreasButton->setEnabled(!mObjects->listenerAreas().isEmpty());
+    mAllPosButton->setEnabled(!mObjects->listenerPositions().isEmpty());
+}
+
+void LisoAveragePage::updatePie()
+{
+    Tebil::ListenerAverage *group = mMembers->average();
+    if (!group) {
+        mPie->setSlices({});
+        return;
+    }
+    QList<Tebik::PiePlot::Slice> slices;
+    QList<double> weights;
+    for (const auto &member : group->members()) {
+        if (!member.first)
+            continue;
+        slices << Tebik::PiePlot::Slice(QBrush(member.first->colour()),
+                                        member.first->value(QStringLiteral("name")).toString());
+        weights << member.second;
+    }
+    mPie->setSlices(slices);
+    mPie->setValues(weights);
+}
+
+} // namespace Zuv::Dad
