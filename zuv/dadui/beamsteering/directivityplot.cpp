@@ -187,6 +187,10 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
     , mResetButton(new QPushButton(this))
 {
     auto *layout = new QHBoxLayout(this);
+    // The strip takes the width its boxes need; the canvas does not squeeze it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(4);
     layout->addWidget(new QLabel(QStringLiteral("Normalise to"), this));
     mModeBox->addItems({QStringLiteral("Axis"), QStringLiteral("Maximum")});
     layout->addWidget(mModeBox);
@@ -289,6 +293,9 @@ DirectivityPlot::DirectivityPlot(QWidget *parent)
     setAxisScaleDraw(QwtPlot::xBottom, new Tebik::FrequencyScaleDraw);
     Tebik::QwtCompat::setAxisShown(this, QwtPlot::yRight, true);
     axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
+
+    // Room for the whole strip on the canvas beside the axes.
+    setMinimumWidth(mControl->sizeHint().width() + 160);
 
     connect(mControl, &DirectivityPlotContol::normalizationChanged, this, &DirectivityPlot::onNormalizationChanged);
     connect(mControl, &DirectivityPlotContol::geometryChanged, this, &DirectivityPlot::onGeometryChanged);
