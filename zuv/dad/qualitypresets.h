@@ -6,9 +6,9 @@ namespace Zuv {
 namespace Dad {
 
 /*!
- * The optimiser settings of the beam-steering window's quality level. Level
- * 0 is the same whatever the contrast; the other levels come with the
- * window's own presets and throw std::out_of_range here.
+ * The optimiser settings of the beam-steering window's algorithm at a
+ * priority (Tebil::Mom::OptimizerParams::forAlgorithm, side lobes not
+ * suppressed); Custom and unknown codes throw std::out_of_range.
  */
 Tebil::Mom::OptimizerParams qualityPresetParams(int quality, int contrast);
 

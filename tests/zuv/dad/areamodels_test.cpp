@@ -444,7 +444,10 @@ TEST(QualityPresets, LevelZeroIsTheSameForEveryContrast)
         EXPECT_EQ(p.toJson(), expected.toJson());
         EXPECT_NE(p.toJson(), Tebil::Mom::OptimizerParams().toJson());
     }
-    EXPECT_THROW(Zuv::Dad::qualityPresetParams(1, 0), std::out_of_range);
+    // The other codes are the algorithm presets; Custom and unknown codes have none.
+    EXPECT_EQ(Zuv::Dad::qualityPresetParams(9, 2).toJson(), Tebil::Mom::OptimizerParams::forAlgorithm(9, 2, false).toJson());
+    EXPECT_THROW(Zuv::Dad::qualityPresetParams(3, 0), std::out_of_range);
+    EXPECT_THROW(Zuv::Dad::qualityPresetParams(12, 0), std::out_of_range);
 }
 
 } // namespace
