@@ -449,6 +449,37 @@ TEST_F(BeamTopViewTest, AreasMapTheSharedBandAndFollowABandChangeAndTheSharedLim
     EXPECT_FALSE(top->speakerItem());
 }
 
+TEST_F(BeamTopViewTest, HoveringAnOutlineHighlightsItsRowAndTheTableHoversItHere)
+{
+    top->setup(table.get(), hoverTable.get(), state.get());
+    top->setSpeaker(system, array);
+    top->replot();
+    Zuv::Dad::ListenerAreaPlotItemBsa *item = top->itemOf(ahead);
+    ASSERT_TRUE(item);
+    const QPointF corner = item->path().elementAt(0);
+    const QPoint canvasPos(qRound(top->transform(QwtPlot::xBottom, corner.x())),
+                           qRound(top->transform(QwtPlot::yLeft, corner.y())));
+    QMouseEvent over(QEvent::MouseMove, top->canvas()->mapTo(top.get(), canvasPos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(top.get(), &over);
+    EXPECT_EQ(top->hoveredItem(), item);
+    EXPECT_TRUE(item->isHovered());
+    EXPECT_EQ(table->highlightedAreaId(), ahead->id());
+    EXPECT_EQ(top->canvas()->cursor().shape(), Qt::ArrowCursor);
+
+    QMouseEvent away(QEvent::MouseMove, top->canvas()->geometry().topLeft() + QPoint(3, 3), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(top.get(), &away);
+    EXPECT_EQ(top->hoveredItem(), nullptr);
+    EXPECT_FALSE(item->isHovered());
+    EXPECT_EQ(table->highlightedAreaId(), -1);
+
+    Q_EMIT hoverTable->hoveredRowChanged(0);
+    EXPECT_EQ(top->hoveredItem(), item);
+    Q_EMIT hoverTable->hoveredRowChanged(-1);
+    EXPECT_EQ(top->hoveredItem(), nullptr);
+}
+
 TEST_F(BeamTopViewTest, AnAreaNotComputedShowsNoMap)
 {
     ahead->setValue(QStringLiteral("is_computed"), 0);
