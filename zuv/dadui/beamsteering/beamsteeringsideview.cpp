@@ -2,6 +2,7 @@
 
 #include "zuv/dadui/beamsteering/beamsteeringsharedviewstate.h"
 #include "zuv/dadui/beamsteering/beamsteeringviewplotcontrol.h"
+#include "zuv/dadui/beamsteering/beamviewnavigation.h"
 
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dad/relativespl.h"
@@ -71,18 +72,6 @@ private:
     BeamsteeringSideView *const mView;
 };
 
-namespace {
-
-QwtLinearColorMap *sideViewColourMap()
-{
-    if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
-        if (QwtLinearColorMap *colours = style->mappingColorMap())
-            return colours;
-    return new QwtLinearColorMap;
-}
-
-} // namespace
-
 BeamsteeringSideView::BeamsteeringSideView(QWidget *parent)
     : AbstractProjectedPlot(parent)
     , mCanvasCursor(canvas()->cursor())
@@ -107,7 +96,7 @@ BeamsteeringSideView::BeamsteeringSideView(QWidget *parent)
     axisWidget(QwtPlot::yLeft)->setMargin(1);
 
     mSpectrogram->attach(this);
-    mSpectrogram->setColorMap(sideViewColourMap());
+    mSpectrogram->setColorMap(styleMappingColourMap());
     mSpectrogram->setData(mRaster);
     mRaster->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
     axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
@@ -313,7 +302,7 @@ void BeamsteeringSideView::applySplLimits()
     if (!mState)
         return;
     const QwtInterval limits = mState->splLimits();
-    axisWidget(QwtPlot::yRight)->setColorMap(limits, sideViewColourMap());
+    axisWidget(QwtPlot::yRight)->setColorMap(limits, styleMappingColourMap());
     setAxisScale(QwtPlot::yRight, limits.minValue(), limits.maxValue());
     mAxisAdjuster->setLimits(limits);
     mRaster->setInterval(Qt::ZAxis, limits);
@@ -382,47 +371,17 @@ ListenerAreaSidePlotItem *BeamsteeringSideView::hoveredItem() const
 
 ListenerAreaSidePlotItem *BeamsteeringSideView::itemAt(const QPointF &point) const
 {
-    ListenerAreaSidePlotItem *found = nullptr;
-    for (const auto &entry : mAudienceMap->all()) {
-        ListenerAreaSidePlotItem *item = entry.second.get();
-        if (item->contains(point) && (!found || item->z() > found->z()))
-            found = item;
-    }
-    return found;
+    return topmostItemAt(mAudienceMap->all(), point);
 }
 
 void BeamsteeringSideView::setHoveredItem(ListenerAreaSidePlotItem *item)
 {
-    const std::shared_ptr<ListenerAreaSidePlotItem> old = mHoveredItem.lock();
-    if (old.get() == item)
-        return;
-    if (old)
-        old->setHovered(false);
-    mHoveredItem.reset();
-    int id = -1;
-    if (item) {
-        for (const auto &entry : mAudienceMap->all()) {
-            if (entry.second.get() == item) {
-                mHoveredItem = entry.second;
-                id = entry.first->id();
-                break;
-            }
-        }
-    }
-    if (mAreaModel)
-        mAreaModel->setHighlightedArea(id);
-    if (item)
-        item->setHovered(true);
+    moveHover(mAudienceMap->all(), mHoveredItem, item, mAreaModel);
 }
 
 void BeamsteeringSideView::onHoveredRowChanged(int row)
 {
-    if (!mAreaModel)
-        return;
-    QObject *object = mAreaModel->index(row, 0)
-                          .data(Tebil::ListenerObjectsModel::ListenerObjectRole)
-                          .value<Tebil::ListenerObject *>();
-    setHoveredItem(itemOf(qobject_cast<Tebil::ListenerAreaObject *>(object)));
+    setHoveredItem(itemOf(areaOfRow(mAreaModel, row)));
 }
 
 void BeamsteeringSideView::mousePressEvent(QMouseEvent *event)
@@ -442,10 +401,7 @@ void BeamsteeringSideView::mouseMoveEvent(QMouseEvent *event)
     if (!canvas()->geometry().contains(event->pos()))
         return;
     if (mDragging) {
-        const auto toPlot = [this](const QPoint &p) {
-            return QPointF(invTransform(QwtPlot::xBottom, p.x()), invTransform(QwtPlot::yLeft, p.y()));
-        };
-        mCentre -= toPlot(event->pos()) - toPlot(mLastMousePosition);
+        mCentre -= dragShift(this, mLastMousePosition, event->pos());
         mLastMousePosition = event->pos();
         rescaleAxes();
     } else {
@@ -458,13 +414,7 @@ void BeamsteeringSideView::mouseMoveEvent(QMouseEvent *event)
 void BeamsteeringSideView::wheelEvent(QWheelEvent *event)
 {
     const double k = std::pow(2.0, event->angleDelta().y() / 480.0);
-    const QPointF p = widgetPlotPosition(this, event->position().toPoint());
-    const QwtInterval xRange = axisInterval(QwtPlot::xBottom);
-    const QwtInterval yRange = axisInterval(QwtPlot::yLeft);
-    const auto shifted = [k](double p, const QwtInterval &range) {
-        return p + ((range.maxValue() - p) - (p - range.minValue())) / (2.0 * k);
-    };
-    mCentre = QPointF(shifted(p.x(), xRange), shifted(p.y(), yRange));
+    mCentre = zoomedCentre(this, event->position().toPoint(), k);
     mZoom = std::clamp(float(mZoom * k), MinimumZoom, MaximumZoom);
     rescaleAxes();
     replot();

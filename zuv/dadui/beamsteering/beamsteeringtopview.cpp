@@ -2,6 +2,7 @@
 
 #include "zuv/dadui/beamsteering/beamsteeringsharedviewstate.h"
 #include "zuv/dadui/beamsteering/beamsteeringviewplotcontrol.h"
+#include "zuv/dadui/beamsteering/beamviewnavigation.h"
 
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dadui/daduiregistration.h"
@@ -75,18 +76,6 @@ public:
 private:
     BeamsteeringTopView *const mView;
 };
-
-namespace {
-
-QwtLinearColorMap *topViewColourMap()
-{
-    if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
-        if (QwtLinearColorMap *colours = style->mappingColorMap())
-            return colours;
-    return new QwtLinearColorMap;
-}
-
-} // namespace
 
 BeamsteeringTopView::BeamsteeringTopView(QWidget *parent)
     : QwtPlot(parent)
@@ -181,7 +170,7 @@ void BeamsteeringTopView::applySplLimits()
     if (!mState)
         return;
     const QwtInterval limits = mState->splLimits();
-    axisWidget(QwtPlot::yRight)->setColorMap(limits, topViewColourMap());
+    axisWidget(QwtPlot::yRight)->setColorMap(limits, styleMappingColourMap());
     setAxisScale(QwtPlot::yRight, limits.minValue(), limits.maxValue());
     mAxisAdjuster->setLimits(limits);
     for (const auto &entry : mAreaMap->all())
@@ -230,47 +219,17 @@ ListenerAreaPlotItemBsa *BeamsteeringTopView::hoveredItem() const
 
 ListenerAreaPlotItemBsa *BeamsteeringTopView::itemAt(const QPointF &point) const
 {
-    ListenerAreaPlotItemBsa *found = nullptr;
-    for (const auto &entry : mAreaMap->all()) {
-        ListenerAreaPlotItemBsa *item = entry.second.get();
-        if (item->contains(point) && (!found || item->z() > found->z()))
-            found = item;
-    }
-    return found;
+    return topmostItemAt(mAreaMap->all(), point);
 }
 
 void BeamsteeringTopView::setHoveredItem(ListenerAreaPlotItemBsa *item)
 {
-    const std::shared_ptr<ListenerAreaPlotItemBsa> old = mHoveredItem.lock();
-    if (old.get() == item)
-        return;
-    if (old)
-        old->setHovered(false);
-    mHoveredItem.reset();
-    int id = -1;
-    if (item) {
-        for (const auto &entry : mAreaMap->all()) {
-            if (entry.second.get() == item) {
-                mHoveredItem = entry.second;
-                id = entry.first->id();
-                break;
-            }
-        }
-    }
-    if (mAreaModel)
-        mAreaModel->setHighlightedArea(id);
-    if (item)
-        item->setHovered(true);
+    moveHover(mAreaMap->all(), mHoveredItem, item, mAreaModel);
 }
 
 void BeamsteeringTopView::onHoveredRowChanged(int row)
 {
-    if (!mAreaModel)
-        return;
-    QObject *object = mAreaModel->index(row, 0)
-                          .data(Tebil::ListenerObjectsModel::ListenerObjectRole)
-                          .value<Tebil::ListenerObject *>();
-    setHoveredItem(itemOf(qobject_cast<Tebil::ListenerAreaObject *>(object)));
+    setHoveredItem(itemOf(areaOfRow(mAreaModel, row)));
 }
 
 void BeamsteeringTopView::rescaleAxes()
@@ -298,10 +257,7 @@ void BeamsteeringTopView::mouseMoveEvent(QMouseEvent *event)
     if (!canvas()->geometry().contains(event->pos()))
         return;
     if (mDragging) {
-        const auto toPlot = [this](const QPoint &p) {
-            return QPointF(invTransform(QwtPlot::xBottom, p.x()), invTransform(QwtPlot::yLeft, p.y()));
-        };
-        mCentre -= toPlot(event->pos()) - toPlot(mLastMousePosition);
+        mCentre -= dragShift(this, mLastMousePosition, event->pos());
         mLastMousePosition = event->pos();
         rescaleAxes();
     } else {
@@ -314,13 +270,7 @@ void BeamsteeringTopView::mouseMoveEvent(QMouseEvent *event)
 void BeamsteeringTopView::wheelEvent(QWheelEvent *event)
 {
     const double k = std::pow(2.0, event->angleDelta().y() / 480.0);
-    const QPointF p = widgetPlotPosition(this, event->position().toPoint());
-    const QwtInterval xRange = axisInterval(QwtPlot::xBottom);
-    const QwtInterval yRange = axisInterval(QwtPlot::yLeft);
-    const auto shifted = [k](double p, const QwtInterval &range) {
-        return p + ((range.maxValue() - p) - (p - range.minValue())) / (2.0 * k);
-    };
-    mCentre = QPointF(shifted(p.x(), xRange), shifted(p.y(), yRange));
+    mCentre = zoomedCentre(this, event->position().toPoint(), k);
     mZoom = std::clamp(float(mZoom * k), MinimumZoom, MaximumZoom);
     rescaleAxes();
     if (mSpeakerItem)
