@@ -239,18 +239,18 @@ void BeamsteeringSideView::fitView()
         visibleHeight = totalHeight;
         visibleWidth = r > 0.0 ? totalHeight / r : totalWidth;
     }
-    mCentre = QPointF(-1.0 + (visibleWidth + 1.0) / 2.0, visibleHeight / 2.0);
+    mView.centre = QPointF(-1.0 + (visibleWidth + 1.0) / 2.0, visibleHeight / 2.0);
     if (visibleHeight > 0.0 && h > 0.0)
-        mZoom = float(h / visibleHeight);
+        mView.zoom = float(h / visibleHeight);
     rescaleAxes();
 }
 
 void BeamsteeringSideView::rescaleAxes()
 {
-    const double halfWidth = width() / (2.0 * mZoom);
-    const double halfHeight = height() / (2.0 * mZoom);
-    setAxisScale(QwtPlot::xBottom, mCentre.x() - halfWidth, mCentre.x() + halfWidth);
-    setAxisScale(QwtPlot::yLeft, mCentre.y() - halfHeight, mCentre.y() + halfHeight);
+    const double halfWidth = width() / (2.0 * mView.zoom);
+    const double halfHeight = height() / (2.0 * mView.zoom);
+    setAxisScale(QwtPlot::xBottom, mView.centre.x() - halfWidth, mView.centre.x() + halfWidth);
+    setAxisScale(QwtPlot::yLeft, mView.centre.y() - halfHeight, mView.centre.y() + halfHeight);
 }
 
 void BeamsteeringSideView::startMapping()
@@ -386,23 +386,20 @@ void BeamsteeringSideView::onHoveredRowChanged(int row)
 
 void BeamsteeringSideView::mousePressEvent(QMouseEvent *event)
 {
-    mDragging = true;
-    mLastMousePosition = event->pos();
+    mView.press(event->pos());
 }
 
 void BeamsteeringSideView::mouseReleaseEvent(QMouseEvent *event)
 {
     Q_UNUSED(event)
-    mDragging = false;
+    mView.release();
 }
 
 void BeamsteeringSideView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!canvas()->geometry().contains(event->pos()))
         return;
-    if (mDragging) {
-        mCentre -= dragShift(this, mLastMousePosition, event->pos());
-        mLastMousePosition = event->pos();
+    if (mView.drag(this, event->pos())) {
         rescaleAxes();
     } else {
         setHoveredItem(itemAt(eventPlotPosition(this, event)));
@@ -413,9 +410,7 @@ void BeamsteeringSideView::mouseMoveEvent(QMouseEvent *event)
 
 void BeamsteeringSideView::wheelEvent(QWheelEvent *event)
 {
-    const double k = std::pow(2.0, event->angleDelta().y() / 480.0);
-    mCentre = zoomedCentre(this, event->position().toPoint(), k);
-    mZoom = std::clamp(float(mZoom * k), MinimumZoom, MaximumZoom);
+    mView.wheel(this, event, MinimumZoom, MaximumZoom);
     rescaleAxes();
     replot();
 }

@@ -2,6 +2,8 @@
 
 #include "zuv/dadui/abstractprojectedplot.h"
 
+#include "zuv/dadui/beamsteering/beamviewnavigation.h"
+
 #include "tebil/scenario/synchronizer.h"
 
 #include <QBrush>
@@ -100,8 +102,8 @@ public:
     BeamsteeringViewPlotControl *plotControl() const { return mPlotControl; }
     Tebik::AxisAdjuster *axisAdjuster() const { return mAxisAdjuster; }
     const QSizeF &extent() const { return mExtent; }
-    QPointF centre() const { return mCentre; }
-    float zoom() const { return mZoom; }
+    QPointF centre() const { return mView.centre; }
+    float zoom() const { return mView.zoom; }
     int columns() const { return mColumns; }
     const MappingData &raster() const { return *mRaster; }
     const QFutureWatcher<double> &watcher() const { return *mWatcher; }
@@ -150,10 +152,7 @@ private:
     MappingProgressIndicator *mProgressIndicator;
     QLineF mAxisLine{0.0, 0.0, 1.0, 0.0};
     QSizeF mExtent{30.0, 10.0};
-    QPointF mCentre{0.0, 0.0};
-    float mZoom = 10.0f;
-    bool mDragging = false;
-    QPoint mLastMousePosition;
+    PanZoomState mView;
     QColor mActiveBorderColour{Qt::white};
     QColor mBorderColour{Qt::lightGray};
     QColor mVirtAreaColour{Qt::gray};

@@ -234,31 +234,28 @@ void BeamsteeringTopView::onHoveredRowChanged(int row)
 
 void BeamsteeringTopView::rescaleAxes()
 {
-    const double halfWidth = canvas()->width() / (2.0 * mZoom);
-    const double halfHeight = canvas()->height() / (2.0 * mZoom);
-    setAxisScale(QwtPlot::xBottom, mCentre.x() - halfWidth, mCentre.x() + halfWidth);
-    setAxisScale(QwtPlot::yLeft, mCentre.y() - halfHeight, mCentre.y() + halfHeight);
+    const double halfWidth = canvas()->width() / (2.0 * mView.zoom);
+    const double halfHeight = canvas()->height() / (2.0 * mView.zoom);
+    setAxisScale(QwtPlot::xBottom, mView.centre.x() - halfWidth, mView.centre.x() + halfWidth);
+    setAxisScale(QwtPlot::yLeft, mView.centre.y() - halfHeight, mView.centre.y() + halfHeight);
 }
 
 void BeamsteeringTopView::mousePressEvent(QMouseEvent *event)
 {
-    mDragging = true;
-    mLastMousePosition = event->pos();
+    mView.press(event->pos());
 }
 
 void BeamsteeringTopView::mouseReleaseEvent(QMouseEvent *event)
 {
     Q_UNUSED(event)
-    mDragging = false;
+    mView.release();
 }
 
 void BeamsteeringTopView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!canvas()->geometry().contains(event->pos()))
         return;
-    if (mDragging) {
-        mCentre -= dragShift(this, mLastMousePosition, event->pos());
-        mLastMousePosition = event->pos();
+    if (mView.drag(this, event->pos())) {
         rescaleAxes();
     } else {
         setHoveredItem(itemAt(eventPlotPosition(this, event)));
@@ -269,9 +266,7 @@ void BeamsteeringTopView::mouseMoveEvent(QMouseEvent *event)
 
 void BeamsteeringTopView::wheelEvent(QWheelEvent *event)
 {
-    const double k = std::pow(2.0, event->angleDelta().y() / 480.0);
-    mCentre = zoomedCentre(this, event->position().toPoint(), k);
-    mZoom = std::clamp(float(mZoom * k), MinimumZoom, MaximumZoom);
+    mView.wheel(this, event, MinimumZoom, MaximumZoom);
     rescaleAxes();
     if (mSpeakerItem)
         mSpeakerItem->scaleChanged();

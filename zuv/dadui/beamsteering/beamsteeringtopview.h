@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zuv/dadui/beamsteering/beamviewnavigation.h"
+
 #include "tebil/scenario/synchronizer.h"
 
 #include <QBrush>
@@ -78,8 +80,8 @@ public:
     LoudspeakerPlotItem *speakerItem() const { return mSpeakerItem.get(); }
     ListenerAreaPlotItemBsa *itemOf(Tebil::ListenerAreaObject *area) const;
     ListenerAreaPlotItemBsa *hoveredItem() const;
-    QPointF centre() const { return mCentre; }
-    float zoom() const { return mZoom; }
+    QPointF centre() const { return mView.centre; }
+    float zoom() const { return mView.zoom; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -110,10 +112,7 @@ private:
     QPointer<Tebil::LoudspeakerSystemObject> mSpeaker;
     std::shared_ptr<Tebil::BeamsteeringArray> mArray;
     std::weak_ptr<ListenerAreaPlotItemBsa> mHoveredItem;
-    bool mDragging = false;
-    QPoint mLastMousePosition;
-    QPointF mCentre{0.0, 0.0};
-    float mZoom = 10.0f;
+    PanZoomState mView;
     QColor mActiveBorderColour{Qt::white};
     QColor mBorderColour{Qt::lightGray};
     QColor mVirtAreaColour{Qt::gray};

@@ -4,9 +4,14 @@
 
 #include "tebik/widgets/style/globalstyleparams.h"
 
+#include <QWheelEvent>
+
 #include <qwt_color_map.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Zuv {
 namespace Dad {
@@ -37,6 +42,22 @@ QPointF dragShift(const QwtPlot *plot, const QPoint &last, const QPoint &current
         return QPointF(plot->invTransform(QwtPlot::xBottom, p.x()), plot->invTransform(QwtPlot::yLeft, p.y()));
     };
     return toPlot(current) - toPlot(last);
+}
+
+bool PanZoomState::drag(const QwtPlot *plot, const QPoint &widgetPos)
+{
+    if (!dragging)
+        return false;
+    centre -= dragShift(plot, lastMousePosition, widgetPos);
+    lastMousePosition = widgetPos;
+    return true;
+}
+
+void PanZoomState::wheel(const QwtPlot *plot, const QWheelEvent *event, float minimumZoom, float maximumZoom)
+{
+    const double k = std::pow(2.0, event->angleDelta().y() / 480.0);
+    centre = zoomedCentre(plot, event->position().toPoint(), k);
+    zoom = std::clamp(float(zoom * k), minimumZoom, maximumZoom);
 }
 
 Tebil::ListenerAreaObject *areaOfRow(const BeamsteeringAreaModel *model, int row)

@@ -13,11 +13,32 @@
 #include <map>
 #include <memory>
 
+class QWheelEvent;
 class QwtLinearColorMap;
 class QwtPlot;
 
 namespace Zuv {
 namespace Dad {
+
+//! Where a view looks and how it follows dragging and the wheel.
+struct PanZoomState
+{
+    QPointF centre{0.0, 0.0};
+    float zoom = 10.0f; //!< pixels per metre
+    bool dragging = false;
+    QPoint lastMousePosition;
+
+    void press(const QPoint &widgetPos)
+    {
+        dragging = true;
+        lastMousePosition = widgetPos;
+    }
+    void release() { dragging = false; }
+    //! While dragging the centre follows the mouse; false when no button is held.
+    bool drag(const QwtPlot *plot, const QPoint &widgetPos);
+    //! 2^(1/4) per standard wheel step about the pointer, the zoom kept within the bounds.
+    void wheel(const QwtPlot *plot, const QWheelEvent *event, float minimumZoom, float maximumZoom);
+};
 
 //! A new map of the style's mapping colours (a default map without a style), owned by the caller.
 QwtLinearColorMap *styleMappingColourMap();
