@@ -20,7 +20,7 @@ void applyNewPresetBlock(OptimizerParams &p, int code)
     p.reproduce_116 = false;
     p.freq_itp = 2;
     p.use_2step_pre_optim = true;
-    p.force_symmetry = code == EnforceSymmetry;
+    p.force_symmetry = code == int(AlgorithmCode::EnforceSymmetry);
 }
 
 //! Silence weighting and Gauss flags by priority; the rule of two-dimensional codes also sets gauss_y.
@@ -81,7 +81,7 @@ OptimizerParams OptimizerParams::forAlgorithm(int code, int priority, bool suppr
 {
     OptimizerParams p;
     switch (code) {
-    case OldQuick:
+    case int(AlgorithmCode::OldQuick):
         p.order = 2;
         p.not_below = 200.0;
         p.silence_weighting = 0.3;
@@ -89,20 +89,20 @@ OptimizerParams OptimizerParams::forAlgorithm(int code, int priority, bool suppr
         p.use_2step_pre_optim = true;
         p.go_population = 200;
         return p;
-    case OldMedium:
+    case int(AlgorithmCode::OldMedium):
         p.n_freq_nodes = 30;
         p.use_2step_pre_optim = true;
         applyPriorityRule(p, priority, false);
         if (priority <= 1)
             p.go_population = 200;
         return p;
-    case OldBest:
+    case int(AlgorithmCode::OldBest):
         p.order = 6;
         p.inertia_weight = 1.0;
         p.n_freq_nodes = 100;
         p.use_2step_pre_optim = true;
         break;
-    case OldSplitBeam:
+    case int(AlgorithmCode::OldSplitBeam):
         p.n_beams = 2;
         p.order = 3;
         p.spacing = 0.05;
@@ -112,7 +112,7 @@ OptimizerParams OptimizerParams::forAlgorithm(int code, int priority, bool suppr
         p.go_reduced_ansatz = true;
         p.use_2step_pre_optim = true;
         break;
-    case Retries:
+    case int(AlgorithmCode::Retries):
         p.order = 6;
         p.inertia_weight = 0.1;
         p.n_freq_nodes = 30;
@@ -123,7 +123,7 @@ OptimizerParams OptimizerParams::forAlgorithm(int code, int priority, bool suppr
         p.reproduce_116 = false;
         p.use_2step_pre_optim = true;
         break;
-    case SplitBeam:
+    case int(AlgorithmCode::SplitBeam):
         p.n_beams = 2;
         p.order = 3;
         p.spacing = 0.1;
@@ -134,22 +134,22 @@ OptimizerParams OptimizerParams::forAlgorithm(int code, int priority, bool suppr
         p.use_postoptim = false;
         applyNewPresetBlock(p, code);
         break;
-    case EnforceSymmetry:
-    case ThreeStage:
-    case TwoStage:
+    case int(AlgorithmCode::EnforceSymmetry):
+    case int(AlgorithmCode::ThreeStage):
+    case int(AlgorithmCode::TwoStage):
         p.n_beams = 1;
-        p.order = code == EnforceSymmetry ? 6 : 5;
-        p.spacing_angle = code == EnforceSymmetry ? 10.0 : 15.0;
+        p.order = code == int(AlgorithmCode::EnforceSymmetry) ? 6 : 5;
+        p.spacing_angle = code == int(AlgorithmCode::EnforceSymmetry) ? 10.0 : 15.0;
         p.n_freq_nodes = 20;
         p.de_init_bounds_factor = 0.5;
         p.not_below = 100.0;
         p.inertia_weight = 2.0;
-        p.use_postoptim = code != TwoStage;
+        p.use_postoptim = code != int(AlgorithmCode::TwoStage);
         applyNewPresetBlock(p, code);
         break;
-    case Mom2dBasic:
-    case Mom2dSerious:
-        p.order = code == Mom2dBasic ? 2 : 3;
+    case int(AlgorithmCode::Mom2dBasic):
+    case int(AlgorithmCode::Mom2dSerious):
+        p.order = code == int(AlgorithmCode::Mom2dBasic) ? 2 : 3;
         p.order_y = p.order;
         p.spacing = 0.2;
         p.n_freq_nodes = 20;

@@ -7,7 +7,7 @@ namespace Tebil {
 namespace Mom {
 
 //! The algorithms of beam steering, as stored in a beam blob.
-enum AlgorithmCode : qint32 {
+enum class AlgorithmCode : qint32 {
     OldQuick = 0,
     OldMedium = 1,
     OldBest = 2,

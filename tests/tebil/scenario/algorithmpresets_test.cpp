@@ -129,6 +129,8 @@ TEST(AlgorithmPresetsTest, TheNamedCasesOfTheWindow)
 
 TEST(AlgorithmPresetsTest, CustomAndUnknownCodesHaveNoPreset)
 {
+    EXPECT_EQ(int(Tebil::Mom::AlgorithmCode::Custom), 3);
+    EXPECT_EQ(int(Tebil::Mom::AlgorithmCode::Mom2dSerious), 11);
     for (const int code : {3, -1, 12, 1000})
         EXPECT_THROW(OptimizerParams::forAlgorithm(code, 0, false), std::out_of_range) << code;
 }
