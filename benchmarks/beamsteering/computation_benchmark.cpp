@@ -35,35 +35,7 @@ enum Preset { TwoStage = 9, ThreeStage = 8, Mom2dBasic = 10 };
 //! The window's preset at priority 0, without side-lobe suppression.
 OptimizerParams presetParams(int code)
 {
-    OptimizerParams p;
-    if (code == Mom2dBasic) {
-        p.order = 2;
-        p.order_y = 2;
-        p.spacing = 0.2;
-        p.use_postoptim = false;
-        p.delay_diff_penalty = false;
-        p.loudness_weighting = 2.0;
-    } else {
-        p.n_beams = 1;
-        p.order = 5;
-        p.spacing_angle = 15.0;
-        p.not_below = 100.0;
-        p.use_postoptim = code == ThreeStage;
-    }
-    p.n_freq_nodes = 20;
-    p.de_init_bounds_factor = 0.5;
-    p.inertia_weight = 2.0;
-    p.silence_weighting = 0.0;
-    // The block the newer presets share.
-    p.go_population = 200;
-    p.de_par_f = 0.7;
-    p.n_gens = 50;
-    p.masterplan = 4;
-    p.regularize_high_coeffs = false;
-    p.proper_interpolation = true;
-    p.reproduce_116 = false;
-    p.freq_itp = 2;
-    return p;
+    return OptimizerParams::forAlgorithm(code, 0, false);
 }
 
 void prepare(BeamsteeringAlgoMom &algo, int code)

@@ -6,6 +6,22 @@
 namespace Tebil {
 namespace Mom {
 
+//! The algorithms of beam steering, as stored in a beam blob.
+enum class AlgorithmCode : qint32 {
+    OldQuick = 0,
+    OldMedium = 1,
+    OldBest = 2,
+    Custom = 3,
+    OldSplitBeam = 4,
+    SplitBeam = 5,
+    EnforceSymmetry = 6,
+    Retries = 7,
+    ThreeStage = 8,
+    TwoStage = 9,
+    Mom2dBasic = 10,
+    Mom2dSerious = 11,
+};
+
 /*!
  * Every setting of one beam-steering optimisation. A plain value: nothing
  * checks the values, the beam-steering window limits what a user enters and
@@ -66,6 +82,14 @@ struct OptimizerParams
 
     //! The settings record written as the "meta" part of the optimiser's logs.
     QJsonObject toJson() const;
+
+    /*!
+     * The preset of an algorithm at a priority (0 all level .. 4 all
+     * contrast); suppressing side lobes counts for the two-dimensional codes
+     * only. Custom (3) has no preset, and neither has a code outside 0..11:
+     * both throw std::out_of_range.
+     */
+    static OptimizerParams forAlgorithm(int code, int priority, bool suppressSideLobes);
 };
 
 } // namespace Mom

@@ -1,0 +1,73 @@
+#include "zuv/dadui/beamsteering/beamviewnavigation.h"
+
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+
+#include "tebik/widgets/style/globalstyleparams.h"
+
+#include <QWheelEvent>
+
+#include <qwt_color_map.h>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zuv {
+namespace Dad {
+
+QwtLinearColorMap *styleMappingColourMap()
+{
+    if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
+        if (QwtLinearColorMap *colours = style->mappingColorMap())
+            return colours;
+    return new QwtLinearColorMap;
+}
+
+QPointF zoomedCentre(const QwtPlot *plot, const QPoint &widgetPos, double k)
+{
+    const QPoint onCanvas = plot->canvas()->mapFrom(const_cast<QwtPlot *>(plot), widgetPos);
+    const QPointF p(plot->canvasMap(QwtPlot::xBottom).invTransform(onCanvas.x()),
+                    plot->canvasMap(QwtPlot::yLeft).invTransform(onCanvas.y()));
+    const auto shifted = [k](double at, const QwtInterval &range) {
+        return at + ((range.maxValue() - at) - (at - range.minValue())) / (2.0 * k);
+    };
+    return QPointF(shifted(p.x(), plot->axisInterval(QwtPlot::xBottom)),
+                   shifted(p.y(), plot->axisInterval(QwtPlot::yLeft)));
+}
+
+QPointF dragShift(const QwtPlot *plot, const QPoint &last, const QPoint &current)
+{
+    const auto toPlot = [plot](const QPoint &p) {
+        return QPointF(plot->invTransform(QwtPlot::xBottom, p.x()), plot->invTransform(QwtPlot::yLeft, p.y()));
+    };
+    return toPlot(current) - toPlot(last);
+}
+
+bool PanZoomState::drag(const QwtPlot *plot, const QPoint &widgetPos)
+{
+    if (!dragging)
+        return false;
+    centre -= dragShift(plot, lastMousePosition, widgetPos);
+    lastMousePosition = widgetPos;
+    return true;
+}
+
+void PanZoomState::wheel(const QwtPlot *plot, const QWheelEvent *event, float minimumZoom, float maximumZoom)
+{
+    const double k = std::pow(2.0, event->angleDelta().y() / 480.0);
+    centre = zoomedCentre(plot, event->position().toPoint(), k);
+    zoom = std::clamp(float(zoom * k), minimumZoom, maximumZoom);
+}
+
+Tebil::ListenerAreaObject *areaOfRow(const BeamsteeringAreaModel *model, int row)
+{
+    if (!model)
+        return nullptr;
+    QObject *object =
+        model->index(row, 0).data(Tebil::ListenerObjectsModel::ListenerObjectRole).value<Tebil::ListenerObject *>();
+    return qobject_cast<Tebil::ListenerAreaObject *>(object);
+}
+
+} // namespace Dad
+} // namespace Zuv

@@ -1,0 +1,422 @@
+#include "zuv/dadui/beamsteering/directivityplot.h"
+
+#include "zuv/dadui/sideplotitems.h"
+
+#include "tebil/simulation/beamsteeringarray.h"
+
+#include "tebik/widgets/plots/curveplot.h"
+#include "tebik/widgets/plots/qwtcompat.h"
+#include "tebik/widgets/plots/stylableplotpicker.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <qwt_color_map.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace Zuv {
+namespace Dad {
+
+namespace {
+
+constexpr double DirectivityReferencePressure = 2e-5;
+constexpr double DirectivityLowestFrequency = 100.0;
+constexpr double DirectivityHighestFrequency = 20000.0;
+
+class HardStepColorMap : public QwtLinearColorMap
+{
+public:
+    HardStepColorMap()
+        : QwtLinearColorMap(QColor(0, 0, 170), QColor(255, 0, 0))
+    {
+        setMode(QwtLinearColorMap::FixedColors);
+        const QColor stops[] = {{0, 0, 170},   {0, 0, 255},   {0, 85, 255},  {0, 170, 255},
+                                {0, 255, 255}, {85, 255, 170}, {170, 255, 85}, {255, 255, 0},
+                                {255, 170, 0}, {255, 85, 0},  {255, 0, 0}};
+        for (int i = 0; i < 11; ++i)
+            addColorStop(i / 11.0, stops[i]);
+    }
+};
+
+class DirectivityPicker : public Tebik::StylablePlotPicker
+{
+public:
+    explicit DirectivityPicker(QWidget *canvas)
+        : Tebik::StylablePlotPicker(canvas)
+    {
+        setTrackerMode(QwtPicker::AlwaysOn);
+    }
+
+protected:
+    QString trackerString(const QPointF &pos) const override { return DirectivityPlot::trackerText(pos); }
+};
+
+double directivityDb(double pressureSquared)
+{
+    return 10.0 * std::log10(std::max(pressureSquared / (DirectivityReferencePressure * DirectivityReferencePressure),
+                                      DBL_MIN));
+}
+
+} // namespace
+
+std::string pointToString(const Tebik::Point3d &point)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "(%f, %f, %f)", point.x, point.y, point.z);
+    return text;
+}
+
+DirectivityData::DirectivityData(const std::shared_ptr<Tebil::BeamsteeringArray> &array)
+    : mArray(array)
+{
+    for (int i = 0; i < FrequencyCount; ++i)
+        mFrequencies.append(DirectivityLowestFrequency +
+                            (i + 0.5) * (DirectivityHighestFrequency - DirectivityLowestFrequency) / FrequencyCount);
+    setInterval(Qt::XAxis, QwtInterval(DirectivityLowestFrequency, DirectivityHighestFrequency));
+    setInterval(Qt::YAxis, QwtInterval(-90.0, 90.0));
+    setInterval(Qt::ZAxis, QwtInterval(-30.0, 3.0));
+    mCentre = acousticCentre();
+    updatePoints();
+    // A raster without a matrix must never be drawn: the first paint may come before the first compute.
+    setValueMatrix(QVector<double>(rows() * FrequencyCount, 0.0), FrequencyCount);
+    setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
+}
+
+Tebik::Point3d DirectivityData::acousticCentre() const
+{
+    return mArray ? mArray->beamCentre() : Tebik::Point3d{};
+}
+
+Tebik::Point3d DirectivityData::worldCentre() const
+{
+    return mArray ? mArray->firstElementPoint(mCentre) : mCentre;
+}
+
+void DirectivityData::setAxisAngle(double degrees)
+{
+    mAxisCos = std::cos(degrees * M_PI / 180.0);
+    mAxisSin = std::sin(degrees * M_PI / 180.0);
+}
+
+double DirectivityData::angleOfRow(int row) const
+{
+    const int n = rows();
+    return (row + 0.5) * 180.0 / n - 90.0;
+}
+
+void DirectivityData::updatePoints()
+{
+    const Tebik::Point3d c = worldCentre();
+    int n = int(std::ceil(180.0 / mAngleStep));
+    if (n % 2 == 0)
+        ++n;
+    mPoints.assign(std::size_t(n), Tebik::Point3d{});
+    for (int j = 0; j < n; ++j) {
+        const double theta = ((j + 0.5) * 180.0 / n - 90.0) * M_PI / 180.0;
+        mPoints[std::size_t(j)] = {c.x + mRadius * std::cos(theta), c.y, c.z + mRadius * std::sin(theta)};
+    }
+    while (mLevels.size() < n * FrequencyCount)
+        mLevels.append(0.0);
+    while (mLevels.size() > n * FrequencyCount)
+        mLevels.removeLast();
+}
+
+double DirectivityData::levelAt(double frequency, const Tebik::Point3d &point) const
+{
+    return directivityDb(mArray->powerAt(2.0 * M_PI * frequency, point));
+}
+
+void DirectivityData::compute()
+{
+    if (!mArray)
+        return;
+    for (int j = 0; j < rows(); ++j)
+        for (int i = 0; i < FrequencyCount; ++i)
+            mLevels[i + FrequencyCount * j] = levelAt(mFrequencies.at(i), mPoints[std::size_t(j)]);
+    normalise();
+}
+
+void DirectivityData::normalise()
+{
+    const int n = rows();
+    QVector<double> values(n * FrequencyCount);
+    const Tebik::Point3d c = worldCentre();
+    const Tebik::Point3d axisPoint{c.x + mRadius * mAxisCos, c.y, c.z + mRadius * mAxisSin};
+    std::vector<double> column(std::size_t(n), 0.0);
+    for (int i = 0; i < FrequencyCount; ++i) {
+        double reference = 0.0;
+        if (mMode == 0) {
+            reference = mArray ? levelAt(mFrequencies.at(i), axisPoint) : 0.0;
+        } else {
+            for (int j = 0; j < n; ++j)
+                column[std::size_t(j)] = mLevels.at(i + FrequencyCount * j);
+            std::partial_sort(column.begin(), column.begin() + 2, column.end(), std::greater<double>());
+            reference = (column[0] + column[1]) / 2.0;
+        }
+        for (int j = 0; j < n; ++j)
+            values[i + FrequencyCount * j] = mLevels.at(i + FrequencyCount * j) - reference;
+    }
+    setValueMatrix(values, FrequencyCount);
+}
+
+DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
+    : Tebik::PlotControl(parent)
+    , mModeBox(new QComboBox(this))
+    , mAngleBox(new QDoubleSpinBox(this))
+    , mXBox(new QDoubleSpinBox(this))
+    , mZBox(new QDoubleSpinBox(this))
+    , mRadiusBox(new QDoubleSpinBox(this))
+    , mResetButton(new QPushButton(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    // The strip takes the width its boxes need; the canvas does not squeeze it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(4);
+    layout->addWidget(new QLabel(QStringLiteral("Normalise to"), this));
+    mModeBox->addItems({QStringLiteral("Axis"), QStringLiteral("Maximum")});
+    layout->addWidget(mModeBox);
+    mAngleBox->setSuffix(QStringLiteral("°"));
+    mAngleBox->setDecimals(1);
+    mAngleBox->setRange(-90.0, 90.0);
+    mAngleBox->setValue(0.0);
+    layout->addWidget(mAngleBox);
+    layout->addSpacing(10);
+    auto *xLabel = new QLabel(QStringLiteral("Centre: x="), this);
+    xLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    layout->addWidget(xLabel);
+    for (QDoubleSpinBox *box : {mXBox, mZBox}) {
+        box->setDecimals(2);
+        box->setSuffix(QStringLiteral(" m"));
+        box->setRange(-99.99, 99.99);
+        box->setValue(0.0);
+        box->setKeyboardTracking(false);
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    layout->addWidget(mXBox);
+    auto *zLabel = new QLabel(QStringLiteral("z="), this);
+    zLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    layout->addWidget(zLabel);
+    layout->addWidget(mZBox);
+    layout->addWidget(new QLabel(QStringLiteral("Radius:"), this));
+    mRadiusBox->setDecimals(0);
+    mRadiusBox->setSuffix(QStringLiteral(" m"));
+    mRadiusBox->setRange(1.0, 1000.0);
+    mRadiusBox->setValue(1000.0);
+    mRadiusBox->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
+    mRadiusBox->setKeyboardTracking(false);
+    mRadiusBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    layout->addWidget(mRadiusBox);
+    layout->addSpacing(5);
+    if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
+        mResetButton->setIcon(style->icon(QStringLiteral("backspace"), 0));
+    layout->addWidget(mResetButton);
+
+    connect(mModeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        mAngleBox->setVisible(index == 0);
+        Q_EMIT normalizationChanged();
+    });
+    connect(mAngleBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &DirectivityPlotContol::normalizationChanged);
+    for (QDoubleSpinBox *box : {mXBox, mZBox, mRadiusBox})
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &DirectivityPlotContol::geometryChanged);
+    connect(mResetButton, &QPushButton::clicked, this, &DirectivityPlotContol::resetGeometryRequested);
+}
+
+Tebik::Point3d DirectivityPlotContol::centre() const
+{
+    return {mXBox->value(), 0.0, mZBox->value()};
+}
+
+double DirectivityPlotContol::radius() const
+{
+    return mRadiusBox->value();
+}
+
+double DirectivityPlotContol::normalizationAngle() const
+{
+    return mAngleBox->value();
+}
+
+int DirectivityPlotContol::normalizationMode() const
+{
+    return mModeBox->currentIndex();
+}
+
+void DirectivityPlotContol::setGeometry(const Tebik::Point3d &centre, double radius)
+{
+    if (std::abs(centre.y) > 1e-12)
+        qWarning() << "Rotation centre with unexpected y-coord:" << QString::fromStdString(pointToString(centre));
+    const QSignalBlocker x(mXBox);
+    const QSignalBlocker z(mZBox);
+    const QSignalBlocker r(mRadiusBox);
+    mXBox->setValue(centre.x);
+    mZBox->setValue(centre.z);
+    mRadiusBox->setValue(radius);
+}
+
+DirectivityPlot::DirectivityPlot(QWidget *parent)
+    : QwtPlot(parent)
+    , mControl(new DirectivityPlotContol(canvas()))
+    , mSpectrogram(new QwtPlotSpectrogram(QString()))
+    , mGrid(new QwtPlotGrid)
+    , mPicker(new DirectivityPicker(canvas()))
+{
+    mSpectrogram->setColorMap(new HardStepColorMap);
+    mSpectrogram->attach(this);
+    mGrid->attach(this);
+    Tebik::QwtCompat::setCanvasMargin(this, 0);
+    setAxisTitle(QwtPlot::yLeft, QStringLiteral("angle [°]"));
+    setAxisTitle(QwtPlot::xBottom, QStringLiteral("frequency [Hz]"));
+    setAxisTitle(QwtPlot::yRight, QStringLiteral("SPL [normalized]"));
+    setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    setAxisScaleDiv(QwtPlot::xBottom, Tebik::frequencyScaleDivFrom100());
+    setAxisScaleDraw(QwtPlot::xBottom, new Tebik::FrequencyScaleDraw);
+    Tebik::QwtCompat::setAxisShown(this, QwtPlot::yRight, true);
+    axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
+
+    // Room for the whole strip on the canvas beside the axes.
+    setMinimumWidth(mControl->sizeHint().width() + 160);
+
+    connect(mControl, &DirectivityPlotContol::normalizationChanged, this, &DirectivityPlot::onNormalizationChanged);
+    connect(mControl, &DirectivityPlotContol::geometryChanged, this, &DirectivityPlot::onGeometryChanged);
+    connect(mControl, &DirectivityPlotContol::resetGeometryRequested, this, &DirectivityPlot::onResetGeometry);
+}
+
+DirectivityPlot::~DirectivityPlot() = default;
+
+void DirectivityPlot::setArray(const std::shared_ptr<Tebil::BeamsteeringArray> &array)
+{
+    mData = new DirectivityData(array);
+    // New data takes the strip's normalisation, so plot and strip never disagree.
+    mData->setMode(mControl->normalizationMode());
+    mData->setAxisAngle(mControl->normalizationAngle());
+    mSpectrogram->setData(mData);
+    mControl->setGeometry(mData->centre(), mData->radius());
+    const QwtInterval z = mData->interval(Qt::ZAxis);
+    axisWidget(QwtPlot::yRight)->setColorMap(z, new HardStepColorMap);
+    setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
+    const QwtInterval y = mData->interval(Qt::YAxis);
+    setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
+    const QwtInterval x = mData->interval(Qt::XAxis);
+    setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
+    refreshIfVisible();
+}
+
+void DirectivityPlot::refreshIfVisible()
+{
+    if (isVisible())
+        refresh();
+    else
+        mDirty = true;
+}
+
+void DirectivityPlot::showEvent(QShowEvent *event)
+{
+    if (mDirty) {
+        refresh();
+        mDirty = false;
+    }
+    QwtPlot::showEvent(event);
+}
+
+void DirectivityPlot::refresh()
+{
+    if (!mData)
+        return;
+    qDebug() << "Refreshing directivity plot...";
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    mData->compute();
+    replot();
+    QApplication::restoreOverrideCursor();
+}
+
+void DirectivityPlot::onGeometryChanged()
+{
+    if (!mData)
+        return;
+    mData->setRadius(mControl->radius());
+    mData->setCentre(mControl->centre());
+    mData->updatePoints();
+    refresh();
+}
+
+void DirectivityPlot::onNormalizationChanged()
+{
+    if (!mData)
+        return;
+    mData->setMode(mControl->normalizationMode());
+    mData->setAxisAngle(mControl->normalizationAngle());
+    mData->normalise();
+    replot();
+}
+
+void DirectivityPlot::onResetGeometry()
+{
+    if (!mData)
+        return;
+    mData->setRadius(DirectivityData::DefaultRadius);
+    mData->setCentre(mData->acousticCentre());
+    mData->updatePoints();
+    mControl->setGeometry(mData->centre(), mData->radius());
+    refresh();
+}
+
+QString DirectivityPlot::trackerText(const QPointF &pos)
+{
+    const QLocale locale;
+    return QStringLiteral("%1 Hz | %2°").arg(locale.toString(pos.x(), 'f', 0), locale.toString(pos.y(), 'f', 1));
+}
+
+QColor DirectivityPlot::gridColor() const
+{
+    return plotGridColor(mGrid);
+}
+
+void DirectivityPlot::setGridColor(const QColor &colour)
+{
+    setPlotGridColor(mGrid, colour);
+}
+
+QColor DirectivityPlot::fontColor() const
+{
+    return mPicker->textColor();
+}
+
+void DirectivityPlot::setFontColor(const QColor &colour)
+{
+    mPicker->setTextColor(colour);
+}
+
+QBrush DirectivityPlot::fontBackground() const
+{
+    return mPicker->backgroundBrush();
+}
+
+void DirectivityPlot::setFontBackground(const QBrush &brush)
+{
+    mPicker->setBackgroundBrush(brush);
+}
+
+} // namespace Dad
+} // namespace Zuv
