@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tebik/preset/util/tableroles.h"
 #include "tebil/scenario/presets/presetlibcheck.h"
 
 #include <QAbstractTableModel>
@@ -38,7 +39,7 @@ public:
 
     static constexpr int UploadStatusRole = Qt::UserRole + 65;
     static constexpr int ReportedVersionRole = Qt::UserRole + 66;
-    static constexpr int ProgressRole = Qt::UserRole + 260;
+    static constexpr int ProgressRole = Tebik::Progress;
     static constexpr int DeviceRole = Qt::UserRole;
 
     //! The requests of one device's upload; they delete themselves when done.
