@@ -124,6 +124,25 @@ TEST_F(LibUpload, RefusedEraseStartsNothing)
     EXPECT_TRUE(array->encoderSlots().isEmpty());
 }
 
+TEST_F(LibUpload, RefusedPresetAbortsTheOthersAndWritesNoMapping)
+{
+    // Preset writes (type 6) are refused: the first failure aborts the queued ones.
+    array->refuseType = qMakePair(quint8(6), quint16(0x0101));
+    int reports = 0;
+    QObject::connect(model.get(), &DeviceLibUploadModel::libUploadFinished, model.get(), [&] {
+        if (!model->anyUploadRunning())
+            ++reports;
+    });
+    model->setLibrary(*check, info);
+    model->startUpload(device);
+    ASSERT_TRUE(waitUntil([&] { return reports > 0; }, 15000));
+    EXPECT_EQ(model->uploadStatus(row), DeviceLibUploadModel::Failed);
+    EXPECT_EQ(text(3), QStringLiteral("Failed"));
+    EXPECT_TRUE(array->encoderSlots().isEmpty()) << "no mapping after a failed preset";
+    const auto groups = Zuv::Dad::devicesByUploadStatus(model.get());
+    EXPECT_EQ(groups.value(DeviceLibUploadModel::Failed), QList<Tebik::Device *>{device});
+}
+
 TEST_F(LibUpload, FilterKeepsTheLibraryTypes)
 {
     Zuv::Dad::ReadOnlyLibFilteredUploadModel filter(model.get());
