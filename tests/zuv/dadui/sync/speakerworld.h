@@ -12,6 +12,7 @@
 #include "tebil/cus/manager.h"
 #include "tebil/devices/syncmanagerspeaker.h"
 #include "tebil/mock/bsamockdevice.h"
+#include "tebil/mock/mockmessage.h"
 #include "tebil/mock/virtualdevicespec.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/mapping/devicemapper.h"
@@ -58,6 +59,15 @@ public:
     Reply handleMessage(const Tebik::DeviceCommand &command) override
     {
         const Tebik::BasicHeader header(command.header->bytes());
+        if (answerMappingRetrieval && header.type() == 3) {
+            const Tebil::MockMessage message(command);
+            if (message.request && message.crtByte(0) == 0x08) {
+                QByteArray block(4, '\0');
+                for (const Tebik::PresetMappingSlot &slot : encoderSlots())
+                    block += slot.toRecord();
+                return reply(replyHeader(command), block);
+            }
+        }
         if (refuseType && header.type() == refuseType->first)
             throw Tebik::MockDeviceError(refuseType->second);
         if (header.type() != ChannelTestType)
@@ -70,6 +80,8 @@ public:
 
     QList<QByteArray> channelTests;
     std::optional<quint16> rejectWith;
+    //! Answers the encoder mapping retrieval with the slots written last, the way the array does.
+    bool answerMappingRetrieval = false;
     //! Commands of the type are refused with the status.
     std::optional<QPair<quint8, quint16>> refuseType;
 };
