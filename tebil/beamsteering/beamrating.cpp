@@ -271,6 +271,9 @@ void FrequencyRater::buildContexts(const OptimizerSetup &setup)
 
 namespace {
 thread_local int tSerialRatingDepth = 0;
+
+// Below this many points over all frequencies a rating takes a few microseconds, less than a team's start.
+constexpr std::size_t kRatingPointsPerTeam = 64;
 } // namespace
 
 SerialRatingScope::SerialRatingScope()
@@ -298,11 +301,18 @@ double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bo
 {
     const int n = int(mContexts.size());
     std::vector<double> q(mContexts.size());
-    // Only one level runs in parallel: inside a parallel caller the loop stays on its thread.
-    const bool runParallel = parallel && n > 1 && !omp_in_parallel() && !SerialRatingScope::active();
+    // Only one level runs in parallel: inside a parallel caller the loop stays on its thread. A team
+    // opens only when the contexts hold enough points to pay for waking it, and never with more
+    // threads than contexts: an idle member only delays the team's end on a loaded machine.
+    std::size_t points = 0;
+    for (const FrequencyContext &context : mContexts)
+        points += context.soundPoints().size() + context.silencePoints().size();
+    const int team = std::min(n, omp_get_max_threads());
+    const bool runParallel = parallel && team > 1 && points >= kRatingPointsPerTeam
+                             && !omp_in_parallel() && !SerialRatingScope::active();
     // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
     std::exception_ptr failure;
-#pragma omp parallel for schedule(static) if (runParallel)
+#pragma omp parallel for schedule(static) num_threads(team) if (runParallel)
     for (int i = 0; i < n; ++i) {
         try {
             const double total = mContexts[std::size_t(i)].scoreAt(beamFilters).total;
