@@ -3,6 +3,7 @@
 // a virtual matrix of 4 subsystems. Speaker models are built with one pool
 // thread and with all of them; the headroom of every system is computed over
 // a flat input signal.
+#include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebil/simulation/amplifierfilterchains.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/speakermodel.h"
@@ -130,7 +131,7 @@ std::vector<Speaker> buildSpeakers()
         futures.push_back(Tebil::Dad::speakerModel(data));
     std::vector<Speaker> speakers;
     for (QFuture<Speaker> &future : futures) {
-        // The assembly runs in this thread: keep its events flowing.
+        // The radiators hand over to the assemblies in this thread: keep its events flowing.
         while (!future.isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (future.resultCount() == 0)
@@ -223,6 +224,7 @@ BENCHMARK(headroom)->Unit(benchmark::kMillisecond);
 // Rigging blocks of the speaker library hold pixmaps, and speaker models are assembled in the main thread.
 int main(int argc, char **argv)
 {
+    Tebik::requirePassiveOpenMpWait(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
