@@ -4,6 +4,7 @@
 // thread and with all of them; the headroom of every system is computed over
 // a flat input signal; the arrival time of every system at one listener, as
 // delay alignment asks for it, on all pool threads.
+#include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebil/simulation/amplifierfilterchains.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/simulationkernels.h"
@@ -134,7 +135,7 @@ std::vector<Speaker> buildSpeakers()
         futures.push_back(Tebil::Dad::speakerModel(data));
     std::vector<Speaker> speakers;
     for (QFuture<Speaker> &future : futures) {
-        // The assembly runs in this thread: keep its events flowing.
+        // The radiators hand over to the assemblies in this thread: keep its events flowing.
         while (!future.isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (future.resultCount() == 0)
@@ -246,6 +247,7 @@ BENCHMARK(headroom)->Unit(benchmark::kMillisecond);
 // Rigging blocks of the speaker library hold pixmaps, and speaker models are assembled in the main thread.
 int main(int argc, char **argv)
 {
+    Tebik::requirePassiveOpenMpWait(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

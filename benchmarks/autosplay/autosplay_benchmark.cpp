@@ -4,6 +4,7 @@
 // joints (491,520 options), and the rated prefilter over 10,000 options at
 // the eight octave frequencies. Enumeration and decoding alone are timed by
 // scenario_benchmarks.
+#include "tebik/dsp/openmpwaitpolicy.h"
 #include "zuv/dad/autosplay/autosplayalgorithm.h"
 #include "zuv/dad/autosplay/splaygeometry.h"
 #include "zuv/dad/autosplay/splayrating.h"
@@ -194,6 +195,7 @@ BENCHMARK(ratedPrefilter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 // The speaker library's rigging blocks hold pixmaps, and speakers are assembled through the event loop.
 int main(int argc, char **argv)
 {
+    Tebik::requirePassiveOpenMpWait(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -9,6 +9,7 @@
 // Run by hand: beamsteering_benchmarks --benchmark_filter=Computation
 // The "3 Stage" case takes long; filter it out for a quick look.
 
+#include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
 #include "tebil/beamsteering/multifreqoptimizer.h"
 
@@ -17,10 +18,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 #include <omp.h>
 
@@ -61,20 +65,37 @@ void prepare(BeamsteeringAlgoMom &algo, int code)
 /*!
  * One pool thread that never expires, its OpenMP team set to threads: the
  * optimiser's task and the FIR task run on it with that many rating threads.
+ * The setting is a per-thread value, so it is made by a task the pool runs
+ * itself (start() never runs it on the caller, as waiting on a future may);
+ * the thread's own count is read back and checked.
  */
-void usePoolThreads(int threads)
+bool usePoolThreads(int threads)
 {
     QThreadPool *pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
-    QtConcurrent::run(pool, [threads] { omp_set_num_threads(threads); }).waitForFinished();
+    QSemaphore done;
+    std::atomic<int> applied{0};
+    std::atomic<bool> onPool{false};
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    pool->start([&] {
+        omp_set_num_threads(threads);
+        applied = omp_get_max_threads();
+        onPool = QThread::currentThreadId() != caller;
+        done.release();
+    });
+    done.acquire();
+    return onPool && applied == threads;
 }
 
 void BM_Computation(benchmark::State &state)
 {
     const int code = int(state.range(0));
     const int threads = state.range(1) == 0 ? omp_get_num_procs() : int(state.range(1));
-    usePoolThreads(threads);
+    if (!usePoolThreads(threads)) {
+        state.SkipWithError("the pool thread did not take the OpenMP thread count");
+        return;
+    }
     reseedEachRun = true;
     for (auto _ : state) {
         BeamsteeringAlgoMom algo;
@@ -121,6 +142,7 @@ BENCHMARK(BM_Computation)
 
 int main(int argc, char **argv)
 {
+    Tebik::requirePassiveOpenMpWait(argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

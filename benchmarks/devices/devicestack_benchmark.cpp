@@ -6,6 +6,7 @@
 //
 // Every case runs once (one iteration) and reports its times in ms as
 // counters. "--soak SECONDS" runs the soak instead of the cases.
+#include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -491,6 +492,7 @@ int soak(int seconds)
 
 int main(int argc, char **argv)
 {
+    Tebik::requirePassiveOpenMpWait(argv);
     QCoreApplication app(argc, argv);
     zuvRegisterLibraries();
     // The stack's debug log would dominate the run.

@@ -1,6 +1,7 @@
 // The brute-force splay search space: an array of a frame and six boxes whose
 // joints allow eight angles each, 8^6 = 262,144 options, with the top angle
 // fixed or balanced from the frame's one pin point.
+#include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebil/scenario/loudspeakers/speakersystemdata.h"
 #include "tebil/scenario/loudspeakers/splaysearch.h"
 #include "tebil/speakerdefs/systems/deviceidentity.h"
@@ -167,6 +168,7 @@ BENCHMARK(optionAngles)->ArgName("balanceTop")->Arg(0)->Arg(1)->Unit(benchmark::
 // The speaker library's rigging blocks hold pixmaps: they need a GUI application.
 int main(int argc, char **argv)
 {
+    Tebik::requirePassiveOpenMpWait(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

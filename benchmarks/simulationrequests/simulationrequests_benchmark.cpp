@@ -4,6 +4,7 @@
 // against a plain Armadillo evaluation of the same coherent sum; and the
 // automatic-EQ curves of 8 such speakers over a 1,000-point area on the
 // 8193-point grid. Each runs on 1 pool thread and on all of them.
+#include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebil/simulation/autoeqcurves.h"
 #include "tebil/simulation/simulationkernels.h"
 
@@ -368,6 +369,7 @@ BENCHMARK(autoEqCurves)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSe
 // The automatic-EQ curves are finished by a continuation in the application's thread.
 int main(int argc, char **argv)
 {
+    Tebik::requirePassiveOpenMpWait(argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -271,6 +271,23 @@ void FrequencyRater::buildContexts(const OptimizerSetup &setup)
 
 namespace {
 thread_local int tSerialRatingDepth = 0;
+
+// Points times beam channels one team member rates in about a millisecond.
+constexpr std::size_t kRatingWorkPerMember = 200000;
+
+int ratingTeamSize(const std::vector<FrequencyContext> &contexts)
+{
+    std::size_t work = 0;
+    for (const FrequencyContext &context : contexts) {
+        work += context.soundPoints().size() * std::size_t(std::max(context.soundArray().beamChannelCount(), 1));
+        if (context.silenceActive())
+            work += context.silencePoints().size()
+                    * std::size_t(std::max(context.silenceArray().beamChannelCount(), 1));
+    }
+    const std::size_t members = std::min({work / kRatingWorkPerMember, contexts.size(),
+                                          std::size_t(std::max(omp_get_max_threads(), 1))});
+    return int(members);
+}
 } // namespace
 
 SerialRatingScope::SerialRatingScope()
@@ -298,11 +315,15 @@ double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bo
 {
     const int n = int(mContexts.size());
     std::vector<double> q(mContexts.size());
-    // Only one level runs in parallel: inside a parallel caller the loop stays on its thread.
-    const bool runParallel = parallel && n > 1 && !omp_in_parallel() && !SerialRatingScope::active();
+    // Only one level runs in parallel: inside a parallel caller the loop stays on its thread. Each
+    // member of a team gets about a millisecond of work or the team does not open: on a loaded
+    // machine a woken thread waits for a processor, and a shorter region ends later on a team than
+    // on its caller alone. Never more threads than contexts: an idle member only delays the end.
+    const int team = parallel ? ratingTeamSize(mContexts) : 1;
+    const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
     // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
     std::exception_ptr failure;
-#pragma omp parallel for schedule(static) if (runParallel)
+#pragma omp parallel for schedule(static) num_threads(team) if (runParallel)
     for (int i = 0; i < n; ++i) {
         try {
             const double total = mContexts[std::size_t(i)].scoreAt(beamFilters).total;

@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QException>
 #include <QFutureInterface>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <memory>
@@ -118,12 +120,15 @@ Speaker assembleSpeaker(const SpeakerAssembly &assembly)
 QFuture<Speaker> assembleWhenReady(const QFuture<void> &allRadiators, SpeakerAssembly assembly)
 {
     auto shared = std::make_shared<const SpeakerAssembly>(std::move(assembly));
+    // The main thread only hands the assembly to the pool: the speakers of a scenario assemble side by side.
     return AF::then(allRadiators, AF::mainThreadContext(), [shared]() {
-        try {
-            return assembleSpeaker(*shared);
-        } catch (...) {
-            rethrowAsQException();
-        }
+        return QtConcurrent::run(QThreadPool::globalInstance(), [shared]() -> Speaker {
+            try {
+                return assembleSpeaker(*shared);
+            } catch (...) {
+                rethrowAsQException();
+            }
+        });
     });
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -300,4 +302,45 @@ TEST_F(SchemeTest, CompleteRunsItsPilotApartAndEndsWithAWholeClassicWalk)
     for (const double p : seen.progress)
         EXPECT_TRUE(p == 0.0 || p >= 0.1 - 1e-12) << p;
     EXPECT_EQ(seen.progress.back(), 1.0);
+}
+
+// The ratings of a run are summed in one fixed order whatever the team, and
+// the searches draw their random numbers on the calling thread: the thread
+// count changes the time of a run, never its result.
+TEST_F(SchemeTest, EverySchemeGivesTheSameResultBitForBitOnOneAndOnManyThreads)
+{
+    struct Case
+    {
+        const char *name;
+        int masterplan;
+        bool postOptim;
+    };
+    const Case cases[] = {
+        {"Classic", 0, false},
+        {"Classic with joint refinement", 0, true},
+        {"RegBB", 2, false},
+        {"Pure DE", 3, false},
+    };
+    const int defaultThreads = omp_get_max_threads();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OptimizerSetup setup = tinySetup(c.masterplan);
+        setup.params.use_postoptim = c.postOptim;
+        std::vector<Result> results;
+        for (const int threads : {1, 4}) {
+            omp_set_num_threads(threads);
+            MultiFreqOptimizer optimizer(setup, RunContext::fresh());
+            results.push_back(optimizer.run());
+        }
+        omp_set_num_threads(defaultThreads);
+        const Result &one = results[0];
+        const Result &many = results[1];
+        ASSERT_LT(one.cost, kLargest);
+        EXPECT_EQ(many.cost, one.cost);
+        EXPECT_EQ(many.secondaryCost, one.secondaryCost);
+        EXPECT_EQ(responses(many.beamFilters), responses(one.beamFilters));
+        ASSERT_EQ(many.nodes.size(), one.nodes.size());
+        for (std::size_t i = 0; i < one.nodes.size(); ++i)
+            EXPECT_EQ(many.nodes[i].score.total, one.nodes[i].score.total) << "node " << i;
+    }
 }
