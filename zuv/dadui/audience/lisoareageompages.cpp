@@ -55,7 +55,9 @@ QDoubleSpinBox *LisoAreaGeomPage::addBox(int row, int column, const QString &lab
     box->setSingleStep(0.1);
     box->setRange(minimum, maximum);
     box->setSuffix(suffix);
-    box->setFixedWidth(Tebik::UiScale::px(75));
+    // 75 px is the design width; a box whose widest value with its suffix needs more (the
+    // fonts of some platforms) is widened so the number is never cut.
+    box->setFixedWidth(qMax(Tebik::UiScale::px(75), box->sizeHint().width()));
     text->setBuddy(box);
     cell->addWidget(text);
     cell->addWidget(box);

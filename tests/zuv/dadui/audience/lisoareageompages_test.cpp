@@ -164,7 +164,8 @@ TEST_F(AreaGeomPageTest, FormsCarryTheirHeadingsRangesAndNamedBoxes)
     EXPECT_EQ(box(&trapez, "w2Box")->maximum(), 5000.0);
     EXPECT_EQ(box(&sector, "thetaBox")->decimals(), 0);
     EXPECT_EQ(box(&sector, "thetaBox")->suffix(), QStringLiteral("°"));
-    EXPECT_EQ(box(&sector, "radiusBox")->width(), Tebik::UiScale::px(75));
+    EXPECT_GE(box(&sector, "radiusBox")->width(), Tebik::UiScale::px(75));
+    EXPECT_GE(box(&sector, "radiusBox")->width(), box(&sector, "radiusBox")->sizeHint().width());
 }
 
 TEST_F(AreaGeomPageTest, DetachedPageKeepsItsValuesAndWritesNothing)
