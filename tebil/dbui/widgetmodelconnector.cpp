@@ -86,6 +86,11 @@ void WidgetModelConnector::bindReadOnlyLineEdit(const QString &column, QLineEdit
     mWidgets.insert(column, edit);
 }
 
+void WidgetModelConnector::bindDisplay(const QString &column, QWidget *widget, Setter setter)
+{
+    registerWidget(column, widget, std::move(setter));
+}
+
 void WidgetModelConnector::setObject(Tebil::AbstractPersistentObject *object, const QString &prefix)
 {
     mPrefix = prefix;

@@ -61,6 +61,8 @@ public:
     void bindLineEdit(const QString &column, QLineEdit *edit);
     //! Makes the line edit read-only; it only shows the column.
     void bindReadOnlyLineEdit(const QString &column, QLineEdit *edit);
+    //! A widget that only shows the column through \a setter; nothing is ever written.
+    void bindDisplay(const QString &column, QWidget *widget, Setter setter);
 
     /*!
      * Shows \a object's columns under \a prefix ("" for its own columns, or a

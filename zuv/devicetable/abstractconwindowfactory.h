@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tebil/devices/presetprovider.h"
+
 #include <QByteArrayList>
 #include <QString>
 
@@ -14,8 +16,13 @@ class Device;
 class DeviceData;
 } // namespace Tebik
 
+namespace Tebik {
+class TIAddr;
+} // namespace Tebik
+
 namespace Tebil {
 class DsdDddFacade;
+class PaddFacadeBuiltInLib;
 class SyncManagerBase;
 } // namespace Tebil
 
@@ -95,6 +102,35 @@ public:
     {
         Q_UNUSED(syncManager)
         Q_UNUSED(parent)
+    }
+
+    // The channel dialogs of a scenario amplifier's preset. Each dialog takes
+    // the provider over, deletes itself when closed and is returned; a factory
+    // without them returns null.
+    //! insertAt: where the new channel goes; null lets the wizard choose.
+    virtual QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider, const Tebik::TIAddr *insertAt,
+                                          QWidget *parent)
+    {
+        Q_UNUSED(provider)
+        Q_UNUSED(insertAt)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    virtual QDialog *openInputSettings(std::unique_ptr<Tebil::PresetProvider> provider, QWidget *parent)
+    {
+        Q_UNUSED(provider)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    virtual QDialog *openOutputSettings(std::unique_ptr<Tebil::PresetProvider> provider,
+                                        std::shared_ptr<Tebil::DsdDddFacade> crossoverInfos,
+                                        std::shared_ptr<Tebil::PaddFacadeBuiltInLib> powerAmpPresets, QWidget *parent)
+    {
+        Q_UNUSED(provider)
+        Q_UNUSED(crossoverInfos)
+        Q_UNUSED(powerAmpPresets)
+        Q_UNUSED(parent)
+        return nullptr;
     }
 
     //! A controller window exists for the device.

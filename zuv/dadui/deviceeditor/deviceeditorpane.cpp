@@ -1,0 +1,77 @@
+#include "zuv/dadui/deviceeditor/deviceeditorpane.h"
+
+#include "tebil/scenario/devices/deviceobject.h"
+
+#include <array>
+
+namespace Zuv::Dad {
+
+namespace {
+
+std::array<DeviceEditorPane::Factory, DeviceEditorPane::KindCount> &paneFactories()
+{
+    static std::array<DeviceEditorPane::Factory, DeviceEditorPane::KindCount> factories;
+    return factories;
+}
+
+// The names the device editor's form gives the hosted parts.
+const char *paneObjectName(DeviceEditorPane::Kind kind)
+{
+    switch (kind) {
+    case DeviceEditorPane::SyncWidget: return "syncWidget";
+    case DeviceEditorPane::PresetLibrary: return "presetLibWidget";
+    case DeviceEditorPane::LocalPresetBox: return "localPresetBox";
+    case DeviceEditorPane::RoutingEditor: return "routingEditor";
+    case DeviceEditorPane::DspPresetEditor: return "dspPresetEditor";
+    case DeviceEditorPane::VmPresetEditor: return "vmPresetEditor";
+    case DeviceEditorPane::RiggableSpeakerEditor: return "riggableSpeakerEditor";
+    case DeviceEditorPane::SingleSpeakerEditor: return "singleSpeakerEditor";
+    case DeviceEditorPane::ClusterComponentEditor: return "clusterSubEditor";
+    case DeviceEditorPane::ElementMuting: return "elementMutingWidget";
+    case DeviceEditorPane::GroupDspEditor: return "groupDspEditor";
+    case DeviceEditorPane::GroupSpeakerEditor: return "groupSpeakerEditor";
+    case DeviceEditorPane::GroupSimulationEditor: return "groupSimulationEditor";
+    case DeviceEditorPane::BeamsteeringDialog: return "beamsteeringDialog";
+    case DeviceEditorPane::KindCount: break;
+    }
+    return "";
+}
+
+} // namespace
+
+DeviceEditorPane::DeviceEditorPane(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+DeviceEditorPane::~DeviceEditorPane() = default;
+
+void DeviceEditorPane::registerFactory(Kind kind, Factory factory)
+{
+    if (kind >= 0 && kind < KindCount)
+        paneFactories()[kind] = std::move(factory);
+}
+
+DeviceEditorPane *DeviceEditorPane::create(Kind kind, const DeviceEditorEnvironment &environment, QWidget *parent)
+{
+    DeviceEditorPane *pane = nullptr;
+    if (kind >= 0 && kind < KindCount && paneFactories()[kind])
+        pane = paneFactories()[kind](environment, parent);
+    if (!pane)
+        pane = new DeviceEditorPane(parent);
+    pane->setObjectName(QString::fromLatin1(paneObjectName(kind)));
+    return pane;
+}
+
+void DeviceEditorPane::setObject(Tebil::DeviceObject *object)
+{
+    mObject = object;
+}
+
+void DeviceEditorPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT resized();
+}
+
+} // namespace Zuv::Dad
