@@ -481,3 +481,77 @@ TEST_F(DeviceEditorTest, XglcExportOfASystemDeletedMeanwhileWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+class DeviceDspOverlayTest : public DeviceEditorTest
+{
+protected:
+    //! A beam system whose preset no longer holds what its definition prescribes.
+    Tebil::BeamLoudspeakerSystemObject *addIncompatibleBeamSystem()
+    {
+        Tebil::BeamLoudspeakerSystemObject *beam = addBeamSystem();
+        beam->resetBeamFilters();
+        beam->dspPreset()->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("output"), 0,
+                                                  QStringLiteral("extgain")},
+                                    10.0);
+        beam->speakerDefinitionsChanged({QStringLiteral("sd.box")});
+        return beam;
+    }
+};
+
+TEST_F(DeviceDspOverlayTest, CoversOnlyABeamSystemInConflictUntilItsParametersAreReset)
+{
+    Tebil::DeviceObject *amp2 = addAmplifier2(1);
+    Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));
+    Tebil::BeamLoudspeakerSystemObject *beam = addIncompatibleBeamSystem();
+    ASSERT_FALSE(beam->isPresetDsdCompatible());
+    DeviceEditor &e = makeEditor();
+    Zuv::Dad::DeviceDspGlassOverlay *overlay = e.dspOverlay();
+
+    for (Tebil::DeviceObject *never : {amp2, static_cast<Tebil::DeviceObject *>(line)}) {
+        e.selectObject(never);
+        EXPECT_FALSE(overlay->isActive());
+    }
+    e.selectObject(beam);
+    EXPECT_TRUE(overlay->isActive());
+    EXPECT_EQ(overlay->resetButton()->text(), QStringLiteral("Reset DSP Parameters"));
+    EXPECT_TRUE(overlay->resetButton()->property("important").toBool());
+    e.selectObject(amp2);
+    EXPECT_FALSE(overlay->isActive());
+
+    e.selectObject(beam);
+    ASSERT_TRUE(overlay->isActive());
+    QTest::mouseClick(overlay->resetButton(), Qt::LeftButton);
+    EXPECT_TRUE(beam->isPresetDsdCompatible());
+    EXPECT_FALSE(overlay->isActive());
+}
+
+TEST_F(DeviceDspOverlayTest, AnotherDeviceIsNoLongerWatched)
+{
+    Tebil::BeamLoudspeakerSystemObject *beam = addBeamSystem();
+    beam->resetBeamFilters();
+    QWidget page;
+    Zuv::Dad::DeviceDspGlassOverlay overlay(&page);
+    overlay.setDevice(beam);
+    overlay.setDevice(beam);
+    EXPECT_FALSE(overlay.isActive());
+
+    Tebil::BeamLoudspeakerSystemObject *other = addIncompatibleBeamSystem();
+    overlay.setDevice(other);
+    ASSERT_TRUE(overlay.isActive());
+    // The first device's news no longer reach the overlay, however often it was set.
+    Q_EMIT beam->presetDsdCompatibilityChanged(true);
+    EXPECT_TRUE(overlay.isActive());
+
+    // A device deleted while covered leaves the cover until none is shown.
+    QPointer<Tebil::BeamLoudspeakerSystemObject> gone(other);
+    other->remove();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(gone.isNull());
+    EXPECT_TRUE(overlay.isActive());
+    overlay.setDevice(nullptr);
+    EXPECT_FALSE(overlay.isActive());
+}
+
+} // namespace
