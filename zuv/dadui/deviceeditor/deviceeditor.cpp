@@ -356,6 +356,7 @@ QWidget *DeviceEditor::buildDspPage()
     mAmp2Widget->setObjectName(QStringLiteral("amp2Widget"));
     auto *amp2Row = new QHBoxLayout(mAmp2Widget);
     amp2Row->setContentsMargins(0, 0, 0, 0);
+    amp2Row->setSpacing(3);
     mAddChannelButton = new QPushButton(tr("Add Channel..."), mAmp2Widget);
     mAddChannelButton->setObjectName(QStringLiteral("addChannelButton"));
     mConfigInputButton = new QPushButton(tr("Inputs..."), mAmp2Widget);
@@ -1005,9 +1006,10 @@ void DeviceEditor::showFilterState(QWidget *widget, const QVariant &value)
 void DeviceEditor::updateHeadroom()
 {
     auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(mObject.data());
-    if (!system || !mSimulation)
+    if (!system)
         return;
-    const auto &headroom = mSimulation->audioSystem().headroom;
+    static const Tebil::Simulation::ExtendedSystem noSystem;
+    const auto &headroom = (mSimulation ? mSimulation->audioSystem() : noSystem).headroom;
     const auto it = headroom.constFind(system);
     if (it == headroom.constEnd()) {
         mHeadroomBox->setValue(mHeadroomBox->minimum());

@@ -1,5 +1,7 @@
 #include "zuv/dadui/deviceeditor/deviceeditorpane.h"
 
+#include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
+
 #include "tebil/scenario/devices/deviceobject.h"
 
 #include <array>
@@ -12,6 +14,21 @@ std::array<DeviceEditorPane::Factory, DeviceEditorPane::KindCount> &paneFactorie
 {
     static std::array<DeviceEditorPane::Factory, DeviceEditorPane::KindCount> factories;
     return factories;
+}
+
+// The parts this library builds itself, used while no other factory is registered.
+DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnvironment &environment,
+                              QWidget *parent)
+{
+    switch (kind) {
+    case DeviceEditorPane::ClusterComponentEditor: {
+        auto *editor = new ClusterComponentEditor(parent);
+        editor->setDeviceActionManager(environment.actionManager);
+        return editor;
+    }
+    default:
+        return nullptr;
+    }
 }
 
 // The names the device editor's form gives the hosted parts.
@@ -57,6 +74,8 @@ DeviceEditorPane *DeviceEditorPane::create(Kind kind, const DeviceEditorEnvironm
     DeviceEditorPane *pane = nullptr;
     if (kind >= 0 && kind < KindCount && paneFactories()[kind])
         pane = paneFactories()[kind](environment, parent);
+    if (!pane)
+        pane = builtInPane(kind, environment, parent);
     if (!pane)
         pane = new DeviceEditorPane(parent);
     pane->setObjectName(QString::fromLatin1(paneObjectName(kind)));

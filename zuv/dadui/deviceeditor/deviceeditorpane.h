@@ -49,7 +49,8 @@ struct DeviceEditorEnvironment
  * A part of the device editor that another piece of the array designer
  * builds: the editor makes each through the factory registered for its kind
  * and talks to it only through this interface. A kind without a factory gets
- * a plain pane that shows nothing and remembers the object it was given.
+ * the part this library builds (the cluster component editor) or else a
+ * plain pane that shows nothing and remembers the object it was given.
  *
  * Panes whose parent is the editor are embedded in its pages; the
  * beam-steering kind is a window of its own, which the editor shows and
@@ -82,7 +83,7 @@ public:
     explicit DeviceEditorPane(QWidget *parent = nullptr);
     ~DeviceEditorPane() override;
 
-    //! Replaces the factory of a kind; an empty function restores the plain pane.
+    //! Replaces the factory of a kind; an empty function restores the built-in pane or the plain one.
     static void registerFactory(Kind kind, Factory factory);
     //! The kind's pane, with its object name set to what the editor's form calls it.
     static DeviceEditorPane *create(Kind kind, const DeviceEditorEnvironment &environment, QWidget *parent);

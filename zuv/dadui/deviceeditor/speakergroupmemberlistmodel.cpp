@@ -1,5 +1,7 @@
 #include "zuv/dadui/deviceeditor/speakergroupmemberlistmodel.h"
 
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+
 #include "tebil/scenario/mapping/abstractmappeddevice.h"
 #include "tebil/scenario/mapping/devicemapper.h"
 
