@@ -1,6 +1,10 @@
 #include "zuv/dadui/deviceeditor/deviceeditorpane.h"
 
 #include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
+#include "zuv/dadui/deviceeditor/dsppreseteditor.h"
+
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/scenarioconfiguration.h"
 
 #include "tebil/scenario/devices/deviceobject.h"
 
@@ -24,6 +28,15 @@ DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnv
     case DeviceEditorPane::ClusterComponentEditor: {
         auto *editor = new ClusterComponentEditor(parent);
         editor->setDeviceActionManager(environment.actionManager);
+        return editor;
+    }
+    case DeviceEditorPane::DspPresetEditor: {
+        auto *editor = new DspPresetEditor(parent);
+        Tebil::ScenarioDbManager *manager = environment.manager;
+        editor->init(environment.windowFactory, manager ? manager->configRepo() : nullptr, environment.mapper,
+                     environment.configuration ? environment.configuration->dsdDddFacade()
+                                               : std::shared_ptr<Tebil::DsdDddFacade>(),
+                     manager ? manager->scenario() : nullptr);
         return editor;
     }
     default:

@@ -49,7 +49,7 @@ struct DeviceEditorEnvironment
  * A part of the device editor that another piece of the array designer
  * builds: the editor makes each through the factory registered for its kind
  * and talks to it only through this interface. A kind without a factory gets
- * the part this library builds (the cluster component editor) or else a
+ * the part this library builds (cluster component and DSP preset editors) or else a
  * plain pane that shows nothing and remembers the object it was given.
  *
  * Panes whose parent is the editor are embedded in its pages; the
