@@ -2,6 +2,7 @@
 
 #include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
+#include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenarioconfiguration.h"
@@ -37,6 +38,11 @@ DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnv
                      environment.configuration ? environment.configuration->dsdDddFacade()
                                                : std::shared_ptr<Tebil::DsdDddFacade>(),
                      manager ? manager->scenario() : nullptr);
+        return editor;
+    }
+    case DeviceEditorPane::VmPresetEditor: {
+        auto *editor = new VmPresetEditor(parent);
+        editor->init(environment.simulation, environment.manager);
         return editor;
     }
     default:
