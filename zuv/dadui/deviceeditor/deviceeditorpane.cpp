@@ -2,12 +2,16 @@
 
 #include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
+#include "zuv/dadui/deviceeditor/elementmutingwidget.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 
 #include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+
+#include <QVBoxLayout>
 
 #include <array>
 
@@ -20,6 +24,28 @@ std::array<DeviceEditorPane::Factory, DeviceEditorPane::KindCount> &paneFactorie
     static std::array<DeviceEditorPane::Factory, DeviceEditorPane::KindCount> factories;
     return factories;
 }
+
+//! The element muting of the shown loudspeaker system.
+class ElementMutingPane : public DeviceEditorPane
+{
+public:
+    explicit ElementMutingPane(QWidget *parent)
+        : DeviceEditorPane(parent)
+        , mWidget(new ElementMutingWidget(this))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(mWidget);
+    }
+    void setObject(Tebil::DeviceObject *object) override
+    {
+        DeviceEditorPane::setObject(object);
+        mWidget->setSystem(qobject_cast<Tebil::LoudspeakerSystemObject *>(object));
+    }
+
+private:
+    ElementMutingWidget *mWidget;
+};
 
 // The parts this library builds itself, used while no other factory is registered.
 DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnvironment &environment,
@@ -45,6 +71,8 @@ DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnv
         editor->init(environment.simulation, environment.manager);
         return editor;
     }
+    case DeviceEditorPane::ElementMuting:
+        return new ElementMutingPane(parent);
     default:
         return nullptr;
     }
