@@ -56,6 +56,9 @@ public:
     //! Reads and writes the items' Qt::UserRole data, not their index.
     void bindComboBox(const QString &column, QComboBox *box);
     void bindDoubleSpinBox(const QString &column, QDoubleSpinBox *box);
+    //! A spin box whose value the reader takes and whose reload the writer does (it may show something else).
+    void bindCustomDoubleSpinBox(const QString &column, QDoubleSpinBox *box,
+                                 std::function<QVariant(QDoubleSpinBox *)> reader, Setter writer);
     void bindSpinBox(const QString &column, QSpinBox *box);
     //! Writes when editing finishes, not on every key.
     void bindLineEdit(const QString &column, QLineEdit *edit);

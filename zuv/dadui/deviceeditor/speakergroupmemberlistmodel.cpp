@@ -5,6 +5,8 @@
 #include "tebil/scenario/mapping/abstractmappeddevice.h"
 #include "tebil/scenario/mapping/devicemapper.h"
 
+#include "tebik/widgets/style/globalstyleparams.h"
+
 namespace Zuv::Dad {
 
 SpeakerGroupMemberListModel::SpeakerGroupMemberListModel(Tebil::DeviceMapper *mapper, QObject *parent)
@@ -21,6 +23,8 @@ SpeakerGroupMemberListModel::SpeakerGroupMemberListModel(Tebil::DeviceMapper *ma
 
 void SpeakerGroupMemberListModel::setGroup(Tebil::SpeakerGroupObject *group)
 {
+    if (group == mGroup)
+        return;
     if (mGroup)
         disconnect(mGroup, nullptr, this, nullptr);
     mGroup = group;
@@ -57,6 +61,10 @@ QVariant SpeakerGroupMemberListModel::data(const QModelIndex &index, int role) c
     Tebil::LoudspeakerSystemObject *member = mMembers.at(index.row());
     if (role == Qt::DisplayRole)
         return member ? member->name() : QStringLiteral("?");
+    if (role == Qt::BackgroundRole) {
+        Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+        return style ? QVariant(style->blockItemBackgroundBrush()) : QVariant();
+    }
     if (role == Qt::UserRole + 2) {
         Tebil::AbstractMappedDevice *mapped = (member && mMapper) ? mMapper->findMappedDevice(member) : nullptr;
         return mapped ? QVariant(int(mapped->syncState())) : QVariant();
