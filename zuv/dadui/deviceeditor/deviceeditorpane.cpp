@@ -3,6 +3,7 @@
 #include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
 #include "zuv/dadui/deviceeditor/elementmutingwidget.h"
+#include "zuv/dadui/deviceeditor/singlespeakereditor.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -71,6 +72,8 @@ DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnv
         editor->init(environment.simulation, environment.manager);
         return editor;
     }
+    case DeviceEditorPane::SingleSpeakerEditor:
+        return new SingleSpeakerEditor(parent);
     case DeviceEditorPane::ElementMuting:
         return new ElementMutingPane(parent);
     default:
