@@ -4,6 +4,7 @@
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
 #include "zuv/dadui/deviceeditor/elementmutingwidget.h"
 #include "zuv/dadui/deviceeditor/singlespeakereditor.h"
+#include "zuv/dadui/deviceeditor/speakergroupeditorsimulation.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -76,6 +77,8 @@ DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnv
         return new SingleSpeakerEditor(parent);
     case DeviceEditorPane::ElementMuting:
         return new ElementMutingPane(parent);
+    case DeviceEditorPane::GroupSimulationEditor:
+        return new SpeakerGroupEditorSimulation(environment.manager, parent);
     default:
         return nullptr;
     }
