@@ -4,6 +4,7 @@
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
 #include "zuv/dadui/deviceeditor/elementmutingwidget.h"
 #include "zuv/dadui/deviceeditor/singlespeakereditor.h"
+#include "zuv/dadui/deviceeditor/speakergroupeditordsp.h"
 #include "zuv/dadui/deviceeditor/speakergroupeditorsimulation.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 
@@ -77,6 +78,8 @@ DeviceEditorPane *builtInPane(DeviceEditorPane::Kind kind, const DeviceEditorEnv
         return new SingleSpeakerEditor(parent);
     case DeviceEditorPane::ElementMuting:
         return new ElementMutingPane(parent);
+    case DeviceEditorPane::GroupDspEditor:
+        return new SpeakerGroupEditorDsp(environment.manager, parent);
     case DeviceEditorPane::GroupSimulationEditor:
         return new SpeakerGroupEditorSimulation(environment.manager, parent);
     default:

@@ -50,9 +50,9 @@ struct DeviceEditorEnvironment
  * builds: the editor makes each through the factory registered for its kind
  * and talks to it only through this interface. A kind without a factory gets
  * the part this library builds (cluster component, single speaker, DSP
- * preset and virtual-matrix editors, element muting, the group simulation
- * page) or else a plain pane that shows nothing and remembers the object it
- * was given.
+ * preset and virtual-matrix editors, element muting, the group DSP and
+ * simulation pages) or else a plain pane that shows nothing and remembers
+ * the object it was given.
  *
  * Panes whose parent is the editor are embedded in its pages; the
  * beam-steering kind is a window of its own, which the editor shows and
