@@ -297,7 +297,8 @@ QWidget *DeviceEditor::buildDspPage()
     mDspWidget->setObjectName(QStringLiteral("dspWidget"));
     mDspWidget->setProperty("ziz4_style", QStringLiteral("transparent"));
     auto *grid = new QGridLayout(mDspWidget);
-    grid->setContentsMargins(6, 6, 6, 6);
+    // The tool box page has its margins already: the rows take the full width.
+    grid->setContentsMargins(0, 6, 0, 6);
     grid->setVerticalSpacing(9);
 
     DeviceEditorPane *sync = makePane(DeviceEditorPane::SyncWidget, mDspWidget);
@@ -356,7 +357,7 @@ QWidget *DeviceEditor::buildDspPage()
     mAmp2Widget->setObjectName(QStringLiteral("amp2Widget"));
     auto *amp2Row = new QHBoxLayout(mAmp2Widget);
     amp2Row->setContentsMargins(0, 0, 0, 0);
-    amp2Row->setSpacing(3);
+    amp2Row->setSpacing(2);
     mAddChannelButton = new QPushButton(tr("Add Channel..."), mAmp2Widget);
     mAddChannelButton->setObjectName(QStringLiteral("addChannelButton"));
     mConfigInputButton = new QPushButton(tr("Inputs..."), mAmp2Widget);
@@ -367,6 +368,9 @@ QWidget *DeviceEditor::buildDspPage()
     mConfigOutputButton->setToolTip(tr("Configure Outputs..."));
     mSrSelector = new QComboBox(mAmp2Widget);
     mSrSelector->setObjectName(QStringLiteral("srSelector"));
+    // Four controls share the editor's narrow column: the rate box takes what is left.
+    mSrSelector->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    mSrSelector->setMinimumWidth(Tebik::UiScale::px(80));
     for (QWidget *w : std::initializer_list<QWidget *>{mAddChannelButton, mConfigInputButton, mConfigOutputButton,
                                                        mSrSelector})
         amp2Row->addWidget(w);

@@ -108,11 +108,12 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Tebil::ScenarioDbManager *manager, 
     mFirLabel->setObjectName(QStringLiteral("firLabel"));
     mResetFir->setObjectName(QStringLiteral("resetFirButton"));
     mResetFir->setIcon(groupDspIcon(QStringLiteral("backspace")));
-    grid->addWidget(mFirLabel, 4, 0);
-    grid->addWidget(mResetFir, 4, 1);
+    grid->addWidget(mFirLabel, 4, 0, 1, 2);
     mNoAutoEq->setObjectName(QStringLiteral("noAutoEqMsg"));
     mNoAutoEq->setWordWrap(true);
     grid->addWidget(mNoAutoEq, 5, 0, 1, 2);
+    // Below its label: the page is as narrow as the editor's column.
+    grid->addWidget(mResetFir, 6, 0, 1, 2, Qt::AlignLeft);
 
     mEqStack->setObjectName(QStringLiteral("eqStack"));
     mSyncEq->setObjectName(QStringLiteral("syncEqButton"));

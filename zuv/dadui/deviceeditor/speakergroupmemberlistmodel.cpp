@@ -62,8 +62,10 @@ QVariant SpeakerGroupMemberListModel::data(const QModelIndex &index, int role) c
     if (role == Qt::DisplayRole)
         return member ? member->name() : QStringLiteral("?");
     if (role == Qt::BackgroundRole) {
+        // Without a style sheet that sets it, the brush is none and the row keeps the view's background.
         Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
-        return style ? QVariant(style->blockItemBackgroundBrush()) : QVariant();
+        const QBrush brush = style ? style->blockItemBackgroundBrush() : QBrush();
+        return brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush);
     }
     if (role == Qt::UserRole + 2) {
         Tebil::AbstractMappedDevice *mapped = (member && mMapper) ? mMapper->findMappedDevice(member) : nullptr;
