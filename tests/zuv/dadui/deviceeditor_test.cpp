@@ -19,6 +19,9 @@
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/scenario/scenariofiltermodels.h"
 
+#include "tebil/devpresets/pup.h"
+#include "tebil/scenario/devices/amplifierobject.h"
+
 #include "tebik/config/defaultpresets.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -552,6 +555,40 @@ TEST_F(DeviceDspOverlayTest, AnotherDeviceIsNoLongerWatched)
     EXPECT_TRUE(overlay.isActive());
     overlay.setDevice(nullptr);
     EXPECT_FALSE(overlay.isActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceEditorTest, BasePresetSelectorFollowsTheAmplifiersReference)
+{
+    // Without the DSP definition the list stays empty.
+    auto *bare = addDevice(0, QStringLiteral("Bare"),
+                           {{"device_type_id", 65}, {"vendor_id", 4}, {"model_id", 7}, {"user_preset", userPresetXml(1)}});
+    ASSERT_TRUE(bare);
+    DeviceEditor &e = makeEditor();
+    auto *selector = e.findChild<QComboBox *>(QStringLiteral("basePresetSelector"));
+    ASSERT_TRUE(selector);
+    {
+        ZuvTest::LogCapture log;
+        e.selectObject(bare);
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Cannot access DDD for")));
+        EXPECT_EQ(selector->count(), 0);
+    }
+
+    installDefinition();
+    auto *amp = qobject_cast<Tebil::AmplifierObject *>(
+        addDevice(0, QStringLiteral("Amp"),
+                  {{"device_type_id", 65}, {"vendor_id", 4}, {"model_id", 7}, {"user_preset", userPresetXml(1)}}));
+    ASSERT_TRUE(amp && amp->dspDescription());
+    e.selectObject(amp);
+    ASSERT_EQ(selector->count(), 2);
+    EXPECT_EQ(selector->currentIndex(), 1);
+    EXPECT_EQ(e.findChild<QWidget *>(QStringLiteral("ampWidget"))->isHidden(), false);
+
+    selector->setCurrentIndex(0);
+    EXPECT_EQ(Tebil::Pup::basePresetRef(*amp->dspPreset()).position, 0);
 }
 
 } // namespace
