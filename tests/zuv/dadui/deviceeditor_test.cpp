@@ -480,7 +480,8 @@ TEST_F(DeviceEditorTest, XglcExportOfASystemDeletedMeanwhileWritesNothing)
     beam->remove();
     EXPECT_TRUE(QTest::qWaitFor([&]() { return QApplication::overrideCursor() == nullptr; }, 30000));
     EXPECT_FALSE(QFileInfo::exists(prompt.savePath));
-    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Cancelling export to"))) << log.lines().join("\n").toStdString();
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Cancelling export to")))
+        << log.lines().join("\n").toStdString();
 }
 
 } // namespace
@@ -564,8 +565,9 @@ namespace {
 TEST_F(DeviceEditorTest, BasePresetSelectorFollowsTheAmplifiersReference)
 {
     // Without the DSP definition the list stays empty.
-    auto *bare = addDevice(0, QStringLiteral("Bare"),
-                           {{"device_type_id", 65}, {"vendor_id", 4}, {"model_id", 7}, {"user_preset", userPresetXml(1)}});
+    const QVariantMap amplifierColumns{
+        {"device_type_id", 65}, {"vendor_id", 4}, {"model_id", 7}, {"user_preset", userPresetXml(1)}};
+    auto *bare = addDevice(0, QStringLiteral("Bare"), amplifierColumns);
     ASSERT_TRUE(bare);
     DeviceEditor &e = makeEditor();
     auto *selector = e.findChild<QComboBox *>(QStringLiteral("basePresetSelector"));
@@ -579,8 +581,7 @@ TEST_F(DeviceEditorTest, BasePresetSelectorFollowsTheAmplifiersReference)
 
     installDefinition();
     auto *amp = qobject_cast<Tebil::AmplifierObject *>(
-        addDevice(0, QStringLiteral("Amp"),
-                  {{"device_type_id", 65}, {"vendor_id", 4}, {"model_id", 7}, {"user_preset", userPresetXml(1)}}));
+        addDevice(0, QStringLiteral("Amp"), amplifierColumns));
     ASSERT_TRUE(amp && amp->dspDescription());
     e.selectObject(amp);
     ASSERT_EQ(selector->count(), 2);

@@ -28,7 +28,8 @@ protected:
     {
         installSpeakers();
         for (const char *name : {"A", "B", "C"}) {
-            const int id = devices->addSpeakerSystem(QStringLiteral("sd.line"), QString(), QString::fromLatin1(name), 0);
+            const int id =
+                devices->addSpeakerSystem(QStringLiteral("sd.line"), QString(), QString::fromLatin1(name), 0);
             members << qobject_cast<Tebil::LoudspeakerSystemObject *>(devices->deviceObjectAt(devices->rowOfId(id)));
         }
         group = devices->selectionGroup();

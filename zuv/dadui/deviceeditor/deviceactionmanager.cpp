@@ -25,7 +25,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDeviceActions, "zuv.dad.deviceactions")
 
-const QString nComponentsKey = QStringLiteral("calc.n_components_wo_baseframe");
+const QString deviceActionsComponentCountKey = QStringLiteral("calc.n_components_wo_baseframe");
 
 //! The four icons every device's actions share, made on first use.
 struct DeviceActionIcons
@@ -158,7 +158,7 @@ void DeviceActionManager::updateComponentActions(Tebil::LoudspeakerSystemObject 
     const auto it = mActions.constFind(system);
     if (it == mActions.constEnd())
         return;
-    const int n = system->value(nComponentsKey).toInt();
+    const int n = system->value(deviceActionsComponentCountKey).toInt();
     it->addComponent->setEnabled(n < system->maxComponentCount());
     it->removeComponent->setEnabled(n > 1);
 }
@@ -196,20 +196,20 @@ void DeviceActionManager::onSystemValueChanged(Tebil::LoudspeakerSystemObject *s
         updateActionVisibility(system);
     if (Tebil::LoudspeakerSystemObject::isPlacementKey(column) && column != QLatin1String("ls.pos_z"))
         updateAutoSplayAction(system);
-    if (column == nComponentsKey)
+    if (column == deviceActionsComponentCountKey)
         updateComponentActions(system);
 }
 
 void DeviceActionManager::addComponent(Tebil::LoudspeakerSystemObject *system)
 {
-    const int n = system->value(nComponentsKey).toInt();
+    const int n = system->value(deviceActionsComponentCountKey).toInt();
     qCDebug(lcDeviceActions) << "addComponent: old=" << n;
-    system->setValue(nComponentsKey, n + 1);
+    system->setValue(deviceActionsComponentCountKey, n + 1);
 }
 
 void DeviceActionManager::removeComponent(Tebil::LoudspeakerSystemObject *system)
 {
-    system->setValue(nComponentsKey, system->value(nComponentsKey).toInt() - 1);
+    system->setValue(deviceActionsComponentCountKey, system->value(deviceActionsComponentCountKey).toInt() - 1);
 }
 
 void DeviceActionManager::runAutoSplay(Tebil::LoudspeakerSystemObject *system)

@@ -45,7 +45,8 @@ void DeviceDspGlassOverlay::setDevice(Tebil::DeviceObject *device)
         disconnect(mDevice, nullptr, this, nullptr);
     mDevice = device;
     if (device)
-        connect(device, &Tebil::DeviceObject::presetDsdCompatibilityChanged, this, &DeviceDspGlassOverlay::updateActive);
+        connect(device, &Tebil::DeviceObject::presetDsdCompatibilityChanged, this,
+                &DeviceDspGlassOverlay::updateActive);
     updateActive();
 }
 

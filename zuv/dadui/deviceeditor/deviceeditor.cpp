@@ -59,6 +59,9 @@ namespace {
 
 bool gDeviceEditorDeveloperView = false;
 
+//! The FIR of the first input, which the spectrum view shows.
+const Tebik::TIAddr deviceEditorFirstInputFir{QStringLiteral("device"), QStringLiteral("input"), 0, QStringLiteral("fir")};
+
 Tebik::CautiousDoubleSpinBox *deviceEditorSpinBox(const char *name, double low, double high, int decimals,
                                                   double step, const QString &suffix, QWidget *parent)
 {
@@ -278,8 +281,11 @@ void DeviceEditor::buildForm()
     beamDialog->setWindowFlags(Qt::Window);
     beamDialog->hide();
 
-    for (QWidget *page : {mPageDsp, mPagePreset, mPageSpeaker, mPageSubsystem, mPageRouting, mPageVm})
-        page->setParent(this), page->hide();
+    // Pages wait hidden under the editor until the tool box takes them.
+    for (QWidget *page : {mPageDsp, mPagePreset, mPageSpeaker, mPageSubsystem, mPageRouting, mPageVm}) {
+        page->setParent(this);
+        page->hide();
+    }
 
     setTabOrder(mGroupMemberList, mFiltersetSelector);
     QWidget *const order[] = {mFiltersetSelector, mBeamButtonSteer, mTypeDisplay, mDspGainBox, mBasePresetSelector,
@@ -701,8 +707,7 @@ void DeviceEditor::onPresetStructureChanged(const Tebik::TIAddr &parent)
 
 void DeviceEditor::onPresetValueChanged(const Tebik::TIAddr &address)
 {
-    static const Tebik::TIAddr firstInputFir{QStringLiteral("device"), QStringLiteral("input"), 0, QStringLiteral("fir")};
-    if (address == firstInputFir)
+    if (address == deviceEditorFirstInputFir)
         updateCurrentFir();
     if (!address.isEmpty() && address.last().tag == QLatin1String("samplerate"))
         updateSampleRateValue();
@@ -958,14 +963,13 @@ QString DeviceEditor::currentEqTitle() const
 
 void DeviceEditor::updateCurrentFir()
 {
-    static const Tebik::TIAddr firstInputFir{QStringLiteral("device"), QStringLiteral("input"), 0, QStringLiteral("fir")};
     Tebil::DeviceObject *object = mObject;
     Tebik::DPreset *preset = (object && object->dspId() >= 0) ? object->dspPreset() : nullptr;
-    if (preset && preset->contains(firstInputFir)) {
+    if (preset && preset->contains(deviceEditorFirstInputFir)) {
         const double fs = Tebik::sampleRateOf(preset);
         const Tebik::SamplingMetaData grid(fs, 8193, M_PI * fs / 8192.0, 0.0);
         mCurrentFir = std::shared_ptr<Tebik::FirFilter>(
-            Tebik::firFilterFromItem(preset->item(firstInputFir), grid, false).release());
+            Tebik::firFilterFromItem(preset->item(deviceEditorFirstInputFir), grid, false).release());
         Q_EMIT currentFirChanged();
     } else if (mCurrentFir) {
         mCurrentFir.reset();

@@ -315,10 +315,8 @@ void DeviceEditor::exportSpeakerToXglc()
     if (!system)
         return;
     QSettings settings;
-    const QString folder =
-        settings
-            .value(QStringLiteral("systemXglcPath"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .toString();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = settings.value(QStringLiteral("systemXglcPath"), documents).toString();
     const QString suggested = QDir(folder).filePath(system->name() + QStringLiteral(".xglc"));
     const QString path = getSaveFileNameWithSuffix(this, tr("Export Speaker to XGLC..."), suggested,
                                                           tr("Speakerlab xglc files") + QStringLiteral(" (*.xglc)"));

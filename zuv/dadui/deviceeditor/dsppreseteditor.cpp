@@ -36,7 +36,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDspPresetEditor, "zuv.dad.dsppreseteditor")
 
-const Tebik::TIAddr basePresetAddress{QStringLiteral("context"), QStringLiteral("base-preset")};
+const Tebik::TIAddr dspEditorBasePresetAddress{QStringLiteral("context"), QStringLiteral("base-preset")};
 
 } // namespace
 
@@ -149,7 +149,8 @@ void DspPresetEditor::rebuild()
     patterns += Tebik::TIBAList{QStringLiteral("device"), QStringLiteral("output"), Tebik::TIBA::Wildcard()};
     const QList<Tebik::TIAddr> channels = mPreset->addresses(patterns);
     const bool numbered = vendorFourNumbering();
-    const QList<Tebik::TIAddr> hidden = numbered ? Tebil::Amp2::matchingPresetAddresses(mPreset) : QList<Tebik::TIAddr>();
+    const QList<Tebik::TIAddr> hidden =
+        numbered ? Tebil::Amp2::matchingPresetAddresses(mPreset) : QList<Tebik::TIAddr>();
     for (const Tebik::TIAddr &channel : channels) {
         if (channel.last().tag == QLatin1String("output")) {
             const Tebik::TIAddr active = channel.child(QStringLiteral("active"));
@@ -177,7 +178,7 @@ void DspPresetEditor::rebuild()
 
 void DspPresetEditor::onPresetValueChanged(const Tebik::TIAddr &address)
 {
-    if (address == basePresetAddress) {
+    if (address == dspEditorBasePresetAddress) {
         rebuild();
         return;
     }

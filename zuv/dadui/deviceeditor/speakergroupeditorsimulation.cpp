@@ -21,9 +21,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcGroupSimulation, "zuv.dad.groupsimulation")
 
-const QString groupMuteKey = QStringLiteral("calc.mbrs.ls.is_mute");
-const QString groupSoloKey = QStringLiteral("calc.mbrs.ls.is_solo");
-const QString groupSubsystemKey = QStringLiteral("calc.mbrs.ls.auto_eq_id");
+const QString groupSimulationMuteKey = QStringLiteral("calc.mbrs.ls.is_mute");
+const QString groupSimulationSoloKey = QStringLiteral("calc.mbrs.ls.is_solo");
+const QString groupSimulationSubsystemKey = QStringLiteral("calc.mbrs.ls.auto_eq_id");
 
 } // namespace
 
@@ -91,14 +91,14 @@ SpeakerGroupEditorSimulation::SpeakerGroupEditorSimulation(Tebil::ScenarioDbMana
     grid->addWidget(mAutoEq, 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
 
-    mConnector->bindComboBox(groupSubsystemKey, mSubsystem);
-    connect(mMute, &QPushButton::toggled, this, [this](bool on) { writeFlag(groupMuteKey, on); });
-    connect(mSolo, &QPushButton::toggled, this, [this](bool on) { writeFlag(groupSoloKey, on); });
+    mConnector->bindComboBox(groupSimulationSubsystemKey, mSubsystem);
+    connect(mMute, &QPushButton::toggled, this, [this](bool on) { writeFlag(groupSimulationMuteKey, on); });
+    connect(mSolo, &QPushButton::toggled, this, [this](bool on) { writeFlag(groupSimulationSoloKey, on); });
     connect(mReset, &QPushButton::clicked, this, [this]() {
         if (!mGroup)
             return;
-        mGroup->setValue(groupSoloKey, false);
-        mGroup->setValue(groupMuteKey, false);
+        mGroup->setValue(groupSimulationSoloKey, false);
+        mGroup->setValue(groupSimulationMuteKey, false);
     });
     connect(mAutoEq, &QPushButton::clicked, this, &SpeakerGroupEditorSimulation::requestAutoEq);
 }
@@ -126,7 +126,8 @@ void SpeakerGroupEditorSimulation::setGroup(Tebil::SpeakerGroupObject *group)
                         || field == QLatin1String("ls.auto_eq_id"))
                         updateUi();
                 });
-        connect(group, &Tebil::AbstractPersistentObject::somethingChanged, this, &SpeakerGroupEditorSimulation::updateUi);
+        connect(group, &Tebil::AbstractPersistentObject::somethingChanged, this,
+                &SpeakerGroupEditorSimulation::updateUi);
     }
     updateUi();
 }
@@ -149,9 +150,9 @@ void SpeakerGroupEditorSimulation::updateUi()
     setEnabled(true);
     if (mWriting)
         return;
-    const QVariant mute = mGroup->value(groupMuteKey);
-    const QVariant solo = mGroup->value(groupSoloKey);
-    const QVariant subsystem = mGroup->value(groupSubsystemKey);
+    const QVariant mute = mGroup->value(groupSimulationMuteKey);
+    const QVariant solo = mGroup->value(groupSimulationSoloKey);
+    const QVariant subsystem = mGroup->value(groupSimulationSubsystemKey);
     mRefreshing = true;
     mStack->setCurrentIndex(mute.isValid() && solo.isValid() ? 1 : 0);
     if (mute.isValid())
@@ -167,7 +168,7 @@ void SpeakerGroupEditorSimulation::requestAutoEq()
 {
     if (!mGroup || !mAutoEqs)
         return;
-    const QVariant id = mGroup->value(groupSubsystemKey);
+    const QVariant id = mGroup->value(groupSimulationSubsystemKey);
     Tebil::AutoEqObject *object = mAutoEqs->autoEqObjectAt(mAutoEqs->rowOfId(id.toInt()));
     if (object)
         Q_EMIT autoEqDialogRequestedFor(object);
