@@ -13,6 +13,7 @@
 #include "zuv/dadui/deviceeditor/devicedspglassoverlay.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/deviceeditor/objecteditorheader.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/virtualmatrixobject.h"
@@ -590,6 +591,60 @@ TEST_F(DeviceEditorTest, BasePresetSelectorFollowsTheAmplifiersReference)
 
     selector->setCurrentIndex(0);
     EXPECT_EQ(Tebil::Pup::basePresetRef(*amp->dspPreset()).position, 0);
+}
+
+} // namespace
+
+namespace {
+
+//! Records the channel dialogs the editor asks for.
+class ChannelDialogFactory : public Zuv::Sui::AbstractConWindowFactory
+{
+public:
+    bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return false; }
+    QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider, const Tebik::TIAddr *insertAt,
+                                  QWidget *) override
+    {
+        calls << QStringLiteral("wizard");
+        withoutPosition = insertAt == nullptr;
+        presets << provider->preset();
+        return nullptr;
+    }
+    QDialog *openInputSettings(std::unique_ptr<Tebil::PresetProvider> provider, QWidget *) override
+    {
+        calls << QStringLiteral("inputs");
+        presets << provider->preset();
+        return nullptr;
+    }
+    QDialog *openOutputSettings(std::unique_ptr<Tebil::PresetProvider> provider,
+                                std::shared_ptr<Tebil::DsdDddFacade> crossoverInfos,
+                                std::shared_ptr<Tebil::PaddFacadeBuiltInLib>, QWidget *) override
+    {
+        calls << QStringLiteral("outputs");
+        withFacade = crossoverInfos != nullptr;
+        presets << provider->preset();
+        return nullptr;
+    }
+    QStringList calls;
+    QList<Tebik::DPreset *> presets;
+    bool withoutPosition = false;
+    bool withFacade = false;
+};
+
+TEST_F(DeviceEditorTest, ChannelButtonsOpenTheFactorysDialogsOnTheShownPreset)
+{
+    Tebil::DeviceObject *amp2 = addAmplifier2(0);
+    ChannelDialogFactory factory;
+    editor = std::make_unique<DeviceEditor>(manager.get(), nullptr, configuration.get(), nullptr, nullptr, nullptr,
+                                            &factory, QList<QAction *>());
+    editor->selectObject(amp2);
+    for (const char *name : {"addChannelButton", "configInputButton", "configOutputButton"})
+        editor->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    EXPECT_EQ(factory.calls, (QStringList{"wizard", "inputs", "outputs"}));
+    for (Tebik::DPreset *preset : factory.presets)
+        EXPECT_EQ(preset, amp2->dspPreset());
+    EXPECT_TRUE(factory.withoutPosition);
+    EXPECT_TRUE(factory.withFacade);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "logcapture.h"
 
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 
 #include "tebil/scenario/file/scenario.h"
 
@@ -279,6 +280,40 @@ TEST_F(DspPresetEditorTest, SpeakerDspPageTitleAndFir)
     // Outputs never get a FIR row.
     for (int i = 1; i < editor.toolBox()->count(); ++i)
         EXPECT_FALSE(page(i)->findChild<QPushButton *>(QStringLiteral("resetFirButton"))) << i;
+}
+
+} // namespace
+
+namespace {
+
+//! Records what the editors ask of the controller-window factory.
+class RecordingFactory : public Zuv::Sui::AbstractConWindowFactory
+{
+public:
+    bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return false; }
+    QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider, const Tebik::TIAddr *insertAt,
+                                  QWidget *) override
+    {
+        wizardPresets << (provider ? provider->preset() : nullptr);
+        wizardChannels << (insertAt ? *insertAt : Tebik::TIAddr());
+        return nullptr;
+    }
+    QList<Tebik::DPreset *> wizardPresets;
+    QList<Tebik::TIAddr> wizardChannels;
+};
+
+TEST_F(DspPresetEditorTest, SpeakerPresetButtonOpensTheWizardOnItsChannel)
+{
+    RecordingFactory factory;
+    editor.init(&factory, manager->configRepo(), nullptr, configuration->dsdDddFacade(), manager->scenario());
+    Tebil::DeviceObject *amp = addAmplifier2(5);
+    editor.setDeviceObject(amp);
+    QPushButton *button = editor.speakerPresetButtons().value(channelAddress("input", 1));
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_EQ(factory.wizardChannels.size(), 1);
+    EXPECT_EQ(factory.wizardChannels.first(), channelAddress("input", 1));
+    EXPECT_EQ(factory.wizardPresets.first(), amp->dspPreset());
 }
 
 } // namespace
