@@ -335,8 +335,10 @@ void DeviceEditor::exportSpeakerToXglc()
     connect(watcher, &QFutureWatcherBase::finished, qApp, [watcher, guarded, editor, path]() {
         watcher->deleteLater();
         std::shared_ptr<Tebil::BeamsteeringArray> array;
-        const QFuture<std::shared_ptr<Tebil::BeamsteeringArray>> done = watcher->future();
+        QFuture<std::shared_ptr<Tebil::BeamsteeringArray>> done = watcher->future();
         try {
+            // A task that threw rethrows here rather than in result().
+            done.waitForFinished();
             if (!done.isCanceled() && done.resultCount() > 0)
                 array = done.result();
         } catch (...) {
