@@ -11,7 +11,6 @@
 #include "tebil/speakerdefs/systems/deviceidentity.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/curves/spkwriter.h"
 #include "tebik/dsp/bypassfilter.h"
 #include "tebik/dsp/excitationspectrum.h"
 #include "tebik/dsp/gaindelayphasefilter.h"
@@ -28,7 +27,6 @@
 #include <QThreadPool>
 
 #include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -83,18 +81,10 @@ QJsonObject descriptor()
                        {"frames", QJsonArray{frame}},  {"speaker_systems", QJsonArray{line}}};
 }
 
-QByteArray flatSpk()
-{
-    auto stream = std::make_shared<std::ostringstream>();
-    Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(48000.0, 9), 1);
-    std::vector<std::complex<float>> values(9, {1.0f, 0.0f});
-    writer.writeData(values);
-    return QByteArray::fromStdString(stream->str());
-}
-
 bool writeArchive(const QString &path)
 {
-    return BenchmarkSupport::writeDefinitionArchive(path, descriptor(), {{QStringLiteral("spk/p.spk"), flatSpk()}});
+    return BenchmarkSupport::writeDefinitionArchive(path, descriptor(),
+                                                    {{QStringLiteral("spk/p.spk"), BenchmarkSupport::flatSpk()}});
 }
 
 //! The library and the systems, made once.

@@ -2,6 +2,12 @@
 
 #include "tebik/preset/util/exception.h"
 #include "tebil/speakerdefs/archive/definitionarchive.h"
+#include "tebik/curves/spkwriter.h"
+
+#include <complex>
+#include <memory>
+#include <sstream>
+#include <vector>
 
 namespace BenchmarkSupport {
 
@@ -17,6 +23,14 @@ bool writeDefinitionArchive(const QString &path, const QJsonObject &descriptor,
         return false;
     }
     return true;
+}
+
+QByteArray flatSpk()
+{
+    auto stream = std::make_shared<std::ostringstream>();
+    Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(48000.0, 9), 1);
+    writer.writeData(std::vector<std::complex<float>>(9, {1.0f, 0.0f}));
+    return QByteArray::fromStdString(stream->str());
 }
 
 } // namespace BenchmarkSupport

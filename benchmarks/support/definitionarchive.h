@@ -15,4 +15,7 @@ namespace BenchmarkSupport {
 bool writeDefinitionArchive(const QString &path, const QJsonObject &descriptor,
                             const QList<QPair<QString, QByteArray>> &more = {});
 
+//! A one-channel SPK file of 9 points at 48 kHz, flat at 1: the response of an ideal piston's measurement.
+QByteArray flatSpk();
+
 } // namespace BenchmarkSupport

@@ -56,6 +56,8 @@ public:
     QString outputName(int output) const;
     bool isOutputMuted(int output) const;
     double targetDelay(int output) const;
+    //! The preset's sample rate the curves are computed at; 48000 Hz until the preset names one.
+    double sampleRate() const { return mSampleRate; }
 
     Tebik::DPreset *preset() const { return mPreset; }
     //! Input index to the outputs it feeds, ascending.

@@ -57,6 +57,8 @@ public:
     QList<QByteArray> allCusConIds() const;
     //! The display names of all synchronisers' definitions.
     QStringList cusConNames() const;
+    //! The device configuration repository the controllers' devices are described by.
+    const Tebik::DeviceConfigRepo *configRepo() const { return mConfigRepo; }
 
     //! Sends one list request to the device.
     void requestList(Tebik::Device *device);

@@ -166,25 +166,14 @@ void AbstractPersistentObjectsModel::reload()
     for (const ObjectHandle &handle : mRows)
         oldIds << handle->id();
 
-    QList<MatchingBlock> blocks = matchingBlocks(oldIds, newIds);
-    blocks << MatchingBlock{static_cast<int>(oldIds.size()), static_cast<int>(newIds.size()), 0};
-
-    int oldPos = 0;
-    int newPos = 0;
-    int row = 0;
-    for (const MatchingBlock &block : std::as_const(blocks)) {
-        const int gap = block.aStart - oldPos;
-        if (gap > 0) {
-            beginRemoveRows(QModelIndex(), row, row + gap - 1);
-            mRows.erase(mRows.begin() + row, mRows.begin() + row + gap);
+    walkMatchingGaps(
+        oldIds, newIds,
+        [this](int row, int count) {
+            beginRemoveRows(QModelIndex(), row, row + count - 1);
+            mRows.erase(mRows.begin() + row, mRows.begin() + row + count);
             endRemoveRows();
-        }
-        const int count = block.bStart - newPos;
-        const int inserted = count > 0 ? insertRowsFromRecords(records, row, newPos, count) : 0;
-        row += inserted + block.length;
-        newPos = block.bStart + block.length;
-        oldPos = block.aStart + block.length;
-    }
+        },
+        [this, &records](int row, int first, int count) { return insertRowsFromRecords(records, row, first, count); });
 
     // An object still queued holds edits its row does not have yet (a failed
     // commit put them back); refreshing it would throw them away.

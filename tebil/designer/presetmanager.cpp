@@ -1,5 +1,7 @@
 #include "tebil/designer/presetmanager.h"
 
+#include "tebil/designer/flashtools.h"
+
 #include "tebil/curves/signalflowfeedbackmanager.h"
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/dbmanager.h"
@@ -22,7 +24,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QScopedValueRollback>
 #include <QSqlError>
 
@@ -56,15 +61,6 @@ void remapMeasurementIds(Tebik::DPreset &preset, const Tebik::TIBAList &pattern,
 }
 
 //! The file name of a program as the platform names executables.
-QString executableName(const char *program)
-{
-#ifdef Q_OS_WIN
-    return QString::fromLatin1(program) + QStringLiteral(".exe");
-#else
-    return QString::fromLatin1(program);
-#endif
-}
-
 QString hexDeviceType(int deviceType)
 {
     return QStringLiteral("0x") + QString::number(deviceType, 16);
@@ -80,9 +76,7 @@ PresetManager::PresetManager(const Tebik::DeviceConfigRepo *repo, Tebil::DbManag
     , mDatabase(database)
     , mPresets(static_cast<Tebil::HmxpPresetListSqlModel *>(database->presetModel()))
 {
-    const QDir applicationDir(QCoreApplication::applicationDirPath());
-    mFlashToolsAvailable = QFileInfo::exists(applicationDir.filePath(executableName("flashrom")))
-                           && QFileInfo::exists(applicationDir.filePath(executableName("srec_cat")));
+    mFlashToolsAvailable = Tebil::flashToolsPresent();
 
     mDefaults = std::make_unique<Tebil::DefaultDeveloperPresets>(mDatabase->presetContext(), mRepo);
     mWorkingPreset = mDefaults->defaultPreset(141, 2);
@@ -128,6 +122,13 @@ PresetManager::~PresetManager()
     // Queued work belongs to a session that ends here; the simulation and
     // its feedback read the working preset, so they go before it.
     mContinuations.clear();
+    if (mFlashProcess) {
+        // A programmer left running would write on into a module nobody watches.
+        mFlashProcess->disconnect(this);
+        mFlashProcess->kill();
+        mFlashProcess->waitForFinished(1000);
+        delete mFlashProcess;
+    }
     delete mFeedback;
     delete mSim;
 }
@@ -685,4 +686,141 @@ QString outputRoutingText(int output, const QList<QPair<int, bool>> &targets)
         .arg(output + 1)
         .arg(parts.join(samePhase ? QLatin1Char(',') : QLatin1Char('+')))
         .arg(samePhase ? QStringLiteral("SE") : QStringLiteral("BTL"));
+}
+
+// Module flashing
+
+QString PresetManager::flashTempDirectory()
+{
+    if (!mFlashTempDir)
+        mFlashTempDir = std::make_unique<QTemporaryDir>();
+    return mFlashTempDir->path();
+}
+
+void PresetManager::flashProject(int hardwareVersion)
+{
+    const QString path = QDir(flashTempDirectory()).filePath(QStringLiteral("project.flash"));
+    exportFlashImage(
+        path, hardwareVersion, [this, path] { runFlashrom(path); },
+        [this] {
+            Q_EMIT logOutputAvailable(tr("Generating binary failed. aborting"));
+            Q_EMIT flashProjectFinished(-1);
+        });
+}
+
+void PresetManager::exportFlashImage(const QString &path, int hardwareVersion, std::function<void()> onSuccess,
+                                     std::function<void()> onFailure)
+{
+    schedulePresetWrite([this, path, hardwareVersion, onSuccess = std::move(onSuccess),
+                         onFailure = std::move(onFailure)] {
+        buildFlashImage(path, hardwareVersion, onSuccess, onFailure);
+    });
+}
+
+void PresetManager::buildFlashImage(const QString &path, int hardwareVersion, const std::function<void()> &onSuccess,
+                                    const std::function<void()> &onFailure)
+{
+    const Tebik::BinaryConverter converter(mRepo);
+    QTemporaryDir presetDir;
+    if (!presetDir.isValid()) {
+        qWarning() << "No temporary directory for the preset images:" << presetDir.errorString();
+        onFailure();
+        return;
+    }
+    const int deviceType = deviceTypeId();
+    const Tebil::FlashLayout layout = Tebil::flashLayoutFor(deviceType, hardwareVersion);
+
+    QStringList files;
+    for (int row = 0; row < mPresets->presetCount(); ++row) {
+        const Tebik::DPreset *preset = mPresets->parsedPreset(row);
+        QByteArray image;
+        try {
+            if (!preset)
+                throw Tebik::Exception(QStringLiteral("The preset cannot be read."));
+            image = converter.treeToBinary(*preset);
+        } catch (const Tebik::Exception &e) {
+            qWarning() << "No binary image of the preset at row" << row << ":" << e.message();
+            onFailure();
+            return;
+        }
+        const QString file = presetDir.path() + QLatin1Char('/') + QString::number(row) + QStringLiteral(".preset");
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.flush()) {
+            qWarning() << "Failed writing the preset image" << file << ":" << out.errorString();
+            onFailure();
+            return;
+        }
+        files << file;
+    }
+
+    if (deviceType == 64)
+        qDebug() << "Assuming flash size" << 2 << "MBit for MFDW1 device";
+    const quint64 flashBytes = Tebil::flashSizeBytes(Tebil::effectiveFlashSizeMbit(deviceType, mFlashSizeMbit));
+    const quint64 end = layout.firstOffset + quint64(files.size()) * layout.slotSize;
+    if (end > flashBytes) {
+        // srec_cat would be handed a fill range that ends before it starts.
+        const QString text = tr("%n preset(s) do not fit into a flash of %1 bytes.\n", nullptr, int(files.size()))
+                                 .arg(flashBytes);
+        qWarning().noquote() << text.trimmed();
+        Q_EMIT logOutputAvailable(text);
+        onFailure();
+        return;
+    }
+
+    const QStringList arguments = Tebil::flashImageArguments(layout, files, flashBytes, path);
+    QProcess tool;
+    tool.setProcessEnvironment(Tebil::flashToolEnvironment(presetDir.path()));
+    tool.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!Tebil::loaderImageDirectory().isEmpty())
+        tool.setWorkingDirectory(Tebil::loaderImageDirectory());
+    qDebug() << "srec_cat" << arguments;
+    tool.start(Tebil::flashToolPath(QStringLiteral("srec_cat")), arguments, QIODevice::ReadOnly);
+    const bool finished = tool.waitForFinished(30000);
+    if (!finished && tool.state() != QProcess::NotRunning) {
+        tool.kill();
+        tool.waitForFinished(1000);
+    }
+    qDebug().noquote() << "File export output:" << QString::fromLocal8Bit(tool.readAllStandardError());
+    if (finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        onSuccess();
+    else
+        onFailure();
+}
+
+void PresetManager::runFlashrom(const QString &imagePath)
+{
+    const QStringList arguments = Tebil::flashromArguments(imagePath);
+    auto *process = new QProcess;
+    mFlashProcess = process;
+    process->setProcessEnvironment(Tebil::flashToolEnvironment(flashTempDirectory()));
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+                // A killed or crashed programmer has failed, whatever its exit code reads.
+                Q_EMIT flashProjectFinished(status == QProcess::CrashExit && exitCode == 0 ? -1 : exitCode);
+            });
+    connect(process, &QProcess::readyRead, this,
+            [this, process] { Q_EMIT logOutputAvailable(QString::fromLatin1(process->readAll())); });
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
+    qDebug() << "flashrom" << arguments;
+    process->start(Tebil::flashToolPath(QStringLiteral("flashrom")), arguments, QIODevice::ReadOnly);
+    if (process->waitForStarted(100)) {
+        Q_EMIT logOutputAvailable(tr("Starting to flash device..."));
+        return;
+    }
+    Q_EMIT logOutputAvailable(tr("Failed to start flashrom."));
+    Q_EMIT flashProjectFinished(-1);
+    mFlashProcess = nullptr;
+    process->deleteLater();
+}
+
+void PresetManager::cancelFlashing()
+{
+    if (mFlashProcess && mFlashProcess->state() != QProcess::NotRunning)
+        mFlashProcess->kill();
+}
+
+bool PresetManager::isFlashing() const
+{
+    return mFlashProcess && mFlashProcess->state() != QProcess::NotRunning;
 }

@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -127,6 +130,24 @@ public:
     void setDeviceConfiguration(const QJsonObject &configuration);
 
     /*!
+     * Builds the flash image of the project in the model's temporary
+     * directory and flashes it; flashProjectFinished reports the programmer's
+     * exit code, -1 when the image or the start failed. \a hardwareVersion is
+     * 0 for v1 to v3, 1 for v4.
+     */
+    void flashProject(int hardwareVersion);
+    //! Builds a flash image at \a path once the working preset is in its row.
+    void exportFlashImage(const QString &path, int hardwareVersion, std::function<void()> onSuccess,
+                          std::function<void()> onFailure);
+    //! The loader image and every preset's binary image at its slot, filled up to the flash size.
+    void buildFlashImage(const QString &path, int hardwareVersion, const std::function<void()> &onSuccess,
+                         const std::function<void()> &onFailure);
+    void runFlashrom(const QString &imagePath);
+    //! Kills a running programmer; its end is reported as usual.
+    void cancelFlashing();
+    bool isFlashing() const;
+
+    /*!
      * Test seam: how the model asks whether the simulation's FIRs are
      * complete. The default asks the simulation.
      */
@@ -154,6 +175,7 @@ Q_SIGNALS:
     void finishedImportingPresets();
 
 private:
+    QString flashTempDirectory();
     void appendWorkingPresetAsNew();
     //! The working row when it has a preset in the list, else -1.
     int storableRow() const;
@@ -179,6 +201,8 @@ private:
     bool mFinishingLoad = false;
     bool mLoading = false;
     std::function<bool()> mFirsComplete;
+    std::unique_ptr<QTemporaryDir> mFlashTempDir;
+    QPointer<QProcess> mFlashProcess;
 };
 
 /*!

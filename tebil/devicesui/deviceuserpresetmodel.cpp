@@ -247,34 +247,24 @@ void DeviceUserPresetModel::refresh()
 void DeviceUserPresetModel::applyMatchingBlocks(const QList<Index> &oldKeys, const QList<Index> &newKeys,
                                                 bool withBaseName)
 {
-    QList<MatchingBlock> blocks = matchingBlocks(keysOf(oldKeys), keysOf(newKeys));
-    blocks.append(MatchingBlock{int(oldKeys.size()), int(newKeys.size()), 0});
-    int r = 0;
-    int oldConsumed = 0;
-    int newConsumed = 0;
-    for (const MatchingBlock &block : qAsConst(blocks)) {
-        if (block.aStart > oldConsumed) {
-            const int count = block.aStart - oldConsumed;
+    walkMatchingGaps(
+        keysOf(oldKeys), keysOf(newKeys),
+        [this](int r, int count) {
             beginRemoveRows(QModelIndex(), r, r + count - 1);
             for (int i = 0; i < count; ++i)
                 rows.removeAt(r);
             endRemoveRows();
-        }
-        int inserted = 0;
-        if (block.bStart > newConsumed) {
-            inserted = block.bStart - newConsumed;
+        },
+        [this, &newKeys, withBaseName](int r, int first, int count) {
             QList<PresetRow> made;
-            for (int j = newConsumed; j < block.bStart; ++j)
+            for (int j = first; j < first + count; ++j)
                 made.append(makeRow(newKeys.at(j), withBaseName));
-            beginInsertRows(QModelIndex(), r, r + inserted - 1);
-            for (int i = 0; i < inserted; ++i)
+            beginInsertRows(QModelIndex(), r, r + count - 1);
+            for (int i = 0; i < count; ++i)
                 rows.insert(r + i, made.at(i));
             endInsertRows();
-        }
-        r += inserted + block.length;
-        oldConsumed = block.aStart + block.length;
-        newConsumed = block.bStart + block.length;
-    }
+            return count;
+        });
 }
 
 // --- item data

@@ -39,7 +39,10 @@ Tebik::Point3d plus(const Tebik::Point3d &a, const Tebik::Point3d &b)
 //! Copies a column of complex values into a matrix column without a temporary.
 void setColumn(arma::cx_mat &m, arma::uword column, const std::vector<std::complex<double>> &values)
 {
-    std::memcpy(m.colptr(column), values.data(), values.size() * sizeof(std::complex<double>));
+    // An array without points has nothing to copy, and no column to point at.
+    if (values.empty() || m.n_rows == 0 || column >= m.n_cols)
+        return;
+    std::memcpy(m.colptr(column), values.data(), std::min<std::size_t>(values.size(), m.n_rows) * sizeof(std::complex<double>));
 }
 
 std::vector<Tebik::Point3d> shifted(const std::vector<Tebik::Point3d> &points, const Tebik::Point3d &step)

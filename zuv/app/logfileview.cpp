@@ -1,4 +1,5 @@
 #include "zuv/app/logfileview.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "ui_logfileview.h"
 
@@ -66,7 +67,7 @@ bool LogFileView::refreshOrReport()
 
 bool LogFileView::exportLogArchive()
 {
-    const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+    const QString proposed = QDir(Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
                                  .filePath(tr("%1 - logs.zip").arg(productDisplayName()));
     const QString path = getSaveFileNameWithSuffix(this, tr("Export Application Logs"), proposed,
                                                    tr("zip-Archives") + QStringLiteral(" (*.zip)"));

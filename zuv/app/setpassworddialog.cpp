@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QSizePolicy>
 #include <QSpacerItem>
@@ -29,7 +31,10 @@ QLineEdit *makePinEdit(QWidget *parent, const char *objectName)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setInputMask(QStringLiteral("9999"));
+    // Digits only, four to be acceptable. An input mask would fill the empty
+    // field with blanks: shown as dots instead of the placeholder, and a click
+    // behind them puts the cursor where typed digits are dropped.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{4}")), edit));
     edit->setMaxLength(4);
     edit->setEchoMode(QLineEdit::Password);
     edit->setPlaceholderText(SetPasswordDialog::tr("PIN"));

@@ -22,8 +22,6 @@ namespace Zuv {
 
 const QString designerMarker = QStringLiteral("dev");
 const QString dadMarker = QStringLiteral("sce");
-const QString designerRescuePrefix = QStringLiteral("sd");
-const QString dadRescuePrefix = QStringLiteral("dad");
 
 namespace {
 
@@ -96,7 +94,7 @@ bool moveAsideToRescue(const QString &path, const QString &prefix)
     QString target;
     for (int i = 0; i < maxRescueNameAttempts && target.isEmpty(); ++i) {
         const QString name =
-            QStringLiteral("%1-%2").arg(prefix, now.addSecs(i).toString(QStringLiteral("yyyy-MM-ddTHH_mm_ss")));
+            QStringLiteral("%1-%2").arg(prefix, now.addSecs(i).toString(rescuePointTimeFormat));
         const QString candidate = rescue.absoluteFilePath(name);
         if (!nameTaken(candidate))
             target = candidate;

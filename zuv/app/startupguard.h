@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zuv/tools/rescuepointsmodel.h"
+
 #include <QString>
 
 #include <memory>
@@ -29,9 +31,6 @@ namespace Zuv {
 //! Marker suffixes: the Designer side and the array-designer side.
 extern const QString designerMarker;
 extern const QString dadMarker;
-//! Rescue-point prefixes of the Designer and the array designer.
-extern const QString designerRescuePrefix;
-extern const QString dadRescuePrefix;
 
 //! "STARTUP" + \a suffix in the application-data directory, neither opened
 //! nor created.

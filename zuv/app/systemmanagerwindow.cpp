@@ -17,6 +17,7 @@
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/designer/presetmanager.h"
+#include "tebil/designer/vx4firexporter.h"
 #include "tebik/preset/util/exception.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
@@ -53,6 +54,7 @@
 #include "zuv/tools/definitions/dddmanagerwindow.h"
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/simplemonitoringwindow.h"
+#include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include "ui_systemmanagerwindow.h"
 
@@ -245,7 +247,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
                                                readDemoCusCon, this);
     mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);
     // Without a working database there is no Designer: the console then offers no "Snd Pre".
-    mDevTools = new DevTools(mDeviceManager->slipExchanger(), mPresetManager, mOverviewModel, this);
+    mDevTools = new DevTools(mDeviceManager->slipExchanger(), mPresetManager, mOverviewModel, this,
+                             &Vx4FirExporter::exportToFile);
     mUpdateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), mOptions.updateServiceAddress, this);
     mLogView = new LogFileView(this);
     mUpdateDialog = new SoftwareUpdateNotificationDialog(mOptions.updateServiceAddress, this);
@@ -258,6 +261,17 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     mPresetLibSource = std::make_unique<ScenarioPresetLibSource>(mScenarioConfig, mFirmwareRepo);
     mOverviewModel->setPresetLibSource(mPresetLibSource.get());
     mOverviewModel->setProjectDeviceType(0);
+    // The controller-window factory comes last: it works over everything made above.
+    YxConWindowFactory::MainWindowServices services;
+    services.promptFirmwareUpdate = [this](Tebil::SyncManagerBase *sync) {
+        if (sync)
+            openControllerChecked(sync);
+    };
+    services.openUserPresetManager = [this](Tebik::Device *device) { openUserPresetManager(device); };
+    services.showDeviceInDad = [this](QObject *device) { showScenarioDevice("showDevice", device); };
+    services.syncDeviceInDad = [this](QObject *device) { showScenarioDevice("syncDevice", device); };
+    setConWindowFactory(new YxConWindowFactory(mScenarioConfig, mCusManager, mDeviceManager, mFirmwareHelper, this,
+                                               std::move(services)));
 
     // Application font in pixels, so that layouts scale with the UI factor alone.
     QFont font = QApplication::font();
@@ -278,6 +292,8 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
 
     mStyleSheet = reloadApplicationStyle();
     setStyleSheet(mStyleSheet);
+    if (mConWindowFactory)
+        mConWindowFactory->setWindowStyleSheet(mStyleSheet);
     setWindowTitle(productDisplayName());
 
     renderLogo();
@@ -567,6 +583,12 @@ void SystemManagerWindow::createMenus()
     demo->setCheckable(true);
     connect(demo, &QAction::toggled, mDemoController, &DemoDeviceController::setDemoDevicesOnline);
     demo->setChecked(mOptions.demoDevices);
+    mVirtualDeviceManagerAction = helpMenu->addAction(tr("Show Virtual Device Manager"));
+    connect(mVirtualDeviceManagerAction, &QAction::triggered, this, [this] {
+        if (mConWindowFactory)
+            mConWindowFactory->showVirtualDeviceManager();
+    });
+    mVirtualDeviceManagerAction->setVisible(mConWindowFactory && mConWindowFactory->hasVirtualDeviceManager());
     helpMenu->addSeparator();
     QAction *about = helpMenu->addAction(tr("About %1...").arg(productDisplayName()));
     connect(about, &QAction::triggered, this, &SystemManagerWindow::showAbout);
@@ -620,6 +642,8 @@ void SystemManagerWindow::refreshApplicationStyle()
 {
     mStyleSheet = reloadApplicationStyle();
     setStyleSheet(mStyleSheet);
+    if (mConWindowFactory)
+        mConWindowFactory->setWindowStyleSheet(mStyleSheet);
     Tebik::repolishRecursive(this);
     for (const std::shared_ptr<QWidget> &window : qAsConst(mControllerWindows)) {
         window->setStyleSheet(mStyleSheet);

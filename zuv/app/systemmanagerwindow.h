@@ -337,6 +337,8 @@ private:
     void showOperationFailure(Operation operation, const QString &deviceName, int reason, quint16 errorCode);
     void showPinRemovalFailure(const QString &deviceName, int reason);
     void uncheckControllerToggle(const Tebik::Device *device);
+    //! Opens the array designer and runs its slot of that name on the scenario device.
+    void showScenarioDevice(const char *method, QObject *scenarioDevice);
 
     std::unique_ptr<Ui::SystemManagerWindow> ui;
     const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};

@@ -427,6 +427,18 @@ void SystemManagerWindow::setConWindowFactory(Sui::AbstractConWindowFactory *fac
         connect(mOverviewModel, &DeviceOverviewModel::openInputConfigurationRequested, this,
                 &SystemManagerWindow::openInputConfiguration);
     mOverviewModel->setControllerWindowFactory(factory);
+    if (factory)
+        factory->setWindowStyleSheet(mStyleSheet);
+    if (mVirtualDeviceManagerAction)
+        mVirtualDeviceManagerAction->setVisible(factory && factory->hasVirtualDeviceManager());
+}
+
+void SystemManagerWindow::showScenarioDevice(const char *method, QObject *scenarioDevice)
+{
+    QWidget *dad = openHmxSystem();
+    // The array designer's window offers the slot once its device editor is part of it.
+    if (dad && !QMetaObject::invokeMethod(dad, method, Q_ARG(QObject *, scenarioDevice)))
+        qWarning() << "The array designer cannot show a scenario device:" << method;
 }
 
 void SystemManagerWindow::openInputConfiguration(const ManagerDeviceEntry *entry)

@@ -114,7 +114,8 @@ void SystemManagerWindow::editInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon
     qDebug().noquote() << "Open" << cusCon->definition().describe() << "...";
     whenCusConLoaded(this, cusCon, editWarnings(), [this](const Tebik::CusConDefinition &definition,
                                                            const Tebik::CusConValues *values) {
-        if (CusConCreatorWindow *creator = cusConCreator()) {
+        // Unsaved creator edits are offered for saving before they are replaced.
+        if (CusConCreatorWindow *creator = cusConCreator(); creator && creator->queryClose()) {
             creator->setDefinition(definition, true, values);
             Tebik::showAndActivate(creator);
         }
@@ -123,6 +124,8 @@ void SystemManagerWindow::editInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon
 
 void SystemManagerWindow::loadCusConFromFile()
 {
+    if (CusConCreatorWindow *creator = cusConCreator(); creator && !creator->queryClose())
+        return;
     const QString path = Tebik::Prompt::instance().getOpenFileName(
         this, tr("Create new Custom Controller from File..."), Zuv::Cus::cusConDirectory(),
         Zuv::Cus::cusConFileFilter());
@@ -143,7 +146,7 @@ void SystemManagerWindow::loadCusConFromFile()
 
 void SystemManagerWindow::newCusCon()
 {
-    if (CusConCreatorWindow *creator = cusConCreator()) {
+    if (CusConCreatorWindow *creator = cusConCreator(); creator && creator->queryClose()) {
         creator->newController();
         Tebik::showAndActivate(creator);
     }

@@ -3,6 +3,7 @@
 // signature and a model id, fit the device's identity and hardware, and find
 // firmware that can take it.
 #include "zuv/app/systemmanagerwindow.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/devicefamily.h"
@@ -106,7 +107,7 @@ void SystemManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
     const QString kind = dddKind();
     const QString last = QSettings()
                              .value(QLatin1String(dddUploadKey),
-                                    QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+                                    Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
                              .toString();
     const QString path = Tebik::Prompt::instance().getOpenFileName(
         this, tr("Upload %1 to \"%2\"").arg(kind, device->name()), last, dddFileFilter());

@@ -91,8 +91,15 @@ void SystemManagerWindow::openProjectFile(const QString &path)
 
 void SystemManagerWindow::openManual()
 {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"))));
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"));
+    // Without the file the desktop would open nothing and say nothing.
+    if (!QFileInfo::exists(manual)) {
+        Tebik::Prompt::instance().warning(this, tr("Manual Not Found"),
+                                          tr("The manual is not installed: %1 does not exist.")
+                                              .arg(QDir::toNativeSeparators(manual)));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
 }
 
 } // namespace Zuv::Man

@@ -2,6 +2,7 @@
 // user's choice, and the switch of a device on a serial line into the update
 // mode in which it shows up as a drive.
 #include "zuv/app/systemmanagerwindow.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
@@ -32,7 +33,7 @@ namespace {
 QString lastFile(const char *key)
 {
     return QSettings()
-        .value(QLatin1String(key), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+        .value(QLatin1String(key), Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
         .toString();
 }
 

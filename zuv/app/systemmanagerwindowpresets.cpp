@@ -3,6 +3,7 @@
 // library reach a device: a library of the user's choice, or the presets the
 // installed library offers a device of another brand.
 #include "zuv/app/systemmanagerwindow.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/config/dcruniversal.h"
@@ -74,7 +75,7 @@ void SystemManagerWindow::browseDefinitionFile()
 {
     const QString last =
         QSettings()
-            .value(QLatin1String(dddBrowseKey), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+            .value(QLatin1String(dddBrowseKey), Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
             .toString();
     const QString filter = tr("All") + QStringLiteral(" (*.%1 *.%2);;%3;;%4")
                                            .arg(QStringLiteral("ddd"), QStringLiteral("tvsd"), dddFileFilter(),

@@ -2,6 +2,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
+#include "tebik/device/freeslotsource.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
@@ -23,21 +24,10 @@ namespace Zuv::Man {
 
 namespace {
 
-UserPresetManagerWindow::FreeSlotSource &freeSlotSource()
-{
-    static UserPresetManagerWindow::FreeSlotSource source;
-    return source;
-}
-
 //! The preset list's category of the sync managers.
 constexpr int presetListCategory = 1;
 
 } // namespace
-
-void UserPresetManagerWindow::setFreeSlotSource(FreeSlotSource source)
-{
-    freeSlotSource() = std::move(source);
-}
 
 UserPresetManagerWindow::UserPresetManagerWindow(Tebil::SyncManagerBase *syncManager, Tebil::DeviceUserPresetModel *model,
                                                  QWidget *parent)
@@ -166,7 +156,7 @@ void UserPresetManagerWindow::updateTitle()
 
 void UserPresetManagerWindow::updateFreeSpace()
 {
-    const int n = freeSlotSource() ? freeSlotSource()(mSyncer) : -1;
+    const int n = Tebik::freeUserPresetSlots(mSyncer);
     mNewPresetButton->setEnabled(n != 0);
     if (n < 0) {
         mFreeSpaceLabel->hide();

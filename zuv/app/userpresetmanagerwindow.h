@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 
@@ -38,14 +36,6 @@ class UserPresetManagerWindow : public QDialog
     Q_OBJECT
 
 public:
-    /*!
-     * Where the number of free user-preset slots comes from; negative when
-     * the device has not reported it. The preset list does not carry the
-     * count yet, so by default it is never reported.
-     */
-    using FreeSlotSource = std::function<int(const Tebik::PresetListSyncer *)>;
-    static void setFreeSlotSource(FreeSlotSource source);
-
     //! Neither the sync manager nor the model (of the same device) is owned.
     UserPresetManagerWindow(Tebil::SyncManagerBase *syncManager, Tebil::DeviceUserPresetModel *model,
                             QWidget *parent = nullptr);

@@ -1,63 +1,571 @@
 #include "zuv/cuscon/cusconcreatorwindow.h"
 
+#include "zuv/cuscon/cusconconnectorwidgetmulti.h"
+#include "zuv/cuscon/cuscondefinitionsubmitdialog.h"
+#include "zuv/cuscon/cuscondefinitionwidgeteq.h"
+#include "zuv/cuscon/cuscondefinitionwidgetmeter.h"
 #include "zuv/cuscon/cusconfiledialogs.h"
+#include "zuv/cuscon/cusconreplacedevicedialog.h"
+#include "zuv/cuscon/cusconuipreviewwindow.h"
 
 #include "tebik/binpreset/cuscon/cusconvalue.h"
+#include "tebik/config/uniquename.h"
+#include "tebik/device/device.h"
+#include "tebik/widgets/editors/colourbutton.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/tables/fancytabledelegate.h"
+#include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
+#include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "tebil/cus/connectionmodel.h"
+#include "tebil/cus/cusconeq.h"
+#include "tebil/cus/cusconfile.h"
+#include "tebil/cus/definitionmodel.h"
+#include "tebil/cus/devicelistmodels.h"
 #include "tebil/cus/devicesyncer.h"
 #include "tebil/cus/manager.h"
+#include "tebil/cus/namevalidators.h"
+#include "tebil/cus/virtualcuscon.h"
+#include "tebil/devices/abstractsyncmanager.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/synccategory.h"
+#include "tebil/devices/syncmanageramp2.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 //! Once the application saw its last window close, a question may no longer offer to stay.
 bool sLastWindowClosed = false;
 
+const char *const kAutomaticProperty = "isAutomatic";
+constexpr int kCreatorMaxControlName = 23;
+constexpr int kCreatorEqBands = 5;
+
+//! The default names of the control kinds, by kind box index.
+QString defaultControlName(int kind)
+{
+    switch (kind) {
+    case 0: return QStringLiteral("My Gain Ctl");
+    case 1: return QStringLiteral("My Delay Ctl");
+    case 2: return QStringLiteral("My Mute Button");
+    case 3: return QStringLiteral("My Level Meter");
+    case 4: return QStringLiteral("My Parametric EQ");
+    default: return QString();
+    }
+}
+
+bool isAutomatic(const QLineEdit *edit)
+{
+    return edit->property(kAutomaticProperty).toBool();
+}
+
+bool hasAcceptableInput(const QLineEdit *edit)
+{
+    return edit->hasAcceptableInput();
+}
+
+QPushButton *namedButton(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
 } // namespace
 
 CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Tebil::Cus::Manager *cusManager,
-                                         const Tebil::Dad::DeviceTypeExpert *deviceTypeExpert, QWidget *parent)
-    : QMainWindow(parent)
+                                         const Tebil::DeviceTypeExpert *deviceTypeExpert, QWidget *parent)
+    : QDialog(parent)
     , mDeviceManager(deviceManager)
     , mCusManager(cusManager)
-    , mDeviceTypeExpert(deviceTypeExpert)
+    , mModel(new Tebil::Cus::DefinitionModel(deviceManager, cusManager, this))
+    , mNameValidator(new Tebil::Cus::NameValidator(cusManager, this))
+    , mControlNameValidator(new Tebil::Cus::NameValidatorCtl(mModel, this))
+    , mVirtual(new Tebil::Cus::VirtualCusCon(mModel, this))
+    , mReplaceDeviceDialog(new CusConReplaceDeviceDialog(mModel, this))
+    , mSubmitDialog(new CusConDefinitionSubmitDialog(cusManager, deviceTypeExpert, this))
     , mDefinition(std::make_unique<Tebik::CusConDefinition>(QString(), QColor(Qt::green), QByteArray()))
 {
-    setObjectName(QStringLiteral("CusConCreatorWindow"));
-    // A top-level window even with the main window as parent.
-    setWindowFlags(Qt::Window);
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    mNameLabel = new QLabel(central);
-    mNameLabel->setObjectName(QStringLiteral("controllerNameLabel"));
-    mNameLabel->setTextFormat(Qt::PlainText);
-    mControlList = new QListWidget(central);
-    mControlList->setObjectName(QStringLiteral("controlList"));
-    layout->addWidget(mNameLabel);
-    layout->addWidget(mControlList);
-    setCentralWidget(central);
+    buildForm();
+    setMinimumSize(Tebik::UiScale::px(700), Tebik::UiScale::px(500));
+    mPageEq->setDefinitionModel(mModel, mVirtual, mModel->deviceSelection());
+    mPageMulti->setDeviceSelection(mModel->deviceSelection());
+    mControllerNameEdit->setValidator(mNameValidator);
+    mControlNameEdit->setValidator(mControlNameValidator);
+    mColourButton->setValue(QColor(Qt::green));
+    mColourButton->setText(tr("Colour..."));
+    mColourButton->setTitle(tr("Pick a colour for this Custom Controller..."));
+
+    auto *hover = new Tebik::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(mControlsList), mControlsList);
+    mControlsList->setItemDelegate(hover);
+    mControlsList->setItemDelegateForColumn(Tebil::Cus::DefinitionModel::RemoveColumn,
+                                            new Tebik::FancyTableDelegate(mControlsList));
+    mControlsList->setModel(mModel);
+    QHeaderView *header = mControlsList->horizontalHeader();
+    header->setSectionResizeMode(Tebil::Cus::DefinitionModel::NameColumn, QHeaderView::Stretch);
+    header->resizeSection(Tebil::Cus::DefinitionModel::RemoveColumn,
+                          mControlsList->verticalHeader()->defaultSectionSize());
+    header->setSectionsClickable(false);
+
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::lastWindowClosed, this, [] { sLastWindowClosed = true; });
+    connectForm();
+
+    mDefinitionStack->setCurrentWidget(mPageMulti);
+    updateAddButton();
+    updatePage();
+    updateState();
+    updateAutomaticControlName();
+    updateAutomaticControllerName();
     setDirty(false);
-    showDefinition();
+    mControlNameValidator->setCtlType(Tebik::CusConCtlType(mControlTypeBox->currentIndex()));
 }
 
 CusConCreatorWindow::~CusConCreatorWindow() = default;
+
+void CusConCreatorWindow::buildForm()
+{
+    setObjectName(QStringLiteral("CusConCreatorWindow"));
+    resize(936, 625);
+    auto *grid = new QGridLayout(this);
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
+
+    auto *label = new QLabel(tr("Controller Name"), this);
+    label->setObjectName(QStringLiteral("label"));
+    grid->addWidget(label, 0, 0);
+    auto *label2 = new QLabel(tr("Controlled Devices"), this);
+    label2->setObjectName(QStringLiteral("label_2"));
+    grid->addWidget(label2, 0, 1);
+
+    mControllerNameEdit = new QLineEdit(this);
+    mControllerNameEdit->setObjectName(QStringLiteral("controllerNameEdit"));
+    mControllerNameEdit->setToolTip(tr("Choose a unique name to identify this controller"));
+    mControllerNameEdit->setWhatsThis(tr("The name chosen for the Custom Controller is used to identify it inside "
+                                         "the network.  Therefore, it has to be unique."));
+    mControllerNameEdit->setPlaceholderText(tr("Enter a name here"));
+    mControllerNameEdit->setProperty("blockPos", QStringLiteral("left"));
+    mColourButton = new Tebik::ColourButton(this);
+    mColourButton->setObjectName(QStringLiteral("colourButton"));
+    mColourButton->setProperty("blockPos", QStringLiteral("right"));
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(0);
+    nameRow->addWidget(mControllerNameEdit);
+    nameRow->addWidget(mColourButton);
+    grid->addLayout(nameRow, 2, 0);
+
+    mDevicesListEdit = new QLineEdit(this);
+    mDevicesListEdit->setObjectName(QStringLiteral("devicesListEdit"));
+    mDevicesListEdit->setReadOnly(true);
+    mDevicesListEdit->setWhatsThis(tr("Devices appear in this list as soon as you connect any controls to them."));
+    mDevicesListEdit->setPlaceholderText(tr("No devices controlled so far"));
+    mDevicesListEdit->setProperty("blockPos", QStringLiteral("left"));
+    mReplaceDeviceButton = namedButton(QStringLiteral("replaceDeviceButton"), tr("Replace Device"), this);
+    mReplaceDeviceButton->setProperty("blockPos", QStringLiteral("right"));
+    auto *devicesRow = new QHBoxLayout;
+    devicesRow->setSpacing(0);
+    devicesRow->addWidget(mDevicesListEdit);
+    devicesRow->addWidget(mReplaceDeviceButton);
+    grid->addLayout(devicesRow, 2, 1, 1, 2);
+
+    grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line_2"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    grid->addWidget(line, 5, 0, 1, 3);
+    grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 6, 0);
+
+    mControlsList = new Tebik::RowWiseHoverTableView(this);
+    mControlsList->setObjectName(QStringLiteral("controlsList"));
+    mControlsList->setSelectionMode(QAbstractItemView::SingleSelection);
+    mControlsList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mControlsList->setShowGrid(false);
+    mControlsList->verticalHeader()->hide();
+    mControlsList->setProperty("hasHeader", true);
+    mControlsList->setProperty("joinWithBelow", true);
+    mControlNameEdit = new QLineEdit(this);
+    mControlNameEdit->setObjectName(QStringLiteral("controlNameEdit"));
+    mControlNameEdit->setToolTip(tr("Name for the control to be added"));
+    mControlNameEdit->setWhatsThis(tr("The name of the control to be added next."));
+    mControlNameEdit->setPlaceholderText(tr("Enter a name here"));
+    mControlNameEdit->setProperty("blockPos", QStringLiteral("bottom-left"));
+    mControlTypeBox = new QComboBox(this);
+    mControlTypeBox->setObjectName(QStringLiteral("controlTypeBox"));
+    mControlTypeBox->addItems({tr("Gain"), tr("Delay"), tr("Mute"), tr("Level Meter"), tr("Parametric EQ")});
+    mControlTypeBox->setWhatsThis(tr("The type of the control to be added next."));
+    mControlTypeBox->setProperty("blockPos", QStringLiteral("centre"));
+    mAddControlButton = new QPushButton(this);
+    mAddControlButton->setObjectName(QStringLiteral("addControlButton"));
+    mAddControlButton->setIcon(Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("circle-add"), 1));
+    mAddControlButton->setToolTip(tr("Add Control"));
+    mAddControlButton->setWhatsThis(tr("Click this button to add another control to this Custom Controller."));
+    mAddControlButton->setProperty("blockPos", QStringLiteral("bottom-right"));
+    mAddControlButton->setDefault(true);
+    auto *addRow = new QHBoxLayout;
+    addRow->setContentsMargins(0, 0, 0, 0);
+    addRow->addWidget(mControlNameEdit, 1);
+    addRow->addWidget(mControlTypeBox);
+    addRow->addWidget(mAddControlButton);
+    auto *controlsColumn = new QVBoxLayout;
+    controlsColumn->setSpacing(0);
+    controlsColumn->addWidget(mControlsList);
+    controlsColumn->addLayout(addRow);
+    grid->addLayout(controlsColumn, 7, 0);
+
+    mDefinitionStack = new QStackedWidget(this);
+    mDefinitionStack->setObjectName(QStringLiteral("controlDefinitionStack"));
+    mPageMulti = new CusConConnectorWidgetMulti(mDefinitionStack);
+    mPageMulti->setObjectName(QStringLiteral("definitionPageMulti"));
+    mPageMeter = new CusConDefinitionWidgetMeter(mDefinitionStack);
+    mPageMeter->setObjectName(QStringLiteral("definitionPageMeter"));
+    mPageEq = new CusConDefinitionWidgetEq(mDefinitionStack);
+    mPageEq->setObjectName(QStringLiteral("definitionPageEq"));
+    mDefinitionStack->addWidget(mPageMulti);
+    mDefinitionStack->addWidget(mPageMeter);
+    mDefinitionStack->addWidget(mPageEq);
+    grid->addWidget(mDefinitionStack, 7, 1, 1, 2);
+    grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 8, 0);
+
+    mSaveButton = namedButton(QStringLiteral("saveButton"), tr("Save to File"), this);
+    mLoadButton = namedButton(QStringLiteral("loadButton"), tr("Load from File"), this);
+    mWarningLabel = new QLabel(tr("Warning!"), this);
+    mWarningLabel->setObjectName(QStringLiteral("warningLabel"));
+    mWarningLabel->setWordWrap(true);
+    mWarningLabel->setMaximumWidth(300);
+    mWarningLabel->setProperty("isAlert", true);
+    mEditValuesButton = namedButton(QStringLiteral("editValuesButton"), tr("Edit Values"), this);
+    mReplaceCusConButton = namedButton(QStringLiteral("replaceCusConButton"), tr("Replace Controller"), this);
+    mReplaceCusConButton->setProperty("ziz4_style", QString());
+    mOkButton = namedButton(QStringLiteral("okButton"), tr("Create Controller"), this);
+    mOkButton->setProperty("ziz4_style", QStringLiteral("accent"));
+    mOkButton->setProperty("important", true);
+    mCancelButton = namedButton(QStringLiteral("cancelButton"), tr("Cancel"), this);
+    // Only the add button reacts to Enter.
+    for (QPushButton *button : {mSaveButton, mLoadButton, mEditValuesButton, mReplaceCusConButton, mOkButton,
+                                mCancelButton, mReplaceDeviceButton})
+        button->setAutoDefault(false);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addWidget(mSaveButton);
+    buttonRow->addWidget(mLoadButton);
+    buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttonRow->addWidget(mWarningLabel, 1);
+    buttonRow->addWidget(mEditValuesButton);
+    buttonRow->addWidget(mReplaceCusConButton);
+    buttonRow->addWidget(mOkButton);
+    buttonRow->addWidget(mCancelButton);
+    grid->addLayout(buttonRow, 9, 0, 1, 3);
+}
+
+void CusConCreatorWindow::connectForm()
+{
+    using Tebil::Cus::DefinitionModel;
+    connect(mControlNameEdit, &QLineEdit::textChanged, this, &CusConCreatorWindow::updateAddButton);
+    connect(mControlNameValidator, &QValidator::changed, this, &CusConCreatorWindow::updateAddButton);
+    connect(mControlNameEdit, &QLineEdit::textEdited, this,
+            [this] { mControlNameEdit->setProperty(kAutomaticProperty, false); });
+    connect(mControllerNameEdit, &QLineEdit::textEdited, this,
+            [this] { mControllerNameEdit->setProperty(kAutomaticProperty, false); });
+    connect(mControlTypeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        updateAutomaticControlName();
+        mControlNameValidator->setCtlType(Tebik::CusConCtlType(index));
+    });
+    connect(mControllerNameEdit, &QLineEdit::textChanged, this, [this] {
+        updateState();
+        markDirty();
+    });
+    connect(mNameValidator, &QValidator::changed, this, &CusConCreatorWindow::updateState);
+    connect(mColourButton, &Tebik::ColourButton::valueChanged, this, &CusConCreatorWindow::markDirty);
+    connect(mModel, &DefinitionModel::controlledDevicesChanged, this, &CusConCreatorWindow::updateDevicesList);
+    connect(mModel, &DefinitionModel::modelStateChanged, this, &CusConCreatorWindow::updateState);
+    connect(mModel, &DefinitionModel::definitionActuallyChanged, this, &CusConCreatorWindow::markDirty);
+    connect(mModel, &QAbstractItemModel::rowsRemoved, this, &CusConCreatorWindow::updateAddButton);
+    connect(mModel, &QAbstractItemModel::rowsInserted, this, &CusConCreatorWindow::updateAddButton);
+    connect(mControlsList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CusConCreatorWindow::updatePage);
+    connect(mSaveButton, &QPushButton::clicked, this, &CusConCreatorWindow::saveToFile);
+    connect(mLoadButton, &QPushButton::clicked, this, &CusConCreatorWindow::loadFromFile);
+    connect(mEditValuesButton, &QPushButton::clicked, this, &CusConCreatorWindow::editValues);
+    connect(mOkButton, &QPushButton::clicked, this, &CusConCreatorWindow::accept);
+    connect(mReplaceCusConButton, &QPushButton::clicked, this, &CusConCreatorWindow::replaceController);
+    connect(mCancelButton, &QPushButton::clicked, this, &CusConCreatorWindow::reject);
+    connect(mReplaceDeviceButton, &QPushButton::clicked, mReplaceDeviceDialog, &QWidget::showNormal);
+    const auto showReplaceFor = [this](uint32_t uniqueId) { mReplaceDeviceDialog->showForUniqueId(uniqueId); };
+    connect(mPageMulti, &CusConConnectorWidgetMulti::replaceDeviceRequested, this, showReplaceFor);
+    connect(mPageMeter, &CusConDefinitionWidgetMeter::replaceDeviceRequested, this, showReplaceFor);
+    connect(mPageEq, &CusConDefinitionWidgetEq::replaceDeviceRequested, this, showReplaceFor);
+    connect(mSubmitDialog, &CusConDefinitionSubmitDialog::completed, this, &CusConCreatorWindow::onSubmissionCompleted);
+    connect(mSubmitDialog, &CusConDefinitionSubmitDialog::finished, this,
+            [this](CusConDefinitionSubmitDialog::Result result) { onSubmissionFinished(int(result)); });
+    connect(mAddControlButton, &QPushButton::clicked, this, &CusConCreatorWindow::addControl);
+}
+
+const Tebik::CusConValues &CusConCreatorWindow::values() const
+{
+    return mVirtual->values();
+}
+
+int CusConCreatorWindow::syncHoldCount() const
+{
+    return int(mHolds.size());
+}
+
+CusConUI::PreviewWindow *CusConCreatorWindow::previewWindow() const
+{
+    return mPreview;
+}
 
 Tebil::Cus::DeviceSyncer *CusConCreatorWindow::installedController() const
 {
     return mInstalled;
 }
 
-void CusConCreatorWindow::newController()
+void CusConCreatorWindow::addControl()
 {
-    setDefinition(Tebik::CusConDefinition(QString(), QColor(Qt::green), QByteArray()), false, nullptr);
+    Tebik::CusConCtlDefinition control;
+    control.name = mControlNameEdit->text().toLatin1().toStdString();
+    control.type = Tebik::CusConCtlType(mControlTypeBox->currentIndex());
+    if (control.type == Tebik::CusConCtlType::EqParametric)
+        control.defaultValueEq = Tebil::Cus::defaultEqValue(kCreatorEqBands);
+    const int row = mModel->addControl(control);
+    // The next control gets a fresh name even when the user typed this one.
+    mControlNameEdit->setProperty(kAutomaticProperty, true);
+    updateAutomaticControlName();
+    mControlsList->selectRow(row);
+}
+
+void CusConCreatorWindow::updateAutomaticControlName()
+{
+    if (!isAutomatic(mControlNameEdit))
+        return;
+    mControlNameEdit->setText(Tebil::uniqueName(defaultControlName(mControlTypeBox->currentIndex()),
+                                                mModel->controlNames(), kCreatorMaxControlName));
+}
+
+void CusConCreatorWindow::updateAutomaticControllerName()
+{
+    if (!isAutomatic(mControllerNameEdit))
+        return;
+    mControllerNameEdit->setText(tr("CusCon %1").arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
+}
+
+void CusConCreatorWindow::updateAddButton()
+{
+    const bool hasControls = mModel->rowCount() > 0;
+    mAddControlButton->setEnabled(hasAcceptableInput(mControlNameEdit) && mModel->rowCount() < MaxControls);
+    Tebik::repolish(mControlNameEdit);
+    Tebik::setStyleString(mAddControlButton, "ziz4_style", hasControls ? QString() : QStringLiteral("accent"));
+}
+
+void CusConCreatorWindow::updatePage()
+{
+    const QModelIndexList rows = mControlsList->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        mDefinitionStack->setEnabled(false);
+        mDefinitionStack->setCurrentWidget(mPageMulti);
+        mPageMulti->setConnectionModel(nullptr);
+        return;
+    }
+    mDefinitionStack->setEnabled(true);
+    const int row = rows.first().row();
+    const Tebik::CusConCtlType kind = mModel->entry(row).control.type;
+    switch (kind) {
+    case Tebik::CusConCtlType::Gain:
+    case Tebik::CusConCtlType::Delay:
+    case Tebik::CusConCtlType::Mute:
+        mDefinitionStack->setCurrentWidget(mPageMulti);
+        mPageMulti->setConnectionModel(mModel->connectionModel(row));
+        break;
+    case Tebik::CusConCtlType::LevelMeter:
+        mDefinitionStack->setCurrentWidget(mPageMeter);
+        mPageMeter->setConnectionModel(mModel->connectionModel(row));
+        break;
+    case Tebik::CusConCtlType::EqParametric:
+        mDefinitionStack->setCurrentWidget(mPageEq);
+        mPageEq->setControl(row);
+        break;
+    default:
+        qWarning().noquote() << "Unknown definitiontype" << QStringLiteral("CusConCtlType(%1)").arg(int(kind));
+        break;
+    }
+}
+
+void CusConCreatorWindow::dropInstalledController()
+{
+    if (mInstalled)
+        mInstalled->disconnect(this);
+    mInstalled = nullptr;
+    updateCreateReplaceButtons();
+}
+
+void CusConCreatorWindow::updateState()
+{
+    using State = Tebil::Cus::DefinitionState;
+    if (mInstalled && (mInstalled->state() == State::BeingErased || mInstalled->state() == State::Erased))
+        dropInstalledController();
+
+    const bool nameAcceptable = hasAcceptableInput(mControllerNameEdit);
+    const bool sameName = mInstalled && Tebil::Cus::definitionName(mInstalled) == mControllerNameEdit->text();
+    const bool installedOffline = mInstalled && mInstalled->state() == State::Offline;
+
+    bool create = false;
+    bool replace = false;
+    switch (mModel->modelState()) {
+    case Tebil::Cus::DefinitionModel::NoDevices:
+        mWarningLabel->setText(tr("To create a Custom Controller, start by adding controls and connecting them to "
+                                  "device parameters."));
+        Tebik::setStyleFlag(mWarningLabel, "isAlert", false);
+        break;
+    case Tebil::Cus::DefinitionModel::TooManyDevices:
+        mWarningLabel->setText(tr("Custom Controller cannot control more than %1 devices")
+                                   .arg(Tebil::Cus::DefinitionModel::MaxDevices));
+        Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+        break;
+    case Tebil::Cus::DefinitionModel::DevicesOffline:
+        mWarningLabel->setText(tr("Some of the devices scheduled for this Custom Controller are offline."));
+        Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+        break;
+    case Tebil::Cus::DefinitionModel::ControlsIncomplete:
+        mWarningLabel->setText(tr("Some of the Control definitions are not in a valid state."));
+        Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+        break;
+    case Tebil::Cus::DefinitionModel::Valid:
+        if (!nameAcceptable) {
+            mWarningLabel->setText(tr("Please enter a valid Controller Name that is unique in the current Network."));
+            Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+        } else if (sameName) {
+            mWarningLabel->setText(tr("Replace the existing Controller or change name to create a new one."));
+            Tebik::setStyleFlag(mWarningLabel, "isAlert", false);
+            replace = !installedOffline;
+        } else {
+            mWarningLabel->clear();
+            create = true;
+            replace = !installedOffline;
+        }
+        break;
+    }
+    mOkButton->setEnabled(create);
+    mReplaceCusConButton->setEnabled(replace);
+    Tebik::repolish(mControllerNameEdit);
+    Tebik::setStyleString(mOkButton, "ziz4_style", sameName ? QString() : QStringLiteral("accent"));
+    Tebik::setStyleString(mReplaceCusConButton, "ziz4_style", sameName ? QStringLiteral("accent") : QString());
+    mReplaceDeviceButton->setEnabled(mModel->devicesInDescription()->rowCount() > 0);
+}
+
+void CusConCreatorWindow::updateCreateReplaceButtons()
+{
+    if (mInstalled) {
+        const QString name = Tebil::Cus::definitionName(mInstalled);
+        mReplaceCusConButton->setVisible(true);
+        mReplaceCusConButton->setText(tr("Replace \"%1\"").arg(name));
+        mNameValidator->setCurrentName(name);
+        mOkButton->setText(tr("Create New Controller"));
+    } else {
+        mReplaceCusConButton->setVisible(false);
+        mNameValidator->setCurrentName(QString());
+        mOkButton->setText(tr("Create Controller"));
+    }
+}
+
+void CusConCreatorWindow::updateDevicesList()
+{
+    std::vector<Tebik::Device *> devices = mModel->controlledDevices();
+    std::sort(devices.begin(), devices.end(),
+              [](const Tebik::Device *a, const Tebik::Device *b) { return a->uniqueId() < b->uniqueId(); });
+    QStringList names;
+    for (const Tebik::Device *device : devices)
+        names << device->name();
+    mDevicesListEdit->setText(names.join(QStringLiteral(", ")));
+}
+
+void CusConCreatorWindow::accept()
+{
+    submit(nullptr);
+}
+
+void CusConCreatorWindow::replaceController()
+{
+    submit(mInstalled);
+}
+
+void CusConCreatorWindow::submit(Tebil::Cus::DeviceSyncer *toReplace)
+{
+    mSubmitDialog->submit(mModel->controlledDevices(),
+                          mModel->buildDefinition(mControllerNameEdit->text(), mColourButton->colour()), toReplace,
+                          mVirtual->values());
+}
+
+void CusConCreatorWindow::onSubmissionCompleted()
+{
+    mControllerNameEdit->setProperty(kAutomaticProperty, true);
+    updateAutomaticControllerName();
+    setDirty(false);
+}
+
+void CusConCreatorWindow::onSubmissionFinished(int result)
+{
+    setEnabled(true);
+    if (result != CusConDefinitionSubmitDialog::BackToCreator)
+        close();
+}
+
+void CusConCreatorWindow::reject()
+{
+    close();
+}
+
+bool CusConCreatorWindow::saveToFile()
+{
+    const std::unique_ptr<Tebik::CusConDefinition> definition =
+        mModel->buildDefinition(mControllerNameEdit->text(), mColourButton->colour());
+    const Tebik::CusConValues values = mVirtual->values();
+    if (!Zuv::Cus::saveCusConWithDialog(this, *definition, &values))
+        return false;
+    setDirty(false);
+    return true;
+}
+
+void CusConCreatorWindow::loadFromFile()
+{
+    // Loading replaces the edits: unsaved ones are offered for saving first.
+    if (mDirty && !askToSave(true))
+        return;
+    const QString path = Tebik::Prompt::instance().getOpenFileName(this, tr("Load Custom Controller from File..."),
+                                                                   Zuv::Cus::cusConDirectory(),
+                                                                   Zuv::Cus::cusConFileFilter());
+    if (path.isEmpty())
+        return;
+    const Tebil::Cus::CusConFile file = Tebil::Cus::readCusConFile(path);
+    if (!file.definition) {
+        Tebik::Prompt::instance().critical(
+            this, tr("Unreadable Custom Controller"),
+            tr("The file \"%1\" could not be read as a Custom Controller definition.").arg(path));
+        return;
+    }
+    setDefinition(*file.definition, false, file.values.get());
+    Zuv::Cus::rememberCusConDirectory(path);
 }
 
 void CusConCreatorWindow::setDefinition(const Tebik::CusConDefinition &definition, bool editsInstalled,
@@ -66,18 +574,45 @@ void CusConCreatorWindow::setDefinition(const Tebik::CusConDefinition &definitio
     if (mInstalled)
         mInstalled->disconnect(this);
     mDefinition = std::make_unique<Tebik::CusConDefinition>(definition);
-    mInstalled = editsInstalled && mCusManager
-                     ? mCusManager->syncer(QByteArray::fromStdString(definition.cusConId))
-                     : nullptr;
+    mModel->setDefinition(definition);
+    mControllerNameEdit->setText(definition.nameAsQString());
+    mControlNameEdit->setProperty(kAutomaticProperty, true);
+    mColourButton->setValue(definition.displayColour);
+    mInstalled = editsInstalled && mCusManager ? mCusManager->syncer(QByteArray::fromStdString(definition.cusConId))
+                                               : nullptr;
     if (mInstalled) {
         connect(mInstalled, &Tebil::Cus::DeviceSyncer::stateChanged, this, [this](bool hasDefinitionStateChanged) {
             if (hasDefinitionStateChanged)
-                showDefinition();
+                updateState();
         });
     }
-    mValues = values && mDefinition->acceptsValues(*values) ? *values : mDefinition->makeEmptyValues();
-    showDefinition();
+    updateAutomaticControlName();
+    updateCreateReplaceButtons();
+    updateState();
+    updatePage();
+    // Values of another definition would not fit its controls.
+    if (values && definition.acceptsValues(*values))
+        mVirtual->setValues(*values);
     setDirty(false);
+}
+
+void CusConCreatorWindow::newController()
+{
+    setDefinition(Tebik::CusConDefinition(QString(), QColor(Qt::green), QByteArray()), false, nullptr);
+    mControllerNameEdit->setProperty(kAutomaticProperty, true);
+    mControlNameEdit->setProperty(kAutomaticProperty, true);
+    updateAutomaticControlName();
+    updateAutomaticControllerName();
+    setDirty(false);
+}
+
+void CusConCreatorWindow::editValues()
+{
+    if (!mPreview) {
+        mPreview = new CusConUI::PreviewWindow(mVirtual, mCusManager ? mCusManager->configRepo() : nullptr, this);
+        mPreview->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    Tebik::showAndActivate(mPreview);
 }
 
 bool CusConCreatorWindow::queryClose()
@@ -87,15 +622,8 @@ bool CusConCreatorWindow::queryClose()
 
 void CusConCreatorWindow::markDirty()
 {
-    setDirty(true);
-}
-
-bool CusConCreatorWindow::saveToFile()
-{
-    if (!Zuv::Cus::saveCusConWithDialog(this, *mDefinition, &mValues))
-        return false;
-    setDirty(false);
-    return true;
+    if (!mDirty)
+        setDirty(true);
 }
 
 void CusConCreatorWindow::closeEvent(QCloseEvent *event)
@@ -104,6 +632,33 @@ void CusConCreatorWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void CusConCreatorWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Tebil::Cus::DeviceSelectionModel *selection = mModel->deviceSelection();
+    for (Tebik::Device *device : selection->devices())
+        holdPresetSync(device);
+    connect(selection, &Tebil::Cus::DeviceSelectionModel::deviceFound, this, &CusConCreatorWindow::holdPresetSync,
+            Qt::UniqueConnection);
+}
+
+void CusConCreatorWindow::hideEvent(QHideEvent *event)
+{
+    disconnect(mModel->deviceSelection(), &Tebil::Cus::DeviceSelectionModel::deviceFound, this,
+               &CusConCreatorWindow::holdPresetSync);
+    mHolds.clear();
+    QDialog::hideEvent(event);
+}
+
+void CusConCreatorWindow::holdPresetSync(Tebik::Device *device)
+{
+    if (!mDeviceManager)
+        return;
+    // The pages read the channel lists and active channels of these amplifiers from their presets.
+    if (auto *manager = qobject_cast<Tebil::SyncManagerAmp2 *>(mDeviceManager->syncManagerFor(device)))
+        mHolds.emplace_back(QSet<int>{Tebil::SyncCategory::Preset}, manager);
 }
 
 bool CusConCreatorWindow::askToSave(bool allowCancel)
@@ -125,12 +680,4 @@ void CusConCreatorWindow::setDirty(bool dirty)
 {
     mDirty = dirty;
     setWindowTitle(dirty ? tr("Custom Controller Creator*") : tr("Custom Controller Creator"));
-}
-
-void CusConCreatorWindow::showDefinition()
-{
-    mNameLabel->setText(mDefinition->nameAsQString());
-    mControlList->clear();
-    for (const Tebik::CusConCtlDefinition &control : mDefinition->controls)
-        mControlList->addItem(control.nameAsQString());
 }

@@ -1,4 +1,5 @@
 #include "zuv/cuscon/cusconfiledialogs.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebil/cus/cusconfile.h"
 #include "tebik/widgets/prompt.h"
@@ -35,7 +36,7 @@ QString cusConFileFilter()
 QString cusConDirectory()
 {
     return QSettings()
-        .value(QLatin1String(pathKey), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .value(QLatin1String(pathKey), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
         .toString();
 }
 

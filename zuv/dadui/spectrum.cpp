@@ -1,4 +1,5 @@
 #include "zuv/dadui/spectrum.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "zuv/dad/spectrumexport.h"
 #include "zuv/dadui/curvefunctions.h"
@@ -431,7 +432,7 @@ QString Spectrum::askSavePath(const QString &settingsKey, const QString &title, 
 {
     const QString folder = QSettings()
                                .value(settingsKey,
-                                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                      Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
                                .toString();
     return getSaveFileNameWithSuffix(this, title, QDir(folder).filePath(defaultName), filter);
 }

@@ -1,29 +1,31 @@
 #pragma once
 
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebil/devices/presetprovider.h"
 
 #include <QByteArrayList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDialog;
+class QObject;
 class QWidget;
 
 namespace Tebik {
 class Device;
 class DeviceData;
-} // namespace Tebik
-
-namespace Tebik {
-class TIAddr;
+class XoverPresetInfoProvider;
 } // namespace Tebik
 
 namespace Tebil {
 class DsdDddFacade;
-class PaddFacadeBuiltInLib;
 class SyncManagerBase;
+namespace Dad {
+class DeviceTypeExpert;
+} // namespace Dad
 } // namespace Tebil
 
 namespace Zuv::Sui {
@@ -104,37 +106,57 @@ public:
         Q_UNUSED(parent)
     }
 
-    // The channel dialogs of a scenario amplifier's preset. Each dialog takes
-    // the provider over, deletes itself when closed and is returned; a factory
-    // without them returns null.
-    //! insertAt: where the new channel goes; null lets the wizard choose.
-    virtual QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider, const Tebik::TIAddr *insertAt,
-                                          QWidget *parent)
-    {
-        Q_UNUSED(provider)
-        Q_UNUSED(insertAt)
-        Q_UNUSED(parent)
-        return nullptr;
-    }
-    virtual QDialog *openInputSettings(std::unique_ptr<Tebil::PresetProvider> provider, QWidget *parent)
-    {
-        Q_UNUSED(provider)
-        Q_UNUSED(parent)
-        return nullptr;
-    }
-    virtual QDialog *openOutputSettings(std::unique_ptr<Tebil::PresetProvider> provider,
-                                        std::shared_ptr<Tebil::DsdDddFacade> crossoverInfos,
-                                        std::shared_ptr<Tebil::PaddFacadeBuiltInLib> powerAmpPresets, QWidget *parent)
-    {
-        Q_UNUSED(provider)
-        Q_UNUSED(crossoverInfos)
-        Q_UNUSED(powerAmpPresets)
-        Q_UNUSED(parent)
-        return nullptr;
-    }
-
     //! A controller window exists for the device.
     virtual bool isSupportedDevice(const Tebik::DeviceData &data, const QByteArrayList &descriptionEntries) const = 0;
+
+    //! The style sheet of the controller windows opened from now on.
+    virtual void setWindowStyleSheet(const QString &styleSheet) { Q_UNUSED(styleSheet) }
+    //! The factory builds virtual devices; the main window then offers "Show Virtual Device Manager".
+    virtual bool hasVirtualDeviceManager() const { return false; }
+    virtual void showVirtualDeviceManager() {}
+
+    /*!
+     * The input settings of the provider's preset, window-modal and deleted on
+     * close; the dialog takes the provider over. Null: the factory has none.
+     */
+    virtual QWidget *openInputSettings(std::unique_ptr<Tebil::PresetProvider> provider, QWidget *parent)
+    {
+        Q_UNUSED(provider)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    //! The output settings of the provider's preset with the crossover presets the infos know; as above.
+    virtual QWidget *openOutputSettings(std::unique_ptr<Tebil::PresetProvider> provider,
+                                        const Tebik::XoverPresetInfoProvider &infos, QWidget *parent)
+    {
+        Q_UNUSED(provider)
+        Q_UNUSED(infos)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    /*!
+     * The add-channel wizard on the provider's preset: without a channel it
+     * adds one, with one it changes that channel's speaker preset; as above.
+     */
+    virtual QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider,
+                                          const std::optional<Tebik::TIAddr> &channel, QWidget *parent)
+    {
+        Q_UNUSED(provider)
+        Q_UNUSED(channel)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    //! Names device types by the installed definitions; null when the factory has no expert.
+    virtual const Tebil::Dad::DeviceTypeExpert *deviceTypeExpert() const { return nullptr; }
+
+    //! The array designer shows the scenario device in its device editor.
+    virtual void showDeviceInDad(QObject *scenarioDevice) { Q_UNUSED(scenarioDevice) }
+    //! As showDeviceInDad, then the editor synchronises it with its physical device.
+    virtual void syncDeviceInDad(QObject *scenarioDevice) { Q_UNUSED(scenarioDevice) }
+    //! The main window's firmware prompt in front of the controller window of the device.
+    virtual void requestFirmwareUpdate(Tebil::SyncManagerBase *syncManager) { Q_UNUSED(syncManager) }
+    //! The main window's user preset manager of the sync manager's device.
+    virtual void openUserPresetManager(Tebil::SyncManagerBase *syncManager) { Q_UNUSED(syncManager) }
 };
 
 } // namespace Zuv::Sui

@@ -277,9 +277,14 @@ QString DeviceOverviewModel::activePresetName(const Tebik::Device *device, bool 
         return QStringLiteral("-");
     const QString name = list.name(*active);
     if (name.isEmpty()) {
-        qDebug() << "Couldn't find name for active preset idx:" << active->toString();
+        const QString index = active->toString();
+        if (mUnnamedActiveReported.value(device) != index) {
+            mUnnamedActiveReported.insert(device, index);
+            qDebug() << "Couldn't find name for active preset idx:" << index;
+        }
         return QStringLiteral("-");
     }
+    mUnnamedActiveReported.remove(device);
     return markDirty && syncer->activeDirty() ? name + QLatin1Char('*') : name;
 }
 
@@ -427,6 +432,9 @@ QVariant DeviceOverviewModel::cellData(int row, int column, int role) const
             if (inconsistent)
                 return trModel("The preset list on \"%1\" is inconsistent. Click to repair.").arg(name);
             return activePresetName(device, true);
+        case ControllerColumn:
+            return isControllerSupported(device) ? trModel("Show or hide the controller of \"%1\"").arg(name)
+                                                 : trModel("No controller window is available for this device");
         default: return QVariant();
         }
     }

@@ -4,6 +4,7 @@
 #include "tebik/device/abstractrequest.h"
 #include "tebil/devices/abstractdeviceoverviewmodel.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QSerialPortInfo>
 
@@ -209,6 +210,9 @@ private:
     QIcon mUnlockIcon;
     int mProjectDeviceType = 0;
     bool mDeveloperMode;
+    //! The active index each device was last reported for without a name: the
+    //! table asks on every repaint, the log should hear it once per change.
+    mutable QHash<const Tebik::Device *, QString> mUnnamedActiveReported;
 };
 
 } // namespace Zuv::Man

@@ -1,5 +1,7 @@
 #include "zuv/scripts/metaoptim.h"
 
+#include "zuv/scripts/dadrunresults.h"
+
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dad/qualitypresets.h"
@@ -26,7 +28,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <random>
@@ -136,14 +137,7 @@ QString baseNameOf(const QString &projectFile)
 
 void writeResult(const QString &path, const QJsonObject &document)
 {
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly)
-                   && file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) >= 0 && file.flush();
-    if (!written)
-        file.cancelWriting();
-    else
-        written = file.commit();
-    if (!written)
+    if (!writeIndentedJson(path, document))
         qCWarning(lcMetaOptim).noquote() << "Cannot write to" << QDir::toNativeSeparators(path);
 }
 
@@ -278,7 +272,8 @@ void MetaOptiM::run(const Job &job)
     paramSets = paramSetsOf(job, &supported);
     if (!supported) {
         qCCritical(lcMetaOptim) << "scan_type" << job.scanType << "not supported by this version of MetaOptiM";
-        qFatal("Aborting");
+        // A scripted run ends with an error code, never by aborting the process.
+        throw Tebik::Exception(QStringLiteral("Aborting"));
     }
     initScenario(job.dadFileName);
     qCDebug(lcMetaOptim) << "Running MetaOptiM with" << job.runsPerParam << "runs per param";
@@ -358,7 +353,7 @@ void MetaOptiM::initScenario(const QString &file)
     const std::optional<Tebil::Mom::BeamBlob> blob =
         preset ? Tebil::Mom::BeamBlob::fromPreset(*preset) : std::optional<Tebil::Mom::BeamBlob>();
     if (!blob)
-        qFatal("Failed to read BeamBlob in Project");
+        throw Tebik::Exception(QStringLiteral("Failed to read BeamBlob in Project"));
 
     areaModel.setAreaSettings(blob->areas);
     AreaProjection projection;

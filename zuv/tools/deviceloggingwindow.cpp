@@ -88,6 +88,12 @@ void DeviceLoggingWindow::buildForm()
     pathRow->addWidget(filePathEdit);
     pathRow->addWidget(browseButton);
     layout->addLayout(pathRow);
+    pathProblem = new QLabel(this);
+    pathProblem->setProperty("isWarning", true);
+    pathProblem->setTextFormat(Qt::PlainText);
+    pathProblem->setWordWrap(true);
+    pathProblem->hide();
+    layout->addWidget(pathProblem);
 
     logButton = new QPushButton(tr("LOG"), this);
     logButton->setCheckable(true);
@@ -100,7 +106,9 @@ void DeviceLoggingWindow::buildForm()
     auto *bottom = new QHBoxLayout;
     closeWarning = new QLabel(tr("<b>Warning</b>: Closing this window will stop the logging process!"), this);
     closeWarning->setProperty("isAlert", true);
-    bottom->addWidget(closeWarning);
+    // Two lines beside the button rather than a cut sentence.
+    closeWarning->setWordWrap(true);
+    bottom->addWidget(closeWarning, 1);
     bottom->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     closeButton = new QPushButton(tr("Close"), this);
     closeButton->setFixedWidth(120);
@@ -113,10 +121,22 @@ void DeviceLoggingWindow::buildForm()
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+namespace {
+
+//! The documents folder, made when a fresh account has none, else the home folder.
+QString defaultLogFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::homePath();
+}
+
+} // namespace
+
 QString DeviceLoggingWindow::proposedLogPath()
 {
-    const QString fallback =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absoluteFilePath(QStringLiteral("temperatures.log"));
+    const QString fallback = QDir(defaultLogFolder()).absoluteFilePath(QStringLiteral("temperatures.log"));
     const QFileInfo saved(QSettings().value(QLatin1String(LogPathKey), fallback).toString());
     QString base = saved.fileName().section(QLatin1Char('.'), 0, 0);
     static const QRegularExpression counter(QStringLiteral("_\\d+$"));
@@ -140,9 +160,21 @@ void DeviceLoggingWindow::checkFilePath()
 {
     const QFileInfo file(filePathEdit->text());
     const QFileInfo dir(file.absolutePath());
-    const bool acceptable = !filePathEdit->text().isEmpty() && !file.exists() && dir.exists() && dir.isDir()
-        && dir.isReadable();
+    // The button is only ever disabled with the reason in view.
+    QString problem;
+    if (filePathEdit->text().isEmpty())
+        problem = tr("Enter the path of a new log file.");
+    else if (file.exists())
+        problem = tr("%1 exists already: choose the name of a new file.").arg(file.fileName());
+    else if (!dir.exists() || !dir.isDir())
+        problem = tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(dir.absoluteFilePath()));
+    else if (!dir.isReadable())
+        problem = tr("The folder %1 cannot be read.").arg(QDir::toNativeSeparators(dir.absoluteFilePath()));
+    const bool acceptable = problem.isEmpty();
     logButton->setEnabled(acceptable);
+    logButton->setToolTip(problem);
+    pathProblem->setText(problem);
+    pathProblem->setVisible(!acceptable);
     Tebik::setStyleFlag(filePathEdit, "acceptableInput", acceptable, false);
 }
 

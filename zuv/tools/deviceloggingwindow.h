@@ -73,6 +73,8 @@ public:
     QPushButton *browseButton = nullptr;
     QPushButton *logButton = nullptr;
     QLabel *closeWarning = nullptr;
+    //! Why the path cannot be logged to; hidden while it can.
+    QLabel *pathProblem = nullptr;
     QPushButton *closeButton = nullptr;
 
 private:

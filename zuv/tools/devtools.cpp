@@ -1,4 +1,5 @@
 #include "zuv/tools/devtools.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/savefiledialog.h"
@@ -38,7 +39,7 @@ void DevTools::exportVx4Xml()
     QSettings settings;
     const QString start =
         settings.value(QLatin1String(ExportPathKey),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                       Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
             .toString();
     const QString path = getSaveFileNameWithSuffix(this, tr("Export vx4 XML..."), start,
                                                    QStringLiteral("VX4 FIR XML (*.xml)"));

@@ -1,4 +1,5 @@
 #include "zuv/tools/measurementimport.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebik/curves/clioreaders.h"
 #include "tebik/curves/mlssafrqreader.h"
@@ -98,7 +99,7 @@ int importCurveFiles(const QString &caption, Tebil::MeasurementListModel *measur
     QSettings settings;
     const QString start = settings.contains(settingsKey)
                               ? settings.value(settingsKey).toString()
-                              : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                              : Tebik::existingUserFolder(QStandardPaths::DocumentsLocation);
     const QString path = Tebik::Prompt::instance().getOpenFileName(
         parent, caption, start,
         tr("SPK files (*.spk);;MLSSA frequency domain files (*.frq);;CLIO mls files (*.mls);;CLIO Pocket crp files "

@@ -7,7 +7,17 @@
 #include <QLocale>
 
 namespace Zuv {
+
+const QString designerRescuePrefix = QStringLiteral("sd");
+const QString dadRescuePrefix = QStringLiteral("dad");
+const QString rescuePointTimeFormat = QStringLiteral("yyyy-MM-ddTHH_mm_ss");
+
 namespace Sui {
+
+QDateTime rescuePointTime(const QString &fileName, const QString &prefix)
+{
+    return QDateTime::fromString(fileName.mid(prefix.size() + 1), rescuePointTimeFormat);
+}
 
 namespace {
 

@@ -11,11 +11,23 @@
 #include <memory>
 
 namespace Zuv {
+
+//! Rescue-point prefixes of the Designer and the array designer: the start-up
+//! guard names the files it sets aside with them, each module lists its own.
+extern const QString designerRescuePrefix;
+extern const QString dadRescuePrefix;
+//! The local time of a rescue point's creation in its name: "yyyy-MM-ddTHH_mm_ss".
+extern const QString rescuePointTimeFormat;
+
 namespace Sui {
 
 //! The suffixes of the files SQLite keeps beside a database ("-journal",
 //! "-wal", "-shm"): they belong to their rescue point and are none of their own.
 const QStringList &databaseSideFileSuffixes();
+
+//! The time in a rescue point's file name after \a prefix and the hyphen;
+//! invalid when the name has another shape.
+QDateTime rescuePointTime(const QString &fileName, const QString &prefix);
 
 //! How far this version can use a rescue point.
 enum class RescuePointState {

@@ -67,7 +67,7 @@ QString lastChannelPresetPath()
 {
     return QSettings()
         .value(ActionManager::ChannelPresetPathKey,
-               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+               Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
         .toString();
 }
 

@@ -14,6 +14,12 @@ const std::vector<BuiltInDeviceModel> builtInDeviceModels{
     {typeIdV4T176M1, "... XW315K", "My XW315K", "XW315K", "XW315K"},
 };
 
+const DeviceSpecMini lineControllerTypeId(4, DeviceTypeId(176), {});
+
+const std::vector<BuiltInDeviceModel> lineControllerModels{
+    {lineControllerTypeId, "... XW315K", "My XW315K", "XW315K", "XW315K"},
+};
+
 const std::vector<DemoDeviceType> demoDeviceTypes{
     {typeIdV4T176M1, "DEMO Amp", false},
 };

@@ -32,6 +32,11 @@ struct BuiltInDeviceModel
 };
 extern const std::vector<BuiltInDeviceModel> builtInDeviceModels;
 
+//! The device of the speaker line with its own controller window: vendor 4, type 176, no model ids.
+extern const DeviceSpecMini lineControllerTypeId;
+//! The models of that line; the virtual device manager builds devices of the first.
+extern const std::vector<BuiltInDeviceModel> lineControllerModels;
+
 //! A device type the demo-device controller creates demo devices of.
 struct DemoDeviceType
 {

@@ -19,4 +19,12 @@ QString sanitizedFilePath(const QString &dirOrFile, const QString &base, const Q
     return dir.filePath(sanitizeFileName(base + QLatin1Char('.') + suffix));
 }
 
+QString existingUserFolder(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QDir::homePath();
+}
+
 } // namespace Tebik

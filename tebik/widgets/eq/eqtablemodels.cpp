@@ -115,6 +115,8 @@ QVariant EqTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     if (role == Qt::TextAlignmentRole && column != 1)
         return alignRight;
+    if (role == Qt::SizeHintRole && mCompactCells && column >= 0 && column <= 4)
+        return QSize(CompactCellWidth, 20);
     if (role == Qt::SizeHintRole) {
         switch (column) {
         case 0:

@@ -22,6 +22,10 @@ public:
 
     void setShortTypeNames(bool on) { mShortTypeNames = on; }
     bool shortTypeNames() const { return mShortTypeNames; }
+    //! Every cell asks for the width of the narrowest: tables that show one band per column.
+    void setCompactCells(bool on) { mCompactCells = on; }
+    bool compactCells() const { return mCompactCells; }
+    static constexpr int CompactCellWidth = 50;
     //! "LP6" ... "AP12" for the type codes 0 to 10, "?" for any other.
     static QString typeName(int code);
 
@@ -39,6 +43,7 @@ Q_SIGNALS:
 
 private:
     bool mShortTypeNames = false;
+    bool mCompactCells = false;
 };
 
 //! An EQ table whose sixth column removes its band, for channels with a

@@ -95,6 +95,13 @@ private:
     QColor mZeroColour;
 };
 
+//! A scale of ticks and labels only: meters beside it stand in for the backbone.
+class NoBackboneScaleDraw : public QwtScaleDraw
+{
+public:
+    NoBackboneScaleDraw() { enableComponent(QwtAbstractScaleDraw::Backbone, false); }
+};
+
 /*!
  * Major ticks from lower every step up to upper; medium ticks dividing each
  * step into medium + 1 parts, minor ticks dividing each medium part into

@@ -1,6 +1,9 @@
 #include "tebil/scenario/file/systemprojectmanager.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "tebil/scenario/file/scenario.h"
+
+#include "tebik/preset/util/recentfiles.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,7 +35,7 @@ SystemProjectManager::UpdateGroup::~UpdateGroup()
 SystemProjectManager::SystemProjectManager(ScenarioDbManager *dbManager, QObject *parent)
     : QObject(parent)
     , mDbManager(dbManager)
-    , mRecentlyUsedPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+    , mRecentlyUsedPath(Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
 {
     connect(mDbManager, &ScenarioDbManager::userChange, this, &SystemProjectManager::onUserChange);
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -153,15 +156,7 @@ void SystemProjectManager::restoreSettings()
     setRecentlyUsedPath(QDir(
         settings.value(QStringLiteral("recentlyUsedPath"), mRecentlyUsedPath.absolutePath()).toString()));
 
-    QStringList recent;
-    const int size = settings.beginReadArray(QStringLiteral("recentProjects"));
-    for (int i = 0; i < size; ++i) {
-        settings.setArrayIndex(i);
-        const QString file = settings.value(QStringLiteral("file")).toString();
-        if (!file.isEmpty() && QFileInfo::exists(file))
-            recent << file;
-    }
-    settings.endArray();
+    const QStringList recent = Tebik::readRecentFiles(settings, QStringLiteral("recentProjects"));
     settings.endGroup();
     setRecentlyOpened(recent);
 }
@@ -174,12 +169,7 @@ void SystemProjectManager::saveSettings()
     settings.setValue(QStringLiteral("projectFnam"), mProjectFnam);
     settings.setValue(QStringLiteral("recentlyUsedPath"), mRecentlyUsedPath.absolutePath());
     settings.setValue(QStringLiteral("isProjectDirty"), mProjectDirty);
-    settings.beginWriteArray(QStringLiteral("recentProjects"), int(mRecentlyOpened.size()));
-    for (int i = 0; i < mRecentlyOpened.size(); ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("file"), mRecentlyOpened.at(i));
-    }
-    settings.endArray();
+    Tebik::writeRecentFiles(settings, QStringLiteral("recentProjects"), mRecentlyOpened);
     settings.endGroup();
 }
 
@@ -296,17 +286,7 @@ void SystemProjectManager::addCurrentToRecentProjects()
 
 void SystemProjectManager::addToRecentProjects(const QString &path, bool append)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    QStringList list = mRecentlyOpened;
-    list.removeAll(path);
-    if (append)
-        list.append(path);
-    else
-        list.prepend(path);
-    while (list.size() > MaxNRecentProjects)
-        list.removeLast();
-    setRecentlyOpened(list);
+    setRecentlyOpened(Tebik::withRecentFile(mRecentlyOpened, path, append, MaxNRecentProjects));
 }
 
 void SystemProjectManager::removeFromRecentProjects(const QString &path)

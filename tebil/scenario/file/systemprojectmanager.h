@@ -2,6 +2,8 @@
 
 #include "tebil/scenario/file/scenariodbmanager.h"
 
+#include "tebik/preset/util/recentfiles.h"
+
 #include <QDir>
 #include <QList>
 #include <QObject>
@@ -45,7 +47,7 @@ class SystemProjectManager : public QObject
     Q_PROPERTY(int MaxNRecentProjects READ maxNRecentProjects CONSTANT)
 
 public:
-    static constexpr int MaxNRecentProjects = 10;
+    static constexpr int MaxNRecentProjects = Tebik::maxRecentFiles;
 
     //! Restores the stored state and saves it again when the application quits.
     explicit SystemProjectManager(ScenarioDbManager *dbManager, QObject *parent = nullptr);

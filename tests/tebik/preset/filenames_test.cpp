@@ -4,6 +4,7 @@
 #include "tebik/preset/util/filenames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 TEST(FileNames, SanitizeSimplifiesAndReplacesUnsafeCharacters)
@@ -31,4 +32,26 @@ TEST(FileNames, SanitizedPathGoesIntoADirectoryOrBesideAFile)
     EXPECT_EQ(Tebik::sanitizedFilePath(dir.filePath(QStringLiteral("sub/not-there.txt")), QStringLiteral("n"),
                                        QStringLiteral("csv")),
               sub + QStringLiteral("/n.csv"));
+}
+
+TEST(FileNames, AMissingUserFolderGivesTheHomeFolderSoThatDialogsProposeNoFolderName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(home.path()).filePath(QStringLiteral("config"))));
+    const QString missing = Tebik::existingUserFolder(QStandardPaths::DesktopLocation);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const bool made = QDir().mkpath(desktop);
+    const QString present = Tebik::existingUserFolder(QStandardPaths::DesktopLocation);
+    qputenv("HOME", savedHome);
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    EXPECT_EQ(missing, home.path());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(present, desktop);
 }

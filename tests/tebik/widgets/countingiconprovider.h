@@ -59,4 +59,27 @@ private:
     ProviderLog *mLog;
 };
 
+/*!
+ * The provider the style object keeps between tests logs here, so that a
+ * later test never reaches the log of one that has ended.
+ */
+inline ProviderLog &lastingLog()
+{
+    static ProviderLog log;
+    return log;
+}
+
+//! Ends a test that installs providers with logs of its own by installing one with the lasting log.
+struct LeaveLastingProvider
+{
+    LeaveLastingProvider() = default;
+    LeaveLastingProvider(const LeaveLastingProvider &) = delete;
+    LeaveLastingProvider &operator=(const LeaveLastingProvider &) = delete;
+    ~LeaveLastingProvider()
+    {
+        if (Tebik::GlobalStyleParams *params = Tebik::GlobalStyleParams::instance())
+            params->applyStyle(QString(), QString(), std::make_unique<CountingIconProvider>(&lastingLog()));
+    }
+};
+
 } // namespace WidgetsTest

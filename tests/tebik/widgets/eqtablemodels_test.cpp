@@ -331,6 +331,17 @@ TEST_F(EqTableModelTest, ShortTypeNames)
     EXPECT_EQ(EqTableModel::typeName(-1), QStringLiteral("?"));
 }
 
+TEST_F(EqTableModelTest, CompactCellsAskForTheNarrowWidthOnly)
+{
+    EXPECT_EQ(model.index(0, 2).data(Qt::SizeHintRole).toSize(), QSize(85, 20));
+    model.setCompactCells(true);
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(model.index(0, column).data(Qt::SizeHintRole).toSize(), QSize(EqTableModel::CompactCellWidth, 20))
+            << column;
+    model.setCompactCells(false);
+    EXPECT_EQ(model.index(0, 1).data(Qt::SizeHintRole).toSize(), QSize(110, 20));
+}
+
 TEST_F(EqTableModelTest, AnIllegalTypeNeverThrowsFromTheModel)
 {
     description = makeChannelDescription(0, 10, true);

@@ -99,6 +99,7 @@ TEST(GlobalStyleParams, PropertiesInDeclarationOrderWithCompiledDefaults)
 TEST(GlobalStyleParams, ApplyStyleChangesOnlyTheNamedPropertiesAndKeepsIconCaches)
 {
     GlobalStyleParams *params = GlobalStyleParams::instance();
+    const WidgetsTest::LeaveLastingProvider leave;
     ProviderLog log;
     params->applyStyle(QString(), QStringLiteral("body {}"), std::make_unique<CountingIconProvider>(&log));
     const QMap<QString, QString> before = snapshot(params);
@@ -106,17 +107,19 @@ TEST(GlobalStyleParams, ApplyStyleChangesOnlyTheNamedPropertiesAndKeepsIconCache
     EXPECT_FALSE(params->muteIcon().isNull());
     EXPECT_EQ(params->reportStyleSheet, QStringLiteral("body {}"));
 
-    // Caches: one request per key.
-    params->icon(QStringLiteral("copy"), 0);
-    params->icon(QStringLiteral("copy"), 0);
-    params->icon(QStringLiteral("copy"), 1);
-    params->icon(QStringLiteral("copy"), 0, QStringLiteral("list"));
-    params->numberIcon(3, false);
-    params->numberIcon(3, false);
-    params->numberIcon(3, true);
-    EXPECT_EQ(log.svgRequests, (QStringList{QStringLiteral("list/0/"), QStringLiteral("copy/0/"),
-                                            QStringLiteral("copy/1/"), QStringLiteral("copy/0/list")}));
-    EXPECT_EQ(log.numberRequests, (QList<QPair<int, bool>>{{3, false}, {3, true}}));
+    // Caches: one request per key. The cache lives as long as the program,
+    // so the keys are ones that no other test asks for.
+    const QString name = QStringLiteral("cache-probe");
+    params->icon(name, 0);
+    params->icon(name, 0);
+    params->icon(name, 1);
+    params->icon(name, 0, QStringLiteral("list"));
+    params->numberIcon(9003, false);
+    params->numberIcon(9003, false);
+    params->numberIcon(9003, true);
+    EXPECT_EQ(log.svgRequests, (QStringList{QStringLiteral("list/0/"), QStringLiteral("cache-probe/0/"),
+                                            QStringLiteral("cache-probe/1/"), QStringLiteral("cache-probe/0/list")}));
+    EXPECT_EQ(log.numberRequests, (QList<QPair<int, bool>>{{9003, false}, {9003, true}}));
 
     ProviderLog secondLog;
     params->applyStyle(QStringLiteral("QLabel { color: red; }\n"
@@ -138,12 +141,12 @@ TEST(GlobalStyleParams, ApplyStyleChangesOnlyTheNamedPropertiesAndKeepsIconCache
     EXPECT_TRUE(params->reportStyleSheet.isEmpty());
 
     // The new provider is not asked for what the cache already holds.
-    params->icon(QStringLiteral("copy"), 1);
-    params->numberIcon(3, true);
+    params->icon(name, 1);
+    params->numberIcon(9003, true);
     EXPECT_EQ(secondLog.svgRequests, QStringList{QStringLiteral("list/0/")});
     EXPECT_TRUE(secondLog.numberRequests.isEmpty());
-    params->icon(QStringLiteral("clipboard"), 4);
-    EXPECT_EQ(secondLog.svgRequests.last(), QStringLiteral("clipboard/4/"));
+    params->icon(QStringLiteral("cache-probe-2"), 4);
+    EXPECT_EQ(secondLog.svgRequests.last(), QStringLiteral("cache-probe-2/4/"));
 }
 
 TEST(GlobalStyleParams, ContrastColourSplitsAtTheThreshold)
@@ -190,8 +193,7 @@ TEST(GlobalStyleParams, MappingColourMapFollowsTheGradientOrFallsBack)
                   QStringLiteral("qproperty-mappingColourMap doesn't define a gradient - using default map"));
     }
 
-    // Static: the last provider stays installed for the later tests of the program.
-    static ProviderLog log;
+    ProviderLog &log = WidgetsTest::lastingLog();
     auto applyMap = [&](const QString &value) {
         params->applyStyle(QStringLiteral("Tebik--GlobalStyleParams { qproperty-mappingColourMap: %1; }").arg(value),
                            QString(), std::make_unique<CountingIconProvider>(&log));

@@ -100,10 +100,10 @@ namespace {
 
 void ensureIconProvider()
 {
-    static WidgetsTest::ProviderLog log;
     GlobalStyleParams *params = GlobalStyleParams::instance();
     if (!params->iconProvider())
-        params->applyStyle(QString(), QString(), std::make_unique<WidgetsTest::CountingIconProvider>(&log));
+        params->applyStyle(QString(), QString(),
+                           std::make_unique<WidgetsTest::CountingIconProvider>(&WidgetsTest::lastingLog()));
 }
 
 //! A shown plot with two titled curves and the legend in the canvas.

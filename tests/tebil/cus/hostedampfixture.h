@@ -147,18 +147,44 @@ protected:
         deviceManager.setRetryIntervalMs(400);
         cus = std::make_unique<Tebil::Cus::Manager>(&deviceManager, &repository());
         cus->setRetryInterval(400);
+        QObject::connect(cus.get(), &Tebil::Cus::Manager::receivedListFromDevice, cus.get(),
+                         [this](Tebik::Device *d) { ++answeredLists[d]; });
     }
 
-    //! Polls and waits until every amplifier is found and online.
+    /*!
+     * Polls and waits until every amplifier is found and online and the
+     * manager has merged the lists it asked for on finding them, so that a
+     * test starts without list reads of the discovery still on their way.
+     */
     bool findAll(int ms = 8000)
     {
         if (!bound)
             return false;
         deviceManager.initIpPolling();
         return ZuvTest::waitUntil(
+                   [&] {
+                       for (size_t i = 0; i < hosted.size(); ++i) {
+                           if (!device(int(i)) || !device(int(i))->allComponentsOnline())
+                               return false;
+                       }
+                       return true;
+                   },
+                   ms)
+            && listsQuiet(ms);
+    }
+
+    /*!
+     * Waits until every list request that reached an amplifier has been
+     * answered and merged, and each was asked at least once: no list read is
+     * on its way, so counts taken now only grow by what the test causes.
+     */
+    bool listsQuiet(int ms = 5000)
+    {
+        return ZuvTest::waitUntil(
             [&] {
                 for (size_t i = 0; i < hosted.size(); ++i) {
-                    if (!device(int(i)) || !device(int(i))->allComponentsOnline())
+                    const int sent = listRequests(int(i));
+                    if (sent == 0 || answeredLists.value(device(int(i))) < sent)
                         return false;
                 }
                 return true;
@@ -187,6 +213,8 @@ protected:
         const QList<Tebik::BasicHeader> &all = host(i).commands();
         return int(std::count_if(all.begin(), all.end(), which));
     }
+    QHash<const Tebik::Device *, int> answeredLists;
+
     int listRequests(int i)
     {
         return commands(i, [](const Tebik::BasicHeader &h) {

@@ -277,6 +277,7 @@ TEST_F(Submission, RemovingNoOldVersionFailsAndChangesNothing)
     // The submission ends with a read of the device's list, which may still
     // be on its way: only what is asked after it counts.
     ASSERT_TRUE(listsReRead(initial, {A}));
+    ASSERT_TRUE(listsQuiet());
     QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
     const std::vector<int> before = listCounts();
     model.removeOldVersion(nullptr);

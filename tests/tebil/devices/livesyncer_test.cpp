@@ -413,7 +413,8 @@ TEST_F(LiveReceiving, AReceivedGroupIsAppliedWithoutEcho)
 
     // Only the local edit goes out.
     ASSERT_TRUE(waitUntil([&] { return syncer->state() == LiveSyncer::Synced; }, 2000));
-    QTest::qWait(2 * LiveSyncer::CollectWindowMs);
+    ASSERT_TRUE(waitUntil([&] { return liveCommandsReceived() >= 1; }, 5000));
+    QTest::qWait(2 * LiveSyncer::CollectWindowMs); // a look for a second command that must not come
     EXPECT_EQ(liveCommandsReceived(), 1);
     const auto sent = std::find_if(udpDevice.received.cbegin(), udpDevice.received.cend(), [](const auto &r) {
         return r.data.size() >= 12 && Tebik::BasicHeader(r.data).type() == 1;

@@ -121,20 +121,39 @@ TEST_F(Amp2Sync, ReadsRuntimeCountersFromTheLastFittingTag9Record)
 TEST_F(Amp2Sync, RuntimesGrowWhileOnlineAndStandStillWhileOffline)
 {
     device.descriptions = {hex("09 0A 10 0E 00 00 20 1C 00 00")};
-    QTest::qWait(2500);
-    // Read at construction: the 2.5 s before do not count.
+    QTest::qWait(1100);
+    // Read at construction: the time before does not count. The manager's
+    // clock starts between the two of the test, so on a loaded machine the
+    // whole seconds it counts lie between what each of them says.
+    QElapsedTimer before;
+    before.start();
     EXPECT_EQ(m().runtimes(), (std::pair<quint64, quint64>{3600, 7200}));
-    QTest::qWait(2500);
-    EXPECT_EQ(m().runtimes(), (std::pair<quint64, quint64>{3602, 7202}));
+    QElapsedTimer after;
+    after.start();
+    const auto grewWithTheClock = [&](const std::pair<quint64, quint64> &runtimes) -> ::testing::AssertionResult {
+        const quint64 least = quint64(after.elapsed() / 1000);
+        const quint64 most = quint64(before.elapsed() / 1000);
+        const quint64 grown = runtimes.first - 3600;
+        if (runtimes.second - 7200 == grown && grown >= least && grown <= most)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << runtimes.first << "/" << runtimes.second << " after " << least
+                                             << " to " << most << " s";
+    };
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return m().runtimes().first >= 3602; }, 10000));
+    EXPECT_TRUE(grewWithTheClock(m().runtimes()));
 
     device.online = QBitArray(1, false);
     Q_EMIT device.onlineStateChanged(&device);
+    const std::pair<quint64, quint64> frozen = m().runtimes();
+    EXPECT_TRUE(grewWithTheClock(frozen));
     QTest::qWait(1100);
-    EXPECT_EQ(m().runtimes(), (std::pair<quint64, quint64>{3602, 7202}));
+    EXPECT_EQ(m().runtimes(), frozen);
     Q_EMIT device.onlineStateChanged(&device); // still offline: the freeze point stays
+    EXPECT_EQ(m().runtimes(), frozen);
     device.online = QBitArray(1, true);
     Q_EMIT device.onlineStateChanged(&device);
-    EXPECT_EQ(m().runtimes(), (std::pair<quint64, quint64>{3603, 7203})) << "offline time counts again once online";
+    EXPECT_GT(m().runtimes().first, frozen.first) << "offline time counts again once online";
+    EXPECT_TRUE(grewWithTheClock(m().runtimes()));
 }
 
 TEST_F(Amp2Sync, DeviceDataArrivingDuringANameWriteIsIgnored)

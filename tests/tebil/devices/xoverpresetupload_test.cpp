@@ -257,8 +257,9 @@ TEST_F(XoverUpload, DuplicatesAreSkippedOrWrittenOverTheirCopyAsTheUserAnswers)
         for (const auto &s : sent)
             ids.append(s.first);
         EXPECT_EQ(ids, row.storedIds);
-        if (row.overwritten)
+        if (row.overwritten) {
             EXPECT_EQ(sent.first().second, Index(7, false, 2));
+        }
         if (row.choice == Choice::Cancel) {
             EXPECT_TRUE(future.isFinished());
             EXPECT_TRUE(side.newKinds().isEmpty());

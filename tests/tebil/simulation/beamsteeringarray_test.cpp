@@ -355,6 +355,19 @@ TEST(BeamsteeringArray, ZeroBeamFiltersGiveASilentField)
         EXPECT_EQ(v, 0.0);
 }
 
+TEST(BeamsteeringArray, NoPointsGiveEmptyMatricesAndAnEmptyField)
+{
+    BeamsteeringArray array = arrayOf(pistonColumn(beamSlots(3)));
+    const std::vector<Tebik::Point3d> none;
+    array.setFrequency(800.0, none);
+    array.computeGradients(none);
+    EXPECT_EQ(array.matrices().transfer.n_rows, 0u);
+    EXPECT_EQ(array.matrices().gradientX.n_rows, 0u);
+    const BeamsteeringArray::AcousticField field = array.acousticField(beamFilters({0.0, 1.0, 0.0}));
+    EXPECT_TRUE(field.pressureSquared.empty());
+    EXPECT_TRUE(array.pressureSquared(beamFilters({1.0, 1.0, 1.0})).empty());
+}
+
 TEST(BeamsteeringArray, RadiatedPowerWeighsEachDriveWithItsElementsPower)
 {
     const std::vector<float> magnitudes = {1.0f, 0.5f, 2.0f};

@@ -117,8 +117,9 @@ TEST(SimulationKernels, BandsOfEachTypeEndWithTheBandReaching20kHz)
         EXPECT_EQ(static_cast<int>(sets.first().omegas.size()), c.points);
         EXPECT_NEAR(sets.first().omegas.front() / kTwoPi, c.lowest, 1e-9 * c.lowest);
         EXPECT_GE(sets.last().omegas.back() / kTwoPi, 20000.0);
-        if (sets.size() > 1)
+        if (sets.size() > 1) {
             EXPECT_LT(sets.at(sets.size() - 2).omegas.back() / kTwoPi, 20000.0);
+        }
     }
     for (int bad : {-1, 7}) {
         EXPECT_THROW(bandSetsOf(bad), std::invalid_argument);

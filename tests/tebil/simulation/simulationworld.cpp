@@ -1,5 +1,7 @@
 #include "simulationworld.h"
 
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <QThreadPool>
 
@@ -9,7 +11,9 @@ PoolBlock::PoolBlock()
     : mThreads(QThreadPool::globalInstance()->maxThreadCount())
     , mGate(std::make_shared<Gate>())
 {
-    QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000);
+    // Work left by an earlier test would hold a thread the block cannot take.
+    if (!QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000))
+        ADD_FAILURE() << "the global pool did not become idle";
     for (int i = 0; i < mThreads; ++i)
         QThreadPool::globalInstance()->start([gate = mGate]() {
             gate->started.release();

@@ -43,8 +43,9 @@ void writeDefinition(const QString &path, const Definition &definition, bool tam
         q.addBindValue(definition.revision);
         q.addBindValue(definition.standalone ? 1 : 0);
         ASSERT_TRUE(q.exec());
-        if (definition.fullUserSelectionMode)
+        if (definition.fullUserSelectionMode) {
             ASSERT_TRUE(q.exec(QStringLiteral("UPDATE project_settings SET is_full_user_selection_mode=1")));
+        }
         manager->projectSettings()->clearCache();
         int pos = 0;
         for (const QString &name : definition.presets) {

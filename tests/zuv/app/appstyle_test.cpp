@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(live.isValid());
+        // Windows made by other tests of the program may have set the factor from the screen.
+        Tebik::UiScalePrivate::factor = 1.0;
         Zuv::liveStyleDirectory().clear();
         Zuv::styleVariables().clear();
     }

@@ -20,6 +20,7 @@
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include <QApplication>
+#include <QList>
 #include <QCloseEvent>
 #include <QDir>
 #include <QStandardPaths>
@@ -274,6 +275,43 @@ TEST_F(CusConFlows, UnsavedCreatorEditsCanStopTheWindowClosing)
     EXPECT_TRUE(creator->queryClose());
     EXPECT_FALSE(creator->hasUnsavedChanges());
     EXPECT_EQ(creator->windowTitle(), "Custom Controller Creator");
+}
+
+TEST_F(CusConFlows, TheCreatorsEntriesAskBeforeReplacingUnsavedEdits)
+{
+    const std::unique_ptr<LoadedCusCon> cusCon = controller(true, true);
+    const QString good = files.filePath("good.tvcd");
+    Tebil::Cus::writeCusConFile(cusCon->definition(), &cusCon->values(), good);
+    prompt.openAnswer = good;
+
+    // New, from file and edit installed: Cancel keeps the edits and asks nothing further.
+    const QList<std::function<void()>> entries{
+        [&] { window->newCusCon(); },
+        [&] { window->loadCusConFromFile(); },
+        [&] { emitRequest(&Tebil::Cus::OverviewModel::editRequested, cusCon.get()); },
+    };
+    CusConCreatorWindow *creator = window->cusConCreator();
+    for (int i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        window->newCusCon();
+        creator->markDirty();
+        const std::string kept = creator->definition().cusConId;
+        prompt.questions.clear();
+        prompt.opens.clear();
+        prompt.answer = QStringLiteral("Cancel");
+        entries.at(i)();
+        ASSERT_EQ(prompt.questions.size(), 1);
+        EXPECT_EQ(prompt.questions[0].title, "Save Custom Controller?");
+        EXPECT_TRUE(prompt.opens.isEmpty());
+        EXPECT_TRUE(creator->hasUnsavedChanges());
+        EXPECT_EQ(creator->definition().cusConId, kept);
+
+        prompt.answer = QStringLiteral("Discard");
+        entries.at(i)();
+        EXPECT_FALSE(creator->hasUnsavedChanges());
+        if (i > 0)
+            EXPECT_EQ(creator->definition().cusConId, "foyer");
+    }
 }
 
 } // namespace

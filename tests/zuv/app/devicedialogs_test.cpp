@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QSpinBox>
 #include <QtEndian>
 
@@ -134,6 +135,30 @@ TEST_F(DeviceDialogs, SetPinIsOfferedOnlyForTwoEqualFourDigitPins)
     EXPECT_EQ(pin2->echoMode(), QLineEdit::Normal);
     show->setChecked(false);
     EXPECT_EQ(pin1->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(DeviceDialogs, EmptyPinFieldsShowTheirPlaceholderAndTakeEveryDigitTypedAfterAClick)
+{
+    makeDevice(176);
+    Zuv::Man::SetPasswordDialog dialog(device.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *pin1 = dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit1"));
+    auto *pin2 = dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit2"));
+    for (QLineEdit *pin : {pin1, pin2}) {
+        EXPECT_TRUE(pin->displayText().isEmpty()) << "nothing drawn over the placeholder";
+        EXPECT_EQ(pin->placeholderText(), QStringLiteral("PIN"));
+        // A click in the middle of the field, then four digits and one too many, a letter among them.
+        QTest::mouseClick(pin, Qt::LeftButton, Qt::NoModifier, QPoint(pin->width() * 2 / 3, pin->height() / 2));
+        QTest::keyClicks(pin, QStringLiteral("12x345"));
+        EXPECT_EQ(pin->text(), QStringLiteral("1234"));
+    }
+    EXPECT_TRUE(okButton(dialog)->isEnabled());
+    pin2->clear();
+    QTest::mouseClick(pin2, Qt::LeftButton, Qt::NoModifier, QPoint(pin2->width() - 3, pin2->height() / 2));
+    QTest::keyClicks(pin2, QStringLiteral("1235"));
+    EXPECT_EQ(pin2->text(), QStringLiteral("1235"));
+    EXPECT_FALSE(okButton(dialog)->isEnabled());
 }
 
 TEST_F(DeviceDialogs, SettingThePinWaitsForTheDeviceAndReportsAFailure)

@@ -496,6 +496,8 @@ TEST_F(DeviceOperations, ConfigureIsOfferedOnlyWhileTheFactoryOpensInputConfigur
 {
     OpsDevice *device = addDevice(273);
     QAction *configure = window->overviewModel()->entryAction(device, ManagerDeviceEntry::ConfigureInput);
+    EXPECT_TRUE(configure->isVisible()) << "the window's own factory";
+    window->setConWindowFactory(nullptr);
     EXPECT_FALSE(configure->isVisible()) << "no factory";
 
     RecordingFactory silent(false);

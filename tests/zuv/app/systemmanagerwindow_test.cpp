@@ -33,10 +33,14 @@
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/devtools.h"
+#include "zuv/zlinecon/mockdevicedialog.h"
+#include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -290,8 +294,33 @@ TEST_F(MainWindow, OnlyActionsWithAHandlerAreOffered)
     const Zuv::Man::DeviceOverviewModel *model = window->overviewModel();
     for (int i : {E::IdentifyDevice, E::DeviceNetworkSettings, E::ForceResync, E::ChangeVendorId, E::Reset})
         EXPECT_TRUE(model->entryAction(speaker, i)->isVisible()) << i;
-    // The input configuration belongs to the controller windows, which are not part of the application yet.
+    // The line controller's factory, made with the window, opens input configurations.
+    EXPECT_TRUE(model->entryAction(speaker, E::ConfigureInput)->isVisible());
+    window->setConWindowFactory(nullptr);
     EXPECT_FALSE(model->entryAction(speaker, E::ConfigureInput)->isVisible());
+}
+
+TEST_F(MainWindow, TheLineControllerFactoryComesWithTheWindowAndItsVirtualDeviceManager)
+{
+    const auto window = makeWindow(false, false);
+    Zuv::Sui::AbstractConWindowFactory *factory = window->conWindowFactory();
+    ASSERT_TRUE(factory);
+    EXPECT_TRUE(factory->hasVirtualDeviceManager());
+    ASSERT_TRUE(factory->deviceTypeExpert());
+    EXPECT_EQ(static_cast<YxConWindowFactory *>(factory)->windowStyleSheet(), window->styleSheet());
+
+    QAction *show = findAction(window.get(), QStringLiteral("Show Virtual Device Manager"));
+    ASSERT_TRUE(show);
+    EXPECT_TRUE(show->isVisible());
+    show->trigger();
+    show->trigger();
+    const QList<ZlineCon::MockDeviceDialog *> dialogs = window->findChildren<ZlineCon::MockDeviceDialog *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.at(0)->isVisible());
+    dialogs.at(0)->hide();
+
+    window->setConWindowFactory(nullptr);
+    EXPECT_FALSE(show->isVisible());
 }
 
 TEST_F(MainWindow, UiLockRecordFollowsTheLockFlag)
@@ -334,6 +363,20 @@ TEST_F(MainWindow, IdentifyGoesToAllComponentsAndATimeOutIsReported)
     EXPECT_EQ(box->text(), QStringLiteral("We couldn't get an answer from \"Unit\" to our request to identify itself."));
     EXPECT_TRUE(box->isVisible());
     box->close();
+}
+
+TEST_F(MainWindow, OpenManualWithoutTheManualNamesTheMissingFile)
+{
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/index.htm"));
+    ASSERT_FALSE(QFileInfo::exists(manual)) << "the test build installs no manual";
+    const auto window = makeWindow(false, false);
+    QAction *open = findAction(window.get(), QStringLiteral("Open Manual"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Manual Not Found"));
+    EXPECT_TRUE(prompt.boxes.at(0).text.contains(QDir::toNativeSeparators(manual))) << prompt.boxes.at(0).text.toStdString();
 }
 
 TEST_F(MainWindow, ClosingWithoutModuleWindowsQuitsWithoutAQuestion)
@@ -387,6 +430,13 @@ TEST_F(MainWindow, AboutNamesVersionsAndTheQtOfTheBuild)
     EXPECT_TRUE(text.contains(QStringLiteral("DDD Version: 10")));
     EXPECT_TRUE(text.contains(QStringLiteral("Qt</a> " QT_VERSION_STR)));
     EXPECT_FALSE(text.contains(QLatin1Char('%')));
+    // Every library the program links, with its licence.
+    for (const char *credit : {"Qwt</a>, under the Qwt License", "Boost</a>, under the Boost Software License",
+                               "Armadillo</a>, under the Apache License", "SQLite</a>, in the public domain",
+                               "FFTW</a>, under the GNU General Public License version 2 or later",
+                               "OpenSSL</a>, under the Apache License", "QuaZip</a>, under the GNU Lesser General Public",
+                               "cereal</a>, under the BSD 3-Clause License"})
+        EXPECT_TRUE(text.contains(QLatin1String(credit))) << credit;
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace AppTest {
 
@@ -19,6 +21,26 @@ QString applicationName;
 QString appDataPath;
 
 } // namespace AppTest
+
+namespace {
+
+/*!
+ * The main window quits the program when it closes. Outside a running
+ * application loop, as in these tests, that leaves Qt's quit flag set, and
+ * every local event loop of a later test would return at once (a speaker
+ * definition check among them). A short run of the application loop after
+ * each test clears the flag.
+ */
+class QuitFlagReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,5 +60,6 @@ int main(int argc, char **argv)
     Tebik::Application app(QStringLiteral("Brenholt"), AppTest::applicationName, argc, argv);
     AppTest::application = &app;
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QuitFlagReset);
     return RUN_ALL_TESTS();
 }

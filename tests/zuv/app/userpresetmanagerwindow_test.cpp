@@ -10,6 +10,7 @@
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
+#include "tebik/device/freeslotsource.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
@@ -89,7 +90,7 @@ protected:
             [this] { return sync->linkState(1) == Tebil::AbstractSyncManager::InSync; }, 10000));
     }
 
-    void TearDown() override { UserPresetManagerWindow::setFreeSlotSource(nullptr); }
+    void TearDown() override { Tebik::setFreeSlotSource(nullptr); }
 
     UserPresetManagerWindow *openWindow()
     {
@@ -131,7 +132,7 @@ TEST_F(UserPresetWindow, TheFreeSpaceLineFollowsTheReportedCount)
                           {0, true, "No space left on device", false},
                           {1, true, "Space left for 1 more preset(s)", true}};
     for (const Case &c : cases) {
-        UserPresetManagerWindow::setFreeSlotSource([&c](const Tebik::PresetListSyncer *) { return c.free; });
+        Tebik::setFreeSlotSource([&c](const Tebik::PresetListSyncer *) { return c.free; });
         UserPresetManagerWindow upm(sync, window->deviceManager()->userPresetModel(device));
         auto *label = upm.findChild<QLabel *>(QStringLiteral("freeSpaceLabel"));
         auto *button = upm.findChild<QPushButton *>(QStringLiteral("newPresetButton"));

@@ -789,6 +789,9 @@ TEST_F(WindowFlows, BrowsingAFileShowsItsSpeakerPresetsOrSaysWhy)
 TEST_F(WindowFlows, TheLocalLibraryAndDroppedDefinitionDataOpenInTheBrowser)
 {
     TestConWindowFactory factory;
+    // The window's own line controller factory browses definition files; without a factory nothing does.
+    EXPECT_TRUE(window->canOpenFileType(file("da.ddd")));
+    window->setConWindowFactory(nullptr);
     EXPECT_FALSE(window->canOpenFileType(file("da.ddd")));
     window->setConWindowFactory(&factory);
     EXPECT_TRUE(window->canOpenFileType(file("da.ddd")));

@@ -444,7 +444,37 @@ TEST(QualityPresets, LevelZeroIsTheSameForEveryContrast)
         EXPECT_EQ(p.toJson(), expected.toJson());
         EXPECT_NE(p.toJson(), Tebil::Mom::OptimizerParams().toJson());
     }
-    EXPECT_THROW(Zuv::Dad::qualityPresetParams(1, 0), std::out_of_range);
+    EXPECT_THROW(Zuv::Dad::qualityPresetParams(3, 0), std::out_of_range);
+    EXPECT_THROW(Zuv::Dad::qualityPresetParams(6, 0), std::out_of_range);
+    // The split-beam levels share the quick set.
+    for (int quality : {4, 5})
+        EXPECT_EQ(Zuv::Dad::qualityPresetParams(quality, 3).toJson(), Zuv::Dad::qualityPresetParams(0, 0).toJson());
+}
+
+TEST(QualityPresets, MediumAndBestWeightTheSilentAreasByTheContrast)
+{
+    struct Case
+    {
+        int quality;
+        int contrast;
+        double silence;
+        int population;
+        int nodes;
+    };
+    const Case cases[] = {
+        {1, 0, 0.0, 200, 30}, {1, 1, 0.13, 200, 30}, {1, 2, 0.13, 300, 30}, {1, 3, 0.27, 300, 30},
+        {1, 4, 0.4, 300, 30}, {2, 0, 0.0, 300, 100}, {2, 3, 0.27, 300, 100}, {2, 4, 0.4, 300, 100},
+    };
+    for (const Case &c : cases) {
+        const Tebil::Mom::OptimizerParams p = Zuv::Dad::qualityPresetParams(c.quality, c.contrast);
+        EXPECT_EQ(p.silence_weighting, c.silence) << c.quality << "/" << c.contrast;
+        EXPECT_EQ(p.go_population, c.population) << c.quality << "/" << c.contrast;
+        EXPECT_EQ(p.n_freq_nodes, c.nodes) << c.quality << "/" << c.contrast;
+        EXPECT_EQ(p.loudness_weighting, 0.7);
+        EXPECT_EQ(p.inertia_weight, c.quality == 2 ? 1.0 : 0.05);
+    }
+    EXPECT_THROW(Zuv::Dad::qualityPresetParams(1, 5), std::out_of_range);
+    EXPECT_THROW(Zuv::Dad::qualityPresetParams(2, -1), std::out_of_range);
 }
 
 } // namespace

@@ -56,8 +56,8 @@ class SplayDouble : public DeviceSplayEngine
 {
 public:
     using DeviceSplayEngine::DeviceSplayEngine;
-    std::optional<QFuture<Tebil::RiggingSummary>> askForSplay(Tebil::LoudspeakerSystemObject *system, bool,
-                                                               QWidget *) override
+    std::optional<QFuture<Zuv::Dad::AutoSplayResult>> askForSplay(Tebil::LoudspeakerSystemObject *system, bool,
+                                                                   QWidget *) override
     {
         ++asked;
         if (declines)
@@ -66,10 +66,10 @@ public:
         for (Tebil::RiggingSummary::Component &component : summary.components)
             component.mountAngle = 2.0;
         const bool failing = fails;
-        return QtConcurrent::run([summary, failing]() -> Tebil::RiggingSummary {
+        return QtConcurrent::run([summary, failing]() -> Zuv::Dad::AutoSplayResult {
             if (failing)
                 throw std::runtime_error("no splay fits");
-            return summary;
+            return {summary, Zuv::Dad::AutoSplayOptimInfo()};
         });
     }
     int asked = 0;

@@ -17,6 +17,7 @@
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/virtualmatrixobject.h"
+#include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/scenario/scenariofiltermodels.h"
 
@@ -602,33 +603,32 @@ class ChannelDialogFactory : public Zuv::Sui::AbstractConWindowFactory
 {
 public:
     bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return false; }
-    QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider, const Tebik::TIAddr *insertAt,
-                                  QWidget *) override
+    QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider,
+                                  const std::optional<Tebik::TIAddr> &channel, QWidget *) override
     {
         calls << QStringLiteral("wizard");
-        withoutPosition = insertAt == nullptr;
+        withoutPosition = !channel.has_value();
         presets << provider->preset();
         return nullptr;
     }
-    QDialog *openInputSettings(std::unique_ptr<Tebil::PresetProvider> provider, QWidget *) override
+    QWidget *openInputSettings(std::unique_ptr<Tebil::PresetProvider> provider, QWidget *) override
     {
         calls << QStringLiteral("inputs");
         presets << provider->preset();
         return nullptr;
     }
-    QDialog *openOutputSettings(std::unique_ptr<Tebil::PresetProvider> provider,
-                                std::shared_ptr<Tebil::DsdDddFacade> crossoverInfos,
-                                std::shared_ptr<Tebil::PaddFacadeBuiltInLib>, QWidget *) override
+    QWidget *openOutputSettings(std::unique_ptr<Tebil::PresetProvider> provider,
+                                const Tebik::XoverPresetInfoProvider &infos, QWidget *) override
     {
         calls << QStringLiteral("outputs");
-        withFacade = crossoverInfos != nullptr;
+        infosSeen = &infos;
         presets << provider->preset();
         return nullptr;
     }
     QStringList calls;
     QList<Tebik::DPreset *> presets;
     bool withoutPosition = false;
-    bool withFacade = false;
+    const Tebik::XoverPresetInfoProvider *infosSeen = nullptr;
 };
 
 TEST_F(DeviceEditorTest, ChannelButtonsOpenTheFactorysDialogsOnTheShownPreset)
@@ -644,7 +644,8 @@ TEST_F(DeviceEditorTest, ChannelButtonsOpenTheFactorysDialogsOnTheShownPreset)
     for (Tebik::DPreset *preset : factory.presets)
         EXPECT_EQ(preset, amp2->dspPreset());
     EXPECT_TRUE(factory.withoutPosition);
-    EXPECT_TRUE(factory.withFacade);
+    EXPECT_EQ(factory.infosSeen,
+              static_cast<const Tebik::XoverPresetInfoProvider *>(configuration->dsdDddFacade().get()));
 }
 
 } // namespace

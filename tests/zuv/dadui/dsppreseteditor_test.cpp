@@ -291,11 +291,11 @@ class RecordingFactory : public Zuv::Sui::AbstractConWindowFactory
 {
 public:
     bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return false; }
-    QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider, const Tebik::TIAddr *insertAt,
-                                  QWidget *) override
+    QWidget *openAddChannelWizard(std::unique_ptr<Tebil::PresetProvider> provider,
+                                  const std::optional<Tebik::TIAddr> &channel, QWidget *) override
     {
         wizardPresets << (provider ? provider->preset() : nullptr);
-        wizardChannels << (insertAt ? *insertAt : Tebik::TIAddr());
+        wizardChannels << channel.value_or(Tebik::TIAddr());
         return nullptr;
     }
     QList<Tebik::DPreset *> wizardPresets;

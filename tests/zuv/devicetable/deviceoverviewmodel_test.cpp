@@ -157,6 +157,39 @@ TEST_F(OverviewModel, DirtyActivePresetIsMarkedInDisplayOnly)
     EXPECT_FALSE(model->setData(model->index(0, 3), QVariant::fromValue(Index(0, false, 0)), Qt::DisplayRole));
 }
 
+TEST_F(OverviewModel, AnActivePresetWithoutANameIsLoggedOncePerChange)
+{
+    TableDevice *device = addDevice({{257, 0x01000000, "Amp"}});
+    const QList<QList<ListEntry>> lists{{{Index(0, false, 0), "First"}}};
+    const QString message = QStringLiteral("Couldn't find name for active preset idx:");
+    LogCapture log;
+    const auto reports = [&] {
+        const QStringList lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(message); });
+    };
+    const auto activate = [&](const Index &active) {
+        device->presetListSyncer()->refreshActivePreset();
+        pump();
+        loadLists(lists, active);
+        ASSERT_EQ(device->presetListSyncer()->activeIndex(), active);
+    };
+    loadLists(lists, Index(1, false, 0));
+    for (int repaint = 0; repaint < 5; ++repaint)
+        EXPECT_EQ(cell(0, 3, Qt::DisplayRole).toString(), QStringLiteral("-"));
+    EXPECT_EQ(reports(), 1);
+
+    activate(Index(2, false, 0));
+    cell(0, 3, Qt::DisplayRole);
+    cell(0, 3, Qt::ToolTipRole);
+    EXPECT_EQ(reports(), 2) << "another unnamed index is news";
+
+    activate(Index(0, false, 0));
+    EXPECT_EQ(cell(0, 3, Qt::DisplayRole).toString(), QStringLiteral("First"));
+    activate(Index(2, false, 0));
+    cell(0, 3, Qt::DisplayRole);
+    EXPECT_EQ(reports(), 3) << "after a named preset, the same unnamed index is a change again";
+}
+
 TEST_F(OverviewModel, InconsistentListAsksForTheDoctor)
 {
     addDevice({{257, 0x01000000, "Amp"}, {257, 0x01000000, "Amp"}});

@@ -566,24 +566,33 @@ TEST_F(MetaOptiMJob, AllJobsAreReadBeforeTheFirstRuns)
     EXPECT_TRUE(QDir(QStringLiteral("out")).entryList(QDir::Files).isEmpty());
 }
 
-using MetaOptiMJobDeathTest = MetaOptiMJob;
-
-TEST_F(MetaOptiMJobDeathTest, AnUnknownScanTypeEndsTheProgram)
+TEST_F(MetaOptiMJob, AnUnknownScanTypeOrAProjectWithoutBeamBlobEndsTheScriptWithAnError)
 {
     MetaOptiM meta(configuration.get(), manager.get());
     meta.setServices(services());
     MetaOptiM::Job job;
     job.dadFileName = QStringLiteral("Hall.tvp");
     job.scanType = 999;
-    EXPECT_DEATH(meta.run(job), "scan_type 999 not supported by this version of MetaOptiM(.|\n)*Aborting");
-}
+    {
+        ZuvTest::LogCapture log;
+        try {
+            meta.run(job);
+            ADD_FAILURE() << "scan type 999 ran";
+        } catch (const Tebik::Exception &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Aborting"));
+        }
+        EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("not supported by this version of MetaOptiM")));
+    }
 
-TEST_F(MetaOptiMJobDeathTest, AProjectWithoutBeamBlobEndsTheProgram)
-{
     preset = repository().createOwnedPreset(251);
-    MetaOptiM meta(configuration.get(), manager.get());
-    meta.setServices(services());
-    EXPECT_DEATH(meta.initScenario(QStringLiteral("Hall.tvp")), "Failed to read BeamBlob in Project");
+    MetaOptiM withoutBlob(configuration.get(), manager.get());
+    withoutBlob.setServices(services());
+    try {
+        withoutBlob.initScenario(QStringLiteral("Hall.tvp"));
+        ADD_FAILURE() << "a project without beam blob was taken";
+    } catch (const Tebik::Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Failed to read BeamBlob in Project"));
+    }
 }
 
 } // namespace

@@ -52,8 +52,8 @@ TEST(BatchScriptDad, ScriptsThatCannotRunEndWithSeventeenAndTheirReason)
         {"missing", {}, QStringLiteral("Caught exception: ConfigurationError: Couldn't parse \"missing.json\": "
                                        "Failed to open config file")},
         {"not an object", "[1, 2]", QStringLiteral("Caught exception: ")},
-        {"type 0", R"({"scripttype": 0, "parameters": []})", QStringLiteral("Unsupported scripttype:0")},
-        {"type 3", R"({"scripttype": 3, "parameters": []})", QStringLiteral("Unsupported scripttype:3")},
+        {"type 5", R"({"scripttype": 5, "parameters": []})", QStringLiteral("Unsupported scripttype:5")},
+        {"type 6", R"({"scripttype": 6, "parameters": []})", QStringLiteral("Unsupported scripttype:6")},
         {"type -1", R"({"scripttype": -1, "parameters": []})", QStringLiteral("Unsupported scripttype:-1")},
         {"type as text", R"({"scripttype": "4", "parameters": []})", QStringLiteral("Expected an integer.")},
     };

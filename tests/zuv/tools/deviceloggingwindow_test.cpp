@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -126,13 +128,40 @@ TEST_F(Logger, LogOnlyForANewFileInAReadableFolder)
     struct Case {
         QString path;
         bool acceptable;
+        QString reason;
     };
-    for (const Case &c : {Case{dir.filePath(QStringLiteral("new.log")), true},
-                          Case{dir.filePath(QStringLiteral("there.log")), false},
-                          Case{dir.filePath(QStringLiteral("missing/new.log")), false}}) {
+    for (const Case &c : {Case{dir.filePath(QStringLiteral("new.log")), true, QString()},
+                          Case{dir.filePath(QStringLiteral("there.log")), false,
+                               QStringLiteral("there.log exists already: choose the name of a new file.")},
+                          Case{dir.filePath(QStringLiteral("missing/new.log")), false,
+                               QStringLiteral("The folder %1 does not exist.").arg(dir.filePath(QStringLiteral("missing")))},
+                          Case{QString(), false, QStringLiteral("Enter the path of a new log file.")}}) {
         window.filePathEdit->setText(c.path);
         EXPECT_EQ(window.logButton->isEnabled(), c.acceptable) << c.path.toStdString();
+        // A disabled button always comes with its reason in view.
+        EXPECT_EQ(window.pathProblem->isHidden(), c.acceptable) << c.path.toStdString();
+        EXPECT_EQ(window.pathProblem->text(), c.reason);
+        EXPECT_EQ(window.logButton->toolTip(), c.reason);
     }
+}
+
+TEST_F(Logger, WithoutASavedPathTheDocumentsFolderIsMadeForTheLog)
+{
+    QSettings().remove(QLatin1String(DeviceLoggingWindow::LogPathKey));
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray xdgConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = DeviceLoggingWindow::proposedLogPath();
+    qputenv("HOME", home);
+    if (xdgConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdgConfig);
+    ASSERT_TRUE(documents.startsWith(dir.path())) << documents.toStdString();
+    EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("temperatures.log")));
+    EXPECT_TRUE(QFileInfo(documents).isDir()) << "a fresh account's missing documents folder is made";
 }
 
 TEST_F(Logger, RecordsAreByteExactAndCoverOnePeriodEach)

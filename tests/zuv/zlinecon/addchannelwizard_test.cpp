@@ -12,6 +12,7 @@
 
 #include "zuv/zlinecon/addchannelwizard.h"
 #include "zuv/zlinecon/channelroutingpage.h"
+#include "zuv/zlinecon/wizardpagerouting.h"
 #include "zuv/zlinecon/wizardpagepreset.h"
 #include "zuv/zlinecon/xoverpresetfinder.h"
 
@@ -30,12 +31,16 @@
 #include "tebik/widgets/prompt.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QDragEnterEvent>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -90,6 +95,7 @@ private:
 struct TestRoutingPages
 {
     TestRoutingPages()
+        : registered(ZlineCon::routingPageFactory())
     {
         TestRoutingPage::defaultsSeen.clear();
         ZlineCon::setRoutingPageFactory([](Tebik::DPreset *work, const Tebik::TIAddr &channel,
@@ -98,9 +104,11 @@ struct TestRoutingPages
             return new TestRoutingPage(work, channel, model);
         });
     }
-    ~TestRoutingPages() { ZlineCon::setRoutingPageFactory({}); }
+    ~TestRoutingPages() { ZlineCon::setRoutingPageFactory(registered); }
     TestRoutingPages(const TestRoutingPages &) = delete;
     TestRoutingPages &operator=(const TestRoutingPages &) = delete;
+
+    const ZlineCon::RoutingPageFactory registered;
 };
 
 //! Keeps the critical messages it was asked to show; confirms dialogs as told.
@@ -260,6 +268,64 @@ TEST_F(Wizard, FinishingHandsTheCopyToTheDeviceInOneSubmission)
     };
     EXPECT_TRUE(routedToNewChannel(*sync->preset()));
     EXPECT_TRUE(waitUntil([&] { return amp(0).livePreset() && routedToNewChannel(*amp(0).livePreset()); }, 8000));
+}
+
+TEST_F(Wizard, TheRegisteredRoutingPageNamesPlacesAndFinishesTheNewChannel)
+{
+    ZlineCon::setRoutingPageFactory(pages.registered);
+    AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());
+    auto *routing = qobject_cast<ZlineCon::WizardPageRouting *>(wizard.routingPage());
+    ASSERT_TRUE(routing);
+    wizard.show();
+    wizard.presetPage()->finder()->selectPreset(TwoWay);
+    wizard.next();
+    ASSERT_EQ(wizard.currentPage(), routing);
+    EXPECT_EQ(routing->presetNameLabel()->text(), "Top (Two)");
+    EXPECT_EQ(routing->nameEdit()->text(), "My Top");
+    EXPECT_TRUE(wizard.button(QWizard::FinishButton)->isEnabled());
+
+    // "Change" goes back to the speaker preset; the way forward shows the page afresh.
+    QTest::mouseClick(routing->changePresetButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard.currentPage(), wizard.presetPage());
+    wizard.next();
+    QTest::keyClicks(routing->nameEdit(), "s");
+    wizard.accept();
+    EXPECT_EQ(wizard.channelAddress(), inputAddr(2));
+    const auto placed = [](const Tebik::DPreset &p) {
+        return p.value(inputAddr(2).child(tag("name"))).toString() == "My Tops"
+               && p.value(Tebik::deviceOutputAddr(2).child(tag("input-ref"))).toInt() == 2
+               && p.value(Tebik::deviceOutputAddr(3).child(tag("input-ref"))).toInt() == 2
+               && p.value(Tebik::deviceOutputAddr(2).child(tag("mute"))).toBool();
+    };
+    EXPECT_TRUE(placed(*sync->preset()));
+    EXPECT_TRUE(waitUntil([&] { return amp(0).livePreset() && placed(*amp(0).livePreset()); }, 8000));
+}
+
+TEST_F(Wizard, AFourWayPresetBesideUsedOutputsCannotBeFinished)
+{
+    const XoverPresetId fourWay{QStringLiteral("four"), TwoWay.speakerComponentId, TwoWay.productLineId};
+    Tebik::XoverPresetInfoList list;
+    Tebik::XoverPresetInfoList::Info four;
+    four.productLineId = fourWay.productLineId;
+    four.productLineName = QStringLiteral("Line");
+    four.speakerComponentId = fourWay.speakerComponentId;
+    four.speakerComponentName = QStringLiteral("Top");
+    four.presetId = fourWay.presetId;
+    four.presetDisplayName = QStringLiteral("Four");
+    four.channelCategories = {1, 2, 3, 4};
+    four.sampleRate = quint8(Tebik::presetSampleRateCode(live.get()));
+    list.addInfo(four);
+    facade->presetListModel()->setOwnPresetInfos(list);
+
+    ZlineCon::setRoutingPageFactory(pages.registered);
+    AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());
+    wizard.show();
+    wizard.presetPage()->finder()->selectPreset(fourWay);
+    ASSERT_TRUE(wizard.presetPage()->isComplete());
+    wizard.next();
+    ASSERT_EQ(wizard.currentPage(), wizard.routingPage());
+    EXPECT_FALSE(wizard.routingPage()->isComplete());
+    EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
 }
 
 TEST_F(Wizard, ChangingASpeakerNamesTheChannelAndOpensOnItsPreset)
@@ -473,5 +539,4 @@ TEST(WizardUploads, FinishingUploadsASpeakerPresetOnlyTheLibraryHas)
     }
     // The installed definition's first preset goes to the device while the preset is submitted.
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("DsdId( \"yx.line\" ) 0")), 1) << log.lines().join('\n').toStdString();
-    ZlineCon::setRoutingPageFactory({});
 }

@@ -1,4 +1,5 @@
 #include "zuv/dadui/autoeq/autoeqparameterflows.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "zuv/dad/autoeq/autoeqparameterfile.h"
 
@@ -31,7 +32,7 @@ QString tr(const char *text)
 
 QString lastFolder()
 {
-    return QSettings().value(PathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+    return QSettings().value(PathKey, Tebik::existingUserFolder(QStandardPaths::DocumentsLocation)).toString();
 }
 
 void rememberFolderOf(const QString &path)

@@ -215,7 +215,7 @@ void DeviceActionManager::removeComponent(Tebil::LoudspeakerSystemObject *system
 void DeviceActionManager::runAutoSplay(Tebil::LoudspeakerSystemObject *system)
 {
     const QPointer<Tebil::LoudspeakerSystemObject> guarded(system);
-    std::optional<QFuture<Tebil::RiggingSummary>> future = mEngine->askForSplay(system, mDeveloperView, mParentWidget);
+    std::optional<QFuture<AutoSplayResult>> future = mEngine->askForSplay(system, mDeveloperView, mParentWidget);
     if (!future || !guarded)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -227,7 +227,7 @@ void DeviceActionManager::runAutoSplay(Tebil::LoudspeakerSystemObject *system)
     try {
         future->waitForFinished();
         if (future->resultCount() > 0)
-            summary = future->resultAt(0);
+            summary = future->resultAt(0).first;
         else
             failure = tr("The computation gave no result.");
     } catch (const Tebik::Exception &error) {

@@ -24,6 +24,7 @@
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/speakerdefs/systems/deviceidentity.h"
 
 #include "tebik/binpreset/binaryconverter.h"
@@ -103,14 +104,14 @@ void DeviceEditor::removeCurrentObject()
 void DeviceEditor::addChannel()
 {
     if (mObject && mWindowFactory)
-        mWindowFactory->openAddChannelWizard(makePresetProvider(), nullptr, this);
+        mWindowFactory->openAddChannelWizard(makePresetProvider(), std::nullopt, this);
 }
 
 void DeviceEditor::configureInputs()
 {
     if (!mObject || !mWindowFactory)
         return;
-    QDialog *dialog = mWindowFactory->openInputSettings(makePresetProvider(), this);
+    QWidget *dialog = mWindowFactory->openInputSettings(makePresetProvider(), this);
     if (dialog)
         connect(mObject, &QObject::destroyed, dialog, &QWidget::close);
 }
@@ -119,12 +120,11 @@ void DeviceEditor::configureOutputs()
 {
     if (!mObject || !mWindowFactory)
         return;
-    // The scenario configuration keeps no power-amplifier library of its own:
-    // the factory's dialog takes its built-in one when given none.
-    mWindowFactory->openOutputSettings(makePresetProvider(),
-                                       mConfiguration ? mConfiguration->dsdDddFacade()
-                                                      : std::shared_ptr<Tebil::DsdDddFacade>(),
-                                       nullptr, this);
+    // The crossover presets the outputs may take are those of the installed definitions.
+    const std::shared_ptr<Tebil::DsdDddFacade> facade =
+        mConfiguration ? mConfiguration->dsdDddFacade() : std::shared_ptr<Tebil::DsdDddFacade>();
+    if (facade)
+        mWindowFactory->openOutputSettings(makePresetProvider(), *facade, this);
 }
 
 void DeviceEditor::updateAddChannelEnabled()

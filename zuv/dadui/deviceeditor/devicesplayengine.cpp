@@ -1,10 +1,11 @@
 #include "zuv/dadui/deviceeditor/devicesplayengine.h"
 
-#include "zuv/dad/audienceinsightofspeakermodel.h"
+#include "zuv/dadui/autosplay/autosplaydialog.h"
 
-#include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+
+#include "tebik/widgets/prompt.h"
 
 namespace Zuv::Dad {
 
@@ -21,15 +22,9 @@ DeviceSplayEngine::Factory &splayEngineFactory()
 DeviceSplayEngine::DeviceSplayEngine(Tebil::ScenarioDbManager *manager, QObject *parent)
     : QObject(parent)
     , mManager(manager)
+    , mAlgorithm(new AutoSplayAlgorithm(manager, this))
 {
-    Tebil::ListenerObjectsModel *listeners = manager ? manager->listenerObjectsModel() : nullptr;
-    if (!listeners)
-        return;
-    mInSight = new AudienceInSightOfSpeakerModel(listeners, this);
-    connect(listeners, &QAbstractItemModel::rowsInserted, this, &DeviceSplayEngine::availabilityMayHaveChanged);
-    connect(listeners, &QAbstractItemModel::rowsRemoved, this, &DeviceSplayEngine::availabilityMayHaveChanged);
-    connect(listeners, &QAbstractItemModel::modelReset, this, &DeviceSplayEngine::availabilityMayHaveChanged);
-    connect(listeners, &Tebil::AbstractPersistentObjectsModel::objectChanged, this,
+    connect(mAlgorithm, &AutoSplayAlgorithm::availabilityMayHaveChanged, this,
             &DeviceSplayEngine::availabilityMayHaveChanged);
 }
 
@@ -51,16 +46,16 @@ DeviceSplayEngine *DeviceSplayEngine::create(Tebil::ScenarioDbManager *manager, 
 
 bool DeviceSplayEngine::isAvailableFor(Tebil::LoudspeakerSystemObject *system)
 {
-    if (!mInSight || !system)
-        return false;
-    mInSight->setSpeaker(system);
-    const bool available = mInSight->rowCount() > 0;
-    mInSight->setSpeaker(nullptr);
-    return available;
+    return mAlgorithm->isAvailable(system);
 }
 
 void DeviceSplayEngine::resetSplay(Tebil::RiggableDeviceObject *device)
 {
+    if (auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(device)) {
+        mAlgorithm->resetSplay(system);
+        return;
+    }
+    // A group answers the members' common values under its rigging prefix and writes every member.
     if (!device)
         return;
     device->setValue(device->riggingKeyPrefix() + QStringLiteral("ls.is_manual_pinpoint"), false);
@@ -68,10 +63,15 @@ void DeviceSplayEngine::resetSplay(Tebil::RiggableDeviceObject *device)
         device->setMountAngle(0.0, i);
 }
 
-std::optional<QFuture<Tebil::RiggingSummary>> DeviceSplayEngine::askForSplay(Tebil::LoudspeakerSystemObject *,
-                                                                              bool, QWidget *)
+std::optional<QFuture<AutoSplayResult>> DeviceSplayEngine::askForSplay(Tebil::LoudspeakerSystemObject *system,
+                                                                        bool developerView, QWidget *parent)
 {
-    return std::nullopt;
+    if (!system || !mManager)
+        return std::nullopt;
+    AutoSplayDialog dialog(mManager, system, mAlgorithm, developerView, parent);
+    if (Tebik::Prompt::instance().execDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return mAlgorithm->run(system, dialog.selectedAreas(), dialog.algorithmIndex());
 }
 
 } // namespace Zuv::Dad

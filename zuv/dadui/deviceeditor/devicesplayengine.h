@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/speakerdefs/rigging/riggingsummary.h"
+#include "zuv/dad/autosplay/autosplayalgorithm.h"
 
 #include <QFuture>
 #include <QObject>
@@ -19,14 +19,11 @@ class ScenarioDbManager;
 
 namespace Zuv::Dad {
 
-class AudienceInSightOfSpeakerModel;
-
 /*!
  * What the device actions need of automatic splay: whether a system's aim
  * line reaches an audience area, the reset of a splay, and the dialog with
- * its computation. The automatic-splay piece registers its own engine; the
- * built-in one answers availability and reset from the scenario and offers
- * no computation.
+ * its computation, over the scenario's automatic-splay algorithm. Tests and
+ * other front ends register a factory of their own.
  */
 class DeviceSplayEngine : public QObject
 {
@@ -38,20 +35,22 @@ public:
     explicit DeviceSplayEngine(Tebil::ScenarioDbManager *manager, QObject *parent = nullptr);
     ~DeviceSplayEngine() override;
 
-    //! Replaces the engine the device actions make; an empty function restores the built-in one.
+    //! Replaces the engine the device actions make; an empty function restores this one.
     static void registerFactory(Factory factory);
     static DeviceSplayEngine *create(Tebil::ScenarioDbManager *manager, QObject *parent);
 
     //! The 5000-long aim line from the plan position along "ls.dir_phi" crosses a listener area.
     virtual bool isAvailableFor(Tebil::LoudspeakerSystemObject *system);
-    //! No manual pin point, and every component's mount angle back to 0.
+    //! No manual pin point, and every component's mount angle back to 0; a group's on every member.
     virtual void resetSplay(Tebil::RiggableDeviceObject *device);
     /*!
-     * Asks the user how to splay the system and starts that computation;
-     * none when the user declined. Its first result is the rigging to write.
+     * Asks the user how to splay the system and runs that computation; none
+     * when the user declined. Its first result holds the rigging to write.
      */
-    virtual std::optional<QFuture<Tebil::RiggingSummary>> askForSplay(Tebil::LoudspeakerSystemObject *system,
-                                                                       bool developerView, QWidget *parent);
+    virtual std::optional<QFuture<AutoSplayResult>> askForSplay(Tebil::LoudspeakerSystemObject *system,
+                                                                 bool developerView, QWidget *parent);
+
+    AutoSplayAlgorithm *algorithm() const { return mAlgorithm; }
 
 Q_SIGNALS:
     //! Listener objects were inserted, removed, reset or changed.
@@ -62,7 +61,7 @@ protected:
 
 private:
     QPointer<Tebil::ScenarioDbManager> mManager;
-    AudienceInSightOfSpeakerModel *mInSight = nullptr;
+    AutoSplayAlgorithm *mAlgorithm;
 };
 
 } // namespace Zuv::Dad

@@ -261,7 +261,7 @@ void DspPresetEditor::openSpeakerPresetWizard(const Tebik::TIAddr &channel)
         return;
     QObject *mapped = mMapper ? mMapper->mappedDeviceFor(mDevice) : nullptr;
     QWidget *wizard = mWindowFactory->openAddChannelWizard(
-        std::make_unique<Tebil::PresetProviderA2o>(mDevice.data(), mapped), &channel, this);
+        std::make_unique<Tebil::PresetProviderA2o>(mDevice.data(), mapped), channel, this);
     if (wizard)
         connect(mDevice, &QObject::destroyed, wizard, &QWidget::close);
 }

@@ -1,4 +1,5 @@
 #include "zuv/designer/crossover/crossoverfireditor.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "zuv/designer/developertablemodels.h"
 #include "zuv/designer/eqeditor.h"
@@ -603,7 +604,7 @@ Tebik::TIAddr CrossoverFirEditor::tapsAddr() const
 
 void CrossoverFirEditor::exportCoefficients()
 {
-    const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+    const QString proposed = QDir(Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
                                  .filePath(QStringLiteral("fir-coeffs-ch%1.txt").arg(outputIndex() + 1));
     const QString path =
         getSaveFileNameWithSuffix(this, tr("Export FIR coefficients..."), proposed, tr("Textfile (*.txt)"));
@@ -635,7 +636,7 @@ void CrossoverFirEditor::importCoefficientsFromFile()
 {
     QSettings settings;
     const QString start =
-        settings.value(kFirImportPathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        settings.value(kFirImportPathKey, Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
             .toString();
     const QString path = Tebik::Prompt::instance().getOpenFileName(this, tr("Import FIR Coefficients..."), start,
                                                                    tr("Text files (*.txt *.csv)"));

@@ -1,4 +1,5 @@
 #include "zuv/tools/definitions/dddmanagerwindow.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "ui_dddmanagerwindow.h"
 
@@ -76,7 +77,7 @@ void DddManagerWindow::installDdd(QWidget *parent)
 {
     QSettings settings;
     const QString start =
-        settings.value(QLatin1String(lastFileKey), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        settings.value(QLatin1String(lastFileKey), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
             .toString();
     const QString file = Tebik::Prompt::instance().getOpenFileName(
         parent, tr("Install DSP Definition ..."), start, tr("Device Definition Data (*.%1)").arg(definitionSuffix));

@@ -1,4 +1,5 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "ui_dsdmanagerwindow.h"
 
@@ -138,7 +139,7 @@ void DsdManagerWindow::installDsd(DsdManagerWindow *manager, QWidget *parent)
 {
     QSettings settings;
     const QString start =
-        settings.value(QLatin1String(lastFileKey), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        settings.value(QLatin1String(lastFileKey), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
             .toString();
     const QString file = Tebik::Prompt::instance().getOpenFileName(
         parent, tr("Install Speaker Definition ..."), start, QStringLiteral("%1 (*.%2)").arg(typeName(), definitionSuffix));

@@ -1,4 +1,5 @@
 #include "firmwareupdateuihelper.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "batchfwdialogs.h"
 #include "firmwareplatform.h"
@@ -78,7 +79,7 @@ void FirmwareUpdateUIHelper::uploadCustomFirmwareOnMultipleDevices()
 {
     QSettings settings;
     const QString start =
-        settings.value(QLatin1String(lastFileKey), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+        settings.value(QLatin1String(lastFileKey), Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
             .toString();
     const QString path = Tebik::Prompt::instance().getOpenFileName(
         mParentWindow, tr("Choose Firmware..."), start, tr("Secure Firmware Update") + QStringLiteral(" (*.sfwu)"));

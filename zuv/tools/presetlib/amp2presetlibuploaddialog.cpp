@@ -1,4 +1,5 @@
 #include "amp2presetlibuploaddialog.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
 
@@ -323,7 +324,7 @@ Amp2PresetLibUploadDialog *Amp2PresetLibUploadDialog::createForLibraryFile(Tebil
         return nullptr;
     QSettings settings;
     const QString start =
-        settings.value(QLatin1String(lastFileKey), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+        settings.value(QLatin1String(lastFileKey), Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
             .toString();
     const QString path =
         prompt.getOpenFileName(parent, tr("Upload Preset Lib to \"%1\"").arg(device->name()), start,

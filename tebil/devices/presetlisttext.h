@@ -1,17 +1,9 @@
 #pragma once
 
-#include "tebik/curves/curvetable.h"
-#include "tebik/preset/util/filenames.h"
-#include "tebik/widgets/savefiledialog.h"
-
-#include <QList>
-#include <QPair>
 #include <QString>
-#include <QVector>
 
 class QIODevice;
 
-// Small file utilities several windows share.
 namespace Tebik {
 
 class PresetInfoList;

@@ -1,4 +1,4 @@
-#include "zuv/app/fileutils.h"
+#include "tebil/devices/presetlisttext.h"
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 

@@ -1,7 +1,8 @@
+#include "tebil/devices/presetlisttext.h"
+
 #include "testutil.h"
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "zuv/app/fileutils.h"
 
 #include <QBuffer>
 

@@ -1,0 +1,570 @@
+// The custom controller creator over two simulated amplifiers found over
+// loopback UDP by a real device manager (127.0.0.70; the amplifiers on .71
+// and .72): automatic names, the add button, the state of the definition in
+// the warning label and the Create and Replace buttons, installing, files
+// written and read back through the prompt, closing, and the preset holds
+// taken while it is shown.
+#include "zuv/cuscon/cusconcreatorwindow.h"
+#include "zuv/cuscon/cuscondefinitionsubmitdialog.h"
+#include "zuv/cuscon/cusconuipreviewwindow.h"
+
+#include "hostedampfixture.h"
+#include "testicons.h"
+
+#include "tebik/binpreset/cuscon/cuscongainvalue.h"
+#include "tebik/widgets/editors/colourbutton.h"
+#include "tebik/widgets/prompt.h"
+#include "tebil/cus/cusconfile.h"
+#include "tebil/cus/definitionmodel.h"
+#include "tebil/cus/submissionmodel.h"
+#include "tebil/cus/virtualcuscon.h"
+#include "tebil/devices/synccategory.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebil/speakerdefs/systems/devicetypeexpert.h"
+
+#include "logcapture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace HostedCus;
+using Tebil::Cus::DefinitionState;
+using ZuvTest::waitUntil;
+
+namespace {
+
+enum Amp { A = 0, B = 1 };
+
+//! Answers message boxes and file dialogs as the test says and records them.
+class CreatorPrompt : public Tebik::Prompt
+{
+public:
+    CreatorPrompt() { Tebik::Prompt::install(this); }
+    ~CreatorPrompt() override { Tebik::Prompt::install(nullptr); }
+
+    QAbstractButton *exec(QMessageBox &box) override
+    {
+        QStringList names;
+        for (QAbstractButton *button : box.buttons())
+            names << QString::number(int(box.standardButton(button)), 16);
+        questions << box.windowTitle();
+        offered = box.standardButtons();
+        return box.button(answer);
+    }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override
+    {
+        criticals << title + QStringLiteral(": ") + text;
+    }
+    QString getSaveFileName(QWidget *, const QString &caption, const QString &, const QString &,
+                            QString *) override
+    {
+        fileDialogs << caption;
+        return saveAnswer;
+    }
+    QString getOpenFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        fileDialogs << caption;
+        return openAnswer;
+    }
+
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QMessageBox::StandardButtons offered;
+    QString saveAnswer;
+    QString openAnswer;
+    QStringList questions;
+    QStringList criticals;
+    QStringList fileDialogs;
+};
+
+class CreatorWindowTest : public HostedAmpFixture
+{
+protected:
+    CreatorWindowTest()
+        : HostedAmpFixture(70, {71, 72})
+    {
+    }
+
+    static void SetUpTestSuite()
+    {
+        Tebik::registerCusConMetaTypes();
+        installTestIcons();
+        qRegisterMetaType<CusConDefinitionSubmitDialog::Result>();
+    }
+
+    void SetUp() override
+    {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        QSettings().clear();
+        creator = std::make_unique<CusConCreatorWindow>(&deviceManager, cus.get(), &expert);
+        if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).rfind("Showing", 0) != 0) {
+            ASSERT_TRUE(findAll());
+        }
+    }
+
+    void TearDown() override
+    {
+        creator.reset();
+        QSettings().clear();
+    }
+
+    template<class W = QPushButton>
+    W *child(const char *name) const
+    {
+        W *widget = creator->findChild<W *>(QString::fromLatin1(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    QLineEdit *controllerName() const { return child<QLineEdit>("controllerNameEdit"); }
+    QLineEdit *controlName() const { return child<QLineEdit>("controlNameEdit"); }
+    QComboBox *kindBox() const { return child<QComboBox>("controlTypeBox"); }
+    QPushButton *addButton() const { return child("addControlButton"); }
+    QLabel *warning() const { return child<QLabel>("warningLabel"); }
+    QPushButton *okButton() const { return child("okButton"); }
+    QPushButton *replaceButton() const { return child("replaceCusConButton"); }
+    Tebil::Cus::DefinitionModel *model() const { return creator->definitionModel(); }
+
+    QStringList controlNames() const { return model()->controlNames(); }
+
+    //! A definition with a gain wired to input 0 of the amplifiers and a gain without connections when asked.
+    Tebik::CusConDefinition gainsOn(const QByteArray &id, const QString &name, const QList<int> &amps,
+                                    bool withUnwired = false)
+    {
+        Tebik::CusConDefinition definition = *definitionOn(id, name, amps);
+        if (withUnwired) {
+            Tebik::CusConCtlDefinition loose;
+            loose.name = "Loose";
+            loose.type = Tebik::CusConCtlType::Gain;
+            definition.addControl(std::move(loose));
+        }
+        return definition;
+    }
+
+    //! Installs a controller on the amplifiers and gives its synchroniser.
+    Tebil::Cus::DeviceSyncer *install(const QByteArray &id, const QString &name, const QList<int> &amps)
+    {
+        Tebil::Cus::SubmissionModel installer(cus.get(), &expert);
+        QSignalSpy finished(&installer, &Tebil::Cus::SubmissionModel::submissionFinished);
+        installer.submitDefinition(devicesOf(amps), definitionOn(id, name, amps));
+        EXPECT_TRUE(waitUntil([&] { return finished.count() == 1; }, 5000));
+        EXPECT_TRUE(awaitSyncer(id, DefinitionState::Complete, amps.size()));
+        return cus->syncer(id);
+    }
+
+    //! Waits for the panel's question and confirms it.
+    bool confirmSubmission()
+    {
+        CusConDefinitionSubmitDialog *panel = creator->submitDialog();
+        auto *message = panel->findChild<QLabel *>(QStringLiteral("msgLabel"));
+        auto *ok = panel->findChild<QPushButton *>(QStringLiteral("qpOkButton"));
+        // The question is up once its state has been entered and has written the message.
+        if (!message || !ok
+            || !waitUntil([&] { return message->text().contains(QStringLiteral("turn off all input signals")); }, 5000))
+            return false;
+        ok->click();
+        return true;
+    }
+
+    QString accentOf(const QPushButton *button) const { return button->property("ziz4_style").toString(); }
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir files;
+    Tebil::Dad::DeviceTypeExpert expert{nullptr};
+    CreatorPrompt prompt;
+    std::unique_ptr<CusConCreatorWindow> creator;
+};
+
+} // namespace
+
+TEST_F(CreatorWindowTest, NamesAreGeneratedOnlyForANewControllerAndWhileUntyped)
+{
+    EXPECT_TRUE(controllerName()->text().isEmpty());
+    EXPECT_TRUE(controlName()->text().isEmpty());
+    EXPECT_FALSE(addButton()->isEnabled());
+
+    creator->newController();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^CusCon \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                    .match(controllerName()->text())
+                    .hasMatch())
+        << controllerName()->text().toStdString();
+    EXPECT_EQ(creator->findChild<Tebik::ColourButton *>(QStringLiteral("colourButton"))->colour(), QColor(Qt::green));
+    EXPECT_EQ(controlName()->text(), QStringLiteral("My Gain Ctl 1"));
+    EXPECT_FALSE(creator->hasUnsavedChanges());
+    EXPECT_EQ(creator->windowTitle(), QStringLiteral("Custom Controller Creator"));
+
+    for (int i = 0; i < 3; ++i)
+        addButton()->click();
+    EXPECT_EQ(controlNames(), (QStringList{"My Gain Ctl 1", "My Gain Ctl 2", "My Gain Ctl 3"}));
+    EXPECT_TRUE(creator->hasUnsavedChanges());
+    EXPECT_EQ(creator->windowTitle(), QStringLiteral("Custom Controller Creator*"));
+    EXPECT_EQ(child<QTableView>("controlsList")->selectionModel()->selectedRows().value(0).row(), 2);
+    kindBox()->setCurrentIndex(2);
+    EXPECT_EQ(controlName()->text(), QStringLiteral("My Mute Button 1"));
+
+    // A typed name survives a kind switch; after Add the next one is generated again.
+    QTest::keyClicks(controlName(), QStringLiteral("X"));
+    EXPECT_EQ(controlName()->text(), QStringLiteral("My Mute Button 1X"));
+    kindBox()->setCurrentIndex(1);
+    EXPECT_EQ(controlName()->text(), QStringLiteral("My Mute Button 1X"));
+    addButton()->click();
+    EXPECT_EQ(controlNames().last(), QStringLiteral("My Mute Button 1X"));
+    EXPECT_EQ(controlName()->text(), QStringLiteral("My Delay Ctl 1"));
+
+    // The tenth of a base has no blank before its number.
+    kindBox()->setCurrentIndex(0);
+    for (int i = 0; i < 6; ++i)
+        addButton()->click();
+    EXPECT_EQ(controlNames().last(), QStringLiteral("My Gain Ctl 9"));
+    EXPECT_EQ(controlName()->text(), QStringLiteral("My Gain Ctl10"));
+
+    // A typed controller name is kept by a completed installation; a generated one is renewed.
+    QTest::keyClicks(controllerName(), QStringLiteral("!"));
+    const QString typed = controllerName()->text();
+    Q_EMIT creator->submitDialog()->completed();
+    EXPECT_NE(controllerName()->text(), typed);
+    EXPECT_FALSE(creator->hasUnsavedChanges());
+}
+
+TEST_F(CreatorWindowTest, TheAddButtonFollowsNameKindAndControlCount)
+{
+    creator->newController();
+    EXPECT_EQ(accentOf(addButton()), QStringLiteral("accent"));
+    addButton()->click();
+    EXPECT_TRUE(accentOf(addButton()).isEmpty());
+
+    struct Case
+    {
+        int kind;
+        QString name;
+        bool enabled;
+    };
+    const QList<Case> cases{
+        {0, QStringLiteral("My Gain Ctl 1"), false}, // taken by a gain
+        {2, QStringLiteral("My Gain Ctl 1"), true},  // a mute may share it
+        {0, QStringLiteral("Fresh"), true},
+        {0, QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        kindBox()->setCurrentIndex(c.kind);
+        controlName()->setText(c.name);
+        EXPECT_EQ(addButton()->isEnabled(), c.enabled);
+    }
+
+    kindBox()->setCurrentIndex(0);
+    controlName()->setProperty("isAutomatic", true);
+    while (model()->rowCount() < CusConCreatorWindow::MaxControls) {
+        controlName()->setText(QStringLiteral("C%1").arg(model()->rowCount()));
+        addButton()->click();
+    }
+    controlName()->setText(QStringLiteral("One more"));
+    EXPECT_FALSE(addButton()->isEnabled());
+}
+
+TEST_F(CreatorWindowTest, TheStateOfTheDefinitionDecidesTextAndButtons)
+{
+    const QString noDevice = QStringLiteral("To create a Custom Controller, start by adding controls and connecting "
+                                            "them to device parameters.");
+    creator->newController();
+    EXPECT_EQ(warning()->text(), noDevice);
+    EXPECT_FALSE(warning()->property("isAlert").toBool());
+    EXPECT_FALSE(okButton()->isEnabled());
+    EXPECT_FALSE(replaceButton()->isVisibleTo(creator.get()));
+    EXPECT_FALSE(child("replaceDeviceButton")->isEnabled());
+
+    // 251 devices, none of them present.
+    Tebik::CusConDefinition many(QStringLiteral("Many"), Qt::red, "many");
+    Tebik::CusConCtlDefinition wide;
+    wide.name = "Wide";
+    wide.type = Tebik::CusConCtlType::Gain;
+    for (quint32 i = 0; i < 251; ++i)
+        wide.connections.push_back({0x7E570000u + i, inputAddr(0)});
+    many.addControl(std::move(wide));
+    creator->setDefinition(many, false, nullptr);
+    EXPECT_EQ(warning()->text(), QStringLiteral("Custom Controller cannot control more than 250 devices"));
+    EXPECT_TRUE(warning()->property("isAlert").toBool());
+    EXPECT_FALSE(okButton()->isEnabled());
+    EXPECT_TRUE(child("replaceDeviceButton")->isEnabled());
+
+    creator->setDefinition(gainsOn("loose", QStringLiteral("Loose"), {A}, true), false, nullptr);
+    EXPECT_EQ(warning()->text(), QStringLiteral("Some of the Control definitions are not in a valid state."));
+    EXPECT_TRUE(warning()->property("isAlert").toBool());
+    EXPECT_FALSE(okButton()->isEnabled());
+
+    creator->setDefinition(gainsOn("fine", QStringLiteral("Fine"), {A, B}), false, nullptr);
+    EXPECT_TRUE(warning()->text().isEmpty());
+    EXPECT_TRUE(okButton()->isEnabled());
+    EXPECT_EQ(accentOf(okButton()), QStringLiteral("accent"));
+    EXPECT_EQ(child<QLineEdit>("devicesListEdit")->text(), device(A)->name() + QStringLiteral(", ") + device(B)->name());
+
+    controllerName()->clear();
+    EXPECT_EQ(warning()->text(),
+              QStringLiteral("Please enter a valid Controller Name that is unique in the current Network."));
+    EXPECT_TRUE(warning()->property("isAlert").toBool());
+    EXPECT_FALSE(okButton()->isEnabled());
+
+    // A device going offline.
+    controllerName()->setText(QStringLiteral("Fine"));
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return !device(B)->allComponentsOnline(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !okButton()->isEnabled(); }, 5000));
+    EXPECT_EQ(warning()->text(), QStringLiteral("Some of the devices scheduled for this Custom Controller are offline."));
+    EXPECT_TRUE(warning()->property("isAlert").toBool());
+}
+
+TEST_F(CreatorWindowTest, AnInstalledControllerIsReplacedUnderItsNameOrCreatedAnew)
+{
+    Tebil::Cus::DeviceSyncer *installed = install("stage", QStringLiteral("Stage"), {A, B});
+    ASSERT_TRUE(installed);
+    creator->setDefinition(installed->definition(), true, &installed->values());
+    EXPECT_EQ(creator->installedController(), installed);
+    EXPECT_TRUE(replaceButton()->isVisibleTo(creator.get()));
+    EXPECT_EQ(replaceButton()->text(), QStringLiteral("Replace \"Stage\""));
+    EXPECT_EQ(okButton()->text(), QStringLiteral("Create New Controller"));
+    EXPECT_EQ(warning()->text(), QStringLiteral("Replace the existing Controller or change name to create a new one."));
+    EXPECT_FALSE(okButton()->isEnabled());
+    EXPECT_TRUE(replaceButton()->isEnabled());
+    EXPECT_EQ(accentOf(replaceButton()), QStringLiteral("accent"));
+    EXPECT_TRUE(accentOf(okButton()).isEmpty());
+
+    controllerName()->setText(QStringLiteral("Stage 2"));
+    EXPECT_TRUE(okButton()->isEnabled());
+    EXPECT_TRUE(replaceButton()->isEnabled());
+    EXPECT_EQ(accentOf(okButton()), QStringLiteral("accent"));
+    EXPECT_TRUE(accentOf(replaceButton()).isEmpty());
+
+    // Another controller's name is not acceptable.
+    install("foyer", QStringLiteral("Foyer"), {A});
+    controllerName()->setText(QStringLiteral("Foyer"));
+    EXPECT_FALSE(okButton()->isEnabled());
+
+    // Replacing installs the edited controller and removes the old one.
+    controllerName()->setText(QStringLiteral("Stage"));
+    creator->show();
+    replaceButton()->click();
+    EXPECT_TRUE(creator->submitDialog()->isActive());
+    QSignalSpy completed(creator->submitDialog(), &CusConDefinitionSubmitDialog::completed);
+    ASSERT_TRUE(confirmSubmission());
+    ASSERT_TRUE(waitUntil([&] { return completed.count() == 1; }, 8000));
+    EXPECT_FALSE(creator->hasUnsavedChanges());
+    EXPECT_TRUE(waitUntil([&] { return !cus->syncer("stage"); }, 8000));
+    EXPECT_FALSE(amp(B).cusCons().contains("stage"));
+    EXPECT_EQ(amp(B).cusCons().size(), 1);
+}
+
+TEST_F(CreatorWindowTest, AnInstalledControllerGoingOfflineOrBeingErasedLosesReplace)
+{
+    Tebil::Cus::DeviceSyncer *installed = install("stage", QStringLiteral("Stage"), {A});
+    creator->setDefinition(installed->definition(), true, &installed->values());
+    ASSERT_TRUE(replaceButton()->isEnabled());
+    host(A).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return installed->state() == DefinitionState::Offline; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !replaceButton()->isEnabled(); }, 5000));
+    host(A).setSilent(false);
+    ASSERT_TRUE(waitUntil([&] { return installed->state() == DefinitionState::Complete; }, 10000));
+
+    // Erased: Replace goes at the next state update, Create reads as for a new controller.
+    Tebil::Cus::SubmissionModel eraser(cus.get(), &expert);
+    QSignalSpy removed(&eraser, &Tebil::Cus::SubmissionModel::removeOldVersionFinished);
+    eraser.removeOldVersion(installed);
+    ASSERT_TRUE(waitUntil([&] { return removed.count() == 1; }, 5000));
+    controllerName()->setText(QStringLiteral("Stage again"));
+    EXPECT_EQ(creator->installedController(), nullptr);
+    EXPECT_FALSE(replaceButton()->isVisibleTo(creator.get()));
+    EXPECT_EQ(okButton()->text(), QStringLiteral("Create Controller"));
+}
+
+TEST_F(CreatorWindowTest, CreateInstallsAFreshControllerWithThePreviewsValuesOnPresentDevices)
+{
+    creator->show();
+    Tebik::CusConDefinition definition = gainsOn("loaded", QStringLiteral("Hall"), {A, B});
+    Tebik::CusConValues values = definition.makeEmptyValues();
+    values.ctlValues[0].value = QVariant::fromValue(Tebik::CusConGainValue{false, -9.0});
+    creator->setDefinition(definition, false, &values);
+    EXPECT_EQ(creator->values(), values);
+    ASSERT_TRUE(okButton()->isEnabled());
+
+    QSignalSpy completed(creator->submitDialog(), &CusConDefinitionSubmitDialog::completed);
+    okButton()->click();
+    EXPECT_TRUE(creator->submitDialog()->isActive());
+    EXPECT_TRUE(creator->isVisible());
+    ASSERT_TRUE(confirmSubmission());
+    const bool done = waitUntil([&] { return completed.count() == 1; }, 8000);
+    ASSERT_TRUE(done) << creator->submitDialog()->findChild<QLabel *>(QStringLiteral("msgLabel"))->text().toStdString();
+    ASSERT_EQ(amp(A).cusCons().size(), 1);
+    const QByteArray newId = amp(A).cusCons().keys().first();
+    EXPECT_NE(newId, QByteArray("loaded"));
+    EXPECT_EQ(amp(B).cusCons().value(newId).values, values);
+    EXPECT_FALSE(creator->hasUnsavedChanges());
+
+    // Back to the creator leaves it open and enabled; closing the panel closes it.
+    Q_EMIT creator->submitDialog()->finished(CusConDefinitionSubmitDialog::BackToCreator);
+    EXPECT_TRUE(creator->isVisible());
+    EXPECT_TRUE(creator->isEnabled());
+    Q_EMIT creator->submitDialog()->finished(CusConDefinitionSubmitDialog::CloseCreator);
+    EXPECT_FALSE(creator->isVisible());
+}
+
+TEST_F(CreatorWindowTest, FilesAreWrittenWithAFreshIdentifierAndReadBackAfterAsking)
+{
+    Tebik::CusConDefinition definition = gainsOn("loaded", QStringLiteral("Hall"), {A});
+    Tebik::CusConValues values = definition.makeEmptyValues();
+    values.ctlValues[0].value = QVariant::fromValue(Tebik::CusConGainValue{false, -3.0});
+    creator->setDefinition(definition, false, &values);
+    controllerName()->setText(QStringLiteral("Hall 2"));
+    ASSERT_TRUE(creator->hasUnsavedChanges());
+
+    // A cancelled file dialog stores nothing and keeps the star.
+    EXPECT_FALSE(creator->saveToFile());
+    EXPECT_TRUE(creator->hasUnsavedChanges());
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("cusConPath")));
+
+    // A failed write is logged and shown, and the edits stay unsaved.
+    {
+        ZuvTest::LogCapture log;
+        prompt.saveAnswer = files.filePath(QStringLiteral("missing/hall.tvcd"));
+        EXPECT_FALSE(creator->saveToFile());
+        EXPECT_TRUE(creator->hasUnsavedChanges());
+        EXPECT_EQ(prompt.questions, QStringList{"Failed Saving Custom Controller"});
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("CusCon definitinon")));
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("cusConPath")));
+        prompt.questions.clear();
+    }
+
+    const QString path = files.filePath(QStringLiteral("hall.tvcd"));
+    prompt.saveAnswer = path;
+    child("saveButton")->click();
+    EXPECT_FALSE(creator->hasUnsavedChanges());
+    EXPECT_EQ(QSettings().value(QStringLiteral("cusConPath")).toString(), files.path());
+    const Tebil::Cus::CusConFile written = Tebil::Cus::readCusConFile(path);
+    ASSERT_TRUE(written.definition);
+    EXPECT_EQ(written.definition->nameAsQString(), QStringLiteral("Hall 2"));
+    EXPECT_NE(written.definition->cusConId, definition.cusConId);
+    ASSERT_TRUE(written.values);
+    EXPECT_EQ(*written.values, values);
+
+    // Loading over unsaved edits asks first; Cancel keeps them.
+    controllerName()->setText(QStringLiteral("Edited"));
+    prompt.openAnswer = path;
+    prompt.answer = QMessageBox::Cancel;
+    child("loadButton")->click();
+    EXPECT_EQ(prompt.questions, QStringList{"Save Custom Controller?"});
+    EXPECT_EQ(controllerName()->text(), QStringLiteral("Edited"));
+    prompt.answer = QMessageBox::Discard;
+    child("loadButton")->click();
+    EXPECT_EQ(controllerName()->text(), QStringLiteral("Hall 2"));
+    EXPECT_EQ(creator->definition().cusConId, written.definition->cusConId);
+    EXPECT_EQ(creator->installedController(), nullptr);
+    EXPECT_EQ(creator->values(), values);
+    EXPECT_FALSE(creator->hasUnsavedChanges());
+
+    // An unreadable file is named and changes nothing.
+    const QString bad = files.filePath(QStringLiteral("bad.tvcd"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not a controller");
+    file.close();
+    prompt.openAnswer = bad;
+    child("loadButton")->click();
+    ASSERT_EQ(prompt.criticals.size(), 1);
+    EXPECT_EQ(prompt.criticals.at(0),
+              QStringLiteral("Unreadable Custom Controller: The file \"%1\" could not be read as a Custom Controller "
+                             "definition.")
+                  .arg(bad));
+    EXPECT_EQ(controllerName()->text(), QStringLiteral("Hall 2"));
+    EXPECT_EQ(model()->rowCount(), 1);
+}
+
+TEST_F(CreatorWindowTest, ClosingAsksAboutUnsavedEditsAndASaveCanBeCancelled)
+{
+    creator->newController();
+    creator->show();
+    addButton()->click();
+    prompt.answer = QMessageBox::Save;
+    prompt.saveAnswer.clear(); // the file dialog is cancelled
+    EXPECT_FALSE(creator->close());
+    EXPECT_TRUE(creator->isVisible());
+    EXPECT_TRUE(prompt.offered.testFlag(QMessageBox::Cancel));
+    EXPECT_EQ(prompt.fileDialogs.size(), 1);
+
+    child("cancelButton")->click();
+    EXPECT_TRUE(creator->isVisible());
+    EXPECT_FALSE(creator->queryClose());
+    EXPECT_TRUE(prompt.offered.testFlag(QMessageBox::Cancel));
+
+    prompt.answer = QMessageBox::Discard;
+    EXPECT_TRUE(creator->close());
+    EXPECT_FALSE(creator->isVisible());
+    EXPECT_FALSE(creator->hasUnsavedChanges());
+}
+
+TEST_F(CreatorWindowTest, ShowingHoldsThePresetsOfTheAmplifiersUntilHidden)
+{
+    // Shown before the amplifiers are found: each is held as it turns up.
+    creator->show();
+    EXPECT_EQ(creator->syncHoldCount(), 0);
+    ASSERT_TRUE(findAll());
+    EXPECT_EQ(creator->syncHoldCount(), 2);
+    for (int i : {A, B})
+        EXPECT_TRUE(deviceManager.syncManagerFor(device(i))->isHeld(Tebil::SyncCategory::Preset));
+    creator->hide();
+    EXPECT_EQ(creator->syncHoldCount(), 0);
+    for (int i : {A, B})
+        EXPECT_FALSE(deviceManager.syncManagerFor(device(i))->isHeld(Tebil::SyncCategory::Preset));
+
+    // Shown again: the amplifiers already listed are held at once.
+    creator->show();
+    EXPECT_EQ(creator->syncHoldCount(), 2);
+    for (int i : {A, B})
+        EXPECT_TRUE(deviceManager.syncManagerFor(device(i))->isHeld(Tebil::SyncCategory::Preset));
+    creator->hide();
+    EXPECT_EQ(creator->syncHoldCount(), 0);
+    for (int i : {A, B})
+        EXPECT_FALSE(deviceManager.syncManagerFor(device(i))->isHeld(Tebil::SyncCategory::Preset));
+}
+
+TEST_F(CreatorWindowTest, EditValuesOpensOnePreview)
+{
+    creator->setDefinition(gainsOn("loaded", QStringLiteral("Hall"), {A}), false, nullptr);
+    creator->show();
+    child("editValuesButton")->click();
+    CusConUI::PreviewWindow *preview = creator->previewWindow();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    child("editValuesButton")->click();
+    EXPECT_EQ(creator->previewWindow(), preview);
+    EXPECT_EQ(creator->findChildren<CusConUI::PreviewWindow *>().size(), 1);
+}
+
+TEST_F(CreatorWindowTest, TheSelectedControlsKindChoosesItsPage)
+{
+    creator->newController();
+    auto *stack = child<QStackedWidget>("controlDefinitionStack");
+    EXPECT_FALSE(stack->isEnabled());
+    EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("definitionPageMulti"));
+    for (int kind : {3, 4, 1}) {
+        kindBox()->setCurrentIndex(kind);
+        addButton()->click();
+    }
+    EXPECT_TRUE(stack->isEnabled());
+    EXPECT_EQ(model()->entry(1).control.defaultValueEq.nBands(), 5);
+    auto *list = child<QTableView>("controlsList");
+    const QStringList expected{"definitionPageMeter", "definitionPageEq", "definitionPageMulti"};
+    for (int row = 0; row < 3; ++row) {
+        list->selectRow(row);
+        EXPECT_EQ(stack->currentWidget()->objectName(), expected.at(row)) << row;
+    }
+    list->clearSelection();
+    EXPECT_FALSE(stack->isEnabled());
+    EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("definitionPageMulti"));
+}

@@ -1,0 +1,27 @@
+#include "designerprojecttestsupport.h"
+
+#include "../../tebil/db/projectfixtures.h"
+
+#include "tebil/db/hmxppresetlistsqlmodel.h"
+
+#include <QSqlError>
+
+namespace DesignerTest {
+
+QString ProjectManagementFixture::projectFile(const char *name, const QStringList &statements)
+{
+    const QString file = path(name);
+    EXPECT_TRUE(db().save(file)) << name;
+    for (const QString &sql : statements)
+        ProjectFixture::execOn(file, sql);
+    return file;
+}
+
+void ProjectManagementFixture::renameFirst(const QString &name)
+{
+    mManager->presetListModel()->setName(0, name);
+    EXPECT_TRUE(mManager->presetListModel()->submitAll())
+        << mManager->presetListModel()->lastError().text().toStdString();
+}
+
+} // namespace DesignerTest

@@ -1,0 +1,584 @@
+// The controller window factory and the controller window over the real
+// device manager, sync manager and custom-control manager with a simulated
+// amplifier on loopback UDP, and the virtual device manager building
+// simulated line controllers for that device manager: which devices get a
+// window and when their firmware is too old, the dialogs the factory opens,
+// the channel tabs following the live preset, the held input levels and the
+// sync categories the window holds while shown.
+#include "zlineconfixture.h"
+
+#include "zuv/zlinecon/actionmanager.h"
+#include "zuv/zlinecon/addchannelwizard.h"
+#include "zuv/zlinecon/controllerwindow.h"
+#include "zuv/zlinecon/dddbrowser.h"
+#include "zuv/zlinecon/inputsettingsdialog.h"
+#include "zuv/zlinecon/mockdevicedialog.h"
+#include "zuv/zlinecon/outputsettingsdialog.h"
+#include "zuv/zlinecon/tablogicalchannel.h"
+#include "zuv/zlinecon/tabmain.h"
+#include "zuv/zlinecon/logicalchannelcontrol.h"
+#include "zuv/zlinecon/yxconwindowfactory.h"
+
+#include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/preset/device/devicetypeconstants.h"
+#include "tebil/devconfig/devicetexts.h"
+#include "tebil/devices/presetprovidersma2.h"
+#include "tebil/devices/synccategory.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebil/mock/amp2monitoring.h"
+#include "tebil/mock/mockcommunicator.h"
+#include "tebil/mock/mockdevicelistmodel.h"
+#include "tebil/mock/virtualdevicespec.h"
+#include "tebil/scenario/scenarioconfiguration.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace LineConTest;
+using Tebik::deviceOutputAddr;
+using Tebil::SyncCategory;
+using ZlineCon::ChannelPage;
+using ZlineCon::ControllerWindow;
+using ZlineCon::MockDeviceDialog;
+using ZuvTest::LogCapture;
+
+namespace {
+
+QString tag(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+//! A line controller that is not registered anywhere, with the firmware given.
+std::unique_ptr<Tebik::MockDevice> looseController(const Tebik::FirmwareVersionNumber &firmware,
+                                                   int deviceType = 176)
+{
+    Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repository());
+    spec.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(deviceType), {}));
+    spec.setName(QStringLiteral("Loose"));
+    spec.setFirmwareVersion(firmware);
+    return spec.createDevice(false);
+}
+
+class Factory : public LineConFixture
+{
+protected:
+    Factory()
+    {
+        configuration = std::make_unique<Tebil::ScenarioConfiguration>(&repository(), QDir(appData.path()),
+                                                                       QDir(installation.path()));
+        mainWindow = std::make_unique<QWidget>();
+        factory = new YxConWindowFactory(configuration.get(), cus.get(), &deviceManager, nullptr, mainWindow.get());
+    }
+    ~Factory() override
+    {
+        // The windows go before the sync manager they work on.
+        windows.clear();
+        mainWindow.reset();
+    }
+
+    void SetUp() override
+    {
+        LineConFixture::SetUp();
+        sync = qobject_cast<Tebil::SyncManagerAmp2 *>(deviceManager.syncManagerFor(device(0)));
+        ASSERT_TRUE(sync);
+    }
+
+    //! Opens a window and waits until its live preset is the device's.
+    ControllerWindow *openWindow()
+    {
+        auto *window = qobject_cast<ControllerWindow *>(factory->openControllerWindow(sync, nullptr));
+        if (window)
+            windows.emplace_back(window);
+        return window;
+    }
+
+    bool awaitPresetInSync()
+    {
+        return waitUntil(
+            [&] { return sync->linkState(SyncCategory::Preset) == Tebil::AbstractSyncManager::InSync; }, 8000);
+    }
+
+    //! The live preset takes over a copy changed by edit, as the window's dialogs do.
+    void rewrite(const std::function<void(Tebik::DPreset &)> &edit)
+    {
+        const std::unique_ptr<Tebik::DPreset> work(sync->preset()->clone());
+        edit(*work);
+        sync->preset()->assign(*work, true);
+    }
+
+    static void route(Tebik::DPreset &p, const QList<int> &refs)
+    {
+        for (int k = 0; k < refs.size(); ++k)
+            p.setValue(deviceOutputAddr(k).child(tag("input-ref")), refs.at(k));
+    }
+
+    static QStringList tabTexts(const ControllerWindow &window)
+    {
+        QStringList texts;
+        for (int i = 0; i < window.tabWidget()->count(); ++i)
+            texts << window.tabWidget()->tabText(i);
+        return texts;
+    }
+    static QList<QWidget *> tabPages(const ControllerWindow &window)
+    {
+        QList<QWidget *> pages;
+        for (int i = 0; i < window.tabWidget()->count(); ++i)
+            pages << window.tabWidget()->widget(i);
+        return pages;
+    }
+
+    QTemporaryDir appData;
+    QTemporaryDir installation;
+    std::unique_ptr<Tebil::ScenarioConfiguration> configuration;
+    std::unique_ptr<QWidget> mainWindow;
+    YxConWindowFactory *factory = nullptr;
+    Tebil::SyncManagerAmp2 *sync = nullptr;
+    std::vector<std::unique_ptr<QWidget>> windows;
+};
+
+} // namespace
+
+TEST_F(Factory, FirmwareAgeAndSupportedDevices)
+{
+    const struct
+    {
+        Tebik::FirmwareVersionNumber firmware;
+        bool tooOld;
+    } cases[] = {{{0, 104, 3, 9}, true},
+                 {{0, 103, 255, 255}, true},
+                 {{0, 104, 3, 10}, false},
+                 {{0, 104, 4, 0}, false},
+                 {{1, 0, 0, 0}, false}};
+    for (const auto &c : cases) {
+        const std::unique_ptr<Tebik::MockDevice> device = looseController(c.firmware);
+        EXPECT_EQ(factory->needsFirmwareUpdate(device.get()), c.tooOld) << c.firmware.toString().toStdString();
+    }
+    EXPECT_TRUE(factory->isSupportedDevice(looseController({1, 0, 0, 0}, 176)->deviceData(), {}));
+    EXPECT_FALSE(factory->isSupportedDevice(looseController({1, 0, 0, 0}, 177)->deviceData(), {}));
+    EXPECT_TRUE(factory->hasVirtualDeviceManager());
+    EXPECT_TRUE(factory->offersInputConfiguration());
+    EXPECT_TRUE(factory->offersDddBrowser());
+    ASSERT_TRUE(factory->deviceTypeExpert());
+}
+
+TEST_F(Factory, DescriptionIsTheTitleOfTheWindow)
+{
+    // Without an active preset the description is the name alone.
+    const std::unique_ptr<Tebik::MockDevice> loose = looseController({1, 0, 0, 0});
+    EXPECT_EQ(factory->deviceDescription(loose.get()), "Loose");
+
+    ControllerWindow *window = openWindow();
+    ASSERT_TRUE(window);
+    const QString preset = Tebil::presetLibraryStateText(device(0)->presetListSyncer(), QString());
+    const QString expected = preset.isEmpty() ? QStringLiteral("Amp A") : QStringLiteral("Amp A / ") + preset;
+    EXPECT_EQ(factory->deviceDescription(device(0)), expected);
+    EXPECT_EQ(window->windowTitle(), expected);
+}
+
+TEST_F(Factory, EveryOpenGivesANewTopLevelWindowThatHidesOnClose)
+{
+    factory->setWindowStyleSheet(QStringLiteral("QTabWidget { margin: 1px; }"));
+    ControllerWindow *first = openWindow();
+    ControllerWindow *second = openWindow();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    for (ControllerWindow *window : {first, second}) {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_FALSE(window->parent());
+        EXPECT_FALSE(window->testAttribute(Qt::WA_DeleteOnClose));
+        EXPECT_EQ(window->styleSheet(), "QTabWidget { margin: 1px; }");
+    }
+    QSignalSpy closed(first, &Zuv::Sui::AbstractControllerWindow::windowClosed);
+    const QPointer<ControllerWindow> guard(first);
+    first->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(guard);
+    EXPECT_FALSE(first->isVisible());
+}
+
+TEST_F(Factory, AnythingButAnAmp2SyncManagerGetsNoWindow)
+{
+    LogCapture log;
+    EXPECT_EQ(factory->openControllerWindow(nullptr, nullptr), nullptr);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "openControllerWindow"));
+    factory->openInputConfiguration(nullptr, mainWindow.get());
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "openInputSettingsForDevice"));
+    EXPECT_TRUE(mainWindow->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly).size() == 1)
+        << "only the virtual device manager";
+}
+
+TEST_F(Factory, PresetLibraryWindowsNeedADeviceOfTheManager)
+{
+    LogCapture log;
+    const std::unique_ptr<Tebik::MockDevice> unknown = looseController({1, 0, 0, 0});
+    EXPECT_EQ(factory->openPresetLibSingleDeviceUpdate(unknown.get(), mainWindow.get()), nullptr);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "openPresetLibSingleDeviceUpdate: No SMA2 available for "
+                                                + unknown->identityString()));
+    factory->openPresetLibSingleDeviceUpload(unknown.get(), mainWindow.get());
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "openPresetLibSingleDeviceUpload: No SMA2 available for "
+                                                + unknown->identityString()));
+    EXPECT_TRUE(mainWindow->findChildren<Zuv::Sui::AbstractControllerWindow *>().isEmpty());
+}
+
+TEST_F(Factory, DialogsAreWindowModalAndGoWhenClosed)
+{
+    mainWindow->show();
+    const Tebil::SyncCategoryHold hold({SyncCategory::Preset}, sync);
+    ASSERT_TRUE(awaitPresetInSync());
+    struct Opened
+    {
+        const char *name;
+        QWidget *dialog;
+        const char *className;
+    };
+    const Opened opened[] = {
+        {"input settings",
+         factory->openInputSettings(std::make_unique<Tebil::PresetProviderSma2>(sync), mainWindow.get()),
+         "ZlineCon::InputSettingsDialog"},
+        {"output settings",
+         factory->openOutputSettings(std::make_unique<Tebil::PresetProviderSma2>(sync), sync->xoverPresetInfoList(),
+                                     mainWindow.get()),
+         "ZlineCon::OutputSettingsDialog"},
+        {"add channel",
+         factory->openAddChannelWizard(std::make_unique<Tebil::PresetProviderSma2>(sync), std::nullopt,
+                                       mainWindow.get()),
+         "ZlineCon::AddChannelWizardDad"},
+        {"speaker preset",
+         factory->openAddChannelWizard(std::make_unique<Tebil::PresetProviderSma2>(sync), inputAddr(0),
+                                       mainWindow.get()),
+         "ZlineCon::AddChannelWizardDad"},
+    };
+    for (const Opened &o : opened) {
+        ASSERT_TRUE(o.dialog) << o.name;
+        EXPECT_STREQ(o.dialog->metaObject()->className(), o.className) << o.name;
+        EXPECT_TRUE(o.dialog->isVisible()) << o.name;
+        EXPECT_EQ(o.dialog->windowModality(), Qt::WindowModal) << o.name;
+        EXPECT_TRUE(o.dialog->testAttribute(Qt::WA_DeleteOnClose)) << o.name;
+        const QPointer<QWidget> guard(o.dialog);
+        o.dialog->close();
+        EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 2000)) << o.name;
+    }
+
+    factory->openDddBrowser(configuration->dsdDddFacade(), mainWindow.get());
+    auto *browser = mainWindow->findChild<ZlineCon::DddBrowser *>();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(browser->testAttribute(Qt::WA_DeleteOnClose));
+    const QPointer<QWidget> guard(browser);
+    browser->close();
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 2000));
+}
+
+TEST_F(Factory, OneVirtualDeviceManager)
+{
+    factory->showVirtualDeviceManager();
+    MockDeviceDialog *dialog = factory->virtualDeviceManager();
+    EXPECT_TRUE(dialog->isVisible());
+    factory->showVirtualDeviceManager();
+    EXPECT_EQ(factory->virtualDeviceManager(), dialog);
+    EXPECT_EQ(mainWindow->findChildren<MockDeviceDialog *>().size(), 1);
+    EXPECT_EQ(dialog->parentWidget(), mainWindow.get());
+}
+
+TEST_F(Factory, TheMainWindowsServicesAreForwarded)
+{
+    QList<Tebil::SyncManagerBase *> prompted;
+    QList<Tebik::Device *> userPresets;
+    QList<QObject *> shown, synced;
+    YxConWindowFactory::MainWindowServices services;
+    services.promptFirmwareUpdate = [&](Tebil::SyncManagerBase *s) { prompted << s; };
+    services.openUserPresetManager = [&](Tebik::Device *d) { userPresets << d; };
+    services.showDeviceInDad = [&](QObject *o) { shown << o; };
+    services.syncDeviceInDad = [&](QObject *o) { synced << o; };
+    YxConWindowFactory served(configuration.get(), cus.get(), &deviceManager, nullptr, mainWindow.get(), services);
+    QObject scenarioDevice;
+    served.requestFirmwareUpdate(sync);
+    served.openUserPresetManager(sync);
+    served.showDeviceInDad(&scenarioDevice);
+    served.syncDeviceInDad(&scenarioDevice);
+    EXPECT_EQ(prompted, QList<Tebil::SyncManagerBase *>{sync});
+    EXPECT_EQ(userPresets, QList<Tebik::Device *>{device(0)});
+    EXPECT_EQ(shown, QList<QObject *>{&scenarioDevice});
+    EXPECT_EQ(synced, QList<QObject *>{&scenarioDevice});
+
+    // Without services nothing happens.
+    factory->requestFirmwareUpdate(sync);
+    factory->openUserPresetManager(sync);
+    factory->showDeviceInDad(&scenarioDevice);
+}
+
+class Window : public Factory
+{
+protected:
+    void SetUp() override
+    {
+        Factory::SetUp();
+        window = openWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(awaitPresetInSync());
+        // Three channels; 0 on outputs 0 and 1, 2 on output 2, output 3 free.
+        rewrite([](Tebik::DPreset &p) {
+            p.setChildCount(Tebik::TIAddr{tag("device")}, tag("input"), 3);
+            p.setValue(inputAddr(0).child(tag("name")), QStringLiteral("Main"));
+            p.setValue(inputAddr(2).child(tag("name")), QStringLiteral("Fill"));
+            route(p, {0, 0, 2, 255});
+        });
+    }
+
+    ChannelPage *tabOf(int channel) const { return window->channelTabs().at(channel); }
+
+    ControllerWindow *window = nullptr;
+};
+
+TEST_F(Window, TabsFollowTheChannelsInUse)
+{
+    const Tebik::DPreset *live = sync->preset();
+    ASSERT_GE(window->channelTabs().size(), 3);
+    EXPECT_EQ(tabPages(*window), (QList<QWidget *>{window->dashboard(), tabOf(0), tabOf(2)}));
+    EXPECT_EQ(tabTexts(*window), (QStringList{"Dashboard", Tebil::channelDisplayName(live, inputAddr(0), true),
+                                              Tebil::channelDisplayName(live, inputAddr(2), true)}));
+    EXPECT_TRUE(tabTexts(*window).at(2).contains("Fill"));
+    // The dashboard has a strip per channel in use; the tabs are the channels' editors.
+    ASSERT_EQ(window->dashboard()->strips().size(), 2);
+    EXPECT_TRUE(qobject_cast<ZlineCon::TabLogicalChannel *>(tabOf(2)));
+    EXPECT_TRUE(window->addChannelButton()->isEnabled());
+    EXPECT_TRUE(window->loadFromFileButton()->isEnabled());
+
+    // A renamed channel renames its tab.
+    sync->preset()->setValue(inputAddr(2).child(tag("name")), QStringLiteral("Delay Line"));
+    EXPECT_EQ(window->tabWidget()->tabText(2), Tebil::channelDisplayName(live, inputAddr(2), true));
+    EXPECT_TRUE(window->tabWidget()->tabText(2).contains("Delay Line"));
+
+    // The last free output taken: nothing more can be added.
+    rewrite([](Tebik::DPreset &p) { route(p, {0, 0, 2, 2}); });
+    EXPECT_FALSE(window->addChannelButton()->isEnabled());
+    EXPECT_FALSE(window->loadFromFileButton()->isEnabled());
+    rewrite([](Tebik::DPreset &p) { route(p, {0, 255, 2, 2}); });
+    EXPECT_TRUE(window->addChannelButton()->isEnabled());
+    EXPECT_TRUE(window->loadFromFileButton()->isEnabled());
+}
+
+TEST_F(Window, AChannelLeavingAndComingBackGetsItsOwnTab)
+{
+    ChannelPage *fill = tabOf(2);
+    rewrite([](Tebik::DPreset &p) { route(p, {0, 0, 255, 255}); });
+    EXPECT_EQ(tabPages(*window), (QList<QWidget *>{window->dashboard(), tabOf(0)}));
+    EXPECT_FALSE(fill->isVisibleTo(window));
+
+    // Channel 1 comes into use before channel 2 returns: the tabs stay in channel order.
+    rewrite([](Tebik::DPreset &p) {
+        p.setValue(inputAddr(1).child(tag("name")), QStringLiteral("Sub"));
+        route(p, {0, 0, 1, 255});
+    });
+    EXPECT_EQ(tabPages(*window), (QList<QWidget *>{window->dashboard(), tabOf(0), tabOf(1)}));
+    rewrite([](Tebik::DPreset &p) {
+        p.setValue(inputAddr(2).child(tag("name")), QStringLiteral("Back"));
+        route(p, {0, 2, 1, 255});
+    });
+    EXPECT_EQ(tabPages(*window), (QList<QWidget *>{window->dashboard(), tabOf(0), tabOf(1), fill}));
+    EXPECT_EQ(tabOf(2), fill);
+    EXPECT_TRUE(window->tabWidget()->tabText(3).contains("Back"));
+
+    // With the first channel gone the others move up.
+    rewrite([](Tebik::DPreset &p) { route(p, {255, 2, 1, 255}); });
+    EXPECT_EQ(tabPages(*window), (QList<QWidget *>{window->dashboard(), tabOf(1), fill}));
+
+    window->openTab(inputAddr(2));
+    EXPECT_EQ(window->tabWidget()->currentWidget(), fill);
+    window->openTab(inputAddr(0));
+    EXPECT_EQ(window->tabWidget()->currentWidget(), fill) << "a channel without tab changes nothing";
+}
+
+TEST_F(Window, OnlyChannelTabsHaveAContextMenu)
+{
+    QTabBar *bar = window->tabWidget()->tabBar();
+    window->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tabContextMenu(bar->tabRect(0).center()), nullptr);
+    EXPECT_EQ(window->tabContextMenu(QPoint(bar->width() + 50, 2)), nullptr);
+    LogCapture log;
+    const std::unique_ptr<QMenu> menu = window->tabContextMenu(bar->tabRect(2).center());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions(), window->actionManager()->actionsFor(inputAddr(2)));
+    EXPECT_TRUE(log.contains(QtDebugMsg, "Tab ctx req @"));
+    EXPECT_TRUE(log.contains(QtDebugMsg, inputAddr(2).toString()));
+}
+
+TEST_F(Window, ShownItHoldsMonitoringAndHoldsTheLevelsOfTwoSeconds)
+{
+    const QSet<int> held{SyncCategory::XoverPresetList, SyncCategory::Preset, SyncCategory::Monitoring};
+    EXPECT_EQ(window->categoryHold().categories(), held);
+    EXPECT_TRUE(sync->isHeld(SyncCategory::Monitoring));
+    EXPECT_EQ(sync->monitoringInterval(), 10);
+
+    // The amplifier sends its twelve input levels every 100 ms.
+    ASSERT_TRUE(waitUntil([&] { return window->levelHistory().size() == 12
+                                        && window->levelHistory().queue(0).size() >= 3; }, 5000));
+    const QList<float> levels = window->heldLevels();
+    ASSERT_EQ(levels.size(), 12);
+    for (int i = 0; i < levels.size(); ++i)
+        EXPECT_EQ(levels.at(i), *std::max_element(window->levelHistory().queue(i).begin(),
+                                                  window->levelHistory().queue(i).end()));
+
+    window->hide();
+    EXPECT_TRUE(window->categoryHold().categories().isEmpty());
+    EXPECT_FALSE(sync->isHeld(SyncCategory::Monitoring));
+    EXPECT_EQ(sync->monitoringInterval(), 0);
+    window->show();
+    EXPECT_EQ(window->categoryHold().categories(), held);
+    EXPECT_TRUE(sync->isHeld(SyncCategory::Monitoring));
+}
+
+TEST_F(Window, PacketsOfAnotherLevelCountAdaptTheHistoryOnce)
+{
+    window->hide();
+    LogCapture log;
+    Tebil::MonitoringLevels levels{};
+    levels[0] = 0.5f;
+    const Tebik::MonitoringData twelve(Tebil::amp2MonitoringPayload(levels, {}));
+    ASSERT_EQ(twelve.inputLevels().size(), 12);
+    window->onMonitoringData(twelve);
+    window->onMonitoringData(twelve);
+    EXPECT_EQ(log.count(QtDebugMsg, "Adapting size of inLevelHist:"), 1);
+    EXPECT_EQ(window->heldLevels().at(0), 0.5f);
+}
+
+class VirtualDevices : public LineConFixture
+{
+protected:
+    VirtualDevices()
+        : dialogOwner(std::make_unique<MockDeviceDialog>(&repository(), &deviceManager, nullptr))
+        , dialog(*dialogOwner)
+    {
+    }
+    ~VirtualDevices() override
+    {
+        // As in the application, the custom controls go before the devices: a request
+        // failing while a built device goes would reach them otherwise.
+        cus.reset();
+        dialogOwner.reset();
+    }
+
+    void select(const QList<int> &rows)
+    {
+        QItemSelectionModel *selection = dialog.deviceListView()->selectionModel();
+        selection->clear();
+        for (int row : rows)
+            selection->select(dialog.deviceList()->index(row), QItemSelectionModel::Select);
+    }
+
+    Tebik::MockDevice *built(int row) const
+    {
+        return qobject_cast<Tebik::MockDevice *>(dialog.deviceList()->deviceAt(row));
+    }
+
+    void SetUp() override
+    {
+        LineConFixture::SetUp();
+        // Only what the dialog builds counts.
+        found.clear();
+    }
+
+    std::unique_ptr<MockDeviceDialog> dialogOwner;
+    MockDeviceDialog &dialog;
+    QSignalSpy found{&deviceManager, &Tebil::DeviceManager::deviceFound};
+};
+
+TEST_F(VirtualDevices, TheFormAndItsNameRule)
+{
+    EXPECT_EQ(dialog.windowTitle(), "Virtual Device Manager");
+    EXPECT_EQ(dialog.objectName(), "ZlineCon__MockDeviceDialog");
+    EXPECT_EQ(dialog.nameEdit()->text(), "My XW315K");
+    EXPECT_TRUE(dialog.buildButton()->isEnabled());
+    EXPECT_TRUE(dialog.buildButton()->isDefault());
+    EXPECT_EQ(dialog.toggleOnlineButton()->text(), "Toggle Online State");
+    EXPECT_EQ(dialog.spec().deviceData.name(), "My XW315K");
+
+    const struct
+    {
+        QString name;
+        bool accepted;
+    } cases[] = {{QString(), false},
+                 {QStringLiteral(" Front"), false},
+                 {QStringLiteral("Front "), false},
+                 {QString(32, QLatin1Char('x')), false},
+                 {QString(31, QLatin1Char('x')), true},
+                 {QStringLiteral("A"), true},
+                 {QStringLiteral("Front Left"), true}};
+    for (const auto &c : cases) {
+        // setText bypasses the validator's refusal, so the rule is seen as the user would.
+        dialog.nameEdit()->setText(c.name);
+        EXPECT_EQ(dialog.buildButton()->isEnabled(), c.accepted) << c.name.toStdString();
+    }
+    // A refused name leaves the spec as it was.
+    EXPECT_EQ(dialog.spec().deviceData.name(), "Front Left");
+}
+
+TEST_F(VirtualDevices, BuiltDevicesAreRegisteredAndListed)
+{
+    dialog.nameEdit()->setText(QStringLiteral("Stage"));
+    QTest::mouseClick(dialog.buildButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.deviceList()->rowCount(), 1);
+    Tebik::MockDevice *first = built(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(found.count(), 1);
+    EXPECT_EQ(found.at(0).at(0).value<Tebik::Device *>(), first);
+    EXPECT_TRUE(deviceManager.devices().contains(first));
+    EXPECT_TRUE(qobject_cast<Tebil::SyncManagerAmp2 *>(deviceManager.syncManagerFor(first)));
+    const Tebik::DeviceData data = first->deviceData();
+    EXPECT_EQ(data.deviceTypeId(), 176);
+    EXPECT_EQ(data.vendorId(), 4);
+    EXPECT_EQ(data.name(), "Stage");
+    EXPECT_EQ(static_cast<Tebik::MockCommunicator *>(first->communicator())->interval(), 50);
+    EXPECT_TRUE(first->allComponentsOnline());
+
+    QTest::mouseClick(dialog.buildButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.deviceList()->rowCount(), 2);
+    EXPECT_NE(built(1), first);
+    EXPECT_EQ(found.count(), 2);
+    EXPECT_EQ(dialog.deviceList()->data(dialog.deviceList()->index(0)).toString(), "Stage");
+    EXPECT_EQ(dialog.deviceList()->data(dialog.deviceList()->index(1)).toString(), "Stage");
+}
+
+TEST_F(VirtualDevices, ToggleFollowsEachDevicesOwnState)
+{
+    dialog.buildDevice();
+    dialog.buildDevice();
+    found.clear();
+    select({0});
+    dialog.toggleOnlineState();
+    EXPECT_FALSE(built(0)->allComponentsOnline());
+    EXPECT_TRUE(built(1)->allComponentsOnline());
+    EXPECT_EQ(found.count(), 0);
+
+    dialog.toggleOnlineState();
+    EXPECT_TRUE(built(0)->allComponentsOnline());
+    ASSERT_EQ(found.count(), 1) << "coming back registers the device again";
+    EXPECT_EQ(found.at(0).at(0).value<Tebik::Device *>(), built(0));
+
+    // Device 0 online, device 1 offline: one toggle swaps them.
+    select({1});
+    dialog.toggleOnlineState();
+    select({0, 1});
+    dialog.toggleOnlineState();
+    EXPECT_FALSE(built(0)->allComponentsOnline());
+    EXPECT_TRUE(built(1)->allComponentsOnline());
+    EXPECT_EQ(found.count(), 2);
+
+    LogCapture log;
+    select({});
+    dialog.toggleOnlineState();
+    EXPECT_TRUE(log.contains(QtWarningMsg, "What shall I toggle? No device selected."));
+}

@@ -1,0 +1,423 @@
+// The logical channel tab over the live preset of a real sync manager of a
+// simulated amplifier on loopback UDP, with the device's custom controls
+// watched: its editors and their bindings, the mute of the routed outputs,
+// the input text and meters, the copy confirmation, and the EQ section.
+#include "livepresetfixture.h"
+
+#include "zuv/zlinecon/actionmanager.h"
+#include "zuv/zlinecon/amp2eqtablemodel.h"
+#include "zuv/zlinecon/channelfooterwidget.h"
+#include "zuv/zlinecon/outputmetergrid.h"
+#include "zuv/zlinecon/tablogicalchannel.h"
+#include "zuv/zlinecon/yurelcusconconnector.h"
+
+#include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/widgets/editors/delay192editor.h"
+#include "tebik/widgets/editors/fancyslider.h"
+#include "tebik/widgets/eq/eqcopypastemanager.h"
+#include "tebik/widgets/inputs/lineedit.h"
+#include "tebik/widgets/plots/plotaccessories.h"
+#include "tebil/devconfig/deviceinputs.h"
+#include "tebil/devices/synccategory.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebil/mock/amp2monitoring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace LineConTest;
+using Tebik::deviceOutputAddr;
+using ZlineCon::TabLogicalChannel;
+
+namespace {
+
+QString tag(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+//! The footer's button that shows the input, found by what it says.
+bool footerShows(ZlineCon::ChannelFooterWidget *footer, const QString &text)
+{
+    for (QPushButton *button : footer->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return true;
+    }
+    return false;
+}
+
+class Tab : public LivePresetFixture
+{
+protected:
+    Tab()
+        : LivePresetFixture(3)
+    {
+    }
+
+    void SetUp() override
+    {
+        LivePresetFixture::SetUp();
+        rewrite([](Tebik::DPreset &p) { routeOutput(p, 0, 0, 0); });
+        connector = std::make_unique<ZlineCon::YurelCusConConnector>(watcher.get(), live);
+        actions = std::make_unique<ZlineCon::ActionManager>(sync, &repository(), nullptr, nullptr, nullptr);
+        showPhase.setCheckable(true);
+    }
+    void TearDown() override
+    {
+        tabs.clear();
+        actions.reset();
+        connector.reset();
+        LivePresetFixture::TearDown();
+    }
+
+    TabLogicalChannel *tab(int channel)
+    {
+        tabs.push_back(std::make_unique<TabLogicalChannel>(live, sync, watcher.get(), connector.get(), &repository(),
+                                                           &showPhase, actions.get(), inputAddr(channel)));
+        return tabs.back().get();
+    }
+
+    void setEqs(int channel, const QList<Band> &bands)
+    {
+        rewrite([&](Tebik::DPreset &p) {
+            p.setChildCount(inputAddr(channel), tag("eq"), bands.size());
+            for (int i = 0; i < bands.size(); ++i) {
+                const Tebik::TIAddr band = eqAddr(channel, i);
+                p.setValue(band.child(tag("eqtype")), bands.at(i).type);
+                p.setValue(band.child(tag("frequency")), bands.at(i).frequency);
+                p.setValue(band.child(tag("gain")), bands.at(i).gain);
+                p.setValue(band.child(tag("quality")), bands.at(i).quality);
+                p.setValue(band.child(tag("active")), bands.at(i).active);
+            }
+        });
+    }
+    QVariant eqValue(int channel, int band, const char *t) const { return live->value(eqAddr(channel, band).child(tag(t))); }
+
+    std::unique_ptr<ZlineCon::YurelCusConConnector> connector;
+    std::unique_ptr<ZlineCon::ActionManager> actions;
+    QAction showPhase;
+    std::vector<std::unique_ptr<TabLogicalChannel>> tabs;
+};
+
+} // namespace
+
+TEST_F(Tab, EditorsWriteTheChannelsItems)
+{
+    TabLogicalChannel *t = tab(0);
+    EXPECT_EQ(t->objectName(), "ZlineCon__TabLogicalChannel");
+    live->setValue(inputAddr(0).child(tag("gain")), -12.35);
+    EXPECT_EQ(t->gainSlider()->value(), -123);
+    t->gainSlider()->setValue(-123);
+    EXPECT_DOUBLE_EQ(live->value(inputAddr(0).child(tag("gain"))).toDouble(), -12.3);
+    EXPECT_DOUBLE_EQ(t->gainBox()->value(), -12.3);
+
+    // The check box means "delay in use": the item is its inverse.
+    live->setValue(inputAddr(0).child(tag("bypass-delay")), true);
+    EXPECT_FALSE(t->delayCheckBox()->isChecked());
+    EXPECT_TRUE(t->delayEditor()->property("isBypass").toBool());
+    t->delayCheckBox()->setChecked(true);
+    EXPECT_FALSE(live->value(inputAddr(0).child(tag("bypass-delay"))).toBool());
+    EXPECT_FALSE(t->delayEditor()->property("isBypass").toBool());
+
+    t->phaseInvertButton()->click();
+    EXPECT_TRUE(live->value(inputAddr(0).child(tag("phase-inversion"))).toBool());
+
+    const struct
+    {
+        QString name;
+        bool accepted;
+    } names[] = {{QString(22, QLatin1Char('n')), true},  {QString(23, QLatin1Char('n')), false},
+                 {QStringLiteral("Front*"), false},      {QStringLiteral(" Front"), false},
+                 {QStringLiteral("Front "), false},      {QStringLiteral("F r o n t"), true},
+                 {QString(), false}};
+    for (const auto &c : names) {
+        QString text = c.name;
+        int pos = 0;
+        EXPECT_EQ(t->nameEdit()->validator()->validate(text, pos) == QValidator::Acceptable, c.accepted)
+            << c.name.toStdString();
+    }
+    t->nameEdit()->setText(QStringLiteral("Stage Left"));
+    Q_EMIT t->nameEdit()->editingFinished();
+    EXPECT_EQ(live->value(inputAddr(0).child(tag("name"))).toString(), "Stage Left");
+}
+
+TEST_F(Tab, TheMuteButtonMutesTheRoutedOutputsNotTheChannel)
+{
+    TabLogicalChannel *idle = tab(2);
+    EXPECT_TRUE(idle->muteButton()->isChecked());
+    EXPECT_FALSE(idle->muteButton()->property("extMute").toBool());
+    EXPECT_EQ(idle->meterGrid()->columnCount(), 0);
+
+    rewrite([](Tebik::DPreset &p) {
+        for (int k = 0; k < 3; ++k) {
+            routeOutput(p, k, 0, k);
+            p.setValue(deviceOutputAddr(k).child(tag("mute")), k != 1);
+        }
+        p.setValue(inputAddr(0).child(tag("mute")), false);
+    });
+    TabLogicalChannel *t = tab(0);
+    EXPECT_FALSE(t->muteButton()->isChecked());
+    EXPECT_TRUE(t->muteButton()->property("extMute").toBool());
+    QSignalSpy changes(live, &Tebik::DPreset::valueChanged);
+    t->muteButton()->click();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(live->value(deviceOutputAddr(k).child(tag("mute"))).toBool()) << k;
+    EXPECT_FALSE(live->value(inputAddr(0).child(tag("mute"))).toBool());
+    EXPECT_TRUE(t->muteButton()->isChecked());
+    EXPECT_FALSE(t->muteButton()->property("extMute").toBool());
+    for (const QList<QVariant> &args : qAsConst(changes))
+        EXPECT_NE(args.at(0).value<Tebik::TIAddr>(), inputAddr(0).child(tag("mute")));
+}
+
+TEST_F(Tab, TheInputTextFollowsTheTypeAndTheDevicesFallbacks)
+{
+    rewrite([](Tebik::DPreset &p) {
+        routeOutput(p, 1, 1, 0);
+        p.setValue(inputAddr(0).child(tag("inputtype")), 10);
+        p.setValue(inputAddr(1).child(tag("inputtype")), 14);
+        p.setValue(Tebik::TIAddr{tag("device"), tag("fallback-to-aes")}, false);
+        p.setValue(Tebik::TIAddr{tag("device"), tag("fallback-to-analog")}, false);
+    });
+    TabLogicalChannel *first = tab(0);
+    TabLogicalChannel *second = tab(1);
+    EXPECT_TRUE(footerShows(first->footer(), "N1"));
+    EXPECT_TRUE(footerShows(second->footer(), "N1+2"));
+    live->setValue(Tebik::TIAddr{tag("device"), tag("fallback-to-aes")}, true);
+    const QString arrow = QString(QChar(0x2192));
+    EXPECT_TRUE(footerShows(first->footer(), "N1 (" + arrow + " D1)"));
+    EXPECT_TRUE(footerShows(second->footer(), "N1+2 (" + arrow + " D1+2)"));
+
+    const QList<int> offered = Tebil::inputChoicesForDevice(device(0)->deviceData());
+    int notOffered = 0;
+    while (offered.contains(notOffered))
+        ++notOffered;
+    const int chosen = offered.first() == 16 ? offered.at(1) : offered.first();
+    const struct
+    {
+        int type;
+        bool unselected;
+    } cases[] = {{16, true}, {notOffered, true}, {chosen, false}};
+    for (const auto &c : cases) {
+        live->setValue(inputAddr(0).child(tag("inputtype")), c.type);
+        EXPECT_EQ(first->footer()->isInputMissing(), c.unselected) << c.type;
+    }
+}
+
+TEST_F(Tab, TwelveInputLevelsDriveMeterAndFooter)
+{
+    rewrite([](Tebik::DPreset &p) {
+        p.setValue(inputAddr(0).child(tag("inputtype")), 3);
+        p.setValue(inputAddr(0).child(tag("mute")), false);
+    });
+    TabLogicalChannel *t = tab(0);
+    QLabel *status = nullptr;
+    const auto statusText = [&] {
+        QStringList texts;
+        for (QLabel *label : t->footer()->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    };
+
+    // Four input levels: not this device's layout.
+    QByteArray four;
+    four.append(char(1)).append(char(4)).append(char(0)).append(char(0));
+    four.append(QByteArray(16, '\x3f'));
+    const QStringList before = statusText();
+    t->updateMonitoring(Tebik::MonitoringData(four), -6.0);
+    EXPECT_EQ(t->inputMeter()->displayedValue(), t->inputMeter()->lowerLimit());
+    EXPECT_EQ(statusText(), before);
+
+    Tebil::MonitoringLevels levels{};
+    levels[0] = 0.5f;
+    const Tebik::MonitoringData twelve(Tebil::amp2MonitoringPayload(levels, {3}));
+    t->updateMonitoring(twelve, -6.0);
+    EXPECT_NEAR(t->inputMeter()->displayedValue(), 20 * std::log10(0.5), 0.01);
+    EXPECT_TRUE(statusText().contains(ZlineCon::ChannelFooterWidget::tr("%1 dB").arg(-6.0, 5, 'f', 1)))
+        << statusText().join('|').toStdString();
+    Q_UNUSED(status)
+}
+
+TEST_F(Tab, CopyShowsAFadingConfirmation)
+{
+    TabLogicalChannel *t = tab(0);
+    t->resize(1000, 700);
+    t->show();
+    QAction *copy = actions->copyAction(inputAddr(0));
+    ASSERT_TRUE(copy);
+    copy->setEnabled(false);
+    QApplication::setActiveWindow(t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+    t->gainBox()->setFocus();
+    QTest::keySequence(t, QKeySequence::Copy);
+    EXPECT_FALSE(t->copyToast()->isVisible());
+
+    copy->setEnabled(true);
+    QTest::keySequence(t, QKeySequence::Copy);
+    ASSERT_TRUE(t->copyToast()->isVisible());
+    QPropertyAnimation *fade = t->toastAnimation();
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(t->copyToast()->geometry().right() + 1, t->settingsButton()->mapTo(t, QPoint()).x());
+
+    // The eased progress passes 0.7 at about 3.06 s.
+    fade->pause();
+    const struct
+    {
+        int ms;
+        double low;
+        double high;
+    } points[] = {{0, 1.0, 1.0}, {3000, 1.0, 1.0}, {3100, 0.9, 0.99}, {4000, 0.0, 0.5}, {5000, 0.0, 0.0}};
+    for (const auto &p : points) {
+        fade->setCurrentTime(p.ms);
+        const double opacity = fade->currentValue().toDouble();
+        EXPECT_GE(opacity, p.low - 1e-9) << p.ms;
+        EXPECT_LE(opacity, p.high + 1e-9) << p.ms;
+    }
+    fade->setCurrentTime(2000);
+    fade->resume();
+    t->copyButton()->click();
+    EXPECT_LT(fade->currentTime(), 1000) << "a second copy starts the fade again";
+
+    // The real five seconds, once.
+    QTRY_VERIFY_WITH_TIMEOUT(!t->copyToast()->isVisible(), 7000);
+}
+
+TEST_F(Tab, AddRemoveToggleAndFlattenEqs)
+{
+    setEqs(0, {{100, 6, 1, false, 0}, {200, -3, 2, true, 4}, {300, 2, 3, false, 4}});
+    TabLogicalChannel *t = tab(0);
+    t->toggleEqButton()->click();
+    EXPECT_TRUE(eqValue(0, 0, "active").toBool());
+    EXPECT_FALSE(eqValue(0, 1, "active").toBool());
+    EXPECT_TRUE(eqValue(0, 2, "active").toBool());
+
+    t->flattenEqButton()->click();
+    EXPECT_EQ(eqValue(0, 0, "eqtype").toInt(), 4);
+    EXPECT_EQ(eqValue(0, 0, "gain").toDouble(), 0.0);
+    EXPECT_EQ(eqValue(0, 0, "frequency").toDouble(), 100.0);
+    EXPECT_EQ(eqValue(0, 0, "quality").toDouble(), 1.0);
+    EXPECT_TRUE(eqValue(0, 0, "active").toBool());
+
+    t->addEqAction()->trigger();
+    ASSERT_EQ(live->childCount(inputAddr(0), tag("eq")), 4);
+    EXPECT_EQ(eqValue(0, 3, "eqtype").toInt(), 4);
+    EXPECT_EQ(eqValue(0, 3, "frequency").toDouble(), 1000.0);
+    EXPECT_EQ(eqValue(0, 3, "gain").toDouble(), 0.0);
+    EXPECT_NEAR(eqValue(0, 3, "quality").toDouble(), 0.7, 1e-9);
+    EXPECT_TRUE(eqValue(0, 3, "active").toBool());
+
+    QList<Band> full;
+    for (int i = 0; i < 24; ++i)
+        full.append({100.0 + i, 0, 1});
+    setEqs(0, full);
+    EXPECT_FALSE(t->addEqButton()->isEnabled());
+    EXPECT_FALSE(t->addEqAction()->isEnabled());
+    live->setChildCount(inputAddr(0), tag("eq"), 23);
+    EXPECT_TRUE(t->addEqButton()->isEnabled());
+    EXPECT_TRUE(t->addEqAction()->isEnabled());
+}
+
+TEST_F(Tab, TheTableMenuCannotRemoveCustomControlEqs)
+{
+    installPanel();
+    setEqs(0, {{100, 6, 1}, {200, -3, 2}});
+    TabLogicalChannel *t = tab(0);
+    t->resize(1200, 800);
+    t->show();
+    ASSERT_TRUE(waitUntil([&] { return t->eqModel()->rowCount() == 4; }, 5000));
+    QTableView *table = t->eqTableView();
+    QCoreApplication::processEvents();
+    const auto texts = [](const QMenu &menu) {
+        QStringList result;
+        for (QAction *a : menu.actions())
+            result << (a->isSeparator() ? QStringLiteral("--") : a->text());
+        return result;
+    };
+    const QPoint own = table->visualRect(table->model()->index(0, 1)).center();
+    std::unique_ptr<QMenu> menu = t->eqContextMenu(own);
+    EXPECT_EQ(texts(*menu), (QStringList{"Copy EQs", "Paste EQs...", "--", "Add EQ", "Remove EQ 2"}));
+    EXPECT_TRUE(menu->actions().last()->isEnabled());
+    const QPoint external = table->visualRect(table->model()->index(0, 3)).center();
+    menu = t->eqContextMenu(external);
+    EXPECT_EQ(menu->actions().last()->text(), "Remove EQ 4");
+    EXPECT_FALSE(menu->actions().last()->isEnabled());
+    menu = t->eqContextMenu(QPoint(-5, -5));
+    EXPECT_EQ(texts(*menu), (QStringList{"Copy EQs", "Paste EQs...", "--", "Add EQ"}));
+
+    t->eqContextMenu(own)->actions().last()->trigger();
+    EXPECT_EQ(live->childCount(inputAddr(0), tag("eq")), 1);
+    EXPECT_EQ(eqValue(0, 0, "frequency").toDouble(), 100.0);
+}
+
+TEST_F(Tab, ShowPhaseAndBypassAreSharedAndDrawn)
+{
+    rewrite([](Tebik::DPreset &p) { routeOutput(p, 1, 1, 0); });
+    TabLogicalChannel *first = tab(0);
+    TabLogicalChannel *second = tab(1);
+    first->showPhaseCheckBox()->setChecked(true);
+    EXPECT_TRUE(showPhase.isChecked());
+    EXPECT_TRUE(second->showPhaseCheckBox()->isChecked());
+    second->showPhaseCheckBox()->setChecked(false);
+    EXPECT_FALSE(first->showPhaseCheckBox()->isChecked());
+
+    setEqs(0, {{100, 6, 1, true}, {200, 3, 1, false}});
+    first->bypassEqButton()->click();
+    EXPECT_TRUE(live->value(inputAddr(0).child(tag("bypass-eq"))).toBool());
+    EXPECT_TRUE(first->eqTableView()->property("isBypass").toBool());
+    const QColor active = first->eqModel()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color();
+    EXPECT_EQ(active.rgb(), TabLogicalChannel::OwnEqColour.rgb());
+    EXPECT_NEAR(active.alphaF(), 0.6, 0.01);
+    first->bypassEqButton()->click();
+    EXPECT_FALSE(first->eqTableView()->property("isBypass").toBool());
+    EXPECT_EQ(first->eqModel()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color().alpha(), 255);
+}
+
+TEST_F(Tab, PastedEqsReachTheDeviceInOneSubmission)
+{
+    setEqs(0, {{100, 6, 1}, {200, -3, 2}});
+    rewrite([](Tebik::DPreset &p) {
+        routeOutput(p, 1, 1, 0);
+        p.setChildCount(inputAddr(1), tag("eq"), 0);
+    });
+    sync->presetSubmit(0);
+    ASSERT_TRUE(waitUntil([&] { return amp(0).livePreset()->childCount(inputAddr(1), tag("eq")) == 0; }, 5000));
+    TabLogicalChannel *source = tab(0);
+    TabLogicalChannel *target = tab(1);
+    source->eqCopyPaste()->copyAction()->trigger();
+
+    // A cancelled paste changes nothing.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    QSignalSpy pasted(target->eqCopyPaste(), &Zuv::Sui::EqCopyPasteManager::eqsPasted);
+    target->eqCopyPaste()->pasteAction()->trigger();
+    EXPECT_EQ(pasted.count(), 0);
+    EXPECT_EQ(live->childCount(inputAddr(1), tag("eq")), 0);
+
+    // Both copied bands are chosen and appended.
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (auto *table = dialog->findChild<QTableView *>(QStringLiteral("srcEqTable")))
+            table->selectAll();
+        if (auto *append = dialog->findChild<QPushButton *>(QStringLiteral("appendButton")))
+            append->click();
+    });
+    target->eqCopyPaste()->pasteAction()->trigger();
+    ASSERT_EQ(pasted.count(), 1);
+    EXPECT_EQ(live->childCount(inputAddr(1), tag("eq")), 2);
+    EXPECT_TRUE(waitUntil([&] { return amp(0).livePreset()->childCount(inputAddr(1), tag("eq")) == 2; }, 5000));
+}
