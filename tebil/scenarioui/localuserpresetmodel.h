@@ -76,6 +76,8 @@ public:
 
     void setDevice(DeviceObject *device);
     DeviceObject *device() const { return mDevice.data(); }
+    //! The scenario's presets the rows come from.
+    PresetsSystemModel *presetsModel() const { return mPresets; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -104,6 +106,8 @@ public:
     //! Appends the insertion row, once, and returns it for the view to edit.
     QModelIndex insertionRow();
     void removeInsertionRow();
+    //! Whether the insertion row is shown, waiting for a name.
+    bool hasInsertionRow() const { return mInsertion; }
     //! The row of exactly that scenario preset; -1 when none.
     int rowOfPreset(const PresetObject *preset) const;
     bool filterByMounting() const;

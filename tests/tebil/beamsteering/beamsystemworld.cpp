@@ -66,8 +66,17 @@ void addBeamParts(QJsonObject &descriptor)
 } // namespace
 
 World::World()
+    : World(std::function<void(QJsonObject &)>())
 {
-    SpeakerSystemFixture::Library speakers(addBeamParts);
+}
+
+World::World(const std::function<void(QJsonObject &)> &extraParts)
+{
+    SpeakerSystemFixture::Library speakers([&extraParts](QJsonObject &descriptor) {
+        addBeamParts(descriptor);
+        if (extraParts)
+            extraParts(descriptor);
+    });
     const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
     EXPECT_TRUE(QFile::copy(speakers.archivePath(), target));
     configuration->speakerLibraryModel()->reload();

@@ -8,9 +8,12 @@
 
 #include "amplifierworld.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <functional>
 
 namespace Tebil {
 class BeamLoudspeakerSystemObject;
@@ -23,6 +26,8 @@ class World : public AmplifierWorld::World
 {
 protected:
     World();
+    //! The definition gets further parts from \a extraParts after the beam parts.
+    explicit World(const std::function<void(QJsonObject &)> &extraParts);
 
     struct Placement
     {

@@ -44,32 +44,8 @@ protected:
     //! The definition installed and its presets stored on the simulated module, the first one running.
     bool makeDevice()
     {
-        installDefinition();
-        Tebil::DspLibrary *library = configuration->dspLibrary();
-        Tebil::DbManager *definition = library->definitionAt(library->rowOf(QStringLiteral("0x04:0041:0007")));
-        if (!definition)
-            return false;
-        Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repository());
-        spec.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(65), {7}));
-        spec.setName(QStringLiteral("Amp One"));
-        hmx = std::make_unique<Tebil::HmxMockDevice>(spec, &repository(), AmpUid);
-        hmx->setLivePreset(*repository().createOwnedPreset(6500));
-        // What loading a project does, also for the presets the definition check calls unusable.
-        const Tebil::PresetListSqlModel *presets = definition->presetModel();
-        for (int row = 0; presets && row < presets->rowCount(); ++row)
-            hmx->storePreset(*presets->presetAt(row, true), false);
-        if (Tebik::PresetListSyncer *syncer = hmx->presetListSyncer())
-            syncer->recallPreset(Tebik::PresetInfoList::Index(0, false, 0), 0);
-        // The model entry makes the module's type id that of the definition.
-        QPointer<Tebik::AbstractRequest> model = hmx->createSubmitDeviceDataRequest(
-            hmx->deviceData(),
-            Tebil::modelEntry(definition->projectSettings()->modelName(),
-                              quint16(definition->projectSettings()->modelId()), std::nullopt, QString()),
-            true, 255);
-        // The host must not see the module before its own requests are done.
-        if (!waitUntil([&] { return !model || model->isFinished(); }, 2000))
-            return false;
-        return waitUntil([&] { return hmx->presetList().entries().size() >= 2; }, 2000);
+        hmx = makeHmxModule(QStringLiteral("Amp One"), AmpUid);
+        return hmx != nullptr;
     }
 
     /*!

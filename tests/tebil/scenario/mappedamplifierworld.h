@@ -10,17 +10,25 @@
 #include "hostfixture.h"
 
 #include "tebil/cus/manager.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
+#include "tebil/mock/hmxmockdevice.h"
+#include "tebil/mock/virtualdevicespec.h"
+#include "tebil/speakerdefs/libraries/dsplibrary.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/scenario/mapping/devicemapper.h"
 #include "tebil/scenario/mapping/mappedamplifiers.h"
 
 #include "tebik/device/device.h"
+#include "tebik/device/presetlistsyncer.h"
 
 #include "waituntil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -69,9 +77,15 @@ protected:
     static constexpr int OnlineTimeoutMs = 600;
 
     World()
-        : deviceManager(&repository(), ip(1))
+        : World(ip(1), ip(2))
     {
-        bound = HostTest::pollHostQuickly(deviceManager, host, ip(1), ip(2));
+    }
+
+    //! Other test programs keep to addresses of their own, so that parallel runs do not collide.
+    World(const QHostAddress &managerAt, const QHostAddress &hostAt)
+        : deviceManager(&repository(), managerAt)
+    {
+        bound = HostTest::pollHostQuickly(deviceManager, host, managerAt, hostAt);
         deviceManager.ipExchanger()->setOnlineTimeoutMs(OnlineTimeoutMs);
     }
 
@@ -98,6 +112,47 @@ protected:
         mapper = std::make_unique<Tebil::DeviceMapper>(&deviceManager, withCusConManager ? &cusManager : nullptr,
                                                        manager.get(), mapperConfiguration);
         return *mapper;
+    }
+
+    /*!
+     * A simulated first-generation amplifier module of the definition
+     * installDefinition() installs (vendor 4, type 65, model 7), holding
+     * its presets with the first one running; null when that fails. Its
+     * firmware is older than the scenario accepts unless a version is given.
+     */
+    std::unique_ptr<Tebil::HmxMockDevice> makeHmxModule(const QString &name, quint32 uniqueId,
+                                                        std::optional<Tebik::FirmwareVersionNumber> firmware = {})
+    {
+        installDefinition();
+        Tebil::DspLibrary *library = configuration->dspLibrary();
+        Tebil::DbManager *definition = library->definitionAt(library->rowOf(QStringLiteral("0x04:0041:0007")));
+        if (!definition)
+            return nullptr;
+        Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repository());
+        spec.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(65), {7}));
+        spec.setName(name);
+        if (firmware)
+            spec.setFirmwareVersion(*firmware);
+        auto hmx = std::make_unique<Tebil::HmxMockDevice>(spec, &repository(), uniqueId);
+        hmx->setLivePreset(*repository().createOwnedPreset(6500));
+        // What loading a project does, also for the presets the definition check calls unusable.
+        const Tebil::PresetListSqlModel *presets = definition->presetModel();
+        for (int row = 0; presets && row < presets->rowCount(); ++row)
+            hmx->storePreset(*presets->presetAt(row, true), false);
+        if (Tebik::PresetListSyncer *syncer = hmx->presetListSyncer())
+            syncer->recallPreset(Tebik::PresetInfoList::Index(0, false, 0), 0);
+        // The model entry makes the module's type id that of the definition.
+        QPointer<Tebik::AbstractRequest> model = hmx->createSubmitDeviceDataRequest(
+            hmx->deviceData(),
+            Tebil::modelEntry(definition->projectSettings()->modelName(),
+                              quint16(definition->projectSettings()->modelId()), std::nullopt, QString()),
+            true, 255);
+        // The host must not see the module before its own requests are done.
+        if (!ZuvTest::waitUntil([&] { return !model || model->isFinished(); }, 2000))
+            return nullptr;
+        if (!ZuvTest::waitUntil([&] { return hmx->presetList().entries().size() >= 2; }, 2000))
+            return nullptr;
+        return hmx;
     }
 
     //! Puts the simulated device on the host, polls and waits for its announcement.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "zuv/dadui/sync/syncdirectiondialog.h"
+
+namespace Tebil {
+class MappedAmplifier2;
+class MappedSpeaker;
+} // namespace Tebil
+
+namespace Zuv::Dad {
+
+/*!
+ * Sync directions of a second-generation amplifier: name and audio
+ * settings, and the preset library, which always goes from the DAD when the
+ * device's is outdated. Opens on the item page.
+ */
+class DadSyncAmp2Dialog : public SimpleSyncDirectionDialog
+{
+    Q_OBJECT
+
+public:
+    DadSyncAmp2Dialog(Tebil::MappedAmplifier2 *mapped, QWidget *parent = nullptr);
+
+protected:
+    void updateItems() override;
+    void performSync(bool nameFromDevice, bool audioFromDevice) override;
+    bool syncFromDeviceAllowed() const override;
+
+private:
+    Tebil::MappedAmplifier2 *amplifier() const;
+
+    ItemRow mPresetLibRow;
+};
+
+//! Sync directions of a beam-steered speaker: name and audio settings. Opens on the simple page.
+class DadSyncSpeakerDialog : public SimpleSyncDirectionDialog
+{
+    Q_OBJECT
+
+public:
+    DadSyncSpeakerDialog(Tebil::MappedSpeaker *mapped, QWidget *parent = nullptr);
+
+protected:
+    void updateItems() override;
+    void performSync(bool nameFromDevice, bool audioFromDevice) override;
+    bool syncFromDeviceAllowed() const override;
+
+private:
+    Tebil::MappedSpeaker *speaker() const;
+};
+
+//! The device's active preset as the dialogs name it.
+QString deviceActivePresetText(const Tebil::AbstractMappedDevice *mapped);
+
+} // namespace Zuv::Dad
