@@ -1,7 +1,7 @@
 #include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
 
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
-#include "zuv/dadui/deviceeditor/riggingsubeditor.h"
+#include "zuv/dadui/rigging/riggingsubeditor.h"
 
 #include "tebil/dbui/widgetmodelconnector.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
@@ -166,7 +166,7 @@ void ClusterComponentEditor::setObject(Tebil::DeviceObject *object)
         if (mObject)
             disconnect(mObject, nullptr, this, nullptr);
         mObject = object;
-        mRiggingEditor->setObject(object);
+        mRiggingEditor->setObject(qobject_cast<Tebil::RiggableDeviceObject *>(object));
         auto *device = qobject_cast<Tebil::RiggableDeviceObject *>(object);
         if (device) {
             connect(device, &Tebil::AbstractPersistentObject::somethingChanged, this,
