@@ -2,6 +2,7 @@
 
 #include "tebik/device/device.h"
 #include "tebik/widgets/overlays/wintaskbarbutton.h"
+#include "tebil/scenario/devices/deviceobject.h"
 
 #include <QPointer>
 #include <QWidget>
