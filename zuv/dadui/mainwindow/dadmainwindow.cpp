@@ -269,10 +269,15 @@ DadMainWindow::~DadMainWindow()
 
 void DadMainWindow::createDeviceActions()
 {
-    auto *connectedDialog = new AddConnectedDevicesDialog(mConnectedDevices, this);
     auto *speakerDialog = new AddSpeakerSystemDialog(mConfiguration, mScenarioDb->devicesModel(), mDsdManager, this);
     auto *connected = new QAction(dadTr("... Connected Devices"), this);
-    connect(connected, &QAction::triggered, connectedDialog, &AddConnectedDevicesDialog::showWithPreselection);
+    // Without the device side there is nothing connected to add.
+    if (mConnectedDevices) {
+        auto *connectedDialog = new AddConnectedDevicesDialog(mConnectedDevices, this);
+        connect(connected, &QAction::triggered, connectedDialog, &AddConnectedDevicesDialog::showWithPreselection);
+    } else {
+        connected->setEnabled(false);
+    }
     auto *speaker = new QAction(dadTr("... Speaker System"), this);
     connect(speaker, &QAction::triggered, speakerDialog, &AddSpeakerSystemDialog::showDialog);
     mDeviceAddActions = {connected, speaker};
