@@ -2,7 +2,8 @@
 # Builds the Qt 5 configuration with AddressSanitizer and
 # UndefinedBehaviorSanitizer (gcc) in build/sanitize and runs the whole test
 # suite there. A whole-tree build of its own: run it by hand, not in CI.
-# ZUV_JOBS sets the parallel jobs of the build and of ctest.
+# With the name of a test program (tebil_cus_tests) only that program is
+# built and run. ZUV_JOBS sets the parallel jobs of the build and of ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,12 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fr
 dir=build/sanitize
 cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$dir" -j "$jobs"
+program="${1:-}"
+if [ -n "$program" ]; then
+  cmake --build "$dir" -j "$jobs" --target "$program"
+else
+  cmake --build "$dir" -j "$jobs"
+fi
 
 # Qt's plugin loader and the font libraries keep caches until exit that
 # LeakSanitizer would report on every test program; our code is not listed.
@@ -27,4 +33,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$dir"
-ctest --output-on-failure -j "$jobs"
+if [ -n "$program" ]; then
+  ctest --output-on-failure -j "$jobs" -R "^${program}\$"
+else
+  ctest --output-on-failure -j "$jobs"
+fi

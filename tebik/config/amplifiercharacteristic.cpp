@@ -381,7 +381,7 @@ double defaultDeviceTypeLevelDb(const AmplifierCharacteristic &characteristic)
     case 273:
         return 28.15;
     default:
-        return 22.88;
+        return otherDeviceTypesLevelDb;
     }
 }
 

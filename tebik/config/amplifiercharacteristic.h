@@ -91,6 +91,9 @@ private:
 QList<HardwareOutputRoute> hardwareOutputRouting(int deviceType, int bridgingMode,
                                                  const QList<HardwareOutputRoute> &customRoutes);
 
+//! The analog level in dBu at digital full scale of every device type without a level of its own.
+constexpr double otherDeviceTypesLevelDb = 22.88;
+
 //! The analog level in dBu that corresponds to digital full scale for the characteristic's device type.
 double defaultDeviceTypeLevelDb(const AmplifierCharacteristic &characteristic);
 

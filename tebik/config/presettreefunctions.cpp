@@ -3,6 +3,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QSet>
 
@@ -176,6 +177,20 @@ QString presetValueText(const DPreset *preset, const TIAddr &addr, const QString
     if (value.userType() == QMetaType::QString)
         return value.toString();
     return value.canConvert<QString>() ? value.toString() : QString();
+}
+
+bool presetValueFlag(const DPreset *preset, const TIAddr &addr, bool fallback)
+{
+    if (!preset || addr.isEmpty())
+        return fallback;
+    try {
+        if (!preset->contains(addr))
+            return fallback;
+        const QVariant value = preset->value(addr);
+        return value.canConvert<bool>() && value.toBool();
+    } catch (const Exception &) {
+        return fallback;
+    }
 }
 
 bool setPresetValueIfPresent(DPreset &preset, const TIAddr &addr, const QVariant &value)

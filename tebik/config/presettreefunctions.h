@@ -52,6 +52,12 @@ TreeItem *treeItemAt(const DPreset *preset, const TIAddr &addr);
  * preset, the empty address or an address the preset does not contain.
  */
 QString presetValueText(const DPreset *preset, const TIAddr &addr, const QString &fallback);
+/*!
+ * The value at addr as a flag (false when it does not convert); fallback for
+ * a null preset, the empty address or an address the preset does not contain.
+ * Never throws.
+ */
+bool presetValueFlag(const DPreset *preset, const TIAddr &addr, bool fallback);
 //! false, changing nothing, when the preset has no such address.
 bool setPresetValueIfPresent(DPreset &preset, const TIAddr &addr, const QVariant &value);
 void setAllValuesUnder(DPreset &preset, const TIBAList &pattern, const QVariant &value);

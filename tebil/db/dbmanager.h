@@ -88,6 +88,8 @@ public:
     std::shared_ptr<PresetContextDbMan> presetContext() const { return mContext; }
     const Tebik::PresetDescription *presetDescription() const;
     const Tebik::AmplifierCharacteristic &amplifierCharacteristic() const { return *mAmplifier; }
+    //! The brands the project knows, brand key to name; null when the application gave none.
+    const BrandMapSource *brandMapSource() const { return mBrandMapSource; }
 
     //! 0 in place, 1 written but the old target not replaced, 2 failed (also
     //! for a project whose migration to the current file version failed).

@@ -11,6 +11,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/amp2mockdevice_p.h"
 #include "tebil/mock/amp2monitoring.h"
@@ -35,6 +36,7 @@ constexpr int PasswordEntryTag = 10;
 constexpr int PasswordEntrySize = 14;
 constexpr int DeviceDataWriteSize = 2 + Tebik::DeviceData::BlockSize;
 constexpr int ConnectionPayloadSize = 8;
+constexpr quint8 DemoLibraryVersion = 1;
 
 // The CRT bits (low byte) each message type may carry; other types carry none.
 quint8 allowedCrtBits(int type)
@@ -109,6 +111,9 @@ Amp2MockDevice::Amp2MockDevice(const Tebik::DeviceData &data, const Tebik::Devic
     , mMonitoringTimer(new QTimer(this))
 {
     mPresetContext->setDeviceTypeId(typeId);
+    // The demo crossover list is a whole preset library of its own.
+    if (demoCrossoverList)
+        mLibraryVersion = DemoLibraryVersion;
     setPresetListSyncer(new Tebik::PresetListSyncerAmp2(this, isDeviceType177(data.deviceTypeId())));
     rebuildPresetList();
     mLiveModeTimer->setSingleShot(true);
@@ -230,6 +235,10 @@ Tebik::MockDevice::Reply Amp2MockDevice::handleMessage(const Tebik::DeviceComman
             block = cusConValuesBlock(message);
         else
             handleCusConValues(message);
+        break;
+    case Tebik::V2DeviceCommandFactory::MsgIdentify:
+        // A real device flashes its LEDs and confirms; there is nothing to flash here.
+        qDebug().noquote() << "Identify" << name();
         break;
     default:
         qWarning() << "Unsupported cmd:" << message.type;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -62,6 +63,8 @@ public:
 
     //! Stores the preset's image in the live slot and runs it.
     void setLivePreset(const Tebik::DPreset &preset);
+    //! User presets of the live preset under the names, the first of them recalled.
+    void installDemoUserPresets(const QStringList &names);
     //! Null before setLivePreset().
     const Tebik::DPreset *livePreset() const { return mLivePreset.get(); }
     //! Whether the live preset was edited since the last recall.

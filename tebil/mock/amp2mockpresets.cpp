@@ -287,6 +287,23 @@ QByteArray Amp2MockDevice::presetImage(const Message &message) const
     return mPresetStore.value(index);
 }
 
+void Amp2MockDevice::installDemoUserPresets(const QStringList &names)
+{
+    requireLivePreset();
+    const std::unique_ptr<Tebik::DPreset> preset = mLivePreset->clone();
+    for (int i = 0; i < names.size(); ++i) {
+        preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, names.at(i));
+        mPresetStore.insert(Index(quint8(i), true, 0), binaryConverter()->treeToBinary(*preset));
+    }
+    rebuildPresetList();
+    if (names.isEmpty())
+        return;
+    // The first runs, as after a recall.
+    const Index first(0, true, 0);
+    simulateRecallNotification(first, NoBaseIndex, false);
+    runLiveImage(mPresetStore.value(first));
+}
+
 void Amp2MockDevice::storePresetImage(Index index, const QByteArray &image, bool recall)
 {
     if (index.position == LiveSlot.position)

@@ -12,6 +12,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebil/mock/mockdeviceerror.h"
 #include "tebil/mock/mockmessage.h"
 #include "tebil/mock/virtualdevicespec.h"
@@ -43,6 +44,7 @@ constexpr int FallbackRecordSize = int(sizeof(Tebik::tFallbackMappingRecord));
 constexpr int MappingRecordSize = int(sizeof(Tebik::PresetMappingEntry));
 constexpr int DeviceDataWriteSize = 2 + Tebik::DeviceData::BlockSize;
 constexpr int ConnectionPayloadSize = 8;
+constexpr quint8 BsaDemoLibraryVersion = 1;
 
 quint8 allowedCrtBits(int type)
 {
@@ -234,6 +236,10 @@ Tebik::MockDevice::Reply BsaMockDevice::handleMessage(const Tebik::DeviceCommand
         break;
     case 9:
         handleConnection(message.payload);
+        break;
+    case Tebik::V2DeviceCommandFactory::MsgIdentify:
+        // A real device flashes its LEDs and confirms; there is nothing to flash here.
+        qDebug().noquote() << "Identify" << name();
         break;
     default:
         qWarning() << "Unsupported cmd:" << message.type;
@@ -483,6 +489,20 @@ void BsaMockDevice::setLivePreset(const Tebik::DPreset &preset)
 {
     mPresetStore.insert(LiveSlot, binaryConverter()->treeToBinary(preset));
     rebuildLivePreset();
+}
+
+void BsaMockDevice::installDemoLibrary(const QStringList &names)
+{
+    if (!mLivePreset)
+        throw Tebik::Exception(QStringLiteral("The simulated device has no live preset"));
+    const std::unique_ptr<Tebik::DPreset> preset = mLivePreset->clone();
+    for (int i = 0; i < names.size(); ++i) {
+        preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, names.at(i));
+        mPresetStore.insert(Index(quint8(i), false, 0), binaryConverter()->treeToBinary(*preset));
+    }
+    // A written mapping is what marks a library complete.
+    mMappingHeaderByte = BsaDemoLibraryVersion;
+    rebuildPresetList();
 }
 
 void BsaMockDevice::loadActivePresetIntoLive()

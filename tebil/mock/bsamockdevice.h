@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
 
     //! Stores the preset's image in the live slot and runs it.
     void setLivePreset(const Tebik::DPreset &preset);
+    //! Factory presets of the live preset under the names, and a mapping that marks the library complete.
+    void installDemoLibrary(const QStringList &names);
     //! Applies written description entries (model, input selection, pilot tones) of the first blob.
     void applyDescriptionEntries(const QByteArrayList &blobs);
     //! Turns the simulated encoders (0-14 each) and recalls what the mapping selects.

@@ -12,6 +12,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/deviceerrorcode.h"
 #include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2devicecommandfactory.h"
 #include "tebil/devpresets/pup.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/bsamockdevice.h"
@@ -262,6 +263,10 @@ Tebik::MockDevice::Reply HmxMockDevice::handleMessage(const Tebik::DeviceCommand
         block = binaryConverter()->cusConValuesToTlv(it->values);
         break;
     }
+    case Tebik::V2DeviceCommandFactory::MsgIdentify:
+        // A real device flashes its LEDs and confirms; there is nothing to flash here.
+        qDebug().noquote() << "Identify" << name();
+        break;
     default:
         qWarning() << "Unsupported cmd:" << message.type;
         fail(DeviceErrorCode::BadRequest);

@@ -31,6 +31,12 @@ namespace {
 constexpr int ResponseInterval = 200;
 constexpr int BsaDeviceType = 273;
 constexpr int BsaConfigType = 252;
+//! The user presets of an amplifier with demo content, the first of them running.
+const QStringList DemoAmplifierPresetNames{QStringLiteral("Concert"), QStringLiteral("Speech"),
+                                           QStringLiteral("Background Music")};
+//! The factory presets of a beam column with demo content.
+const QStringList DemoBeamPresetNames{QStringLiteral("Narrow Beam"), QStringLiteral("Wide Beam"),
+                                      QStringLiteral("Tilted Down")};
 constexpr int DeviceTypeOffset = 0;
 constexpr int FirmwareOffset = 4;
 constexpr int LockWordOffset = 12;
@@ -83,10 +89,24 @@ bool fitsLatin1Name(const QString &name)
 
 } // namespace
 
-quint32 takeVirtualDeviceUniqueId()
+namespace {
+
+quint32 &nextVirtualDeviceUniqueId()
 {
     static quint32 next = 0xFFFF0000u;
-    return next++;
+    return next;
+}
+
+} // namespace
+
+quint32 takeVirtualDeviceUniqueId()
+{
+    return nextVirtualDeviceUniqueId()++;
+}
+
+quint32 peekVirtualDeviceUniqueId()
+{
+    return nextVirtualDeviceUniqueId();
 }
 
 VirtualDeviceSpec defaultMockDeviceData(const Tebik::DeviceConfigRepo *repository)
@@ -153,8 +173,12 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createDevice(bool demoCont
     const int type = deviceData.deviceTypeId();
     if (type == 176 || type == 177)
         return createAmp2Device(demoContent);
-    if (type == BsaDeviceType)
-        return createBsaDevice();
+    if (type == BsaDeviceType) {
+        std::unique_ptr<Tebik::MockDevice> device = createBsaDevice();
+        if (demoContent)
+            static_cast<BsaMockDevice *>(device.get())->installDemoLibrary(DemoBeamPresetNames);
+        return device;
+    }
     return createHmxDevice(type);
 }
 
@@ -167,6 +191,8 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createAmp2Device(bool demo
                                                    demoContent);
     device->setResponseInterval(ResponseInterval);
     device->setLivePreset(*preset);
+    if (demoContent)
+        device->installDemoUserPresets(DemoAmplifierPresetNames);
     return device;
 }
 

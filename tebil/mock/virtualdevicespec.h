@@ -45,7 +45,11 @@ struct VirtualDeviceSpec
     void setLatestFirmware(const FirmwareRepositoryUniversal *firmware);
     void setHardwareFlags(quint32 flags);
 
-    //! The simulated device of the device type in deviceData; owned by the caller.
+    /*!
+     * The simulated device of the device type in deviceData; owned by the
+     * caller. demoContent gives an amplifier the example channel and the demo
+     * crossover list, a beam column a library of named factory presets.
+     */
     std::unique_ptr<Tebik::MockDevice> createDevice(bool demoContent) const;
     //! demoContent gives the live preset an example channel and the demo crossover list.
     std::unique_ptr<Tebik::MockDevice> createAmp2Device(bool demoContent) const;
@@ -75,5 +79,7 @@ void loadProjectIntoVirtualDevice(const DbManager &project, HmxMockDevice &devic
 
 //! The unique id the next simulated device gets: FFFF0000 for the first of the process.
 quint32 takeVirtualDeviceUniqueId();
+//! The unique id the next simulated device will get, taking none.
+quint32 peekVirtualDeviceUniqueId();
 
 } // namespace Tebil

@@ -46,10 +46,7 @@ QString shareIcon(int k, int n)
 
 QString sampleRateName(int code)
 {
-    static const char *const names[] = {"48 kHz", "88.2 kHz", "96 kHz", "176.4 kHz", "192 kHz"};
-    if (code >= 1 && code <= 5)
-        return QCoreApplication::translate("Tebik::Samplerate_", names[code - 1]);
-    return QCoreApplication::translate("Tebik::Samplerate_", "Unsupported (%1)").arg(code);
+    return Tebik::Samplerate_::name(code);
 }
 
 QStringList categoryNames(const QList<int> &categories)

@@ -3,6 +3,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
+#include "tebik/preset/device/identitystrings.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
@@ -25,11 +26,21 @@ struct DemoDeviceEntry
     bool demoContent;
 };
 
-const QList<DemoDeviceEntry> &demoDeviceTable()
+/*!
+ * The demo amplifier always; in demo mode a second-generation amplifier and
+ * a beam column besides. Each has demo content, so that its preset library
+ * is complete: the amplifiers' demo crossover list, the column's named
+ * factory presets.
+ */
+QList<DemoDeviceEntry> demoDeviceTable(bool demoMode)
 {
-    static const QList<DemoDeviceEntry> table{
-        {QStringLiteral("DEMO Amp"), Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}), false},
+    QList<DemoDeviceEntry> table{
+        {QStringLiteral("DEMO Amp"), Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}), true},
     };
+    if (demoMode) {
+        table.append({QStringLiteral("DEMO Amp2"), Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(177), {2}), true});
+        table.append({QStringLiteral("DEMO Column"), Tebik::DeviceSpecMini(29, Tebik::DeviceTypeId(273), {1}), true});
+    }
     return table;
 }
 
@@ -68,13 +79,14 @@ DemoDeviceController::DemoDeviceController(const Tebik::DeviceConfigRepo *reposi
     QStringList cusCons;
     if (options.demoMode) {
         projects = filesIn(folder, {QStringLiteral("*.ddd"), QStringLiteral("*.hmxp")});
-        cusCons = filesIn(folder, {QStringLiteral("*.cuscon")});
+        // The custom controllers are in the files the Custom Controller windows save.
+        cusCons = filesIn(folder, {QStringLiteral("*.") + Tebik::customControllerSuffix});
     }
 
     for (const QString &file : qAsConst(projects))
         loadDemoProject(folder.filePath(file), spec);
 
-    for (const DemoDeviceEntry &entry : demoDeviceTable()) {
+    for (const DemoDeviceEntry &entry : demoDeviceTable(options.demoMode)) {
         spec.setName(entry.name);
         spec.setTypeId(entry.typeId);
         spec.setLatestFirmware(mFirmwareRepository);

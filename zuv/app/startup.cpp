@@ -32,6 +32,7 @@
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/scripts/scriptrunner.h"
 #include "zuv/tools/toolsregistration.h"
+#include "zuv/zlinecon/zlineconregistration.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -126,6 +127,8 @@ void registerLibraries()
     Tebil::registerScenarioUiLibrary();
     Zuv::registerDevicetableLibrary();
     Zuv::registerToolsLibrary();
+    // The line controller window's toolbar, status line and the add-channel wizard's routing page.
+    ZlineCon::registerZlineconLibrary();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.

@@ -79,6 +79,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QUrl>
@@ -187,6 +188,47 @@ private:
 void showMenuIfNotEmpty(QMenu *menu)
 {
     menu->menuAction()->setVisible(!menu->isEmpty());
+}
+
+const char MainWindowGeometryKey[] = "mainWindowGeometry";
+
+/*!
+ * The relative column widths moved towards every column being as wide as the
+ * widest of its texts plus padding, out of width pixels: the columns that
+ * need less than their share give up the difference, never more, and the
+ * columns that need more share it in proportion to what they lack. The
+ * window's width is fixed, so at a large font the given shares would clip
+ * the short columns' headers and buttons.
+ */
+QList<double> sharesFittingTexts(const QList<double> &shares, const QList<QStringList> &texts,
+                                 const QFontMetrics &metrics, int padding, int width)
+{
+    if (width <= 0)
+        return shares;
+    QList<double> needed;
+    double lacking = 0.0;
+    double spare = 0.0;
+    for (int i = 0; i < shares.size(); ++i) {
+        int widest = 0;
+        for (const QString &text : texts.value(i))
+            widest = qMax(widest, metrics.horizontalAdvance(text));
+        needed.append(widest > 0 ? double(widest + padding) / width : 0.0);
+        if (needed.last() > shares.at(i))
+            lacking += needed.last() - shares.at(i);
+        else
+            spare += shares.at(i) - needed.last();
+    }
+    const double moved = qMin(lacking, spare);
+    if (moved <= 0.0)
+        return shares;
+    QList<double> result = shares;
+    for (int i = 0; i < result.size(); ++i) {
+        if (needed.at(i) > shares.at(i))
+            result[i] += (needed.at(i) - shares.at(i)) * moved / lacking;
+        else
+            result[i] -= (shares.at(i) - needed.at(i)) * moved / spare;
+    }
+    return result;
 }
 
 } // namespace
@@ -309,18 +351,34 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
 
     setFixedWidth(px(700));
     setMinimumHeight(px(400));
+    // Where the user left the window, and its height; the width stays fixed.
+    const QByteArray geometry = QSettings().value(QLatin1String(MainWindowGeometryKey)).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 
     ui->cusconTableView->setRelativeColumnWidths(cusConColumnWidths);
     ui->cusconTableView->horizontalHeader()->setSectionsClickable(false);
     ui->cusconTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     mCusConCreator = new CusConCreatorWindow(mDeviceManager, mCusManager, mTypeExpert.get(), this);
     ui->cusconTableView->setModel(mCusOverviewModel);
+    {
+        // As in the device table: the short columns' headers whole at the window's fixed width.
+        QList<QStringList> headers;
+        for (int column = 0; column < cusConColumnWidths.size(); ++column)
+            headers.append({mCusOverviewModel->headerData(column, Qt::Horizontal).toString()});
+        ui->cusconTableView->setRelativeColumnWidths(sharesFittingTexts(
+            cusConColumnWidths, headers, ui->cusconTableView->fontMetrics(), px(24), px(700) - px(40)));
+    }
     mDemoCusConLists = std::make_unique<CusConManagerLists>(mCusManager);
     mDemoController->setCusConManager(mDemoCusConLists.get());
     ui->cusConCreateButton->setIcon(buttonIcon("circle-add"));
 
-    ui->deviceTableView->setRelativeColumnWidths(deviceColumnWidths);
     ui->deviceTableView->setModel(mDeviceFilterModel);
+    fitDeviceColumns();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(mDeviceFilterModel, signal, this, &SystemManagerWindow::fitDeviceColumns);
+    connect(mDeviceFilterModel, &QAbstractItemModel::modelReset, this, &SystemManagerWindow::fitDeviceColumns);
+    connect(mDeviceFilterModel, &QAbstractItemModel::dataChanged, this, &SystemManagerWindow::fitDeviceColumns);
     ui->deviceTableView->verticalHeader()->hide();
     auto *header = new Tebik::PartiallySortableHeaderView({0, 1, 2}, ui->deviceTableView);
     ui->deviceTableView->setHorizontalHeader(header);
@@ -392,6 +450,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
 SystemManagerWindow::~SystemManagerWindow()
 {
     disconnect(mOverviewModel, nullptr, this, nullptr);
+    disconnect(mDeviceFilterModel, nullptr, this, nullptr);
     mOverviewModel->setPresetLibSource(nullptr);
     uninstallUploadServices();
     // The array designer's side goes before the scenario database it works on, and before the
@@ -698,6 +757,40 @@ bool SystemManagerWindow::anyModuleWindowVisible() const
     return false;
 }
 
+void SystemManagerWindow::fitDeviceColumns()
+{
+    // Every header, every device's texts and the input column's button whole at the window's fixed width.
+    // The headers and the input column's button first; the devices' texts where room is left.
+    QList<QStringList> headers;
+    QList<QStringList> cells;
+    for (int column = 0; column < deviceColumnWidths.size(); ++column) {
+        headers.append({mDeviceFilterModel->headerData(column, Qt::Horizontal).toString()});
+        QStringList columnTexts;
+        for (int row = 0; row < mDeviceFilterModel->rowCount(); ++row)
+            columnTexts.append(mDeviceFilterModel->index(row, column).data().toString());
+        cells.append(columnTexts);
+    }
+    if (DeviceOverviewModel::InputColumn < headers.size())
+        headers[DeviceOverviewModel::InputColumn].append(
+            QCoreApplication::translate("Zuv::Man::DeviceOverviewModel", "Configure"));
+    // The name shares its cell with the warning sign.
+    if (DeviceOverviewModel::NameColumn < cells.size()) {
+        for (QString &name : cells[DeviceOverviewModel::NameColumn])
+            name += QStringLiteral("MM");
+    }
+    for (int column = 0; column < cells.size(); ++column)
+        cells[column] += headers.at(column);
+    // The window's fixed width less the margins of the window, the tab page and the table's frame.
+    const int tableWidth = px(700) - px(40);
+    const QFontMetrics metrics = ui->deviceTableView->fontMetrics();
+    const QList<double> shares = sharesFittingTexts(
+        sharesFittingTexts(deviceColumnWidths, headers, metrics, px(24), tableWidth), cells, metrics, px(16), tableWidth);
+    if (shares != mFittedDeviceColumnWidths) {
+        mFittedDeviceColumnWidths = shares;
+        ui->deviceTableView->setRelativeColumnWidths(shares);
+    }
+}
+
 void SystemManagerWindow::closeEvent(QCloseEvent *event)
 {
     if (CusConCreatorWindow *creator = cusConCreator(); creator && !creator->queryClose()) {
@@ -718,6 +811,7 @@ void SystemManagerWindow::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    QSettings().setValue(QLatin1String(MainWindowGeometryKey), saveGeometry());
     QCoreApplication::quit();
     event->accept();
 }

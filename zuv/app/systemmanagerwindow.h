@@ -328,6 +328,8 @@ private:
     void refreshApplicationStyle();
     void showApplicationLog();
     void sendIdentify(const ManagerDeviceEntry *entry);
+    //! The device table's relative column widths, widened where a header or a device's text needs it.
+    void fitDeviceColumns();
     void toggleUiLock(const ManagerDeviceEntry *entry);
     void showIdentifyFailure(const QString &deviceName, int reason, quint16 errorCode);
     void showUiLockFailure(const QString &deviceName, bool wasLocked, int reason);
@@ -342,6 +344,8 @@ private:
 
     std::unique_ptr<Ui::SystemManagerWindow> ui;
     const QList<double> deviceColumnWidths{0.26, 0.16, 0.14, 0.2, 0.09, 0.09, 0.06};
+    //! The widths in use: deviceColumnWidths, widened where texts need it.
+    QList<double> mFittedDeviceColumnWidths;
     const QList<double> cusConColumnWidths{0.54, 0.31, 0.09, 0.06};
     const Tebil::DCRUniversal *mConfigRepo;
     Options mOptions;

@@ -15,6 +15,7 @@
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QAction>
@@ -253,6 +254,20 @@ bool AbstractConfigurationWidget::disablesOffOutputs() const
 bool AbstractConfigurationWidget::canCopyTo(const Tebik::DPreset *target) const
 {
     return target && Tebik::deviceOutputCount(*target) == Tebik::deviceOutputCount(*mPreset);
+}
+
+void AbstractConfigurationWidget::copyWherePossible(Tebik::DPreset *target, const QString &pattern,
+                                                    bool subtrees) const
+{
+    const Tebik::TIBAList patterns = Tebik::TIBAList::fromString(pattern);
+    try {
+        if (subtrees)
+            Tebik::copyMatchingSubtrees(*mPreset, *target, patterns);
+        else
+            Tebik::copyPresetValuesUnder(*mPreset, *target, patterns);
+    } catch (const Tebik::ChildNotFoundError &e) {
+        qWarning() << "Not copied:" << pattern << "has no place in the target:" << e.what();
+    }
 }
 
 void AbstractConfigurationWidget::showBlocked(int reason)

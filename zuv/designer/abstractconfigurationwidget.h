@@ -89,6 +89,13 @@ protected:
     //! The target has as many outputs as the working preset.
     virtual bool canCopyTo(const Tebik::DPreset *target) const;
 
+    /*!
+     * Copies the values (or, with subtrees, the whole items) that the pattern
+     * matches into the target; a target without a place for them is left as
+     * it is and the skip logged.
+     */
+    void copyWherePossible(Tebik::DPreset *target, const QString &pattern, bool subtrees) const;
+
     void showBlocked(int reason);
     //! Refreshes when the overlay shows although nothing blocks any more.
     void unblockIfResolved();

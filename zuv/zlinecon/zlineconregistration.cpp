@@ -1,9 +1,15 @@
+#include "zuv/zlinecon/zlineconregistration.h"
+
+#include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/eqsourcetoggle.h"
+#include "zuv/zlinecon/statuswidget.h"
+#include "zuv/zlinecon/toolbar.h"
 #include "zuv/zlinecon/wizardpagerouting.h"
 
 #include "tebil/devpresets/xoverpresetlistmodel.h"
 
 #include <QMetaType>
+#include <QPointer>
 
 namespace ZlineCon {
 
@@ -18,6 +24,22 @@ void registerZlineconLibrary()
     setRoutingPageFactory([](Tebik::DPreset *work, const Tebik::TIAddr &channel, Tebil::XoverPresetListModel *model,
                              bool setDefaults, bool networkInputs) -> ChannelRoutingPage * {
         return new WizardPageRouting(work, channel, model, setDefaults, networkInputs);
+    });
+
+    // Every controller window gets the preset toolbar above its tabs and the
+    // link and protection state in its status bar; tests may put others in their place.
+    ControllerWindow::setDecorationMaker([](const WindowDecorationContext &context) {
+        WindowDecorations decorations;
+        decorations.toolbar = new Toolbar(context.livePreset, context.syncManager, context.repository,
+                                          context.deviceTableAction, context.window);
+        auto *status = new StatusWidget(context.syncManager, context.window);
+        decorations.statusWidget = status;
+        // The status widget may go before the window's last packet.
+        decorations.showMonitoring = [guard = QPointer<StatusWidget>(status)](const Tebik::MonitoringData &data) {
+            if (guard)
+                guard->updateMonitoring(data);
+        };
+        return decorations;
     });
 }
 

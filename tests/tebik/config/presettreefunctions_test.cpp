@@ -273,3 +273,32 @@ TEST_F(PresetTreeFunctions, CrossoverTypeAndSampleRateCodes)
     EXPECT_EQ(Tebik::inputsAndOutputsPattern(), patterns("/device/input[*],/device/output[*]"));
     EXPECT_EQ(Tebik::inputsAndOutputsPattern().size(), 2);
 }
+
+TEST_F(PresetTreeFunctions, PresetValueFlagFallsBackWithoutAValueAndNeverThrows)
+{
+    const std::unique_ptr<DPreset> p = preset(2, 1, 0.0);
+    p->setValue(addr("/device/output[0]/mute"), true);
+    p->setValue(addr("/device/output[1]/mute"), false);
+    p->setValue(addr("/device/output[0]/fir"), QVariant::fromValue(Tebik::FloatVector{1.f}));
+    const struct
+    {
+        const DPreset *preset;
+        const char *address;
+        bool fallback;
+        bool expected;
+    } rows[] = {
+        {nullptr, "/device/output[0]/mute", true, true},
+        {nullptr, "/device/output[0]/mute", false, false},
+        {p.get(), "", true, true},
+        {p.get(), "/device/output[5]/mute", true, true},
+        {p.get(), "/device/output[0]/nothing-here", true, true},
+        {p.get(), "/device/output[0]/mute", false, true},
+        {p.get(), "/device/output[1]/mute", true, false},
+        {p.get(), "/device/output[0]/fir", true, false},
+    };
+    for (const auto &row : rows) {
+        const TIAddr address = *row.address ? addr(row.address) : TIAddr();
+        EXPECT_NO_THROW(EXPECT_EQ(Tebik::presetValueFlag(row.preset, address, row.fallback), row.expected)
+                        << row.address << " " << row.fallback);
+    }
+}

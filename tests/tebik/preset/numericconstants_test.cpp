@@ -1,5 +1,6 @@
 #include "tebik/preset/util/numericconstants.h"
 #include "tebik/preset/signal/logspacedfrequencies.h"
+#include "tebik/preset/signal/samplerate.h"
 
 #include "testutil.h"
 
@@ -97,3 +98,21 @@ TEST(ConstantsNumeric, SaltsComeFromSettingsWithBuiltInDefault)
 }
 
 } // namespace
+
+TEST(SampleRateCodes, NameAndRateOfEveryCode)
+{
+    const struct
+    {
+        int code;
+        const char *name;
+        double hertz;
+    } rows[] = {
+        {1, "48 kHz", 48000.0},  {2, "88.2 kHz", 88200.0},         {3, "96 kHz", 96000.0},
+        {4, "176.4 kHz", 176400.0}, {5, "192 kHz", 192000.0},      {0, "Unsupported (0)", 0.0},
+        {6, "Unsupported (6)", 0.0}, {-1, "Unsupported (-1)", 0.0},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(Tebik::Samplerate_::name(row.code), QString::fromLatin1(row.name)) << row.code;
+        EXPECT_EQ(Tebik::Samplerate_::hertz(row.code), row.hertz) << row.code;
+    }
+}

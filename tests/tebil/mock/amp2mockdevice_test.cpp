@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"EraseBit3Refused", 7, false, QByteArray("\x08\x00\x00\x00", 4), 1, "unsupported CRT flags"},
         StatusCase{"EraseAsRequest", 7, true, QByteArray(4, '\0'), 1, nullptr},
         StatusCase{"Type10", 10, false, QByteArray(4, '\0'), 1, "Unsupported cmd: 10"},
-        StatusCase{"Type17", 17, false, QByteArray(4, '\0'), 1, "Unsupported cmd: 17"},
+        StatusCase{"Type19", 19, false, QByteArray(4, '\0'), 1, "Unsupported cmd: 19"},
         StatusCase{"Type0", 0, true, QByteArray(4, '\0'), 1, "Unsupported cmd: 0"},
         StatusCase{"ShortConnection", 9, false, QByteArray(7, '\0'), 1, nullptr},
         StatusCase{"ShortDeviceData", 2, false, QByteArray(69, '\0'), 1, nullptr}),

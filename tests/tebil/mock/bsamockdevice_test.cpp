@@ -165,6 +165,22 @@ TEST_F(BsaDevice, EncoderMappingNumbersSlotsAcrossModels)
 }
 
 
+TEST_F(BsaDevice, DemoLibraryListsItsNamedFactoryPresetsAndReportsAVersion)
+{
+    EXPECT_EQ(quint8(answer(rawCommand(3, true, le32(0x0200))).block.at(5)), 255) << "no library before";
+    device->installDemoLibrary({QStringLiteral("Narrow"), QStringLiteral("Wide")});
+    // Extended records with the mapping head.
+    const Answer list = answer(rawCommand(3, true, le32(0x0300)));
+    ASSERT_EQ(list.status, 0u);
+    EXPECT_EQ(quint8(list.block.at(5)), 1) << "the library's version";
+    Tebik::PresetInfoList presets;
+    presets.appendComponentRecords(list.block.mid(8), 2, -1);
+    ASSERT_EQ(presets.count(0), 2);
+    EXPECT_EQ(presets.nameAt(0), QStringLiteral("Narrow"));
+    EXPECT_EQ(presets.nameAt(1), QStringLiteral("Wide"));
+    EXPECT_FALSE(presets.indexAt(0).up) << "factory presets";
+}
+
 TEST_F(BsaDevice, EncoderPositionsInBankZeroRecallNothing)
 {
     store(Index(0, false, 0), QStringLiteral("Zero"));

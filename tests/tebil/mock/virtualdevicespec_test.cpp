@@ -4,6 +4,8 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/simplecommandrequest.h"
+#include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebil/devpresets/userpresetdescription.h"
@@ -16,6 +18,7 @@
 #include "logcapture.h"
 #include "waituntil.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -102,6 +105,36 @@ TEST_F(VirtualDevices, DevicesOfEveryKindTakeConsecutiveIds)
     EXPECT_EQ(hmx->uniqueId(), amp2->uniqueId() + 2);
 }
 
+TEST_F(VirtualDevices, EveryKindConfirmsIdentifyAsADeviceDoes)
+{
+    const struct
+    {
+        const char *kind;
+        Tebik::DeviceSpecMini typeId;
+    } cases[] = {{"amplifier", Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1})},
+                 {"beam column", Tebik::DeviceSpecMini(29, Tebik::DeviceTypeId(273), {1})},
+                 {"amplifier module", Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(140), {})}};
+    for (const auto &c : cases) {
+        Tebil::VirtualDeviceSpec s = spec();
+        s.setTypeId(c.typeId);
+        const std::unique_ptr<Tebik::MockDevice> device = s.createDevice(false);
+        ASSERT_TRUE(device) << c.kind;
+        device->setResponseInterval(1);
+        // The request the device table's Identify button sends.
+        auto *request = new Tebik::SimpleCommandRequest(device.get(), [](const Tebik::AbstractDeviceCommandFactory *f) {
+            return QList<Tebik::DeviceCommand>{f->identify(255)};
+        });
+        QSignalSpy finished(request, &Tebik::AbstractRequest::finished);
+        QSignalSpy failed(request, &Tebik::AbstractRequest::failed);
+        LogCapture log;
+        request->start();
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 5000)) << c.kind;
+        EXPECT_EQ(finished.size(), 1) << c.kind;
+        EXPECT_TRUE(failed.isEmpty()) << c.kind;
+        EXPECT_FALSE(log.contains(QtWarningMsg, "Unsupported cmd")) << c.kind;
+    }
+}
+
 TEST_F(VirtualDevices, DemoContentGivesTheExampleChannel)
 {
     Tebil::VirtualDeviceSpec s = spec();
@@ -123,6 +156,15 @@ TEST_F(VirtualDevices, DemoContentGivesTheExampleChannel)
         EXPECT_NEAR(live.value(band.child(QStringLiteral("gain"))).toDouble(), gains[k], 0.06) << k;
     }
     EXPECT_EQ(live.value(TIAddr{"device", "input", 0, "name"}).toString(), QStringLiteral("Example Channel"));
+    // Three named user presets, the first of them running.
+    const auto *demo = static_cast<Tebil::Amp2MockDevice *>(demoDevice.get());
+    QStringList names;
+    for (auto it = demo->presetStore().cbegin(); it != demo->presetStore().cend(); ++it) {
+        if (it.key().up && it.key() != Tebil::Amp2MockDevice::LiveSlot)
+            names << demo->binaryConverter()->binaryToTree(it.value())->value(TIAddr{"device", "name"}).toString();
+    }
+    EXPECT_EQ(names, (QStringList{"Concert", "Speech", "Background Music"}));
+    EXPECT_EQ(live.value(TIAddr{"device", "name"}).toString(), QStringLiteral("Concert"));
     EXPECT_EQ(Tebil::demoModelTable().size(), 952);
 }
 

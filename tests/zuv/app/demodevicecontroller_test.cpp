@@ -4,6 +4,7 @@
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebil/devpresets/userpresetdescription.h"
 #include "tebil/mock/amp2mockdevice.h"
+#include "tebil/mock/bsamockdevice.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/virtualdevicespec.h"
@@ -100,9 +101,28 @@ TEST_F(DemoDevices, ProjectsOlderThanVersionFiveAreSkipped)
     LogCapture log;
     const auto c = controller(true);
     EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("too old for Demo Device creation, version= 4")), 1);
-    ASSERT_EQ(c->devices().size(), 2u);
+    ASSERT_EQ(c->devices().size(), 4u);
     EXPECT_TRUE(qobject_cast<Tebil::HmxMockDevice *>(c->devices().front()));
-    EXPECT_EQ(c->devices().back()->name(), QStringLiteral("DEMO Amp"));
+    EXPECT_EQ(c->devices().at(1)->name(), QStringLiteral("DEMO Amp"));
+}
+
+TEST_F(DemoDevices, DemoModeAddsASecondAmplifierAndABeamColumnEachWithACompleteLibrary)
+{
+    const auto c = controller(true);
+    ASSERT_EQ(c->devices().size(), 3u);
+    const auto *amp = qobject_cast<Tebil::Amp2MockDevice *>(c->devices().at(0));
+    const auto *amp2 = qobject_cast<Tebil::Amp2MockDevice *>(c->devices().at(1));
+    const auto *column = qobject_cast<Tebil::BsaMockDevice *>(c->devices().at(2));
+    ASSERT_TRUE(amp && amp2 && column);
+    EXPECT_EQ(amp->name(), QStringLiteral("DEMO Amp"));
+    EXPECT_EQ(amp2->name(), QStringLiteral("DEMO Amp2"));
+    EXPECT_EQ(amp2->deviceData().deviceTypeId(), 177);
+    EXPECT_EQ(column->name(), QStringLiteral("DEMO Column"));
+    EXPECT_EQ(column->deviceData().vendorId(), 29);
+    // A library version other than 255 is a complete library.
+    EXPECT_NE(amp->libraryVersion(), 255);
+    EXPECT_NE(amp2->libraryVersion(), 255);
+    EXPECT_EQ(column->presetStore().size(), 4) << "the live slot and three named factory presets";
 }
 
 TEST_F(DemoDevices, ProjectWithoutConfigurationGivesNoDeviceAndNoEscape)
@@ -114,7 +134,7 @@ TEST_F(DemoDevices, ProjectWithoutConfigurationGivesNoDeviceAndNoEscape)
     LogCapture log;
     std::unique_ptr<DemoDeviceController> c;
     ASSERT_NO_THROW(c = controller(true));
-    EXPECT_EQ(c->devices().size(), 1u);
+    EXPECT_EQ(c->devices().size(), 3u) << "the devices of the demo table only";
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("without configuration")));
 }
 
@@ -144,12 +164,12 @@ TEST_F(DemoDevices, FirstSwitchOnRegistersOnceAndSetsTheInterval)
 
 TEST_F(DemoDevices, CusConGoesOnlyToTheDevicesItNames)
 {
-    touch(QStringLiteral("a.cuscon"));
-    touch(QStringLiteral("b.cuscon"));
+    touch(QStringLiteral("a.tvcd"));
+    touch(QStringLiteral("b.tvcd"));
     // The demo amplifier takes the next unique id.
     const quint32 ampId = Tebil::takeVirtualDeviceUniqueId() + 1;
     const auto reader = [ampId](const QString &path) {
-        const bool forAmp = path.endsWith(QLatin1String("a.cuscon"));
+        const bool forAmp = path.endsWith(QLatin1String("a.tvcd"));
         auto definition = std::make_shared<Tebik::CusConDefinition>(QStringLiteral("Panel"), QColor(1, 2, 3),
                                                                     forAmp ? "amp" : "none");
         Tebik::CusConCtlDefinition control;

@@ -417,11 +417,15 @@ TEST_F(ScenarioSide, DemoDevicesReceiveTheCustomControllersOfTheDemoFolder)
     control.type = Tebik::CusConCtlType::Gain;
     control.connections.push_back({ampId, Tebik::TIAddr{"device", "input", 0}});
     definition.addControl(std::move(control));
-    Tebil::Cus::writeCusConFile(definition, nullptr, demoFolder.filePath(QStringLiteral("stage.cuscon")));
+    Tebil::Cus::writeCusConFile(definition, nullptr, demoFolder.filePath(QStringLiteral("stage.tvcd")));
 
     openWindow(true);
-    ASSERT_FALSE(window->demoController()->devices().empty());
-    ASSERT_EQ(window->demoController()->devices().back()->uniqueId(), ampId);
+    const std::vector<Tebik::MockDevice *> demo = window->demoController()->devices();
+    const auto amp = std::find_if(demo.begin(), demo.end(), [](const Tebik::MockDevice *d) {
+        return d->name() == QLatin1String("DEMO Amp");
+    });
+    ASSERT_NE(amp, demo.end());
+    ASSERT_EQ((*amp)->uniqueId(), ampId);
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Sending CusCon")), 1);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->cusOverviewModel()->rowCount() == 1; }, 10000));
 }

@@ -16,6 +16,7 @@
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/protocol/basicheader.h"
+#include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
@@ -41,10 +42,12 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -377,6 +380,43 @@ TEST_F(MainWindow, OpenManualWithoutTheManualNamesTheMissingFile)
     EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("warning"));
     EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Manual Not Found"));
     EXPECT_TRUE(prompt.boxes.at(0).text.contains(QDir::toNativeSeparators(manual))) << prompt.boxes.at(0).text.toStdString();
+}
+
+TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStart)
+{
+    QSettings().remove(QStringLiteral("mainWindowGeometry"));
+    // The program's own style and scale, whatever an earlier test left.
+    Zuv::applyApplicationStyle(QString());
+    auto window = makeWindow(false, true);
+    window->show();
+    const auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    ASSERT_NE(table, nullptr);
+    // Laid out: the table spans the window but for its margins.
+    QTRY_VERIFY(table->viewport()->width() > window->width() / 2);
+    const QHeaderView *header = table->horizontalHeader();
+    QTRY_VERIFY2(header->sectionSize(0) > header->minimumSectionSize(),
+                 qPrintable(QStringLiteral("viewport %1").arg(table->viewport()->width())));
+    ASSERT_GE(window->width(), Tebik::UiScale::px(700)) << "scale " << Tebik::UiScale::factor();
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int column = 0; column < header->count(); ++column) {
+        const QString text = table->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(text) + 12) << text.toStdString();
+    }
+    EXPECT_GE(header->sectionSize(Zuv::Man::DeviceOverviewModel::InputColumn),
+              metrics.horizontalAdvance(QStringLiteral("Configure")) + 12);
+    int sum = 0;
+    for (int column = 0; column < header->count(); ++column)
+        sum += header->sectionSize(column);
+    EXPECT_LE(sum, table->viewport()->width() + header->count()) << "the columns fit the table";
+
+    const int height = window->height() + 77;
+    window->resize(window->width(), height);
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window.get(), &event);
+    ASSERT_TRUE(event.isAccepted());
+    window.reset();
+    const auto again = makeWindow(false, false);
+    EXPECT_EQ(again->height(), height);
 }
 
 TEST_F(MainWindow, ClosingWithoutModuleWindowsQuitsWithoutAQuestion)

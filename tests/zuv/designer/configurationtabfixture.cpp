@@ -1,5 +1,7 @@
 #include "configurationtabfixture.h"
 
+#include "tebil/devpresets/defaultdeveloperpresets.h"
+
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -94,6 +96,14 @@ AvailableInputsContext &ConfigurationTabTest::overrideAvailableInputs()
         working().setContext(mContext);
     }
     return *mContext;
+}
+
+void ConfigurationTabTest::loadDefault(int deviceType, int ways)
+{
+    open(141);
+    const Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
+    working().assign(*defaults.defaultPreset(deviceType, ways), true);
+    quiesce();
 }
 
 void ConfigurationTabTest::markOutputs()

@@ -93,6 +93,8 @@ protected:
     Tebik::DPreset &working() { return *manager().workingPreset(); }
     //! Replaces the working preset's context by one whose available inputs the test sets.
     AvailableInputsContext &overrideAvailableInputs();
+    //! A new project of device type 141 whose working preset becomes a copy of the default preset of the type and ways.
+    void loadDefault(int deviceType, int ways);
     //! Output i gets gain i + 1, so that a page shows which output it was filled from.
     void markOutputs();
     int outputCount();

@@ -17,6 +17,8 @@
 #include "zuv/zlinecon/tablogicalchannel.h"
 #include "zuv/zlinecon/tabmain.h"
 #include "zuv/zlinecon/logicalchannelcontrol.h"
+#include "zuv/zlinecon/statuswidget.h"
+#include "zuv/zlinecon/toolbar.h"
 #include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
@@ -39,6 +41,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -399,6 +404,32 @@ TEST_F(Window, AChannelLeavingAndComingBackGetsItsOwnTab)
     EXPECT_EQ(window->tabWidget()->currentWidget(), fill);
     window->openTab(inputAddr(0));
     EXPECT_EQ(window->tabWidget()->currentWidget(), fill) << "a channel without tab changes nothing";
+}
+
+TEST_F(Window, ShowsThePresetToolbarAboveTheTabsAndTheLinkStateInTheStatusBar)
+{
+    window->resize(1000, 700);
+    window->show();
+    auto *toolbar = qobject_cast<ZlineCon::Toolbar *>(window->decorations().toolbar);
+    auto *status = qobject_cast<ZlineCon::StatusWidget *>(window->decorations().statusWidget);
+    ASSERT_TRUE(toolbar);
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(window->decorations().showMonitoring);
+    EXPECT_TRUE(toolbar->isVisibleTo(window));
+    EXPECT_TRUE(status->isVisibleTo(window));
+    EXPECT_EQ(status->parentWidget(), window->statusBar());
+    EXPECT_LT(toolbar->mapTo(window, QPoint(0, 0)).y(), window->tabWidget()->mapTo(window, QPoint(0, 0)).y());
+
+    // The toolbar names the amplifier and offers its presets; the status line follows its link.
+    const auto *name = toolbar->findChild<QLineEdit *>(QStringLiteral("deviceNameEdit"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), sync->device()->name());
+    const auto *presets = toolbar->findChild<QComboBox *>(QStringLiteral("presetSelector"));
+    ASSERT_TRUE(presets);
+    EXPECT_TRUE(presets->isVisibleTo(window));
+    const auto *link = status->findChild<QLabel *>(QStringLiteral("linkLabel"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(waitUntil([&] { return link->text() == "Sync State: Connected"; }, 8000)) << link->text().toStdString();
 }
 
 TEST_F(Window, OnlyChannelTabsHaveAContextMenu)

@@ -81,34 +81,4 @@ QVariant DeviceWarningListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-SystemSetupListModel::SystemSetupListModel(const Tebil::SpeakerLibrary *library, QObject *parent)
-    : QAbstractListModel(parent)
-    , mLibrary(library)
-{
-}
-
-void SystemSetupListModel::setSystemDescription(const Tebil::SpeakerSystemDescription &description)
-{
-    beginResetModel();
-    mSetups = description.setups();
-    endResetModel();
-}
-
-int SystemSetupListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : mSetups.size();
-}
-
-QVariant SystemSetupListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= mSetups.size())
-        return {};
-    const Tebil::SpeakerSystemDescription::Setup &setup = mSetups.at(index.row());
-    if (role == Qt::DisplayRole)
-        return setup.name.isEmpty() ? setup.setupId : setup.name;
-    if (role == Qt::UserRole)
-        return setup.setupId;
-    return {};
-}
-
 } // namespace Zuv::Dad

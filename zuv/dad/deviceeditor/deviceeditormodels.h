@@ -9,10 +9,6 @@
 #include <QMetaObject>
 #include <QPointer>
 
-namespace Tebil {
-class SpeakerLibrary;
-} // namespace Tebil
-
 namespace Zuv::Dad {
 
 /*!
@@ -58,28 +54,6 @@ private:
     QPointer<Tebil::DeviceObject> mObject;
     QMetaObject::Connection mConnection;
     QList<Tebil::DeviceDiagnostic> mDiagnostics;
-};
-
-/*!
- * The setups of a loudspeaker system's description for the device editor's
- * setup box: the setup's name shown, its id as the user-role data.
- */
-class SystemSetupListModel : public QAbstractListModel
-{
-    Q_OBJECT
-
-public:
-    explicit SystemSetupListModel(const Tebil::SpeakerLibrary *library, QObject *parent = nullptr);
-    const Tebil::SpeakerLibrary *library() const { return mLibrary; }
-
-    void setSystemDescription(const Tebil::SpeakerSystemDescription &description);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-private:
-    const Tebil::SpeakerLibrary *mLibrary;
-    QList<Tebil::SpeakerSystemDescription::Setup> mSetups;
 };
 
 } // namespace Zuv::Dad

@@ -1,7 +1,7 @@
 #include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
 
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
-#include "zuv/dadui/deviceeditor/riggingsubeditor.h"
+#include "zuv/dadui/rigging/riggingsubeditor.h"
 
 #include "tebil/dbui/widgetmodelconnector.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
@@ -118,6 +118,7 @@ ClusterComponentEditor::ClusterComponentEditor(QWidget *parent)
     mAutoSplayButton->setObjectName(QStringLiteral("autoSplayButton"));
     mResetSplayButton->setObjectName(QStringLiteral("resetSplayButton"));
     mBaseSetupLabel->setObjectName(QStringLiteral("baseSetupLabel"));
+    mRiggingEditor->setObjectName(QStringLiteral("riggingEditor"));
     mTiltLabel->setObjectName(QStringLiteral("tiltLabel"));
     mCountLabel->setObjectName(QStringLiteral("countLabel"));
 
@@ -166,7 +167,7 @@ void ClusterComponentEditor::setObject(Tebil::DeviceObject *object)
         if (mObject)
             disconnect(mObject, nullptr, this, nullptr);
         mObject = object;
-        mRiggingEditor->setObject(object);
+        mRiggingEditor->setObject(qobject_cast<Tebil::RiggableDeviceObject *>(object));
         auto *device = qobject_cast<Tebil::RiggableDeviceObject *>(object);
         if (device) {
             connect(device, &Tebil::AbstractPersistentObject::somethingChanged, this,

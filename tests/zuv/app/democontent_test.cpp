@@ -1,0 +1,106 @@
+// The demo content the build writes beside the executable, started as
+// --d3mo starts it: every demo device comes in sync, the speaker module with
+// the named presets of its project, and each demo amplifier with its custom
+// controller installed. The controllers name their amplifiers by the unique
+// ids the demo devices get as the first simulated devices of the process, so
+// this test runs in a process of its own (ctest zuv_app_demo_content).
+#include "apptestsupport.h"
+
+#include "tebik/binpreset/binpresetregistration.h"
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/presetlistsyncer.h"
+#include "tebil/cusui/overviewmodel.h"
+#include "tebil/devconfig/devicetexts.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/devicesregistration.h"
+#include "tebil/devices/syncmanagerbase.h"
+#include "tebil/mock/mockdevice.h"
+#include "tebil/mock/virtualdevicespec.h"
+#include "zuv/app/appstyle.h"
+#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/devicetable/devicetableregistration.h"
+
+#include "waituntil.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const Tebil::DCRUniversal &demoRepository()
+{
+    static const Tebil::DCRUniversal repo;
+    return repo;
+}
+
+QStringList presetNames(const Tebik::Device *device)
+{
+    QStringList names;
+    const Tebik::PresetListSyncer *syncer = device->presetListSyncer();
+    if (!syncer || syncer->presetInfoList().componentCount() == 0)
+        return names;
+    const Tebik::PresetInfoList &list = syncer->presetInfoList();
+    for (int i = 0; i < list.count(0); ++i)
+        names << list.nameAt(i);
+    return names;
+}
+
+TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndController)
+{
+    if (Tebil::peekVirtualDeviceUniqueId() != 0xFFFF0000u)
+        GTEST_SKIP() << "needs a process whose first simulated devices are the demo devices";
+    Tebik::registerBinpresetLibrary();
+    Tebil::registerDevicesLibrary();
+    Zuv::registerDevicetableLibrary();
+    Zuv::applyApplicationStyle(QString());
+    const QDir folder(QStringLiteral(ZUV_DEMO_PROJECTS));
+    ASSERT_TRUE(folder.exists()) << ZUV_DEMO_PROJECTS;
+    ASSERT_FALSE(folder.entryList({QStringLiteral("*.hmxp")}, QDir::Files).isEmpty());
+    ASSERT_EQ(folder.entryList({QStringLiteral("*.tvcd")}, QDir::Files).size(), 2);
+
+    Zuv::Man::SystemManagerWindow::Options options;
+    options.demoDevices = true;
+    options.demoFolder = folder.path();
+    options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.186"));
+    const auto window = std::make_unique<Zuv::Man::SystemManagerWindow>(&demoRepository(), options);
+
+    QMap<QString, Tebik::Device *> byName;
+    for (Tebik::MockDevice *device : window->demoController()->devices())
+        byName.insert(device->name(), device);
+    EXPECT_EQ(QSet<QString>(byName.keyBegin(), byName.keyEnd()),
+              (QSet<QString>{"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}));
+
+    for (Tebik::Device *device : qAsConst(byName)) {
+        const Tebil::SyncManagerBase *sync = window->deviceManager()->syncManagerFor(device);
+        ASSERT_TRUE(sync) << device->name().toStdString();
+        EXPECT_TRUE(ZuvTest::waitUntil(
+            [&] { return sync->overallLinkState() == Tebil::AbstractSyncManager::InSync; }, 15000))
+            << device->name().toStdString() << " stays " << int(sync->overallLinkState());
+        // No warning sign: a demo device lacks nothing a real one has.
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return Tebil::presetLibraryProblems(device).isEmpty(); }, 5000))
+            << device->name().toStdString() << ": " << Tebil::presetLibraryProblems(device).join("; ").toStdString();
+    }
+
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return presetNames(byName.value("DEMO Module")).size() == 3; }, 10000));
+    EXPECT_EQ(presetNames(byName.value("DEMO Module")), (QStringList{"Speech", "Music", "Stage Monitor"}));
+    for (const char *amp : {"DEMO Amp", "DEMO Amp2"}) {
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return presetNames(byName.value(amp)).size() == 3; }, 10000)) << amp;
+        EXPECT_EQ(presetNames(byName.value(amp)), (QStringList{"Concert", "Speech", "Background Music"})) << amp;
+    }
+    EXPECT_EQ(presetNames(byName.value("DEMO Column")), (QStringList{"Narrow Beam", "Wide Beam", "Tilted Down"}));
+
+    // One controller on each demo amplifier.
+    const Tebil::Cus::OverviewModel *controllers = window->cusOverviewModel();
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return controllers->rowCount() == 2; }, 10000)) << controllers->rowCount();
+    QStringList names;
+    for (int row = 0; row < controllers->rowCount(); ++row)
+        names << controllers->index(row, 0).data().toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Hall", "Stage"}));
+}
+
+} // namespace

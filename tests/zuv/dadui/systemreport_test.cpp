@@ -1,0 +1,325 @@
+// The system report over a working scenario whose systems come from the
+// speaker-system fixture's archive, installed into the application-data
+// folder: two free arrays on the flown frame, a free array with its own DSP
+// on a ground stack hidden from the parts list, a cluster of the "closed"
+// setup led by an upper-case component and a single speaker. The HTML is
+// checked through its text and the document's image resources; the PDF
+// through its file.
+
+#include "zuv/dadui/report/systemreport.h"
+#include "zuv/dadui/rigging/riggingplot.h"
+
+#include "amplifierworld.h"
+#include "speakersystemfixture.h"
+
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
+
+#include "tebik/widgets/prompt.h"
+
+#include "logcapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QPixmap>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+using Zuv::Dad::reportTableHead;
+
+void editReportSystems(QJsonObject &descriptor)
+{
+    QJsonArray components = descriptor.value("speaker_components").toArray();
+    QJsonObject zed = components.first().toObject();
+    zed["component_id"] = "~.Zed";
+    zed["name"] = "Zed <b>";
+    components.append(zed);
+    descriptor["speaker_components"] = components;
+
+    QJsonArray frames = descriptor.value("frames").toArray();
+    for (int i = 0; i < frames.size(); ++i) {
+        QJsonObject frame = frames.at(i).toObject();
+        if (frame.value("component_id") == "~.stack")
+            frame["is_hidden_in_parts_list"] = true;
+        frames[i] = frame;
+    }
+    descriptor["frames"] = frames;
+
+    QJsonArray systems = descriptor.value("speaker_systems").toArray();
+    for (int i = 0; i < systems.size(); ++i) {
+        QJsonObject system = systems.at(i).toObject();
+        const QString id = system.value("speaker_system_id").toString();
+        if (id == "~.line") {
+            system["n_default_components"] = 2;
+            system["manufacturer"] = "M&M";
+        }
+        if (id == "~.dspline") {
+            system["frame_ids"] = QJsonArray{"~.stack"};
+            system["n_default_components"] = 1;
+        }
+        if (id == "~.cluster") {
+            QJsonArray setups = system.value("setups").toArray();
+            QJsonObject closed = setups.at(0).toObject();
+            QJsonArray elements = closed.value("elements").toArray();
+            QJsonObject first = elements.at(0).toObject();
+            first["component_id"] = "~.Zed";
+            elements[0] = first;
+            closed["elements"] = elements;
+            setups[0] = closed;
+            system["setups"] = setups;
+        }
+        systems[i] = system;
+    }
+    descriptor["speaker_systems"] = systems;
+}
+
+class SystemReport : public AmplifierWorld::World
+{
+protected:
+    void SetUp() override
+    {
+        const SpeakerSystemFixture::Library speakers(editReportSystems);
+        const QString target = QDir(appData.path()).filePath(QStringLiteral("speaker_library/systems.tvsd"));
+        ASSERT_TRUE(QFile::copy(speakers.archivePath(), target));
+        configuration->speakerLibraryModel()->reload();
+        ASSERT_TRUE(manager->speakerLibrary()->systemIds().contains("sd.cluster"));
+        manager->scenario()->setValues({{"name", "Hall <1>"}, {"description", "Front & back"}});
+    }
+
+    void addAll()
+    {
+        for (const auto &system : {std::pair<const char *, const char *>{"sd.line", "Main <L>"},
+                                   {"sd.line", "Main R"},
+                                   {"sd.dspline", "Stack"},
+                                   {"sd.cluster", "Fill"},
+                                   {"sd.single", "Delay"}})
+            ASSERT_GT(devices->addSpeakerSystem(system.first, system.second), 0) << system.second;
+        ASSERT_EQ(devices->loudspeakerSystems().size(), 5);
+    }
+
+    QString html()
+    {
+        return Zuv::Dad::systemReportHtml(manager.get(), &document);
+    }
+    static QString row(const QStringList &cells)
+    {
+        QString text = "<tr>";
+        for (const QString &cell : cells)
+            text += "<td>" + cell + "</td>";
+        return text + "</tr>";
+    }
+    Tebil::LoudspeakerSystemObject *system(int index) const { return devices->loudspeakerSystems().at(index); }
+
+    QTextDocument document;
+    QTemporaryDir output;
+};
+
+TEST_F(SystemReport, TheTableOpeningHasItsBordersAndHeaders)
+{
+    EXPECT_EQ(reportTableHead({"A", "B"}),
+              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\"><thead><tr><th>A</th><th>B</th></tr>"
+              "</thead><tbody>");
+    EXPECT_EQ(reportTableHead({}), "<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\"><thead><tr></tr>"
+                                   "</thead><tbody>");
+}
+
+TEST_F(SystemReport, AScenarioWithoutSystemsGivesTheTitleAndAnEmptyProductList)
+{
+    EXPECT_EQ(html(), "<html><body><h1>Hall &lt;1&gt;</h1><br/><p>Front &amp; back</p><br/>"
+                      "<h2>Product List</h2><br/>" +
+                          reportTableHead({"Component Type", "Category", "Quantity"}) +
+                          "</tbody></table></body></html>");
+    EXPECT_EQ(Zuv::Dad::scenarioName(*manager->scenario()), "Hall <1>");
+}
+
+TEST_F(SystemReport, TheProductListCountsEveryPartAndListsSpeakersBeforeVisibleFrames)
+{
+    addAll();
+    const Zuv::Dad::ProductList products = Zuv::Dad::collectProductList(devices->loudspeakerSystems());
+    EXPECT_EQ(products.speakers.keys(), (QStringList{"sd.Zed", "sd.box"}));
+    EXPECT_EQ(products.speakers.value("sd.box").count, 7);
+    EXPECT_EQ(products.speakers.value("sd.box").description.id(), "sd.box");
+    EXPECT_EQ(products.frames.keys(), (QStringList{"sd.fly", "sd.stack"}));
+    EXPECT_EQ(products.frames.value("sd.fly").count, 3);
+    EXPECT_EQ(products.frames.value("sd.stack").count, 1);
+    EXPECT_EQ(Zuv::Dad::allComponents(devices->loudspeakerSystems()).size(), 3 + 3 + 2 + 3 + 1);
+    EXPECT_EQ(Zuv::Dad::allComponents(devices->loudspeakerSystems()).first(), system(0)->components().first());
+
+    const QString text = html();
+    const QString list = reportTableHead({"Component Type", "Category", "Quantity"}) +
+                         row({"sd.Zed", "Speaker", "1"}) + row({"sd.box", "Speaker", "7"}) +
+                         row({"sd.fly", "Frame", "3"}) + "</tbody></table>";
+    EXPECT_TRUE(text.contains("<h2>Product List</h2><br/>" + list)) << text.toStdString();
+    EXPECT_FALSE(text.contains("sd.stack"));
+}
+
+TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
+{
+    addAll();
+    QLocale::setDefault(QLocale::c());
+    system(0)->setValue("ls.gain", -3.24);
+    const QString text = html();
+
+    // One drawing per system, numbered from 1, rendered at the plot's size.
+    for (int i = 1; i <= 5; ++i) {
+        const QVariant image = document.resource(QTextDocument::ImageResource,
+                                                 QUrl(QStringLiteral("widgets://system%1.png").arg(i)));
+        ASSERT_TRUE(image.canConvert<QPixmap>()) << i;
+        EXPECT_EQ(image.value<QPixmap>().size(), QSize(300, 600));
+    }
+    EXPECT_EQ(text.count("<div class=\"pagebreak\"/>"), 5);
+    EXPECT_TRUE(text.contains("<div>\n\t\t\t\t\t\t<h2>Main &lt;L&gt;</h2>\n\t\t\t\t\t\t<img class=\"speakerdiag\" "
+                              "src=\"widgets://system1.png\" alt=\"Main &lt;L&gt;\"/>\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t"));
+    EXPECT_TRUE(text.contains("src=\"widgets://system2.png\" alt=\"Main R\""));
+
+    const QStringList sections = text.split("<div class=\"pagebreak\"/>");
+    ASSERT_EQ(sections.size(), 6);
+    const QString properties = reportTableHead({"Property", "Value"});
+    // A free array: pinpoint, weight of frame and boxes, gain, the component table.
+    EXPECT_TRUE(sections.at(1).contains(properties + row({"Manufacturer", "M&amp;M"}) + row({"System Type", "Line"}) +
+                                        row({"Pinpoint", QString::number(system(0)->pinpoint())}) +
+                                        row({"Weight", "50.00 kg"}) + row({"Gain Setting", "-3.2 dB"}) +
+                                        "</tbody></table><br/>"))
+        << sections.at(1).toStdString();
+    const QString freeHead =
+        reportTableHead({"#", "Component Type", "Category", "Mount Angle", "Filter Setting", "Gain Setting"});
+    EXPECT_TRUE(sections.at(1).contains(freeHead + row({"1", "Fly", "Frame", "0.0°", "-", "-"}) +
+                                        row({"2", "Box", "Speaker", "0.0°", "flat", "0.0 dB"})))
+        << sections.at(1).toStdString();
+    EXPECT_TRUE(sections.at(1).endsWith("</tbody></table></div>"));
+    // A system with its own DSP is a free array as well.
+    EXPECT_TRUE(sections.at(3).contains(freeHead + row({"1", "Stack", "Frame", "0.0°", "-", "-"})));
+
+    // A cluster: no pinpoint, its own component table with the markup of a part name escaped.
+    EXPECT_FALSE(sections.at(4).contains("Pinpoint"));
+    EXPECT_TRUE(sections.at(4).contains(reportTableHead({"#", "Component Type", "Filter Setting", "Gain"}) +
+                                        row({"1", "Zed &lt;b&gt;", "flat", "0.0 dB"})))
+        << sections.at(4).toStdString();
+
+    // A single speaker: an unknown maker, the filter setting and no component table.
+    EXPECT_TRUE(sections.at(5).contains(row({"Manufacturer", "-- unknown --"}) + row({"System Type", "Single"})));
+    EXPECT_TRUE(sections.at(5).contains(row({"Weight", "20.00 kg"}) + row({"Gain Setting", "0.0 dB"}) +
+                                        row({"Filter Setting", "flat"}) + "</tbody></table><br/></div>"))
+        << sections.at(5).toStdString();
+    EXPECT_EQ(sections.at(5).count("<table"), 1);
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(SystemReport, DrawingsAreObliqueUnlessTheSetupIsExtensible)
+{
+    addAll();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        Zuv::Dad::RiggingPlot plot;
+        Zuv::Dad::setUpReportPlot(plot, system(i));
+        EXPECT_EQ(plot.object(), system(i));
+        EXPECT_EQ(plot.size(), QSize(300, 600));
+        EXPECT_EQ(plot.speakerEdgeColor(), QColor(Qt::black));
+        EXPECT_FALSE(plot.autoFillBackground());
+        // The free arrays (first three) from the side; the cluster and the single speaker obliquely.
+        EXPECT_EQ(plot.perspective(), i < 3 ? Zuv::Dad::RiggingPlot::Side : Zuv::Dad::RiggingPlot::Oblique);
+    }
+}
+
+TEST_F(SystemReport, APartOfNoKnownCategoryIsLeftOutWithAWarning)
+{
+    addAll();
+    QSqlQuery query(manager->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("UPDATE line_array_component SET component_type='sd.nope' "
+                                          "WHERE device_id=%1")
+                               .arg(system(4)->id())));
+    devices->reload();
+    ASSERT_EQ(system(4)->components().first()->category(), 2);
+    ZuvTest::LogCapture log;
+    const Zuv::Dad::ProductList products = Zuv::Dad::collectProductList(devices->loudspeakerSystems());
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Component DsdId(sd.nope) has unknown category")) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(products.speakers.value("sd.box").count, 6);
+    EXPECT_FALSE(products.speakers.contains("sd.nope"));
+    EXPECT_FALSE(products.frames.contains("sd.nope"));
+}
+
+TEST_F(SystemReport, ThePdfReplacesTheTargetOnlyWhenComplete)
+{
+    addAll();
+    const QString path = output.filePath("report.pdf");
+    ASSERT_TRUE(Zuv::Dad::writeSystemReport(manager.get(), path));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    // The document information holds its texts in UTF-16.
+    QByteArray title;
+    for (const QChar c : QStringLiteral("Brenholt Tarvos Report - Hall <1>"))
+        title += '\0' + QByteArray(1, char(c.unicode()));
+    EXPECT_TRUE(bytes.contains(title));
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+
+    // A folder that does not exist: the warning, false, nothing written.
+    ZuvTest::LogCapture log;
+    const QString missing = output.filePath("none/report.pdf");
+    EXPECT_FALSE(Zuv::Dad::writeSystemReport(manager.get(), missing));
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Failed to open"));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+class ReportPrompt : public Tebik::Prompt
+{
+public:
+    ReportPrompt() { install(this); }
+    ~ReportPrompt() override { install(nullptr); }
+    QString getSaveFileName(QWidget *, const QString &caption, const QString &directory, const QString &filter,
+                            QString *) override
+    {
+        asked << caption << directory << filter;
+        return answer;
+    }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override
+    {
+        criticals << title << text;
+    }
+    QStringList asked;
+    QStringList criticals;
+    QString answer;
+};
+
+TEST_F(SystemReport, GenerateReportAsksForTheTargetRemembersItsFolderAndTellsAFailure)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().remove(Zuv::Dad::systemReportPathKey);
+    ReportPrompt prompt;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    EXPECT_FALSE(Zuv::Dad::generateSystemReport(manager.get(), nullptr));
+    EXPECT_EQ(prompt.asked, (QStringList{"Generate Report", QDir(documents).filePath("Hall <1>.pdf"),
+                                         "PDF - Portable Document Format (*.pdf)"}));
+
+    prompt.answer = output.filePath("mine.pdf");
+    EXPECT_TRUE(Zuv::Dad::generateSystemReport(manager.get(), nullptr));
+    EXPECT_TRUE(QFile::exists(prompt.answer));
+    EXPECT_EQ(QSettings().value(Zuv::Dad::systemReportPathKey).toString(), output.path());
+    prompt.asked.clear();
+    prompt.answer.clear();
+    Zuv::Dad::generateSystemReport(manager.get(), nullptr);
+    EXPECT_EQ(prompt.asked.value(1), QDir(output.path()).filePath("Hall <1>.pdf"));
+
+    const QString bad = output.filePath("none/x.pdf");
+    prompt.answer = bad;
+    EXPECT_FALSE(Zuv::Dad::generateSystemReport(manager.get(), nullptr));
+    EXPECT_EQ(prompt.criticals,
+              (QStringList{"Failed Generating Report", "Failed to write the report to " + bad +
+                                                           "... Maybe try again at a different storage location?"}));
+    EXPECT_EQ(QSettings().value(Zuv::Dad::systemReportPathKey).toString(), output.path());
+    QSettings().remove(Zuv::Dad::systemReportPathKey);
+}
+
+} // namespace

@@ -1,0 +1,461 @@
+#include "zuv/dadui/rigging/riggingplot.h"
+
+#include "zuv/dadui/sideplotitems.h"
+
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+
+#include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/plots/qwtcompat.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QSet>
+
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_marker.h>
+#include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
+
+namespace Zuv {
+namespace Dad {
+
+namespace {
+
+// What moves the drawing; every other column leaves it alone.
+const QSet<QString> &riggingRedrawColumns()
+{
+    static const QSet<QString> columns{
+        QStringLiteral("calc.n_components_wo_baseframe"),
+        QStringLiteral("calc.muted_elements"),
+        QStringLiteral("component_type"),
+        QStringLiteral("mount_angle"),
+        QStringLiteral("ls.pinpoint"),
+        QStringLiteral("ls.cluster_setup"),
+        QStringLiteral("ls.pos_z"),
+        QStringLiteral("ls.is_flipped"),
+    };
+    return columns;
+}
+
+QPen riggingMarkerPen(const QColor &colour)
+{
+    return QPen(QBrush(colour), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+QVector3D riggingVector(const Tebik::Point3d &p)
+{
+    return QVector3D(float(p.x), float(p.y), float(p.z));
+}
+
+Tebik::Point3d riggingPoint(const Tebik::JsonVec3 &v)
+{
+    return Tebik::Point3d{v[0], v[1], v[2]};
+}
+
+} // namespace
+
+RiggingPlot::PlotPicker::PlotPicker(QWidget *canvas)
+    : Tebik::StylablePlotPicker(canvas)
+{
+}
+
+QString RiggingPlot::PlotPicker::trackerString(const QPointF &pos) const
+{
+    const QLocale locale;
+    switch (mPerspective) {
+    case Side:
+        return RiggingPlot::tr("d = %1 m | z = %2 m")
+            .arg(locale.toString(pos.x(), 'f', 2), locale.toString(pos.y(), 'f', 2));
+    case Top:
+        return RiggingPlot::tr("d = %1 m | e = %2 m")
+            .arg(locale.toString(pos.x(), 'f', 2), locale.toString(pos.y(), 'f', 2));
+    default:
+        return QString();
+    }
+}
+
+RiggingPlot::RiggingPlot(QWidget *parent)
+    : QwtPlot(parent)
+    , mGrid(new QwtPlotGrid)
+    , mFramePinPoints(new QwtPlotCurve)
+    , mPinpointLine(new QwtPlotCurve)
+    , mMutedElements(new QwtPlotCurve)
+    , mOtherElements(new QwtPlotCurve)
+    , mGravityCentre(new QwtPlotMarker)
+    , mPinpoint(new QwtPlotMarker)
+    , mPicker(new PlotPicker(canvas()))
+{
+    // The plot deletes its own items: the side item is replaced while others stay.
+    setAutoDelete(false);
+    mGrid->attach(this);
+
+    mFramePinPoints->setStyle(QwtPlotCurve::NoCurve);
+    mFramePinPoints->setZ(50);
+    mFramePinPoints->attach(this);
+
+    mPinpointLine->setStyle(QwtPlotCurve::Lines);
+    mPinpointLine->setRenderHint(QwtPlotItem::RenderAntialiased);
+    mPinpointLine->setZ(51);
+    mPinpointLine->attach(this);
+
+    for (QwtPlotCurve *elements : {mMutedElements, mOtherElements}) {
+        elements->setStyle(QwtPlotCurve::NoCurve);
+        elements->setZ(51.5);
+        elements->setVisible(false);
+        elements->attach(this);
+    }
+    mGravityCentre->setZ(52);
+    mGravityCentre->attach(this);
+    mPinpoint->setZ(52);
+    mPinpoint->attach(this);
+
+    updateGravitySymbol();
+    updatePinPointSymbols();
+    updateFramePinSymbol();
+    updateElementSymbols();
+
+    Tebik::QwtCompat::setAlignCanvasToScales(this, true);
+    axisWidget(QwtPlot::xBottom)->setMargin(1);
+    axisWidget(QwtPlot::yLeft)->setMargin(1);
+    setMinimumWidth(150);
+    updateProjection();
+    updateRiggingOverlays();
+}
+
+RiggingPlot::~RiggingPlot()
+{
+    for (const QMetaObject::Connection &connection : mSystemConnections)
+        disconnect(connection);
+    delete mSideItem;
+    delete mGrid;
+    delete mFramePinPoints;
+    delete mPinpointLine;
+    delete mMutedElements;
+    delete mOtherElements;
+    delete mGravityCentre;
+    delete mPinpoint;
+}
+
+void RiggingPlot::setObject(Tebil::LoudspeakerSystemObject *system)
+{
+    if (system == mSystem && (system || !mSideItem))
+        return;
+    for (const QMetaObject::Connection &connection : mSystemConnections)
+        disconnect(connection);
+    mSystemConnections.clear();
+    mSystem = system;
+    delete mSideItem;
+    mSideItem = nullptr;
+    if (!system)
+        return;
+
+    mSideItem = new SpeakerSidePlotItem(system);
+    mSideItem->setEdgePen(QPen(mSpeakerEdgeColor));
+    mSideItem->setAimPen(Tebik::makePen(mAimLineBaseColor, false));
+    mSideItem->attach(this);
+    mSystemConnections << connect(system, &Tebil::AbstractPersistentObject::somethingChanged, this,
+                                  &RiggingPlot::onColumnChanged);
+    mSystemConnections << connect(system, &Tebil::RiggableDeviceObject::somethingChangedOnComponent, this,
+                                  [this](const QString &column, int) { onColumnChanged(column); });
+    connect(mSideItem, &SpeakerSidePlotItem::speakerItemChanged, this, [this] {
+        fitAxes();
+        replot();
+    });
+    updateAll();
+}
+
+void RiggingPlot::setPerspective(int perspective)
+{
+    mPerspective = perspective;
+    updateAll();
+}
+
+void RiggingPlot::refresh()
+{
+    if (!mSideItem)
+        return;
+    mSideItem->rebuild();
+    updateAll();
+}
+
+void RiggingPlot::resizeEvent(QResizeEvent *event)
+{
+    QwtPlot::resizeEvent(event);
+    fitAxes();
+    replot();
+}
+
+void RiggingPlot::onColumnChanged(const QString &column)
+{
+    if (riggingRedrawColumns().contains(column))
+        updateAll();
+}
+
+void RiggingPlot::updateAll()
+{
+    updateProjection();
+    updateRiggingOverlays();
+    updateElementMarkers();
+    fitAxes();
+    replot();
+}
+
+QPointF RiggingPlot::itemOffset() const
+{
+    if (mPerspective == Side && mSystem)
+        return QPointF(0.0, double(mSystem->position().z()));
+    return QPointF(0.0, 0.0);
+}
+
+void RiggingPlot::updateProjection()
+{
+    mPicker->setPerspective(mPerspective);
+    switch (mPerspective) {
+    case Side:
+        mProjection = Tebik::PlaneProjection(QVector3D(1, 0, 0), QVector3D(0, 0, 1));
+        setAxisTitle(QwtPlot::xBottom, tr("d [m]"));
+        setAxisTitle(QwtPlot::yLeft, tr("z [m]"));
+        mGrid->setVisible(true);
+        break;
+    case Top:
+        mProjection = Tebik::PlaneProjection(QVector3D(1, 0, 0), QVector3D(0, 1, 0));
+        setAxisTitle(QwtPlot::xBottom, tr("d [m]"));
+        setAxisTitle(QwtPlot::yLeft, tr("e [m]"));
+        mGrid->setVisible(true);
+        break;
+    default:
+        mProjection = Tebik::PlaneProjection(QVector3D(0.70710677f, 0.70710677f, 0.0f),
+                                             QVector3D(-0.5f, 0.5f, 0.70710677f));
+        setAxisTitle(QwtPlot::xBottom, QString());
+        setAxisTitle(QwtPlot::yLeft, QString());
+        mGrid->setVisible(false);
+        break;
+    }
+    if (mSideItem) {
+        mSideItem->setOffset(itemOffset());
+        mSideItem->setProjection(mProjection);
+        mSideItem->rebuild();
+    }
+}
+
+void RiggingPlot::updateRiggingOverlays()
+{
+    const QList<QwtPlotItem *> overlays{mGravityCentre, mPinpoint, mPinpointLine, mFramePinPoints};
+    const QList<Tebil::ComponentHeader::Vec3> pins = mSystem ? mSystem->frameInfo().pinPoints()
+                                                             : QList<Tebil::ComponentHeader::Vec3>();
+    const bool shown = mSystem && !pins.isEmpty() && mSystem->clusterSetup().isEmpty() && mPerspective == Side;
+    for (QwtPlotItem *item : overlays)
+        item->setVisible(shown);
+    if (!shown)
+        return;
+
+    // Only the side view projects onto (x, z), so these use the coordinates directly.
+    const double z0 = double(mSystem->position().z());
+    const QVector3D g = mSystem->centreOfGravity();
+    const QVector3D q = mSystem->pinpointPosition();
+    const QPointF gravity(double(g.x()), double(g.z()) + z0);
+    const QPointF pinpoint(double(q.x()), double(q.z()) + z0);
+    mGravityCentre->setValue(gravity);
+    mPinpoint->setValue(pinpoint);
+    mPinpointLine->setSamples(QVector<QPointF>{gravity, pinpoint});
+
+    const QList<Tebik::Placement> placements = mSystem->componentPlacements();
+    QVector<QPointF> pinSamples;
+    if (!placements.isEmpty()) {
+        for (const Tebil::ComponentHeader::Vec3 &pin : pins) {
+            const Tebik::Point3d mapped = placements.first().map(riggingPoint(pin));
+            pinSamples.append(QPointF(mapped.x, mapped.z + z0));
+        }
+    }
+    mFramePinPoints->setSamples(pinSamples);
+}
+
+void RiggingPlot::updateElementMarkers()
+{
+    if (!mSystem)
+        return;
+    const QList<Tebik::Placement> placements = mSystem->componentPlacements();
+    const QPointF offset = itemOffset();
+    QVector<QPointF> muted;
+    QVector<QPointF> others;
+    const QList<Tebil::LoudspeakerComponentObject *> components = mSystem->components();
+    // A setup that cannot be evaluated places fewer components than it has.
+    for (int i = 0; i < components.size() && i < placements.size(); ++i) {
+        Tebil::LoudspeakerComponentObject *component = components.at(i);
+        if (component->category() != 0)
+            continue;
+        const QList<Tebik::JsonVec3> positions = component->componentDescription().elementPositions();
+        const QSet<int> &mutedIndices = component->mutedElements();
+        for (int k = 0; k < positions.size(); ++k) {
+            const Tebik::Point3d mapped = placements.at(i).map(riggingPoint(positions.at(k)));
+            const QPointF point = mProjection.project(riggingVector(mapped)) + offset;
+            (mutedIndices.contains(k) ? muted : others).append(point);
+        }
+    }
+    mMutedElements->setSamples(muted);
+    mOtherElements->setSamples(others);
+    updateElementSymbols();
+}
+
+void RiggingPlot::fitAxes()
+{
+    if (!mSideItem)
+        return;
+    const double width = canvas()->width();
+    const double height = canvas()->height();
+    if (width <= 0.0 || height <= 0.0)
+        return;
+    const double aspect = height / width;
+    QRectF bounds = mSideItem->boundingRect();
+    const double w = bounds.width();
+    const double h = bounds.height();
+    if (h > w * aspect) {
+        const double grow = (h / aspect - w) / 2.0;
+        bounds.adjust(-grow, 0.0, grow, 0.0);
+    } else {
+        const double grow = (w * aspect - h) / 2.0;
+        bounds.adjust(0.0, -grow, 0.0, grow);
+    }
+    setAxisScale(QwtPlot::xBottom, bounds.left(), bounds.right());
+    setAxisScale(QwtPlot::yLeft, bounds.top(), bounds.bottom());
+}
+
+void RiggingPlot::updateGravitySymbol()
+{
+    mGravityCentre->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, mGravityCenterBrush,
+                                            riggingMarkerPen(mGravityCenterColor), QSize(7, 7)));
+}
+
+void RiggingPlot::updatePinPointSymbols()
+{
+    mPinpoint->setSymbol(
+        new QwtSymbol(QwtSymbol::Ellipse, mPinPointBrush, riggingMarkerPen(mPinPointColor), QSize(7, 7)));
+    mPinpointLine->setPen(riggingMarkerPen(mPinPointColor));
+}
+
+void RiggingPlot::updateFramePinSymbol()
+{
+    mFramePinPoints->setSymbol(
+        new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), QPen(mSpeakerEdgeColor), QSize(3, 3)));
+}
+
+void RiggingPlot::updateElementSymbols()
+{
+    mMutedElements->setSymbol(new QwtSymbol(QwtSymbol::XCross, QBrush(Qt::NoBrush),
+                                            riggingMarkerPen(mMutedElementColor), QSize(7, 7)));
+    mOtherElements->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(mNonMutedElementColor, Qt::SolidPattern),
+                                            QPen(mNonMutedElementColor), QSize(5, 5)));
+    mMutedElements->setVisible(mMutedElements->dataSize() > 0);
+    mOtherElements->setVisible(mOtherElements->dataSize() > 0);
+}
+
+QColor RiggingPlot::gridColor() const
+{
+    return mGrid->majorPen().color();
+}
+
+void RiggingPlot::setGridColor(const QColor &colour)
+{
+    QPen major = mGrid->majorPen();
+    major.setColor(colour);
+    mGrid->setMajorPen(major);
+    QPen minor = mGrid->minorPen();
+    minor.setColor(colour);
+    mGrid->setMinorPen(minor);
+}
+
+QColor RiggingPlot::fontColor() const
+{
+    return mPicker->textColor();
+}
+
+void RiggingPlot::setFontColor(const QColor &colour)
+{
+    mPicker->setTextColor(colour);
+}
+
+QBrush RiggingPlot::fontBackground() const
+{
+    return mPicker->backgroundBrush();
+}
+
+void RiggingPlot::setFontBackground(const QBrush &brush)
+{
+    mPicker->setBackgroundBrush(brush);
+}
+
+void RiggingPlot::setGravityCenterColor(const QColor &colour)
+{
+    mGravityCenterColor = colour;
+    updateGravitySymbol();
+}
+
+void RiggingPlot::setGravityCenterBrush(const QBrush &brush)
+{
+    mGravityCenterBrush = brush;
+    updateGravitySymbol();
+}
+
+void RiggingPlot::setPinPointColor(const QColor &colour)
+{
+    mPinPointColor = colour;
+    updatePinPointSymbols();
+}
+
+void RiggingPlot::setPinPointBrush(const QBrush &brush)
+{
+    mPinPointBrush = brush;
+    updatePinPointSymbols();
+}
+
+void RiggingPlot::setSpeakerEdgeColor(const QColor &colour)
+{
+    mSpeakerEdgeColor = colour;
+    updateFramePinSymbol();
+}
+
+void RiggingPlot::setAimLineBaseColor(const QColor &colour)
+{
+    if (colour != mAimLineBaseColor)
+        mAimLineBaseColor = colour;
+}
+
+void RiggingPlot::setMutedElementColor(const QColor &colour)
+{
+    mMutedElementColor = colour;
+    updateElementSymbols();
+    replot();
+}
+
+void RiggingPlot::setNonMutedElementColor(const QColor &colour)
+{
+    mNonMutedElementColor = colour;
+    updateElementSymbols();
+    replot();
+}
+
+RiggingPlotControl::RiggingPlotControl(RiggingPlot *plot)
+    : Tebik::PlotControl(plot->canvas())
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("Zuv__Dad__RiggingPlotControl"));
+    resize(87, 40);
+    setWindowTitle(QStringLiteral("Form"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    mPerspectiveBox = new QComboBox(this);
+    mPerspectiveBox->setObjectName(QStringLiteral("perspectiveBox"));
+    mPerspectiveBox->addItems({tr("Side"), tr("Top"), tr("Oblique")});
+    layout->addWidget(mPerspectiveBox);
+    setToolTip(tr("Perspective"));
+    connect(mPerspectiveBox, QOverload<int>::of(&QComboBox::currentIndexChanged), plot,
+            &RiggingPlot::setPerspective);
+}
+
+} // namespace Dad
+} // namespace Zuv
