@@ -1,4 +1,4 @@
-// The filter-set and setup lists of a system description from the
+// The filter-set list of a system description from the
 // speaker-system fixture's library, given filter sets here, and the warning
 // list of a loudspeaker system of a working scenario.
 
@@ -41,16 +41,6 @@ TEST(FiltersetSelectorModel, ListsTheDescriptionsFiltersetsWithTheirIds)
 
     model.setSystemDescription(speakers.library().systemDescription(QStringLiteral("sd.line")));
     EXPECT_EQ(model.rowCount(), 0);
-}
-
-TEST(SystemSetupListModel, ListsTheSetupsByNameWithTheirIds)
-{
-    SpeakerSystemFixture::Library speakers;
-    Zuv::Dad::SystemSetupListModel model(&speakers.library());
-    model.setSystemDescription(speakers.library().systemDescription(QStringLiteral("sd.cluster")));
-    ASSERT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.index(1).data().toString(), QStringLiteral("Open"));
-    EXPECT_EQ(model.index(1).data(Qt::UserRole).toString(), QStringLiteral("open"));
 }
 
 class DeviceWarningListModelTest : public AmplifierWorld::World

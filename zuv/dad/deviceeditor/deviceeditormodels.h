@@ -3,16 +3,11 @@
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/speakerdefs/components/filterset.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
-#include "zuv/dad/rigging/systemsetuplistmodel.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
-
-namespace Tebil {
-class SpeakerLibrary;
-} // namespace Tebil
 
 namespace Zuv::Dad {
 

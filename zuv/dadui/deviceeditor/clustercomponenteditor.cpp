@@ -118,6 +118,7 @@ ClusterComponentEditor::ClusterComponentEditor(QWidget *parent)
     mAutoSplayButton->setObjectName(QStringLiteral("autoSplayButton"));
     mResetSplayButton->setObjectName(QStringLiteral("resetSplayButton"));
     mBaseSetupLabel->setObjectName(QStringLiteral("baseSetupLabel"));
+    mRiggingEditor->setObjectName(QStringLiteral("riggingEditor"));
     mTiltLabel->setObjectName(QStringLiteral("tiltLabel"));
     mCountLabel->setObjectName(QStringLiteral("countLabel"));
 

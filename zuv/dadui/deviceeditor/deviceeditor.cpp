@@ -1,6 +1,7 @@
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 
 #include "zuv/dad/deviceeditor/deviceeditormodels.h"
+#include "zuv/dad/rigging/systemsetuplistmodel.h"
 #include "zuv/dadui/deviceeditor/devicedspglassoverlay.h"
 #include "zuv/dadui/deviceeditor/objecteditorheader.h"
 #include "zuv/dadui/deviceeditor/speakergroupmemberlistmodel.h"
