@@ -65,8 +65,14 @@ void WidgetModelConnector::bindComboBox(const QString &column, QComboBox *box)
 
 void WidgetModelConnector::bindDoubleSpinBox(const QString &column, QDoubleSpinBox *box)
 {
-    bind<QDoubleSpinBox>(column, box, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
-                         [](QDoubleSpinBox *b) { return QVariant(b->value()); });
+    bindCustomDoubleSpinBox(column, box, [](QDoubleSpinBox *b) { return QVariant(b->value()); }, {});
+}
+
+void WidgetModelConnector::bindCustomDoubleSpinBox(const QString &column, QDoubleSpinBox *box,
+                                                   std::function<QVariant(QDoubleSpinBox *)> reader, Setter writer)
+{
+    bind<QDoubleSpinBox>(column, box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), std::move(reader),
+                         std::move(writer));
 }
 
 void WidgetModelConnector::bindSpinBox(const QString &column, QSpinBox *box)
@@ -84,6 +90,11 @@ void WidgetModelConnector::bindReadOnlyLineEdit(const QString &column, QLineEdit
 {
     edit->setReadOnly(true);
     mWidgets.insert(column, edit);
+}
+
+void WidgetModelConnector::bindDisplay(const QString &column, QWidget *widget, Setter setter)
+{
+    registerWidget(column, widget, std::move(setter));
 }
 
 void WidgetModelConnector::setObject(Tebil::AbstractPersistentObject *object, const QString &prefix)

@@ -56,11 +56,16 @@ public:
     //! Reads and writes the items' Qt::UserRole data, not their index.
     void bindComboBox(const QString &column, QComboBox *box);
     void bindDoubleSpinBox(const QString &column, QDoubleSpinBox *box);
+    //! A spin box whose value the reader takes and whose reload the writer does (it may show something else).
+    void bindCustomDoubleSpinBox(const QString &column, QDoubleSpinBox *box,
+                                 std::function<QVariant(QDoubleSpinBox *)> reader, Setter writer);
     void bindSpinBox(const QString &column, QSpinBox *box);
     //! Writes when editing finishes, not on every key.
     void bindLineEdit(const QString &column, QLineEdit *edit);
     //! Makes the line edit read-only; it only shows the column.
     void bindReadOnlyLineEdit(const QString &column, QLineEdit *edit);
+    //! A widget that only shows the column through \a setter; nothing is ever written.
+    void bindDisplay(const QString &column, QWidget *widget, Setter setter);
 
     /*!
      * Shows \a object's columns under \a prefix ("" for its own columns, or a

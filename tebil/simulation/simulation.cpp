@@ -111,6 +111,22 @@ QFuture<Tebik::AudioSystemExcited> Simulation::orderAudioSystem()
     return ordered.future();
 }
 
+std::optional<double> Simulation::systemInputVoltage(int channel) const
+{
+    const auto &levels = mAudioSystem.analogInputLevels;
+    if (channel < 0 || size_t(channel) >= levels.size() || !levels[size_t(channel)])
+        return std::nullopt;
+    return std::pow(10.0, *levels[size_t(channel)] / 20.0);
+}
+
+std::optional<double> Simulation::digitalSignalLevel(int channel) const
+{
+    const auto &levels = mAudioSystem.digitalInputLevels;
+    if (channel < 0 || size_t(channel) >= levels.size())
+        return std::nullopt;
+    return levels[size_t(channel)];
+}
+
 std::optional<double> Simulation::latencyOf(const QObject *system)
 {
     // Compared as addresses only: the system may be gone, and a key is never dereferenced.

@@ -81,6 +81,10 @@ public:
      * audio system lacks.
      */
     std::optional<double> latencyOf(const QObject *system);
+    //! Volts at the system input of a virtual-matrix channel under the excitation; none without a level.
+    std::optional<double> systemInputVoltage(int channel) const;
+    //! dBFS of the digital input of a virtual-matrix channel; none without a level.
+    std::optional<double> digitalSignalLevel(int channel) const;
 
     //! Cancels the build in flight, empties the current system and, when on, starts the debounce.
     void rebuildAudioSystem();

@@ -33,6 +33,8 @@
 #include "zuv/scripts/scriptrunner.h"
 #include "zuv/tools/toolsregistration.h"
 #include "zuv/zlinecon/zlineconregistration.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -335,6 +337,17 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         windowOptions.demoDevices = parser.isSet(options.d3mo);
         windowOptions.flashSizeMbit = flashSizeMbit;
         windowOptions.interfaceAddress = itfAddress;
+        Dad::DeviceEditor::setDeveloperView(windowOptions.developerMode);
+        Man::SystemManagerWindow::setDadWindowMaker([](const Man::SystemManagerWindow::DadWindowContext &context) {
+            auto *dad = new Dad::DadMainWindow(context.scenarioDb, context.dsdManagerWindow, context.dddManagerWindow,
+                                               context.conWindowFactory, context.scenarioConfig,
+                                               context.projectManager, context.connectedDevicesModel, context.parent);
+            if (context.openUserPresetManager)
+                QObject::connect(dad, &Dad::DadMainWindow::upmRequestedForDevice, dad, context.openUserPresetManager);
+            if (context.openDeviceDoctor)
+                QObject::connect(dad, &Dad::DadMainWindow::deviceDoctorRequested, dad, context.openDeviceDoctor);
+            return static_cast<QWidget *>(dad);
+        });
         Man::SystemManagerWindow window(&repository, windowOptions);
         window.show();
         splash->finish(&window);

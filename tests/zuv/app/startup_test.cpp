@@ -196,8 +196,9 @@ TEST(StartupFile, TheFirstStartsFileReachesTheWindowLikeAHandedOverOne)
     EXPECT_TRUE(result.err.contains(
         QStringLiteral("Received application message: \"open:%1/Szenario \\xC3\\xA4.tvp\"").arg(start.dir.path())))
         << result.err.toStdString();
-    // No array designer's window in this build: the project goes to the scenario database, which finds no file.
-    EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot open project"))) << result.err.toStdString();
+    // The array designer's window is built for the project, whose file does not exist.
+    EXPECT_TRUE(result.err.contains(QStringLiteral("DAD construction finished"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Failed to read project"))) << result.err.toStdString();
     EXPECT_EQ(result.exitCode, 0);
 }
 

@@ -1,0 +1,515 @@
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
+
+#include "tebik/dsp/targetresponse.h"
+#include "tebik/preset/util/appdatadir.h"
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/file/systemprojectmanager.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "zuv/dadui/deviceeditor/deviceactionmanager.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/report/systemreport.h"
+#include "zuv/dadui/rigging/riggingplot.h"
+#include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
+#include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
+#include "zuv/dadui/sideviewwidget.h"
+#include "zuv/dadui/spectrum.h"
+#include "zuv/dadui/topviewwidget.h"
+#include "tebil/simulation/simulation.h"
+#include "zuv/tools/definitions/dsdmanagerwindow.h"
+#include "zuv/tools/restorerescuepointdialog.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <qwt_scale_widget.h>
+
+#include <cmath>
+
+namespace Zuv {
+namespace Dad {
+
+namespace {
+
+//! The amplifiers the "Add" menus offer without a connected device.
+struct AddableAmplifier
+{
+    const char *menuText;
+    const char *defaultName;
+    uchar vendorId;
+    int deviceType;
+};
+const AddableAmplifier dadAddableAmplifiers[] = {
+    {QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... XW315K"), QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "My XW315K"),
+     4, 176},
+};
+//! A device type id without model ids stands for every model.
+constexpr ushort dadAnyModelId = 0xFFFF;
+
+QString dadTr(const char *text)
+{
+    return QCoreApplication::translate("Zuv::Dad::MainWindow", text);
+}
+
+QIcon dadThemedIcon(const QString &name)
+{
+    return Tebik::GlobalStyleParams::instance()->icon(name, 1, QString());
+}
+
+//! Scales a design length by the UI factor the application set on its font.
+int dadPx(int n)
+{
+    const qreal factor = QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() / 9.0 : 1.0;
+    return int(std::lround(n * std::max<qreal>(1.0, factor)));
+}
+
+//! A tab whose editor is not part of this build yet.
+QWidget *dadPendingTab(const QString &title, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(title);
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new QLabel(title, page);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    layout->addWidget(label);
+    return page;
+}
+
+Sui::RescuePointState dadRescueState(int fileState)
+{
+    using S = Tebil::ScenarioDbManager;
+    switch (fileState) {
+    case S::Okay:
+    case S::InconsistentPreset:
+    case S::NewerButReadable:
+        return Sui::RescuePointState::Understood;
+    case S::TooNew:
+        return Sui::RescuePointState::NewerVersion;
+    case S::RequiresMissingDefinitions:
+    case S::BasedOnIncompatDefinitions:
+        return Sui::RescuePointState::MissingDependencies;
+    default:
+        return Sui::RescuePointState::Unreadable;
+    }
+}
+
+} // namespace
+
+DadRescuePointHelper::DadRescuePointHelper(const Tebil::ScenarioDbManager *model, Restorer restorer)
+    : mModel(model)
+    , mRestorer(std::move(restorer))
+{
+}
+
+Sui::RescuePointInfo DadRescuePointHelper::inspect(const QString &filePath)
+{
+    Sui::RescuePointInfo info;
+    info.timeStamp = Sui::rescuePointTime(QFileInfo(filePath).fileName(), Zuv::dadRescuePrefix);
+    info.displayName = QStringLiteral("?");
+    info.details = QStringLiteral("-");
+    // The copy closes when it goes out of scope, on every path, so that no
+    // rescue file stays attached.
+    Tebil::ScenarioDbManagerPtr copy = Tebil::ScenarioDbManager::openReadOnly(*mModel, filePath);
+    const int state = copy ? int(copy->fileState()) : int(Tebil::ScenarioDbManager::NotOpen);
+    if (state == Tebil::ScenarioDbManager::Invalid || state == Tebil::ScenarioDbManager::NotOpen) {
+        qDebug() << "state is:" << state;
+        return info;
+    }
+    info.state = dadRescueState(state);
+    info.displayName = copy->scenario()->value(QStringLiteral("name")).toString();
+    info.details = copy->summaryHtml();
+    return info;
+}
+
+void DadRescuePointHelper::restore(const QString &filePath)
+{
+    if (mRestorer)
+        mRestorer(filePath);
+}
+
+DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWindow *dsdManager,
+                             DddManagerWindow *dddManager, Sui::AbstractConWindowFactory *conWindowFactory,
+                             Tebil::ScenarioConfiguration *configuration, Tebil::SystemProjectManager *projectManager,
+                             Tebil::SystemConnectedDevicesModel *connectedDevices, QWidget *parent)
+    : QMainWindow(parent)
+    , mScenarioPropertiesAction(
+          new QAction(dadThemedIcon(QStringLiteral("settings")), dadTr("Scenario Properties"), this))
+    , mConfiguration(configuration)
+    , mScenarioDb(scenarioDb)
+    , mSimulation(qobject_cast<Tebil::Simulation *>(scenarioDb->simulation()))
+    , mDsdManager(dsdManager)
+    , mDddManager(dddManager)
+    , mProjectManager(projectManager)
+    , mConnectedDevices(connectedDevices)
+    , mConWindowFactory(conWindowFactory)
+    , mMainSplitter(new QSplitter(this))
+    , mEditorTabs(new QTabWidget(this))
+    , mViewTabs(new QTabWidget(this))
+    , mTaskbarButton(new Tebik::WinTaskbarButton(this))
+    , mDeveloperView(DeviceEditor::developerView())
+{
+    mTaskbarButton->setWindow(window()->windowHandle());
+    mTopView = new TopViewWidget(scenarioDb, mSimulation, this);
+    mSideView = new SideViewWidget(scenarioDb, mSimulation, this);
+    mSpectrum = new Spectrum(scenarioDb, mSimulation, mDeveloperView, this);
+    mRiggingPlot = new RiggingPlot(this);
+    qDebug() << "Creating DAD...";
+    new RiggingPlotControl(mRiggingPlot);
+
+    createDeviceActions();
+    createAudienceActions();
+    mActionManager = new DeviceActionManager(scenarioDb, mDeveloperView, this);
+    mDeviceEditor = new DeviceEditor(scenarioDb, connectedDevices, configuration, mActionManager, mSimulation,
+                                     mSpectrum, conWindowFactory, mDeviceAddActions, this);
+
+    // The scenario, audience, routing, subsystem and preset-library editors are
+    // built by their own pieces; their tabs hold the places they fill.
+    mEditorTabs->addTab(dadPendingTab(dadTr("Scenario"), this), dadTr("Scenario"));
+    mEditorTabs->addTab(dadPendingTab(dadTr("Audience"), this), dadTr("Audience"));
+    mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
+    if (mDeveloperView)
+        mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
+    mEditorTabs->addTab(dadPendingTab(dadTr("Subsystem"), this), dadTr("Subsystem"));
+    mEditorTabs->addTab(dadPendingTab(dadTr("Preset Lib"), this), dadTr("Preset Lib"));
+
+    connect(mTopView, &TopViewWidget::deviceSelected, this, &DadMainWindow::showDeviceObject);
+    connect(mSideView, &SideViewWidget::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateRiggingPlot);
+    connect(mDeviceEditor, &DeviceEditor::deviceMayBeDisplayedInPlotChanged, this, &DadMainWindow::updateRiggingPlot);
+    connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateSelection);
+    connect(mDeviceEditor, &DeviceEditor::showingObject, this, &DadMainWindow::updateSelection);
+    connect(mDeviceEditor, &DeviceEditor::currentEqChanged, this, &DadMainWindow::updateSpectrumEq);
+    connect(mDeviceEditor, &DeviceEditor::currentFirChanged, this, &DadMainWindow::updateSpectrumFir);
+    connect(mDeviceEditor, &DeviceEditor::upmRequestedForDevice, this, &DadMainWindow::upmRequestedForDevice);
+    connect(mDeviceEditor, &DeviceEditor::deviceDoctorRequested, this, &DadMainWindow::deviceDoctorRequested);
+    connect(mDeviceEditor, &DeviceEditor::beamsteeringProgressChanged, this,
+            &DadMainWindow::setBeamsteeringProgress);
+    connect(projectManager, &Tebil::SystemProjectManager::projectDirtyChanged, this,
+            &DadMainWindow::updateWindowTitle);
+    connect(projectManager, &Tebil::SystemProjectManager::currentProjectTitleChanged, this,
+            &DadMainWindow::updateWindowTitle);
+
+    mTopView->setMinimumSize(dadPx(200), dadPx(200));
+    mEditorTabs->setMinimumWidth(dadPx(288));
+    mEditorTabs->setMaximumWidth(dadPx(400));
+
+    connect(mTopView, &TopViewWidget::splLimitsChanged, mSideView, &SideViewWidget::setSplLimits);
+    mSideView->setSplLimits(mTopView->splLimits());
+
+    mViewTabs->addTab(mSideView, dadTr("Side View"));
+    mViewTabs->addTab(mSpectrum, dadTr("Spectrum"));
+    mViewTabs->addTab(dadPendingTab(dadTr("Delay Alignment"), this), dadTr("Delay Alignment"));
+    mViewTabs->setMinimumHeight(100);
+
+    auto *upper = new QSplitter(Qt::Horizontal, this);
+    upper->addWidget(mRiggingPlot);
+    upper->addWidget(mTopView);
+    upper->setStretchFactor(0, 0);
+    upper->setStretchFactor(1, 1);
+    upper->setSizes({dadPx(200), dadPx(460)});
+    auto *right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(upper);
+    right->addWidget(mViewTabs);
+    right->setStretchFactor(0, 2);
+    right->setStretchFactor(1, 1);
+    right->setSizes({dadPx(400), dadPx(368)});
+    mMainSplitter->setOrientation(Qt::Horizontal);
+    mMainSplitter->addWidget(mEditorTabs);
+    mMainSplitter->addWidget(right);
+    mMainSplitter->setStretchFactor(0, 0);
+    mMainSplitter->setStretchFactor(1, 1);
+    mMainSplitter->setSizes({dadPx(352), dadPx(672)});
+    mMainSplitter->setContentsMargins(3, 3, 3, 3);
+
+    mTopView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40));
+    mSpectrum->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
+    mSideView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
+    resize(dadPx(1024), dadPx(768));
+
+    connect(scenarioDb->speakerLibraryModel(), &QAbstractItemModel::modelReset, mRiggingPlot, &RiggingPlot::refresh);
+
+    mLoadingOverlay = new Tebik::ExtendedBusyAnimation(QStringLiteral("://styled-busy.gif"), mTopView);
+    mLoadingOverlay->setText(dadTr("Loading Measurements..."));
+    if (Tebil::SpeakerLibrary *library = scenarioDb->speakerLibrary()) {
+        connect(library, &Tebil::SpeakerLibrary::startedLoadingSpeakers, mLoadingOverlay,
+                [this] { mLoadingOverlay->setBusy(true); });
+        connect(library, &Tebil::SpeakerLibrary::finishedLoadingSpeakers, mLoadingOverlay,
+                [this] { mLoadingOverlay->setBusy(false); });
+    }
+
+    createMenus();
+    setCentralWidget(mMainSplitter);
+    setAcceptDrops(true);
+    updateRiggingPlot();
+    updateSelection();
+    updateWindowTitle();
+    qDebug() << "DAD construction finished";
+}
+
+DadMainWindow::~DadMainWindow()
+{
+    qDebug() << "Destroying DAD";
+}
+
+void DadMainWindow::createDeviceActions()
+{
+    auto *speakerDialog = new AddSpeakerSystemDialog(mConfiguration, mScenarioDb->devicesModel(), mDsdManager, this);
+    auto *connected = new QAction(dadTr("... Connected Devices"), this);
+    // Without the device side there is nothing connected to add.
+    if (mConnectedDevices) {
+        auto *connectedDialog = new AddConnectedDevicesDialog(mConnectedDevices, this);
+        connect(connected, &QAction::triggered, connectedDialog, &AddConnectedDevicesDialog::showWithPreselection);
+    } else {
+        connected->setEnabled(false);
+    }
+    auto *speaker = new QAction(dadTr("... Speaker System"), this);
+    connect(speaker, &QAction::triggered, speakerDialog, &AddSpeakerSystemDialog::showDialog);
+    mDeviceAddActions = {connected, speaker};
+    for (const AddableAmplifier &entry : dadAddableAmplifiers) {
+        auto *action = new QAction(dadTr(entry.menuText), this);
+        connect(action, &QAction::triggered, this, [this, entry] {
+            mScenarioDb->devicesModel()->addAmplifier(entry.deviceType, 0, dadAnyModelId, entry.vendorId,
+                                                      dadTr(entry.defaultName), {});
+        });
+        mDeviceAddActions.append(action);
+    }
+}
+
+void DadMainWindow::createAudienceActions()
+{
+    const auto add = [this](const char *text, int type) {
+        auto *action = new QAction(dadTr(text), this);
+        connect(action, &QAction::triggered, this,
+                [this, type] { mScenarioDb->listenerObjectsModel()->createObject(type); });
+        mAudienceAddActions.append(action);
+    };
+    const auto separator = [this] {
+        auto *action = new QAction(this);
+        action->setSeparator(true);
+        mAudienceAddActions.append(action);
+    };
+    add(QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... new Listener Position"), 0);
+    separator();
+    add(QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... new Audience Area (Rectangular)"), 1);
+    add(QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... new Audience Area (Trapezoidal)"), 2);
+    add(QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... new Audience Area (Right Trapezoidal)"), 3);
+    add(QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... new Audience Area (Circular Sector)"), 4);
+    add(QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... new Audience Area (Annular Sector)"), 5);
+    separator();
+    add(QT_TRANSLATE_NOOP("Zuv::Dad::MainWindow", "... new Averaging Group"), 6);
+}
+
+void DadMainWindow::createMenus()
+{
+    QMenu *file = menuBar()->addMenu(dadTr("&File"));
+    QAction *newProject = file->addAction(dadThemedIcon(QStringLiteral("document-empty")), dadTr("New Project"));
+    newProject->setShortcut(QKeySequence::New);
+    connect(newProject, &QAction::triggered, mProjectManager, &Tebil::SystemProjectManager::newProject);
+    QAction *open = file->addAction(dadThemedIcon(QStringLiteral("folder")), dadTr("Open Project..."));
+    open->setShortcut(QKeySequence::Open);
+    open->setEnabled(false); // the project management UI brings the open dialog
+    mSaveProjectAction = file->addAction(dadTr("Save Project"));
+    mSaveProjectAction->setShortcut(QKeySequence::Save);
+    connect(mSaveProjectAction, &QAction::triggered, mProjectManager, &Tebil::SystemProjectManager::saveProject);
+    QAction *saveAs = file->addAction(dadTr("Save Project as..."));
+    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setEnabled(false); // the project management UI brings the save dialog
+    file->addSeparator();
+    connect(file->addAction(dadTr("Restore/Manage Rescue Points...")), &QAction::triggered, this,
+            &DadMainWindow::manageRescuePoints);
+    file->addSeparator();
+    connect(file->addAction(dadThemedIcon(QStringLiteral("document")), dadTr("Generate Report...")),
+            &QAction::triggered, this, &DadMainWindow::generateReport);
+    mExportXglcAction = file->addAction(dadTr("Export current Speaker to XGLC..."));
+    connect(mExportXglcAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportSpeakerToXglc);
+    file->addSeparator();
+    mInstallDsdAction = file->addAction(dadThemedIcon(QStringLiteral("circle-add")), dadTr("Install Speaker Definition..."));
+    connect(mInstallDsdAction, &QAction::triggered, this, [this] { DsdManagerWindow::installDsd(mDsdManager, this); });
+    mManageDsdAction = file->addAction(dadTr("Manage Speaker Definitions..."));
+    connect(mManageDsdAction, &QAction::triggered, this, [this] {
+        if (mDsdManager)
+            mDsdManager->showNormal();
+    });
+    file->addSeparator();
+    file->addAction(mScenarioPropertiesAction);
+
+    menuBar()->addMenu(dadTr("&View"));
+
+    if (mDeveloperView) {
+        QMenu *dev = menuBar()->addMenu(QStringLiteral("&Developer"));
+        mExportBinaryAction = dev->addAction(QStringLiteral("Export current DB Preset to binary..."));
+        connect(mExportBinaryAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportPresetAsBinary);
+        mExportXmlAction = dev->addAction(QStringLiteral("Export current DB Preset to xml..."));
+        connect(mExportXmlAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportPresetAsXml);
+    }
+}
+
+bool DadMainWindow::deviceTabCurrent() const
+{
+    return mEditorTabs->currentWidget() == mDeviceEditor;
+}
+
+void DadMainWindow::updateWindowTitle()
+{
+    const QString title = mProjectManager->currentProjectTitle();
+    const bool dirty = mProjectManager->projectDirty();
+    const QString app = QCoreApplication::translate("Config::Dad", "DAD");
+    if (!title.isEmpty())
+        setWindowTitle(dirty ? QStringLiteral("%1* - %2").arg(title, app) : QStringLiteral("%1 - %2").arg(title, app));
+    else
+        setWindowTitle(dirty ? dadTr("(unsaved) - ") + app : app);
+    mSaveProjectAction->setEnabled(mProjectManager->isWorkingOnProject());
+}
+
+void DadMainWindow::updateSelection()
+{
+    Tebil::DeviceObject *device = deviceTabCurrent() ? mDeviceEditor->currentObject() : nullptr;
+    mTopView->setCurrentObject(device);
+    mSideView->setCurrentObject(device);
+    updateSpectrumEq();
+    updateSpectrumFir();
+    updateSpectrumTarget();
+    const bool hasPreset = device && device->dspPreset();
+    for (QAction *action : {mExportBinaryAction, mExportXmlAction})
+        if (action)
+            action->setEnabled(hasPreset);
+    mExportXglcAction->setEnabled(device && device->isXglcExportable());
+}
+
+void DadMainWindow::updateSpectrumEq()
+{
+    mSpectrum->setModel(deviceTabCurrent() ? mDeviceEditor->currentEq() : nullptr);
+}
+
+void DadMainWindow::updateSpectrumFir()
+{
+    mSpectrum->setFirResponse(deviceTabCurrent() ? mDeviceEditor->currentFir() : nullptr);
+}
+
+void DadMainWindow::updateSpectrumTarget()
+{
+    // Only the subsystem editor has a target response.
+    mSpectrum->setTargetResponse(nullptr);
+}
+
+void DadMainWindow::updateRiggingPlot()
+{
+    Tebil::LoudspeakerSystemObject *system = nullptr;
+    if (deviceTabCurrent()) {
+        Tebil::DeviceObject *device = mDeviceEditor->currentObject();
+        if (auto *single = qobject_cast<Tebil::LoudspeakerSystemObject *>(device)) {
+            system = single;
+        } else if (auto *group = qobject_cast<Tebil::SpeakerGroupObject *>(device)) {
+            if (group->mayBeDisplayedInPlot()) {
+                const QList<Tebil::LoudspeakerSystemObject *> members = group->memberSystems();
+                system = members.isEmpty() ? nullptr : members.first();
+            }
+        }
+    }
+    mRiggingPlot->setVisible(system != nullptr);
+    mRiggingPlot->setObject(system);
+}
+
+void DadMainWindow::openProjectFile(const QString &path, bool isTemporary)
+{
+    mProjectManager->openFile(path, isTemporary);
+}
+
+void DadMainWindow::showDeviceObject(Tebil::DeviceObject *device)
+{
+    mDeviceEditor->selectObject(device);
+    mEditorTabs->setCurrentWidget(mDeviceEditor);
+}
+
+void DadMainWindow::showDeviceSync(Tebil::DeviceObject *device)
+{
+    showDeviceObject(device);
+    mDeviceEditor->openSyncDialog();
+}
+
+void DadMainWindow::setBeamsteeringProgress(double value, Tebik::WinProgressState state)
+{
+    mTaskbarButton->setValue(int(std::lround(value * 100.0)));
+    mTaskbarButton->setProgressState(state);
+}
+
+void DadMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    mTaskbarButton->setWindow(window()->windowHandle());
+}
+
+bool DadMainWindow::acceptsDrop(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return false;
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return false;
+    const QString suffix = QFileInfo(urls.first().toLocalFile()).suffix().toLower();
+    return suffix == QLatin1String("tvsd") || suffix == QLatin1String("tvp");
+}
+
+void DadMainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void DadMainWindow::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrop(event->mimeData()))
+        return;
+    const QString path = event->mimeData()->urls().first().toLocalFile();
+    qDebug() << "Dropped on System:" << path;
+    event->acceptProposedAction();
+    openDroppedFile(path);
+}
+
+void DadMainWindow::openDroppedFile(const QString &path)
+{
+    activateWindow();
+    raise();
+    if (QFileInfo(path).suffix().compare(QLatin1String("tvsd"), Qt::CaseInsensitive) == 0)
+        DsdManagerWindow::verifyAndInstall(mDsdManager, path, this);
+    else
+        openProjectFile(path, false);
+}
+
+void DadMainWindow::generateReport()
+{
+    generateSystemReport(mScenarioDb, this);
+}
+
+void DadMainWindow::manageRescuePoints()
+{
+    const QIcon icon = dadThemedIcon(QStringLiteral("circle-remove"));
+    auto helper = std::make_unique<DadRescuePointHelper>(
+        mScenarioDb, [this](const QString &path) { openProjectFile(path, true); });
+    const QDir dir = Tebik::appDataSubDir(QStringLiteral("rescue"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Sui::RescuePointsModel model(dir, Zuv::dadRescuePrefix, std::move(helper), icon);
+    Sui::RestoreRescuePointDialog dialog(&model, this);
+    QApplication::restoreOverrideCursor();
+    dialog.exec();
+}
+
+} // namespace Dad
+} // namespace Zuv
