@@ -6,11 +6,13 @@
 // model.
 #include "beamsystemworld.h"
 #include "logcapture.h"
+#include "waituntil.h"
 
 #include "zuv/dad/presetlib/fallbackpresetsettings.h"
 #include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
 
 #include "tebil/beamsteering/fallbackpresetgenerator.h"
+#include "tebil/beamsteering/searchstages.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
@@ -33,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -467,6 +470,38 @@ TEST_F(FallbackDialog, CancelStopsTheRunningGeneratorAndStartsNoFurtherOne)
         EXPECT_FALSE(simulation()->isActive());
         EXPECT_EQ(system->lpRef().localPreset(), preset);
     }
+}
+
+TEST_F(FallbackDialog, ARunOfTheRealGeneratorsEndsInTheReportWithTheSystemGivenBack)
+{
+    Tebil::Mom::reseedEachRun = true;
+    // Tiny optimiser settings keep each run short.
+    blob.optimizer_params.order = 2;
+    blob.optimizer_params.spacing = 1.0;
+    blob.optimizer_params.spacing_angle = 100.0;
+    blob.optimizer_params.go_population = 10;
+    blob.optimizer_params.n_gens = 4;
+    blob.optimizer_params.n_freq_nodes = 3;
+    blob.optimizer_params.use_postoptim = false;
+    Tebil::PresetObject *preset = storeBeamPreset(blob);
+    ASSERT_TRUE(preset);
+    simulation()->setActive(true);
+    {
+        FallbackPresetCreationDialog dialog(manager.get(), system, preset);
+        ASSERT_EQ(dialog.mode(), FallbackPresetCreationDialog::Setup);
+        dialog.findChildren<QCheckBox *>().at(1)->setChecked(false);
+        child<QPushButton>(dialog, "createButton")->click();
+        EXPECT_FALSE(simulation()->isActive());
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return dialog.mode() == FallbackPresetCreationDialog::Report; }, 120000));
+        const QString report = child<QLabel>(dialog, "reportLabel")->text();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("Successfully created 2 "))
+                    || report.startsWith(QStringLiteral("Created ")))
+            << report.toStdString();
+        EXPECT_TRUE(simulation()->isActive());
+        EXPECT_EQ(system->lpRef().localPreset(), preset);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
