@@ -47,13 +47,16 @@ public:
                             QObject *parent = nullptr);
     ~FallbackPresetGenerator() override;
 
-    void start();
-    void cancel();
+    // Virtual so that the windows that run generators can be tested with runs that end on demand.
+    virtual void start();
+    virtual void cancel();
 
     //! 0.05 while the array builds, 0.1 to 0.8 while optimising, 0.85 during the automatic EQ, 1 when done.
-    double progress() const;
+    virtual double progress() const;
+    //! 0 building the array, 1 optimising, 2 automatic EQ, 3 done.
+    virtual int stage() const { return mStage; }
     //! The generated preset, owned by the generator; null until the FIRs are in and after a failure.
-    Tebik::DPreset *result() const { return mResult.get(); }
+    virtual Tebik::DPreset *result() const { return mResult.get(); }
     const FailureMode &failureMode() const { return mFailureMode; }
 
 Q_SIGNALS:

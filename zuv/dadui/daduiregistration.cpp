@@ -1,6 +1,8 @@
 #include "zuv/dadui/daduiregistration.h"
 
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/presetlib/dadlocalpresetbox.h"
+#include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
 
 #include "tebil/speakerdefs/systems/dadenums.h"
 
@@ -49,6 +51,12 @@ void registerDaduiLibrary()
         initDaduiResources();
         qRegisterMetaType<Tebil::Dad::UiMode>("Tebil::Dad::UiMode");
         setDelayAlignmentStyleSource({&delayAlignmentStyleColour, &Tebik::itemViewTextSize});
+        DadLocalPresetBox::setFallbackCreation([](Tebil::ScenarioDbManager *manager,
+                                                  Tebil::BeamLoudspeakerSystemObject *system,
+                                                  Tebil::PresetObject *preset, QWidget *parent) {
+            FallbackPresetCreationDialog dialog(manager, system, preset, parent);
+            dialog.exec();
+        });
     });
 }
 
