@@ -6,6 +6,7 @@
 #include "zuv/designer/plots/plotgroup.h"
 #include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/tools/signalflow/signalflowwindow.h"
 
 #include "tebil/db/projectsettings.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -54,7 +56,7 @@ protected:
         options.vendors = &mVendors;
         options.developerView = developerView;
         options.startupComplete = [this] { ++mStartups; };
-        mDevWindow = std::make_unique<HmxDeveloperWindow>(sRepo, mDb.get(), mManager.get(), nullptr, options);
+        mDevWindow = std::make_unique<HmxDeveloperWindow>(sRepo, mDb.get(), mManager.get(), mFactory, options);
         return *mDevWindow;
     }
     QStringList menuTitles() const
@@ -74,7 +76,17 @@ protected:
         return event.isAccepted();
     }
 
+    //! The only part of a controller-window factory the Designer uses: the main window's name and raising it.
+    struct RaisingFactory : Zuv::Sui::AbstractConWindowFactory
+    {
+        bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return false; }
+        QString applicationName() const override { return QStringLiteral("Main"); }
+        void raiseMainWindow() override { ++raised; }
+        int raised = 0;
+    };
+
     Tebil::VendorInformation mVendors;
+    Zuv::Sui::AbstractConWindowFactory *mFactory = nullptr;
     std::unique_ptr<HmxDeveloperWindow> mDevWindow;
     int mStartups = 0;
 };
@@ -122,6 +134,34 @@ TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndNoSave)
     HmxDeveloperWindow &w = makeWindow();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Divode Ridareri"));
     EXPECT_FALSE(w.saveAction()->isEnabled());
+}
+
+TEST_F(DeveloperWindow, TheTitleNamesTheOpenProjectAndMarksChanges)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    // A generic project: no vendor model to be checked against.
+    const QString file = projectFile("MyProj.hmxp", {"UPDATE project_settings SET vendor_id = 1, model_id = 65535"});
+    w.openProject(file);
+    ASSERT_TRUE(w.saveAction()->isEnabled()) << prompt.titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("MyProj - Divode Ridareri"));
+    w.projectManagement()->markDirty();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("MyProj* - Divode Ridareri"));
+}
+
+TEST_F(DeveloperWindow, ShowMainRaisesTheMainWindowThroughTheFactory)
+{
+    RaisingFactory factory;
+    mFactory = &factory;
+    HmxDeveloperWindow &w = makeWindow();
+    QAction *show = nullptr;
+    for (QAction *a : w.menuBar()->actions().at(2)->menu()->actions()) {
+        if (a->text() == QStringLiteral("Show Main"))
+            show = a;
+    }
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    EXPECT_EQ(factory.raised, 1);
+    mDevWindow.reset();
 }
 
 TEST_F(DeveloperWindow, OnlyOneLocalProjectFileIsAcceptedAsADrop)
