@@ -1,4 +1,5 @@
 #include "zuv/app/systemmanagerwindow.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/device.h"
@@ -456,6 +457,9 @@ SystemManagerWindow::~SystemManagerWindow()
     // The array designer's side goes before the scenario database it works on, and before the
     // custom-control manager that the connected-devices model watches.
     delete mDadWindow.data();
+    // The Designer's window works on the Designer model, which goes later.
+    delete mDesignerWindow.data();
+    mDesignerWindow = nullptr;
     delete mDsdManagerWindow;
     delete mDddManagerWindow;
     delete mConnectedDevicesModel;
@@ -626,6 +630,7 @@ void SystemManagerWindow::createMenus()
     mOpenDadAction = viewMenu->addAction(tr("Open %1").arg(dadDisplayName()));
     connect(mOpenDadAction, &QAction::triggered, this, [this] { openHmxSystem(); });
     mOpenDesignerAction = viewMenu->addAction(tr("Open Divode Ridareri"));
+    connect(mOpenDesignerAction, &QAction::triggered, this, [this] { openDesigner(); });
     QAction *showOffline = new QAction(tr("Show Offline Devices"), viewMenu);
     showOffline->setCheckable(true);
     showOffline->setChecked(true);
@@ -688,9 +693,9 @@ void SystemManagerWindow::updateActionVisibility()
     mManageDsdAction->setVisible(true);
     mInstallDddAction->setVisible(false);
     mManageDddAction->setVisible(false);
-    // The array designer and the Designer open only once their windows are part of the application.
+    // The array designer opens only once its window is part of the application.
     mOpenDadAction->setVisible(hasDadWindowMaker());
-    mOpenDesignerAction->setVisible(false);
+    mOpenDesignerAction->setVisible(mDesignerModel != nullptr);
     mBatchFirmwareUpdateAction->setVisible(!mFirmwareRepo->isEmpty());
     mBatchFirmwareUploadAction->setVisible(true);
     showMenuIfNotEmpty(mDevicesMenu);
@@ -820,7 +825,7 @@ bool SystemManagerWindow::isAcceptedDropFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("tvsd") || suffix == QLatin1String("tvp") || suffix == QLatin1String("ddd")
-        || suffix == QLatin1String("hmxp");
+        || HmxDeveloperWindow::isDesignerProjectFile(path);
 }
 
 void SystemManagerWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -25,6 +25,7 @@ class CusConCreatorWindow;
 class PresetManager;
 class CusConMainWindow;
 
+class HmxDeveloperWindow;
 namespace Tebik {
 class CusConDefinition;
 struct CusConValues;
@@ -177,6 +178,8 @@ public:
     Zuv::Dad::DddManagerWindow *dddManagerWindow() const { return mDddManagerWindow; }
     //! Creates the array designer's window or brings it to the front; null without scenario or maker.
     QWidget *openHmxSystem();
+    //! Makes the Designer's window on first use, else brings it to the front; null without a Designer model.
+    HmxDeveloperWindow *openDesigner();
     //! Names device types by the installed definitions; the device table and the tools share it.
     const Tebil::Dad::DeviceTypeExpert *deviceTypeExpert() const { return mTypeExpert.get(); }
     /*!

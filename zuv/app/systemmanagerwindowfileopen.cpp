@@ -2,6 +2,7 @@
 // the command line of the first start, messages of later starts, the
 // platform's file-open events and drops all end in openFileByType.
 #include "zuv/app/systemmanagerwindow.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
@@ -32,8 +33,9 @@ void SystemManagerWindow::handleApplicationMessage(const QByteArray &message)
 
 bool SystemManagerWindow::canOpenFileType(const QString &path) const
 {
-    // The Designer is not part of the application yet; definition data opens in the factory's
-    // preset browser.
+    // Definition data opens in the factory's preset browser.
+    if (HmxDeveloperWindow::isDesignerProjectFile(path))
+        return mDesignerModel != nullptr;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("tvsd"))
         return mDsdManagerWindow != nullptr;
@@ -58,7 +60,10 @@ void SystemManagerWindow::openFileByType(const QString &path)
         if (std::unique_ptr<Tebil::DsdDddFacade> facade = openDefinitionFacade(path); facade && mConWindowFactory)
             mConWindowFactory->openDddBrowser(std::shared_ptr<Tebil::DsdDddFacade>(std::move(facade)), this);
     } else if (suffix == QLatin1String("hmxp")) {
-        qCritical() << "Designer not initialized for file open request";
+        if (HmxDeveloperWindow *designer = openDesigner())
+            designer->openProject(path);
+        else
+            qCritical() << "Designer not initialized for file open request";
     } else {
         activateWindow();
         Tebik::Prompt::instance().critical(this, tr("Unknown Filetype"),

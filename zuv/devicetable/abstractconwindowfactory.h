@@ -4,6 +4,7 @@
 #include "tebil/devices/presetprovider.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -43,6 +44,14 @@ class AbstractConWindowFactory
 {
 public:
     virtual ~AbstractConWindowFactory() = default;
+
+    //! The application's name as users see it, translated in "Config".
+    virtual QString applicationName() const
+    {
+        return QCoreApplication::translate("Config", "Brenholt Tarvos");
+    }
+    //! Brings the application's main window to the front; nothing without one.
+    virtual void raiseMainWindow() {}
 
     //! What the device is, as the firmware prompts name it.
     virtual QString deviceDescription(const Tebik::Device *device) const

@@ -1,4 +1,5 @@
 #include "zuv/zlinecon/yxconwindowfactory.h"
+#include "tebik/widgets/guihelpers.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
@@ -63,6 +64,12 @@ YxConWindowFactory::YxConWindowFactory(Tebil::ScenarioConfiguration *configurati
 }
 
 YxConWindowFactory::~YxConWindowFactory() = default;
+
+void YxConWindowFactory::raiseMainWindow()
+{
+    if (auto *window = qobject_cast<QWidget *>(parent()))
+        Tebik::showAndActivate(window);
+}
 
 Zuv::Sui::AbstractControllerWindow *YxConWindowFactory::openControllerWindow(Tebil::SyncManagerBase *syncManager,
                                                                              QAction *userPresetsAction)

@@ -59,6 +59,9 @@ public:
                        QWidget *mainWindow, MainWindowServices services = {});
     ~YxConWindowFactory() override;
 
+    //! The main window the factory was made for comes to the front.
+    void raiseMainWindow() override;
+
     Zuv::Sui::AbstractControllerWindow *openControllerWindow(Tebil::SyncManagerBase *syncManager,
                                                              QAction *userPresetsAction) override;
     QString deviceDescription(const Tebik::Device *device) const override;

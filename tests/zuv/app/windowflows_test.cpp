@@ -351,7 +351,6 @@ TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
         // Definition data is checked before the browser would show it.
         {"open:/tmp/a.ddd", "DDD Not Readable", "Sorry, but I cannot read the selected DDD.", QtDebugMsg,
          "Tried to open invalid DDD, fnam="},
-        {"open:/tmp/a.hmxp", "", "", QtCriticalMsg, "Designer not initialized for file open request"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -371,6 +370,10 @@ TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
             EXPECT_EQ(prompt.boxes.at(0).text, c.boxText);
         }
     }
+    // A Designer project goes to the Designer's window, made on this first use.
+    log.clear();
+    Q_EMIT AppTest::application->receivedMessage(QByteArrayLiteral("open:/tmp/a.hmxp"));
+    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("Designer not initialized for file open request")), 0);
 
     prompt.boxes.clear();
     Q_EMIT AppTest::application->fileOpenRequested(QStringLiteral("/tmp/y.pdf"));

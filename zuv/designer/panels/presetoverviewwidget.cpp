@@ -1,6 +1,7 @@
 #include "zuv/designer/panels/presetoverviewwidget.h"
 
 #include "zuv/designer/customroutingmodedialog.h"
+#include "zuv/designer/presetlist/hmxpresetlistview.h"
 #include "zuv/designer/project/devicetypeselector.h"
 #include "zuv/designer/project/projectmanagementui.h"
 
@@ -55,10 +56,10 @@ bool hasGenericModel(int vendorId)
  * The name editor of the preset list: the overview stores what was typed,
  * so the editor itself writes nothing into the model.
  */
-class PresetNameDelegate : public QStyledItemDelegate
+class PresetNameDelegate : public HmxPresetListDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using HmxPresetListDelegate::HmxPresetListDelegate;
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
 };
 
@@ -153,6 +154,8 @@ PresetOverviewWidget::PresetOverviewWidget(PresetManager *model, Tebil::ProjectS
                 if (current.isValid())
                     onCurrentRowChanged(current.row());
             });
+    connect(mPresetList, &HmxPresetListView::deleteRequested, this, &PresetOverviewWidget::onDeleteRequested);
+    connect(mPresetList, &HmxPresetListView::presetSwapRequested, this, &PresetOverviewWidget::onPresetSwapRequested);
     connect(mPresetList->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this](QWidget *editor) {
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             onNameCommitted(mPresetList->currentIndex().row(), line->text());
@@ -267,7 +270,7 @@ void PresetOverviewWidget::buildUi()
     mRoutingLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(mRoutingLabel);
 
-    mPresetList = new QListView(this);
+    mPresetList = new HmxPresetListView(this);
     mPresetList->setObjectName(QStringLiteral("presetList"));
     mPresetList->setItemDelegate(new PresetNameDelegate(mPresetList));
     mPresetList->setModel(mModel->presetListModel());
@@ -473,8 +476,7 @@ void PresetOverviewWidget::onBridgingModeActivated(int index)
 
 void PresetOverviewWidget::selectRow(int row)
 {
-    QAbstractItemModel *list = mPresetList->model();
-    mPresetList->setCurrentIndex(list ? list->index(row, 1) : QModelIndex());
+    selectListRow(mPresetList, row);
 }
 
 void PresetOverviewWidget::onCurrentRowChanged(int row)

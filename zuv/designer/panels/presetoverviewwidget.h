@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zuv/designer/presetlist/hmxpresetlistview.h"
+
 #include "tebil/designer/designerpresetmodel.h"
 
 #include <QJsonObject>
@@ -15,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+
 class QListView;
 class QPushButton;
 class QRegularExpressionValidator;
@@ -61,7 +64,7 @@ public:
     QCheckBox *extendedUserInputSelectionBox() const { return mUserSelectionBox; }
     QComboBox *bridgingModeBox() const { return mBridgingBox; }
     QLabel *customRoutingLabel() const { return mRoutingLabel; }
-    QListView *presetList() const { return mPresetList; }
+    HmxPresetListView *presetList() const { return mPresetList; }
     QPushButton *newButton() const { return mNewButton; }
     QAction *defaultPresetAction() const { return mDefaultAction; }
     QAction *cloneAction() const { return mCloneAction; }
@@ -114,7 +117,7 @@ private:
     QCheckBox *mUserSelectionBox;
     QComboBox *mBridgingBox;
     QLabel *mRoutingLabel;
-    QListView *mPresetList;
+    HmxPresetListView *mPresetList;
     QPushButton *mNewButton;
     QAction *mDefaultAction;
     QAction *mCloneAction;

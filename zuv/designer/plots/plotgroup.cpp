@@ -226,6 +226,13 @@ void PlotGroup::updateShowState()
     showAllCurves();
 }
 
+void PlotGroup::restoreAxisRanges()
+{
+    mAmplitudePlot->restoreSplRange();
+    mGroupDelayPlot->restoreRange();
+    showAllCurves();
+}
+
 void PlotGroup::showAllCurves()
 {
     const QSet<FullCurveId> shown = mShown;

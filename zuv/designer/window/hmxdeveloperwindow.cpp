@@ -1,0 +1,690 @@
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+
+#include "zuv/designer/basicconfigurationwidget.h"
+#include "zuv/designer/crossoverconfigurationwidget.h"
+#include "zuv/designer/eqconfigurationwidget.h"
+#include "zuv/designer/exports/exportvx4groupbox.h"
+#include "zuv/designer/exports/flashlogbox.h"
+#include "zuv/designer/hmxchanneleditor.h"
+#include "zuv/designer/inputconfigurationwidget.h"
+#include "zuv/designer/limiterconfigurationwidget.h"
+#include "zuv/designer/panels/demodeviceeditordialog.h"
+#include "zuv/designer/panels/presetoverviewwidget.h"
+#include "zuv/designer/panels/resourceoverviewwidget.h"
+#include "zuv/designer/plots/plotgroup.h"
+#include "zuv/designer/project/chosehwversiondialog.h"
+#include "zuv/designer/project/designerrescuepoints.h"
+#include "zuv/designer/project/hmxdevglassoverlay.h"
+#include "zuv/designer/project/projectmanagementui.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/tools/signalflow/signalflowwindow.h"
+
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
+#include "tebil/designer/curvewriter.h"
+#include "tebil/designer/presetmanager.h"
+#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/outputlayout.h"
+#include "tebil/devpresets/outputstructure.h"
+
+#include "tebik/config/devicefamily.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/widgets/prompt.h"
+#include "tebik/widgets/savefiledialog.h"
+#include "tebik/widgets/style/uiscale.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString hmxDevWindowBinaryPathKey = QStringLiteral("binaryPath");
+const QString hmxDevWindowSpkPathKey = QStringLiteral("spkExportPath");
+// The config type of the developer presets the output operations are made for.
+constexpr int hmxDevWindowDeveloperConfigType = 6500;
+constexpr int hmxDevWindowMaxOutputs = 6;
+constexpr int hmxDevWindowNoWidthLimit = 16777215;
+
+const char *const hmxDevWindowStyleSheet = R"(
+QTableView QCheckBox { spacing: 0; }
+QTableView QCheckBox::indicator { width: 25px; height: 25px; }
+QwtPlotCanvas { border: 0; background: #03151B; }
+QwtScaleWidget[isEdited="true"] { border-radius: 2; border: 1px solid #aaa; }
+QAbstractSpinBox[isRangeViolated="true"] { background-color: rgba(243, 243, 35, 0.85); color: black; height: 18px; }
+LimiterThresholdComponent[isRangeViolated="true"] QAbstractSpinBox { color: red; background-color: rgba(243, 243, 35, 0.85); }
+QLineEdit[acceptableInput="false"] { border: 1px solid red; }
+QLineEdit[isAutomatic="true"] { color: #994; background-color: white; }
+QPushButton[muteButton="true"] { border: 3px solid white; border-radius: 2; }
+QPushButton[muteButton="true"]:checked { border-color: red; }
+QPushButton[muteButton="true"]:pressed { background-color: #ffaa77; }
+QPushButton[muteButton="true"]:hover { background-color: #ffffdd; }
+QPushButton[muteButton="true"]:checked:hover { background-color: #ff3333; }
+Tebik--AccordeonWidgetItem > QPushButton { border-radius: 2; border: 1px solid #aaa; background-color: #ccc; text-align: left; padding: 3px; }
+Tebik--AccordeonWidgetItem > QPushButton:checked { background-color: #fdfdfd; }
+QLabel[isWarning="true"] { color: red; font-weight: bold; }
+)";
+
+QString hmxDevWindowDocuments()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo, Tebil::DbManager *database,
+                                       PresetManager *model, Zuv::Sui::AbstractConWindowFactory *factory,
+                                       const Options &options, QWidget *parent)
+    : QMainWindow(parent)
+    , mConfigRepo(configRepo)
+    , mDatabase(database)
+    , mModel(model)
+    , mFactory(factory)
+    , mOptions(options)
+{
+    Tebil::SignalFlowSim *sim = mModel->signalFlowSim();
+    Tebik::DPreset *preset = mModel->workingPreset();
+
+    mCurveWriter = new CurveWriter(sim, this);
+    mProjectManagement = new ProjectManagementUI(mModel, this);
+    mLimiterTab = new LimiterConfigurationWidget(mModel);
+    mRoutingBox = new QGroupBox(tr("Output Routing"), this);
+    mVx4Box = new ExportVx4GroupBox(mModel, this);
+    mProjectBox = new QGroupBox(tr("Project"));
+    mResourceBox = new ResourceOverviewWidget(mModel);
+    mTabs = new QTabWidget;
+    mLeftColumn = new QWidget;
+    mPlotGroup = new PlotGroup(sim, mDatabase, mModel, this);
+    mOverlay = new HmxDevGlassOverlay(this);
+    mDemoEditor = new DemoDeviceEditorDialog(mDatabase->demoDevices(), mDatabase->projectSettings(), this);
+    mDemoEditor->hide();
+    mSignalFlow = new SignalFlowWindow(sim, preset, this);
+    mSignalFlow->hide();
+    mSaveAction = new QAction(tr("Save Project"), this);
+    mFlashAction = new QAction(tr("Flash Project to (non-USB) DSP-module..."), this);
+    mBinaryExportAction = new QAction(tr("Export Project to Binary..."), this);
+
+    qDebug() << "Designer project:" << mProjectManagement->projectName();
+
+    const Tebik::UiScale scale(this);
+    setStyleSheet(QString::fromLatin1(hmxDevWindowStyleSheet));
+
+    if (mModel->repairProject()) {
+        QMessageBox box(QMessageBox::Information, tr("Presets Were Adapted"),
+                        tr("The Presets in the current working Project have been adapted to the new application "
+                           "version. Please verify that all of the settings are as desired!"),
+                        QMessageBox::Ok, this);
+        Tebik::Prompt::instance().exec(box);
+    }
+
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QHBoxLayout(central);
+    setCentralWidget(central);
+
+    auto *projectLayout = new QHBoxLayout(mProjectBox);
+    projectLayout->setContentsMargins(0, 0, 0, 0);
+    mPresetOverview = new PresetOverviewWidget(mModel, mDatabase->projectSettings(), mProjectManagement,
+                                               mOptions.vendors, mProjectBox);
+    projectLayout->addWidget(mPresetOverview);
+    mResourceBox->setTitle(tr("Preset Status"));
+
+    auto *routingLayout = new QVBoxLayout(mRoutingBox);
+    mChannelEditor = new HmxChannelEditor(mRoutingBox);
+    mChannelEditor->setPreset(preset);
+    routingLayout->addWidget(mChannelEditor);
+
+    auto *leftLayout = new QVBoxLayout(mLeftColumn);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(mProjectBox, 1);
+    leftLayout->addWidget(mRoutingBox, 0);
+    leftLayout->addWidget(mVx4Box, 0);
+    leftLayout->addWidget(mResourceBox, 0);
+
+    const int columnWidth = scale.px(210);
+    mPresetOverview->setFixedWidth(columnWidth - 10);
+    mVx4Box->setFixedWidth(columnWidth);
+    mRoutingBox->setFixedWidth(columnWidth);
+    mProjectBox->setMaximumWidth(columnWidth);
+    mResourceBox->setMaximumWidth(columnWidth);
+    mLeftColumn->setMaximumWidth(columnWidth);
+
+    mEqTab = new EqConfigurationWidget(mModel);
+    mCrossoverTab = new CrossoverConfigurationWidget(mModel);
+    connect(mEqTab, &EqConfigurationWidget::currentInputChanged, this,
+            &HmxDeveloperWindow::currentlySelectedInputChanged);
+    connect(mCrossoverTab, &CrossoverConfigurationWidget::currentInputChanged, this,
+            &HmxDeveloperWindow::currentlySelectedInputChanged);
+
+    mInputTab = new InputConfigurationWidget(mModel);
+    mSpeakersTab = new BasicConfigurationWidget(mModel);
+    mTabList = {mInputTab, mSpeakersTab, mCrossoverTab, mEqTab, mLimiterTab};
+    for (AbstractConfigurationWidget *tab : qAsConst(mTabList)) {
+        tab->init();
+        mTabs->addTab(tab, tab->title());
+        connect(tab, &AbstractConfigurationWidget::currentOutputTabChanged, this,
+                &HmxDeveloperWindow::updateSignalFlowSelection);
+    }
+    connect(mEqTab, &EqConfigurationWidget::currentInputChanged, this,
+            &HmxDeveloperWindow::updateSignalFlowSelection);
+
+    mTabs->setFixedWidth(scale.px(410));
+    centralLayout->addWidget(mLeftColumn);
+    centralLayout->addWidget(mTabs);
+    centralLayout->addWidget(mPlotGroup);
+
+    mSaveAction->setEnabled(false);
+    setupMenus();
+    makeConnections();
+
+    updateActionStates();
+    updateWindowTitle();
+    setMinimumSize(scale.px(1024), scale.px(690));
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
+    setAcceptDrops(true);
+    updateUiStructure();
+    mProjectManagement->restoreSettings();
+    updateSignalFlowSelection();
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, mProjectManagement,
+            &ProjectManagementUI::storeSettings);
+
+    if (mPlotGroup->allCurvesComplete()) {
+        qDebug() << "Designer startup complete";
+        finishStartup();
+    } else {
+        qDebug() << "Designer startup incomplete, waiting for curves...";
+        mStartupConnection = connect(mPlotGroup, &PlotGroup::curveComputationCompleted, this, [this] {
+            disconnect(mStartupConnection);
+            qDebug() << "Curves completed, marking Designer startup finished.";
+            finishStartup();
+        });
+    }
+}
+
+HmxDeveloperWindow::~HmxDeveloperWindow()
+{
+    // The tabs and the plots watch the working preset and the model; they go
+    // before the members they were made over.
+    delete mSignalFlow;
+    mSignalFlow = nullptr;
+}
+
+void HmxDeveloperWindow::finishStartup()
+{
+    if (mOptions.startupComplete)
+        mOptions.startupComplete();
+}
+
+bool HmxDeveloperWindow::isDesignerProjectFile(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("hmxp");
+}
+
+int HmxDeveloperWindow::currentlySelectedInput() const
+{
+    switch (mTabs->currentIndex()) {
+    case 2:
+        return mCrossoverTab->currentInputIndex();
+    case 3:
+        return mEqTab->currentInput();
+    default:
+        return -1;
+    }
+}
+
+QMetaObject::Connection HmxDeveloperWindow::connectSelectedInputChanged(QObject *context,
+                                                                        std::function<void()> onChange)
+{
+    return connect(this, &HmxDeveloperWindow::currentlySelectedInputChanged, context, std::move(onChange));
+}
+
+void HmxDeveloperWindow::openProject(const QString &path)
+{
+    mProjectManagement->openProjectFile(path, false);
+}
+
+void HmxDeveloperWindow::setupMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    mFileMenu = bar->addMenu(tr("&File"));
+    QAction *newProject = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/paper32.png")), tr("New Project"));
+    newProject->setShortcut(QKeySequence::New);
+    connect(newProject, &QAction::triggered, mProjectManagement, [this] { mProjectManagement->newProject(false); });
+    QAction *open = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/folder32.png")), tr("Open Project..."));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, mProjectManagement, &ProjectManagementUI::loadProject);
+    mFileMenu->addMenu(mProjectManagement->recentMenu());
+    QAction *import = mFileMenu->addAction(tr("Import Presets from Project..."));
+    import->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_I));
+    connect(import, &QAction::triggered, mProjectManagement, &ProjectManagementUI::importPresets);
+    mFileMenu->addAction(mSaveAction);
+    mSaveAction->setShortcut(QKeySequence::Save);
+    connect(mSaveAction, &QAction::triggered, mProjectManagement, &ProjectManagementUI::saveProject);
+    QAction *saveAs = mFileMenu->addAction(tr("Save Project as..."));
+    saveAs->setShortcut(QKeySequence::SaveAs);
+    connect(saveAs, &QAction::triggered, mProjectManagement, &ProjectManagementUI::saveProjectAs);
+    mDddExportAction =
+        mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/bag32.png")), tr("Export DDD for Dispatch..."));
+    connect(mDddExportAction, &QAction::triggered, mProjectManagement, &ProjectManagementUI::exportDdd);
+    mFileMenu->addSeparator();
+    QAction *rescue = mFileMenu->addAction(tr("Restore/Manage Rescue Points..."));
+    connect(rescue, &QAction::triggered, this, &HmxDeveloperWindow::showRescuePoints);
+
+    mDeviceMenu = bar->addMenu(tr("&Device"));
+    mDeviceMenu->addAction(mFlashAction);
+    connect(mFlashAction, &QAction::triggered, this, &HmxDeveloperWindow::flashProject);
+
+    mViewMenu = bar->addMenu(tr("&View"));
+    auto addToggle = [this](const QString &text, const QString &shortcut, bool checked) {
+        QAction *action = mViewMenu->addAction(text);
+        action->setShortcut(QKeySequence(shortcut));
+        action->setCheckable(true);
+        action->setChecked(checked);
+        mViewActions.append(action);
+        return action;
+    };
+    QAction *projectView = addToggle(tr("Project View"), tr("Alt+0"), true);
+    connect(projectView, &QAction::toggled, mLeftColumn, &QWidget::setVisible);
+    QAction *editorView = addToggle(tr("Preset Editor View"), tr("Alt+1"), true);
+    connect(editorView, &QAction::toggled, this, [this](bool on) {
+        mTabs->setVisible(on);
+        updateSizeConstraints();
+    });
+    QAction *plotView = addToggle(tr("Plot View"), tr("Alt+2"), true);
+    connect(plotView, &QAction::toggled, this, [this](bool on) {
+        mPlotGroup->setVisible(on);
+        updateSizeConstraints();
+    });
+    mViewMenu->addSeparator();
+    QAction *signalFlow = addToggle(tr("Signal Flow"), tr("Alt+4"), false);
+    connect(signalFlow, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            mSignalFlow->showNormal();
+        else
+            mSignalFlow->close();
+    });
+    connect(mSignalFlow, &SignalFlowWindow::visibilityChanged, signalFlow, &QAction::setChecked);
+    mViewMenu->addSeparator();
+    const QString appName = mFactory ? mFactory->applicationName() : QCoreApplication::translate("Config", "Brenholt Tarvos");
+    QAction *showMain = mViewMenu->addAction(tr("Show %1").arg(appName));
+    connect(showMain, &QAction::triggered, this, [this] {
+        if (mFactory)
+            mFactory->raiseMainWindow();
+    });
+
+    mPresetMenu = bar->addMenu(tr("&Preset"));
+    const QIcon plus(QStringLiteral(":/icons-mono/plus32.png"));
+    const QIcon remove(QStringLiteral(":/tebik_icons/remove_icon"));
+    mPresetActions = {mPresetMenu->addAction(plus, tr("Add virtual output above")),
+                      mPresetMenu->addAction(plus, tr("Add virtual output below")),
+                      mPresetMenu->addAction(remove, tr("Remove virtual output above")),
+                      mPresetMenu->addAction(remove, tr("Remove virtual output below"))};
+    connect(mPresetActions[0], &QAction::triggered, this, &HmxDeveloperWindow::addVirtualOutputAbove);
+    connect(mPresetActions[1], &QAction::triggered, this, &HmxDeveloperWindow::addVirtualOutputBelow);
+    connect(mPresetActions[2], &QAction::triggered, this, &HmxDeveloperWindow::removeVirtualOutputAbove);
+    connect(mPresetActions[3], &QAction::triggered, this, &HmxDeveloperWindow::removeVirtualOutputBelow);
+
+    if (mOptions.developerView) {
+        QMenu *developer = bar->addMenu(tr("&Developer"));
+        connect(developer->addAction(tr("Export Curves as spks...")), &QAction::triggered, this,
+                &HmxDeveloperWindow::exportCurvesAsSpks);
+        developer->addSeparator();
+        developer->addAction(mBinaryExportAction);
+        connect(mBinaryExportAction, &QAction::triggered, this, &HmxDeveloperWindow::exportProjectToBinary);
+        connect(developer->addAction(tr("Export current Preset to binary...")), &QAction::triggered, this,
+                &HmxDeveloperWindow::exportPresetToBinary);
+        connect(developer->addAction(tr("Export current Preset to xml...")), &QAction::triggered, this,
+                &HmxDeveloperWindow::exportPresetToXml);
+    }
+}
+
+void HmxDeveloperWindow::makeConnections()
+{
+    connect(mSignalFlow, &SignalFlowWindow::activeComponentChanged, this,
+            &HmxDeveloperWindow::selectSignalFlowComponent);
+    connect(mTabs, &QTabWidget::currentChanged, this, &HmxDeveloperWindow::updateSignalFlowSelection);
+    connect(mTabs, &QTabWidget::currentChanged, this, &HmxDeveloperWindow::currentlySelectedInputChanged);
+    connect(mProjectManagement, &ProjectManagementUI::projectStateChanged, this,
+            &HmxDeveloperWindow::updateWindowTitle);
+    connect(mModel, &PresetManager::projectLoaded, mPlotGroup, &PlotGroup::restoreAxisRanges);
+    connect(mModel, &PresetManager::deviceTypeChanged, this, &HmxDeveloperWindow::updateUiStructure);
+    connect(mModel, &PresetManager::workingPresetAddrChanged, this, &HmxDeveloperWindow::updateUiStructure);
+    connect(mModel, &PresetManager::projectStateChanged, this, &HmxDeveloperWindow::updateDddExportAction);
+    connect(mDatabase->projectSettings(), &Tebil::ProjectSettings::somethingChanged, this,
+            [this](const QString &column) {
+                if (column == QLatin1String("model_id") || column == QLatin1String("model_name")
+                    || column == QLatin1String("vendor_id"))
+                    updateDddExportAction();
+            });
+    connect(mModel->presetListModel(), &QAbstractItemModel::modelReset, mResourceBox,
+            &ResourceOverviewWidget::updateValues);
+
+    Tebik::DPreset *preset = mModel->workingPreset();
+    connect(preset, &Tebik::DPreset::presetChanged, this, &HmxDeveloperWindow::updateActionStates);
+    connect(preset, &Tebik::DPreset::structureChanged, this, [this](const Tebik::TIAddr &parent) {
+        if (parent == Tebik::TIAddr({QStringLiteral("device")}))
+            updateActionStates();
+    });
+    connect(preset, &Tebik::DPreset::valueChanged, this, [this](const Tebik::TIAddr &address) {
+        if (address.isEmpty())
+            return;
+        if (address.last().tag == QLatin1String("virtual"))
+            updateActionStates();
+        else if (address.last().tag == QLatin1String("mute"))
+            mPlotGroup->updateOutputHeaders();
+    });
+
+    connect(mModel, &PresetManager::savingPreset, mOverlay, &HmxDevGlassOverlay::showComputingFir);
+    connect(mModel, &PresetManager::finishedSavingPreset, mOverlay, &HmxDevGlassOverlay::hideBusy);
+    connect(mModel, &PresetManager::downloadingPreset, mOverlay, &HmxDevGlassOverlay::showDownloading);
+    connect(mModel, &PresetManager::finishedDownloadingPreset, mOverlay, &HmxDevGlassOverlay::hideBusy);
+    connect(mCurveWriter, &CurveWriter::savingCurves, mOverlay, &HmxDevGlassOverlay::showComputingFir);
+    connect(mCurveWriter, &CurveWriter::finishedSavingCurves, mOverlay, &HmxDevGlassOverlay::hideBusy);
+}
+
+void HmxDeveloperWindow::updateUiStructure()
+{
+    const int type = mModel->deviceTypeId();
+    qDebug().noquote() << "Updating UI structure... Current device type is:"
+                       << QStringLiteral("0x%1").arg(type, 0, 16);
+    const bool vx4 = type == 134;
+    const bool noInputs = vx4 || type == 176;
+    mTabs->setTabEnabled(0, !noInputs);
+    mTabs->setTabEnabled(1, true);
+    mTabs->setTabEnabled(2, true);
+    mTabs->setTabEnabled(3, !vx4);
+    mTabs->setTabEnabled(4, true);
+
+    mVx4Box->setVisible(vx4);
+    mRoutingBox->setVisible(type == 65 || type == 135 || type == 154);
+
+    const bool tools = mModel->flashToolsAvailable();
+    for (QAction *action : {mFlashAction, mBinaryExportAction}) {
+        action->setVisible(tools);
+        action->setEnabled(tools && !noInputs);
+    }
+    updateDddExportAction();
+
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::Output, true);
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::ChannelEq, true);
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::Crossover, true);
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::InputEq, !noInputs);
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::Limiter, true);
+
+    mLeftColumn->setVisible(mViewActions[0]->isChecked());
+    mTabs->setVisible(mViewActions[1]->isChecked());
+    mPlotGroup->setVisible(mViewActions[2]->isChecked());
+    mProjectBox->show();
+    updateSizeConstraints();
+}
+
+void HmxDeveloperWindow::updateDddExportAction()
+{
+    const Tebil::ProjectSettings *settings = mDatabase->projectSettings();
+    const int type = mModel->deviceTypeId();
+    const bool ok = mModel->allPresetsValid();
+    if (settings->modelId() != 0xFFFF && !settings->modelName().isEmpty() && type != 134 && type != 64)
+        mDddExportAction->setEnabled(ok);
+    else
+        mDddExportAction->setEnabled(Tebil::configTypeForDeviceType(type) == 4000 && settings->vendorId() != 255
+                                     && ok);
+}
+
+void HmxDeveloperWindow::updateActionStates()
+{
+    const Tebik::DPreset *preset = mModel->workingPreset();
+    const Tebil::OutputLayout layout(*preset);
+    const bool developer = preset->configTypeId() == hmxDevWindowDeveloperConfigType;
+    const bool room = layout.totalOutputs() < hmxDevWindowMaxOutputs;
+    mPresetActions[0]->setEnabled(developer && room);
+    mPresetActions[1]->setEnabled(developer && room);
+    mPresetActions[2]->setEnabled(developer && layout.virtualAfter() > 0);
+    mPresetActions[3]->setEnabled(developer && layout.virtualBefore() > 0);
+    mPlotGroup->updateOutputHeaders();
+}
+
+void HmxDeveloperWindow::updateWindowTitle()
+{
+    const QString base = QCoreApplication::translate("Config", "Divode Ridareri");
+    const QString name = mProjectManagement->projectName();
+    if (name.isEmpty())
+        setWindowTitle(base);
+    else
+        setWindowTitle((mProjectManagement->isDirty() ? QStringLiteral("%1* - %2") : QStringLiteral("%1 - %2"))
+                           .arg(name, base));
+    mSaveAction->setEnabled(!name.isEmpty());
+}
+
+void HmxDeveloperWindow::updateSignalFlowSelection()
+{
+    SignalFlow::ComponentId id{SignalFlow::NoComponent, 0};
+    switch (mTabs->currentIndex()) {
+    case 0:
+        id = {SignalFlow::Input, 0};
+        break;
+    case 1:
+        id = {SignalFlow::Output, mSpeakersTab->currentOutputIndex()};
+        break;
+    case 2:
+        id = {SignalFlow::Crossover, mCrossoverTab->currentOutputIndex()};
+        break;
+    case 3:
+        id = {SignalFlow::InputEq, mEqTab->currentInput()};
+        break;
+    case 4:
+        id = {SignalFlow::Limiter, mLimiterTab->currentOutputIndex()};
+        break;
+    default:
+        break;
+    }
+    mSignalFlow->setActiveComponent(id);
+}
+
+void HmxDeveloperWindow::selectSignalFlowComponent(SignalFlow::ComponentId id)
+{
+    switch (id.first) {
+    case SignalFlow::InputEq:
+        mTabs->setCurrentIndex(3);
+        mEqTab->setCurrentInput(id.second);
+        break;
+    case SignalFlow::Crossover:
+        mTabs->setCurrentIndex(2);
+        mCrossoverTab->setCurrentOutputIndex(id.second);
+        break;
+    case SignalFlow::ChannelEq:
+    case SignalFlow::Output:
+        mTabs->setCurrentIndex(1);
+        mSpeakersTab->setCurrentOutputIndex(id.second);
+        break;
+    case SignalFlow::Limiter:
+        mTabs->setCurrentIndex(4);
+        mLimiterTab->setCurrentOutputIndex(id.second);
+        break;
+    default:
+        break;
+    }
+}
+
+void HmxDeveloperWindow::updateSizeConstraints()
+{
+    const Tebik::UiScale scale(this);
+    if (mPlotGroup->isVisibleTo(this)) {
+        setMaximumWidth(hmxDevWindowNoWidthLimit);
+        setMinimumSize(scale.px(1024), scale.px(690));
+        return;
+    }
+    const bool editor = mTabs->isVisibleTo(this);
+    setMinimumWidth(0);
+    setFixedWidth(scale.px(editor ? 640 : 220));
+    setMinimumHeight(scale.px(editor ? 690 : 400));
+}
+
+void HmxDeveloperWindow::changeOutputs(const char *verb, const char *side, const std::function<void()> &operation,
+                                       bool derived)
+{
+    qDebug() << verb << "virtual output" << side << "speaker.";
+    operation();
+    Tebik::DPreset &preset = *mModel->workingPreset();
+    Tebil::refreshOutputInputTypes(preset);
+    if (derived)
+        Tebil::updateDerivedPresetValues(preset);
+}
+
+void HmxDeveloperWindow::addVirtualOutputAbove()
+{
+    changeOutputs("add", "above", [this] { Tebil::appendVirtualOutput(*mModel->workingPreset()); }, true);
+}
+
+void HmxDeveloperWindow::addVirtualOutputBelow()
+{
+    changeOutputs("add", "below", [this] { Tebil::prependVirtualOutput(*mModel->workingPreset()); }, true);
+}
+
+void HmxDeveloperWindow::removeVirtualOutputAbove()
+{
+    changeOutputs("remove", "above", [this] { Tebil::removeLastOutput(*mModel->workingPreset()); }, false);
+}
+
+void HmxDeveloperWindow::removeVirtualOutputBelow()
+{
+    changeOutputs("remove", "below", [this] { Tebil::removeFirstOutput(*mModel->workingPreset()); }, false);
+}
+
+void HmxDeveloperWindow::exportPresetToBinary()
+{
+    const QString path = getSaveFileNameWithSuffix(this, tr("Export preset as binary"),
+                                                          QStringLiteral("hmx-testfile.bin"),
+                                                          tr("bin-Presets (*.bin)"));
+    if (path.isEmpty())
+        return;
+    try {
+        mModel->exportWorkingPresetBinary(path);
+    } catch (const Tebik::Exception &e) {
+        // A file that could not be written is said, not passed over.
+        Tebik::Prompt::instance().critical(this, tr("Export Failed"), e.message());
+    }
+}
+
+void HmxDeveloperWindow::exportPresetToXml()
+{
+    const QString path = getSaveFileNameWithSuffix(this, tr("Export preset as xml"),
+                                                          QStringLiteral("hmx-preset.xml"),
+                                                          tr("xml-Presets (*.xml)"));
+    if (path.isEmpty())
+        return;
+    try {
+        mModel->saveWorkingPresetXml(path);
+    } catch (const Tebik::PresetSaveFailed &e) {
+        // A failed save is a message for the user, not the end of the program.
+        Tebik::Prompt::instance().critical(this, tr("Export Failed"), e.message());
+    }
+}
+
+std::optional<int> HmxDeveloperWindow::chooseHardwareVersion()
+{
+    const int type = mModel->deviceTypeId();
+    if (!Tebil::isHmxModuleDeviceType(type))
+        return 0;
+    if (mDatabase->projectSettings()->requiredHwFeatures() & 0x100)
+        return 1;
+    ChoseHwVersionDialog dialog(this);
+    if (Tebik::Prompt::instance().execDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.isV4Selected();
+}
+
+void HmxDeveloperWindow::exportProjectToBinary()
+{
+    const QString start = QSettings().value(hmxDevWindowBinaryPathKey, hmxDevWindowDocuments()).toString();
+    const QString path = getSaveFileNameWithSuffix(this, tr("Export Project to Binary"), start,
+                                                          tr("Binary flash files (*.flash)"));
+    if (path.isEmpty())
+        return;
+    const std::optional<int> version = chooseHardwareVersion();
+    if (!version)
+        return;
+    mModel->exportFlashImage(
+        path, *version,
+        [path] {
+            qDebug() << "Exported Project as" << path;
+            QSettings().setValue(hmxDevWindowBinaryPathKey, path);
+        },
+        [this, path] {
+            qWarning() << "Failed to export project" << path;
+            Tebik::Prompt::instance().critical(
+                this, tr("Error saving project"),
+                tr("Sorry, but the selected project file \"%1\" could not be written.").arg(path));
+        });
+}
+
+void HmxDeveloperWindow::flashProject()
+{
+    const std::optional<int> version = chooseHardwareVersion();
+    if (!version)
+        return;
+    FlashLogBox box(mModel, *version, this);
+    Tebik::Prompt::instance().execDialog(box);
+}
+
+void HmxDeveloperWindow::exportCurvesAsSpks()
+{
+    const QString start = QSettings().value(hmxDevWindowSpkPathKey, hmxDevWindowDocuments()).toString();
+    QFileDialog dialog(this, tr("Export Curves as spks"), start);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (Tebik::Prompt::instance().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString name = dialog.selectedFiles().constFirst();
+    qDebug() << "Saving curves to" << name << "...";
+    QSettings().setValue(hmxDevWindowSpkPathKey, dialog.directory().absolutePath());
+    mCurveWriter->saveCurves(
+        name, [] { qDebug() << "Curve export successful."; },
+        [this](const QString &message) {
+            qDebug() << "Curve export failed:" << message;
+            Tebik::Prompt::instance().critical(this, tr("Curve Export Failed"), message);
+        });
+}
+
+void HmxDeveloperWindow::showRescuePoints()
+{
+    showDesignerRescuePoints(this, mConfigRepo, mProjectManagement);
+}
+
+void HmxDeveloperWindow::resizeEvent(QResizeEvent *event)
+{
+    mOverlay->setFixedSize(size());
+    QMainWindow::resizeEvent(event);
+}
+
+void HmxDeveloperWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!data->hasUrls())
+        return;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile() && isDesignerProjectFile(urls.first().toLocalFile()))
+        event->acceptProposedAction();
+}
+
+void HmxDeveloperWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    const QString path = urls.first().toLocalFile();
+    qDebug() << "Dropped on Developer:" << path;
+    mProjectManagement->openProjectFile(path, false);
+}
