@@ -3,7 +3,7 @@
 #include "zuv/dad/deviceeditor/deviceeditormodels.h"
 #include "zuv/dad/rigging/systemsetuplistmodel.h"
 #include "zuv/dadui/deviceeditor/devicedspglassoverlay.h"
-#include "zuv/dadui/deviceeditor/objecteditorheader.h"
+#include "zuv/dadui/deviceeditor/deviceobjectheader.h"
 #include "zuv/dadui/deviceeditor/speakergroupmemberlistmodel.h"
 #include "zuv/dadui/syncstatedelegate.h"
 
@@ -194,7 +194,7 @@ void DeviceEditor::buildForm()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
 
-    mHeader = new ObjectEditorHeader(this);
+    mHeader = new DeviceObjectHeader(this);
     mHeader->setObjectName(QStringLiteral("headerWidget"));
     column->addWidget(mHeader);
 
@@ -545,10 +545,10 @@ void DeviceEditor::connectSignals()
     connect(mWarningModel, &QAbstractItemModel::modelReset, this, &DeviceEditor::updateWarningListVisibility);
     connect(mBasePresetSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DeviceEditor::applyBasePreset);
-    connect(mHeader, &ObjectEditorHeader::objectSelected, this, [this](int row) {
+    connect(mHeader, &DeviceObjectHeader::objectSelected, this, [this](int row) {
         showObject(qobject_cast<Tebil::DeviceObject *>(Tebil::objectAtRow(mObjectList, row)));
     });
-    connect(mHeader, &ObjectEditorHeader::removeRequested, this, &DeviceEditor::removeCurrentObject);
+    connect(mHeader, &DeviceObjectHeader::removeRequested, this, &DeviceEditor::removeCurrentObject);
     if (Tebil::SpeakerLibraryModel *library = mManager->speakerLibraryModel()) {
         connect(library, &QAbstractItemModel::modelReset, this, [this]() {
             updatePages();

@@ -46,7 +46,7 @@ namespace Zuv::Dad {
 class DeviceDspGlassOverlay;
 class DeviceWarningListModel;
 class FiltersetSelectorModel;
-class ObjectEditorHeader;
+class DeviceObjectHeader;
 class SpeakerGroupMemberListModel;
 class SystemSetupListModel;
 class WidgetModelConnector;
@@ -115,7 +115,7 @@ public:
     static bool developerView();
 
     // For the window's wiring and for tests.
-    ObjectEditorHeader *header() const { return mHeader; }
+    DeviceObjectHeader *header() const { return mHeader; }
     QToolBox *toolBox() const { return mToolBox; }
     QAction *cloneAction() const { return mCloneAction; }
     DeviceDspGlassOverlay *dspOverlay() const { return mOverlay; }
@@ -209,7 +209,7 @@ private:
     bool mSampleRateGuard = false;
 
     // The form.
-    ObjectEditorHeader *mHeader = nullptr;
+    DeviceObjectHeader *mHeader = nullptr;
     QListView *mGroupMemberList = nullptr;
     QToolBox *mToolBox = nullptr;
     QLabel *mMissingDsdLabel = nullptr;

@@ -1,5 +1,7 @@
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
+#include "tebik/widgets/eq/eqtablemodels.h"
+
 #include "tebik/dsp/targetresponse.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"

@@ -1,5 +1,7 @@
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 
+#include "tebil/scenario/presets/presetssystemmodel.h"
+
 #include "tebil/devpresets/pup.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/presets/presetobject.h"

@@ -19,12 +19,12 @@ class WidgetModelConnector;
  * objects the editor can show, a remove button and a menu of actions. The
  * list's current row decides what the editor shows.
  */
-class ObjectEditorHeader : public QWidget
+class DeviceObjectHeader : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ObjectEditorHeader(QWidget *parent = nullptr);
+    explicit DeviceObjectHeader(QWidget *parent = nullptr);
 
     /*!
      * Binds "name" to the name field, lists the model's objects at column

@@ -1,4 +1,4 @@
-#include "zuv/dadui/deviceeditor/objecteditorheader.h"
+#include "zuv/dadui/deviceeditor/deviceobjectheader.h"
 
 #include "tebil/db/adaptdecorationcolourproxymodel.h"
 #include "tebil/dbui/widgetmodelconnector.h"
@@ -15,7 +15,7 @@
 
 namespace Zuv::Dad {
 
-ObjectEditorHeader::ObjectEditorHeader(QWidget *parent)
+DeviceObjectHeader::DeviceObjectHeader(QWidget *parent)
     : QWidget(parent)
     , mNameEdit(new QLineEdit(this))
     , mObjectList(new QComboBox(this))
@@ -46,11 +46,11 @@ ObjectEditorHeader::ObjectEditorHeader(QWidget *parent)
     column->addWidget(mObjectList);
 
     connect(mObjectList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &ObjectEditorHeader::objectSelected);
-    connect(mRemoveButton, &QToolButton::clicked, this, &ObjectEditorHeader::removeRequested);
+            &DeviceObjectHeader::objectSelected);
+    connect(mRemoveButton, &QToolButton::clicked, this, &DeviceObjectHeader::removeRequested);
 }
 
-void ObjectEditorHeader::setup(WidgetModelConnector *connector, QAbstractItemModel *model, int column,
+void DeviceObjectHeader::setup(WidgetModelConnector *connector, QAbstractItemModel *model, int column,
                                const QList<QAction *> &actions)
 {
     mConnector = connector;
@@ -64,27 +64,27 @@ void ObjectEditorHeader::setup(WidgetModelConnector *connector, QAbstractItemMod
     updateEnabled();
 }
 
-QObject *ObjectEditorHeader::currentObject() const
+QObject *DeviceObjectHeader::currentObject() const
 {
     return mModel ? Tebil::objectAtRow(mModel, mObjectList->currentIndex()) : nullptr;
 }
 
-int ObjectEditorHeader::currentRow() const
+int DeviceObjectHeader::currentRow() const
 {
     return mObjectList->currentIndex();
 }
 
-void ObjectEditorHeader::setCurrentRow(int row)
+void DeviceObjectHeader::setCurrentRow(int row)
 {
     mObjectList->setCurrentIndex(row);
 }
 
-void ObjectEditorHeader::setNameValidator(const QValidator *validator)
+void DeviceObjectHeader::setNameValidator(const QValidator *validator)
 {
     mNameEdit->setValidator(validator);
 }
 
-void ObjectEditorHeader::updateEnabled()
+void DeviceObjectHeader::updateEnabled()
 {
     const bool hasObject = mConnector && mConnector->object();
     mNameEdit->setEnabled(hasObject);
