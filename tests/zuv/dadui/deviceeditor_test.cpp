@@ -12,7 +12,7 @@
 
 #include "zuv/dadui/deviceeditor/devicedspglassoverlay.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
-#include "zuv/dadui/deviceeditor/objecteditorheader.h"
+#include "zuv/dadui/deviceeditor/deviceobjectheader.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
