@@ -287,46 +287,56 @@ QList<InputChannelRef> amplifier2InputChannelsOfPort(const Tebik::DPreset *prese
     return channels;
 }
 
-QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObject *device)
+namespace {
+
+/*!
+ * Calls visit(amplifier, channels) for every in-port of the device that a
+ * DSP amplifier feeds; answers whether every in-port was fed so.
+ */
+template<typename Visit>
+bool visitFeedingPorts(DeviceObject *device, Visit visit)
 {
-    QMultiHash<AmplifierGenericObject *, InputChannelRef> result;
     RoutingModel *routing = routingModelOf(device);
     if (!device || !routing)
-        return result;
+        return true;
+    bool allFed = true;
     const QStringList inPorts = device->inPortIds();
     for (const QString &port : inPorts) {
         RoutingObject *route = routing->routeTo(device, port);
         auto *amplifier = route ? qobject_cast<AmplifierGenericObject *>(route->outDevice()) : nullptr;
-        if (!amplifier || amplifier->dspId() < 0)
-            return {};
-        const QList<InputChannelRef> channels =
-            amplifier->inputChannelsOfPort(route->value(QStringLiteral("out_port_id")).toString());
-        for (const InputChannelRef &channel : channels)
-            result.insert(amplifier, channel);
+        if (!amplifier || amplifier->dspId() < 0) {
+            allFed = false;
+            continue;
+        }
+        visit(amplifier, amplifier->inputChannelsOfPort(route->value(QStringLiteral("out_port_id")).toString()));
     }
-    return result;
+    return allFed;
+}
+
+} // namespace
+
+QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObject *device)
+{
+    QMultiHash<AmplifierGenericObject *, InputChannelRef> result;
+    const bool allFed =
+        visitFeedingPorts(device, [&](AmplifierGenericObject *amplifier, const QList<InputChannelRef> &channels) {
+            for (const InputChannelRef &channel : channels)
+                result.insert(amplifier, channel);
+        });
+    // One unfed in-port and the device has no feeding channels at all.
+    return allFed ? result : QMultiHash<AmplifierGenericObject *, InputChannelRef>();
 }
 
 QList<DspChannelRef> feedingDspChannels(DeviceObject *device)
 {
     QList<DspChannelRef> result;
-    RoutingModel *routing = routingModelOf(device);
-    if (!device || !routing)
-        return result;
-    const QStringList inPorts = device->inPortIds();
-    for (const QString &port : inPorts) {
-        RoutingObject *route = routing->routeTo(device, port);
-        auto *amplifier = route ? qobject_cast<AmplifierGenericObject *>(route->outDevice()) : nullptr;
-        if (!amplifier || amplifier->dspId() < 0)
-            continue;
-        const QList<InputChannelRef> channels =
-            amplifier->inputChannelsOfPort(route->value(QStringLiteral("out_port_id")).toString());
+    visitFeedingPorts(device, [&](AmplifierGenericObject *amplifier, const QList<InputChannelRef> &channels) {
         for (const InputChannelRef &channel : channels) {
             const DspChannelRef ref{amplifier, channel.input};
             if (!result.contains(ref))
                 result.append(ref);
         }
-    }
+    });
     return result;
 }
 

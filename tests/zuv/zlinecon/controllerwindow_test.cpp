@@ -553,7 +553,7 @@ TEST_F(VirtualDevices, TheFormAndItsNameRule)
         dialog.nameEdit()->setText(c.name);
         EXPECT_EQ(dialog.buildButton()->isEnabled(), c.accepted) << c.name.toStdString();
     }
-    // A refused name leaves the spec as it was.
+    // A refused name leaves the virtual device description as it was.
     EXPECT_EQ(dialog.spec().deviceData.name(), "Front Left");
 }
 
