@@ -7,18 +7,23 @@
 #include "beamproject.h"
 #include "twochannelboxes.h"
 
+#include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/editors/objecteditorheader.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/rigging/riggingplot.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "zuv/dadui/sideviewwidget.h"
 
 #include "tebik/preset/util/appdatadir.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -128,6 +133,48 @@ TEST_F(DadMainWindowTest, TheFrontTabDecidesHighlightRiggingPlotAndExports)
     EXPECT_EQ(w.riggingPlot()->object(), nullptr);
     EXPECT_FALSE(w.exportXglcAction()->isEnabled());
     EXPECT_FALSE(w.exportXmlAction()->isEnabled());
+}
+
+TEST_F(DadMainWindowTest, ListenerObjectsChosenInTheViewsOpenOnTheAudienceTab)
+{
+    Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+    const int areaId = listeners->createObject(Tebil::ListenerObject::RectangleArea);
+    const int spotId = listeners->createObject(Tebil::ListenerObject::Position);
+    Tebil::ListenerObject *area = listeners->listenerObjectAt(listeners->rowOfId(areaId));
+    Tebil::ListenerObject *spot = listeners->listenerObjectAt(listeners->rowOfId(spotId));
+    DadMainWindow &w = makeWindow(false);
+    Zuv::Dad::ListenerObjectEditor *editor = w.listenerObjectEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(w.editorTabs()->widget(1), editor);
+
+    w.topView()->emitListenerSelected(spot);
+    EXPECT_EQ(w.editorTabs()->currentWidget(), editor);
+    EXPECT_EQ(editor->currentObject(), spot);
+    EXPECT_EQ(w.topView()->currentObject(), spot);
+    EXPECT_EQ(w.sideView()->currentObject(), spot);
+
+    Q_EMIT w.sideView()->listenerDoubleClicked(area);
+    EXPECT_EQ(editor->currentObject(), area);
+    EXPECT_EQ(w.topView()->currentObject(), area);
+
+    // Choosing in the editor's own selector moves the views' highlight along.
+    editor->header()->setCurrentIndex(listeners->rowOfId(spotId));
+    EXPECT_EQ(w.sideView()->currentObject(), spot);
+    w.editorTabs()->setCurrentIndex(0);
+    EXPECT_EQ(w.topView()->currentObject(), nullptr);
+
+    // The window's new-object actions fill the add menu; the distribution export sits in the File menu.
+    QMenu *add = editor->header()->addButton()->menu();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->actions().first()->text(), QStringLiteral("... new Listener Position"));
+    EXPECT_EQ(add->actions().last(), editor->cloneAction());
+    QMenu *file = w.menuBar()->actions().first()->menu();
+    EXPECT_TRUE(file->actions().contains(editor->exportAction()));
+    EXPECT_TRUE(editor->exportAction()->isEnabled());
+    add->actions().at(2)->trigger();
+    ASSERT_TRUE(editor->currentObject());
+    EXPECT_EQ(editor->currentObject()->objectType(), int(Tebil::ListenerObject::RectangleArea));
+    EXPECT_EQ(listeners->rowCount(), 3);
 }
 
 TEST_F(DadMainWindowTest, TaskbarShowsRoundedPercentAndTheAmplifierIsOffered)

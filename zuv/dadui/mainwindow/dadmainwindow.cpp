@@ -15,6 +15,7 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/report/systemreport.h"
@@ -183,7 +184,11 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     // The scenario, audience, routing, subsystem and preset-library editors are
     // built by their own pieces; their tabs hold the places they fill.
     mEditorTabs->addTab(dadPendingTab(dadTr("Scenario"), this), dadTr("Scenario"));
-    mEditorTabs->addTab(dadPendingTab(dadTr("Audience"), this), dadTr("Audience"));
+    mListenerEditor = new ListenerObjectEditor(scenarioDb, mAudienceAddActions, this);
+    mEditorTabs->addTab(mListenerEditor, dadTr("Audience"));
+    connect(mTopView, &TopViewWidget::listenerSelected, this, &DadMainWindow::showListenerObject);
+    connect(mSideView, &SideViewWidget::listenerDoubleClicked, this, &DadMainWindow::showListenerObject);
+    connect(mListenerEditor, &ListenerObjectEditor::showingObject, this, &DadMainWindow::updateSelection);
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
         mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
@@ -208,8 +213,10 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
             &DadMainWindow::updateWindowTitle);
 
     mTopView->setMinimumSize(dadPx(200), dadPx(200));
-    mEditorTabs->setMinimumWidth(dadPx(288));
-    mEditorTabs->setMaximumWidth(dadPx(400));
+    // Wider where an editor's fields would otherwise be cut (large fonts).
+    const int editorsWidth = mEditorTabs->minimumSizeHint().width();
+    mEditorTabs->setMinimumWidth(std::max(dadPx(288), editorsWidth));
+    mEditorTabs->setMaximumWidth(std::max(dadPx(400), editorsWidth));
 
     connect(mTopView, &TopViewWidget::splLimitsChanged, mSideView, &SideViewWidget::setSplLimits);
     mSideView->setSplLimits(mTopView->splLimits());
@@ -338,6 +345,7 @@ void DadMainWindow::createMenus()
     file->addSeparator();
     connect(file->addAction(dadThemedIcon(QStringLiteral("document")), dadTr("Generate Report...")),
             &QAction::triggered, this, &DadMainWindow::generateReport);
+    file->addAction(mListenerEditor->exportAction());
     mExportXglcAction = file->addAction(dadTr("Export current Speaker to XGLC..."));
     connect(mExportXglcAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportSpeakerToXglc);
     file->addSeparator();
@@ -382,8 +390,11 @@ void DadMainWindow::updateWindowTitle()
 void DadMainWindow::updateSelection()
 {
     Tebil::DeviceObject *device = deviceTabCurrent() ? mDeviceEditor->currentObject() : nullptr;
-    mTopView->setCurrentObject(device);
-    mSideView->setCurrentObject(device);
+    QObject *edited = device;
+    if (mEditorTabs->currentWidget() == mListenerEditor)
+        edited = mListenerEditor->currentObject();
+    mTopView->setCurrentObject(edited);
+    mSideView->setCurrentObject(edited);
     updateSpectrumEq();
     updateSpectrumFir();
     updateSpectrumTarget();
@@ -443,6 +454,12 @@ void DadMainWindow::showDeviceSync(Tebil::DeviceObject *device)
 {
     showDeviceObject(device);
     mDeviceEditor->openSyncDialog();
+}
+
+void DadMainWindow::showListenerObject(Tebil::ListenerObject *object)
+{
+    mListenerEditor->selectObject(object);
+    mEditorTabs->setCurrentWidget(mListenerEditor);
 }
 
 void DadMainWindow::setBeamsteeringProgress(double value, Tebik::WinProgressState state)

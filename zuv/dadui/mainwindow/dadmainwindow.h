@@ -35,6 +35,7 @@ class DddManagerWindow;
 class DeviceActionManager;
 class DeviceEditor;
 class DsdManagerWindow;
+class ListenerObjectEditor;
 class RiggingPlot;
 class SideViewWidget;
 class Spectrum;
@@ -86,6 +87,7 @@ public:
     Spectrum *spectrum() const { return mSpectrum; }
     RiggingPlot *riggingPlot() const { return mRiggingPlot; }
     DeviceEditor *deviceEditor() const { return mDeviceEditor; }
+    ListenerObjectEditor *listenerObjectEditor() const { return mListenerEditor; }
     Tebik::WinTaskbarButton *taskbarButton() const { return mTaskbarButton; }
     Tebik::ExtendedBusyAnimation *loadingOverlay() const { return mLoadingOverlay; }
     QAction *saveProjectAction() const { return mSaveProjectAction; }
@@ -98,6 +100,8 @@ public Q_SLOTS:
     void openProjectFile(const QString &path, bool isTemporary);
     void showDeviceObject(Tebil::DeviceObject *device);
     void showDeviceSync(Tebil::DeviceObject *device);
+    //! Selects the listener object on the "Audience" tab and makes that tab current.
+    void showListenerObject(Tebil::ListenerObject *object);
     void openDroppedFile(const QString &path);
     void generateReport();
     void manageRescuePoints();
@@ -150,6 +154,7 @@ private:
     RiggingPlot *mRiggingPlot;
     DeviceActionManager *mActionManager = nullptr;
     DeviceEditor *mDeviceEditor = nullptr;
+    ListenerObjectEditor *mListenerEditor = nullptr;
     QList<QAction *> mDeviceAddActions;
     QList<QAction *> mAudienceAddActions;
     bool mDeveloperView;
