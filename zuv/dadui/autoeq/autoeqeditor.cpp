@@ -185,6 +185,8 @@ void AutoEqEditor::buildForm()
     inner->addWidget(autoEqHeading("headingSpeakers_2", tr("<h3>Virtual Matrix Channel</h3>"), contents));
     mVmChannelEditor = new VirtualMatrixChannelEditor(contents);
     mVmChannelEditor->setObjectName(QStringLiteral("vmChannelEditor"));
+    // Its EQ table shares the spare height with the speaker list.
+    mVmChannelEditor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     inner->addWidget(mVmChannelEditor);
     inner->addItem(new QSpacerItem(5, 5));
 
@@ -192,6 +194,7 @@ void AutoEqEditor::buildForm()
     inner->addWidget(mHeadingSrc);
     mSourceStack = new QStackedWidget(contents);
     mSourceStack->setObjectName(QStringLiteral("sourceCurveStack"));
+    mSourceStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     mPageSelector = new QWidget(mSourceStack);
     mPageSelector->setObjectName(QStringLiteral("pageSelector"));
     auto *selectorLayout = new QVBoxLayout(mPageSelector);

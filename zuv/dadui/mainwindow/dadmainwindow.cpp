@@ -7,6 +7,7 @@
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenario.h"
@@ -16,6 +17,7 @@
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/report/systemreport.h"
@@ -192,7 +194,17 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
         mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
-    mEditorTabs->addTab(dadPendingTab(dadTr("Subsystem"), this), dadTr("Subsystem"));
+    mAutoEqEditor = new AutoEqEditor(scenarioDb, connectedDevices, mSpectrum, this);
+    mEditorTabs->addTab(mAutoEqEditor, dadTr("Subsystem"));
+    connect(mDeviceEditor, &DeviceEditor::autoEqDialogRequested, mAutoEqEditor, &AutoEqEditor::openAutoEqDialogFor);
+    connect(mAutoEqEditor, &AutoEqEditor::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mAutoEqEditor, &AutoEqEditor::createAudienceRequested, this, [this] {
+        mEditorTabs->setCurrentWidget(mListenerEditor);
+        mListenerEditor->openAddMenu();
+    });
+    connect(mAutoEqEditor, &AutoEqEditor::showingObject, this, &DadMainWindow::updateSelection);
+    connect(mAutoEqEditor, &AutoEqEditor::targetResponseChanged, this, &DadMainWindow::updateSpectrumTarget);
+    connect(mListenerEditor, &ListenerObjectEditor::subsystemCreated, this, &DadMainWindow::showAutoEqObject);
     mEditorTabs->addTab(dadPendingTab(dadTr("Preset Lib"), this), dadTr("Preset Lib"));
 
     connect(mTopView, &TopViewWidget::deviceSelected, this, &DadMainWindow::showDeviceObject);
@@ -407,7 +419,10 @@ void DadMainWindow::updateSelection()
 
 void DadMainWindow::updateSpectrumEq()
 {
-    mSpectrum->setModel(deviceTabCurrent() ? mDeviceEditor->currentEq() : nullptr);
+    QAbstractItemModel *eq = deviceTabCurrent() ? mDeviceEditor->currentEq() : nullptr;
+    if (mEditorTabs->currentWidget() == mAutoEqEditor)
+        eq = mAutoEqEditor->currentEqModel();
+    mSpectrum->setModel(eq);
 }
 
 void DadMainWindow::updateSpectrumFir()
@@ -418,7 +433,8 @@ void DadMainWindow::updateSpectrumFir()
 void DadMainWindow::updateSpectrumTarget()
 {
     // Only the subsystem editor has a target response.
-    mSpectrum->setTargetResponse(nullptr);
+    mSpectrum->setTargetResponse(mEditorTabs->currentWidget() == mAutoEqEditor ? mAutoEqEditor->targetResponse()
+                                                                              : nullptr);
 }
 
 void DadMainWindow::updateRiggingPlot()
@@ -460,6 +476,12 @@ void DadMainWindow::showListenerObject(Tebil::ListenerObject *object)
 {
     mListenerEditor->selectObject(object);
     mEditorTabs->setCurrentWidget(mListenerEditor);
+}
+
+void DadMainWindow::showAutoEqObject(Tebil::AutoEqObject *object)
+{
+    mAutoEqEditor->selectObject(object);
+    mEditorTabs->setCurrentWidget(mAutoEqEditor);
 }
 
 void DadMainWindow::setBeamsteeringProgress(double value, Tebik::WinProgressState state)

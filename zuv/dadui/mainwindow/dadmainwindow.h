@@ -17,6 +17,7 @@ class Device;
 class ExtendedBusyAnimation;
 } // namespace Tebik
 namespace Tebil {
+class AutoEqObject;
 class DeviceObject;
 class ListenerObject;
 class ScenarioConfiguration;
@@ -34,6 +35,7 @@ namespace Dad {
 class DddManagerWindow;
 class DeviceActionManager;
 class DeviceEditor;
+class AutoEqEditor;
 class DsdManagerWindow;
 class ListenerObjectEditor;
 class RiggingPlot;
@@ -88,6 +90,7 @@ public:
     RiggingPlot *riggingPlot() const { return mRiggingPlot; }
     DeviceEditor *deviceEditor() const { return mDeviceEditor; }
     ListenerObjectEditor *listenerObjectEditor() const { return mListenerEditor; }
+    AutoEqEditor *autoEqEditor() const { return mAutoEqEditor; }
     Tebik::WinTaskbarButton *taskbarButton() const { return mTaskbarButton; }
     Tebik::ExtendedBusyAnimation *loadingOverlay() const { return mLoadingOverlay; }
     QAction *saveProjectAction() const { return mSaveProjectAction; }
@@ -102,6 +105,8 @@ public Q_SLOTS:
     void showDeviceSync(Tebil::DeviceObject *device);
     //! Selects the listener object on the "Audience" tab and makes that tab current.
     void showListenerObject(Tebil::ListenerObject *object);
+    //! Selects the automatic EQ on the "Subsystem" tab and makes that tab current.
+    void showAutoEqObject(Tebil::AutoEqObject *object);
     void openDroppedFile(const QString &path);
     void generateReport();
     void manageRescuePoints();
@@ -155,6 +160,7 @@ private:
     DeviceActionManager *mActionManager = nullptr;
     DeviceEditor *mDeviceEditor = nullptr;
     ListenerObjectEditor *mListenerEditor = nullptr;
+    AutoEqEditor *mAutoEqEditor = nullptr;
     QList<QAction *> mDeviceAddActions;
     QList<QAction *> mAudienceAddActions;
     bool mDeveloperView;
