@@ -302,12 +302,7 @@ Tebil::ListenerObject *ListenerObjectEditor::currentObject() const
 
 void ListenerObjectEditor::selectObject(Tebil::AbstractPersistentObject *object)
 {
-    if (!object)
-        return;
-    const int row = mObjects->rowOfId(object->id());
-    if (row < 0 || mObjects->listenerObjectAt(row) != object)
-        return;
-    mHeader->setCurrentIndex(row);
+    mHeader->selectObject(object);
 }
 
 void ListenerObjectEditor::openAddMenu()

@@ -244,12 +244,7 @@ void AutoEqEditor::buildForm()
 
 void AutoEqEditor::selectObject(Tebil::AbstractPersistentObject *object)
 {
-    if (!object)
-        return;
-    const int row = mAutoEqs->rowOfId(object->id());
-    if (row < 0 || mAutoEqs->autoEqObjectAt(row) != object)
-        return;
-    mHeader->setCurrentIndex(row);
+    mHeader->selectObject(object);
 }
 
 std::unique_ptr<Tebik::TargetResponse> AutoEqEditor::targetResponse() const
