@@ -186,6 +186,15 @@ TEST_F(AutoEqEditorTest, TheListenerSelectorWritesTheObjectsListenerObject)
     EXPECT_EQ(autoEq(id)->listenerObjectId(), first);
     autoEq(id)->setValue(QStringLiteral("listener_object_id"), second);
     EXPECT_EQ(selector->currentData().toInt(), second);
+
+    // Rows of other listener objects coming and going change nothing; neither does the removal of its own.
+    const int third = addListener(Tebil::ListenerObject::SectorArea);
+    manager->listenerObjectsModel()->objectAt(manager->listenerObjectsModel()->rowOfId(first))->remove();
+    EXPECT_EQ(autoEq(id)->listenerObjectId(), second);
+    EXPECT_EQ(selector->currentData().toInt(), second);
+    manager->listenerObjectsModel()->objectAt(manager->listenerObjectsModel()->rowOfId(second))->remove();
+    EXPECT_EQ(autoEq(id)->listenerObjectId(), -1);
+    EXPECT_NE(selector->currentData().toInt(), third);
 }
 
 TEST_F(AutoEqEditorTest, TheSpeakerListFollowsTheSystemsThatUseTheSubsystemAndRemoveWaitsForNone)
