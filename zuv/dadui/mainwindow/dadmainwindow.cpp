@@ -19,6 +19,7 @@
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/report/systemreport.h"
 #include "zuv/dadui/rigging/riggingplot.h"
+#include "zuv/dadui/routing/routingeditor.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/sideviewwidget.h"
@@ -186,7 +187,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mEditorTabs->addTab(dadPendingTab(dadTr("Audience"), this), dadTr("Audience"));
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
-        mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
+        mEditorTabs->addTab(new RoutingEditor(scenarioDb, this), QStringLiteral("Routing (DEV)"));
     mEditorTabs->addTab(dadPendingTab(dadTr("Subsystem"), this), dadTr("Subsystem"));
     mEditorTabs->addTab(dadPendingTab(dadTr("Preset Lib"), this), dadTr("Preset Lib"));
 
