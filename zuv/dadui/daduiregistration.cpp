@@ -3,6 +3,7 @@
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 #include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
+#include "zuv/dadui/routing/deviceinputroutingpane.h"
 
 #include "tebil/speakerdefs/systems/dadenums.h"
 
@@ -57,6 +58,7 @@ void registerDaduiLibrary()
             FallbackPresetCreationDialog dialog(manager, system, preset, parent);
             dialog.exec();
         });
+        DeviceInputRoutingPane::registerInDeviceEditor();
     });
 }
 
