@@ -1,6 +1,7 @@
 #include "zuv/dadui/daduiregistration.h"
 
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/deviceeditor/speakergroupeditorspeaker.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 #include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
 #include "zuv/dadui/routing/deviceinputroutingpane.h"
@@ -59,6 +60,7 @@ void registerDaduiLibrary()
             dialog.exec();
         });
         DeviceInputRoutingPane::registerInDeviceEditor();
+        SpeakerGroupEditorSpeaker::registerInDeviceEditor();
     });
 }
 
