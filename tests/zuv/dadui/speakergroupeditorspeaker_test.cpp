@@ -9,6 +9,7 @@
 #include "logcapture.h"
 
 #include "zuv/dadui/deviceeditor/clustercomponenteditor.h"
+#include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/deviceeditor/singlespeakereditor.h"
 #include "zuv/dadui/deviceeditor/speakergroupeditorspeaker.h"
@@ -17,6 +18,7 @@
 
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 
+#include "tebik/widgets/inputs/actionpushbutton.h"
 #include "tebik/widgets/inputs/placeholdercombobox.h"
 
 #include <QApplication>
@@ -319,6 +321,23 @@ TEST_F(GroupSpeakerTest, AUniqueIdLocksSetupAndRigging)
     group->removeMember(a);
     EXPECT_TRUE(page->setupBox()->isEnabled());
     EXPECT_TRUE(page->riggingStack()->isEnabled());
+}
+
+TEST_F(GroupSpeakerTest, TheRiggingEditorsGetTheDeviceActionsUntilTheManagerGoes)
+{
+    auto actions = std::make_unique<Zuv::Dad::DeviceActionManager>(manager.get(), false, nullptr);
+    page = std::make_unique<SpeakerGroupEditorSpeaker>(actions.get(), manager.get());
+    const auto lines = groupOf({"sd.line", "sd.line"});
+    ASSERT_EQ(page->riggableSpeakerEditor()->object(), group);
+    ASSERT_TRUE(actions->resetSplayAction(group));
+    EXPECT_EQ(page->riggableSpeakerEditor()->resetSplayButton()->action(), actions->resetSplayAction(group));
+    // A group resets its splay but has no automatic splay.
+    EXPECT_TRUE(page->riggableSpeakerEditor()->autoSplayButton()->isHidden());
+
+    actions.reset();
+    lines.first()->setValue(QStringLiteral("ls.pos_z"), 2.0);
+    lines.last()->setValue(QStringLiteral("ls.pos_z"), 2.0);
+    EXPECT_EQ(page->riggableSpeakerEditor()->resetSplayButton()->action(), nullptr);
 }
 
 TEST_F(GroupSpeakerTest, AnUnknownCategoryIsLoggedAndHidesTheRigging)

@@ -94,6 +94,13 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     buildForm();
     mRiggableEditor->setDeviceActionManager(actions);
     mClusterEditor->setDeviceActionManager(actions);
+    if (actions) {
+        // The rigging editors keep plain pointers: they must not ask a manager that went first.
+        connect(actions, &QObject::destroyed, this, [this] {
+            mRiggableEditor->setDeviceActionManager(nullptr);
+            mClusterEditor->setDeviceActionManager(nullptr);
+        });
+    }
 
     bindSyncedDoubleSpinBox(mConnector, QStringLiteral("calc.mbrs.ls.pos_z"), mZBox, mZStack, 0, 1);
     mConnector->bindReadOnlyLineEdit(QStringLiteral("calc.mbrs.calc.system_type_name"), mSystemType);
