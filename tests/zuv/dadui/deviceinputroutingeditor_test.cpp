@@ -246,6 +246,26 @@ TEST_F(InputRoutingTest, RoutesProjectsSetupsAndComponentTypesRebuildTheRows)
     EXPECT_FALSE(rebuilt());
 }
 
+TEST_F(InputRoutingTest, RowsRebuiltWhileOneOfThemWritesKeepTheWrite)
+{
+    Tebil::Amplifier2Object *amp = addAmplifier();
+    ASSERT_TRUE(amp);
+    editor.setDevice(line);
+    // Something else rebuilds the rows in the middle of the row's own write.
+    QObject::connect(routeOfRow(0), &Tebil::AbstractPersistentObject::somethingChanged, &editor,
+                     [this](const QString &column) {
+                         if (column == QLatin1String("out_device_id"))
+                             editor.resetInputLines();
+                     });
+    QComboBox *devices = editor.sourceDeviceBox(0);
+    devices->setCurrentIndex(devices->findText(QStringLiteral("Amp")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sourceOf(line, ports.at(0)), source(amp, amp->outPortIds().first()));
+    ASSERT_EQ(editor.lineCount(), 3);
+    EXPECT_EQ(editor.sourceDeviceBox(0)->currentText(), QStringLiteral("Amp"));
+    EXPECT_TRUE(editor.sourcePortBox(0)->isEnabled());
+}
+
 TEST_F(InputRoutingTest, AmplifiersGetRowsWithoutButtons)
 {
     Tebil::Amplifier2Object *amp = addAmplifier();

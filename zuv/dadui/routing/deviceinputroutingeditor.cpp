@@ -58,17 +58,21 @@ public:
         connector->bindComboBox(kInputRoutingOutPort, portBox);
         connector->setObject(route, QString());
         // Another source device offers other outputs.
-        QObject::connect(route, &Tebil::AbstractPersistentObject::somethingChanged, connector.get(),
-                         [this](const QString &column) {
-                             if (column != kInputRoutingOutPort)
-                                 fillSourcePorts();
-                         });
+        mRouteConnection = QObject::connect(route, &Tebil::AbstractPersistentObject::somethingChanged,
+                                            connector.get(), [this](const QString &column) {
+                                                if (column != kInputRoutingOutPort)
+                                                    fillSourcePorts();
+                                            });
         fillSourceDevices();
     }
 
     ~InputLine()
     {
-        connector.reset();
+        // A line may go while one of its own widgets or its route is still signalling:
+        // nothing of it reacts any more, and what could be on the stack goes later.
+        QObject::disconnect(mRouteConnection);
+        connector->setObject(nullptr);
+        connector.release()->deleteLater();
         for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(deviceBox),
                                 static_cast<QWidget *>(portBox), static_cast<QWidget *>(button)}) {
             if (!widget)
@@ -121,6 +125,7 @@ public:
 
 private:
     QGridLayout *mGrid;
+    QMetaObject::Connection mRouteConnection;
 
 public:
     QPointer<Tebil::RoutingObject> route;
