@@ -201,6 +201,29 @@ TEST_F(RoutingEditorTest, TheTableHidesIdAndTypeAndEditsOnlyPorts)
     EXPECT_EQ(combo->currentText(), inPort);
 }
 
+TEST_F(RoutingEditorTest, ClickingAPortCellOpensItsComboAndADeviceCellNothing)
+{
+    Tebil::LoudspeakerSystemObject *line = addLine();
+    ASSERT_TRUE(line);
+    makeEditor();
+    editor->resize(400, 595);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    const int row = tableRow(line, line->inPortIds().first());
+    ASSERT_GE(row, 0);
+    QAbstractItemModel *model = table->model();
+
+    for (int column : {1, 3}) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model->index(row, column)).center());
+        EXPECT_FALSE(table->viewport()->findChild<QComboBox *>()) << column;
+    }
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model->index(row, 4)).center());
+    auto *combo = table->viewport()->findChild<QComboBox *>();
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(comboTexts(combo), line->inPortIds());
+    EXPECT_EQ(combo->currentText(), line->inPortIds().first());
+}
+
 TEST_F(RoutingEditorTest, TheRemoveButtonRemovesExactlyItsRoute)
 {
     Tebil::LoudspeakerSystemObject *line = addLine();
