@@ -62,6 +62,15 @@ protected:
         return -1;
     }
 
+    //! Opens the cell's editor as the view does; the combo it made, null when none.
+    QComboBox *openEditor(const QModelIndex &index) const
+    {
+        // An editor closed before is gone first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        table->edit(index);
+        return table->viewport()->findChild<QComboBox *>();
+    }
+
     void choose(QComboBox *box, const QString &text) const
     {
         const int index = box->findText(text);
@@ -170,8 +179,7 @@ TEST_F(RoutingEditorTest, TheTableHidesIdAndTypeAndEditsOnlyPorts)
             << column;
 
     // The source port cell offers the source's ports, with the stored one chosen; picking one writes it.
-    table->edit(model->index(row, 2));
-    auto *combo = table->viewport()->findChild<QComboBox *>();
+    QComboBox *combo = openEditor(model->index(row, 2));
     ASSERT_TRUE(combo);
     EXPECT_EQ(comboTexts(combo), QStringList{"vm.direct"});
     EXPECT_EQ(combo->currentText(), QStringLiteral("vm.direct"));
@@ -181,9 +189,7 @@ TEST_F(RoutingEditorTest, TheTableHidesIdAndTypeAndEditsOnlyPorts)
     const QString first = amp->outPortIds().first();
     const QString last = amp->outPortIds().last();
     ASSERT_EQ(sourceOf(line, inPort), QStringLiteral("%1/%2").arg(amp->id()).arg(first));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    table->edit(model->index(row, 2));
-    combo = table->viewport()->findChild<QComboBox *>();
+    combo = openEditor(model->index(row, 2));
     ASSERT_TRUE(combo);
     EXPECT_EQ(comboTexts(combo), amp->outPortIds());
     EXPECT_EQ(comboData(combo), amp->outPortIds());
@@ -193,9 +199,7 @@ TEST_F(RoutingEditorTest, TheTableHidesIdAndTypeAndEditsOnlyPorts)
     EXPECT_EQ(sourceOf(line, inPort), QStringLiteral("%1/%2").arg(amp->id()).arg(last));
 
     // The target port cell offers the target's inputs.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    table->edit(model->index(row, 4));
-    combo = table->viewport()->findChild<QComboBox *>();
+    combo = openEditor(model->index(row, 4));
     ASSERT_TRUE(combo);
     EXPECT_EQ(comboTexts(combo), line->inPortIds());
     EXPECT_EQ(combo->currentText(), inPort);
