@@ -22,6 +22,7 @@
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/report/systemreport.h"
 #include "zuv/dadui/rigging/riggingplot.h"
+#include "zuv/dadui/routing/routingeditor.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/sideviewwidget.h"
@@ -193,7 +194,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     connect(mListenerEditor, &ListenerObjectEditor::showingObject, this, &DadMainWindow::updateSelection);
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
-        mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
+        mEditorTabs->addTab(new RoutingEditor(scenarioDb, this), QStringLiteral("Routing (DEV)"));
     mAutoEqEditor = new AutoEqEditor(scenarioDb, connectedDevices, mSpectrum, this);
     mEditorTabs->addTab(mAutoEqEditor, dadTr("Subsystem"));
     connect(mDeviceEditor, &DeviceEditor::autoEqDialogRequested, mAutoEqEditor, &AutoEqEditor::openAutoEqDialogFor);
