@@ -149,9 +149,12 @@ BeamsteeringDialog::BeamsteeringDialog(Tebil::ScenarioDbManager *manager, QWidge
 
     mAreasTable->setModel(mAreaModel);
     mAreasTable->setItemDelegate(new Tebik::FancyTableDelegate(mAreasTable));
+    mAreasTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     mAreasTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     mProgressAnimation->setFixedSize(Tebik::UiScale::px(200), Tebik::UiScale::px(130));
+    // The stage texts are longer than the panel is wide.
+    mProgressAnimation->caption()->setWordWrap(true);
     mProgressTimer.setInterval(ProgressPollMs);
     mProgressTimer.setSingleShot(false);
 

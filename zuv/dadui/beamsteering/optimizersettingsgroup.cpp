@@ -9,8 +9,11 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Zuv {
 namespace Dad {
@@ -170,6 +173,12 @@ OptimizerSettingsGroup::OptimizerSettingsGroup(QWidget *parent)
     toolBox->addItem(global.page, tr("Global Optimizer"));
     toolBox->addItem(local.page, tr("Local Optimizer"));
     toolBox->setCurrentIndex(0);
+    // The pages scroll vertically only: the tool box is as wide as its widest page.
+    int pageWidth = 0;
+    for (QWidget *page : {target.page, global.page, local.page})
+        pageWidth = std::max(pageWidth, page->sizeHint().width());
+    toolBox->setMinimumWidth(pageWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                             + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
 
     SettingsFormBuilder fir("firizationPage");
     freqInterpolationComboBox =

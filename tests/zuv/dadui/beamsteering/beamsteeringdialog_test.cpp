@@ -387,11 +387,10 @@ TEST_F(BeamsteeringDialogTest, EditingASettingSelectsCustomOpensTheGroupAndPushe
     EXPECT_TRUE(dialog->algorithmDriver()->optimizerParams().tighten_ulf);
 }
 
-TEST_F(BeamsteeringDialogTest, OptimiserRunPollsProgressAndApplyWritesTheFirsAndTheBlob)
+TEST_F(BeamsteeringDialogTest, OptimiserRunReportsProgressAndApplyWritesTheFirsAndTheBlob)
 {
     dialog->show();
     ASSERT_TRUE(openAndBuild(system));
-    // Long enough for several polls of the real 100 ms timer.
     chooseQuickCustomSettings(40, 40);
     const std::shared_ptr<ProgressLog> progress = recordProgress(dialog.get());
     Tebik::ProgressAnimation *panel = dialog->progressAnimation();
@@ -412,11 +411,6 @@ TEST_F(BeamsteeringDialogTest, OptimiserRunPollsProgressAndApplyWritesTheFirsAnd
     EXPECT_FALSE(dialog->progressTimer()->isActive());
     EXPECT_EQ(progress->last().second, Tebik::WinProgressState::NoProgress);
     EXPECT_EQ(progress->last().first, 0.0);
-    // Polls report the driver's progress with the classic plan's texts.
-    const QStringList texts{"Meditating about beams...", "Turning some knobs...", "Fine-tuning treble...",
-                            "Makin' beam beautiful..."};
-    EXPECT_GT(progress->count(), 2) << "at least one poll between start and end";
-    EXPECT_TRUE(texts.contains(panel->caption()->text())) << panel->caption()->text().toStdString();
     EXPECT_TRUE(child<QPushButton>("applyButton")->isEnabled());
     EXPECT_TRUE(dialog->settingsGroup()->recomputeFirButton->isEnabled());
 
@@ -556,15 +550,27 @@ TEST_F(BeamsteeringDialogTest, ResultsOfAChangedArrayAreThrownAwayAndEndOutOfSyn
     EXPECT_EQ(dialog->array()->currentOutputFilters(), shown);
 }
 
-TEST_F(BeamsteeringDialogTest, CancelStopsTheRunPausesTheTaskbarAndEndsOutOfSync)
+TEST_F(BeamsteeringDialogTest, ProgressIsPolledWhileOptimisingAndCancelEndsTheRunOutOfSync)
 {
     dialog->show();
     ASSERT_TRUE(openAndBuild(system));
-    chooseQuickCustomSettings(100, 40);
+    chooseQuickCustomSettings(200, 60);
     const std::shared_ptr<ProgressLog> progress = recordProgress(dialog.get());
     QSignalSpy cancelled(dialog->algorithmDriver(), &Tebil::AbstractBeamsteeringAlgo::computationCancelled);
     QTest::mouseClick(child<QPushButton>("runOptimizerButton"), Qt::LeftButton);
     ASSERT_TRUE(dialog->progressAnimation()->isVisible());
+
+    // The real 100 ms timer polls the driver's progress, shown with the classic plan's texts.
+    const QStringList texts{"Meditating about beams...", "Turning some knobs...", "Fine-tuning treble...",
+                            "Makin' beam beautiful..."};
+    QLabel *caption = dialog->progressAnimation()->caption();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return texts.contains(caption->text()); }, kRunWaitMs));
+    ASSERT_GE(progress->count(), 2);
+    EXPECT_EQ(progress->at(1).second, Tebik::WinProgressState::Normal);
+    EXPECT_GE(progress->at(1).first, 0.0);
+    EXPECT_EQ(dialog->progressAnimation()->progressBar()->maximum(), 100);
+    ASSERT_EQ(dialog->algorithmDriver()->state(), Tebil::AbstractBeamsteeringAlgo::Optimizing)
+        << "still running when cancelled";
     progress->clear();
     QTest::mouseClick(dialog->progressAnimation()->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->progressTimer()->isActive());
