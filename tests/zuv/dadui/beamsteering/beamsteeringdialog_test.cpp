@@ -44,6 +44,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <qwt_plot_curve.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -392,6 +394,8 @@ TEST_F(BeamsteeringDialogTest, OptimiserRunReportsProgressAndApplyWritesTheFirsA
     dialog->show();
     ASSERT_TRUE(openAndBuild(system));
     chooseQuickCustomSettings(40, 40);
+    QTest::mouseClick(dialog->settingsGroup()->analyserButton, Qt::LeftButton);
+    ASSERT_TRUE(dialog->analyser()->isVisible());
     const std::shared_ptr<ProgressLog> progress = recordProgress(dialog.get());
     Tebik::ProgressAnimation *panel = dialog->progressAnimation();
     QSignalSpy finished(dialog->algorithmDriver(), &Tebil::AbstractBeamsteeringAlgo::computationFinished);
@@ -413,6 +417,8 @@ TEST_F(BeamsteeringDialogTest, OptimiserRunReportsProgressAndApplyWritesTheFirsA
     EXPECT_EQ(progress->last().first, 0.0);
     EXPECT_TRUE(child<QPushButton>("applyButton")->isEnabled());
     EXPECT_TRUE(dialog->settingsGroup()->recomputeFirButton->isEnabled());
+    // The analyser opened from the settings follows the dialog's driver.
+    EXPECT_EQ(dialog->analyser()->ratingCurves().first()->dataSize(), 1000u);
 
     // Apply in InSync: the optimised FIRs, algorithm id 2, filter state UpToDate.
     Tebik::DPreset *preset = system->dspPreset();
