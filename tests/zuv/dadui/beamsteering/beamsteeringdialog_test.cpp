@@ -42,6 +42,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <qwt_plot_curve.h>
@@ -84,6 +85,34 @@ QList<float> firItem(Tebik::DPreset *preset, int output)
 {
     return preset->value(Tebik::deviceOutputAddr(output).child(QStringLiteral("fir"))).value<QList<float>>();
 }
+
+//! Keeps every thread of the global pool busy until released (at the latest when it goes).
+class PoolHold
+{
+public:
+    PoolHold()
+        : mWidth(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < mWidth; ++i)
+            QThreadPool::globalInstance()->start([this] { mGate.acquire(); });
+    }
+    ~PoolHold() { release(); }
+    PoolHold(const PoolHold &) = delete;
+    PoolHold &operator=(const PoolHold &) = delete;
+
+    void release()
+    {
+        if (!mReleased) {
+            mReleased = true;
+            mGate.release(mWidth);
+        }
+    }
+
+private:
+    const int mWidth;
+    QSemaphore mGate;
+    bool mReleased = false;
+};
 
 class BeamsteeringDialogTest : public BeamSystemWorld::World
 {
@@ -549,7 +578,8 @@ TEST_F(BeamsteeringDialogTest, ResultsOfAChangedArrayAreThrownAwayAndEndOutOfSyn
     finished.clear();
     QTest::mouseClick(dialog->settingsGroup()->recomputeFirButton, Qt::LeftButton);
     EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::Computing);
-    dialog->buildTimer()->start();
+    // A rebuild that stays pending until the stage has ended, however long the stage takes.
+    dialog->buildTimer()->start(3600000);
     ASSERT_TRUE(finished.wait(kRunWaitMs));
     EXPECT_TRUE(log.contains(QtDebugMsg, "Throwing away computation result: Array has changed..."));
     EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::OutOfSync);
@@ -560,27 +590,28 @@ TEST_F(BeamsteeringDialogTest, ProgressIsPolledWhileOptimisingAndCancelEndsTheRu
 {
     dialog->show();
     ASSERT_TRUE(openAndBuild(system));
-    chooseQuickCustomSettings(200, 60);
+    chooseQuickCustomSettings();
     const std::shared_ptr<ProgressLog> progress = recordProgress(dialog.get());
     QSignalSpy cancelled(dialog->algorithmDriver(), &Tebil::AbstractBeamsteeringAlgo::computationCancelled);
+    // The pool is held, so the optimiser stays queued: running for the dialog, but it cannot end first.
+    PoolHold hold;
     QTest::mouseClick(child<QPushButton>("runOptimizerButton"), Qt::LeftButton);
     ASSERT_TRUE(dialog->progressAnimation()->isVisible());
 
     // The real 100 ms timer polls the driver's progress, shown with the classic plan's texts.
-    const QStringList texts{"Meditating about beams...", "Turning some knobs...", "Fine-tuning treble...",
-                            "Makin' beam beautiful..."};
     QLabel *caption = dialog->progressAnimation()->caption();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return texts.contains(caption->text()); }, kRunWaitMs));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return caption->text() == "Meditating about beams..."; }, 5000));
     ASSERT_GE(progress->count(), 2);
-    EXPECT_EQ(progress->at(1).second, Tebik::WinProgressState::Normal);
-    EXPECT_GE(progress->at(1).first, 0.0);
+    EXPECT_EQ(progress->at(1), qMakePair(0.0, Tebik::WinProgressState::Normal));
     EXPECT_EQ(dialog->progressAnimation()->progressBar()->maximum(), 100);
-    ASSERT_EQ(dialog->algorithmDriver()->state(), Tebil::AbstractBeamsteeringAlgo::Optimizing)
-        << "still running when cancelled";
+    EXPECT_EQ(dialog->progressAnimation()->progressBar()->value(), 0);
+    ASSERT_EQ(dialog->algorithmDriver()->state(), Tebil::AbstractBeamsteeringAlgo::Optimizing);
+
     progress->clear();
     QTest::mouseClick(dialog->progressAnimation()->cancelButton(), Qt::LeftButton);
+    hold.release();
     EXPECT_FALSE(dialog->progressTimer()->isActive());
-    EXPECT_EQ(dialog->progressAnimation()->caption()->text(), "STOPPING");
+    EXPECT_EQ(caption->text(), "STOPPING");
     ASSERT_FALSE(progress->isEmpty());
     EXPECT_EQ(progress->first().second, Tebik::WinProgressState::Paused);
     ASSERT_TRUE(cancelled.wait(kRunWaitMs));
