@@ -401,7 +401,8 @@ void BeamsteeringDialog::openFor(QObject *system)
 void BeamsteeringDialog::setSpeaker(QObject *system)
 {
     auto *beam = qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(system);
-    if (beam == mSpeaker.data())
+    // Unbinding twice is harmless; a system that is gone has already cleared the pointer.
+    if (beam && beam == mSpeaker.data())
         return;
     if (mSpeaker)
         disconnect(mSpeaker, nullptr, this, nullptr);

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -287,6 +288,18 @@ TEST_F(BeamsteeringDialogTest, UnbindingWhileTheArrayIsBuiltLeavesNothingToApply
     EXPECT_FALSE(child<QPushButton>("applyButton")->isEnabled());
     ASSERT_TRUE(openAndBuild(system));
     EXPECT_NE(dialog->array(), nullptr);
+}
+
+TEST_F(BeamsteeringDialogTest, RemovingTheBoundSystemClosesTheDialog)
+{
+    ASSERT_TRUE(openAndBuild(system));
+    QPointer<Tebil::BeamLoudspeakerSystemObject> bound = system;
+    system->remove();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return bound.isNull(); }, 5000));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->speaker(), nullptr);
+    EXPECT_FALSE(child<QPushButton>("applyButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("okButton")->isEnabled());
 }
 
 TEST_F(BeamsteeringDialogTest, TwoDimensionalSystemListsAreaAlgorithmsAndPinsSideLobeSuppressionToContrast)
