@@ -355,6 +355,19 @@ TEST_F(BeamsteeringDialogTest, PrioritySliderFollowsSilenceMutesAndTheAlgorithm)
     EXPECT_EQ(slider->value(), 0);
     EXPECT_FALSE(slider->isEnabled());
 
+    // Nothing asks for silence: all level for every algorithm; Custom keeps the value.
+    const QList<int> codes = itemCodes(child<QComboBox>("qualityBox"));
+    dialog->selectAlgorithm(3); // each code below then changes the selection
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        slider->setValue(3);
+        dialog->selectAlgorithm(code);
+        EXPECT_FALSE(slider->isEnabled());
+        EXPECT_EQ(slider->value(), code == 3 ? 3 : 0);
+    }
+    dialog->selectAlgorithm(9);
+    ASSERT_EQ(slider->value(), 0);
+
     QTest::mouseClick(floor, Qt::LeftButton);
     EXPECT_TRUE(slider->isEnabled());
     EXPECT_EQ(slider->value(), 4) << "free for the first time: full contrast";
