@@ -1,6 +1,7 @@
 #include "zuv/dadui/daduiregistration.h"
 
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
 #include "zuv/dadui/deviceeditor/speakergroupeditorspeaker.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 #include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
@@ -61,6 +62,7 @@ void registerDaduiLibrary()
         });
         DeviceInputRoutingPane::registerInDeviceEditor();
         SpeakerGroupEditorSpeaker::registerInDeviceEditor();
+        BeamsteeringDialogPane::registerWithDeviceEditor();
     });
 }
 
