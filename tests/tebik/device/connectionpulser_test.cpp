@@ -57,6 +57,23 @@ protected:
 
     int lastError() const { return stateChanges().isEmpty() ? -1 : stateChanges().last().second; }
 
+    //! How many copies of the latest pulse the device received, resends included.
+    int copiesOfLatestPulse() const
+    {
+        int copies = 0;
+        int seq = -1;
+        for (const auto &r : udpDevice.received) {
+            if (r.data.size() < 12 || r.data.at(1) != 1 || BasicHeader(r.data).type() != 9)
+                continue;
+            const int s = BasicHeader(r.data).seqNumber();
+            copies = s == seq ? copies + 1 : 1;
+            seq = s;
+        }
+        return copies;
+    }
+
+    bool sentLeave() const { return pulses().contains(QByteArray(8, '\0')); }
+
     QObject owner;
     Tebik::DirectlyConnectedDevice *device = nullptr;
     ConnectionPulser *pulser = nullptr;
@@ -157,6 +174,58 @@ TEST_F(Pulser, UnansweredPulsesAreNotStackedAndEndInATimeOut)
     ASSERT_TRUE(waitUntil([&] { return pulser->state() == ConnectionPulser::NotConnected; }, 10000));
     EXPECT_EQ(lastError(), int(ConnectionPulser::PulseTimedOut));
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("ConnectionPulse timed out. Turning it off.")));
+}
+
+TEST_F(Pulser, LostPulseAnswersKeepTheConnectionWhileTheDeviceKeepsIt)
+{
+    LogCapture log;
+    pulser->startPulsing(1000ms, 4000ms, false);
+    ASSERT_TRUE(waitUntil([&] { return pulser->isConnected(); }, 2000));
+    // The next pulse and its three resends go unanswered (2 s): the device still keeps the
+    // connection that the first pulse renewed, so one more pulse follows at once.
+    udpDevice.answerCommands = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return log.contains(QtDebugMsg, QStringLiteral("ConnectionPulse timed out while the connection is kept. "
+                                                           "Pulsing again."));
+        },
+        4000));
+    udpDevice.answerCommands = true;
+    const int sent = pulses().size();
+    ASSERT_TRUE(waitUntil([&] { return pulses().size() >= sent + 2; }, 4000)) << "pulsing goes on";
+    EXPECT_TRUE(pulser->isConnected());
+    EXPECT_EQ(stateChanges(), (QList<QPair<int, int>>{{ConnectionPulser::Connecting, ConnectionPulser::NoError},
+                                                      {ConnectionPulser::Connected, ConnectionPulser::NoError}}));
+    EXPECT_FALSE(sentLeave());
+    pulser->stopPulsing();
+}
+
+TEST_F(Pulser, WithoutAnAnswerWithinTheConnectionModeTimeOutPulsingTurnsOff)
+{
+    // The first pulse renews the connection for 4 s. The next one goes unanswered from 1 s
+    // to 3 s and the one sent at once after it from 3 s on: silent throughout, or answered
+    // only from its fourth copy (4.5 s), when the device may have dropped the connection.
+    for (const bool answeredLate : {false, true}) {
+        SCOPED_TRACE(answeredLate ? "answered late" : "silent");
+        LogCapture log;
+        states->clear();
+        udpDevice.received.clear();
+        udpDevice.answerCommands = true;
+        pulser->startPulsing(1000ms, 4000ms, false);
+        ASSERT_TRUE(waitUntil([&] { return pulser->isConnected(); }, 3000));
+        udpDevice.answerCommands = false;
+        if (answeredLate) {
+            ASSERT_TRUE(waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("Pulsing again.")); }, 4000));
+            ASSERT_TRUE(waitUntil([&] { return copiesOfLatestPulse() == 3; }, 2000));
+            udpDevice.answerCommands = true;
+        }
+        ASSERT_TRUE(waitUntil([&] { return pulser->state() == ConnectionPulser::NotConnected; }, 6000));
+        EXPECT_EQ(stateChanges(), (QList<QPair<int, int>>{{ConnectionPulser::Connecting, ConnectionPulser::NoError},
+                                                          {ConnectionPulser::Connected, ConnectionPulser::NoError},
+                                                          {ConnectionPulser::NotConnected,
+                                                           ConnectionPulser::PulseTimedOut}}));
+        EXPECT_TRUE(waitUntil([&] { return sentLeave(); }, 2000)) << "the device is told to leave";
+    }
 }
 
 TEST_F(Pulser, TheSocketIsPinnedWhilePulsing)
