@@ -74,11 +74,6 @@ void ConnectionPulser::sendPulse()
 {
     if (!mDevice)
         return;
-    if (mState == Connected && !connectionKept()) {
-        qDebug().noquote() << "No ConnectionPulse answered within the connection-mode time-out. Turning it off.";
-        stop(PulseTimedOut);
-        return;
-    }
     if (mPulseRequest) {
         qDebug().noquote() << "Skipping LiveModePulse...";
     } else {
@@ -100,9 +95,9 @@ bool ConnectionPulser::connectionKept() const
 
 void ConnectionPulser::onPulseFinished()
 {
-    if (mState == Connected && !connectionKept()) {
-        // Answered only after the device may have dropped the connection: what it
-        // changed in between was not reported.
+    if (mPulseRepeated && !connectionKept()) {
+        // The pulse that stands in for a lost one came too late: the device may have dropped
+        // the connection in between, and what it changed meanwhile went unreported.
         qDebug().noquote() << "ConnectionPulse answered after the connection-mode time-out. Turning it off.";
         stop(PulseTimedOut);
         return;
@@ -130,15 +125,14 @@ void ConnectionPulser::onPulseFailed(AbstractRequest::FailureReason reason)
         return;
     }
     case AbstractRequest::TimedOut:
-        if (connectionKept()) {
+        if (!mPulseRepeated && connectionKept()) {
             // The pulse or its answers were lost, but the device keeps the connection a while
-            // yet: one more pulse goes at once, and a lost one of those waits for the next tick.
+            // yet: one more pulse goes at once, and only when that one is lost too does the
+            // connection end.
+            qDebug().noquote() << "ConnectionPulse timed out while the connection is kept. Pulsing again.";
             mPulseRequest.clear();
-            if (!mPulseRepeated) {
-                qDebug().noquote() << "ConnectionPulse timed out while the connection is kept. Pulsing again.";
-                sendPulse();
-                mPulseRepeated = true;
-            }
+            sendPulse();
+            mPulseRepeated = true;
             return;
         }
         qDebug().noquote() << "ConnectionPulse timed out. Turning it off.";

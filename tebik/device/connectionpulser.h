@@ -20,12 +20,12 @@ class SimpleCommandRequest;
  * and tells the owner why, and the owner decides whether to start again.
  *
  * One exception: a pulse of an established connection that times out (it
- * or its answers lost) does not end the connection while the device surely
- * still keeps it, that is, while the connection-mode time-out since the
- * latest answered pulse has not run out. One more pulse goes at once, then
- * pulsing goes on at the period. Only when no pulse is answered within that
- * time does pulsing turn off: the device may have left connection mode and
- * its changes gone unreported, so the owner resyncs.
+ * or its answers lost) while the device surely still keeps the connection,
+ * that is, before the connection-mode time-out since the latest answered
+ * pulse has run out, is followed by one more pulse at once. Pulsing turns
+ * off only when that one is lost as well or answered after that time-out:
+ * the device may then have left connection mode with its changes gone
+ * unreported, and the owner resyncs.
  */
 class ConnectionPulser : public QObject
 {
@@ -99,7 +99,7 @@ private:
      * at least until this plus the connection-mode time-out.
      */
     qint64 mRenewedAt = -1;
-    //! The pulse in flight follows a lost one at once, off the timer.
+    //! The pulse in flight stands in for a lost one.
     bool mPulseRepeated = false;
 };
 

@@ -202,19 +202,31 @@ TEST_F(Pulser, LostPulseAnswersKeepTheConnectionWhileTheDeviceKeepsIt)
 
 TEST_F(Pulser, WithoutAnAnswerWithinTheConnectionModeTimeOutPulsingTurnsOff)
 {
-    // The first pulse renews the connection for 4 s. The next one goes unanswered from 1 s
-    // to 3 s and the one sent at once after it from 3 s on: silent throughout, or answered
-    // only from its fourth copy (4.5 s), when the device may have dropped the connection.
-    for (const bool answeredLate : {false, true}) {
-        SCOPED_TRACE(answeredLate ? "answered late" : "silent");
+    // The first pulse renews the connection; the next one goes unanswered from 1 s to 3 s.
+    // Within 4 s one more pulse goes in its place at 3 s: it is lost too, or answered only
+    // from its fourth copy (4.5 s), when the device may have dropped the connection
+    // meanwhile. Within 2.5 s none goes: the device may have dropped it already.
+    const struct {
+        const char *name;
+        std::chrono::milliseconds connectionModeTimeout;
+        bool answeredLate;
+        bool repeated;
+        const char *why;
+    } cases[] = {
+        {"lost again", 4000ms, false, true, "ConnectionPulse timed out. Turning it off."},
+        {"answered late", 4000ms, true, true, "ConnectionPulse answered after the connection-mode time-out."},
+        {"too late to repeat", 2500ms, false, false, "ConnectionPulse timed out. Turning it off."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         LogCapture log;
         states->clear();
         udpDevice.received.clear();
         udpDevice.answerCommands = true;
-        pulser->startPulsing(1000ms, 4000ms, false);
+        pulser->startPulsing(1000ms, c.connectionModeTimeout, false);
         ASSERT_TRUE(waitUntil([&] { return pulser->isConnected(); }, 3000));
         udpDevice.answerCommands = false;
-        if (answeredLate) {
+        if (c.answeredLate) {
             ASSERT_TRUE(waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("Pulsing again.")); }, 4000));
             ASSERT_TRUE(waitUntil([&] { return copiesOfLatestPulse() == 3; }, 2000));
             udpDevice.answerCommands = true;
@@ -225,6 +237,8 @@ TEST_F(Pulser, WithoutAnAnswerWithinTheConnectionModeTimeOutPulsingTurnsOff)
                                                           {ConnectionPulser::NotConnected,
                                                            ConnectionPulser::PulseTimedOut}}));
         EXPECT_TRUE(waitUntil([&] { return sentLeave(); }, 2000)) << "the device is told to leave";
+        EXPECT_TRUE(log.contains(QtDebugMsg, QString::fromLatin1(c.why)));
+        EXPECT_EQ(log.contains(QtDebugMsg, QStringLiteral("Pulsing again.")), c.repeated);
     }
 }
 
