@@ -55,14 +55,20 @@ Tebik::PresetListSyncer *SyncManagerBase::presetListSyncer() const
     return mDevice->presetListSyncer();
 }
 
+Tebik::ConnectionPulser *SyncManagerBase::pulser() const
+{
+    return mPulser.data();
+}
+
 bool SyncManagerBase::canTakeOver() const
 {
-    return supportsOwnDeviceType() && mPulser->mayTakeOver();
+    return mPulser && supportsOwnDeviceType() && mPulser->mayTakeOver();
 }
 
 void SyncManagerBase::stopPulsing()
 {
-    mPulser->stopPulsing();
+    if (mPulser)
+        mPulser->stopPulsing();
 }
 
 QVariantMap SyncManagerBase::deviceSpecMini() const
@@ -72,7 +78,7 @@ QVariantMap SyncManagerBase::deviceSpecMini() const
 
 Tebik::AbstractRequest *SyncManagerBase::takeOver()
 {
-    return mPulser->startPulsing(mPulsePeriod, mConnectionModeTimeout, true);
+    return mPulser ? mPulser->startPulsing(mPulsePeriod, mConnectionModeTimeout, true) : nullptr;
 }
 
 void SyncManagerBase::takeOverAndResync()
@@ -90,6 +96,9 @@ int SyncManagerBase::monitoringInterval() const
 
 void SyncManagerBase::refreshState()
 {
+    // A hold can be released after the device, and with it the pulser and the syncers, is gone.
+    if (!mDeviceAlive || !mPulser)
+        return;
     mPulser->setMonitoringInterval(monitoringInterval());
     holdsChanged();
     updateMonitoringState();
@@ -129,7 +138,7 @@ void SyncManagerBase::resyncPowerAmpPresetList() {}
 
 void SyncManagerBase::startPulsingIfIdle()
 {
-    if (mDevice->allComponentsOnline() && !mPulser->isConnected() && supportsOwnDeviceType())
+    if (mPulser && mDevice->allComponentsOnline() && !mPulser->isConnected() && supportsOwnDeviceType())
         mPulser->startPulsing(mPulsePeriod, mConnectionModeTimeout, false);
 }
 

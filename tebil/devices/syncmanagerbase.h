@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QPointer>
-
 #include "tebik/preset/device/devicetypeid.h"
 #include "tebil/devices/abstractsyncmanager.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <chrono>
@@ -68,7 +67,7 @@ public:
 
     //! The pulse period and connection-mode time-out of pulsing started from now on.
     void setPulseTiming(std::chrono::milliseconds period, std::chrono::milliseconds connectionModeTimeout);
-    Tebik::ConnectionPulser *pulser() const { return mPulser; }
+    Tebik::ConnectionPulser *pulser() const;
 
 Q_SIGNALS:
     void diagnosticMsgsChanged();
@@ -90,7 +89,8 @@ private:
     Tebik::Device *mDevice;
     // Devices can go before their sync manager (a manager tearing down); the retry must not reach them then.
     QPointer<Tebik::Device> mDeviceAlive;
-    Tebik::ConnectionPulser *mPulser;
+    //! A child of the device: gone when the device is.
+    QPointer<Tebik::ConnectionPulser> mPulser;
     QTimer *mRetryTimer;
     QString mConnectionInfo;
     Tebik::DeviceData mDeviceData;

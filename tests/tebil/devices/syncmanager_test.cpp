@@ -228,6 +228,24 @@ TEST_F(SyncManager, ReplacingAHoldNeverLetsItsCategoryGo)
     EXPECT_EQ(orphan.manager(), nullptr);
 }
 
+TEST_F(SyncManager, AHoldReleasedAfterItsDeviceIsGoneTouchesNothingOfTheDevice)
+{
+    auto doomed = std::make_unique<ZuvTest::SyncerDevice>(
+        &communicator, Tebik::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.121"))), 1);
+    doomed->setPresetListSyncer(new Tebik::PresetListSyncerUserBase(doomed.get()));
+    FamilyManager family(doomed.get(), nullptr);
+    {
+        SyncCategoryHold hold({SyncCategory::Monitoring}, &family);
+        ASSERT_NE(family.pulser(), nullptr);
+        // The pulser is the device's child and goes with it; the manager outlives both here.
+        doomed.reset();
+        EXPECT_EQ(family.pulser(), nullptr);
+        EXPECT_FALSE(family.canTakeOver());
+        EXPECT_EQ(family.takeOver(), nullptr);
+    }
+    EXPECT_FALSE(family.isHeld(SyncCategory::Monitoring));
+}
+
 // --- progress and item requests
 
 TEST_F(SyncManager, ProgressIsTheWeightedMeanOfTrackedWork)
