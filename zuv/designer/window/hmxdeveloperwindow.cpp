@@ -1,6 +1,7 @@
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include "zuv/designer/basicconfigurationwidget.h"
+#include "zuv/designer/designerresources.h"
 #include "zuv/designer/crossoverconfigurationwidget.h"
 #include "zuv/designer/eqconfigurationwidget.h"
 #include "zuv/designer/exports/exportvx4groupbox.h"
@@ -34,6 +35,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/widgetresources.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -96,6 +98,9 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     , mFactory(factory)
     , mOptions(options)
 {
+    // The menus' icons live in the two libraries' embedded resources.
+    Zuv::Designer::initDesignerResources();
+    Tebik::initWidgetResources();
     Tebil::SignalFlowSim *sim = mModel->signalFlowSim();
     Tebik::DPreset *preset = mModel->workingPreset();
 
