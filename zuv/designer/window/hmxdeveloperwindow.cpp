@@ -44,10 +44,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -198,6 +200,12 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     updateActionStates();
     updateWindowTitle();
     setMinimumSize(scale.px(1024), scale.px(690));
+    // At its minimum size the plots get a sliver with cut axis titles; the
+    // window opens with room for them, as far as the screen has room.
+    QSize initial(scale.px(1440), scale.px(900));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        initial = initial.boundedTo(screen->availableGeometry().size());
+    resize(initial.expandedTo(minimumSize()));
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
     setAcceptDrops(true);
     updateUiStructure();
