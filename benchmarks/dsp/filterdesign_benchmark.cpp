@@ -10,7 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QString>
+
+#include <omp.h>
+
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace Tebik;
@@ -72,14 +77,42 @@ void BM_LcpmCostThreeWay(benchmark::State &state)
 }
 BENCHMARK(BM_LcpmCostThreeWay)->Unit(benchmark::kMillisecond);
 
+//! FNV-1a over the bits of every tap: equal labels mean bit-identical filters.
+QString tapsFingerprint(const std::vector<std::unique_ptr<FirFilter>> &firs)
+{
+    quint64 h = 1469598103934665603ull;
+    for (const auto &fir : firs) {
+        for (float t : fir->taps()) {
+            quint32 bits;
+            std::memcpy(&bits, &t, sizeof bits);
+            for (int i = 0; i < 4; ++i) {
+                h ^= (bits >> (8 * i)) & 0xFFu;
+                h *= 1099511628211ull;
+            }
+        }
+    }
+    return QString::number(h, 16);
+}
+
+// The automatic crossover design of a two-way channel, on one thread (argument 1)
+// and on all threads (argument 0), in the same run. The thread count is set on the
+// thread that runs the search, which sizes its rating team from it. The label is a
+// fingerprint of the taps: the seeded search must give the same filters at any count.
 void BM_ComputeFirsTwoWay(benchmark::State &state)
 {
     const SamplingMetaData grid = crossoverDesignGrid(48000.0);
     const auto channels = group({{60, 1200}, {1200, 16000}});
+    const int previous = omp_get_max_threads();
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : omp_get_num_procs();
+    omp_set_num_threads(threads);
+    std::vector<std::unique_ptr<FirFilter>> firs;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Tebil::computeFirs(channels, grid, lcpmSettings(), grid));
+        firs = Tebil::computeFirs(channels, grid, lcpmSettings(), grid);
+    omp_set_num_threads(previous);
+    state.counters["threads"] = threads;
+    state.SetLabel(tapsFingerprint(firs).toStdString());
 }
-BENCHMARK(BM_ComputeFirsTwoWay)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ComputeFirsTwoWay)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_OptimiseFirTaps(benchmark::State &state)
 {

@@ -9,6 +9,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace Tebik;
@@ -254,4 +255,45 @@ TEST(LcpmDesign, SeedGivesTheSameSearchAtAnyThreadCount)
     omp_set_num_threads(previous);
     EXPECT_EQ(one, four);
     EXPECT_TRUE(std::isfinite(problem.cost(one)));
+}
+
+namespace {
+
+//! FNV-1a over the bytes of the taps: a change in any bit of any tap shows.
+quint64 tapsFingerprint(const std::vector<std::unique_ptr<FirFilter>> &firs)
+{
+    quint64 h = 1469598103934665603ull;
+    for (const auto &fir : firs) {
+        for (float t : fir->taps()) {
+            quint32 bits;
+            std::memcpy(&bits, &t, sizeof bits);
+            for (int i = 0; i < 4; ++i) {
+                h ^= (bits >> (8 * i)) & 0xFFu;
+                h *= 1099511628211ull;
+            }
+        }
+    }
+    return h;
+}
+
+} // namespace
+
+TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
+{
+    // The search is seeded: a faster objective must find the same parameters and the same taps.
+    const SamplingMetaData grid = gridOf(1025);
+    LcpmSettings settings;
+    settings.targetDelay = 0.005;
+    settings.hfPhaseFixed = 2 * kPi * 3000;
+    const std::vector<LcpmChannelInput> channels{channel(lrBand(60, 1200), 1025, 512),
+                                                 channel(lrBand(1200, 16000), 1025, 512)};
+    const LcpmProblem problem(channels, grid, settings);
+    DifferentialEvolutionSettings s = problem.searchSettings();
+    s.generationLimit = 40;
+    const std::vector<double> x = problem.search(s);
+    const std::vector<double> expected{0x1.c3841e2fcb15p-6, 0x1.74957593f6e62p-5, 0x1.0b50890272ecp-2,
+                                       0x1.fed9840a380fep-1, -0x1.a080dp-2};
+    EXPECT_EQ(x, expected);
+    EXPECT_EQ(problem.cost(x), 0x1.af5c99c5bd205p-2);
+    EXPECT_EQ(tapsFingerprint(problem.firs(x, grid)), 0x6fc012013149295dull);
 }
