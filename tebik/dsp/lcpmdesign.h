@@ -131,6 +131,14 @@ public:
                                                        const Tebik::SamplingMetaData &firGrid) const;
 
 private:
+    //! The bins where two neighbouring bands are both audible, with their weights.
+    struct NeighbourBins
+    {
+        std::vector<std::size_t> bins;
+        std::vector<double> loudness; //!< 4 min(|T_lower|^2, |T_upper|^2) per listed bin
+        float preFirDifference = 0.0f;
+    };
+
     std::vector<std::complex<double>> channelSpectrum(const std::vector<double> &x, int k) const;
 
     Tebik::SamplingMetaData mGrid;
@@ -138,6 +146,10 @@ private:
     std::vector<LcpmChannel> mChannels;
     LcpmLayout mLayout;
     std::vector<float> mOmegaF;
+    //! Everything of the phase term that does not depend on the parameters, made once.
+    std::vector<NeighbourBins> mNeighbours; //!< entry k - 1 for bands k - 1 and k
+    std::vector<double> mPhaseWeight;       //!< per bin
+    std::vector<std::vector<std::size_t>> mPhaseBins; //!< per channel: the bins whose phase the term reads
 };
 
 //! The objective of the search.
