@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tebik {
 
@@ -100,9 +101,13 @@ struct LcpmScratch
 {
     std::unique_ptr<RealFft> fft;
     std::vector<std::vector<std::complex<float>>> spectra;
+    //! Per band and bin: the phase, and the rating that computed it.
     std::vector<std::vector<float>> phases;
+    std::vector<std::vector<quint64>> phaseRating;
+    quint64 rating = 0;
 };
 
+//! The thread's scratch space for one more rating of channels on grids of points.
 LcpmScratch &lcpmScratch(quint64 points, std::size_t channels)
 {
     static thread_local LcpmScratch scratch;
@@ -111,8 +116,27 @@ LcpmScratch &lcpmScratch(quint64 points, std::size_t channels)
     if (scratch.spectra.size() < channels) {
         scratch.spectra.resize(channels);
         scratch.phases.resize(channels);
+        scratch.phaseRating.resize(channels);
     }
+    for (std::size_t k = 0; k < channels; ++k) {
+        if (scratch.phases[k].size() != points) {
+            scratch.phases[k].assign(points, 0.0f);
+            scratch.phaseRating[k].assign(points, 0);
+        }
+    }
+    ++scratch.rating;
     return scratch;
+}
+
+//! The phase of band k at bin l in this rating, computed on first use.
+float lcpmBandPhase(LcpmScratch &scratch, std::size_t k, std::size_t l)
+{
+    if (scratch.phaseRating[k][l] != scratch.rating) {
+        const std::complex<float> v = scratch.spectra[k][l];
+        scratch.phases[k][l] = std::atan2(v.imag(), v.real());
+        scratch.phaseRating[k][l] = scratch.rating;
+    }
+    return scratch.phases[k][l];
 }
 
 LcpmChannel prepareChannel(const LcpmChannelInput &input, const SamplingMetaData &grid, const LcpmSettings &settings)
@@ -245,7 +269,6 @@ LcpmProblem::LcpmProblem(const std::vector<LcpmChannelInput> &channels, const Sa
     for (std::size_t l = 1; l < mOmegaF.size(); ++l)
         mPhaseWeight[l] = 100.0 * dw / (static_cast<double>(l) * dw);
     const std::size_t n = mChannels.size();
-    std::vector<std::vector<char>> read(n, std::vector<char>(mOmegaF.size(), 0));
     for (std::size_t k = 1; k < n; ++k) {
         const LcpmChannel &lower = mChannels[k - 1];
         const LcpmChannel &upper = mChannels[k];
@@ -257,16 +280,8 @@ LcpmProblem::LcpmProblem(const std::vector<LcpmChannelInput> &channels, const Sa
                 continue;
             pair.bins.push_back(l);
             pair.loudness.push_back(q);
-            read[k - 1][l] = read[k][l] = 1;
         }
         mNeighbours.push_back(std::move(pair));
-    }
-    mPhaseBins.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        for (std::size_t l = 0; l < read[k].size(); ++l) {
-            if (read[k][l])
-                mPhaseBins[k].push_back(l);
-        }
     }
 }
 
@@ -280,10 +295,19 @@ std::vector<std::complex<double>> LcpmProblem::channelSpectrum(const std::vector
 
 LcpmCostTerms LcpmProblem::costTerms(const std::vector<double> &x) const
 {
+    LcpmCostTerms terms;
+    addTerms(x, std::numeric_limits<double>::infinity(), terms);
+    return terms;
+}
+
+void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostTerms &terms) const
+{
     // The objective of every candidate of the search: it reuses the thread's
     // scratch space and the parameter-free parts made in the constructor, and
     // reads each band's phase once where two pairs of neighbours need it.
-    LcpmCostTerms terms;
+    // Every term adds zero or more, and a rounded sum never falls when a
+    // summand grows: the total so far is at most the final one, so once it is
+    // above bound the candidate has lost and the rest is not rated.
     LcpmScratch &scratch = lcpmScratch(mGrid.nSamples, mChannels.size());
     std::vector<std::vector<std::complex<float>>> &spectra = scratch.spectra;
     for (int k = 0; k < mLayout.n; ++k) {
@@ -300,32 +324,37 @@ LcpmCostTerms LcpmProblem::costTerms(const std::vector<double> &x) const
             terms.penalty += 10000.0 * std::pow(p.b * p.b - 1.0, 4);
         if (mLayout.hasDelayFraction(k) && p.d > 1.0)
             terms.penalty += 10000.0 * std::pow(p.d - 1.0, 4);
+        if (terms.total() > bound)
+            return;
     }
-    for (int k = 0; k < mLayout.n && mLayout.n > 1; ++k) {
-        const std::vector<std::complex<float>> &spectrum = spectra[static_cast<std::size_t>(k)];
-        std::vector<float> &phase = scratch.phases[static_cast<std::size_t>(k)];
-        phase.resize(spectrum.size());
-        for (std::size_t l : mPhaseBins[static_cast<std::size_t>(k)])
-            phase[l] = std::atan2(spectrum[l].imag(), spectrum[l].real());
-    }
+    constexpr std::size_t boundCheckBins = 256;
     for (int k = 1; k < mLayout.n; ++k) {
         const NeighbourBins &pair = mNeighbours[static_cast<std::size_t>(k - 1)];
-        const std::vector<float> &lowerPhase = scratch.phases[static_cast<std::size_t>(k - 1)];
-        const std::vector<float> &upperPhase = scratch.phases[static_cast<std::size_t>(k)];
+        const std::size_t lower = static_cast<std::size_t>(k - 1);
+        const std::size_t upper = static_cast<std::size_t>(k);
         for (std::size_t j = 0; j < pair.bins.size(); ++j) {
             const std::size_t l = pair.bins[j];
-            const float delta = wrapPiF(lowerPhase[l] - upperPhase[l] - mOmegaF[l] * pair.preFirDifference);
+            const float delta = wrapPiF(lcpmBandPhase(scratch, lower, l) - lcpmBandPhase(scratch, upper, l)
+                                        - mOmegaF[l] * pair.preFirDifference);
             terms.phase += double(delta) * delta * pair.loudness[j] * mPhaseWeight[l];
+            if (j % boundCheckBins == boundCheckBins - 1 && terms.total() > bound)
+                return;
         }
     }
-    return terms;
 }
 
 double LcpmProblem::cost(const std::vector<double> &x) const
 {
+    return cost(x, std::numeric_limits<double>::infinity());
+}
+
+double LcpmProblem::cost(const std::vector<double> &x, double bound) const
+{
     if (mSettings.cancel && mSettings.cancel->load())
         return 0.0;
-    return costTerms(x).total();
+    LcpmCostTerms terms;
+    addTerms(x, bound, terms);
+    return terms.total();
 }
 
 double lcpmCost(const LcpmProblem &problem, const std::vector<double> &x)
@@ -378,7 +407,10 @@ std::vector<double> LcpmProblem::search(const DifferentialEvolutionSettings &set
             t = wrapPiF(static_cast<float>(t));
         }
     };
-    differentialEvolution([this](const std::vector<double> &v) { return cost(v); }, x, settings, fixUp,
+    const OptimBoundedObjective objective = [this](const std::vector<double> &v, double bound) {
+        return cost(v, bound);
+    };
+    differentialEvolution(objective, x, settings, fixUp,
                           [](int, const std::vector<std::vector<double>> &, const std::vector<double> &) {});
     return x;
 }

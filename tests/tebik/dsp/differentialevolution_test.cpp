@@ -493,3 +493,68 @@ TEST(BoundedMap, MapsTheBoxOntoTheLineAndBack)
     EXPECT_THROW(BoundedMap({1.0}, {0.0}), std::invalid_argument);
     EXPECT_THROW(map.toBounded({1.0}), std::invalid_argument);
 }
+
+TEST(DifferentialEvolution, AnObjectiveThatStopsAboveTheBoundTakesTheSameCourse)
+{
+    // The initial members are rated against +infinity, each trial against the member it
+    // would replace; an objective that answers "above the bound" early changes nothing.
+    const auto run = [](bool stopEarly, int threads, int *early, int *unbounded) {
+        DifferentialEvolutionSettings s = phaseMatchingSettings();
+        s.population = 30;
+        s.generationLimit = 80;
+        s.parallelRating = threads > 1;
+        s.threads = threads;
+        s.lowerBounds = std::vector<double>(4, -5.12);
+        s.upperBounds = std::vector<double>(4, 5.12);
+        s.seed = 77;
+        std::mutex mutex;
+        RunRecord record;
+        record.x.assign(4, 0.0);
+        const OptimBoundedObjective objective = [&](const std::vector<double> &x, double bound) {
+            const double value = shiftedRastrigin(x);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (std::isinf(bound))
+                ++*unbounded;
+            if (stopEarly && value > bound) {
+                ++*early;
+                return bound + 1.0;
+            }
+            return value;
+        };
+        const auto r = differentialEvolution(objective, record.x, s, {},
+                                             [&](int, const std::vector<std::vector<double>> &,
+                                                 const std::vector<double> &values) {
+                                                 record.hookValues.insert(record.hookValues.end(), values.begin(),
+                                                                          values.end());
+                                             });
+        record.best = r.bestValue;
+        record.generations = r.generations;
+        return record;
+    };
+    int early = 0;
+    int unbounded = 0;
+    const RunRecord full = run(false, 1, &early, &unbounded);
+    EXPECT_EQ(unbounded, 30);
+    EXPECT_EQ(full, run(true, 1, &early, &unbounded));
+    EXPECT_EQ(full, run(true, 4, &early, &unbounded));
+    EXPECT_GT(early, 1000);
+    EXPECT_EQ(unbounded, 90);
+    // The plain objective is the bounded one that never stops.
+    RunRecord plain;
+    plain.x.assign(4, 0.0);
+    DifferentialEvolutionSettings s = phaseMatchingSettings();
+    s.population = 30;
+    s.generationLimit = 80;
+    s.lowerBounds = std::vector<double>(4, -5.12);
+    s.upperBounds = std::vector<double>(4, 5.12);
+    s.seed = 77;
+    const auto r = differentialEvolution(shiftedRastrigin, plain.x, s, {},
+                                         [&](int, const std::vector<std::vector<double>> &,
+                                             const std::vector<double> &values) {
+                                             plain.hookValues.insert(plain.hookValues.end(), values.begin(),
+                                                                     values.end());
+                                         });
+    plain.best = r.bestValue;
+    plain.generations = r.generations;
+    EXPECT_EQ(full, plain);
+}

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 
 using namespace Tebik;
@@ -296,4 +297,33 @@ TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
     EXPECT_EQ(x, expected);
     EXPECT_EQ(problem.cost(x), 0x1.af5c99c5bd205p-2);
     EXPECT_EQ(tapsFingerprint(problem.firs(x, grid)), 0x6fc012013149295dull);
+}
+
+TEST(LcpmDesign, BoundedCostIsExactUpToTheBoundAndAboveItBeyond)
+{
+    const SamplingMetaData grid = gridOf(1025);
+    LcpmSettings settings;
+    settings.targetDelay = 0.005;
+    settings.hfPhaseFixed = 2 * kPi * 3000;
+    const LcpmProblem problem({channel(lrBand(60, 600), 1025, 512), channel(lrBand(600, 2400), 1025, 512),
+                               channel(lrBand(2400, 16000), 1025, 512)},
+                              grid, settings);
+    for (const std::vector<double> &x : {problem.startVector(), std::vector<double>{0.2, 0.7, 0.1, 0.9, 0.5, 0.8, 0.6, 0.3,
+                                                                                  0.4}}) {
+        ASSERT_EQ(x.size(), std::size_t(problem.layout().length));
+        const double full = problem.cost(x);
+        const LcpmCostTerms terms = problem.costTerms(x);
+        EXPECT_EQ(full, terms.total());
+        ASSERT_GT(terms.phase, 0.0);
+        ASSERT_GT(terms.truncation, 0.0);
+        // Bounds the total reaches, or passes before the phase term, or inside it.
+        for (double bound : {std::numeric_limits<double>::infinity(), full, 2 * full}) {
+            EXPECT_EQ(problem.cost(x, bound), full) << bound;
+        }
+        for (double bound : {0.0, terms.factors + terms.truncation / 2, full - terms.phase / 2, std::nextafter(full, 0.0)}) {
+            const double answer = problem.cost(x, bound);
+            EXPECT_GT(answer, bound);
+            EXPECT_LE(answer, full);
+        }
+    }
 }
