@@ -8,6 +8,8 @@
 #include "tebik/dsp/lcpmdesign.h"
 #include "tebik/dsp/serialfilter.h"
 
+#include "../../tests/tebik/dsp/tapsfingerprint.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -15,7 +17,6 @@
 #include <omp.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 using namespace Tebik;
@@ -77,23 +78,6 @@ void BM_LcpmCostThreeWay(benchmark::State &state)
 }
 BENCHMARK(BM_LcpmCostThreeWay)->Unit(benchmark::kMillisecond);
 
-//! FNV-1a over the bits of every tap: equal labels mean bit-identical filters.
-QString tapsFingerprint(const std::vector<std::unique_ptr<FirFilter>> &firs)
-{
-    quint64 h = 1469598103934665603ull;
-    for (const auto &fir : firs) {
-        for (float t : fir->taps()) {
-            quint32 bits;
-            std::memcpy(&bits, &t, sizeof bits);
-            for (int i = 0; i < 4; ++i) {
-                h ^= (bits >> (8 * i)) & 0xFFu;
-                h *= 1099511628211ull;
-            }
-        }
-    }
-    return QString::number(h, 16);
-}
-
 // The automatic crossover design of a two-way channel, on one thread (argument 1)
 // and on all threads (argument 0), in the same run. The thread count is set on the
 // thread that runs the search, which sizes its rating team from it. The label is a
@@ -110,7 +94,7 @@ void BM_ComputeFirsTwoWay(benchmark::State &state)
         firs = Tebil::computeFirs(channels, grid, lcpmSettings(), grid);
     omp_set_num_threads(previous);
     state.counters["threads"] = threads;
-    state.SetLabel(tapsFingerprint(firs).toStdString());
+    state.SetLabel(QString::number(DspTest::tapsFingerprint(firs), 16).toStdString());
 }
 BENCHMARK(BM_ComputeFirsTwoWay)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

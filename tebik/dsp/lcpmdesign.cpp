@@ -75,9 +75,13 @@ float wrapPiF(float d)
     return d - kPiF;
 }
 
-//! The spectrum of lcpmChannelSpectrum, value for value, narrowed to float into out.
-void lcpmChannelSpectrumF(const LcpmChannel &channel, double lo, double hi, double t, double tau, double a, double b,
-                          std::vector<std::complex<float>> &out)
+/*!
+ * The band's spectrum (see lcpmChannelSpectrum) into out, each value computed
+ * in double and then stored as Value: the search rates in float.
+ */
+template<class Value>
+void fillChannelSpectrum(const LcpmChannel &channel, double lo, double hi, double t, double tau, double a, double b,
+                         std::vector<Value> &out)
 {
     double g = 0.0;
     double c = a;
@@ -92,7 +96,7 @@ void lcpmChannelSpectrumF(const LcpmChannel &channel, double lo, double hi, doub
         const double w = static_cast<double>(i) * dw;
         const double f = w < lo ? a : (w < hi ? g * w + c : b);
         const double psi = f * polar.phase[i] - w * tau + t;
-        out[i] = std::complex<float>(polar.magnitude[i] * std::complex<double>(std::cos(psi), std::sin(psi)));
+        out[i] = Value(polar.magnitude[i] * std::complex<double>(std::cos(psi), std::sin(psi)));
     }
 }
 
@@ -204,21 +208,8 @@ LcpmChannelParams LcpmLayout::params(const std::vector<double> &x, int k) const
 std::vector<std::complex<double>> lcpmChannelSpectrum(const LcpmChannel &channel, double lo, double hi, double t,
                                                       double tau, double a, double b)
 {
-    double g = 0.0;
-    double c = a;
-    if (hi > lo) {
-        g = (b - a) / (hi - lo);
-        c = (hi * a - lo * b) / (hi - lo);
-    }
-    const PolarSpectrum &polar = channel.polarTarget;
-    const double dw = polar.grid.angularStep;
-    std::vector<std::complex<double>> d(polar.magnitude.size());
-    for (std::size_t i = 0; i < d.size(); ++i) {
-        const double w = static_cast<double>(i) * dw;
-        const double f = w < lo ? a : (w < hi ? g * w + c : b);
-        const double psi = f * polar.phase[i] - w * tau + t;
-        d[i] = polar.magnitude[i] * std::complex<double>(std::cos(psi), std::sin(psi));
-    }
+    std::vector<std::complex<double>> d;
+    fillChannelSpectrum(channel, lo, hi, t, tau, a, b, d);
     return d;
 }
 
@@ -313,7 +304,7 @@ void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostT
     for (int k = 0; k < mLayout.n; ++k) {
         const LcpmChannel &c = mChannels[static_cast<std::size_t>(k)];
         const LcpmChannelParams p = mLayout.params(x, k);
-        lcpmChannelSpectrumF(c, c.band.first, std::min(c.band.second, mSettings.hfPhaseFixed), p.t,
+        fillChannelSpectrum(c, c.band.first, std::min(c.band.second, mSettings.hfPhaseFixed), p.t,
                              p.d * c.delayScale, p.a, p.b, spectra[static_cast<std::size_t>(k)]);
         terms.truncation +=
             10.0 * firTruncationError(spectra[static_cast<std::size_t>(k)], c.window, c.smoothedSourceF, *scratch.fft);

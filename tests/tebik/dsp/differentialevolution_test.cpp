@@ -498,7 +498,10 @@ TEST(DifferentialEvolution, AnObjectiveThatStopsAboveTheBoundTakesTheSameCourse)
 {
     // The initial members are rated against +infinity, each trial against the member it
     // would replace; an objective that answers "above the bound" early changes nothing.
-    const auto run = [](bool stopEarly, int threads, int *early, int *unbounded) {
+    enum class Objective { Plain, Full, StopsEarly };
+    int early = 0;
+    int unbounded = 0;
+    const auto run = [&early, &unbounded](Objective kind, int threads) {
         DifferentialEvolutionSettings s = phaseMatchingSettings();
         s.population = 30;
         s.generationLimit = 80;
@@ -508,53 +511,34 @@ TEST(DifferentialEvolution, AnObjectiveThatStopsAboveTheBoundTakesTheSameCourse)
         s.upperBounds = std::vector<double>(4, 5.12);
         s.seed = 77;
         std::mutex mutex;
-        RunRecord record;
-        record.x.assign(4, 0.0);
-        const OptimBoundedObjective objective = [&](const std::vector<double> &x, double bound) {
+        const OptimBoundedObjective bounded = [&](const std::vector<double> &x, double bound) {
             const double value = shiftedRastrigin(x);
             std::lock_guard<std::mutex> lock(mutex);
             if (std::isinf(bound))
-                ++*unbounded;
-            if (stopEarly && value > bound) {
-                ++*early;
+                ++unbounded;
+            if (kind == Objective::StopsEarly && value > bound) {
+                ++early;
                 return bound + 1.0;
             }
             return value;
         };
-        const auto r = differentialEvolution(objective, record.x, s, {},
-                                             [&](int, const std::vector<std::vector<double>> &,
-                                                 const std::vector<double> &values) {
-                                                 record.hookValues.insert(record.hookValues.end(), values.begin(),
-                                                                          values.end());
-                                             });
+        RunRecord record;
+        record.x.assign(4, 0.0);
+        const OptimGenerationHook hook = [&record](int, const std::vector<std::vector<double>> &,
+                                                   const std::vector<double> &values) {
+            record.hookValues.insert(record.hookValues.end(), values.begin(), values.end());
+        };
+        const auto r = kind == Objective::Plain ? differentialEvolution(shiftedRastrigin, record.x, s, {}, hook)
+                                                : differentialEvolution(bounded, record.x, s, {}, hook);
         record.best = r.bestValue;
         record.generations = r.generations;
         return record;
     };
-    int early = 0;
-    int unbounded = 0;
-    const RunRecord full = run(false, 1, &early, &unbounded);
+    const RunRecord plain = run(Objective::Plain, 1);
+    EXPECT_EQ(plain, run(Objective::Full, 1));
     EXPECT_EQ(unbounded, 30);
-    EXPECT_EQ(full, run(true, 1, &early, &unbounded));
-    EXPECT_EQ(full, run(true, 4, &early, &unbounded));
+    EXPECT_EQ(plain, run(Objective::StopsEarly, 1));
+    EXPECT_EQ(plain, run(Objective::StopsEarly, 4));
     EXPECT_GT(early, 1000);
     EXPECT_EQ(unbounded, 90);
-    // The plain objective is the bounded one that never stops.
-    RunRecord plain;
-    plain.x.assign(4, 0.0);
-    DifferentialEvolutionSettings s = phaseMatchingSettings();
-    s.population = 30;
-    s.generationLimit = 80;
-    s.lowerBounds = std::vector<double>(4, -5.12);
-    s.upperBounds = std::vector<double>(4, 5.12);
-    s.seed = 77;
-    const auto r = differentialEvolution(shiftedRastrigin, plain.x, s, {},
-                                         [&](int, const std::vector<std::vector<double>> &,
-                                             const std::vector<double> &values) {
-                                             plain.hookValues.insert(plain.hookValues.end(), values.begin(),
-                                                                     values.end());
-                                         });
-    plain.best = r.bestValue;
-    plain.generations = r.generations;
-    EXPECT_EQ(full, plain);
 }

@@ -4,12 +4,12 @@
 #include "tebik/dsp/lcpmdesign.h"
 #include "tebik/dsp/realfft.h"
 
+#include "tapsfingerprint.h"
 #include "testutil.h"
 
 #include <omp.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <functional>
 
@@ -60,6 +60,15 @@ std::shared_ptr<CrossoverTarget> brickBand(double lo, double hi)
 SamplingMetaData gridOf(quint64 points)
 {
     return SamplingMetaData(48000.0, points, 48000.0 * kPi / double(points - 1), 0.0);
+}
+
+//! Linear phase above 3 kHz, the rest of the bands' phases free.
+LcpmSettings phaseFreeBelow3k(double targetDelay)
+{
+    LcpmSettings settings;
+    settings.targetDelay = targetDelay;
+    settings.hfPhaseFixed = 2 * kPi * 3000;
+    return settings;
 }
 
 LcpmChannelInput channel(std::shared_ptr<CrossoverTarget> target, quint64 points, int taps)
@@ -238,9 +247,7 @@ TEST(LcpmDesign, SilentBandGivesZeroTaps)
 TEST(LcpmDesign, SeedGivesTheSameSearchAtAnyThreadCount)
 {
     const SamplingMetaData grid = gridOf(513);
-    LcpmSettings settings;
-    settings.targetDelay = 0.002;
-    settings.hfPhaseFixed = 2 * kPi * 3000;
+    const LcpmSettings settings = phaseFreeBelow3k(0.002);
     const LcpmProblem problem({channel(lrBand(40, 400), 513, 256), channel(lrBand(400, 2500), 513, 256),
                                channel(lrBand(2500, 16000), 513, 256)},
                               grid, settings);
@@ -258,34 +265,11 @@ TEST(LcpmDesign, SeedGivesTheSameSearchAtAnyThreadCount)
     EXPECT_TRUE(std::isfinite(problem.cost(one)));
 }
 
-namespace {
-
-//! FNV-1a over the bytes of the taps: a change in any bit of any tap shows.
-quint64 tapsFingerprint(const std::vector<std::unique_ptr<FirFilter>> &firs)
-{
-    quint64 h = 1469598103934665603ull;
-    for (const auto &fir : firs) {
-        for (float t : fir->taps()) {
-            quint32 bits;
-            std::memcpy(&bits, &t, sizeof bits);
-            for (int i = 0; i < 4; ++i) {
-                h ^= (bits >> (8 * i)) & 0xFFu;
-                h *= 1099511628211ull;
-            }
-        }
-    }
-    return h;
-}
-
-} // namespace
-
 TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
 {
     // The search is seeded: a faster objective must find the same parameters and the same taps.
     const SamplingMetaData grid = gridOf(1025);
-    LcpmSettings settings;
-    settings.targetDelay = 0.005;
-    settings.hfPhaseFixed = 2 * kPi * 3000;
+    const LcpmSettings settings = phaseFreeBelow3k(0.005);
     const std::vector<LcpmChannelInput> channels{channel(lrBand(60, 1200), 1025, 512),
                                                  channel(lrBand(1200, 16000), 1025, 512)};
     const LcpmProblem problem(channels, grid, settings);
@@ -296,15 +280,13 @@ TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
                                        0x1.fed9840a380fep-1, -0x1.a080dp-2};
     EXPECT_EQ(x, expected);
     EXPECT_EQ(problem.cost(x), 0x1.af5c99c5bd205p-2);
-    EXPECT_EQ(tapsFingerprint(problem.firs(x, grid)), 0x6fc012013149295dull);
+    EXPECT_EQ(DspTest::tapsFingerprint(problem.firs(x, grid)), 0x6fc012013149295dull);
 }
 
 TEST(LcpmDesign, BoundedCostIsExactUpToTheBoundAndAboveItBeyond)
 {
     const SamplingMetaData grid = gridOf(1025);
-    LcpmSettings settings;
-    settings.targetDelay = 0.005;
-    settings.hfPhaseFixed = 2 * kPi * 3000;
+    const LcpmSettings settings = phaseFreeBelow3k(0.005);
     const LcpmProblem problem({channel(lrBand(60, 600), 1025, 512), channel(lrBand(600, 2400), 1025, 512),
                                channel(lrBand(2400, 16000), 1025, 512)},
                               grid, settings);

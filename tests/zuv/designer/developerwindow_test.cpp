@@ -108,6 +108,16 @@ protected:
         int raised = 0;
     };
 
+    //! Appends a stored copy of a device type's default preset and checks every row, as a project load does.
+    bool appendDefaultPreset(const QString &name, int deviceType)
+    {
+        Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
+        Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+        list->appendRow();
+        const bool added = list->addPreset(name, *defaults.defaultPreset(deviceType, 4));
+        list->recheckAllPresets();
+        return added;
+    }
     //! The enabled state of the diagrams' boxes of a kind; empty when there is none.
     QList<bool> signalFlowBoxesEnabled(SignalFlow::ComponentType type) const
     {
@@ -419,12 +429,7 @@ TEST_F(DeveloperWindow, AdaptedPresetsAreAnnouncedBeforeTheWindowIsShown)
     open();
     mFirsComplete = true;
     // A row with repairable issues: the Z-line default's older peak limiters.
-    Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
-    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
-    list->appendRow();
-    ASSERT_TRUE(list->addPreset(QStringLiteral("Needs repair"), *defaults.defaultPreset(154, 4)));
-    // As a project load leaves it: every row checked.
-    list->recheckAllPresets();
+    ASSERT_TRUE(appendDefaultPreset(QStringLiteral("Needs repair"), 154));
     HmxDeveloperWindow &w = buildWindow();
     ASSERT_EQ(prompt.titles(), QStringList{QStringLiteral("Presets Were Adapted")});
     EXPECT_TRUE(prompt.boxes.first().text.startsWith(
@@ -443,11 +448,7 @@ TEST_F(DeveloperWindow, AWarningRowIsDrawnWithoutAnIconProvider)
     open();
     mFirsComplete = true;
     // A preset of another device family cannot be used in this project: its row warns.
-    Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
-    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
-    list->appendRow();
-    ASSERT_TRUE(list->addPreset(QStringLiteral("Foreign"), *defaults.defaultPreset(134, 4)));
-    list->recheckAllPresets();
+    ASSERT_TRUE(appendDefaultPreset(QStringLiteral("Foreign"), 134));
 
     // Batch modes and tests start without the application's icon factory.
     Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
