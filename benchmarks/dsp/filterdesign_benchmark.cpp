@@ -8,7 +8,13 @@
 #include "tebik/dsp/lcpmdesign.h"
 #include "tebik/dsp/serialfilter.h"
 
+#include "../../tests/tebik/dsp/tapsfingerprint.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <omp.h>
 
 #include <cmath>
 #include <functional>
@@ -72,14 +78,25 @@ void BM_LcpmCostThreeWay(benchmark::State &state)
 }
 BENCHMARK(BM_LcpmCostThreeWay)->Unit(benchmark::kMillisecond);
 
+// The automatic crossover design of a two-way channel, on one thread (argument 1)
+// and on all threads (argument 0), in the same run. The thread count is set on the
+// thread that runs the search, which sizes its rating team from it. The label is a
+// fingerprint of the taps: the seeded search must give the same filters at any count.
 void BM_ComputeFirsTwoWay(benchmark::State &state)
 {
     const SamplingMetaData grid = crossoverDesignGrid(48000.0);
     const auto channels = group({{60, 1200}, {1200, 16000}});
+    const int previous = omp_get_max_threads();
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : omp_get_num_procs();
+    omp_set_num_threads(threads);
+    std::vector<std::unique_ptr<FirFilter>> firs;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Tebil::computeFirs(channels, grid, lcpmSettings(), grid));
+        firs = Tebil::computeFirs(channels, grid, lcpmSettings(), grid);
+    omp_set_num_threads(previous);
+    state.counters["threads"] = threads;
+    state.SetLabel(QString::number(DspTest::tapsFingerprint(firs), 16).toStdString());
 }
-BENCHMARK(BM_ComputeFirsTwoWay)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ComputeFirsTwoWay)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_OptimiseFirTaps(benchmark::State &state)
 {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tebik {
 
@@ -57,10 +58,89 @@ int ceilHalf(int v)
 
 float wrapPiF(float d)
 {
-    d = std::fmod(d + kPiF, 2.0f * kPiF);
+    // Within three turns of the range, which is where phase differences lie,
+    // the remainder is a subtraction that is exact; fmod gives the same value
+    // the slow way and stays for the rest.
+    const float turn = 2.0f * kPiF;
+    const float y = d + kPiF;
+    if (y >= 0.0f && y < turn)
+        return y - kPiF;
+    if (y >= turn && y < 2.0f * turn)
+        return (y - turn) - kPiF;
+    if (y < 0.0f && y > -turn)
+        return (y + turn) - kPiF;
+    d = std::fmod(y, turn);
     if (d < 0.0f)
-        d += 2.0f * kPiF;
+        d += turn;
     return d - kPiF;
+}
+
+/*!
+ * The band's spectrum (see lcpmChannelSpectrum) into out, each value computed
+ * in double and then stored as Value: the search rates in float.
+ */
+template<class Value>
+void fillChannelSpectrum(const LcpmChannel &channel, double lo, double hi, double t, double tau, double a, double b,
+                         std::vector<Value> &out)
+{
+    double g = 0.0;
+    double c = a;
+    if (hi > lo) {
+        g = (b - a) / (hi - lo);
+        c = (hi * a - lo * b) / (hi - lo);
+    }
+    const PolarSpectrum &polar = channel.polarTarget;
+    const double dw = polar.grid.angularStep;
+    out.resize(polar.magnitude.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double w = static_cast<double>(i) * dw;
+        const double f = w < lo ? a : (w < hi ? g * w + c : b);
+        const double psi = f * polar.phase[i] - w * tau + t;
+        out[i] = Value(polar.magnitude[i] * std::complex<double>(std::cos(psi), std::sin(psi)));
+    }
+}
+
+//! Scratch space of one rating thread, kept between calls of the objective.
+struct LcpmScratch
+{
+    std::unique_ptr<RealFft> fft;
+    std::vector<std::vector<std::complex<float>>> spectra;
+    //! Per band and bin: the phase, and the rating that computed it.
+    std::vector<std::vector<float>> phases;
+    std::vector<std::vector<quint64>> phaseRating;
+    quint64 rating = 0;
+};
+
+//! The thread's scratch space for one more rating of channels on grids of points.
+LcpmScratch &lcpmScratch(quint64 points, std::size_t channels)
+{
+    static thread_local LcpmScratch scratch;
+    if (!scratch.fft || scratch.fft->points() != points)
+        scratch.fft = std::make_unique<RealFft>(points);
+    if (scratch.spectra.size() < channels) {
+        scratch.spectra.resize(channels);
+        scratch.phases.resize(channels);
+        scratch.phaseRating.resize(channels);
+    }
+    for (std::size_t k = 0; k < channels; ++k) {
+        if (scratch.phases[k].size() != points) {
+            scratch.phases[k].assign(points, 0.0f);
+            scratch.phaseRating[k].assign(points, 0);
+        }
+    }
+    ++scratch.rating;
+    return scratch;
+}
+
+//! The phase of band k at bin l in this rating, computed on first use.
+float lcpmBandPhase(LcpmScratch &scratch, std::size_t k, std::size_t l)
+{
+    if (scratch.phaseRating[k][l] != scratch.rating) {
+        const std::complex<float> v = scratch.spectra[k][l];
+        scratch.phases[k][l] = std::atan2(v.imag(), v.real());
+        scratch.phaseRating[k][l] = scratch.rating;
+    }
+    return scratch.phases[k][l];
 }
 
 LcpmChannel prepareChannel(const LcpmChannelInput &input, const SamplingMetaData &grid, const LcpmSettings &settings)
@@ -128,21 +208,8 @@ LcpmChannelParams LcpmLayout::params(const std::vector<double> &x, int k) const
 std::vector<std::complex<double>> lcpmChannelSpectrum(const LcpmChannel &channel, double lo, double hi, double t,
                                                       double tau, double a, double b)
 {
-    double g = 0.0;
-    double c = a;
-    if (hi > lo) {
-        g = (b - a) / (hi - lo);
-        c = (hi * a - lo * b) / (hi - lo);
-    }
-    const PolarSpectrum &polar = channel.polarTarget;
-    const double dw = polar.grid.angularStep;
-    std::vector<std::complex<double>> d(polar.magnitude.size());
-    for (std::size_t i = 0; i < d.size(); ++i) {
-        const double w = static_cast<double>(i) * dw;
-        const double f = w < lo ? a : (w < hi ? g * w + c : b);
-        const double psi = f * polar.phase[i] - w * tau + t;
-        d[i] = polar.magnitude[i] * std::complex<double>(std::cos(psi), std::sin(psi));
-    }
+    std::vector<std::complex<double>> d;
+    fillChannelSpectrum(channel, lo, hi, t, tau, a, b, d);
     return d;
 }
 
@@ -150,8 +217,12 @@ double firTruncationError(const std::vector<std::complex<float>> &d, const std::
                           const std::vector<std::complex<float>> &smoothedSource, const RealFft &fft)
 {
     std::vector<std::complex<float>> x(d.size());
-    for (std::size_t i = 0; i < d.size(); ++i)
-        x[i] = d[i] / smoothedSource[i];
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        // A real divisor divides each part: the complex division's value, without its long way round.
+        const std::complex<float> s = smoothedSource[i];
+        x[i] = s.imag() == 0.0f && s.real() != 0.0f ? std::complex<float>(d[i].real() / s.real(), d[i].imag() / s.real())
+                                                    : d[i] / s;
+    }
     std::vector<float> h = fft.inverse(x);
     const std::size_t kept = std::min(window.size(), h.size());
     for (std::size_t k = 0; k < h.size(); ++k)
@@ -183,6 +254,26 @@ LcpmProblem::LcpmProblem(const std::vector<LcpmChannelInput> &channels, const Sa
     mOmegaF.resize(designGrid.nSamples);
     for (quint64 i = 0; i < designGrid.nSamples; ++i)
         mOmegaF[i] = static_cast<float>(static_cast<double>(i) * designGrid.angularStep);
+
+    const double dw = mGrid.angularStep;
+    mPhaseWeight.assign(mOmegaF.size(), 0.0);
+    for (std::size_t l = 1; l < mOmegaF.size(); ++l)
+        mPhaseWeight[l] = 100.0 * dw / (static_cast<double>(l) * dw);
+    const std::size_t n = mChannels.size();
+    for (std::size_t k = 1; k < n; ++k) {
+        const LcpmChannel &lower = mChannels[k - 1];
+        const LcpmChannel &upper = mChannels[k];
+        NeighbourBins pair;
+        pair.preFirDifference = static_cast<float>(lower.preFirDelay - upper.preFirDelay);
+        for (std::size_t l = 1; l < mOmegaF.size(); ++l) {
+            const double q = 4.0 * std::min(std::norm(lower.target[l]), std::norm(upper.target[l]));
+            if (q == 0.0)
+                continue;
+            pair.bins.push_back(l);
+            pair.loudness.push_back(q);
+        }
+        mNeighbours.push_back(std::move(pair));
+    }
 }
 
 std::vector<std::complex<double>> LcpmProblem::channelSpectrum(const std::vector<double> &x, int k) const
@@ -196,14 +287,27 @@ std::vector<std::complex<double>> LcpmProblem::channelSpectrum(const std::vector
 LcpmCostTerms LcpmProblem::costTerms(const std::vector<double> &x) const
 {
     LcpmCostTerms terms;
-    const RealFft fft(mGrid.nSamples);
-    std::vector<std::vector<std::complex<float>>> spectra(mChannels.size());
+    addTerms(x, std::numeric_limits<double>::infinity(), terms);
+    return terms;
+}
+
+void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostTerms &terms) const
+{
+    // The objective of every candidate of the search: it reuses the thread's
+    // scratch space and the parameter-free parts made in the constructor, and
+    // reads each band's phase once where two pairs of neighbours need it.
+    // Every term adds zero or more, and a rounded sum never falls when a
+    // summand grows: the total so far is at most the final one, so once it is
+    // above bound the candidate has lost and the rest is not rated.
+    LcpmScratch &scratch = lcpmScratch(mGrid.nSamples, mChannels.size());
+    std::vector<std::vector<std::complex<float>>> &spectra = scratch.spectra;
     for (int k = 0; k < mLayout.n; ++k) {
         const LcpmChannel &c = mChannels[static_cast<std::size_t>(k)];
         const LcpmChannelParams p = mLayout.params(x, k);
-        const std::vector<std::complex<double>> d = channelSpectrum(x, k);
-        spectra[k].assign(d.begin(), d.end());
-        terms.truncation += 10.0 * firTruncationError(spectra[k], c.window, c.smoothedSourceF, fft);
+        fillChannelSpectrum(c, c.band.first, std::min(c.band.second, mSettings.hfPhaseFixed), p.t,
+                             p.d * c.delayScale, p.a, p.b, spectra[static_cast<std::size_t>(k)]);
+        terms.truncation +=
+            10.0 * firTruncationError(spectra[static_cast<std::size_t>(k)], c.window, c.smoothedSourceF, *scratch.fft);
         terms.factors += 0.003 * (p.a * p.a + p.b * p.b);
         if (p.a * p.a > 1.0)
             terms.penalty += 10000.0 * std::pow(p.a * p.a - 1.0, 4);
@@ -211,31 +315,37 @@ LcpmCostTerms LcpmProblem::costTerms(const std::vector<double> &x) const
             terms.penalty += 10000.0 * std::pow(p.b * p.b - 1.0, 4);
         if (mLayout.hasDelayFraction(k) && p.d > 1.0)
             terms.penalty += 10000.0 * std::pow(p.d - 1.0, 4);
+        if (terms.total() > bound)
+            return;
     }
-    const double dw = mGrid.angularStep;
+    constexpr std::size_t boundCheckBins = 256;
     for (int k = 1; k < mLayout.n; ++k) {
-        const LcpmChannel &lower = mChannels[static_cast<std::size_t>(k - 1)];
-        const LcpmChannel &upper = mChannels[static_cast<std::size_t>(k)];
-        const float preFirDifference = static_cast<float>(lower.preFirDelay - upper.preFirDelay);
-        for (std::size_t l = 1; l < mOmegaF.size(); ++l) {
-            const double q = 4.0 * std::min(std::norm(lower.target[l]), std::norm(upper.target[l]));
-            if (q == 0.0)
-                continue;
-            const std::complex<float> a = spectra[k - 1][l];
-            const std::complex<float> b = spectra[k][l];
-            const float delta = wrapPiF(std::atan2(a.imag(), a.real()) - std::atan2(b.imag(), b.real())
-                                        - mOmegaF[l] * preFirDifference);
-            terms.phase += double(delta) * delta * q * (100.0 * dw / (static_cast<double>(l) * dw));
+        const NeighbourBins &pair = mNeighbours[static_cast<std::size_t>(k - 1)];
+        const std::size_t lower = static_cast<std::size_t>(k - 1);
+        const std::size_t upper = static_cast<std::size_t>(k);
+        for (std::size_t j = 0; j < pair.bins.size(); ++j) {
+            const std::size_t l = pair.bins[j];
+            const float delta = wrapPiF(lcpmBandPhase(scratch, lower, l) - lcpmBandPhase(scratch, upper, l)
+                                        - mOmegaF[l] * pair.preFirDifference);
+            terms.phase += double(delta) * delta * pair.loudness[j] * mPhaseWeight[l];
+            if (j % boundCheckBins == boundCheckBins - 1 && terms.total() > bound)
+                return;
         }
     }
-    return terms;
 }
 
 double LcpmProblem::cost(const std::vector<double> &x) const
 {
+    return cost(x, std::numeric_limits<double>::infinity());
+}
+
+double LcpmProblem::cost(const std::vector<double> &x, double bound) const
+{
     if (mSettings.cancel && mSettings.cancel->load())
         return 0.0;
-    return costTerms(x).total();
+    LcpmCostTerms terms;
+    addTerms(x, bound, terms);
+    return terms.total();
 }
 
 double lcpmCost(const LcpmProblem &problem, const std::vector<double> &x)
@@ -288,7 +398,10 @@ std::vector<double> LcpmProblem::search(const DifferentialEvolutionSettings &set
             t = wrapPiF(static_cast<float>(t));
         }
     };
-    differentialEvolution([this](const std::vector<double> &v) { return cost(v); }, x, settings, fixUp,
+    const OptimBoundedObjective objective = [this](const std::vector<double> &v, double bound) {
+        return cost(v, bound);
+    };
+    differentialEvolution(objective, x, settings, fixUp,
                           [](int, const std::vector<std::vector<double>> &, const std::vector<double> &) {});
     return x;
 }

@@ -118,6 +118,11 @@ public:
     LcpmCostTerms costTerms(const std::vector<double> &x) const;
     //! 0 once the cancel flag is set.
     double cost(const std::vector<double> &x) const;
+    /*!
+     * The cost of x, or a value above bound as soon as the cost is known to
+     * be above it (the search's early stop, see OptimBoundedObjective).
+     */
+    double cost(const std::vector<double> &x, double bound) const;
 
     //! The start vector: zeros with the delay fractions at 1.
     std::vector<double> startVector() const;
@@ -131,13 +136,26 @@ public:
                                                        const Tebik::SamplingMetaData &firGrid) const;
 
 private:
+    //! The bins where two neighbouring bands are both audible, with their weights.
+    struct NeighbourBins
+    {
+        std::vector<std::size_t> bins;
+        std::vector<double> loudness; //!< 4 min(|T_lower|^2, |T_upper|^2) per listed bin
+        float preFirDifference = 0.0f;
+    };
+
     std::vector<std::complex<double>> channelSpectrum(const std::vector<double> &x, int k) const;
+    //! Adds up the terms of x; stops once their total is above bound.
+    void addTerms(const std::vector<double> &x, double bound, LcpmCostTerms &terms) const;
 
     Tebik::SamplingMetaData mGrid;
     LcpmSettings mSettings;
     std::vector<LcpmChannel> mChannels;
     LcpmLayout mLayout;
     std::vector<float> mOmegaF;
+    //! Everything of the phase term that does not depend on the parameters, made once.
+    std::vector<NeighbourBins> mNeighbours; //!< entry k - 1 for bands k - 1 and k
+    std::vector<double> mPhaseWeight;       //!< per bin
 };
 
 //! The objective of the search.

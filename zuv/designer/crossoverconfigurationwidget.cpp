@@ -355,6 +355,8 @@ void CrossoverConfigurationWidget::buildOutputPage(QWidget *page, int output)
     layout->addWidget(userControllable);
     layout->addWidget(iirGroup);
     layout->addWidget(invert);
+    // With the crossover off only the button is left: it stays at the top of its page.
+    layout->addStretch(1);
 
     mFirEditors.append(firEditor);
     mIirGroups.append(iirGroup);

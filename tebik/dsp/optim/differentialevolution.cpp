@@ -67,6 +67,15 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
                                              const OptimCandidateFixUp &fixUp,
                                              const OptimGenerationHook &generationHook)
 {
+    return differentialEvolution([&objective](const std::vector<double> &v, double) { return objective(v); }, x,
+                                 settings, fixUp, generationHook);
+}
+
+PopulationSearchResult differentialEvolution(const OptimBoundedObjective &objective, std::vector<double> &x,
+                                             const DifferentialEvolutionSettings &settings,
+                                             const OptimCandidateFixUp &fixUp,
+                                             const OptimGenerationHook &generationHook)
+{
     const std::size_t n = x.size();
     if (n == 0)
         throw std::invalid_argument("differentialEvolution: empty start vector");
@@ -117,11 +126,11 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
         }
         candidates[i] = map ? map->toUnbounded(v) : v;
     };
-    const auto rateCandidates = [&](std::vector<double> &values) {
+    // bounds: the members' values a trial has to reach; none for the initial members.
+    const auto rateCandidates = [&](std::vector<double> &values, const std::vector<double> *bounds) {
         // The objective sees rated[i], which prepare() fills first.
         std::vector<double> out;
-        OptimDetail::rateRows(
-            rated, out, objective, prepare, settings.parallelRating, settings.threads);
+        OptimDetail::rateRows(rated, out, objective, bounds, prepare, settings.parallelRating, settings.threads);
         values = std::move(out);
         result.evaluations += static_cast<long long>(m);
     };
@@ -129,7 +138,7 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
     for (std::size_t i = 0; i < m; ++i)
         candidates[i] = map ? map->toUnbounded(rows[i]) : rows[i];
     std::vector<double> values;
-    rateCandidates(values);
+    rateCandidates(values, nullptr);
     search = candidates;
     rows = rated;
     initialMembers = false;
@@ -156,7 +165,7 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
                     trial[j] = base[j] + settings.f * (search[d.r1][j] - search[d.r2][j]);
             }
         }
-        rateCandidates(trialValues);
+        rateCandidates(trialValues, &values);
         for (std::size_t i = 0; i < m; ++i) {
             if (trialValues[i] <= values[i]) {
                 search[i] = candidates[i];

@@ -81,5 +81,15 @@ PopulationSearchResult differentialEvolution(const OptimObjective &objective, st
                                              const DifferentialEvolutionSettings &settings,
                                              const OptimCandidateFixUp &fixUp = {},
                                              const OptimGenerationHook &generationHook = {});
+/*!
+ * The same search with an objective that may stop early: a trial vector is
+ * rated against the value of the member it would replace, the initial
+ * members against +infinity. The course and the result are those of the
+ * search with the full values.
+ */
+PopulationSearchResult differentialEvolution(const OptimBoundedObjective &objective, std::vector<double> &x,
+                                             const DifferentialEvolutionSettings &settings,
+                                             const OptimCandidateFixUp &fixUp = {},
+                                             const OptimGenerationHook &generationHook = {});
 
 } // namespace Tebik

@@ -27,6 +27,15 @@ std::size_t bestIndex(const std::vector<double> &values)
 void rateRows(std::vector<std::vector<double>> &rows, std::vector<double> &values, const OptimObjective &objective,
               const std::function<void(std::size_t)> &prepare, bool parallel, int threads)
 {
+    rateRows(
+        rows, values, [&objective](const std::vector<double> &x, double) { return objective(x); }, nullptr, prepare,
+        parallel, threads);
+}
+
+void rateRows(std::vector<std::vector<double>> &rows, std::vector<double> &values,
+              const OptimBoundedObjective &objective, const std::vector<double> *bounds,
+              const std::function<void(std::size_t)> &prepare, bool parallel, int threads)
+{
     const long long count = static_cast<long long>(rows.size());
     values.assign(rows.size(), std::numeric_limits<double>::infinity());
     std::vector<std::exception_ptr> errors(rows.size());
@@ -39,7 +48,8 @@ void rateRows(std::vector<std::vector<double>> &rows, std::vector<double> &value
         try {
             if (prepare)
                 prepare(row);
-            values[row] = rankValue(objective(rows[row]));
+            const double bound = bounds ? (*bounds)[row] : std::numeric_limits<double>::infinity();
+            values[row] = rankValue(objective(rows[row], bound));
         } catch (...) {
             errors[row] = std::current_exception();
         }

@@ -23,6 +23,10 @@ std::size_t bestIndex(const std::vector<double> &values);
  */
 void rateRows(std::vector<std::vector<double>> &rows, std::vector<double> &values, const OptimObjective &objective,
               const std::function<void(std::size_t)> &prepare, bool parallel, int threads);
+//! The same with an objective that may stop early above bounds[i] (+infinity for every row without bounds).
+void rateRows(std::vector<std::vector<double>> &rows, std::vector<double> &values,
+              const OptimBoundedObjective &objective, const std::vector<double> *bounds,
+              const std::function<void(std::size_t)> &prepare, bool parallel, int threads);
 
 //! Default box for a search without one: start -0.5 and +0.5 where the bound vectors do not fit.
 void defaultBox(const std::vector<double> &start, std::vector<double> &lower, std::vector<double> &upper);

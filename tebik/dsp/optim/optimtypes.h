@@ -8,6 +8,15 @@ namespace Tebik {
 //! Objective of the searches: the value of a parameter vector, lower is better.
 //! A value that is not finite ranks as +infinity.
 using OptimObjective = std::function<double(const std::vector<double> &x)>;
+/*!
+ * An objective that may stop early: it returns the value of x or, once it
+ * knows that value is greater than bound, any value greater than bound. The
+ * population searches pass the value a candidate has to reach to be kept
+ * (+infinity when every value counts), so a candidate that loses anyway is
+ * not rated to the end, and the search takes the same course as with the
+ * full values.
+ */
+using OptimBoundedObjective = std::function<double(const std::vector<double> &x, double bound)>;
 
 //! Changes a candidate in place before it is rated (population searches).
 using OptimCandidateFixUp = std::function<void(std::vector<double> &x)>;

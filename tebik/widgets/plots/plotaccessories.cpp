@@ -160,7 +160,7 @@ HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
     plot->canvas()->installEventFilter(this);
     // Hovering legend entries needs moves without a pressed button.
     plot->canvas()->setMouseTracking(true);
-    mButton = new ClickableIcon(GlobalStyleParams::instance()->icon(QStringLiteral("list"), 2),
+    mButton = new ClickableIcon(themedIcon(QStringLiteral("list"), 2),
                                 UiScale::size(QSize(32, 32)), plot->canvas());
     mButton->setToolTip(tr("Show Legend"));
     mButton->hide();

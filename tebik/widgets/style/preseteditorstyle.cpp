@@ -24,10 +24,8 @@ PresetEditorStyle &PresetEditorStyle::instance()
         // sources installed here.
         Tebil::setWeakRowColourSource([] { return PresetEditorStyle::instance().weakColour; });
         Tebil::setAlertRowColourSource([] { return PresetEditorStyle::instance().alertColour; });
-        Tebil::setWarningRowIconSource([] {
-            GlobalStyleParams *style = GlobalStyleParams::instance();
-            return style ? style->icon(QStringLiteral("warning"), 3) : QIcon();
-        });
+        // Without an icon provider (tests, batch modes) a warning row is drawn without its picture.
+        Tebil::setWarningRowIconSource([] { return themedIcon(QStringLiteral("warning"), 3); });
         return created;
     }();
     return *style;

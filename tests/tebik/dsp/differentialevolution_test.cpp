@@ -493,3 +493,52 @@ TEST(BoundedMap, MapsTheBoxOntoTheLineAndBack)
     EXPECT_THROW(BoundedMap({1.0}, {0.0}), std::invalid_argument);
     EXPECT_THROW(map.toBounded({1.0}), std::invalid_argument);
 }
+
+TEST(DifferentialEvolution, AnObjectiveThatStopsAboveTheBoundTakesTheSameCourse)
+{
+    // The initial members are rated against +infinity, each trial against the member it
+    // would replace; an objective that answers "above the bound" early changes nothing.
+    enum class Objective { Plain, Full, StopsEarly };
+    int early = 0;
+    int unbounded = 0;
+    const auto run = [&early, &unbounded](Objective kind, int threads) {
+        DifferentialEvolutionSettings s = phaseMatchingSettings();
+        s.population = 30;
+        s.generationLimit = 80;
+        s.parallelRating = threads > 1;
+        s.threads = threads;
+        s.lowerBounds = std::vector<double>(4, -5.12);
+        s.upperBounds = std::vector<double>(4, 5.12);
+        s.seed = 77;
+        std::mutex mutex;
+        const OptimBoundedObjective bounded = [&](const std::vector<double> &x, double bound) {
+            const double value = shiftedRastrigin(x);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (std::isinf(bound))
+                ++unbounded;
+            if (kind == Objective::StopsEarly && value > bound) {
+                ++early;
+                return bound + 1.0;
+            }
+            return value;
+        };
+        RunRecord record;
+        record.x.assign(4, 0.0);
+        const OptimGenerationHook hook = [&record](int, const std::vector<std::vector<double>> &,
+                                                   const std::vector<double> &values) {
+            record.hookValues.insert(record.hookValues.end(), values.begin(), values.end());
+        };
+        const auto r = kind == Objective::Plain ? differentialEvolution(shiftedRastrigin, record.x, s, {}, hook)
+                                                : differentialEvolution(bounded, record.x, s, {}, hook);
+        record.best = r.bestValue;
+        record.generations = r.generations;
+        return record;
+    };
+    const RunRecord plain = run(Objective::Plain, 1);
+    EXPECT_EQ(plain, run(Objective::Full, 1));
+    EXPECT_EQ(unbounded, 30);
+    EXPECT_EQ(plain, run(Objective::StopsEarly, 1));
+    EXPECT_EQ(plain, run(Objective::StopsEarly, 4));
+    EXPECT_GT(early, 1000);
+    EXPECT_EQ(unbounded, 90);
+}

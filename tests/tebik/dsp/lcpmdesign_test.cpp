@@ -4,11 +4,13 @@
 #include "tebik/dsp/lcpmdesign.h"
 #include "tebik/dsp/realfft.h"
 
+#include "tapsfingerprint.h"
 #include "testutil.h"
 
 #include <omp.h>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 
 using namespace Tebik;
@@ -58,6 +60,15 @@ std::shared_ptr<CrossoverTarget> brickBand(double lo, double hi)
 SamplingMetaData gridOf(quint64 points)
 {
     return SamplingMetaData(48000.0, points, 48000.0 * kPi / double(points - 1), 0.0);
+}
+
+//! Linear phase above 3 kHz, the rest of the bands' phases free.
+LcpmSettings phaseFreeBelow3k(double targetDelay)
+{
+    LcpmSettings settings;
+    settings.targetDelay = targetDelay;
+    settings.hfPhaseFixed = 2 * kPi * 3000;
+    return settings;
 }
 
 LcpmChannelInput channel(std::shared_ptr<CrossoverTarget> target, quint64 points, int taps)
@@ -236,9 +247,7 @@ TEST(LcpmDesign, SilentBandGivesZeroTaps)
 TEST(LcpmDesign, SeedGivesTheSameSearchAtAnyThreadCount)
 {
     const SamplingMetaData grid = gridOf(513);
-    LcpmSettings settings;
-    settings.targetDelay = 0.002;
-    settings.hfPhaseFixed = 2 * kPi * 3000;
+    const LcpmSettings settings = phaseFreeBelow3k(0.002);
     const LcpmProblem problem({channel(lrBand(40, 400), 513, 256), channel(lrBand(400, 2500), 513, 256),
                                channel(lrBand(2500, 16000), 513, 256)},
                               grid, settings);
@@ -254,4 +263,49 @@ TEST(LcpmDesign, SeedGivesTheSameSearchAtAnyThreadCount)
     omp_set_num_threads(previous);
     EXPECT_EQ(one, four);
     EXPECT_TRUE(std::isfinite(problem.cost(one)));
+}
+
+TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
+{
+    // The search is seeded: a faster objective must find the same parameters and the same taps.
+    const SamplingMetaData grid = gridOf(1025);
+    const LcpmSettings settings = phaseFreeBelow3k(0.005);
+    const std::vector<LcpmChannelInput> channels{channel(lrBand(60, 1200), 1025, 512),
+                                                 channel(lrBand(1200, 16000), 1025, 512)};
+    const LcpmProblem problem(channels, grid, settings);
+    DifferentialEvolutionSettings s = problem.searchSettings();
+    s.generationLimit = 40;
+    const std::vector<double> x = problem.search(s);
+    const std::vector<double> expected{0x1.c3841e2fcb15p-6, 0x1.74957593f6e62p-5, 0x1.0b50890272ecp-2,
+                                       0x1.fed9840a380fep-1, -0x1.a080dp-2};
+    EXPECT_EQ(x, expected);
+    EXPECT_EQ(problem.cost(x), 0x1.af5c99c5bd205p-2);
+    EXPECT_EQ(DspTest::tapsFingerprint(problem.firs(x, grid)), 0x6fc012013149295dull);
+}
+
+TEST(LcpmDesign, BoundedCostIsExactUpToTheBoundAndAboveItBeyond)
+{
+    const SamplingMetaData grid = gridOf(1025);
+    const LcpmSettings settings = phaseFreeBelow3k(0.005);
+    const LcpmProblem problem({channel(lrBand(60, 600), 1025, 512), channel(lrBand(600, 2400), 1025, 512),
+                               channel(lrBand(2400, 16000), 1025, 512)},
+                              grid, settings);
+    for (const std::vector<double> &x : {problem.startVector(), std::vector<double>{0.2, 0.7, 0.1, 0.9, 0.5, 0.8, 0.6, 0.3,
+                                                                                  0.4}}) {
+        ASSERT_EQ(x.size(), std::size_t(problem.layout().length));
+        const double full = problem.cost(x);
+        const LcpmCostTerms terms = problem.costTerms(x);
+        EXPECT_EQ(full, terms.total());
+        ASSERT_GT(terms.phase, 0.0);
+        ASSERT_GT(terms.truncation, 0.0);
+        // Bounds the total reaches, or passes before the phase term, or inside it.
+        for (double bound : {std::numeric_limits<double>::infinity(), full, 2 * full}) {
+            EXPECT_EQ(problem.cost(x, bound), full) << bound;
+        }
+        for (double bound : {0.0, terms.factors + terms.truncation / 2, full - terms.phase / 2, std::nextafter(full, 0.0)}) {
+            const double answer = problem.cost(x, bound);
+            EXPECT_GT(answer, bound);
+            EXPECT_LE(answer, full);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "apptestsupport.h"
 #include "logcapture.h"
+#include "waituntil.h"
 #include "scriptedcommunicator.h"
 #include "testdevice.h"
 
@@ -26,6 +27,7 @@
 #include "zuv/app/logfileview.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/startupguard.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "tebil/designer/presetmanager.h"
 #include "zuv/tools/designerpresetmodel.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
@@ -38,6 +40,7 @@
 #include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -455,6 +458,41 @@ TEST_F(MainWindow, AcceptsOneLocalProjectOrDefinitionFileAsADrag)
     }
     EXPECT_TRUE(SystemManagerWindow::isAcceptedDropFile(QStringLiteral("x.HmXp")));
     EXPECT_FALSE(SystemManagerWindow::isAcceptedDropFile(QStringLiteral("tvp")));
+}
+
+TEST_F(MainWindow, TheDesignerIsMadeOnFirstUseAndEndsItsGuardedStartOnce)
+{
+    const auto window = makeWindow(false, false);
+    auto designers = [] {
+        QList<HmxDeveloperWindow *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *designer = qobject_cast<HmxDeveloperWindow *>(w))
+                found << designer;
+        }
+        return found;
+    };
+    ASSERT_TRUE(designers().isEmpty());
+    QAction *open = findAction(window.get(), QStringLiteral("Open Divode Ridareri"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isVisible());
+
+    ZuvTest::LogCapture log;
+    open->trigger();
+    ASSERT_EQ(designers().size(), 1);
+    HmxDeveloperWindow *designer = designers().first();
+    EXPECT_TRUE(designer->isVisible());
+    // The marker written before the window was made goes once the curves are computed.
+    ASSERT_TRUE(ZuvTest::waitUntil([] { return !Zuv::startupMarkerExists(Zuv::designerMarker); }, 30000));
+    EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Designer startup complete"))
+                  + log.count(QtDebugMsg, QStringLiteral("Curves completed, marking Designer startup finished.")),
+              1);
+
+    // Closing only hides it; the next use shows the same window.
+    designer->close();
+    open->trigger();
+    EXPECT_EQ(designers(), QList<HmxDeveloperWindow *>{designer});
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_TRUE(window->canOpenFileType(QStringLiteral("/tmp/a.HMXP")));
 }
 
 TEST_F(MainWindow, AboutNamesVersionsAndTheQtOfTheBuild)

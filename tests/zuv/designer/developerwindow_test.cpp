@@ -3,11 +3,18 @@
 #include "designerprojecttestsupport.h"
 
 #include "zuv/designer/exports/exportvx4groupbox.h"
+#include "zuv/designer/panels/presetoverviewwidget.h"
+#include "zuv/designer/presetlist/hmxpresetlistview.h"
 #include "zuv/designer/plots/plotgroup.h"
 #include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/tools/signalflow/signalflowdiagram1xn.h"
+#include "zuv/tools/signalflow/signalflowelement.h"
 #include "zuv/tools/signalflow/signalflowwindow.h"
+
+#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/devpresets/defaultdeveloperpresets.h"
 
 #include "tebil/db/projectsettings.h"
 #include "tebil/devconfig/devicetexts.h"
@@ -18,16 +25,23 @@
 #include "tebik/widgets/style/uiscale.h"
 
 #include <QAction>
+#include <QDirIterator>
 #include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTest>
 #include <QUrl>
 
 #include "../../tebik/widgets/countingiconprovider.h"
+#include "../../tebil/designer/flashtoolsfixture.h"
+#include "logcapture.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +57,24 @@ protected:
         mDevWindow.reset();
         ProjectManagementFixture::TearDown();
     }
-    HmxDeveloperWindow &makeWindow(int deviceType = 141, bool developerView = false)
+    //! As the application at start: themed icons from an icon provider.
+    static void installIconProvider()
     {
-        // The application installs the icon factory at start; the preset list's warning rows need it.
         static WidgetsTest::ProviderLog iconLog;
         Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
         if (!style->iconProvider())
             style->applyStyle(QString(), QString(), std::make_unique<WidgetsTest::CountingIconProvider>(&iconLog));
+    }
+    HmxDeveloperWindow &makeWindow(int deviceType = 141, bool developerView = false)
+    {
+        installIconProvider();
         open(deviceType);
         mFirsComplete = true;
+        return buildWindow(developerView);
+    }
+    //! The window over the project opened already.
+    HmxDeveloperWindow &buildWindow(bool developerView = false)
+    {
         HmxDeveloperWindow::Options options;
         options.vendors = &mVendors;
         options.developerView = developerView;
@@ -85,6 +108,37 @@ protected:
         int raised = 0;
     };
 
+    //! Appends a stored copy of a device type's default preset and checks every row, as a project load does.
+    bool appendDefaultPreset(const QString &name, int deviceType)
+    {
+        Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
+        Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+        list->appendRow();
+        const bool added = list->addPreset(name, *defaults.defaultPreset(deviceType, 4));
+        list->recheckAllPresets();
+        return added;
+    }
+    //! The enabled state of the diagrams' boxes of a kind; empty when there is none.
+    QList<bool> signalFlowBoxesEnabled(SignalFlow::ComponentType type) const
+    {
+        QList<bool> states;
+        for (SignalFlowDiagram1xn *diagram : mDevWindow->signalFlowWindow()->diagrams()) {
+            for (SignalFlowElement *element : diagram->allElements()) {
+                if (element->componentId().first == type)
+                    states << element->isEnabled();
+            }
+        }
+        return states;
+    }
+    QAction *menuAction(int menu, const QString &text) const
+    {
+        for (QAction *a : mDevWindow->menuBar()->actions().at(menu)->menu()->actions()) {
+            if (a->text() == text)
+                return a;
+        }
+        return nullptr;
+    }
+
     Tebil::VendorInformation mVendors;
     Zuv::Sui::AbstractConWindowFactory *mFactory = nullptr;
     std::unique_ptr<HmxDeveloperWindow> mDevWindow;
@@ -107,10 +161,9 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
         int type;
         bool inputs, eq, vx4, routing;
     };
-    const Case cases[] = {{134, false, false, true, false},
-                          {176, false, true, false, false},
-                          {65, true, true, false, true},
-                          {141, true, true, false, false}};
+    const Case cases[] = {{134, false, false, true, false},  {176, false, true, false, false},
+                          {65, true, true, false, true},     {135, true, true, false, true},
+                          {154, true, true, false, true},    {141, true, true, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         HmxDeveloperWindow &w = makeWindow(c.type);
@@ -121,6 +174,11 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
         EXPECT_EQ(w.configurationTabs()->isTabEnabled(3), c.eq);
         EXPECT_EQ(w.vx4Box()->isVisibleTo(&w), c.vx4);
         EXPECT_EQ(w.outputRoutingBox()->isVisibleTo(&w), c.routing);
+        // The master and room EQ boxes of the diagram go with the inputs tab.
+        const QList<bool> inputEqs = signalFlowBoxesEnabled(SignalFlow::InputEq);
+        ASSERT_FALSE(inputEqs.isEmpty());
+        EXPECT_EQ(inputEqs.count(c.inputs), inputEqs.size());
+        EXPECT_FALSE(signalFlowBoxesEnabled(SignalFlow::Crossover).contains(false));
         // The test build has no flash tools beside it.
         EXPECT_FALSE(w.flashAction()->isVisible());
         EXPECT_FALSE(w.binaryExportAction()->isVisible());
@@ -243,9 +301,15 @@ TEST_F(DeveloperWindow, HardwareVersionIsAskedOnlyWhereItMatters)
     EXPECT_EQ(asked, 1);
     mDevWindow.reset();
     settle();
-    HmxDeveloperWindow &other = makeWindow(65);
-    EXPECT_EQ(other.chooseHardwareVersion(), std::optional<int>(0));
-    EXPECT_EQ(asked, 1);
+    // Outside the module range, and a module type of the range without the choice.
+    for (int type : {65, 134}) {
+        SCOPED_TRACE(type);
+        HmxDeveloperWindow &other = makeWindow(type);
+        EXPECT_EQ(other.chooseHardwareVersion(), std::optional<int>(0));
+        EXPECT_EQ(asked, 1);
+        mDevWindow.reset();
+        settle();
+    }
 }
 
 TEST_F(DeveloperWindow, CancelledExportsWriteNothingAndKeepTheirPaths)
@@ -294,6 +358,205 @@ TEST_F(DeveloperWindow, VirtualOutputActionsFollowTheOutputLayout)
     actions[2]->trigger();
     EXPECT_EQ(Tebil::OutputLayout(preset).totalOutputs(), 5);
     EXPECT_TRUE(actions[0]->isEnabled());
+}
+
+TEST_F(DeveloperWindow, FlashAndBinaryExportAreOfferedWithTheToolsForModulesWithInputs)
+{
+    FlashTools tools;
+    for (const auto &c : {std::pair<int, bool>{141, true}, {134, false}, {176, false}}) {
+        SCOPED_TRACE(c.first);
+        HmxDeveloperWindow &w = makeWindow(c.first, true);
+        EXPECT_TRUE(w.flashAction()->isVisible());
+        EXPECT_TRUE(w.binaryExportAction()->isVisible());
+        EXPECT_EQ(w.flashAction()->isEnabled(), c.second);
+        EXPECT_EQ(w.binaryExportAction()->isEnabled(), c.second);
+        mDevWindow.reset();
+        settle();
+    }
+}
+
+TEST_F(DeveloperWindow, ViewEntriesShowAndHideThePartsAndSignalFlowFollowsItsWindow)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    const QList<QAction *> view = w.viewActions();
+    ASSERT_EQ(view.size(), 4);
+    EXPECT_EQ(view[0]->shortcut(), QKeySequence(QStringLiteral("Alt+0")));
+    EXPECT_EQ(view[3]->shortcut(), QKeySequence(QStringLiteral("Alt+4")));
+    const QList<QWidget *> parts{w.leftColumn(), w.configurationTabs(), w.plotGroup()};
+    for (int i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(view[i]->isChecked());
+        EXPECT_TRUE(parts[i]->isVisibleTo(&w));
+        view[i]->trigger();
+        EXPECT_FALSE(parts[i]->isVisibleTo(&w));
+        view[i]->trigger();
+        EXPECT_TRUE(parts[i]->isVisibleTo(&w));
+    }
+
+    SignalFlowWindow *flow = w.signalFlowWindow();
+    EXPECT_FALSE(view[3]->isChecked());
+    EXPECT_FALSE(flow->isVisible());
+    view[3]->trigger();
+    EXPECT_TRUE(flow->isVisible());
+    // Closed by its own title bar: the entry follows.
+    flow->close();
+    EXPECT_FALSE(view[3]->isChecked());
+    flow->show();
+    EXPECT_TRUE(view[3]->isChecked());
+    view[3]->trigger();
+    EXPECT_FALSE(flow->isVisible());
+}
+
+TEST_F(DeveloperWindow, ADroppedProjectFileIsOpened)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    const QString file = projectFile("Dropped.hmxp", {"UPDATE project_settings SET vendor_id = 1, model_id = 65535"});
+    // As a real drag: the accepted enter makes the window the target of the drop.
+    ASSERT_TRUE(acceptsDrag({QUrl::fromLocalFile(file)}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    ZuvTest::LogCapture log;
+    QCoreApplication::sendEvent(&w, &drop);
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Dropped on Developer:")));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Dropped - Divode Ridareri"))
+        << prompt.titles().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DeveloperWindow, AdaptedPresetsAreAnnouncedBeforeTheWindowIsShown)
+{
+    installIconProvider();
+    open();
+    mFirsComplete = true;
+    // A row with repairable issues: the Z-line default's older peak limiters.
+    ASSERT_TRUE(appendDefaultPreset(QStringLiteral("Needs repair"), 154));
+    HmxDeveloperWindow &w = buildWindow();
+    ASSERT_EQ(prompt.titles(), QStringList{QStringLiteral("Presets Were Adapted")});
+    EXPECT_TRUE(prompt.boxes.first().text.startsWith(
+        QStringLiteral("The Presets in the current working Project have been adapted")));
+    EXPECT_FALSE(w.isVisible());
+
+    // A project that needs nothing says nothing.
+    mDevWindow.reset();
+    prompt.boxes.clear();
+    buildWindow();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+TEST_F(DeveloperWindow, AWarningRowIsDrawnWithoutAnIconProvider)
+{
+    open();
+    mFirsComplete = true;
+    // A preset of another device family cannot be used in this project: its row warns.
+    ASSERT_TRUE(appendDefaultPreset(QStringLiteral("Foreign"), 134));
+
+    // Batch modes and tests start without the application's icon factory.
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    style->applyStyle(QString(), QString(), nullptr);
+    HmxDeveloperWindow &w = buildWindow();
+    w.resize(w.minimumSize());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    HmxPresetListView *view = w.presetOverview()->presetList();
+    const QModelIndex foreign = view->model()->index(view->model()->rowCount() - 1, 1);
+    ASSERT_EQ(foreign.data(Qt::DisplayRole).toString(), QStringLiteral("Foreign"));
+    ASSERT_TRUE(foreign.data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(qvariant_cast<QIcon>(foreign.data(Qt::DecorationRole)).isNull());
+    EXPECT_FALSE(view->grab().isNull());
+    EXPECT_FALSE(w.grab().isNull());
+    mDevWindow.reset();
+    installIconProvider();
+}
+
+TEST_F(DeveloperWindow, EveryMenuIconLoads)
+{
+    HmxDeveloperWindow &w = makeWindow(141, true);
+    const QStringList withIcons{"New Project",       "Open Project...",           "Export DDD for Dispatch...",
+                                "Add virtual output above", "Add virtual output below",
+                                "Remove virtual output above", "Remove virtual output below"};
+    QStringList seen;
+    for (QAction *menu : w.menuBar()->actions()) {
+        for (QAction *a : menu->menu()->actions()) {
+            if (!withIcons.contains(a->text()))
+                continue;
+            SCOPED_TRACE(a->text().toStdString());
+            seen << a->text();
+            EXPECT_FALSE(a->icon().pixmap(QSize(16, 16)).isNull());
+        }
+    }
+    EXPECT_EQ(seen, withIcons);
+}
+
+TEST_F(DeveloperWindow, EveryResourcePathOfTheDesignerExists)
+{
+    // The window registers the resources of the libraries it is made of.
+    makeWindow();
+    const QRegularExpression literal(QStringLiteral("\"(:/[^\"]+)\""));
+    int paths = 0;
+    QDirIterator it(QStringLiteral(ZUV_DESIGNER_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile source(it.next());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto m = literal.globalMatch(text); m.hasNext();) {
+            const QString resource = m.next().captured(1);
+            ++paths;
+            EXPECT_TRUE(QFile::exists(resource)) << resource.toStdString() << " in " << it.fileName().toStdString();
+            const bool picture = resource.endsWith(QLatin1String(".png")) || resource.endsWith(QLatin1String(".svg"))
+                                 || !resource.contains(QLatin1Char('.'));
+            if (picture) {
+                EXPECT_FALSE(QIcon(resource).pixmap(QSize(16, 16)).isNull()) << resource.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(paths, 20);
+}
+
+TEST_F(DeveloperWindow, OutputHandlersLogTheirFourWords)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    if (manager().workingPreset()->configTypeId() != 6500)
+        GTEST_SKIP() << "the working preset is no developer preset";
+    const struct
+    {
+        int action;
+        const char *line;
+    } cases[] = {{0, "add virtual output above speaker."},
+                 {1, "add virtual output below speaker."},
+                 {2, "remove virtual output above speaker."},
+                 {3, "remove virtual output below speaker."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ZuvTest::LogCapture log;
+        w.presetActions().at(c.action)->trigger();
+        EXPECT_TRUE(log.contains(QtDebugMsg, QString::fromLatin1(c.line)));
+    }
+    EXPECT_EQ(Tebil::OutputLayout(*manager().workingPreset()).virtualBefore(), 0);
+    EXPECT_EQ(Tebil::OutputLayout(*manager().workingPreset()).virtualAfter(), 0);
+}
+
+TEST_F(DeveloperWindow, PresetsOfAnotherConfigTypeOfferNoOutputChanges)
+{
+    const HmxDeveloperWindow &w = makeWindow();
+    ASSERT_EQ(manager().workingPreset()->configTypeId(), 6500);
+    ASSERT_TRUE(w.presetActions().at(0)->isEnabled());
+    // A VX4 preset in the working slot: its outputs are not the developer preset's to change.
+    Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
+    manager().workingPreset()->assign(*defaults.defaultPreset(134, 4));
+    ASSERT_NE(manager().workingPreset()->configTypeId(), 6500);
+    for (QAction *a : w.presetActions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+TEST_F(DeveloperWindow, AnUnwritableXmlPresetIsReported)
+{
+    makeWindow(141, true);
+    prompt.saveNames << path("missing/dir/preset.xml");
+    menuAction(4, QStringLiteral("Export current Preset to xml..."))->trigger();
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.first().kind, QStringLiteral("critical"));
+    EXPECT_FALSE(QFile::exists(path("missing/dir/preset.xml")));
 }
 
 } // namespace

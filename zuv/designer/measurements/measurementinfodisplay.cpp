@@ -64,22 +64,31 @@ MeasurementInfoDisplay::MeasurementInfoDisplay(Tebil::MeasurementListModel *list
     setFrameShape(QFrame::StyledPanel);
 
     auto *layout = new QGridLayout(this);
+    // The speakers tab has a fixed width that is narrower than six columns of
+    // whole captions: the captions break between words instead of being cut.
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    auto caption = [this](const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setWordWrap(true);
+        return label;
+    };
     mStatusIcon->setObjectName(QStringLiteral("statusIcon"));
     mStatusIcon->setAlignment(Qt::AlignCenter);
     setStatus(QString::fromLatin1(blockIcon), QString());
     layout->addWidget(mStatusIcon, 0, 0, 3, 1);
-    layout->addWidget(new QLabel(tr("Sampling Rate:"), this), 0, 1);
+    layout->addWidget(caption(tr("Sampling Rate:")), 0, 1);
     layout->addWidget(mSamplingRateLabel, 0, 2);
     layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3, 2, 1);
-    layout->addWidget(new QLabel(tr("Samples:"), this), 0, 4);
+    layout->addWidget(caption(tr("Samples:")), 0, 4);
     layout->addWidget(mSamplesLabel, 0, 5);
-    layout->addWidget(new QLabel(tr("Impulse Start:"), this), 1, 1);
+    layout->addWidget(caption(tr("Impulse Start:")), 1, 1);
     layout->addWidget(mImpulseStartLabel, 1, 2);
-    layout->addWidget(new QLabel(tr("Impulse Centre:"), this), 1, 4);
+    layout->addWidget(caption(tr("Impulse Centre:")), 1, 4);
     layout->addWidget(mOffsetLabel, 1, 5);
-    layout->addWidget(new QLabel(tr("Voltage:"), this), 2, 1);
+    layout->addWidget(caption(tr("Voltage:")), 2, 1);
     layout->addWidget(mVoltageBox, 2, 2);
-    layout->addWidget(new QLabel(tr("Meas. Dist.:"), this), 2, 4);
+    layout->addWidget(caption(tr("Meas. Dist.:")), 2, 4);
     layout->addWidget(mMeasDistBox, 2, 5);
 
     mVoltageBox->setObjectName(QStringLiteral("voltageBox"));

@@ -1,6 +1,7 @@
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include "zuv/designer/basicconfigurationwidget.h"
+#include "zuv/designer/designerresources.h"
 #include "zuv/designer/crossoverconfigurationwidget.h"
 #include "zuv/designer/eqconfigurationwidget.h"
 #include "zuv/designer/exports/exportvx4groupbox.h"
@@ -34,6 +35,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/widgetresources.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,10 +44,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -96,6 +100,9 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     , mFactory(factory)
     , mOptions(options)
 {
+    // The menus' icons live in the two libraries' embedded resources.
+    Zuv::Designer::initDesignerResources();
+    Tebik::initWidgetResources();
     Tebil::SignalFlowSim *sim = mModel->signalFlowSim();
     Tebik::DPreset *preset = mModel->workingPreset();
 
@@ -193,6 +200,12 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     updateActionStates();
     updateWindowTitle();
     setMinimumSize(scale.px(1024), scale.px(690));
+    // At its minimum size the plots get a sliver with cut axis titles; the
+    // window opens with room for them, as far as the screen has room.
+    QSize initial(scale.px(1440), scale.px(900));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        initial = initial.boundedTo(screen->availableGeometry().size());
+    resize(initial.expandedTo(minimumSize()));
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
     setAcceptDrops(true);
     updateUiStructure();
