@@ -1,6 +1,7 @@
 #include "zuv/dadui/daduiregistration.h"
 
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/deviceeditor/hostedpanes.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 #include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
 
@@ -57,6 +58,7 @@ void registerDaduiLibrary()
             FallbackPresetCreationDialog dialog(manager, system, preset, parent);
             dialog.exec();
         });
+        registerHostedDeviceEditorPanes();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
@@ -15,9 +16,17 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "zuv/dadui/delayalignment/delayalignmentanalyser.h"
+#include "zuv/dadui/delayalignment/delayalignmentwidget.h"
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/presetlib/presetlibraryeditor.h"
+#include "zuv/dadui/presetlib/presetlimiterviewer.h"
+#include "zuv/dadui/project/scenarioeditor.h"
+#include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/dadui/project/systemprojectmanagementui.h"
 #include "zuv/dadui/report/systemreport.h"
+#include "zuv/dadui/scripted/picknumberdialog.h"
 #include "zuv/dadui/rigging/riggingplot.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
@@ -25,8 +34,13 @@
 #include "zuv/dadui/spectrum.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "tebil/simulation/simulation.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/restorerescuepointdialog.h"
+
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
+#include "tebik/widgets/prompt.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -35,7 +49,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -157,7 +173,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     , mSimulation(qobject_cast<Tebil::Simulation *>(scenarioDb->simulation()))
     , mDsdManager(dsdManager)
     , mDddManager(dddManager)
+    , mScenarioPropertiesDialog(new ScenarioPropertiesDialog(scenarioDb, this))
     , mProjectManager(projectManager)
+    , mProjectUi(new SystemProjectManagementUI(projectManager, this))
     , mConnectedDevices(connectedDevices)
     , mConWindowFactory(conWindowFactory)
     , mMainSplitter(new QSplitter(this))
@@ -170,28 +188,42 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mTopView = new TopViewWidget(scenarioDb, mSimulation, this);
     mSideView = new SideViewWidget(scenarioDb, mSimulation, this);
     mSpectrum = new Spectrum(scenarioDb, mSimulation, mDeveloperView, this);
+    mDelayAlignment = new DelayAlignmentWidget(scenarioDb, this);
+    mDelayAnalyser = new DelayAlignmentAnalyser(scenarioDb, this);
     mRiggingPlot = new RiggingPlot(this);
+    mPresetLibraryEditor = new PresetLibraryEditor(scenarioDb, connectedDevices, this);
     qDebug() << "Creating DAD...";
     new RiggingPlotControl(mRiggingPlot);
+    // The analyser follows the listener and reference chosen in the view.
+    mDelayAnalyser->setControls(mDelayAlignment->controls());
 
     createDeviceActions();
     createAudienceActions();
     mActionManager = new DeviceActionManager(scenarioDb, mDeveloperView, this);
+    mScenarioEditor = new ScenarioEditor(scenarioDb, mAudienceAddActions, mDeviceAddActions,
+                                         mScenarioPropertiesAction, this);
     mDeviceEditor = new DeviceEditor(scenarioDb, connectedDevices, configuration, mActionManager, mSimulation,
                                      mSpectrum, conWindowFactory, mDeviceAddActions, this);
 
-    // The scenario, audience, routing, subsystem and preset-library editors are
-    // built by their own pieces; their tabs hold the places they fill.
-    mEditorTabs->addTab(dadPendingTab(dadTr("Scenario"), this), dadTr("Scenario"));
+    // The audience, routing and subsystem editors are built by their own
+    // pieces; their tabs hold the places they fill.
+    mEditorTabs->addTab(mScenarioEditor, dadTr("Scenario"));
     mEditorTabs->addTab(dadPendingTab(dadTr("Audience"), this), dadTr("Audience"));
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
         mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
     mEditorTabs->addTab(dadPendingTab(dadTr("Subsystem"), this), dadTr("Subsystem"));
-    mEditorTabs->addTab(dadPendingTab(dadTr("Preset Lib"), this), dadTr("Preset Lib"));
+    mEditorTabs->addTab(mPresetLibraryEditor, dadTr("Preset Lib"));
 
+    connect(mScenarioEditor, &ScenarioEditor::listenerDoubleClicked, this, &DadMainWindow::showAudienceObject);
+    connect(mScenarioEditor, &ScenarioEditor::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mTopView, &TopViewWidget::listenerSelected, this, &DadMainWindow::showAudienceObject);
     connect(mTopView, &TopViewWidget::deviceSelected, this, &DadMainWindow::showDeviceObject);
+    connect(mSideView, &SideViewWidget::listenerDoubleClicked, this, &DadMainWindow::showAudienceObject);
     connect(mSideView, &SideViewWidget::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mDelayAlignment, &DelayAlignmentWidget::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mDelayAlignment, &DelayAlignmentWidget::listenerCreated, this,
+            [this](Tebil::ListenerPosition *position) { showAudienceObject(position); });
     connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateRiggingPlot);
     connect(mDeviceEditor, &DeviceEditor::deviceMayBeDisplayedInPlotChanged, this, &DadMainWindow::updateRiggingPlot);
     connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateSelection);
@@ -216,7 +248,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
 
     mViewTabs->addTab(mSideView, dadTr("Side View"));
     mViewTabs->addTab(mSpectrum, dadTr("Spectrum"));
-    mViewTabs->addTab(dadPendingTab(dadTr("Delay Alignment"), this), dadTr("Delay Alignment"));
+    mViewTabs->addTab(mDelayAlignment, dadTr("Delay Alignment"));
     mViewTabs->setMinimumHeight(100);
 
     auto *upper = new QSplitter(Qt::Horizontal, this);
@@ -267,6 +299,12 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
 DadMainWindow::~DadMainWindow()
 {
     qDebug() << "Destroying DAD";
+    delete mPickResultDialog.data();
+}
+
+PickNumberDialog *DadMainWindow::pickResultDialog() const
+{
+    return mPickResultDialog.data();
 }
 
 void DadMainWindow::createDeviceActions()
@@ -322,16 +360,17 @@ void DadMainWindow::createMenus()
     QMenu *file = menuBar()->addMenu(dadTr("&File"));
     QAction *newProject = file->addAction(dadThemedIcon(QStringLiteral("document-empty")), dadTr("New Project"));
     newProject->setShortcut(QKeySequence::New);
-    connect(newProject, &QAction::triggered, mProjectManager, &Tebil::SystemProjectManager::newProject);
+    connect(newProject, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::newProject);
     QAction *open = file->addAction(dadThemedIcon(QStringLiteral("folder")), dadTr("Open Project..."));
     open->setShortcut(QKeySequence::Open);
-    open->setEnabled(false); // the project management UI brings the open dialog
+    connect(open, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::loadProject);
     mSaveProjectAction = file->addAction(dadTr("Save Project"));
     mSaveProjectAction->setShortcut(QKeySequence::Save);
-    connect(mSaveProjectAction, &QAction::triggered, mProjectManager, &Tebil::SystemProjectManager::saveProject);
+    connect(mSaveProjectAction, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::saveProject);
     QAction *saveAs = file->addAction(dadTr("Save Project as..."));
     saveAs->setShortcut(QKeySequence::SaveAs);
-    saveAs->setEnabled(false); // the project management UI brings the save dialog
+    connect(saveAs, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::saveProjectAs);
+    file->addMenu(mProjectUi->recentProjectsMenu());
     file->addSeparator();
     connect(file->addAction(dadTr("Restore/Manage Rescue Points...")), &QAction::triggered, this,
             &DadMainWindow::manageRescuePoints);
@@ -350,8 +389,17 @@ void DadMainWindow::createMenus()
     });
     file->addSeparator();
     file->addAction(mScenarioPropertiesAction);
+    connect(mScenarioPropertiesAction, &QAction::triggered, mScenarioPropertiesDialog, &QWidget::showNormal);
 
-    menuBar()->addMenu(dadTr("&View"));
+    QMenu *view = menuBar()->addMenu(dadTr("&View"));
+    // Without a window factory there is no main window to bring to the front.
+    const QString applicationName = mConWindowFactory ? mConWindowFactory->applicationName()
+                                                      : QGuiApplication::applicationDisplayName();
+    QAction *openMain = view->addAction(dadTr("Open %1").arg(applicationName));
+    connect(openMain, &QAction::triggered, this, [this] {
+        if (mConWindowFactory)
+            mConWindowFactory->raiseMainWindow();
+    });
 
     if (mDeveloperView) {
         QMenu *dev = menuBar()->addMenu(QStringLiteral("&Developer"));
@@ -359,7 +407,21 @@ void DadMainWindow::createMenus()
         connect(mExportBinaryAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportPresetAsBinary);
         mExportXmlAction = dev->addAction(QStringLiteral("Export current DB Preset to xml..."));
         connect(mExportXmlAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportPresetAsXml);
+        mLimiterViewerAction = dev->addAction(QStringLiteral("View Limiter/Preset Details..."));
+        connect(mLimiterViewerAction, &QAction::triggered, this, &DadMainWindow::openPresetLimiterViewer);
+        dev->addSeparator();
+        connect(dev->addAction(QStringLiteral("Show Delay Alignment Analyser")), &QAction::triggered,
+                mDelayAnalyser, &QWidget::show);
+        connect(dev->addAction(QStringLiteral("Read setup from JSON (HACK!)...")), &QAction::triggered, this,
+                &DadMainWindow::readScriptedResult);
     }
+}
+
+void DadMainWindow::openPresetLimiterViewer()
+{
+    auto *viewer = new PresetLimiterViewer(mScenarioDb, this);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->open();
 }
 
 bool DadMainWindow::deviceTabCurrent() const
@@ -430,7 +492,16 @@ void DadMainWindow::updateRiggingPlot()
 
 void DadMainWindow::openProjectFile(const QString &path, bool isTemporary)
 {
-    mProjectManager->openFile(path, isTemporary);
+    mProjectUi->openProject(path, isTemporary);
+}
+
+void DadMainWindow::showAudienceObject(Tebil::ListenerObject *object)
+{
+    Q_UNUSED(object)
+    for (int i = 0; i < mEditorTabs->count(); ++i) {
+        if (mEditorTabs->tabText(i) == dadTr("Audience"))
+            mEditorTabs->setCurrentIndex(i);
+    }
 }
 
 void DadMainWindow::showDeviceObject(Tebil::DeviceObject *device)
@@ -499,18 +570,48 @@ void DadMainWindow::generateReport()
     generateSystemReport(mScenarioDb, this);
 }
 
+void DadMainWindow::readScriptedResult()
+{
+    const QString key = QLatin1String(scriptedResultPathKey);
+    const QString start = QFileInfo(QSettings()
+                                        .value(key, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                        .toString())
+                              .absoluteFilePath();
+    const QString path = Tebik::Prompt::instance().getOpenFileName(this, QStringLiteral("Update project state from JSON"),
+                                                                   start, QStringLiteral("Scripted DAD result (*.json)"));
+    if (path.isEmpty())
+        return;
+    try {
+        // Everything is read and checked before the dialog sees any of it; the
+        // dialog checks the scenario's shape when the user applies a result.
+        const QList<Tebik::JsonObjectJP> results = Tebik::readJsonFile(path).getArray(QStringLiteral("results")).objects();
+        if (!mPickResultDialog) {
+            mPickResultDialog = new PickNumberDialog(
+                ScriptedResultScenario{mScenarioDb->devicesModel(), mScenarioDb->listenerObjectsModel(),
+                                       mScenarioDb->presetsModel()},
+                this);
+            mPickResultDialog->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        mPickResultDialog->setResults(results);
+        mPickResultDialog->showNormal();
+        QSettings().setValue(key, path);
+    } catch (const Tebik::Exception &error) {
+        Tebik::Prompt::instance().critical(this, QStringLiteral("Error while loading JSON results"), error.message());
+    }
+}
+
 void DadMainWindow::manageRescuePoints()
 {
     const QIcon icon = dadThemedIcon(QStringLiteral("circle-remove"));
     auto helper = std::make_unique<DadRescuePointHelper>(
-        mScenarioDb, [this](const QString &path) { openProjectFile(path, true); });
+        mScenarioDb, [this](const QString &path) { mProjectUi->openProject(path, true); });
     const QDir dir = Tebik::appDataSubDir(QStringLiteral("rescue"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Sui::RescuePointsModel model(dir, Zuv::dadRescuePrefix, std::move(helper), icon);
     Sui::RestoreRescuePointDialog dialog(&model, this);
     QApplication::restoreOverrideCursor();
-    dialog.exec();
+    Tebik::Prompt::instance().execDialog(dialog);
 }
 
 } // namespace Dad
