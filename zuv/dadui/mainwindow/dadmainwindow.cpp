@@ -1,6 +1,7 @@
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/plots/curveplot.h"
 
 #include "tebik/dsp/targetresponse.h"
 #include "tebik/preset/util/appdatadir.h"
@@ -285,6 +286,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
                 [this] { mLoadingOverlay->setBusy(true); });
         connect(library, &Tebil::SpeakerLibrary::finishedLoadingSpeakers, mLoadingOverlay,
                 [this] { mLoadingOverlay->setBusy(false); });
+        // Loads started before the window existed announce no start any more.
+        if (library->isLoadingMeasurements())
+            mLoadingOverlay->setBusy(true);
     }
 
     createMenus();
@@ -323,9 +327,11 @@ void DadMainWindow::createDeviceActions()
     mDeviceAddActions = {connected, speaker};
     for (const AddableAmplifier &entry : dadAddableAmplifiers) {
         auto *action = new QAction(dadTr(entry.menuText), this);
+        // The offered amplifiers are of the second generation, whose default
+        // preset comes from their own type; the first generation's would not load.
         connect(action, &QAction::triggered, this, [this, entry] {
-            mScenarioDb->devicesModel()->addAmplifier(entry.deviceType, 0, dadAnyModelId, entry.vendorId,
-                                                      dadTr(entry.defaultName), {});
+            mScenarioDb->devicesModel()->addAmplifier2(entry.deviceType, 0, dadAnyModelId, entry.vendorId,
+                                                       dadTr(entry.defaultName), {});
         });
         mDeviceAddActions.append(action);
     }
@@ -458,7 +464,12 @@ void DadMainWindow::updateSelection()
 
 void DadMainWindow::updateSpectrumEq()
 {
-    mSpectrum->setModel(deviceTabCurrent() ? mDeviceEditor->currentEq() : nullptr);
+    if (deviceTabCurrent()) {
+        mSpectrum->setModel(mDeviceEditor->currentEq());
+        mSpectrum->mainCurve()->setTitle(mDeviceEditor->currentEqTitle());
+    } else {
+        mSpectrum->setModel(nullptr);
+    }
 }
 
 void DadMainWindow::updateSpectrumFir()
