@@ -7,6 +7,7 @@
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/uiscale.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
@@ -90,11 +91,9 @@ QIcon dadThemedIcon(const QString &name)
     return Tebik::GlobalStyleParams::instance()->icon(name, 1, QString());
 }
 
-//! Scales a design length by the UI factor the application set on its font.
 int dadPx(int n)
 {
-    const qreal factor = QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() / 9.0 : 1.0;
-    return int(std::lround(n * std::max<qreal>(1.0, factor)));
+    return Tebik::UiScale::px(n);
 }
 
 //! A tab whose editor is not part of this build yet.
