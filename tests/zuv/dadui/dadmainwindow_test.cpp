@@ -40,6 +40,7 @@
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QAbstractItemView>
@@ -522,6 +523,7 @@ TEST_F(DadMainWindowTest, TheReportIsProposedInTheLastFolderAndAFailureKeepsIt)
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes.first().title, QStringLiteral("Failed Generating Report"));
     EXPECT_TRUE(prompt.boxes.first().text.contains(impossible));
+    EXPECT_EQ(prompt.boxes.first().format, Qt::PlainText);
     EXPECT_EQ(QSettings().value(QStringLiteral("systemReportPath")).toString(), QFileInfo(target).absolutePath());
 
     // Cancelled: nothing written, nothing asked.
@@ -741,6 +743,33 @@ TEST_F(DadMainWindowTest, TheLoadingOverlayCoversThePlanViewWhileSpeakersLoad)
     EXPECT_TRUE(overlay->isBusy());
     Q_EMIT library->finishedLoadingSpeakers();
     EXPECT_FALSE(overlay->isBusy());
+}
+
+TEST_F(DadMainWindowTest, AGroupShowsItsFirstMemberInTheRiggingPlotOnlyWhileTheyShareOneRigging)
+{
+    Tebil::LoudspeakerSystemObject *front = addLine(QStringLiteral("Front"));
+    Tebil::LoudspeakerSystemObject *back = addLine(QStringLiteral("Back"));
+    ASSERT_TRUE(front && back);
+    back->setValue(QStringLiteral("ls.pos_z"), 2.0);
+    Tebil::SpeakerGroupObject *group = devices->selectionGroup();
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(group->addMember(front));
+    ASSERT_TRUE(group->addMember(back));
+    DadMainWindow &w = makeWindow(false);
+
+    // Different heights: no common rigging to draw.
+    w.showDeviceObject(group);
+    ASSERT_EQ(w.deviceEditor()->currentObject(), group);
+    EXPECT_FALSE(group->mayBeDisplayedInPlot());
+    EXPECT_TRUE(w.riggingPlot()->isHidden());
+    EXPECT_EQ(w.riggingPlot()->object(), nullptr);
+    EXPECT_EQ(w.topView()->currentObject(), group);
+
+    // One height for all: the plot draws the first member.
+    group->setValue(QStringLiteral("calc.mbrs.ls.pos_z"), 4.0);
+    ASSERT_TRUE(group->mayBeDisplayedInPlot());
+    EXPECT_FALSE(w.riggingPlot()->isHidden());
+    EXPECT_EQ(w.riggingPlot()->object(), group->memberSystems().first());
 }
 
 } // namespace
