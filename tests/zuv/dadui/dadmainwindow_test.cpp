@@ -199,12 +199,17 @@ TEST_F(DadMainWindowTest, TabsAndMenusFollowTheDeveloperView)
               QStringList({"Scenario", "Audience", "Device", "Subsystem", "Preset Lib"}));
     EXPECT_EQ(menuTitles(plain.menuBar()), QStringList({"&File", "&View"}));
     EXPECT_EQ(plain.exportBinaryAction(), nullptr);
+    EXPECT_EQ(plain.limiterViewerAction(), nullptr);
+    EXPECT_FALSE(plain.spectrum()->actions().contains(plain.spectrum()->spkAction()));
     EXPECT_EQ(tabTitles(plain.viewTabs()), QStringList({"Side View", "Spectrum", "Delay Alignment"}));
 
     DadMainWindow &dev = makeWindow(true);
     EXPECT_EQ(tabTitles(dev.editorTabs()),
               QStringList({"Scenario", "Audience", "Device", "Routing (DEV)", "Subsystem", "Preset Lib"}));
     EXPECT_EQ(menuTitles(dev.menuBar()), QStringList({"&File", "&View", "&Developer"}));
+    ASSERT_TRUE(dev.spectrum()->spkAction());
+    EXPECT_TRUE(dev.spectrum()->actions().contains(dev.spectrum()->spkAction()));
+    EXPECT_EQ(dev.spectrum()->spkAction()->text(), QStringLiteral("Export Curves to SPK from..."));
 }
 
 TEST_F(DadMainWindowTest, TitleFollowsTheProjectAndItsChanges)

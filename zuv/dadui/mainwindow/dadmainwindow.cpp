@@ -268,7 +268,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mMainSplitter->addWidget(right);
     mMainSplitter->setStretchFactor(0, 0);
     mMainSplitter->setStretchFactor(1, 1);
-    mMainSplitter->setSizes({dadPx(352), dadPx(672)});
+    // The device editor's rows need the column's full width at the application's
+    // font; narrower, its buttons and boxes are cut at the right.
+    mMainSplitter->setSizes({dadPx(400), dadPx(624)});
     mMainSplitter->setContentsMargins(3, 3, 3, 3);
 
     mTopView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40));
