@@ -132,8 +132,8 @@ void registerLibraries()
     Zuv::registerToolsLibrary();
     // The line controller window's toolbar, status line and the add-channel wizard's routing page.
     ZlineCon::registerZlineconLibrary();
-    // The array designer's icons, its style colours and the parts its device editor hosts.
-    Dad::registerDaduiLibrary();
+    // The array designer's icons and the parts its device editor hosts.
+    Zuv::Dad::registerDaduiLibrary();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.

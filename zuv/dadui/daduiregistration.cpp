@@ -2,8 +2,11 @@
 
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
 #include "zuv/dadui/deviceeditor/hostedpanes.h"
+#include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
+#include "zuv/dadui/deviceeditor/speakergroupeditorspeaker.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 #include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
+#include "zuv/dadui/routing/deviceinputroutingpane.h"
 
 #include "tebil/speakerdefs/systems/dadenums.h"
 
@@ -59,6 +62,9 @@ void registerDaduiLibrary()
             dialog.exec();
         });
         registerHostedDeviceEditorPanes();
+        DeviceInputRoutingPane::registerInDeviceEditor();
+        SpeakerGroupEditorSpeaker::registerInDeviceEditor();
+        BeamsteeringDialogPane::registerWithDeviceEditor();
     });
 }
 

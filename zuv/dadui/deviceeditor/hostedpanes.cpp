@@ -4,12 +4,10 @@
 #include "zuv/dadui/presetlib/daddevicepresetlibrarywidget.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 #include "zuv/dadui/rigging/riggablespeakereditor.h"
-#include "zuv/dadui/rigging/riggingactionsource.h"
 #include "zuv/dadui/sync/dadsyncwidget.h"
 
 #include "tebil/scenario/loudspeakers/riggabledeviceobject.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace Zuv::Dad {
@@ -79,40 +77,12 @@ void LocalPresetPane::setObject(Tebil::DeviceObject *object)
     mWidget->setDatabaseDevice(object);
 }
 
-//! The rigging editor asks the device-action manager for a device's splay actions.
-class RiggableSpeakerPane::Actions : public RiggingActionSource
-{
-public:
-    explicit Actions(DeviceActionManager *manager)
-        : mManager(manager)
-    {
-    }
-    QAction *autoSplayAction(QObject *device) const override
-    {
-        return mManager ? mManager->autoSplayAction(device) : nullptr;
-    }
-    QAction *resetSplayAction(QObject *device) const override
-    {
-        return mManager ? mManager->resetSplayAction(device) : nullptr;
-    }
-
-private:
-    QPointer<DeviceActionManager> mManager;
-};
-
 RiggableSpeakerPane::RiggableSpeakerPane(const DeviceEditorEnvironment &environment, QWidget *parent)
     : DeviceEditorPane(parent)
-    , mActions(std::make_unique<Actions>(environment.actionManager))
     , mWidget(new Dad::RiggableSpeakerEditor(this))
 {
     fillHostedPane(this, mWidget);
-    mWidget->setDeviceActionManager(mActions.get());
-}
-
-RiggableSpeakerPane::~RiggableSpeakerPane()
-{
-    // The editor asks the action source until it goes; it goes first.
-    delete mWidget;
+    mWidget->setDeviceActionManager(environment.actionManager);
 }
 
 void RiggableSpeakerPane::setObject(Tebil::DeviceObject *object)

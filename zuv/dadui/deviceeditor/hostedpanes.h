@@ -2,8 +2,6 @@
 
 #include "zuv/dadui/deviceeditor/deviceeditorpane.h"
 
-#include <memory>
-
 namespace Zuv::Dad {
 
 class DadDevicePresetLibraryWidget;
@@ -64,14 +62,11 @@ class RiggableSpeakerPane : public DeviceEditorPane
 
 public:
     RiggableSpeakerPane(const DeviceEditorEnvironment &environment, QWidget *parent);
-    ~RiggableSpeakerPane() override;
     void setObject(Tebil::DeviceObject *object) override;
     void refresh() override;
     Dad::RiggableSpeakerEditor *widget() const { return mWidget; }
 
 private:
-    class Actions;
-    std::unique_ptr<Actions> mActions;
     Dad::RiggableSpeakerEditor *mWidget;
 };
 

@@ -10,6 +10,7 @@
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenario.h"
@@ -18,6 +19,8 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/delayalignment/delayalignmentanalyser.h"
 #include "zuv/dadui/delayalignment/delayalignmentwidget.h"
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
@@ -30,6 +33,7 @@
 #include "zuv/dadui/report/systemreport.h"
 #include "zuv/dadui/scripted/picknumberdialog.h"
 #include "zuv/dadui/rigging/riggingplot.h"
+#include "zuv/dadui/routing/routingeditor.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/sideviewwidget.h"
@@ -48,14 +52,12 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <qwt_scale_widget.h>
 
@@ -94,19 +96,6 @@ QIcon dadThemedIcon(const QString &name)
 int dadPx(int n)
 {
     return Tebik::UiScale::px(n);
-}
-
-//! A tab whose editor is not part of this build yet.
-QWidget *dadPendingTab(const QString &title, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    page->setObjectName(title);
-    auto *layout = new QVBoxLayout(page);
-    auto *label = new QLabel(title, page);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    layout->addWidget(label);
-    return page;
 }
 
 Sui::RescuePointState dadRescueState(int fileState)
@@ -205,43 +194,55 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mDeviceEditor = new DeviceEditor(scenarioDb, connectedDevices, configuration, mActionManager, mSimulation,
                                      mSpectrum, conWindowFactory, mDeviceAddActions, this);
 
-    // The audience, routing and subsystem editors are built by their own
-    // pieces; their tabs hold the places they fill.
     mEditorTabs->addTab(mScenarioEditor, dadTr("Scenario"));
-    mEditorTabs->addTab(dadPendingTab(dadTr("Audience"), this), dadTr("Audience"));
+    mListenerEditor = new ListenerObjectEditor(scenarioDb, mAudienceAddActions, this);
+    mEditorTabs->addTab(mListenerEditor, dadTr("Audience"));
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
-        mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
-    mEditorTabs->addTab(dadPendingTab(dadTr("Subsystem"), this), dadTr("Subsystem"));
+        mEditorTabs->addTab(new RoutingEditor(scenarioDb, this), QStringLiteral("Routing (DEV)"));
+    mAutoEqEditor = new AutoEqEditor(scenarioDb, connectedDevices, mSpectrum, this);
+    mEditorTabs->addTab(mAutoEqEditor, dadTr("Subsystem"));
     mEditorTabs->addTab(mPresetLibraryEditor, dadTr("Preset Lib"));
 
-    connect(mScenarioEditor, &ScenarioEditor::listenerDoubleClicked, this, &DadMainWindow::showAudienceObject);
+    connect(mScenarioEditor, &ScenarioEditor::listenerDoubleClicked, this, &DadMainWindow::showListenerObject);
     connect(mScenarioEditor, &ScenarioEditor::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
-    connect(mTopView, &TopViewWidget::listenerSelected, this, &DadMainWindow::showAudienceObject);
+    connect(mAutoEqEditor, &AutoEqEditor::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mAutoEqEditor, &AutoEqEditor::showingObject, this, &DadMainWindow::updateSelection);
+    connect(mAutoEqEditor, &AutoEqEditor::targetResponseChanged, this, &DadMainWindow::updateSpectrumTarget);
+    connect(mAutoEqEditor, &AutoEqEditor::createAudienceRequested, this, [this] {
+        mEditorTabs->setCurrentWidget(mListenerEditor);
+        mListenerEditor->openAddMenu();
+    });
+    connect(mTopView, &TopViewWidget::listenerSelected, this, &DadMainWindow::showListenerObject);
     connect(mTopView, &TopViewWidget::deviceSelected, this, &DadMainWindow::showDeviceObject);
-    connect(mSideView, &SideViewWidget::listenerDoubleClicked, this, &DadMainWindow::showAudienceObject);
+    connect(mSideView, &SideViewWidget::listenerDoubleClicked, this, &DadMainWindow::showListenerObject);
     connect(mSideView, &SideViewWidget::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
     connect(mDelayAlignment, &DelayAlignmentWidget::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
     connect(mDelayAlignment, &DelayAlignmentWidget::listenerCreated, this,
-            [this](Tebil::ListenerPosition *position) { showAudienceObject(position); });
+            [this](Tebil::ListenerPosition *position) { showListenerObject(position); });
     connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateRiggingPlot);
     connect(mDeviceEditor, &DeviceEditor::deviceMayBeDisplayedInPlotChanged, this, &DadMainWindow::updateRiggingPlot);
     connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateSelection);
     connect(mDeviceEditor, &DeviceEditor::showingObject, this, &DadMainWindow::updateSelection);
     connect(mDeviceEditor, &DeviceEditor::currentEqChanged, this, &DadMainWindow::updateSpectrumEq);
     connect(mDeviceEditor, &DeviceEditor::currentFirChanged, this, &DadMainWindow::updateSpectrumFir);
+    connect(mDeviceEditor, &DeviceEditor::autoEqDialogRequested, mAutoEqEditor, &AutoEqEditor::openAutoEqDialogFor);
     connect(mDeviceEditor, &DeviceEditor::upmRequestedForDevice, this, &DadMainWindow::upmRequestedForDevice);
     connect(mDeviceEditor, &DeviceEditor::deviceDoctorRequested, this, &DadMainWindow::deviceDoctorRequested);
     connect(mDeviceEditor, &DeviceEditor::beamsteeringProgressChanged, this,
             &DadMainWindow::setBeamsteeringProgress);
+    connect(mListenerEditor, &ListenerObjectEditor::showingObject, this, &DadMainWindow::updateSelection);
+    connect(mListenerEditor, &ListenerObjectEditor::subsystemCreated, this, &DadMainWindow::showAutoEqObject);
     connect(projectManager, &Tebil::SystemProjectManager::projectDirtyChanged, this,
             &DadMainWindow::updateWindowTitle);
     connect(projectManager, &Tebil::SystemProjectManager::currentProjectTitleChanged, this,
             &DadMainWindow::updateWindowTitle);
 
     mTopView->setMinimumSize(dadPx(200), dadPx(200));
-    mEditorTabs->setMinimumWidth(dadPx(288));
-    mEditorTabs->setMaximumWidth(dadPx(400));
+    // Wider where an editor's fields would otherwise be cut (large fonts).
+    const int editorsWidth = mEditorTabs->minimumSizeHint().width();
+    mEditorTabs->setMinimumWidth(std::max(dadPx(288), editorsWidth));
+    mEditorTabs->setMaximumWidth(std::max(dadPx(400), editorsWidth));
 
     connect(mTopView, &TopViewWidget::splLimitsChanged, mSideView, &SideViewWidget::setSplLimits);
     mSideView->setSplLimits(mTopView->splLimits());
@@ -386,6 +387,7 @@ void DadMainWindow::createMenus()
             &QAction::triggered, this, &DadMainWindow::generateReport);
     mExportXglcAction = file->addAction(dadTr("Export current Speaker to XGLC..."));
     connect(mExportXglcAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportSpeakerToXglc);
+    file->addAction(mListenerEditor->exportAction());
     file->addSeparator();
     mInstallDsdAction = file->addAction(dadThemedIcon(QStringLiteral("circle-add")), dadTr("Install Speaker Definition..."));
     connect(mInstallDsdAction, &QAction::triggered, this, [this] { DsdManagerWindow::installDsd(mDsdManager, this); });
@@ -451,8 +453,11 @@ void DadMainWindow::updateWindowTitle()
 void DadMainWindow::updateSelection()
 {
     Tebil::DeviceObject *device = deviceTabCurrent() ? mDeviceEditor->currentObject() : nullptr;
-    mTopView->setCurrentObject(device);
-    mSideView->setCurrentObject(device);
+    QObject *edited = device;
+    if (mEditorTabs->currentWidget() == mListenerEditor)
+        edited = mListenerEditor->currentObject();
+    mTopView->setCurrentObject(edited);
+    mSideView->setCurrentObject(edited);
     updateSpectrumEq();
     updateSpectrumFir();
     updateSpectrumTarget();
@@ -468,6 +473,9 @@ void DadMainWindow::updateSpectrumEq()
     if (deviceTabCurrent()) {
         mSpectrum->setModel(mDeviceEditor->currentEq());
         mSpectrum->mainCurve()->setTitle(mDeviceEditor->currentEqTitle());
+    } else if (mEditorTabs->currentWidget() == mAutoEqEditor) {
+        mSpectrum->setModel(mAutoEqEditor->currentEqModel());
+        mSpectrum->mainCurve()->setTitle(mAutoEqEditor->eqCurveTitle());
     } else {
         mSpectrum->setModel(nullptr);
     }
@@ -481,7 +489,8 @@ void DadMainWindow::updateSpectrumFir()
 void DadMainWindow::updateSpectrumTarget()
 {
     // Only the subsystem editor has a target response.
-    mSpectrum->setTargetResponse(nullptr);
+    mSpectrum->setTargetResponse(mEditorTabs->currentWidget() == mAutoEqEditor ? mAutoEqEditor->targetResponse()
+                                                                              : nullptr);
 }
 
 void DadMainWindow::updateRiggingPlot()
@@ -507,15 +516,6 @@ void DadMainWindow::openProjectFile(const QString &path, bool isTemporary)
     mProjectUi->openProject(path, isTemporary);
 }
 
-void DadMainWindow::showAudienceObject(Tebil::ListenerObject *object)
-{
-    Q_UNUSED(object)
-    for (int i = 0; i < mEditorTabs->count(); ++i) {
-        if (mEditorTabs->tabText(i) == dadTr("Audience"))
-            mEditorTabs->setCurrentIndex(i);
-    }
-}
-
 void DadMainWindow::showDeviceObject(Tebil::DeviceObject *device)
 {
     mDeviceEditor->selectObject(device);
@@ -526,6 +526,18 @@ void DadMainWindow::showDeviceSync(Tebil::DeviceObject *device)
 {
     showDeviceObject(device);
     mDeviceEditor->openSyncDialog();
+}
+
+void DadMainWindow::showListenerObject(Tebil::ListenerObject *object)
+{
+    mListenerEditor->selectObject(object);
+    mEditorTabs->setCurrentWidget(mListenerEditor);
+}
+
+void DadMainWindow::showAutoEqObject(Tebil::AutoEqObject *object)
+{
+    mAutoEqEditor->selectObject(object);
+    mEditorTabs->setCurrentWidget(mAutoEqEditor);
 }
 
 void DadMainWindow::setBeamsteeringProgress(double value, Tebik::WinProgressState state)

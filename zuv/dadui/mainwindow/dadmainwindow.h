@@ -17,6 +17,7 @@ class Device;
 class ExtendedBusyAnimation;
 } // namespace Tebik
 namespace Tebil {
+class AutoEqObject;
 class DeviceObject;
 class ListenerObject;
 class ScenarioConfiguration;
@@ -36,9 +37,11 @@ class DelayAlignmentAnalyser;
 class DelayAlignmentWidget;
 class DeviceActionManager;
 class DeviceEditor;
+class AutoEqEditor;
 class DsdManagerWindow;
 class PickNumberDialog;
 class PresetLibraryEditor;
+class ListenerObjectEditor;
 class RiggingPlot;
 class ScenarioEditor;
 class ScenarioPropertiesDialog;
@@ -100,6 +103,8 @@ public:
     ScenarioPropertiesDialog *scenarioPropertiesDialog() const { return mScenarioPropertiesDialog; }
     SystemProjectManagementUI *projectManagementUi() const { return mProjectUi; }
     PickNumberDialog *pickResultDialog() const;
+    ListenerObjectEditor *listenerObjectEditor() const { return mListenerEditor; }
+    AutoEqEditor *autoEqEditor() const { return mAutoEqEditor; }
     Tebik::WinTaskbarButton *taskbarButton() const { return mTaskbarButton; }
     Tebik::ExtendedBusyAnimation *loadingOverlay() const { return mLoadingOverlay; }
     QAction *saveProjectAction() const { return mSaveProjectAction; }
@@ -118,6 +123,10 @@ public Q_SLOTS:
     void openProjectFile(const QString &path, bool isTemporary);
     void showDeviceObject(Tebil::DeviceObject *device);
     void showDeviceSync(Tebil::DeviceObject *device);
+    //! Selects the listener object on the "Audience" tab and makes that tab current.
+    void showListenerObject(Tebil::ListenerObject *object);
+    //! Selects the automatic EQ on the "Subsystem" tab and makes that tab current.
+    void showAutoEqObject(Tebil::AutoEqObject *object);
     void openDroppedFile(const QString &path);
     void generateReport();
     void readScriptedResult();
@@ -144,7 +153,6 @@ private:
     void updateSpectrumFir();
     void updateSpectrumTarget();
     void updateRiggingPlot();
-    void showAudienceObject(Tebil::ListenerObject *object);
     bool deviceTabCurrent() const;
 
     QAction *mScenarioPropertiesAction;
@@ -181,6 +189,8 @@ private:
     ScenarioEditor *mScenarioEditor = nullptr;
     DeviceEditor *mDeviceEditor = nullptr;
     QPointer<PickNumberDialog> mPickResultDialog;
+    ListenerObjectEditor *mListenerEditor = nullptr;
+    AutoEqEditor *mAutoEqEditor = nullptr;
     QList<QAction *> mDeviceAddActions;
     QList<QAction *> mAudienceAddActions;
     bool mDeveloperView;

@@ -63,10 +63,14 @@ TEST_F(HostedPanesTest, EachKindHoldsItsWidgetUnderTheFormsName)
     auto *local = hosted<Zuv::Dad::LocalPresetPane>(DeviceEditorPane::LocalPresetBox);
     auto *rigging = hosted<Zuv::Dad::RiggableSpeakerPane>(DeviceEditorPane::RiggableSpeakerEditor);
     ASSERT_TRUE(sync && library && local && rigging);
-    EXPECT_EQ(e.findChild<QWidget *>(QStringLiteral("syncWidget")), sync);
-    EXPECT_EQ(e.findChild<QWidget *>(QStringLiteral("presetLibWidget")), library);
-    EXPECT_EQ(e.findChild<QWidget *>(QStringLiteral("localPresetBox")), local);
-    EXPECT_EQ(e.findChild<QWidget *>(QStringLiteral("riggableSpeakerEditor")), rigging);
+    EXPECT_EQ(sync->objectName(), QStringLiteral("syncWidget"));
+    EXPECT_EQ(library->objectName(), QStringLiteral("presetLibWidget"));
+    EXPECT_EQ(local->objectName(), QStringLiteral("localPresetBox"));
+    EXPECT_EQ(rigging->objectName(), QStringLiteral("riggableSpeakerEditor"));
+    // Each sits in the editor's form.
+    for (QWidget *pane : {static_cast<QWidget *>(sync), static_cast<QWidget *>(library),
+                          static_cast<QWidget *>(local), static_cast<QWidget *>(rigging)})
+        EXPECT_TRUE(e.isAncestorOf(pane));
     EXPECT_EQ(sync->minimumSize(), QSize(200, 20));
     // The local preset box holds the scenario's presets for the device.
     EXPECT_TRUE(local->widget()->menu());
