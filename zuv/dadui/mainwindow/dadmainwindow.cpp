@@ -61,6 +61,7 @@
 #include <QWindow>
 #include <qwt_scale_widget.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zuv {
@@ -269,15 +270,15 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mMainSplitter->addWidget(right);
     mMainSplitter->setStretchFactor(0, 0);
     mMainSplitter->setStretchFactor(1, 1);
-    // The device editor's rows need the column's full width at the application's
-    // font; narrower, its buttons and boxes are cut at the right.
-    mMainSplitter->setSizes({dadPx(400), dadPx(624)});
+    mMainSplitter->setSizes({dadPx(352), dadPx(672)});
     mMainSplitter->setContentsMargins(3, 3, 3, 3);
 
     mTopView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40));
     mSpectrum->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
     mSideView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
-    resize(dadPx(1024), dadPx(768));
+    // An editor column wider than designed widens the window by as much, so the
+    // plan view keeps the room its controls need.
+    resize(dadPx(1024) + std::max(0, mEditorTabs->minimumWidth() - dadPx(352)), dadPx(768));
 
     connect(scenarioDb->speakerLibraryModel(), &QAbstractItemModel::modelReset, mRiggingPlot, &RiggingPlot::refresh);
 
