@@ -397,6 +397,7 @@ TEST_F(DadMainWindowTest, RescuePointsAreDescribedFromTheirFiles)
 
     QString restored;
     Zuv::Dad::DadRescuePointHelper helper(manager.get(), [&](const QString &path) { restored = path; });
+    const QStringList connections = QSqlDatabase::connectionNames();
     const Zuv::Sui::RescuePointInfo info = helper.inspect(good);
     EXPECT_EQ(info.timeStamp, QDateTime(QDate(2024, 1, 31), QTime(12, 0, 0)));
     EXPECT_EQ(info.state, Zuv::Sui::RescuePointState::Understood);
@@ -407,7 +408,8 @@ TEST_F(DadMainWindowTest, RescuePointsAreDescribedFromTheirFiles)
     EXPECT_EQ(bad.state, Zuv::Sui::RescuePointState::Unreadable);
     EXPECT_EQ(bad.displayName, QStringLiteral("?"));
     EXPECT_EQ(bad.details, QStringLiteral("-"));
-    // Both files are free again once described.
+    // Both files are free again once described: no connection stays open.
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connections);
     EXPECT_TRUE(QFile::remove(odd));
     helper.restore(good);
     EXPECT_EQ(restored, good);
