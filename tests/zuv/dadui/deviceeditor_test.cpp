@@ -163,6 +163,15 @@ protected:
     std::unique_ptr<DeviceEditor> editor;
 };
 
+TEST_F(DeviceEditorTest, AFreshEditorShowsNoEmptyWarningList)
+{
+    DeviceEditor &e = makeEditor();
+    e.show();
+    QWidget *warnings = e.findChild<QWidget *>(QStringLiteral("warningList"));
+    ASSERT_TRUE(warnings);
+    EXPECT_FALSE(warnings->isVisible());
+}
+
 TEST_F(DeviceEditorTest, PagesFollowTheKindOfTheShownObject)
 {
     Tebil::DeviceObject *amp2 = addAmplifier2(0);

@@ -156,9 +156,10 @@ DeviceEditor::DeviceEditor(Tebil::ScenarioDbManager *manager, Tebil::SystemConne
     mHeader->setCurrentIndex(-1);
     connectSignals();
 
-    // 7. Nothing is shown yet.
+    // 7. Nothing is shown yet, and there is nothing to warn about.
     updatePages();
     updateHeadroom();
+    updateWarningListVisibility();
 }
 
 DeviceEditor::~DeviceEditor() = default;
