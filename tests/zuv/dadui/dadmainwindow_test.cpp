@@ -37,6 +37,7 @@
 #include "zuv/tools/restorerescuepointdialog.h"
 
 #include "tebik/preset/util/appdatadir.h"
+#include "tebik/preset/util/asyncfuture.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/plots/curveplot.h"
@@ -874,6 +875,40 @@ TEST_F(DadMainWindowTest, AGroupShowsItsFirstMemberInTheRiggingPlotOnlyWhileThey
     ASSERT_TRUE(group->mayBeDisplayedInPlot());
     EXPECT_FALSE(w.riggingPlot()->isHidden());
     EXPECT_EQ(w.riggingPlot()->object(), group->memberSystems().first());
+}
+
+//! The speakers carry a measurement whose load the test holds open.
+class DadMainWindowLoadingTest : public DadMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(appData.isValid());
+        Tebik::setAppDataDirOverride(appData.path());
+        projects = std::make_unique<Tebil::SystemProjectManager>(manager.get());
+        installSpeakers([](QJsonObject &d) {
+            TwoChannelBoxes::twoChannelBoxes(d);
+            d[QStringLiteral("measurements")] =
+                QJsonArray{QJsonObject{{"measurement_id", "held"}, {"symmetry", "full"}, {"dat_file", "held.dat"}}};
+        });
+    }
+};
+
+TEST_F(DadMainWindowLoadingTest, ALoadStartedBeforeTheWindowIsCoveredAtOnce)
+{
+    Tebil::SpeakerLibrary *library = manager->speakerLibrary();
+    Tebik::AsyncFuture::Deferred<Tebil::MeasurementPtr> held;
+    library->setMeasurementLoader([held](const Tebik::JsonObjectJP &, const QString &, bool) {
+        return std::optional<QFuture<Tebil::MeasurementPtr>>(held.future());
+    });
+    const QFuture<Tebil::MeasurementPtr> load = library->measurement(QStringLiteral("sd"), QStringLiteral("held"), false);
+    ASSERT_TRUE(library->isLoadingMeasurements());
+
+    DadMainWindow &w = makeWindow(false);
+    EXPECT_TRUE(w.loadingOverlay()->isBusy());
+    held.complete(Tebil::MeasurementPtr());
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return !w.loadingOverlay()->isBusy(); }, 5000));
+    EXPECT_TRUE(load.isFinished());
 }
 
 } // namespace
