@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
+#include <QMetaEnum>
 #include <QNetworkAddressEntry>
 #include <QTimer>
 
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -249,27 +251,47 @@ public:
         return found == mSyncManagerOf.end() ? nullptr : found->second;
     }
 
-    //! The link states of every device that is not wholly InSync, on stderr.
+    /*!
+     * The devices left behind, on stderr: each one not found, and each held
+     * category of a found one that is not InSync with its state.
+     */
     void printStates() const
     {
-        std::fprintf(stderr, "%d of %d devices found\n", foundCount(), count());
-        const QSet<Tebik::Device *> devices = mManager->devices();
-        for (Tebik::Device *device : devices) {
-            const AbstractSyncManager *sync = mManager->syncManagerFor(device);
+        int left = 0;
+        for (int i = 0; i < count(); ++i) {
+            const QString device = QStringLiteral("%1 (%2, type %3)")
+                                       .arg(mDevices[size_t(i)]->name(), deviceAddress(i).toString())
+                                       .arg(int(mDevices[size_t(i)]->deviceData().deviceTypeId()));
+            const AbstractSyncManager *sync = syncManagerOf(i);
+            QStringList states;
             if (!sync) {
-                std::fprintf(stderr, "%08x type %d: no sync manager\n", device->uniqueId(),
-                             int(device->deviceData().deviceTypeId()));
+                states << QStringLiteral("not found");
+            } else {
+                for (int c : sync->syncCategories()) {
+                    if (sync->isHeld(c) && sync->linkState(c) != AbstractSyncManager::InSync)
+                        states << QStringLiteral("%1 %2").arg(categoryName(c), stateName(sync->linkState(c)));
+                }
+            }
+            if (states.isEmpty())
                 continue;
-            }
-            QString states;
-            for (int c : sync->syncCategories()) {
-                if (sync->isHeld(c) && sync->linkState(c) != AbstractSyncManager::InSync)
-                    states += QStringLiteral(" %1:%2").arg(c).arg(int(sync->linkState(c)));
-            }
-            if (!states.isEmpty())
-                std::fprintf(stderr, "%08x type %d:%s\n", device->uniqueId(),
-                             int(device->deviceData().deviceTypeId()), qPrintable(states));
+            ++left;
+            std::fprintf(stderr, "%s: %s\n", qPrintable(device), qPrintable(states.join(QStringLiteral(", "))));
         }
+        std::fprintf(stderr, "%d of %d devices left behind, %d found\n", left, count(), foundCount());
+    }
+
+    static QString categoryName(int category)
+    {
+        static const char *const names[] = {"Connection", "PresetList",        "DeviceData",   "XoverPresetList",
+                                            "Preset",     "CusConList",        "CusConDefinitions",
+                                            "CusConValues", "Monitoring",      "PowerAmpPresetList"};
+        return category >= 0 && category < int(std::size(names)) ? QString::fromLatin1(names[category])
+                                                                  : QString::number(category);
+    }
+
+    static QString stateName(AbstractSyncManager::LinkState state)
+    {
+        return QString::fromLatin1(QMetaEnum::fromType<AbstractSyncManager::LinkState>().valueToKey(state));
     }
 
 private:

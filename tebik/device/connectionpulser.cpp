@@ -22,6 +22,7 @@ ConnectionPulser::ConnectionPulser(Device *device)
     : QObject(device)
     , mDevice(device)
 {
+    mClock.start();
     connect(&mPulseTimer, &QTimer::timeout, this, &ConnectionPulser::sendPulse);
     connect(device, &Device::actionGlitch, this, &ConnectionPulser::onActionGlitch);
     // The device's communicator goes down with the device's children, after the device itself is
@@ -49,6 +50,8 @@ SimpleCommandRequest *ConnectionPulser::startPulsing(std::chrono::milliseconds p
     }
     mForceTakeOver = forceTakeOver;
     mConnectionModeTimeout = connectionModeTimeout.count();
+    // A new connection: nothing renewed it yet.
+    mRenewedAt = -1;
     mPulseTimer.start(int(pulsePeriod.count()));
     mDevice->lockSocket();
     sendPulse();
@@ -75,6 +78,8 @@ void ConnectionPulser::sendPulse()
         qDebug().noquote() << "Skipping LiveModePulse...";
     } else {
         mPulseRequest = createPulse(mConnectionModeTimeout, mMonitoringInterval, mForceTakeOver);
+        mPulseSentAt = mClock.elapsed();
+        mPulseRepeated = false;
         connect(mPulseRequest, &AbstractRequest::finished, this, &ConnectionPulser::onPulseFinished);
         connect(mPulseRequest, &AbstractRequest::failed, this, &ConnectionPulser::onPulseFailed);
         mPulseRequest->start();
@@ -83,8 +88,21 @@ void ConnectionPulser::sendPulse()
     mForceTakeOver = false;
 }
 
+bool ConnectionPulser::connectionKept() const
+{
+    return mState == Connected && mRenewedAt >= 0 && mClock.elapsed() - mRenewedAt < mConnectionModeTimeout;
+}
+
 void ConnectionPulser::onPulseFinished()
 {
+    if (mPulseRepeated && !connectionKept()) {
+        // The pulse that stands in for a lost one came too late: the device may have dropped
+        // the connection in between, and what it changed meanwhile went unreported.
+        qDebug().noquote() << "ConnectionPulse answered after the connection-mode time-out. Turning it off.";
+        stop(PulseTimedOut);
+        return;
+    }
+    mRenewedAt = mPulseSentAt;
     if (mState == Connected)
         return;
     mState = Connected;
@@ -107,6 +125,16 @@ void ConnectionPulser::onPulseFailed(AbstractRequest::FailureReason reason)
         return;
     }
     case AbstractRequest::TimedOut:
+        if (!mPulseRepeated && connectionKept()) {
+            // The pulse or its answers were lost, but the device keeps the connection a while
+            // yet: one more pulse goes at once, and only when that one is lost too does the
+            // connection end.
+            qDebug().noquote() << "ConnectionPulse timed out while the connection is kept. Pulsing again.";
+            mPulseRequest.clear();
+            sendPulse();
+            mPulseRepeated = true;
+            return;
+        }
         qDebug().noquote() << "ConnectionPulse timed out. Turning it off.";
         stop(PulseTimedOut);
         return;

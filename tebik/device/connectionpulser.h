@@ -2,6 +2,7 @@
 
 #include "tebik/device/abstractrequest.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -15,8 +16,16 @@ class SimpleCommandRequest;
 
 /*!
  * Keeps one device in connection (live) mode by renewing it at a fixed
- * period. At most one pulse is in flight; any failed pulse turns pulsing off
+ * period. At most one pulse is in flight; a failed pulse turns pulsing off
  * and tells the owner why, and the owner decides whether to start again.
+ *
+ * One exception: a pulse of an established connection that times out (it
+ * or its answers lost) while the device surely still keeps the connection,
+ * that is, before the connection-mode time-out since the latest answered
+ * pulse has run out, is followed by one more pulse at once. Pulsing turns
+ * off only when that one is lost as well or answered after that time-out:
+ * the device may then have left connection mode with its changes gone
+ * unreported, and the owner resyncs.
  */
 class ConnectionPulser : public QObject
 {
@@ -70,6 +79,8 @@ private Q_SLOTS:
 private:
     void stop(ErrorCode code);
     SimpleCommandRequest *createPulse(qint64 timeoutMs, int interval, bool takeOver);
+    //! Whether the device surely still keeps the connection that the latest answered pulse renewed.
+    bool connectionKept() const;
 
     Device *mDevice;
     QTimer mPulseTimer;
@@ -79,6 +90,17 @@ private:
     int mMonitoringInterval = 0;
     qint64 mConnectionModeTimeout = -1;
     ConnectionState mState = NotConnected;
+    QElapsedTimer mClock;
+    //! When the pulse in flight was first sent, on mClock.
+    qint64 mPulseSentAt = -1;
+    /*!
+     * When the latest answered pulse was first sent, on mClock; -1 before one
+     * is answered. The device heard it no earlier, so it keeps the connection
+     * at least until this plus the connection-mode time-out.
+     */
+    qint64 mRenewedAt = -1;
+    //! The pulse in flight stands in for a lost one.
+    bool mPulseRepeated = false;
 };
 
 } // namespace Tebik

@@ -413,25 +413,28 @@ void SyncManagerAmp::resyncPreset(std::function<void()> onSuccess, std::function
     startPresetSync();
     if (!mSyncer->baseIndex()) {
         // Held before the device's active preset was first read (as soon as the
-        // device is found): the base preset is known once the running read is
-        // done, and the preset list read is followed by that read.
+        // device is found), or after that read was lost: the base preset is
+        // known once a reference read is done. A running one is waited for,
+        // as is a running list read, which is followed by one; else it is read
+        // now. Nothing is compared before.
         const auto failed = [this, onFailure] {
             endPresetSync(false);
             onFailure();
         };
-        Tebik::AbstractRequest *referenceRead = mSyncer->pendingActivePresetRequest();
-        if (referenceRead && !referenceRead->isFinished()) {
-            connect(referenceRead, &Tebik::AbstractRequest::finished, this,
-                    [this, onSuccess, onFailure] { resyncPresetOnReference(onSuccess, onFailure); });
-            connect(referenceRead, &Tebik::AbstractRequest::failed, this, failed);
-            return;
-        }
-        if (mPresetListRequest && !mPresetListRequest->isFinished()) {
+        if (mPresetListRequest && !mPresetListRequest->isFinished()
+            && !isRunning(mSyncer->pendingActivePresetRequest())) {
             connect(mPresetListRequest, &Tebik::AbstractRequest::finished, this,
                     [this, onSuccess, onFailure] { resyncPreset(onSuccess, onFailure, false); });
             connect(mPresetListRequest, &Tebik::AbstractRequest::failed, this, failed);
             return;
         }
+        Tebik::AbstractRequest *referenceRead = mSyncer->pendingActivePresetRequest();
+        if (!isRunning(referenceRead))
+            referenceRead = mSyncer->refreshActivePresetReference();
+        connect(referenceRead, &Tebik::AbstractRequest::finished, this,
+                [this, onSuccess, onFailure] { resyncPresetOnReference(onSuccess, onFailure); });
+        connect(referenceRead, &Tebik::AbstractRequest::failed, this, failed);
+        return;
     }
     resyncPresetOnReference(std::move(onSuccess), std::move(onFailure));
 }

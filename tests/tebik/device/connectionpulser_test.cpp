@@ -57,6 +57,23 @@ protected:
 
     int lastError() const { return stateChanges().isEmpty() ? -1 : stateChanges().last().second; }
 
+    //! How many copies of the latest pulse the device received, resends included.
+    int copiesOfLatestPulse() const
+    {
+        int copies = 0;
+        int seq = -1;
+        for (const auto &r : udpDevice.received) {
+            if (r.data.size() < 12 || r.data.at(1) != 1 || BasicHeader(r.data).type() != 9)
+                continue;
+            const int s = BasicHeader(r.data).seqNumber();
+            copies = s == seq ? copies + 1 : 1;
+            seq = s;
+        }
+        return copies;
+    }
+
+    bool sentLeave() const { return pulses().contains(QByteArray(8, '\0')); }
+
     QObject owner;
     Tebik::DirectlyConnectedDevice *device = nullptr;
     ConnectionPulser *pulser = nullptr;
@@ -157,6 +174,72 @@ TEST_F(Pulser, UnansweredPulsesAreNotStackedAndEndInATimeOut)
     ASSERT_TRUE(waitUntil([&] { return pulser->state() == ConnectionPulser::NotConnected; }, 10000));
     EXPECT_EQ(lastError(), int(ConnectionPulser::PulseTimedOut));
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("ConnectionPulse timed out. Turning it off.")));
+}
+
+TEST_F(Pulser, LostPulseAnswersKeepTheConnectionWhileTheDeviceKeepsIt)
+{
+    LogCapture log;
+    pulser->startPulsing(1000ms, 4000ms, false);
+    ASSERT_TRUE(waitUntil([&] { return pulser->isConnected(); }, 2000));
+    // The next pulse and its three resends go unanswered (2 s): the device still keeps the
+    // connection that the first pulse renewed, so one more pulse follows at once.
+    udpDevice.answerCommands = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return log.contains(QtDebugMsg, QStringLiteral("ConnectionPulse timed out while the connection is kept. "
+                                                           "Pulsing again."));
+        },
+        4000));
+    udpDevice.answerCommands = true;
+    const int sent = pulses().size();
+    ASSERT_TRUE(waitUntil([&] { return pulses().size() >= sent + 2; }, 4000)) << "pulsing goes on";
+    EXPECT_TRUE(pulser->isConnected());
+    EXPECT_EQ(stateChanges(), (QList<QPair<int, int>>{{ConnectionPulser::Connecting, ConnectionPulser::NoError},
+                                                      {ConnectionPulser::Connected, ConnectionPulser::NoError}}));
+    EXPECT_FALSE(sentLeave());
+    pulser->stopPulsing();
+}
+
+TEST_F(Pulser, WithoutAnAnswerWithinTheConnectionModeTimeOutPulsingTurnsOff)
+{
+    // The first pulse renews the connection; the next one goes unanswered from 1 s to 3 s.
+    // Within 4 s one more pulse goes in its place at 3 s: it is lost too, or answered only
+    // from its fourth copy (4.5 s), when the device may have dropped the connection
+    // meanwhile. Within 2.5 s none goes: the device may have dropped it already.
+    const struct {
+        const char *name;
+        std::chrono::milliseconds connectionModeTimeout;
+        bool answeredLate;
+        bool repeated;
+        const char *why;
+    } cases[] = {
+        {"lost again", 4000ms, false, true, "ConnectionPulse timed out. Turning it off."},
+        {"answered late", 4000ms, true, true, "ConnectionPulse answered after the connection-mode time-out."},
+        {"too late to repeat", 2500ms, false, false, "ConnectionPulse timed out. Turning it off."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        states->clear();
+        udpDevice.received.clear();
+        udpDevice.answerCommands = true;
+        pulser->startPulsing(1000ms, c.connectionModeTimeout, false);
+        ASSERT_TRUE(waitUntil([&] { return pulser->isConnected(); }, 3000));
+        udpDevice.answerCommands = false;
+        if (c.answeredLate) {
+            ASSERT_TRUE(waitUntil([&] { return log.contains(QtDebugMsg, QStringLiteral("Pulsing again.")); }, 4000));
+            ASSERT_TRUE(waitUntil([&] { return copiesOfLatestPulse() == 3; }, 2000));
+            udpDevice.answerCommands = true;
+        }
+        ASSERT_TRUE(waitUntil([&] { return pulser->state() == ConnectionPulser::NotConnected; }, 6000));
+        EXPECT_EQ(stateChanges(), (QList<QPair<int, int>>{{ConnectionPulser::Connecting, ConnectionPulser::NoError},
+                                                          {ConnectionPulser::Connected, ConnectionPulser::NoError},
+                                                          {ConnectionPulser::NotConnected,
+                                                           ConnectionPulser::PulseTimedOut}}));
+        EXPECT_TRUE(waitUntil([&] { return sentLeave(); }, 2000)) << "the device is told to leave";
+        EXPECT_TRUE(log.contains(QtDebugMsg, QString::fromLatin1(c.why)));
+        EXPECT_EQ(log.contains(QtDebugMsg, QStringLiteral("Pulsing again.")), c.repeated);
+    }
 }
 
 TEST_F(Pulser, TheSocketIsPinnedWhilePulsing)

@@ -14,7 +14,10 @@
 #include "tebik/protocol/livecmdgroup.h"
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/devices/syncmanageramp2.h"
+#include "tebik/device/presetlistsyncer.h"
 #include "tebil/mock/amp2mockdevice.h"
+#include "tebil/mock/hmxmockdevice.h"
+#include "tebil/mock/virtualdevicespec.h"
 
 #include "logcapture.h"
 #include "requestspy.h"
@@ -234,6 +237,79 @@ TEST_F(HostedAmp2, DroppedAnswersToTheFirstReadsAreOvercomeByTheRetries)
     ASSERT_NE(startAndWaitFound(), nullptr);
     EXPECT_GE(dropped, 4) << "the command and its resends";
     EXPECT_EQ(found.count(), 1);
+}
+
+// --- an amplifier module whose reference reads get lost
+
+bool isActivePresetRead(const Tebik::BasicHeader &h)
+{
+    return h.type() == 4 && h.testFlag(Tebik::BasicHeader::REQ);
+}
+
+//! A simulated amplifier module of type 140 running its stored base preset "Base", hosted on 127.0.0.151.
+class HostedAmpModule : public HostTest::HostFixture
+{
+protected:
+    HostedAmpModule()
+        : HostFixture(150, 151)
+    {
+        Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repo());
+        spec.setTypeId(Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(140), {}));
+        device = spec.createDevice(false);
+        module = qobject_cast<Tebil::HmxMockDevice *>(device.get());
+        host.addComponent(device.get());
+    }
+
+    //! Stores the base preset and recalls it through the module's own preset list.
+    bool runBasePreset()
+    {
+        if (!module)
+            return false;
+        const std::unique_ptr<Tebik::DPreset> base = repo().createOwnedPreset(6500);
+        base->setValue(nameAddr(), QStringLiteral("Base"));
+        module->storePreset(*base, false);
+        const Tebik::PresetInfoList::Index first(0, false, 0);
+        module->presetListSyncer()->recallPreset(first, 0);
+        return waitUntil([&] { return module->activeIndex() == first; }, 3000);
+    }
+
+    std::unique_ptr<Tebik::MockDevice> device;
+    Tebil::HmxMockDevice *module = nullptr;
+    Tebil::SyncCategoryHold presetHold;
+};
+
+TEST_F(HostedAmpModule, AHeldPresetWhoseReferenceReadsAreLostReadsTheReferenceBeforeItCompares)
+{
+    ASSERT_TRUE(bound);
+    ASSERT_TRUE(runBasePreset());
+    ZuvTest::LogCapture log;
+    // The reads of the active reference that follow discovery (after the list read, and for
+    // the hold) are lost with all their resends; later ones are answered.
+    QList<quint16> lost;
+    host.setAnswerFilter([&](const Tebik::BasicHeader &h) {
+        if (!isActivePresetRead(h))
+            return true;
+        if (lost.size() < 2 && !lost.contains(h.seqNumber()))
+            lost.append(h.seqNumber());
+        return !lost.contains(h.seqNumber());
+    });
+    QObject::connect(&manager, &Tebil::DeviceManager::deviceFound, [&](Tebik::Device *d) {
+        presetHold = Tebil::SyncCategoryHold({SyncCategory::Preset}, manager.syncManagerFor(d));
+    });
+    Tebik::Device *d = startAndWaitFound();
+    ASSERT_NE(d, nullptr);
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp *>(manager.syncManagerFor(d));
+    ASSERT_NE(sync, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sync->linkState(SyncCategory::Preset) == AbstractSyncManager::InSync; },
+                          10000));
+    EXPECT_EQ(lost.size(), 2);
+    EXPECT_GT(hostCommands(isActivePresetRead), 8) << "read again after the two lost ones and their resends";
+    EXPECT_EQ(sync->preset()->value(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("base"),
+                                                  QStringLiteral("name")})
+                  .toString(),
+              QStringLiteral("Base"));
+    EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Broken state")));
+    EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("Broken state")));
 }
 
 // --- several components, the firmware side, a failing sync

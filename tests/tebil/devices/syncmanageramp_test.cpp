@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using namespace SyncTest;
 using Tebil::LiveSyncer;
 using Tebil::SyncCategory;
@@ -364,18 +366,63 @@ TEST_F(AmpSync, ARunningUserPresetOfAnotherStructureFails)
     EXPECT_EQ(presetState(), OutOfSync);
 }
 
-TEST_F(AmpSync, WithoutABaseReferenceTheResyncFailsWithTheProgressComplete)
+TEST_F(AmpSync, WithoutABaseReferenceTheResyncReadsItBeforeItCompares)
 {
+    // Its read lost, the attempt fails with the progress complete; answered, it goes on to
+    // the live and base presets. Never a broken state: the reference was only not known.
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "answered" : "lost");
+        LogCapture log;
+        int succeeded = 0;
+        int failed = 0;
+        m().resyncPreset([&] { ++succeeded; }, [&] { ++failed; }, false);
+        pump();
+        EXPECT_EQ(side.newKinds(), QStringList{QStringLiteral("active")});
+        EXPECT_EQ(presetState(), Syncing);
+        if (!answered) {
+            side.timeout(QStringLiteral("active"));
+            EXPECT_EQ(failed, 1);
+            EXPECT_EQ(presetState(), OutOfSync);
+            // Nothing is left reserved in the progress.
+            const double left = m().syncProgress();
+            EXPECT_TRUE(std::isnan(left) || left == 1.0) << left;
+        } else {
+            side.payload(QStringLiteral("active"), ZuvTest::activeAnswer({2, false, 0}, {2, false, 0}, false));
+            side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Running"))));
+            side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Warm"))));
+            EXPECT_EQ(succeeded, 1);
+            EXPECT_EQ(failed, 0);
+            EXPECT_EQ(presetState(), InSync);
+            EXPECT_EQ(live->value(addr("/device/base/name")).toString(), QStringLiteral("Warm"));
+        }
+        EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Broken state")));
+        EXPECT_EQ(side.pending(QStringLiteral("read")), 0);
+    }
+}
+
+TEST_F(AmpSync, AReferenceReadLostAfterTheListIsReadAgainByTheNextAttempt)
+{
+    // Right after discovery: the list read succeeds, the reference read that follows it is lost.
     LogCapture log;
-    QSignalSpy progress(&m(), &Tebil::AbstractSyncManager::syncProgressed);
-    int failed = 0;
-    m().resyncPreset([] { ADD_FAILURE(); }, [&] { ++failed; }, false);
-    EXPECT_EQ(failed, 1);
-    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Broken state: No active base preset set")));
+    m().resyncPresetList();
+    hold = Tebil::SyncCategoryHold({SyncCategory::Preset}, &m());
+    pump();
+    side.block(QStringLiteral("list"), ZuvTest::listBlock({{2, false, 0}}, 2));
+    while (side.pending(QStringLiteral("active")) > 0)
+        side.timeout(QStringLiteral("active"));
+    EXPECT_EQ(m().linkState(SyncCategory::PresetList), InSync);
     EXPECT_EQ(presetState(), OutOfSync);
-    ASSERT_FALSE(progress.isEmpty());
-    EXPECT_DOUBLE_EQ(progress.last().at(0).toDouble(), 1.0);
-    EXPECT_TRUE(communicator.queued.isEmpty());
+    side.newKinds();
+
+    // The retry of the held category.
+    m().resyncCategories(false);
+    pump();
+    EXPECT_EQ(side.newKinds(), QStringList{QStringLiteral("active")});
+    side.payload(QStringLiteral("active"), ZuvTest::activeAnswer({2, false, 0}, {2, false, 0}, false));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Running"))));
+    side.block(QStringLiteral("read"), imageOf(*basePreset(QStringLiteral("Warm"))));
+    EXPECT_EQ(presetState(), InSync);
+    EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Broken state")));
 }
 
 TEST_F(AmpSync, APresetHeldWhileTheListIsReadWaitsForTheReferenceThatFollowsIt)
