@@ -1,6 +1,7 @@
 #include "zuv/dadui/daduiregistration.h"
 
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/deviceeditor/hostedpanes.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
 #include "zuv/dadui/deviceeditor/speakergroupeditorspeaker.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
@@ -60,6 +61,7 @@ void registerDaduiLibrary()
             FallbackPresetCreationDialog dialog(manager, system, preset, parent);
             dialog.exec();
         });
+        registerHostedDeviceEditorPanes();
         DeviceInputRoutingPane::registerInDeviceEditor();
         SpeakerGroupEditorSpeaker::registerInDeviceEditor();
         BeamsteeringDialogPane::registerWithDeviceEditor();

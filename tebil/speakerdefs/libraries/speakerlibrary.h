@@ -159,6 +159,8 @@ public:
     QFuture<MeasurementPtr> measurement(const QString &dsdId, const QString &measurementId, bool checkOnly);
     //! The readers of the archive's data by default; tests put a loader of their own here.
     void setMeasurementLoader(MeasurementLoader loader) { mMeasurementLoader = std::move(loader); }
+    //! A measurement load has started and not yet ended (a failed load has ended).
+    bool isLoadingMeasurements() const;
 
 Q_SIGNALS:
     void startedLoadingSpeakers();
@@ -188,7 +190,6 @@ private:
         //! A failed load stays to cancel later requests, but no longer counts as loading.
         bool failed = false;
     };
-    bool isLoadingMeasurements() const;
     QMap<DsdKey, PendingMeasurement> mPendingMeasurements;
     quint64 mLoadSerial = 0;
     std::map<std::tuple<QString, QString, int>, std::weak_ptr<const Tebik::MeasuredFilter>> mMeasuredFilters;

@@ -196,9 +196,12 @@ TEST(StartupFile, TheFirstStartsFileReachesTheWindowLikeAHandedOverOne)
     EXPECT_TRUE(result.err.contains(
         QStringLiteral("Received application message: \"open:%1/Szenario \\xC3\\xA4.tvp\"").arg(start.dir.path())))
         << result.err.toStdString();
-    // The array designer's window is built for the project, whose file does not exist.
+    // The array designer's window is built for the project, whose file does not exist: its check says so.
     EXPECT_TRUE(result.err.contains(QStringLiteral("DAD construction finished"))) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QStringLiteral("Failed to read project"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("BOX critical Error Opening Project | The selected project file \"%1\" "
+                                                   "could not be opened.")
+                                        .arg(path)))
+        << result.err.toStdString();
     EXPECT_EQ(result.exitCode, 0);
 }
 

@@ -12,7 +12,8 @@
 
 #include "zuv/dadui/deviceeditor/devicedspglassoverlay.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
-#include "zuv/dadui/deviceeditor/deviceobjectheader.h"
+#include "zuv/dadui/deviceeditor/hostedpanes.h"
+#include "zuv/dadui/editors/objecteditorheader.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -125,8 +126,9 @@ protected:
     {
         editor.reset();
         Tebik::Prompt::install(nullptr);
-        DeviceEditorPane::registerFactory(DeviceEditorPane::SyncWidget, {});
         DeviceEditorPane::registerFactory(DeviceEditorPane::DspPresetEditor, {});
+        // The library's own sync box comes back for the tests that follow.
+        Zuv::Dad::registerHostedDeviceEditorPanes();
     }
 
     DeviceEditor &makeEditor()
@@ -160,6 +162,15 @@ protected:
     AnsweringPrompt prompt;
     std::unique_ptr<DeviceEditor> editor;
 };
+
+TEST_F(DeviceEditorTest, AFreshEditorShowsNoEmptyWarningList)
+{
+    DeviceEditor &e = makeEditor();
+    e.show();
+    QWidget *warnings = e.findChild<QWidget *>(QStringLiteral("warningList"));
+    ASSERT_TRUE(warnings);
+    EXPECT_FALSE(warnings->isVisible());
+}
 
 TEST_F(DeviceEditorTest, PagesFollowTheKindOfTheShownObject)
 {
@@ -255,7 +266,7 @@ TEST_F(DeviceEditorTest, ShowingTheSameObjectAgainFeedsThePanesButAnnouncesOnce)
     ASSERT_EQ(showing.count(), 1);
     EXPECT_EQ(sync->object(), beam);
     // The header announces the current row again.
-    Q_EMIT e.header()->objectSelected(e.header()->currentRow());
+    Q_EMIT e.header()->objectSelected(e.header()->objectSelector()->currentIndex());
     EXPECT_EQ(showing.count(), 1);
     EXPECT_GT(sync->setObjectCalls, callsAfterFirst);
     EXPECT_EQ(e.dspOverlay()->device(), beam);

@@ -277,6 +277,28 @@ TEST_F(SystemReport, ThePdfReplacesTheTargetOnlyWhenComplete)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+TEST(SystemReportFont, PixelSizedFontsPrintAtTheirScreenPointSize)
+{
+    // The application sets its font in pixels; the writer prints at 1200 dpi.
+    const struct
+    {
+        int pixels;
+        double points;
+        double expected;
+    } cases[] = {{12, -1.0, 9.0}, {16, -1.0, 12.0}, {-1, 10.0, 10.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pixels);
+        QFont font(QStringLiteral("Sans"));
+        if (c.pixels > 0)
+            font.setPixelSize(c.pixels);
+        else
+            font.setPointSizeF(c.points);
+        const QFont printed = Zuv::Dad::reportDocumentFont(font);
+        EXPECT_DOUBLE_EQ(printed.pointSizeF(), c.expected);
+        EXPECT_EQ(printed.family(), font.family());
+    }
+}
+
 class ReportPrompt : public Tebik::Prompt
 {
 public:

@@ -3,7 +3,7 @@
 #include "zuv/dad/deviceeditor/deviceeditormodels.h"
 #include "zuv/dad/rigging/systemsetuplistmodel.h"
 #include "zuv/dadui/deviceeditor/devicedspglassoverlay.h"
-#include "zuv/dadui/deviceeditor/deviceobjectheader.h"
+#include "zuv/dadui/editors/objecteditorheader.h"
 #include "zuv/dadui/deviceeditor/speakergroupmemberlistmodel.h"
 #include "zuv/dadui/syncstatedelegate.h"
 
@@ -151,11 +151,15 @@ DeviceEditor::DeviceEditor(Tebil::ScenarioDbManager *manager, Tebil::SystemConne
     // 5. The bindings, then 6. the wiring.
     bindColumns();
     mHeader->setup(mConnector, mObjectList, 2, headerActions);
+    // The list picks its first row by itself; the editor starts with none, so a
+    // later selection of that row is a change that shows it.
+    mHeader->setCurrentIndex(-1);
     connectSignals();
 
-    // 7. Nothing is shown yet.
+    // 7. Nothing is shown yet, and there is nothing to warn about.
     updatePages();
     updateHeadroom();
+    updateWarningListVisibility();
 }
 
 DeviceEditor::~DeviceEditor() = default;
@@ -194,7 +198,7 @@ void DeviceEditor::buildForm()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
 
-    mHeader = new DeviceObjectHeader(this);
+    mHeader = new ObjectEditorHeader(this);
     mHeader->setObjectName(QStringLiteral("headerWidget"));
     column->addWidget(mHeader);
 
@@ -545,10 +549,10 @@ void DeviceEditor::connectSignals()
     connect(mWarningModel, &QAbstractItemModel::modelReset, this, &DeviceEditor::updateWarningListVisibility);
     connect(mBasePresetSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DeviceEditor::applyBasePreset);
-    connect(mHeader, &DeviceObjectHeader::objectSelected, this, [this](int row) {
+    connect(mHeader, &ObjectEditorHeader::objectSelected, this, [this](int row) {
         showObject(qobject_cast<Tebil::DeviceObject *>(Tebil::objectAtRow(mObjectList, row)));
     });
-    connect(mHeader, &DeviceObjectHeader::removeRequested, this, &DeviceEditor::removeCurrentObject);
+    connect(mHeader, &ObjectEditorHeader::removeRequested, this, &DeviceEditor::removeCurrentObject);
     if (Tebil::SpeakerLibraryModel *library = mManager->speakerLibraryModel()) {
         connect(library, &QAbstractItemModel::modelReset, this, [this]() {
             updatePages();
@@ -556,7 +560,7 @@ void DeviceEditor::connectSignals()
         });
     }
     connect(mObjectList, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int) { mHeader->setCurrentRow(first); });
+            [this](const QModelIndex &, int first, int) { mHeader->setCurrentIndex(first); });
     connect(mManager, &Tebil::ScenarioDbManager::modelsReloaded, this, &DeviceEditor::onModelsReloaded);
     if (mSimulation) {
         connect(mSimulation, &Tebil::ScenarioSimulation::audioSystemChanged, this, &DeviceEditor::updateHeadroom);
@@ -604,7 +608,7 @@ bool DeviceEditor::isReloading() const
 
 void DeviceEditor::selectObject(Tebil::DeviceObject *object)
 {
-    mHeader->setCurrentRow(Tebil::rowOfObject(mObjectList, object));
+    mHeader->setCurrentIndex(Tebil::rowOfObject(mObjectList, object));
 }
 
 void DeviceEditor::openSyncDialog()
@@ -718,7 +722,7 @@ void DeviceEditor::updatePages()
 {
     if (isReloading())
         return;
-    mHeader->updateEnabled();
+    mHeader->updateButtons();
 
     PageState state;
     if (QWidget *current = mToolBox->currentWidget())
@@ -913,7 +917,7 @@ void DeviceEditor::updateOverlayOffset()
 
 void DeviceEditor::onModelsReloaded()
 {
-    mHeader->setCurrentRow(mObjectList->rowCount() - 1);
+    mHeader->setCurrentIndex(mObjectList->rowCount() - 1);
     showObject(qobject_cast<Tebil::DeviceObject *>(mHeader->currentObject()));
 }
 

@@ -46,7 +46,7 @@ namespace Zuv::Dad {
 class DeviceDspGlassOverlay;
 class DeviceWarningListModel;
 class FiltersetSelectorModel;
-class DeviceObjectHeader;
+class ObjectEditorHeader;
 class SpeakerGroupMemberListModel;
 class SystemSetupListModel;
 class WidgetModelConnector;
@@ -115,7 +115,7 @@ public:
     static bool developerView();
 
     // For the window's wiring and for tests.
-    DeviceObjectHeader *header() const { return mHeader; }
+    ObjectEditorHeader *header() const { return mHeader; }
     QToolBox *toolBox() const { return mToolBox; }
     QAction *cloneAction() const { return mCloneAction; }
     DeviceDspGlassOverlay *dspOverlay() const { return mOverlay; }
@@ -209,7 +209,7 @@ private:
     bool mSampleRateGuard = false;
 
     // The form.
-    DeviceObjectHeader *mHeader = nullptr;
+    ObjectEditorHeader *mHeader = nullptr;
     QListView *mGroupMemberList = nullptr;
     QToolBox *mToolBox = nullptr;
     QLabel *mMissingDsdLabel = nullptr;

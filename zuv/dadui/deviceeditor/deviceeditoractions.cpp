@@ -5,7 +5,7 @@
 
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 
-#include "zuv/dadui/deviceeditor/deviceobjectheader.h"
+#include "zuv/dadui/editors/objecteditorheader.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 
 #include "tebil/beamsteering/gllexport.h"

@@ -1,11 +1,14 @@
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/plots/curveplot.h"
 
 #include "tebik/dsp/targetresponse.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/uiscale.h"
+#include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
@@ -18,9 +21,17 @@
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
+#include "zuv/dadui/delayalignment/delayalignmentanalyser.h"
+#include "zuv/dadui/delayalignment/delayalignmentwidget.h"
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/presetlib/presetlibraryeditor.h"
+#include "zuv/dadui/presetlib/presetlimiterviewer.h"
+#include "zuv/dadui/project/scenarioeditor.h"
+#include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/dadui/project/systemprojectmanagementui.h"
 #include "zuv/dadui/report/systemreport.h"
+#include "zuv/dadui/scripted/picknumberdialog.h"
 #include "zuv/dadui/rigging/riggingplot.h"
 #include "zuv/dadui/routing/routingeditor.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
@@ -29,22 +40,28 @@
 #include "zuv/dadui/spectrum.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "tebil/simulation/simulation.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/restorerescuepointdialog.h"
+
+#include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/jsonjp.h"
+#include "tebik/widgets/prompt.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <qwt_scale_widget.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zuv {
@@ -77,24 +94,9 @@ QIcon dadThemedIcon(const QString &name)
     return Tebik::GlobalStyleParams::instance()->icon(name, 1, QString());
 }
 
-//! Scales a design length by the UI factor the application set on its font.
 int dadPx(int n)
 {
-    const qreal factor = QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() / 9.0 : 1.0;
-    return int(std::lround(n * std::max<qreal>(1.0, factor)));
-}
-
-//! A tab whose editor is not part of this build yet.
-QWidget *dadPendingTab(const QString &title, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    page->setObjectName(title);
-    auto *layout = new QVBoxLayout(page);
-    auto *label = new QLabel(title, page);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    layout->addWidget(label);
-    return page;
+    return Tebik::UiScale::px(n);
 }
 
 Sui::RescuePointState dadRescueState(int fileState)
@@ -161,7 +163,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     , mSimulation(qobject_cast<Tebil::Simulation *>(scenarioDb->simulation()))
     , mDsdManager(dsdManager)
     , mDddManager(dddManager)
+    , mScenarioPropertiesDialog(new ScenarioPropertiesDialog(scenarioDb, this))
     , mProjectManager(projectManager)
+    , mProjectUi(new SystemProjectManagementUI(projectManager, this))
     , mConnectedDevices(connectedDevices)
     , mConWindowFactory(conWindowFactory)
     , mMainSplitter(new QSplitter(this))
@@ -174,52 +178,62 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mTopView = new TopViewWidget(scenarioDb, mSimulation, this);
     mSideView = new SideViewWidget(scenarioDb, mSimulation, this);
     mSpectrum = new Spectrum(scenarioDb, mSimulation, mDeveloperView, this);
+    mDelayAlignment = new DelayAlignmentWidget(scenarioDb, this);
+    mDelayAnalyser = new DelayAlignmentAnalyser(scenarioDb, this);
     mRiggingPlot = new RiggingPlot(this);
+    mPresetLibraryEditor = new PresetLibraryEditor(scenarioDb, connectedDevices, this);
     qDebug() << "Creating DAD...";
     new RiggingPlotControl(mRiggingPlot);
+    // The analyser follows the listener and reference chosen in the view.
+    mDelayAnalyser->setControls(mDelayAlignment->controls());
 
     createDeviceActions();
     createAudienceActions();
     mActionManager = new DeviceActionManager(scenarioDb, mDeveloperView, this);
+    mScenarioEditor = new ScenarioEditor(scenarioDb, mAudienceAddActions, mDeviceAddActions,
+                                         mScenarioPropertiesAction, this);
     mDeviceEditor = new DeviceEditor(scenarioDb, connectedDevices, configuration, mActionManager, mSimulation,
                                      mSpectrum, conWindowFactory, mDeviceAddActions, this);
 
-    // The scenario, audience, routing, subsystem and preset-library editors are
-    // built by their own pieces; their tabs hold the places they fill.
-    mEditorTabs->addTab(dadPendingTab(dadTr("Scenario"), this), dadTr("Scenario"));
+    mEditorTabs->addTab(mScenarioEditor, dadTr("Scenario"));
     mListenerEditor = new ListenerObjectEditor(scenarioDb, mAudienceAddActions, this);
     mEditorTabs->addTab(mListenerEditor, dadTr("Audience"));
-    connect(mTopView, &TopViewWidget::listenerSelected, this, &DadMainWindow::showListenerObject);
-    connect(mSideView, &SideViewWidget::listenerDoubleClicked, this, &DadMainWindow::showListenerObject);
-    connect(mListenerEditor, &ListenerObjectEditor::showingObject, this, &DadMainWindow::updateSelection);
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
         mEditorTabs->addTab(new RoutingEditor(scenarioDb, this), QStringLiteral("Routing (DEV)"));
     mAutoEqEditor = new AutoEqEditor(scenarioDb, connectedDevices, mSpectrum, this);
     mEditorTabs->addTab(mAutoEqEditor, dadTr("Subsystem"));
-    connect(mDeviceEditor, &DeviceEditor::autoEqDialogRequested, mAutoEqEditor, &AutoEqEditor::openAutoEqDialogFor);
+    mEditorTabs->addTab(mPresetLibraryEditor, dadTr("Preset Lib"));
+
+    connect(mScenarioEditor, &ScenarioEditor::listenerDoubleClicked, this, &DadMainWindow::showListenerObject);
+    connect(mScenarioEditor, &ScenarioEditor::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
     connect(mAutoEqEditor, &AutoEqEditor::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mAutoEqEditor, &AutoEqEditor::showingObject, this, &DadMainWindow::updateSelection);
+    connect(mAutoEqEditor, &AutoEqEditor::targetResponseChanged, this, &DadMainWindow::updateSpectrumTarget);
     connect(mAutoEqEditor, &AutoEqEditor::createAudienceRequested, this, [this] {
         mEditorTabs->setCurrentWidget(mListenerEditor);
         mListenerEditor->openAddMenu();
     });
-    connect(mAutoEqEditor, &AutoEqEditor::showingObject, this, &DadMainWindow::updateSelection);
-    connect(mAutoEqEditor, &AutoEqEditor::targetResponseChanged, this, &DadMainWindow::updateSpectrumTarget);
-    connect(mListenerEditor, &ListenerObjectEditor::subsystemCreated, this, &DadMainWindow::showAutoEqObject);
-    mEditorTabs->addTab(dadPendingTab(dadTr("Preset Lib"), this), dadTr("Preset Lib"));
-
+    connect(mTopView, &TopViewWidget::listenerSelected, this, &DadMainWindow::showListenerObject);
     connect(mTopView, &TopViewWidget::deviceSelected, this, &DadMainWindow::showDeviceObject);
+    connect(mSideView, &SideViewWidget::listenerDoubleClicked, this, &DadMainWindow::showListenerObject);
     connect(mSideView, &SideViewWidget::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mDelayAlignment, &DelayAlignmentWidget::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mDelayAlignment, &DelayAlignmentWidget::listenerCreated, this,
+            [this](Tebil::ListenerPosition *position) { showListenerObject(position); });
     connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateRiggingPlot);
     connect(mDeviceEditor, &DeviceEditor::deviceMayBeDisplayedInPlotChanged, this, &DadMainWindow::updateRiggingPlot);
     connect(mEditorTabs, &QTabWidget::currentChanged, this, &DadMainWindow::updateSelection);
     connect(mDeviceEditor, &DeviceEditor::showingObject, this, &DadMainWindow::updateSelection);
     connect(mDeviceEditor, &DeviceEditor::currentEqChanged, this, &DadMainWindow::updateSpectrumEq);
     connect(mDeviceEditor, &DeviceEditor::currentFirChanged, this, &DadMainWindow::updateSpectrumFir);
+    connect(mDeviceEditor, &DeviceEditor::autoEqDialogRequested, mAutoEqEditor, &AutoEqEditor::openAutoEqDialogFor);
     connect(mDeviceEditor, &DeviceEditor::upmRequestedForDevice, this, &DadMainWindow::upmRequestedForDevice);
     connect(mDeviceEditor, &DeviceEditor::deviceDoctorRequested, this, &DadMainWindow::deviceDoctorRequested);
     connect(mDeviceEditor, &DeviceEditor::beamsteeringProgressChanged, this,
             &DadMainWindow::setBeamsteeringProgress);
+    connect(mListenerEditor, &ListenerObjectEditor::showingObject, this, &DadMainWindow::updateSelection);
+    connect(mListenerEditor, &ListenerObjectEditor::subsystemCreated, this, &DadMainWindow::showAutoEqObject);
     connect(projectManager, &Tebil::SystemProjectManager::projectDirtyChanged, this,
             &DadMainWindow::updateWindowTitle);
     connect(projectManager, &Tebil::SystemProjectManager::currentProjectTitleChanged, this,
@@ -236,7 +250,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
 
     mViewTabs->addTab(mSideView, dadTr("Side View"));
     mViewTabs->addTab(mSpectrum, dadTr("Spectrum"));
-    mViewTabs->addTab(dadPendingTab(dadTr("Delay Alignment"), this), dadTr("Delay Alignment"));
+    mViewTabs->addTab(mDelayAlignment, dadTr("Delay Alignment"));
     mViewTabs->setMinimumHeight(100);
 
     auto *upper = new QSplitter(Qt::Horizontal, this);
@@ -262,7 +276,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mTopView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40));
     mSpectrum->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
     mSideView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
-    resize(dadPx(1024), dadPx(768));
+    // An editor column wider than designed widens the window by as much, so the
+    // plan view keeps the room its controls need.
+    resize(dadPx(1024) + std::max(0, mEditorTabs->minimumWidth() - dadPx(352)), dadPx(768));
 
     connect(scenarioDb->speakerLibraryModel(), &QAbstractItemModel::modelReset, mRiggingPlot, &RiggingPlot::refresh);
 
@@ -273,6 +289,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
                 [this] { mLoadingOverlay->setBusy(true); });
         connect(library, &Tebil::SpeakerLibrary::finishedLoadingSpeakers, mLoadingOverlay,
                 [this] { mLoadingOverlay->setBusy(false); });
+        // Loads started before the window existed announce no start any more.
+        if (library->isLoadingMeasurements())
+            mLoadingOverlay->setBusy(true);
     }
 
     createMenus();
@@ -287,6 +306,12 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
 DadMainWindow::~DadMainWindow()
 {
     qDebug() << "Destroying DAD";
+    delete mPickResultDialog.data();
+}
+
+PickNumberDialog *DadMainWindow::pickResultDialog() const
+{
+    return mPickResultDialog.data();
 }
 
 void DadMainWindow::createDeviceActions()
@@ -305,9 +330,11 @@ void DadMainWindow::createDeviceActions()
     mDeviceAddActions = {connected, speaker};
     for (const AddableAmplifier &entry : dadAddableAmplifiers) {
         auto *action = new QAction(dadTr(entry.menuText), this);
+        // The offered amplifiers are of the second generation, whose default
+        // preset comes from their own type; the first generation's would not load.
         connect(action, &QAction::triggered, this, [this, entry] {
-            mScenarioDb->devicesModel()->addAmplifier(entry.deviceType, 0, dadAnyModelId, entry.vendorId,
-                                                      dadTr(entry.defaultName), {});
+            mScenarioDb->devicesModel()->addAmplifier2(entry.deviceType, 0, dadAnyModelId, entry.vendorId,
+                                                       dadTr(entry.defaultName), {});
         });
         mDeviceAddActions.append(action);
     }
@@ -342,25 +369,26 @@ void DadMainWindow::createMenus()
     QMenu *file = menuBar()->addMenu(dadTr("&File"));
     QAction *newProject = file->addAction(dadThemedIcon(QStringLiteral("document-empty")), dadTr("New Project"));
     newProject->setShortcut(QKeySequence::New);
-    connect(newProject, &QAction::triggered, mProjectManager, &Tebil::SystemProjectManager::newProject);
+    connect(newProject, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::newProject);
     QAction *open = file->addAction(dadThemedIcon(QStringLiteral("folder")), dadTr("Open Project..."));
     open->setShortcut(QKeySequence::Open);
-    open->setEnabled(false); // the project management UI brings the open dialog
+    connect(open, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::loadProject);
     mSaveProjectAction = file->addAction(dadTr("Save Project"));
     mSaveProjectAction->setShortcut(QKeySequence::Save);
-    connect(mSaveProjectAction, &QAction::triggered, mProjectManager, &Tebil::SystemProjectManager::saveProject);
+    connect(mSaveProjectAction, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::saveProject);
     QAction *saveAs = file->addAction(dadTr("Save Project as..."));
     saveAs->setShortcut(QKeySequence::SaveAs);
-    saveAs->setEnabled(false); // the project management UI brings the save dialog
+    connect(saveAs, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::saveProjectAs);
+    file->addMenu(mProjectUi->recentProjectsMenu());
     file->addSeparator();
     connect(file->addAction(dadTr("Restore/Manage Rescue Points...")), &QAction::triggered, this,
             &DadMainWindow::manageRescuePoints);
     file->addSeparator();
     connect(file->addAction(dadThemedIcon(QStringLiteral("document")), dadTr("Generate Report...")),
             &QAction::triggered, this, &DadMainWindow::generateReport);
-    file->addAction(mListenerEditor->exportAction());
     mExportXglcAction = file->addAction(dadTr("Export current Speaker to XGLC..."));
     connect(mExportXglcAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportSpeakerToXglc);
+    file->addAction(mListenerEditor->exportAction());
     file->addSeparator();
     mInstallDsdAction = file->addAction(dadThemedIcon(QStringLiteral("circle-add")), dadTr("Install Speaker Definition..."));
     connect(mInstallDsdAction, &QAction::triggered, this, [this] { DsdManagerWindow::installDsd(mDsdManager, this); });
@@ -371,8 +399,17 @@ void DadMainWindow::createMenus()
     });
     file->addSeparator();
     file->addAction(mScenarioPropertiesAction);
+    connect(mScenarioPropertiesAction, &QAction::triggered, mScenarioPropertiesDialog, &QWidget::showNormal);
 
-    menuBar()->addMenu(dadTr("&View"));
+    QMenu *view = menuBar()->addMenu(dadTr("&View"));
+    // Without a window factory there is no main window to bring to the front.
+    const QString applicationName = mConWindowFactory ? mConWindowFactory->applicationName()
+                                                      : QGuiApplication::applicationDisplayName();
+    QAction *openMain = view->addAction(dadTr("Open %1").arg(applicationName));
+    connect(openMain, &QAction::triggered, this, [this] {
+        if (mConWindowFactory)
+            mConWindowFactory->raiseMainWindow();
+    });
 
     if (mDeveloperView) {
         QMenu *dev = menuBar()->addMenu(QStringLiteral("&Developer"));
@@ -380,7 +417,21 @@ void DadMainWindow::createMenus()
         connect(mExportBinaryAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportPresetAsBinary);
         mExportXmlAction = dev->addAction(QStringLiteral("Export current DB Preset to xml..."));
         connect(mExportXmlAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportPresetAsXml);
+        mLimiterViewerAction = dev->addAction(QStringLiteral("View Limiter/Preset Details..."));
+        connect(mLimiterViewerAction, &QAction::triggered, this, &DadMainWindow::openPresetLimiterViewer);
+        dev->addSeparator();
+        connect(dev->addAction(QStringLiteral("Show Delay Alignment Analyser")), &QAction::triggered,
+                mDelayAnalyser, &QWidget::show);
+        connect(dev->addAction(QStringLiteral("Read setup from JSON (HACK!)...")), &QAction::triggered, this,
+                &DadMainWindow::readScriptedResult);
     }
+}
+
+void DadMainWindow::openPresetLimiterViewer()
+{
+    auto *viewer = new PresetLimiterViewer(mScenarioDb, this);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->open();
 }
 
 bool DadMainWindow::deviceTabCurrent() const
@@ -420,10 +471,15 @@ void DadMainWindow::updateSelection()
 
 void DadMainWindow::updateSpectrumEq()
 {
-    QAbstractItemModel *eq = deviceTabCurrent() ? mDeviceEditor->currentEq() : nullptr;
-    if (mEditorTabs->currentWidget() == mAutoEqEditor)
-        eq = mAutoEqEditor->currentEqModel();
-    mSpectrum->setModel(eq);
+    if (deviceTabCurrent()) {
+        mSpectrum->setModel(mDeviceEditor->currentEq());
+        mSpectrum->mainCurve()->setTitle(mDeviceEditor->currentEqTitle());
+    } else if (mEditorTabs->currentWidget() == mAutoEqEditor) {
+        mSpectrum->setModel(mAutoEqEditor->currentEqModel());
+        mSpectrum->mainCurve()->setTitle(mAutoEqEditor->eqCurveTitle());
+    } else {
+        mSpectrum->setModel(nullptr);
+    }
 }
 
 void DadMainWindow::updateSpectrumFir()
@@ -458,7 +514,7 @@ void DadMainWindow::updateRiggingPlot()
 
 void DadMainWindow::openProjectFile(const QString &path, bool isTemporary)
 {
-    mProjectManager->openFile(path, isTemporary);
+    mProjectUi->openProject(path, isTemporary);
 }
 
 void DadMainWindow::showDeviceObject(Tebil::DeviceObject *device)
@@ -539,18 +595,48 @@ void DadMainWindow::generateReport()
     generateSystemReport(mScenarioDb, this);
 }
 
+void DadMainWindow::readScriptedResult()
+{
+    const QString key = QLatin1String(scriptedResultPathKey);
+    const QString start = QFileInfo(QSettings()
+                                        .value(key, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                        .toString())
+                              .absoluteFilePath();
+    const QString path = Tebik::Prompt::instance().getOpenFileName(this, QStringLiteral("Update project state from JSON"),
+                                                                   start, QStringLiteral("Scripted DAD result (*.json)"));
+    if (path.isEmpty())
+        return;
+    try {
+        // Everything is read and checked before the dialog sees any of it; the
+        // dialog checks the scenario's shape when the user applies a result.
+        const QList<Tebik::JsonObjectJP> results = Tebik::readJsonFile(path).getArray(QStringLiteral("results")).objects();
+        if (!mPickResultDialog) {
+            mPickResultDialog = new PickNumberDialog(
+                ScriptedResultScenario{mScenarioDb->devicesModel(), mScenarioDb->listenerObjectsModel(),
+                                       mScenarioDb->presetsModel()},
+                this);
+            mPickResultDialog->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        mPickResultDialog->setResults(results);
+        mPickResultDialog->showNormal();
+        QSettings().setValue(key, path);
+    } catch (const Tebik::Exception &error) {
+        Tebik::Prompt::instance().critical(this, QStringLiteral("Error while loading JSON results"), error.message());
+    }
+}
+
 void DadMainWindow::manageRescuePoints()
 {
     const QIcon icon = dadThemedIcon(QStringLiteral("circle-remove"));
     auto helper = std::make_unique<DadRescuePointHelper>(
-        mScenarioDb, [this](const QString &path) { openProjectFile(path, true); });
+        mScenarioDb, [this](const QString &path) { mProjectUi->openProject(path, true); });
     const QDir dir = Tebik::appDataSubDir(QStringLiteral("rescue"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Sui::RescuePointsModel model(dir, Zuv::dadRescuePrefix, std::move(helper), icon);
     Sui::RestoreRescuePointDialog dialog(&model, this);
     QApplication::restoreOverrideCursor();
-    dialog.exec();
+    Tebik::Prompt::instance().execDialog(dialog);
 }
 
 } // namespace Dad

@@ -33,14 +33,21 @@ class AbstractConWindowFactory;
 namespace Dad {
 
 class DddManagerWindow;
+class DelayAlignmentAnalyser;
+class DelayAlignmentWidget;
 class DeviceActionManager;
 class DeviceEditor;
 class AutoEqEditor;
 class DsdManagerWindow;
+class PickNumberDialog;
+class PresetLibraryEditor;
 class ListenerObjectEditor;
 class RiggingPlot;
+class ScenarioEditor;
+class ScenarioPropertiesDialog;
 class SideViewWidget;
 class Spectrum;
+class SystemProjectManagementUI;
 class TopViewWidget;
 
 /*!
@@ -89,6 +96,13 @@ public:
     Spectrum *spectrum() const { return mSpectrum; }
     RiggingPlot *riggingPlot() const { return mRiggingPlot; }
     DeviceEditor *deviceEditor() const { return mDeviceEditor; }
+    ScenarioEditor *scenarioEditor() const { return mScenarioEditor; }
+    PresetLibraryEditor *presetLibraryEditor() const { return mPresetLibraryEditor; }
+    DelayAlignmentWidget *delayAlignment() const { return mDelayAlignment; }
+    DelayAlignmentAnalyser *delayAnalyser() const { return mDelayAnalyser; }
+    ScenarioPropertiesDialog *scenarioPropertiesDialog() const { return mScenarioPropertiesDialog; }
+    SystemProjectManagementUI *projectManagementUi() const { return mProjectUi; }
+    PickNumberDialog *pickResultDialog() const;
     ListenerObjectEditor *listenerObjectEditor() const { return mListenerEditor; }
     AutoEqEditor *autoEqEditor() const { return mAutoEqEditor; }
     Tebik::WinTaskbarButton *taskbarButton() const { return mTaskbarButton; }
@@ -97,7 +111,13 @@ public:
     QAction *exportXglcAction() const { return mExportXglcAction; }
     QAction *exportBinaryAction() const { return mExportBinaryAction; }
     QAction *exportXmlAction() const { return mExportXmlAction; }
+    QAction *limiterViewerAction() const { return mLimiterViewerAction; }
+    QAction *scenarioPropertiesAction() const { return mScenarioPropertiesAction; }
     const QList<QAction *> &deviceAddActions() const { return mDeviceAddActions; }
+    const QList<QAction *> &audienceAddActions() const { return mAudienceAddActions; }
+
+    //! Settings key (no group) of the last scripted-result file itself.
+    static constexpr const char *scriptedResultPathKey = "jsonScriptedDadResultPath";
 
 public Q_SLOTS:
     void openProjectFile(const QString &path, bool isTemporary);
@@ -109,8 +129,10 @@ public Q_SLOTS:
     void showAutoEqObject(Tebil::AutoEqObject *object);
     void openDroppedFile(const QString &path);
     void generateReport();
+    void readScriptedResult();
     void manageRescuePoints();
     void setBeamsteeringProgress(double value, Tebik::WinProgressState state);
+    void openPresetLimiterViewer();
 
 Q_SIGNALS:
     void upmRequestedForDevice(Tebik::Device *device);
@@ -139,7 +161,9 @@ private:
     Tebil::Simulation *mSimulation;
     DsdManagerWindow *mDsdManager;
     DddManagerWindow *mDddManager;
+    ScenarioPropertiesDialog *mScenarioPropertiesDialog;
     Tebil::SystemProjectManager *mProjectManager;
+    SystemProjectManagementUI *mProjectUi;
     Tebil::SystemConnectedDevicesModel *mConnectedDevices;
     Sui::AbstractConWindowFactory *mConWindowFactory;
     QSplitter *mMainSplitter;
@@ -151,14 +175,20 @@ private:
     QAction *mExportXglcAction = nullptr;
     QAction *mExportBinaryAction = nullptr;
     QAction *mExportXmlAction = nullptr;
+    QAction *mLimiterViewerAction = nullptr;
     QAction *mInstallDsdAction = nullptr;
     QAction *mManageDsdAction = nullptr;
     TopViewWidget *mTopView;
     SideViewWidget *mSideView;
     Spectrum *mSpectrum;
+    DelayAlignmentWidget *mDelayAlignment;
+    DelayAlignmentAnalyser *mDelayAnalyser;
     RiggingPlot *mRiggingPlot;
+    PresetLibraryEditor *mPresetLibraryEditor;
     DeviceActionManager *mActionManager = nullptr;
+    ScenarioEditor *mScenarioEditor = nullptr;
     DeviceEditor *mDeviceEditor = nullptr;
+    QPointer<PickNumberDialog> mPickResultDialog;
     ListenerObjectEditor *mListenerEditor = nullptr;
     AutoEqEditor *mAutoEqEditor = nullptr;
     QList<QAction *> mDeviceAddActions;

@@ -231,6 +231,16 @@ QString systemReportHtml(Tebil::ScenarioDbManager *manager, QTextDocument *docum
     return html + QStringLiteral("</body></html>");
 }
 
+QFont reportDocumentFont(const QFont &font)
+{
+    if (font.pixelSize() <= 0)
+        return font;
+    // Pixels at the screen's 96 dpi, so the print keeps the size the user reads on screen.
+    QFont inPoints = font;
+    inPoints.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+    return inPoints;
+}
+
 bool writeSystemReport(Tebil::ScenarioDbManager *manager, const QString &path)
 {
     // Written beside the target and renamed over it only when complete.
@@ -250,6 +260,7 @@ bool writeSystemReport(Tebil::ScenarioDbManager *manager, const QString &path)
         writer.setPageSize(QPageSize(QPageSize::A2));
         if (const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
             document.setDefaultStyleSheet(style->reportStyleSheet);
+        document.setDefaultFont(reportDocumentFont(document.defaultFont()));
         document.setHtml(html);
         document.print(&writer);
     }

@@ -3,6 +3,7 @@
 #include "tebil/speakerdefs/archive/componentheader.h"
 #include "tebil/speakerdefs/components/speakercomponentdescription.h"
 
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -60,6 +61,12 @@ QString scenarioName(const Tebik::SqlSingeltonTable &scenario);
  * or the speaker library is escaped.
  */
 QString systemReportHtml(Tebil::ScenarioDbManager *manager, QTextDocument *document);
+/*!
+ * The report's text font: a font sized in pixels (as the application's is)
+ * would print as many of the PDF writer's 1200 dots per inch, far too small;
+ * it gets the point size those pixels have on a 96 dpi screen.
+ */
+QFont reportDocumentFont(const QFont &font);
 /*!
  * Writes the report as PDF. The file is replaced only by a complete report:
  * false when it cannot be written, and an earlier file at the path stays.
