@@ -14,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -60,7 +61,8 @@ inline QByteArray listBlockOf(const QList<Listed> &presets, const QList<Index> &
         r.position = p.index.position;
         r.baseBank = p.base.bank;
         r.basePosition = p.base.position;
-        std::strncpy(r.name, p.name, sizeof r.name);
+        // A wire field: filled up to its size, not necessarily terminated.
+        std::memcpy(r.name, p.name, std::min(std::strlen(p.name), sizeof r.name));
         block.append(reinterpret_cast<const char *>(&r), int(sizeof r));
     }
     return block;

@@ -105,8 +105,9 @@ TEST_F(DeviceObjectTest, AnIllegalUserInputReadsZeroWithOneWarningPerRead)
         EXPECT_EQ(device->userInput(), c.read);
         EXPECT_EQ(device->userInput(), c.read);
         EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("Ignoring illegal UserInput")), 2 * c.warnings);
-        if (c.warnings)
+        if (c.warnings) {
             EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("in \"In %1\"").arg(c.stored)));
+        }
     }
 }
 

@@ -146,8 +146,9 @@ TEST_F(DevicePresetTest, StoredFactoryReferencesCountOnlyForTheInstalledVersion)
         EXPECT_EQ(ref.kind(), c.kind);
         EXPECT_EQ(ref.position(), c.position);
         EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("lpRef")), c.warning ? 1 : 0);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(log.contains(QtWarningMsg, QString::fromLatin1(c.warning)));
+        }
         // The stored text stays as it was.
         EXPECT_EQ(amplifier(amp)->value(QStringLiteral("dsp.factory_preset_ref")).toString(),
                   QString::fromLatin1(c.stored));

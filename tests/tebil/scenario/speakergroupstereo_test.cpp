@@ -86,8 +86,9 @@ TEST_F(StereoPairs, TheGeometryComesFromPositionsAndAims)
         EXPECT_NEAR(read(group, "d"), c.d, 1e-6);
         EXPECT_NEAR(read(group, "phi"), c.phi, 1e-5);
         ASSERT_EQ(valid(group, "alpha"), c.alpha.has_value());
-        if (c.alpha)
+        if (c.alpha) {
             EXPECT_NEAR(read(group, "alpha"), *c.alpha, 1e-5);
+        }
         EXPECT_FALSE(valid(group, "z"));
     }
 }

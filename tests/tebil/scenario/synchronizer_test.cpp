@@ -168,8 +168,9 @@ TEST_F(SynchronizerTest, ModelResetClearsAndRefillsEveryMap)
     EXPECT_EQ(positions->size(), 3);
     EXPECT_EQ(areas->size(), 2);
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (auto *position = qobject_cast<Tebil::ListenerPosition *>(model->objectAt(row)))
+        if (auto *position = qobject_cast<Tebil::ListenerPosition *>(model->objectAt(row))) {
             EXPECT_EQ(positions->updatesOf(position), 1);
+        }
     }
 }
 
