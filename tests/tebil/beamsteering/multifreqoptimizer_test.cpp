@@ -320,6 +320,8 @@ TEST_F(SchemeTest, EverySchemeGivesTheSameResultBitForBitOnOneAndOnManyThreads)
         {"Classic with joint refinement", 0, true},
         {"RegBB", 2, false},
         {"Pure DE", 3, false},
+        {"Fancy Scheme", 4, false},
+        {"Fancy Scheme with joint refinement", 4, true},
     };
     const int defaultThreads = omp_get_max_threads();
     for (const Case &c : cases) {
