@@ -272,7 +272,10 @@ void FrequencyRater::buildContexts(const OptimizerSetup &setup)
 namespace {
 thread_local int tSerialRatingDepth = 0;
 
-int ratingTeamSize(const std::vector<FrequencyContext> &contexts, std::size_t workPerMember)
+// Points times beam channels one team member rates in about a millisecond.
+constexpr std::size_t kRatingWorkPerMember = 200000;
+
+int ratingTeamSize(const std::vector<FrequencyContext> &contexts)
 {
     std::size_t work = 0;
     for (const FrequencyContext &context : contexts) {
@@ -281,7 +284,7 @@ int ratingTeamSize(const std::vector<FrequencyContext> &contexts, std::size_t wo
             work += context.silencePoints().size()
                     * std::size_t(std::max(context.silenceArray().beamChannelCount(), 1));
     }
-    const std::size_t members = std::min({work / std::max<std::size_t>(workPerMember, 1), contexts.size(),
+    const std::size_t members = std::min({work / kRatingWorkPerMember, contexts.size(),
                                           std::size_t(std::max(omp_get_max_threads(), 1))});
     return int(members);
 }
@@ -313,9 +316,10 @@ double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bo
     const int n = int(mContexts.size());
     std::vector<double> q(mContexts.size());
     // Only one level runs in parallel: inside a parallel caller the loop stays on its thread. Each
-    // member of a team gets workPerMember or the team does not open (see there). Never more
-    // threads than contexts: an idle member only delays the end.
-    const int team = parallel ? ratingTeamSize(mContexts, workPerMember) : 1;
+    // member of a team gets about a millisecond of work or the team does not open: on a loaded
+    // machine a woken thread waits for a processor, and a shorter region ends later on a team than
+    // on its caller alone. Never more threads than contexts: an idle member only delays the end.
+    const int team = parallel ? ratingTeamSize(mContexts) : 1;
     const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
     // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
     std::exception_ptr failure;

@@ -183,16 +183,6 @@ public:
     void setTargetOffsets(const std::vector<double> &offsets);
     int mode() const { return mMode; }
     bool parallel = false;
-    //! Points times beam channels of all contexts that make one rating a millisecond's work for one thread.
-    static constexpr std::size_t MillisecondOfWork = 200000;
-    /*!
-     * With parallel, the work (points times beam channels, as MillisecondOfWork
-     * counts it) each member of a team must get, or the team is smaller or does
-     * not open. A millisecond by default: on a loaded machine a woken thread
-     * waits for a processor, and a shorter share ends later on a team than on
-     * its caller alone.
-     */
-    std::size_t workPerMember = MillisecondOfWork;
 
 private:
     void buildContexts(const OptimizerSetup &setup);

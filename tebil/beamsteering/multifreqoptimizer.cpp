@@ -576,10 +576,6 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
         }
         const arma::vec frequencies = shift ? arma::vec{fa, 21000.0} : mapFrequencies;
         auto rater = parallelRater(std::make_shared<FrequencyRater>(p.not_below, kTopFrequency, 150, 1, mSetup));
-        // Almost every step of this search rates its reflected point alone and waits for it: one
-        // chain of ratings with nothing beside it, whose trial points are no grain to share out.
-        // The 150 frequencies of a rating are, so its team opens with a quarter millisecond each.
-        rater->workPerMember = FrequencyRater::MillisecondOfWork / 4;
         WholeRunObjectiveSettings settings;
         settings.shared = objectiveShared(mRun, joint, coords);
         settings.frequencies = frequencies;
@@ -596,6 +592,10 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
         nm.relativeInitialSimplex = true;
         nm.relativeStep = 0.05;
         nm.zeroStep = 0.01;
+        // Nearly every step of this search accepts its reflection, which ranks well above the
+        // vertices reflected next: the reflections of the coming steps are worth rating together,
+        // one per thread. The path is the same on every thread count.
+        nm.lookahead = std::max(omp_get_max_threads(), 1);
         const double base = broadbandBudget + stepBudget;
         const double parameters = double(x.n_elem);
         auto closeness = std::make_shared<double>(0.0);

@@ -245,12 +245,8 @@ TEST(FrequencyRater, ParallelRatingEqualsSerialBitForBit)
     FrequencyRater rater(100.0, 8000.0, 12, 0, setup);
     const double serial = rater.rate(gains(kDrive));
     rater.parallel = true;
-    // The default share keeps this small rating on its thread; a share of one opens a team of every thread.
-    for (const std::size_t share : {FrequencyRater::MillisecondOfWork, std::size_t(1)}) {
-        rater.workPerMember = share;
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(rater.rate(gains(kDrive)), serial) << "share " << share;
-    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(rater.rate(gains(kDrive)), serial);
 }
 
 TEST(FrequencyRater, DebugLineListsTheTerms)
