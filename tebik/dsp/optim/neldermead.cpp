@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -118,9 +119,11 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     const std::size_t lookahead = static_cast<std::size_t>(std::max(settings.lookahead, 1));
 
     NelderMeadResult result;
-    // Points rated ahead of their step, with their values; only the last batch's.
+    // Points rated ahead of their step, with their values: the last two batches, as a step that
+    // rates a second point may still go on the way the batch before assumed.
     std::vector<std::vector<double>> aheadPoints;
     std::vector<double> aheadValues;
+    std::size_t lastBatch = 0;
     const auto rateAll = [&](std::vector<std::vector<double>> &points) {
         std::vector<double> values;
         if (bySlot) {
@@ -132,16 +135,6 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
                 values.push_back(OptimDetail::rankValue(objective(p)));
         }
         return values;
-    };
-    // The value of a point a step needs: from the last batch when it holds these very bits.
-    const auto rate = [&](std::vector<double> &p) {
-        ++result.evaluations;
-        for (std::size_t i = 0; i < aheadPoints.size(); ++i) {
-            if (sameBits(aheadPoints[i], p))
-                return aheadValues[i];
-        }
-        std::vector<std::vector<double>> one{p};
-        return rateAll(one).front();
     };
 
     Simplex s;
@@ -161,16 +154,24 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     s.sort();
 
     /*
-     * The reflections of the coming steps, for a step whose reflection is not
-     * rated yet: each step assumed to accept its reflection between the best
-     * and the second worst value, below every vertex still to be reflected, so
-     * that the worst vertices go in rank order. Rated together; a step takes a
-     * value from them only for the very point it computes.
+     * With a lookahead, a trial point of this step that no batch holds is
+     * rated with the reflections of the coming steps: the point assumed to
+     * replace the worst vertex, and each later step to accept its reflection
+     * between the best and the second worst value, below every vertex still
+     * to be reflected, so that the worst vertices go in rank order. A step
+     * takes a value from a batch only for the very point it computes.
      */
-    const auto rateAhead = [&](std::vector<double> &xr) {
+    const auto rate = [&](const std::vector<double> &p) {
+        ++result.evaluations;
+        if (lookahead <= 1)
+            return OptimDetail::rankValue(objective(p));
+        for (std::size_t i = 0; i < aheadPoints.size(); ++i) {
+            if (sameBits(aheadPoints[i], p))
+                return aheadValues[i];
+        }
         std::vector<std::vector<double>> slots = s.slots;
-        std::vector<std::vector<double>> points{xr};
-        slots[s.order[n]] = xr;
+        std::vector<std::vector<double>> points{p};
+        slots[s.order[n]] = p;
         for (std::size_t step = 1; step < lookahead && step < n; ++step) {
             const std::size_t worst = s.order[n - step];
             const std::vector<double> c = centroid(s, slots, worst, true);
@@ -178,8 +179,15 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             slots[worst] = next;
             points.push_back(std::move(next));
         }
-        aheadValues = rateAll(points);
-        aheadPoints = std::move(points);
+        const std::vector<double> values = rateAll(points);
+        const std::size_t older = aheadPoints.size() - lastBatch;
+        aheadPoints.erase(aheadPoints.begin(), aheadPoints.begin() + static_cast<std::ptrdiff_t>(older));
+        aheadValues.erase(aheadValues.begin(), aheadValues.begin() + static_cast<std::ptrdiff_t>(older));
+        lastBatch = points.size();
+        aheadPoints.insert(aheadPoints.end(), std::make_move_iterator(points.begin()),
+                           std::make_move_iterator(points.end()));
+        aheadValues.insert(aheadValues.end(), values.begin(), values.end());
+        return values.front();
     };
 
     const int interval = std::max(1, settings.progressInterval);
@@ -204,9 +212,6 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         const double fWorst = s.valueAt(n);
 
         std::vector<double> xr = combine(c, worst, -settings.reflection);
-        if (lookahead > 1 && std::none_of(aheadPoints.begin(), aheadPoints.end(),
-                                          [&](const std::vector<double> &p) { return sameBits(p, xr); }))
-            rateAhead(xr);
         const double fr = rate(xr);
         bool shrink = false;
         double replacement = 0.0;

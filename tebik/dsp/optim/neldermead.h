@@ -36,9 +36,10 @@ struct NelderMeadSettings
      * slot order (a vertex keeps the slot of the one it replaced) rather than
      * best first, which lets the search work out the reflections of the
      * coming steps before their predecessors are rated, assuming each step
-     * accepts its reflection below every vertex still to be reflected. Up to
-     * lookahead of them are rated together on OpenMP threads, as are the
-     * initial simplex and the points of a shrink. A step takes a value rated
+     * accepts its reflection below every vertex still to be reflected. A
+     * trial point that must be rated goes together with up to lookahead - 1
+     * of them on OpenMP threads, as do the initial simplex and the points of
+     * a shrink. A step takes a value rated
      * ahead only for the very point it computes, so the path is the same for
      * every lookahead from 1 on (a path of its own next to the plain one,
      * whose sums run in another order); evaluations counts the points the
