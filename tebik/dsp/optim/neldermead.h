@@ -39,11 +39,11 @@ struct NelderMeadSettings
      * accepts its reflection below every vertex still to be reflected. A
      * trial point that must be rated goes together with up to lookahead - 1
      * of them on OpenMP threads, as do the initial simplex and the points of
-     * a shrink. A step takes a value rated
-     * ahead only for the very point it computes, so the path is the same for
-     * every lookahead from 1 on (a path of its own next to the plain one,
-     * whose sums run in another order); evaluations counts the points the
-     * path used. The objective must then be safe to call from several threads.
+     * a shrink. A step takes a value rated ahead only for the very point it
+     * computes, so the path is the same for every lookahead from 1 on (a path
+     * of its own next to the plain one, whose sums run in another order);
+     * evaluations counts the points the path used. The objective must then be
+     * safe to call from several threads.
      */
     int lookahead = 0;
     //! Called every progressInterval iterations with the iteration, the value spread and the extent.
