@@ -4,8 +4,13 @@
 
 #include "tebik/dsp/beamsteeringmultibeamfilter.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -43,6 +48,39 @@ double spacingRho(const FrequencyRater &rater)
         return 1.0;
     const double ratio = f[1] / f[0];
     return ratio * ratio;
+}
+
+/*!
+ * body(i) for every i < count, on up to team threads of the parallel runtime
+ * (never more than it allows, one inside a parallel region: those callers
+ * already keep every thread busy). Each body writes only its own slot, so
+ * the outcome is that of the serial loop. With stopAfter, a serial run skips
+ * the rest once it returns true for a finished index. An exception leaves
+ * after every body ended, the lowest index's.
+ */
+void forEachIndex(int count, int team, const std::function<void(int)> &body,
+                  const std::function<bool(int)> &stopAfter = {})
+{
+    const int members = std::min({count, team, omp_get_max_threads()});
+    const bool parallel = members > 1 && !omp_in_parallel();
+    std::vector<std::exception_ptr> failures(std::size_t(std::max(count, 0)));
+    bool stopped = false;
+#pragma omp parallel for schedule(dynamic) num_threads(std::max(members, 1)) if (parallel)
+    for (int i = 0; i < count; ++i) {
+        if (stopped)
+            continue;
+        try {
+            body(i);
+        } catch (...) {
+            failures[std::size_t(i)] = std::current_exception();
+        }
+        if (!parallel && (failures[std::size_t(i)] || (stopAfter && stopAfter(i))))
+            stopped = true;
+    }
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 ObjectiveShared objectiveShared(const RunContext &run, const OptimizerParams &p, const ElementCoords &coords)
@@ -139,7 +177,10 @@ bool MultiFreqOptimizer::isCancelled() const
 
 void MultiFreqOptimizer::addProgress(double step) const
 {
-    storeProgress(*mRun.progress, mRun.progress->load() + step);
+    // The two walks of a scheme add their steps from two threads.
+    double current = mRun.progress->load();
+    while (!mRun.progress->compare_exchange_weak(current, current + step)) {
+    }
 }
 
 void MultiFreqOptimizer::raiseProgress(double value) const
@@ -218,21 +259,42 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::classic(const arma::vec &start, d
     const double cost = start.is_empty() ? stage.searchValue : kLargest;
 
     const double step = 0.7 / double(high.size() + low.size() - 2);
-    const auto walk = [&](const std::vector<double> &grid) {
-        stage.startVector = baseSolution;
-        for (std::size_t i = 1; i < grid.size(); ++i) {
-            if (isCancelled())
-                return false;
-            stage.frequency = grid[i];
-            const ElementBeams beams = stage.solveFrequency();
-            updateFiltersAtNode(coords, filters, beams, grid[i]);
-            insertNodeRecord(nodes, {grid[i], stage.nodeScore});
-            mTables.recordProfile(grid[i], NodeParams(stage.startVector, p));
-            addProgress(step);
-        }
-        return true;
+    struct SolvedNode
+    {
+        NodeRecord record;
+        ElementBeams beams;
+        arma::vec x;
     };
-    if (!walk(high) || !walk(low))
+    const std::array<const std::vector<double> *, 2> grids = {&high, &low};
+    std::array<std::vector<SolvedNode>, 2> solved;
+    std::array<bool, 2> completed = {false, false};
+    // Each walk starts from the base node and works on its own copy of the stage.
+    forEachIndex(
+        2, 2,
+        [&](int w) {
+            const std::vector<double> &grid = *grids[std::size_t(w)];
+            FrequencyStage own = stage;
+            own.startVector = baseSolution;
+            for (std::size_t i = 1; i < grid.size(); ++i) {
+                if (isCancelled())
+                    return;
+                own.frequency = grid[i];
+                ElementBeams beams = own.solveFrequency();
+                solved[std::size_t(w)].push_back({{grid[i], own.nodeScore}, std::move(beams), own.startVector});
+                addProgress(step);
+            }
+            completed[std::size_t(w)] = true;
+        },
+        [&](int w) { return !completed[std::size_t(w)]; });
+    // Merged in walk order, as walking one after the other would have.
+    for (const std::vector<SolvedNode> &walk : solved) {
+        for (const SolvedNode &node : walk) {
+            updateFiltersAtNode(coords, filters, node.beams, node.record.frequency);
+            insertNodeRecord(nodes, node.record);
+            mTables.recordProfile(node.record.frequency, NodeParams(node.x, p));
+        }
+    }
+    if (!completed[0] || !completed[1])
         return cancelledResult(filters);
     return finish(std::move(filters), std::move(nodes), cost);
 }
@@ -450,29 +512,49 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
     mTables.recordProfile(kBaseFrequency, NodeParams(baseVector, p));
 
     const double step = stepBudget / double(high.size() + low.size() - 2);
-    const auto walk = [&](const std::vector<double> &walkGrid, bool upwards) {
-        arma::vec current = baseVector;
-        ElementBeams previous = baseBeams;
-        double fp = kBaseFrequency;
-        for (std::size_t i = 1; i < walkGrid.size(); ++i) {
-            if (isCancelled())
-                return false;
-            const double f = walkGrid[i];
-            const std::vector<double> local = upwards ? logGrid(fp * rC, f, 5) : logGrid(f, fp * rE, 5);
-            auto rater = parallelRater(
-                std::make_shared<FrequencyRater>(local, std::vector<double>(local.size(), 1.0), 0, mSetup));
-            if (!reference.is_empty())
-                rater->setTargetOffsets(arma::conv_to<std::vector<double>>::from(reference));
-            refineAtFrequency(mSetup, coords, current, f, previous, fp, rater, walkStamp, walkNodes, mRun);
-            previous = decodeBeams(coords, NodeParams(current, p));
-            nodeMap[f] = current;
-            mTables.recordProfile(f, NodeParams(current, p));
-            addProgress(step);
-            fp = f;
+    const std::array<const std::vector<double> *, 2> grids = {&high, &low};
+    std::array<NodeList, 2> walkRecords;
+    std::array<std::vector<std::pair<double, arma::vec>>, 2> walkVectors;
+    std::array<bool, 2> completed = {false, false};
+    // The walk up and the walk down both start from the base node: two chains of
+    // Nelder-Mead steps, each node started from the one before, run side by side.
+    forEachIndex(
+        2, 2,
+        [&](int w) {
+            const bool upwards = w == 0;
+            const std::vector<double> &walkGrid = *grids[std::size_t(w)];
+            arma::vec current = baseVector;
+            ElementBeams previous = baseBeams;
+            double fp = kBaseFrequency;
+            for (std::size_t i = 1; i < walkGrid.size(); ++i) {
+                if (isCancelled())
+                    return;
+                const double f = walkGrid[i];
+                const std::vector<double> local = upwards ? logGrid(fp * rC, f, 5) : logGrid(f, fp * rE, 5);
+                auto rater = parallelRater(
+                    std::make_shared<FrequencyRater>(local, std::vector<double>(local.size(), 1.0), 0, mSetup));
+                if (!reference.is_empty())
+                    rater->setTargetOffsets(arma::conv_to<std::vector<double>>::from(reference));
+                refineAtFrequency(mSetup, coords, current, f, previous, fp, rater, walkStamp,
+                                  walkRecords[std::size_t(w)], mRun);
+                previous = decodeBeams(coords, NodeParams(current, p));
+                walkVectors[std::size_t(w)].emplace_back(f, current);
+                addProgress(step);
+                fp = f;
+            }
+            completed[std::size_t(w)] = true;
+        },
+        [&](int w) { return !completed[std::size_t(w)]; });
+    // Merged in walk order, as walking one after the other would have.
+    for (std::size_t w = 0; w < 2; ++w) {
+        for (const NodeRecord &record : walkRecords[w])
+            insertNodeRecord(walkNodes, record);
+        for (const auto &[f, v] : walkVectors[w]) {
+            nodeMap[f] = v;
+            mTables.recordProfile(f, NodeParams(v, p));
         }
-        return true;
-    };
-    if (!walk(high, true) || !walk(low, false))
+    }
+    if (!completed[0] || !completed[1])
         return cancelledResult(filters);
 
     if (p.use_postoptim) {
@@ -510,6 +592,10 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
         nm.relativeInitialSimplex = true;
         nm.relativeStep = 0.05;
         nm.zeroStep = 0.01;
+        // Nearly every step of this search accepts its reflection, which ranks well above the
+        // vertices reflected next: the reflections of the coming steps are worth rating together,
+        // one per thread. The path is the same on every thread count.
+        nm.lookahead = std::max(omp_get_max_threads(), 1);
         const double base = broadbandBudget + stepBudget;
         const double parameters = double(x.n_elem);
         auto closeness = std::make_shared<double>(0.0);
@@ -535,8 +621,14 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
 
     NodeList scores;
     const BeamsteeringArray::FilterList beamFilters = asFilterList(filters);
-    for (const double f : logGrid(p.not_below, kTopFrequency, 100))
-        insertNodeRecord(scores, {f, FrequencyContext(mSetup, f).scoreAt(beamFilters)});
+    const std::vector<double> scoreGrid = logGrid(p.not_below, kTopFrequency, 100);
+    // Each frequency builds its own context: work enough for a thread of its own.
+    std::vector<Tebik::BeamScore> scored(scoreGrid.size());
+    forEachIndex(int(scoreGrid.size()), omp_get_max_threads(), [&](int i) {
+        scored[std::size_t(i)] = FrequencyContext(mSetup, scoreGrid[std::size_t(i)]).scoreAt(beamFilters);
+    });
+    for (std::size_t i = 0; i < scoreGrid.size(); ++i)
+        insertNodeRecord(scores, {scoreGrid[i], scored[i]});
 
     Result result = finish(std::move(filters), std::move(scores), broadband.value);
     result.stats = runLog.summary;

@@ -2,8 +2,12 @@
 
 #include "tebik/dsp/optim/optimcommon_p.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -12,51 +16,6 @@ namespace Tebik {
 
 namespace {
 
-struct Simplex
-{
-    std::vector<std::vector<double>> vertices;
-    std::vector<double> values;
-
-    // Best first; equal values keep their order.
-    void sort()
-    {
-        std::vector<std::size_t> order(values.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-        std::vector<std::vector<double>> v;
-        std::vector<double> f;
-        v.reserve(order.size());
-        f.reserve(order.size());
-        for (const std::size_t i : order) {
-            v.push_back(std::move(vertices[i]));
-            f.push_back(values[i]);
-        }
-        vertices = std::move(v);
-        values = std::move(f);
-    }
-
-    double extent() const
-    {
-        double e = 0.0;
-        for (std::size_t i = 1; i < vertices.size(); ++i) {
-            for (std::size_t j = 0; j < vertices[i].size(); ++j)
-                e = std::max(e, std::abs(vertices[i][j] - vertices[0][j]));
-        }
-        return e;
-    }
-
-    double valueSpread() const
-    {
-        double s = 0.0;
-        for (std::size_t i = 1; i < values.size(); ++i) {
-            const double d = values[i] - values[0];
-            // Infinite values are as far from converged as can be.
-            s = std::max(s, std::isnan(d) ? std::numeric_limits<double>::infinity() : std::abs(d));
-        }
-        return s;
-    }
-};
-
 std::vector<double> combine(const std::vector<double> &c, const std::vector<double> &p, double t)
 {
     // c + t * (p - c)
@@ -64,6 +23,86 @@ std::vector<double> combine(const std::vector<double> &c, const std::vector<doub
     for (std::size_t j = 0; j < c.size(); ++j)
         out[j] = c[j] + t * (p[j] - c[j]);
     return out;
+}
+
+bool sameBits(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+/*!
+ * The vertices stay in their slots; order lists the slots best first. A new
+ * vertex takes the slot it replaces, so ranking never moves a vector.
+ */
+struct Simplex
+{
+    std::vector<std::vector<double>> slots;
+    std::vector<double> values;
+    std::vector<std::size_t> order;
+
+    const std::vector<double> &at(std::size_t rank) const { return slots[order[rank]]; }
+    double valueAt(std::size_t rank) const { return values[order[rank]]; }
+
+    // Best first; equal values keep their order, so a new vertex ranks behind its equals.
+    void sort()
+    {
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    }
+
+    double extent() const
+    {
+        double e = 0.0;
+        const std::vector<double> &best = at(0);
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const std::vector<double> &v = at(i);
+            for (std::size_t j = 0; j < v.size(); ++j)
+                e = std::max(e, std::abs(v[j] - best[j]));
+        }
+        return e;
+    }
+
+    double valueSpread() const
+    {
+        double s = 0.0;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const double d = valueAt(i) - valueAt(0);
+            // Infinite values are as far from converged as can be.
+            s = std::max(s, std::isnan(d) ? std::numeric_limits<double>::infinity() : std::abs(d));
+        }
+        return s;
+    }
+};
+
+/*!
+ * Centroid of every vertex but the one in slot `without`. By rank it sums
+ * best first; in slot order the sum does not depend on the ranking, so it can
+ * be formed for a step whose predecessors are not rated yet.
+ */
+std::vector<double> centroid(const Simplex &s, const std::vector<std::vector<double>> &slots, std::size_t without,
+                             bool bySlot)
+{
+    const std::size_t n = slots.size() - 1;
+    std::vector<double> c(slots.front().size(), 0.0);
+    const auto add = [&](std::size_t slot) {
+        const std::vector<double> &v = slots[slot];
+        for (std::size_t j = 0; j < c.size(); ++j)
+            c[j] += v[j];
+    };
+    if (bySlot) {
+        for (std::size_t slot = 0; slot <= n; ++slot) {
+            if (slot != without)
+                add(slot);
+        }
+    } else {
+        for (std::size_t rank = 0; rank <= n; ++rank) {
+            if (s.order[rank] != without)
+                add(s.order[rank]);
+        }
+    }
+    for (double &v : c)
+        v /= static_cast<double>(n);
+    return c;
 }
 
 } // namespace
@@ -76,26 +115,80 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         throw std::invalid_argument("nelderMead: empty start vector");
     const long long maxIterations = static_cast<long long>(settings.iterationsPerParameter) * static_cast<long long>(n);
     const long long maxEvaluations = static_cast<long long>(settings.evaluationsPerParameter) * static_cast<long long>(n);
+    const bool bySlot = settings.lookahead > 0;
+    const std::size_t lookahead = static_cast<std::size_t>(std::max(settings.lookahead, 1));
 
     NelderMeadResult result;
-    const auto rate = [&](const std::vector<double> &v) {
-        ++result.evaluations;
-        return OptimDetail::rankValue(objective(v));
+    // Points rated ahead of their step, with their values: the last two batches, as a step that
+    // rates a second point may still go on the way the batch before assumed.
+    std::vector<std::vector<double>> aheadPoints;
+    std::vector<double> aheadValues;
+    std::size_t lastBatch = 0;
+    const auto rateAll = [&](std::vector<std::vector<double>> &points) {
+        std::vector<double> values;
+        if (bySlot) {
+            const int team = static_cast<int>(std::min<std::size_t>(points.size(), std::size_t(omp_get_max_threads())));
+            OptimDetail::rateRows(points, values, objective, {}, team > 1, team);
+        } else {
+            values.reserve(points.size());
+            for (const std::vector<double> &p : points)
+                values.push_back(OptimDetail::rankValue(objective(p)));
+        }
+        return values;
     };
 
     Simplex s;
-    s.vertices.push_back(x);
+    s.slots.push_back(x);
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<double> v = x;
         if (settings.relativeInitialSimplex)
             v[i] = v[i] == 0.0 ? settings.zeroStep : v[i] * (1.0 + settings.relativeStep);
         else
             v[i] += settings.relativeStep;
-        s.vertices.push_back(std::move(v));
+        s.slots.push_back(std::move(v));
     }
-    for (const auto &v : s.vertices)
-        s.values.push_back(rate(v));
+    s.values = rateAll(s.slots);
+    result.evaluations += static_cast<long long>(n + 1);
+    s.order.resize(n + 1);
+    std::iota(s.order.begin(), s.order.end(), std::size_t(0));
     s.sort();
+
+    /*
+     * With a lookahead, a trial point of this step that no batch holds is
+     * rated with the reflections of the coming steps: the point assumed to
+     * replace the worst vertex, and each later step to accept its reflection
+     * between the best and the second worst value, below every vertex still
+     * to be reflected, so that the worst vertices go in rank order. A step
+     * takes a value from a batch only for the very point it computes.
+     */
+    const auto rate = [&](const std::vector<double> &p) {
+        ++result.evaluations;
+        if (lookahead <= 1)
+            return OptimDetail::rankValue(objective(p));
+        for (std::size_t i = 0; i < aheadPoints.size(); ++i) {
+            if (sameBits(aheadPoints[i], p))
+                return aheadValues[i];
+        }
+        std::vector<std::vector<double>> slots = s.slots;
+        std::vector<std::vector<double>> points{p};
+        slots[s.order[n]] = p;
+        for (std::size_t step = 1; step < lookahead && step < n; ++step) {
+            const std::size_t worst = s.order[n - step];
+            const std::vector<double> c = centroid(s, slots, worst, true);
+            std::vector<double> next = combine(c, slots[worst], -settings.reflection);
+            slots[worst] = next;
+            points.push_back(std::move(next));
+        }
+        const std::vector<double> values = rateAll(points);
+        const std::size_t older = aheadPoints.size() - lastBatch;
+        aheadPoints.erase(aheadPoints.begin(), aheadPoints.begin() + static_cast<std::ptrdiff_t>(older));
+        aheadValues.erase(aheadValues.begin(), aheadValues.begin() + static_cast<std::ptrdiff_t>(older));
+        lastBatch = points.size();
+        aheadPoints.insert(aheadPoints.end(), std::make_move_iterator(points.begin()),
+                           std::make_move_iterator(points.end()));
+        aheadValues.insert(aheadValues.end(), values.begin(), values.end());
+        return values.front();
+    };
 
     const int interval = std::max(1, settings.progressInterval);
     for (;;) {
@@ -111,41 +204,37 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         if (settings.progress && result.iterations % interval == 0)
             settings.progress(result.iterations, spread, extent);
 
-        // Centroid of every vertex but the worst.
-        std::vector<double> c(n, 0.0);
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < n; ++j)
-                c[j] += s.vertices[i][j];
-        }
-        for (double &v : c)
-            v /= static_cast<double>(n);
-        const std::vector<double> &worst = s.vertices[n];
-        const double fBest = s.values[0];
-        const double fSecondWorst = s.values[n - 1];
-        const double fWorst = s.values[n];
+        const std::size_t worstSlot = s.order[n];
+        const std::vector<double> c = centroid(s, s.slots, worstSlot, bySlot);
+        const std::vector<double> &worst = s.slots[worstSlot];
+        const double fBest = s.valueAt(0);
+        const double fSecondWorst = s.valueAt(n - 1);
+        const double fWorst = s.valueAt(n);
 
         std::vector<double> xr = combine(c, worst, -settings.reflection);
         const double fr = rate(xr);
         bool shrink = false;
+        double replacement = 0.0;
+        std::vector<double> replacementPoint;
         if (fr < fBest) {
             std::vector<double> xe = combine(c, xr, settings.expansion);
             const double fe = rate(xe);
             if (fe < fr) {
-                s.vertices[n] = std::move(xe);
-                s.values[n] = fe;
+                replacementPoint = std::move(xe);
+                replacement = fe;
             } else {
-                s.vertices[n] = std::move(xr);
-                s.values[n] = fr;
+                replacementPoint = std::move(xr);
+                replacement = fr;
             }
         } else if (fr < fSecondWorst) {
-            s.vertices[n] = std::move(xr);
-            s.values[n] = fr;
+            replacementPoint = std::move(xr);
+            replacement = fr;
         } else if (fr < fWorst) {
             std::vector<double> xc = combine(c, xr, settings.outsideContraction);
             const double fc = rate(xc);
             if (fc <= fr) {
-                s.vertices[n] = std::move(xc);
-                s.values[n] = fc;
+                replacementPoint = std::move(xc);
+                replacement = fc;
             } else {
                 shrink = true;
             }
@@ -153,22 +242,31 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             std::vector<double> xc = combine(c, worst, settings.insideContraction);
             const double fc = rate(xc);
             if (fc < fWorst) {
-                s.vertices[n] = std::move(xc);
-                s.values[n] = fc;
+                replacementPoint = std::move(xc);
+                replacement = fc;
             } else {
                 shrink = true;
             }
         }
         if (shrink) {
-            for (std::size_t i = 1; i <= n; ++i) {
-                s.vertices[i] = combine(s.vertices[0], s.vertices[i], settings.shrink);
-                s.values[i] = rate(s.vertices[i]);
+            const std::vector<double> &best = s.at(0);
+            std::vector<std::vector<double>> points;
+            for (std::size_t rank = 1; rank <= n; ++rank)
+                points.push_back(combine(best, s.at(rank), settings.shrink));
+            const std::vector<double> values = rateAll(points);
+            result.evaluations += static_cast<long long>(n);
+            for (std::size_t rank = 1; rank <= n; ++rank) {
+                s.slots[s.order[rank]] = std::move(points[rank - 1]);
+                s.values[s.order[rank]] = values[rank - 1];
             }
+        } else {
+            s.slots[worstSlot] = std::move(replacementPoint);
+            s.values[worstSlot] = replacement;
         }
         s.sort();
     }
-    x = s.vertices[0];
-    result.bestValue = s.values[0];
+    x = s.at(0);
+    result.bestValue = s.valueAt(0);
     return result;
 }
 

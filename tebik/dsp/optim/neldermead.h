@@ -31,6 +31,21 @@ struct NelderMeadSettings
     double outsideContraction = 0.5;
     double insideContraction = 0.5;
     double shrink = 0.5;
+    /*!
+     * 0: the plain search. From 1 on the centroid sums the vertices in their
+     * slot order (a vertex keeps the slot of the one it replaced) rather than
+     * best first, which lets the search work out the reflections of the
+     * coming steps before their predecessors are rated, assuming each step
+     * accepts its reflection below every vertex still to be reflected. A
+     * trial point that must be rated goes together with up to lookahead - 1
+     * of them on OpenMP threads, as do the initial simplex and the points of
+     * a shrink. A step takes a value rated ahead only for the very point it
+     * computes, so the path is the same for every lookahead from 1 on (a path
+     * of its own next to the plain one, whose sums run in another order);
+     * evaluations counts the points the path used. The objective must then be
+     * safe to call from several threads.
+     */
+    int lookahead = 0;
     //! Called every progressInterval iterations with the iteration, the value spread and the extent.
     std::function<void(int iteration, double valueSpread, double extent)> progress;
     int progressInterval = 100;

@@ -2,9 +2,13 @@
 
 #include "testutil.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+
+#include <omp.h>
 
 using namespace Tebik;
 
@@ -126,4 +130,63 @@ TEST(NelderMead, NonFiniteValuesNeverWin)
         = nelderMead([](const std::vector<double> &) { return std::nan(""); }, y, NelderMeadSettings());
     EXPECT_FALSE(none.converged);
     EXPECT_EQ(none.bestValue, std::numeric_limits<double>::infinity());
+}
+
+// Rating ahead changes when points are rated, never which: the path, its
+// counts and its end are the same bit for bit for every lookahead and thread
+// count, and the steps do take the values rated ahead.
+TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
+{
+    // A tilted quadratic in 24 parameters, long enough for many plain reflections.
+    const auto objective = [](const std::vector<double> &v) {
+        double sum = 0.0;
+        for (std::size_t j = 0; j < v.size(); ++j)
+            sum += double(j + 1) * std::pow(v[j] - 0.1 * double(j), 2) + 0.3 * v[j] * v[(j + 1) % v.size()];
+        return sum;
+    };
+    NelderMeadSettings settings;
+    settings.iterationsPerParameter = 60;
+    settings.evaluationsPerParameter = 100000;
+    struct Run
+    {
+        std::vector<double> x;
+        NelderMeadResult result;
+        long long calls = 0;
+    };
+    const auto run = [&](int lookahead, int threads) {
+        settings.lookahead = lookahead;
+        const int defaultThreads = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        Run r;
+        r.x.assign(24, 0.5);
+        std::atomic<long long> calls{0};
+        r.result = nelderMead(
+            [&](const std::vector<double> &v) {
+                ++calls;
+                return objective(v);
+            },
+            r.x, settings);
+        omp_set_num_threads(defaultThreads);
+        r.calls = calls;
+        return r;
+    };
+
+    const Run plain = run(0, 4);
+    const Run one = run(1, 1);
+    EXPECT_EQ(one.calls, one.result.evaluations);
+    EXPECT_EQ(one.result.iterations, 24 * 60);
+    // The slot-ordered sums end close to the plain search, on a path of their own.
+    EXPECT_NEAR(one.result.bestValue, plain.result.bestValue, 0.05 * std::abs(plain.result.bestValue) + 1e-3);
+    for (const auto &[lookahead, threads] : std::vector<std::pair<int, int>>{{2, 1}, {4, 4}, {8, 4}, {8, 8}}) {
+        SCOPED_TRACE(testing::Message() << "lookahead " << lookahead << ", " << threads << " threads");
+        const Run r = run(lookahead, threads);
+        EXPECT_EQ(r.x, one.x);
+        EXPECT_EQ(r.result.bestValue, one.result.bestValue);
+        EXPECT_EQ(r.result.iterations, one.result.iterations);
+        EXPECT_EQ(r.result.evaluations, one.result.evaluations);
+        EXPECT_EQ(r.result.converged, one.result.converged);
+        // Every step whose reflection missed rates a whole batch: far fewer calls show the hits.
+        EXPECT_GT(r.calls, r.result.evaluations);
+        EXPECT_LT(r.calls, 2 * r.result.evaluations);
+    }
 }

@@ -304,9 +304,10 @@ TEST_F(SchemeTest, CompleteRunsItsPilotApartAndEndsWithAWholeClassicWalk)
     EXPECT_EQ(seen.progress.back(), 1.0);
 }
 
-// The ratings of a run are summed in one fixed order whatever the team, and
-// the searches draw their random numbers on the calling thread: the thread
-// count changes the time of a run, never its result.
+// The ratings of a run are summed in one fixed order whatever the team, the
+// searches draw their random numbers on the calling thread, the two walks are
+// merged in walk order and the joint refinement rates ahead only what its one
+// path may need: the thread count changes the time of a run, never its result.
 TEST_F(SchemeTest, EverySchemeGivesTheSameResultBitForBitOnOneAndOnManyThreads)
 {
     struct Case
@@ -320,6 +321,8 @@ TEST_F(SchemeTest, EverySchemeGivesTheSameResultBitForBitOnOneAndOnManyThreads)
         {"Classic with joint refinement", 0, true},
         {"RegBB", 2, false},
         {"Pure DE", 3, false},
+        {"Fancy Scheme", 4, false},
+        {"Fancy Scheme with joint refinement", 4, true},
     };
     const int defaultThreads = omp_get_max_threads();
     for (const Case &c : cases) {
