@@ -140,6 +140,7 @@ DistributionKernel::DistributionKernel(const Tebik::AudioSystemExcited &system, 
         }
         term.factorRe.assign(mPadded, 0.0);
         term.factorIm.assign(mPadded, 0.0);
+        term.factorNorm.assign(mPadded, 0.0);
         const Tebik::SerialFilter &chain = *chains[path.chain];
         for (std::size_t j = 0; j < mSlotOmegas.size(); ++j) {
             const double omega = mSlotOmegas[j];
@@ -148,6 +149,7 @@ DistributionKernel::DistributionKernel(const Tebik::AudioSystemExcited &system, 
                 factor *= filter->response(omega);
             term.factorRe[j] = factor.real();
             term.factorIm[j] = factor.imag();
+            term.factorNorm[j] = std::norm(factor);
         }
         // The paths come speaker after speaker.
         if (mSpeakers.empty() || path.speaker != lastSpeaker)
@@ -209,6 +211,21 @@ void DistributionKernel::levelsAt(const Tebik::Point3d *points, std::size_t coun
         std::fill(sumIm, sumIm + padded, 0.0);
         std::fill(power, power + padded, 0.0);
         for (const SpeakerTerms &speaker : mSpeakers) {
+            if (speaker.count == 1) {
+                // One radiator: its pressure goes straight into the sums, and its power is the product of norms.
+                const Term &term = mTerms[speaker.first];
+                termPressure(term, points[p], re, im, scratch);
+                const double *const fr = term.factorRe.data();
+                const double *const fi = term.factorIm.data();
+                const double *const fn = term.factorNorm.data();
+                for (std::size_t j = 0; j < mCoherentSlots; ++j) {
+                    sumRe[j] += fr[j] * re[j] - fi[j] * im[j];
+                    sumIm[j] += fr[j] * im[j] + fi[j] * re[j];
+                }
+                for (std::size_t j = mCoherentSlots; j < slots; ++j)
+                    power[j] += fn[j] * (re[j] * re[j] + im[j] * im[j]);
+                continue;
+            }
             std::fill(speakerRe, speakerRe + padded, 0.0);
             std::fill(speakerIm, speakerIm + padded, 0.0);
             for (std::size_t t = speaker.first; t < speaker.first + speaker.count; ++t) {

@@ -50,6 +50,8 @@ private:
         //! Chain, filters and gains per slot, padded with zeros.
         std::vector<double> factorRe;
         std::vector<double> factorIm;
+        //! The squared magnitude of the factor, for a speaker of one radiator above the coherent threshold.
+        std::vector<double> factorNorm;
     };
     //! The terms of one speaker, contiguous: they add as pressures before the speakers combine.
     struct SpeakerTerms
