@@ -187,10 +187,11 @@ def timed_levels(venue):
 
 
 def benchmark_times(benchmark):
-    """Seconds of the distribution cases, by name, from one run of the benchmark."""
+    """(wall, process CPU) seconds of the distribution cases, by name, from one run of the benchmark."""
     run = subprocess.run([benchmark, "--benchmark_filter=Distribution", "--benchmark_format=json"],
                          check=True, capture_output=True, text=True)
-    return {b["name"].split("/iterations")[0]: b["real_time"] for b in json.loads(run.stdout)["benchmarks"]}
+    return {b["name"].split("/iterations")[0]: (b["real_time"], b["cpu_time"])
+            for b in json.loads(run.stdout)["benchmarks"]}
 
 
 def main():
@@ -213,16 +214,16 @@ def main():
         venue = Venue(path)
     times = benchmark_times(args.benchmark)
     seconds, result = timed_levels(venue)
-    kernel = times["audienceDistribution/threads:1"]
-    plain = times["plainDistribution/threads:1"]
+    kernel = times["audienceDistribution/threads:1"][0]
+    plain = times["plainDistribution/threads:1"][0]
     difference = float(np.max(np.abs(result - venue.levels)))
     print(f"load average (1 min): {load:.1f} at the start, {os.getloadavg()[0]:.1f} at the end")
-    print(f"audienceDistribution   1 thread  {kernel:8.2f} s   all threads {times['audienceDistribution/threads:0']:6.2f} s"
-          f"   ({kernel / times['audienceDistribution/threads:0']:.1f}x)")
-    print(f"plainDistribution      1 thread  {plain:8.2f} s   all threads {times['plainDistribution/threads:0']:6.2f} s"
-          f"   ({plain / times['plainDistribution/threads:0']:.1f}x)")
-    print(f"numpy                  1 thread  {seconds:8.2f} s   (blocks of {BLOCK}; largest difference to the"
-          f" distribution {difference:.2g} dB)")
+    for name in ("audienceDistribution", "plainDistribution"):
+        (one, one_cpu), (all_, all_cpu) = times[name + "/threads:1"], times[name + "/threads:0"]
+        print(f"{name:22} 1 thread {one:7.2f} s, all threads {all_:6.2f} s ({one / all_:.1f}x);"
+              f" process CPU {one_cpu:.2f} s and {all_cpu:.2f} s")
+    print(f"{'numpy':22} 1 thread {seconds:7.2f} s (blocks of {BLOCK}; largest difference to the distribution"
+          f" {difference:.2g} dB)")
     print(f"one thread: distribution / plain {kernel / plain:.2f}, distribution / numpy {kernel / seconds:.2f},"
           f" plain / numpy {plain / seconds:.2f}")
 

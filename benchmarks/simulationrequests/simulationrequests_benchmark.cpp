@@ -427,8 +427,24 @@ int writeVenue(const std::string &path)
 
 } // namespace
 
-BENCHMARK(audienceDistribution)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(plainDistribution)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// CPU time of the whole process: on a loaded machine, equal CPU times on one thread and on all show that the
+// work itself divides without loss, whatever the wall times say.
+BENCHMARK(audienceDistribution)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(plainDistribution)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(autoEqCurves)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // The automatic-EQ curves are finished by a continuation in the application's thread.

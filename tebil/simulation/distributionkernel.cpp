@@ -58,7 +58,7 @@ void collectDistributionPaths(const Tebik::Radiator &radiator, DistributionPath 
     paths.push_back(std::move(path));
 }
 
-bool sharesPlan(const Tebik::PistonRadiator &a, const Tebik::PistonRadiator &b)
+bool sharesPistonPlan(const Tebik::PistonRadiator &a, const Tebik::PistonRadiator &b)
 {
     return a.radius() == b.radius() && a.environment() == b.environment() && a.targetResponse() == b.targetResponse();
 }
@@ -130,7 +130,7 @@ DistributionKernel::DistributionKernel(const Tebik::AudioSystemExcited &system, 
         term.radiator = path.radiator;
         if (path.piston) {
             const auto same = std::find_if(planned.begin(), planned.end(), [&path](const Tebik::PistonRadiator *p) {
-                return sharesPlan(*p, *path.piston);
+                return sharesPistonPlan(*p, *path.piston);
             });
             term.plan = int(same - planned.begin());
             if (same == planned.end()) {
