@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-// Compiled on its own and without errno for the math functions: a square root
-// that may set errno is a call the compiler cannot turn into a vector
-// instruction.
+// Compiled on its own, fully optimised and without errno or trapping for the
+// math functions (the library's CMakeLists says so): a square root that may
+// set errno, or a comparison that may trap, keeps the compiler from turning a
+// lane loop into vector instructions.
 
 namespace Tebik {
 namespace VectorMath {

@@ -24,9 +24,9 @@ constexpr std::size_t paddedLength(std::size_t n)
 }
 
 /*!
- * s = sin(x) and c = cos(x), within a few units in the last place of the
- * exact values for |x| below 2^20 (about a million radians); beyond, each
- * lane falls back to the standard functions.
+ * s = sin(x) and c = cos(x), within a few 1e-16 of the exact values for |x|
+ * below 2^20 (about a million radians); a group of lanes with a value
+ * beyond falls back to the standard functions.
  */
 void sinCos(const double *x, std::size_t n, double *s, double *c);
 
