@@ -33,6 +33,7 @@
 #include "zuv/scripts/scriptrunner.h"
 #include "zuv/tools/toolsregistration.h"
 #include "zuv/zlinecon/zlineconregistration.h"
+#include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
@@ -131,6 +132,8 @@ void registerLibraries()
     Zuv::registerToolsLibrary();
     // The line controller window's toolbar, status line and the add-channel wizard's routing page.
     ZlineCon::registerZlineconLibrary();
+    // The array designer's icons and the parts its device editor hosts.
+    Zuv::Dad::registerDaduiLibrary();
 }
 
 //! Batch runs have no user to answer a box: their notes go to the log.

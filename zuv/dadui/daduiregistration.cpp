@@ -1,8 +1,11 @@
 #include "zuv/dadui/daduiregistration.h"
 
 #include "zuv/dad/delayalignment/delayalignmentmodel.h"
+#include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
+#include "zuv/dadui/deviceeditor/speakergroupeditorspeaker.h"
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
 #include "zuv/dadui/presetlib/fallbackpresetcreationdialog.h"
+#include "zuv/dadui/routing/deviceinputroutingpane.h"
 
 #include "tebil/speakerdefs/systems/dadenums.h"
 
@@ -57,6 +60,9 @@ void registerDaduiLibrary()
             FallbackPresetCreationDialog dialog(manager, system, preset, parent);
             dialog.exec();
         });
+        DeviceInputRoutingPane::registerInDeviceEditor();
+        SpeakerGroupEditorSpeaker::registerInDeviceEditor();
+        BeamsteeringDialogPane::registerWithDeviceEditor();
     });
 }
 

@@ -17,12 +17,15 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <memory>
 
 using Tebil::FallbackPresetGenerator;
@@ -75,6 +78,55 @@ struct Trace
 
     QStringList events;
     QSignalSpy progress;
+};
+
+/*!
+ * Runs an action the moment the algorithm reports its optimiser running. A tiny optimisation can end
+ * before that report, so the global pool is held from the moment the algorithm's inputs are complete
+ * until the action is done: the optimiser is queued, reported running, and cannot finish first.
+ */
+class AtOptimiserStart
+{
+public:
+    AtOptimiserStart(Tebil::AbstractBeamsteeringAlgo *algo, std::function<void()> action)
+        : mWidth(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QObject::connect(algo, &Tebil::AbstractBeamsteeringAlgo::stateChanged, [this, algo, action] {
+            if (!mHeld && algo->state() == Tebil::AbstractBeamsteeringAlgo::Ready) {
+                mHeld = true;
+                for (int i = 0; i < mWidth; ++i)
+                    QThreadPool::globalInstance()->start([this] { mGate.acquire(); });
+            } else if (mHeld && !mDone && algo->state() == Tebil::AbstractBeamsteeringAlgo::Optimizing) {
+                mDone = true;
+                action();
+                release();
+            }
+        });
+    }
+    ~AtOptimiserStart() { release(); }
+
+    //! Waits until the action ran or the run ended without it; the pool is free again after.
+    bool waitFor(const Trace &trace)
+    {
+        const bool settled = QTest::qWaitFor([&] { return mDone || trace.ended(); }, 120000);
+        release();
+        return settled && mDone;
+    }
+
+private:
+    void release()
+    {
+        if (mHeld && !mReleased) {
+            mReleased = true;
+            mGate.release(mWidth);
+        }
+    }
+
+    const int mWidth;
+    QSemaphore mGate;
+    bool mHeld = false;
+    bool mDone = false;
+    bool mReleased = false;
 };
 
 class FallbackGenerator : public BeamSystemWorld::World
@@ -352,7 +404,10 @@ TEST_F(FallbackGenerator, CancelEndsEveryStageWithOneFinishedAndGivesTheSystemBa
         addAutoEq();
         auto run = generator();
         Trace trace(*run);
-        if (c.at > 0.0) {
+        std::optional<AtOptimiserStart> hook;
+        if (c.at == 0.1) {
+            hook.emplace(run->findChild<Tebil::BeamsteeringAlgoMom *>(), [&] { run->cancel(); });
+        } else if (c.at > 0.0) {
             QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
                 if (progress == c.at && !trace.ended())
                     run->cancel();
@@ -361,6 +416,9 @@ TEST_F(FallbackGenerator, CancelEndsEveryStageWithOneFinishedAndGivesTheSystemBa
         run->start();
         if (c.at == 0.0)
             run->cancel();
+        if (hook) {
+            EXPECT_TRUE(hook->waitFor(trace));
+        }
         waitForEnd(trace);
 
         EXPECT_EQ(trace.events, QStringList{QStringLiteral("finished")});
@@ -394,11 +452,9 @@ TEST_F(FallbackGenerator, TheOptimiserEndingWithoutAResultFailsTheRun)
         auto *algo = run->findChild<Tebil::BeamsteeringAlgoMom *>();
         ASSERT_TRUE(algo);
         Trace trace(*run);
-        QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
-            if (progress == 0.1)
-                c.report(algo);
-        });
+        AtOptimiserStart hook(algo, [&] { c.report(algo); });
         run->start();
+        EXPECT_TRUE(hook.waitFor(trace));
         waitForEnd(trace);
 
         EXPECT_EQ(trace.events, (QStringList{QStringLiteral("failed: ") + c.message, QStringLiteral("finished")}));
@@ -415,11 +471,9 @@ TEST_F(FallbackGenerator, ASystemDeletedDuringTheRunEndsItQuietly)
     auto run = generator();
     Trace trace(*run);
     const int id = system->id();
-    QObject::connect(run.get(), &FallbackPresetGenerator::progressChanged, [&](double progress) {
-        if (progress == 0.1 && devices->rowOfId(id) >= 0)
-            system->remove();
-    });
+    AtOptimiserStart hook(run->findChild<Tebil::BeamsteeringAlgoMom *>(), [&] { system->remove(); });
     run->start();
+    EXPECT_TRUE(hook.waitFor(trace));
     waitForEnd(trace);
 
     EXPECT_EQ(trace.events, QStringList{QStringLiteral("finished")});

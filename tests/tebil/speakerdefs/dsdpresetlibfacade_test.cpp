@@ -107,8 +107,8 @@ class DsdPresetLibFacadeTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        sSource1 = new QByteArray(makeDdd({176, 4, false, {"p1", "p2"}, 0, "m1.l1", "c1"}));
-        sSource2 = new QByteArray(makeDdd({176, 4, false, {"p3"}, 0, "m2.l1", "c9"}));
+        sSource1 = new QByteArray(makeDdd({176, 4, false, {"p1", "p2"}, 0, "m1.l1", "c1", {}}));
+        sSource2 = new QByteArray(makeDdd({176, 4, false, {"p3"}, 0, "m2.l1", "c9", {}}));
     }
     static void TearDownTestSuite()
     {

@@ -337,7 +337,7 @@ TEST_F(PresetSources, AnArchiveFacadeOwnsItsLibraryAndIsNamedAfterTheDefinition)
     unnamed.remove("name");
     unnamed["vendor_id"] = 9;
     std::unique_ptr<Tebil::DsdDddFacadeDsdFile> facade =
-        Tebil::makeDsdFileFacade(&repository(), archive(unnamed, {{"presets.ddd", makeDdd({176, 9, false, {"p2"}, 0, "m1.l1", "c1"})}}));
+        Tebil::makeDsdFileFacade(&repository(), archive(unnamed, {{"presets.ddd", makeDdd({176, 9, false, {"p2"}, 0, "m1.l1", "c1", {}})}}));
     ASSERT_TRUE(facade);
     EXPECT_EQ(facade->sourceKind(), Tebil::DsdDddFacade::DsdFile);
     EXPECT_EQ(facade->vendorId(), 9);
@@ -372,7 +372,7 @@ TEST_F(PresetSources, OnlyADddOfTheSecondGenerationAmplifierGivesAFacade)
         const QString path = elsewhere.filePath(QStringLiteral("type%1.ddd").arg(c.deviceType));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(makeDdd({c.deviceType, 6, false, {"p1", "p2"}, 0, "m1.l1", "c1"}));
+        file.write(makeDdd({c.deviceType, 6, false, {"p1", "p2"}, 0, "m1.l1", "c1", {}}));
         file.close();
         std::unique_ptr<Tebil::DbManager> database = Tebil::DbManager::openReadOnly(&repository(), path);
         ASSERT_TRUE(database);

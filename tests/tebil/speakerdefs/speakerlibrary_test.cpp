@@ -355,9 +355,9 @@ TEST_P(PresetDatabase, IsCheckedInOrder)
 
 INSTANTIATE_TEST_SUITE_P(SpeakerLibrary, PresetDatabase,
                          ::testing::Values(DddCase{"valid", DddOptions{}, ""},
-                                           DddCase{"bad_signature", DddOptions{176, 4, true, {}, 0}, "Invalid signature"},
-                                           DddCase{"other_device_type", DddOptions{177, 4, false, {}, 0}, "Unsupported dti 177"},
-                                           DddCase{"other_vendor", DddOptions{176, 5, false, {}, 0}, "VendorId mismatch"}),
+                                           DddCase{"bad_signature", DddOptions{176, 4, true, {}, 0, {}, {}, {}}, "Invalid signature"},
+                                           DddCase{"other_device_type", DddOptions{177, 4, false, {}, 0, {}, {}, {}}, "Unsupported dti 177"},
+                                           DddCase{"other_vendor", DddOptions{176, 5, false, {}, 0, {}, {}, {}}, "VendorId mismatch"}),
                          [](const ::testing::TestParamInfo<DddCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SpeakerLibraryTest, PresetDatabaseThatIsNoDatabaseFailsWithItsState)
@@ -385,7 +385,7 @@ TEST_F(SpeakerLibraryTest, WithoutRepositoryNoPresetsAreTakenOver)
 {
     QJsonObject descriptor = minimalDescriptor();
     descriptor["extra_preset_libs"] = 5; // not even looked at
-    const QString path = archive("a.tvsd", descriptor, {{"presets.ddd", makeDdd({176, 4, false, {"P1"}, 0})}});
+    const QString path = archive("a.tvsd", descriptor, {{"presets.ddd", makeDdd({176, 4, false, {"P1"}, 0, {}, {}, {}})}});
     SpeakerLibrary library(nullptr);
     library.loadDescriptor(path);
     EXPECT_TRUE(library.dsdInfoFor("ab").complete);
@@ -397,7 +397,7 @@ TEST_F(SpeakerLibraryTest, WithoutRepositoryNoPresetsAreTakenOver)
 TEST_F(SpeakerLibraryTest, PresetInfoMapListsTheCrossoverPresetsOfEachDatabase)
 {
     const QString path = archive("a.tvsd", minimalDescriptor(),
-                                 {{"presets.ddd", makeDdd({176, 4, false, {"P1", "P2"}, 1})}});
+                                 {{"presets.ddd", makeDdd({176, 4, false, {"P1", "P2"}, 1, {}, {}, {}})}});
     SpeakerLibrary library(&repository());
     library.loadDescriptor(path);
     ZuvTest::LogCapture log;

@@ -453,7 +453,7 @@ TEST_F(SpeakerSystems, RulesPickTheFirstMatchingFilterset)
         Tebil::RiggingSummary summary;
         summary.system = s;
         for (const QString &id : componentIds)
-            summary.components.append({mLibrary->component(id)});
+            summary.components.append({mLibrary->component(id), std::nullopt, 0.0, 0.0, 0});
         return Tebil::filtersetByRules(summary);
     };
     EXPECT_EQ(pick({"ab.top", "ab.top", "ab.top"}), QStringLiteral("ab.A"));

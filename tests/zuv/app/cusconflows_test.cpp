@@ -156,8 +156,9 @@ TEST_P(CusConSaveFlow, WarnsByWhatIsIncompleteAndSavesValuesOnlyWhenInSync)
     ASSERT_TRUE(file.definition);
     EXPECT_EQ(file.definition->displayName, "Foyer: <b>A</b>");
     EXPECT_EQ(bool(file.values), c.writesValues);
-    if (file.values)
+    if (file.values) {
         EXPECT_EQ(file.values->ctlValues[0].value.value<Tebik::CusConGainValue>().gain, -12.0);
+    }
     EXPECT_EQ(QSettings().value("cusConPath").toString(), files.path());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -309,8 +310,9 @@ TEST_F(CusConFlows, TheCreatorsEntriesAskBeforeReplacingUnsavedEdits)
         prompt.answer = QStringLiteral("Discard");
         entries.at(i)();
         EXPECT_FALSE(creator->hasUnsavedChanges());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(creator->definition().cusConId, "foyer");
+        }
     }
 }
 

@@ -138,8 +138,9 @@ TEST_F(UserPresetWindow, TheFreeSpaceLineFollowsTheReportedCount)
         auto *button = upm.findChild<QPushButton *>(QStringLiteral("newPresetButton"));
         Q_EMIT device->presetListSyncer()->retrievedPresetList(device);
         EXPECT_EQ(!label->isHidden(), c.labelShown) << c.free;
-        if (c.labelShown)
+        if (c.labelShown) {
             EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
+        }
         EXPECT_EQ(button->isEnabled(), c.buttonEnabled) << c.free;
     }
 }

@@ -211,8 +211,8 @@ protected:
             garbage.write(QByteArray(4096, 'x'));
         }
         writeBytes(files->filePath("dup.ddd"),
-                   ArchiveFixture::makeDdd({176, 4, false, {"p1", "p1"}, 0, "m1.l1", "c1"}));
-        const QByteArray speakerPresets = ArchiveFixture::makeDdd({176, 4, false, {"p1", "p2"}, 0, "m1.l1", "c1"});
+                   ArchiveFixture::makeDdd({176, 4, false, {"p1", "p1"}, 0, "m1.l1", "c1", {}}));
+        const QByteArray speakerPresets = ArchiveFixture::makeDdd({176, 4, false, {"p1", "p2"}, 0, "m1.l1", "c1", {}});
         QJsonObject speaker = ArchiveFixture::minimalDescriptor(QStringLiteral("m1.l1"));
         speaker[QStringLiteral("speaker_components")] = ArchiveFixture::minimalComponents({QStringLiteral("m1.l1.c1")});
         ArchiveFixture::writeArchive(files->filePath("presets.tvsd"), speaker, {{"presets.ddd", speakerPresets}});
@@ -359,8 +359,9 @@ TEST_F(WindowFlows, MessagesAndFileRequestsReachTheHandlerOfTheirSuffix)
         // Through the application object, as a later start delivers it.
         Q_EMIT AppTest::application->receivedMessage(c.message);
         EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Received application message:")));
-        if (!c.logText.isEmpty())
+        if (!c.logText.isEmpty()) {
             EXPECT_EQ(log.count(c.logType, c.logText), 1);
+        }
         if (c.boxText.isEmpty()) {
             EXPECT_TRUE(prompt.boxes.isEmpty());
         } else {
@@ -440,8 +441,9 @@ TEST_F(WindowFlows, OnlyReadableSignedDddsWithAModelOpen)
         EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("critical"));
         EXPECT_EQ(prompt.boxes.at(0).title, c.title);
         EXPECT_EQ(prompt.boxes.at(0).text, c.text);
-        if (!c.logText.isEmpty())
+        if (!c.logText.isEmpty()) {
             EXPECT_TRUE(log.contains(QtDebugMsg, c.logText));
+        }
         // Even a refused file is where the next dialog starts.
         EXPECT_EQ(QSettings().value(QStringLiteral("dddUploadFnam")).toString(), file(c.file));
     }

@@ -7,21 +7,33 @@
 #include "beamproject.h"
 #include "twochannelboxes.h"
 
+#include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/autoeq/autoeqdialog.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/editors/objecteditorheader.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/rigging/riggingplot.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "zuv/dadui/sideviewwidget.h"
+#include "zuv/dadui/spectrum.h"
 
 #include "tebik/preset/util/appdatadir.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 using Zuv::Dad::DadMainWindow;
@@ -128,6 +140,90 @@ TEST_F(DadMainWindowTest, TheFrontTabDecidesHighlightRiggingPlotAndExports)
     EXPECT_EQ(w.riggingPlot()->object(), nullptr);
     EXPECT_FALSE(w.exportXglcAction()->isEnabled());
     EXPECT_FALSE(w.exportXmlAction()->isEnabled());
+}
+
+TEST_F(DadMainWindowTest, ListenerObjectsChosenInTheViewsOpenOnTheAudienceTab)
+{
+    Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+    const int areaId = listeners->createObject(Tebil::ListenerObject::RectangleArea);
+    const int spotId = listeners->createObject(Tebil::ListenerObject::Position);
+    Tebil::ListenerObject *area = listeners->listenerObjectAt(listeners->rowOfId(areaId));
+    Tebil::ListenerObject *spot = listeners->listenerObjectAt(listeners->rowOfId(spotId));
+    DadMainWindow &w = makeWindow(false);
+    Zuv::Dad::ListenerObjectEditor *editor = w.listenerObjectEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(w.editorTabs()->widget(1), editor);
+
+    w.topView()->emitListenerSelected(spot);
+    EXPECT_EQ(w.editorTabs()->currentWidget(), editor);
+    EXPECT_EQ(editor->currentObject(), spot);
+    EXPECT_EQ(w.topView()->currentObject(), spot);
+    EXPECT_EQ(w.sideView()->currentObject(), spot);
+
+    Q_EMIT w.sideView()->listenerDoubleClicked(area);
+    EXPECT_EQ(editor->currentObject(), area);
+    EXPECT_EQ(w.topView()->currentObject(), area);
+
+    // Choosing in the editor's own selector moves the views' highlight along.
+    editor->header()->setCurrentIndex(listeners->rowOfId(spotId));
+    EXPECT_EQ(w.sideView()->currentObject(), spot);
+    w.editorTabs()->setCurrentIndex(0);
+    EXPECT_EQ(w.topView()->currentObject(), nullptr);
+
+    // The window's new-object actions fill the add menu; the distribution export sits in the File menu.
+    QMenu *add = editor->header()->addButton()->menu();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->actions().first()->text(), QStringLiteral("... new Listener Position"));
+    EXPECT_EQ(add->actions().last(), editor->cloneAction());
+    QMenu *file = w.menuBar()->actions().first()->menu();
+    EXPECT_TRUE(file->actions().contains(editor->exportAction()));
+    EXPECT_TRUE(editor->exportAction()->isEnabled());
+    add->actions().at(2)->trigger();
+    ASSERT_TRUE(editor->currentObject());
+    EXPECT_EQ(editor->currentObject()->objectType(), int(Tebil::ListenerObject::RectangleArea));
+    EXPECT_EQ(listeners->rowCount(), 3);
+}
+
+TEST_F(DadMainWindowTest, TheSubsystemTabFeedsTheSpectrumAndAnswersTheOtherEditors)
+{
+    Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
+    const int areaId = listeners->createObject(Tebil::ListenerObject::RectangleArea);
+    listeners->listenerObjectAt(listeners->rowOfId(areaId))->setValue(QStringLiteral("name"), QStringLiteral("Floor"));
+    DadMainWindow &w = makeWindow(false);
+    Zuv::Dad::AutoEqEditor *autoEqs = w.autoEqEditor();
+    ASSERT_TRUE(autoEqs);
+    EXPECT_EQ(w.editorTabs()->widget(3), autoEqs);
+
+    // A subsystem made on the Audience tab is shown on its own tab, with its target and bands in the spectrum.
+    w.showListenerObject(listeners->listenerObjectAt(listeners->rowOfId(areaId)));
+    w.listenerObjectEditor()->createAutoEqButton()->click();
+    EXPECT_EQ(w.editorTabs()->currentWidget(), autoEqs);
+    ASSERT_TRUE(autoEqs->currentObject());
+    EXPECT_EQ(autoEqs->currentObject()->name(), QStringLiteral("Subsystem for Floor"));
+    EXPECT_TRUE(w.spectrum()->targetCurve()->isVisible());
+    EXPECT_EQ(w.spectrum()->model(), static_cast<QAbstractItemModel *>(autoEqs->currentEqModel()));
+    w.editorTabs()->setCurrentWidget(w.listenerObjectEditor());
+    EXPECT_FALSE(w.spectrum()->targetCurve()->isVisible());
+    EXPECT_EQ(w.spectrum()->model(), nullptr);
+
+    // The device editor's request opens the dialog of the subsystem editor.
+    Tebil::AutoEqObject *object = autoEqs->currentObject();
+    Q_EMIT w.deviceEditor()->autoEqDialogRequested(object);
+    EXPECT_TRUE(autoEqs->dialog()->isVisible());
+    EXPECT_EQ(autoEqs->dialog()->object(), object);
+    autoEqs->dialog()->reject();
+
+    // "create some Audience" leads to the Audience tab's add menu.
+    w.editorTabs()->setCurrentWidget(autoEqs);
+    QMenu *add = w.listenerObjectEditor()->header()->addButton()->menu();
+    bool popped = false;
+    QTimer::singleShot(0, add, [&] {
+        popped = add->isVisible();
+        add->close();
+    });
+    Q_EMIT autoEqs->createAudienceRequested();
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(w.editorTabs()->currentWidget(), w.listenerObjectEditor());
 }
 
 TEST_F(DadMainWindowTest, TaskbarShowsRoundedPercentAndTheAmplifierIsOffered)

@@ -10,10 +10,12 @@
 
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/devicesplayengine.h"
+#include "zuv/dadui/rigging/riggablespeakereditor.h"
 
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 
 #include "tebik/preset/util/exception.h"
+#include "tebik/widgets/inputs/actionpushbutton.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QAbstractButton>
@@ -258,6 +260,19 @@ TEST_F(DeviceActionManagerTest, RemovingASystemAsksFirst)
     remove->trigger();
     EXPECT_EQ(devices->rowOfId(id), -1);
     Q_UNUSED(m)
+}
+
+TEST_F(DeviceActionManagerTest, TheRiggingEditorsTakeTheirSplayActionsFromTheManager)
+{
+    Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));
+    ASSERT_TRUE(line);
+    DeviceActionManager &m = makeManager();
+    Zuv::Dad::RiggableSpeakerEditor editor;
+    editor.setDeviceActionManager(&m);
+    editor.setObject(line);
+    ASSERT_TRUE(m.autoSplayAction(line) && m.resetSplayAction(line));
+    EXPECT_EQ(editor.autoSplayButton()->action(), m.autoSplayAction(line));
+    EXPECT_EQ(editor.resetSplayButton()->action(), m.resetSplayAction(line));
 }
 
 } // namespace

@@ -216,8 +216,9 @@ TEST_F(DsdManager, TheChosenFileIsRememberedAtOnceAndANewDefinitionIsImportedUnd
         const auto overlays = caller.findChildren<Tebik::ExtendedBusyAnimation *>();
         importCaption = overlays.isEmpty() ? QStringLiteral("no overlay") : overlays.first()->text();
         importCursor = QApplication::overrideCursor();
-        if (importCursor)
+        if (importCursor) {
             EXPECT_EQ(importCursor->shape(), Qt::WaitCursor);
+        }
     });
 
     DsdManagerWindow::installDsd(window.get(), &caller);
@@ -363,9 +364,10 @@ TEST_F(DsdManager, ArchivesThatCannotBeVerifiedEndWithAnErrorAndADebugLineNaming
         EXPECT_EQ(prompt.boxes.at(0).icon, QMessageBox::Critical);
         EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("Error Installing Speaker Definition"));
         EXPECT_EQ(prompt.boxes.at(0).text, QString::fromUtf8(c.text));
-        if (c.state)
+        if (c.state) {
             EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Verify result: \"%1\" -> %2").arg(path, QLatin1String(c.state))))
                 << log.lines().join(QLatin1Char('\n')).toStdString();
+        }
     }
     EXPECT_EQ(window->tableModel()->rowCount(), 2);
 }

@@ -179,7 +179,7 @@ TEST_F(Diagram, EitherBoxOfAnOutputGroupActivatesTheOutputAndLightsBoth)
 {
     show({0, 1, 2});
     QSignalSpy changes(&diagram, &AbstractSignalFlowDiagram::activeComponentChanged);
-    for (const ComponentId clicked : {ComponentId(ChannelEq, 2), ComponentId(Output, 2)}) {
+    for (const ComponentId &clicked : {ComponentId(ChannelEq, 2), ComponentId(Output, 2)}) {
         click(box(clicked));
         ASSERT_FALSE(changes.isEmpty());
         EXPECT_EQ(changes.takeLast().at(0).value<ComponentId>(), ComponentId(Output, 2));

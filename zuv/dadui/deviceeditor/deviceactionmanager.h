@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zuv/dadui/rigging/riggingactionsource.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -28,7 +30,7 @@ class DeviceSplayEngine;
  * to the scenario's persistent objects. Every action is a child of its
  * device and goes with it.
  */
-class DeviceActionManager : public QObject
+class DeviceActionManager : public QObject, public RiggingActionSource
 {
     Q_OBJECT
 
@@ -37,8 +39,8 @@ public:
     ~DeviceActionManager() override;
 
     //! Null for a device that is not registered.
-    QAction *autoSplayAction(QObject *device) const;
-    QAction *resetSplayAction(QObject *device) const;
+    QAction *autoSplayAction(QObject *device) const override;
+    QAction *resetSplayAction(QObject *device) const override;
     QAction *addComponentAction(QObject *device) const;
     QAction *removeComponentAction(QObject *device) const;
 

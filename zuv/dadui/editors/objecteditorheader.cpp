@@ -1,6 +1,7 @@
 #include "zuv/dadui/editors/objecteditorheader.h"
 
 #include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/db/adaptdecorationcolourproxymodel.h"
 #include "tebil/dbui/widgetmodelconnector.h"
 
@@ -129,6 +130,17 @@ QObject *ObjectEditorHeader::currentObject() const
 void ObjectEditorHeader::setCurrentIndex(int row)
 {
     mObjectSelector->setCurrentIndex(row);
+}
+
+void ObjectEditorHeader::selectObject(Tebil::AbstractPersistentObject *object)
+{
+    auto *objects =
+        qobject_cast<Tebil::AbstractPersistentObjectsModel *>(mProxy ? mProxy->sourceModel() : nullptr);
+    if (!object || !objects)
+        return;
+    const int row = objects->rowOfId(object->id());
+    if (row >= 0 && objects->objectAt(row) == object)
+        setCurrentIndex(row);
 }
 
 void ObjectEditorHeader::setNameValidator(QValidator *validator)

@@ -14,8 +14,9 @@ class QStackedWidget;
 class QValidator;
 
 namespace Tebil {
+class AbstractPersistentObject;
 class AdaptDecorationColourProxyModel;
-}
+} // namespace Tebil
 
 namespace Zuv::Dad {
 
@@ -41,6 +42,8 @@ public:
     //! The selector's current object; null without one.
     QObject *currentObject() const;
     void setCurrentIndex(int row);
+    //! Selects the object's row in the objects model; objects of other models are ignored.
+    void selectObject(Tebil::AbstractPersistentObject *object);
     //! Null removes the validator.
     void setNameValidator(QValidator *validator);
 

@@ -7,6 +7,7 @@
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenario.h"
@@ -15,10 +16,13 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/deviceeditor/deviceactionmanager.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/report/systemreport.h"
 #include "zuv/dadui/rigging/riggingplot.h"
+#include "zuv/dadui/routing/routingeditor.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/sideviewwidget.h"
@@ -183,11 +187,25 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     // The scenario, audience, routing, subsystem and preset-library editors are
     // built by their own pieces; their tabs hold the places they fill.
     mEditorTabs->addTab(dadPendingTab(dadTr("Scenario"), this), dadTr("Scenario"));
-    mEditorTabs->addTab(dadPendingTab(dadTr("Audience"), this), dadTr("Audience"));
+    mListenerEditor = new ListenerObjectEditor(scenarioDb, mAudienceAddActions, this);
+    mEditorTabs->addTab(mListenerEditor, dadTr("Audience"));
+    connect(mTopView, &TopViewWidget::listenerSelected, this, &DadMainWindow::showListenerObject);
+    connect(mSideView, &SideViewWidget::listenerDoubleClicked, this, &DadMainWindow::showListenerObject);
+    connect(mListenerEditor, &ListenerObjectEditor::showingObject, this, &DadMainWindow::updateSelection);
     mEditorTabs->addTab(mDeviceEditor, dadTr("Device"));
     if (mDeveloperView)
-        mEditorTabs->addTab(dadPendingTab(QStringLiteral("Routing (DEV)"), this), QStringLiteral("Routing (DEV)"));
-    mEditorTabs->addTab(dadPendingTab(dadTr("Subsystem"), this), dadTr("Subsystem"));
+        mEditorTabs->addTab(new RoutingEditor(scenarioDb, this), QStringLiteral("Routing (DEV)"));
+    mAutoEqEditor = new AutoEqEditor(scenarioDb, connectedDevices, mSpectrum, this);
+    mEditorTabs->addTab(mAutoEqEditor, dadTr("Subsystem"));
+    connect(mDeviceEditor, &DeviceEditor::autoEqDialogRequested, mAutoEqEditor, &AutoEqEditor::openAutoEqDialogFor);
+    connect(mAutoEqEditor, &AutoEqEditor::deviceDoubleClicked, this, &DadMainWindow::showDeviceObject);
+    connect(mAutoEqEditor, &AutoEqEditor::createAudienceRequested, this, [this] {
+        mEditorTabs->setCurrentWidget(mListenerEditor);
+        mListenerEditor->openAddMenu();
+    });
+    connect(mAutoEqEditor, &AutoEqEditor::showingObject, this, &DadMainWindow::updateSelection);
+    connect(mAutoEqEditor, &AutoEqEditor::targetResponseChanged, this, &DadMainWindow::updateSpectrumTarget);
+    connect(mListenerEditor, &ListenerObjectEditor::subsystemCreated, this, &DadMainWindow::showAutoEqObject);
     mEditorTabs->addTab(dadPendingTab(dadTr("Preset Lib"), this), dadTr("Preset Lib"));
 
     connect(mTopView, &TopViewWidget::deviceSelected, this, &DadMainWindow::showDeviceObject);
@@ -208,8 +226,10 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
             &DadMainWindow::updateWindowTitle);
 
     mTopView->setMinimumSize(dadPx(200), dadPx(200));
-    mEditorTabs->setMinimumWidth(dadPx(288));
-    mEditorTabs->setMaximumWidth(dadPx(400));
+    // Wider where an editor's fields would otherwise be cut (large fonts).
+    const int editorsWidth = mEditorTabs->minimumSizeHint().width();
+    mEditorTabs->setMinimumWidth(std::max(dadPx(288), editorsWidth));
+    mEditorTabs->setMaximumWidth(std::max(dadPx(400), editorsWidth));
 
     connect(mTopView, &TopViewWidget::splLimitsChanged, mSideView, &SideViewWidget::setSplLimits);
     mSideView->setSplLimits(mTopView->splLimits());
@@ -338,6 +358,7 @@ void DadMainWindow::createMenus()
     file->addSeparator();
     connect(file->addAction(dadThemedIcon(QStringLiteral("document")), dadTr("Generate Report...")),
             &QAction::triggered, this, &DadMainWindow::generateReport);
+    file->addAction(mListenerEditor->exportAction());
     mExportXglcAction = file->addAction(dadTr("Export current Speaker to XGLC..."));
     connect(mExportXglcAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportSpeakerToXglc);
     file->addSeparator();
@@ -382,8 +403,11 @@ void DadMainWindow::updateWindowTitle()
 void DadMainWindow::updateSelection()
 {
     Tebil::DeviceObject *device = deviceTabCurrent() ? mDeviceEditor->currentObject() : nullptr;
-    mTopView->setCurrentObject(device);
-    mSideView->setCurrentObject(device);
+    QObject *edited = device;
+    if (mEditorTabs->currentWidget() == mListenerEditor)
+        edited = mListenerEditor->currentObject();
+    mTopView->setCurrentObject(edited);
+    mSideView->setCurrentObject(edited);
     updateSpectrumEq();
     updateSpectrumFir();
     updateSpectrumTarget();
@@ -396,7 +420,10 @@ void DadMainWindow::updateSelection()
 
 void DadMainWindow::updateSpectrumEq()
 {
-    mSpectrum->setModel(deviceTabCurrent() ? mDeviceEditor->currentEq() : nullptr);
+    QAbstractItemModel *eq = deviceTabCurrent() ? mDeviceEditor->currentEq() : nullptr;
+    if (mEditorTabs->currentWidget() == mAutoEqEditor)
+        eq = mAutoEqEditor->currentEqModel();
+    mSpectrum->setModel(eq);
 }
 
 void DadMainWindow::updateSpectrumFir()
@@ -407,7 +434,8 @@ void DadMainWindow::updateSpectrumFir()
 void DadMainWindow::updateSpectrumTarget()
 {
     // Only the subsystem editor has a target response.
-    mSpectrum->setTargetResponse(nullptr);
+    mSpectrum->setTargetResponse(mEditorTabs->currentWidget() == mAutoEqEditor ? mAutoEqEditor->targetResponse()
+                                                                              : nullptr);
 }
 
 void DadMainWindow::updateRiggingPlot()
@@ -443,6 +471,18 @@ void DadMainWindow::showDeviceSync(Tebil::DeviceObject *device)
 {
     showDeviceObject(device);
     mDeviceEditor->openSyncDialog();
+}
+
+void DadMainWindow::showListenerObject(Tebil::ListenerObject *object)
+{
+    mListenerEditor->selectObject(object);
+    mEditorTabs->setCurrentWidget(mListenerEditor);
+}
+
+void DadMainWindow::showAutoEqObject(Tebil::AutoEqObject *object)
+{
+    mAutoEqEditor->selectObject(object);
+    mEditorTabs->setCurrentWidget(mAutoEqEditor);
 }
 
 void DadMainWindow::setBeamsteeringProgress(double value, Tebik::WinProgressState state)

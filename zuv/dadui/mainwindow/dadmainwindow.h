@@ -17,6 +17,7 @@ class Device;
 class ExtendedBusyAnimation;
 } // namespace Tebik
 namespace Tebil {
+class AutoEqObject;
 class DeviceObject;
 class ListenerObject;
 class ScenarioConfiguration;
@@ -34,7 +35,9 @@ namespace Dad {
 class DddManagerWindow;
 class DeviceActionManager;
 class DeviceEditor;
+class AutoEqEditor;
 class DsdManagerWindow;
+class ListenerObjectEditor;
 class RiggingPlot;
 class SideViewWidget;
 class Spectrum;
@@ -86,6 +89,8 @@ public:
     Spectrum *spectrum() const { return mSpectrum; }
     RiggingPlot *riggingPlot() const { return mRiggingPlot; }
     DeviceEditor *deviceEditor() const { return mDeviceEditor; }
+    ListenerObjectEditor *listenerObjectEditor() const { return mListenerEditor; }
+    AutoEqEditor *autoEqEditor() const { return mAutoEqEditor; }
     Tebik::WinTaskbarButton *taskbarButton() const { return mTaskbarButton; }
     Tebik::ExtendedBusyAnimation *loadingOverlay() const { return mLoadingOverlay; }
     QAction *saveProjectAction() const { return mSaveProjectAction; }
@@ -98,6 +103,10 @@ public Q_SLOTS:
     void openProjectFile(const QString &path, bool isTemporary);
     void showDeviceObject(Tebil::DeviceObject *device);
     void showDeviceSync(Tebil::DeviceObject *device);
+    //! Selects the listener object on the "Audience" tab and makes that tab current.
+    void showListenerObject(Tebil::ListenerObject *object);
+    //! Selects the automatic EQ on the "Subsystem" tab and makes that tab current.
+    void showAutoEqObject(Tebil::AutoEqObject *object);
     void openDroppedFile(const QString &path);
     void generateReport();
     void manageRescuePoints();
@@ -150,6 +159,8 @@ private:
     RiggingPlot *mRiggingPlot;
     DeviceActionManager *mActionManager = nullptr;
     DeviceEditor *mDeviceEditor = nullptr;
+    ListenerObjectEditor *mListenerEditor = nullptr;
+    AutoEqEditor *mAutoEqEditor = nullptr;
     QList<QAction *> mDeviceAddActions;
     QList<QAction *> mAudienceAddActions;
     bool mDeveloperView;

@@ -89,6 +89,20 @@ TEST_F(ObjectEditorHeaderTest, TheSelectorListsTheObjectsAndReportsTheChosenRow)
     EXPECT_EQ(header.currentObject(), second);
 }
 
+TEST_F(ObjectEditorHeaderTest, SelectingAnObjectFindsItsRowAndIgnoresObjectsOfOtherModels)
+{
+    header.selectObject(second);
+    EXPECT_EQ(header.currentObject(), nullptr); // no model before setup
+    bind(first);
+    header.selectObject(second);
+    EXPECT_EQ(header.currentObject(), second);
+    Tebil::AutoEqsModel *autoEqs = manager->autoEqsModel();
+    const int autoEqId = autoEqs->createDefaultAutoEq();
+    header.selectObject(autoEqs->autoEqObjectAt(autoEqs->rowOfId(autoEqId)));
+    header.selectObject(nullptr);
+    EXPECT_EQ(header.currentObject(), second);
+}
+
 TEST_F(ObjectEditorHeaderTest, ButtonsFollowWhetherTheObjectMayBeRenamedAndRemoved)
 {
     bind(first);

@@ -35,6 +35,14 @@ W *child(QWidget &widget, const char *name)
     return widget.findChild<W *>(QString::fromLatin1(name));
 }
 
+//! Selects exactly one row. selectRow() toggles instead when the application still believes a
+//! modifier key is held, which an earlier test's key events can leave behind.
+void selectOnlyRow(QAbstractItemView *view, int row)
+{
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 class PresetLibraryPage : public SpeakerWorld::World
 {
 protected:
@@ -141,7 +149,7 @@ TEST_F(PresetLibraryPage, SelectedPresetsGoToTheDeviceUnlessANewOneIsBeingNamed)
     auto *table = child<Zuv::Sui::UserPresetTableView>(*page, "tableLocal");
     const int row = local->rowOfPreset(preset);
     ASSERT_GE(row, 0);
-    table->selectRow(row);
+    selectOnlyRow(table, row);
     EXPECT_TRUE(upload()->isEnabled());
 
     child<QPushButton>(*page, "newPresetButton")->click();
@@ -152,7 +160,7 @@ TEST_F(PresetLibraryPage, SelectedPresetsGoToTheDeviceUnlessANewOneIsBeingNamed)
     if (editor)
         QTest::keyClick(editor, Qt::Key_Escape);
     local->removeInsertionRow();
-    table->selectRow(local->rowOfPreset(preset));
+    selectOnlyRow(table, local->rowOfPreset(preset));
     ASSERT_TRUE(upload()->isEnabled());
 
     // The simulated array refuses stores of this form: the failure comes back as the upload box.
@@ -260,11 +268,11 @@ TEST_F(PresetLibraryPage, NamingANewDevicePresetHoldsTheDownloadBack)
 
     auto *table = child<Zuv::Sui::UserPresetTableView>(*page, "tableDevice");
     EXPECT_FALSE(download()->isEnabled()) << "nothing selected";
-    table->selectRow(model->rowOf(index));
+    selectOnlyRow(table, model->rowOf(index));
     EXPECT_TRUE(download()->isEnabled());
     child<QPushButton>(*page, "newPresetDeviceButton")->click();
     EXPECT_NE(model->pendingRowState(), Tebil::DeviceUserPresetModel::NoPendingRow);
-    table->selectRow(model->rowOf(index));
+    selectOnlyRow(table, model->rowOf(index));
     EXPECT_FALSE(download()->isEnabled()) << "a new device preset is being named";
 }
 
