@@ -162,18 +162,19 @@ void PistonRadiator::planResponses(const FrequencyPlan &plan, const Point3d &loc
         std::fill(im, im + padded, 0.0);
         return;
     }
-    double *const directivity = scratch;
-    double *const phase = scratch + padded;
+    double *const argument = scratch;
+    double *const directivity = scratch + padded;
+    double *const phase = scratch + 2 * padded;
     for (std::size_t j = 0; j < padded; ++j)
-        directivity[j] = plan.radiusWaveNumbers[j] * g.sinTheta;
-    VectorMath::pistonDirectivity(directivity, plan.count, directivity);
+        argument[j] = plan.radiusWaveNumbers[j] * g.sinTheta;
+    VectorMath::pistonDirectivity(argument, plan.count, directivity);
     for (std::size_t j = 0; j < padded; ++j)
         phase[j] = kPi / 2.0 - plan.waveNumbers[j] * g.r;
     VectorMath::sinCos(phase, plan.count, im, re);
     if (!plan.absorptionDb.empty()) {
         for (std::size_t j = 0; j < padded; ++j)
-            phase[j] = -plan.absorptionDb[j] * g.r * kAbsorptionDbToNeper;
-        VectorMath::expOfNonPositive(phase, plan.count, phase);
+            argument[j] = -plan.absorptionDb[j] * g.r * kAbsorptionDbToNeper;
+        VectorMath::expOfNonPositive(argument, plan.count, phase);
         for (std::size_t j = 0; j < padded; ++j)
             directivity[j] *= phase[j];
     }

@@ -47,7 +47,7 @@ public:
     /*!
      * The pressures response() gives at a local point for every frequency of
      * a plan, as real and imaginary parts, computed for all frequencies at
-     * once in vector lanes. re, im and each half of scratch hold
+     * once in vector lanes. re, im and each third of scratch hold
      * VectorMath::paddedLength(plan.count) values.
      */
     static void planResponses(const FrequencyPlan &plan, const Point3d &local, double *re, double *im,

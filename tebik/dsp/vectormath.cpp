@@ -182,7 +182,9 @@ ZUV_LANE_INLINE void nearDirectivity(const double *u, double *d)
         const double y = u[i] * u[i];
         const double value = 2.0 * (u[i] + kJ1Zero1) * ((u[i] - kJ1Zero1High) - kJ1Zero1Low)
                              * (polynomial(kJ1NearP, y) / polynomial(kJ1NearQ, y));
-        d[i] = u[i] == 0.0 ? 1.0 : value;
+        // Exactly 1 on the axis, without a branch that would keep the loop from vector code: value is
+        // about 1 there, so 1 - value is exact.
+        d[i] = value + static_cast<double>(u[i] == 0.0) * (1.0 - value);
     }
 }
 
@@ -213,7 +215,7 @@ ZUV_LANE_INLINE void farDirectivity(const double *u, double *d)
 
 } // namespace
 
-ZUV_LANE_CLONES void sinCos(const double *x, std::size_t n, double *s, double *c)
+ZUV_LANE_CLONES void sinCos(const double *__restrict x, std::size_t n, double *__restrict s, double *__restrict c)
 {
     const std::size_t padded = paddedLength(n);
     for (std::size_t i = 0; i < padded; i += L) {
@@ -233,14 +235,14 @@ ZUV_LANE_CLONES void sinCos(const double *x, std::size_t n, double *s, double *c
     }
 }
 
-ZUV_LANE_CLONES void expOfNonPositive(const double *x, std::size_t n, double *y)
+ZUV_LANE_CLONES void expOfNonPositive(const double *__restrict x, std::size_t n, double *__restrict y)
 {
     const std::size_t padded = paddedLength(n);
     for (std::size_t i = 0; i < padded; i += L)
         expLanes(x + i, y + i);
 }
 
-ZUV_LANE_CLONES void pistonDirectivity(const double *u, std::size_t n, double *d)
+ZUV_LANE_CLONES void pistonDirectivity(const double *__restrict u, std::size_t n, double *__restrict d)
 {
     const std::size_t padded = paddedLength(n);
     for (std::size_t i = 0; i < padded; i += L) {

@@ -165,7 +165,7 @@ DistributionKernel::~DistributionKernel() = default;
 std::size_t DistributionKernel::workspaceSize() const
 {
     // Term pressure, its scratch, the speaker's pressure, the coherent sum and the powers.
-    return 9 * mPadded;
+    return 10 * mPadded;
 }
 
 void DistributionKernel::termPressure(const Term &term, const Tebik::Point3d &point, double *re, double *im,
@@ -201,7 +201,7 @@ void DistributionKernel::levelsAt(const Tebik::Point3d *points, std::size_t coun
     double *const re = workspace;
     double *const im = re + padded;
     double *const scratch = im + padded;
-    double *const speakerRe = scratch + 2 * padded;
+    double *const speakerRe = scratch + 3 * padded;
     double *const speakerIm = speakerRe + padded;
     double *const sumRe = speakerIm + padded;
     double *const sumIm = sumRe + padded;

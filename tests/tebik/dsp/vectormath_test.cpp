@@ -112,10 +112,6 @@ TEST(VectorMath, PistonDirectivityFollowsTheBesselModelInEachRangeAndOnTheAxis)
         if (c.u.front() == 0.0) {
             EXPECT_EQ(d.front(), 1.0);
         }
-        // In place, as the piston's block evaluation calls it.
-        std::vector<double> same = u;
-        VectorMath::pistonDirectivity(same.data(), c.u.size(), same.data());
-        EXPECT_EQ(same, d);
     }
 }
 
@@ -142,7 +138,7 @@ TEST(PistonRadiator, PlanGivesThePointResponsesOfEveryFrequency)
     ASSERT_EQ(plan.count, omegas.size());
 
     const std::size_t lanes = VectorMath::paddedLength(omegas.size());
-    std::vector<double> re(lanes, -1.0), im(lanes, -1.0), scratch(2 * lanes);
+    std::vector<double> re(lanes, -1.0), im(lanes, -1.0), scratch(3 * lanes);
     // On the axis (the J1 limit), off it at several angles, near the origin (counted as on the axis), far away.
     const Point3d points[] = {{3.0, 0.0, 0.0}, {2.0, 1.5, -0.7}, {0.3, 4.0, 0.0}, {-1.0, 0.2, 0.1},
                               {3e-8, 5e-8, 0.0}, {40.0, -12.0, 3.0}};
