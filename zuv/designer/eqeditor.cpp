@@ -83,6 +83,8 @@ EqEditor::EqEditor(QWidget *parent)
     mTableView->verticalHeader()->setDefaultSectionSize(25);
     mTableView->viewport()->installEventFilter(this);
     mEqGui->setAxisScale(QwtPlot::yLeft, -20, 20);
+    // The plot is short where the window is crowded: 10 dB steps keep the labels apart.
+    mEqGui->setAxisMaxMajor(QwtPlot::yLeft, 4);
 }
 
 EqEditor::~EqEditor()

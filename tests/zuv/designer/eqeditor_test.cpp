@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <qwt_scale_div.h>
+
 using namespace DesignerTabsTest;
 using DesignerTest::addr;
 
@@ -74,6 +76,14 @@ protected:
 };
 
 } // namespace
+
+TEST(EqEditorPlot, GainAxisLabelsEveryTenDecibels)
+{
+    EqEditor editor;
+    editor.eqGui()->updateAxes();
+    const QList<double> ticks = editor.eqGui()->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick);
+    EXPECT_EQ(ticks, (QList<double>{-20, -10, 0, 10, 20}));
+}
 
 TEST_F(EqEditors, AddStopsAtTheElementMaximumAndCopyNeedsASibling)
 {
