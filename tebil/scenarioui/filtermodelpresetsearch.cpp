@@ -78,7 +78,15 @@ void FilterModelPresetSearch::setSearchText(const QString &text)
 
 int FilterModelPresetSearch::presetCount() const
 {
-    return sourceModel() ? sourceModel()->rowCount() - 1 : 0;
+    const QAbstractItemModel *source = sourceModel();
+    if (!source)
+        return 0;
+    int count = 0;
+    for (int row = 0; row < source->rowCount(); ++row) {
+        PresetObject *preset = presetObjectAt(source->index(row, 0));
+        count += preset && preset->id() != VirtualMatrixPresetId ? 1 : 0;
+    }
+    return count;
 }
 
 int FilterModelPresetSearch::rowOfPreset(const PresetObject *preset) const

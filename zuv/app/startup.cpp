@@ -1,26 +1,15 @@
 #include "zuv/app/startup.h"
 
-#include "tebik/binpreset/binpresetregistration.h"
-#include "tebik/config/configregistration.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/curves/curvesregistration.h"
-#include "tebik/dsp/dspregistration.h"
 #include "tebik/preset/util/appdatadir.h"
-#include "tebik/preset/presetregistration.h"
 #include "tebik/protocol/ipdataexchanger.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/plots/levelmeter.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/beamsteering/optimizerlog.h"
 #include "tebil/devconfig/presetlistservices.h"
-#include "tebil/cus/cusregistration.h"
-#include "tebil/cusui/cusuiregistration.h"
-#include "tebil/devices/devicesregistration.h"
-#include "tebil/devicesui/devicesuiregistration.h"
 #include "tebil/devpresets/developerpresetdescription.h"
-#include "tebil/devpresets/devpresetsregistration.h"
 #include "tebil/devpresets/userpresetdescription.h"
-#include "tebil/scenarioui/scenariouiregistration.h"
 #include "tebil/simulation/simulation.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appresources.h"
@@ -29,11 +18,7 @@
 #include "zuv/app/outputdirectory.h"
 #include "zuv/app/productname.h"
 #include "zuv/app/systemmanagerwindow.h"
-#include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/scripts/scriptrunner.h"
-#include "zuv/tools/toolsregistration.h"
-#include "zuv/zlinecon/zlineconregistration.h"
-#include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
@@ -110,31 +95,6 @@ struct Options
         return {&xovIdx, &dsdgen, &paddgen, &scriptDad, &suffixes, &patchScenario};
     }
 };
-
-void registerLibraries()
-{
-    Tebik::registerPresetLibrary();
-    Tebik::registerConfigLibrary();
-    Tebik::registerBinpresetLibrary();
-    Tebik::registerDspLibrary();
-    Tebik::registerCurvesLibrary();
-    Tebil::registerDevpresetsLibrary();
-    Tebil::registerDeveloperPresetListChecks();
-    Tebil::registerDevicesLibrary();
-    Tebil::registerDevicesuiLibrary();
-    Tebil::Cus::registerCusLibrary();
-    // The custom-controller tables take their colours and row heights from the widget style.
-    Tebil::Cus::registerCusUiLibrary();
-    // The scenario's simulation and the context menus of its objects.
-    Tebil::registerSimulationLibrary();
-    Tebil::registerScenarioUiLibrary();
-    Zuv::registerDevicetableLibrary();
-    Zuv::registerToolsLibrary();
-    // The line controller window's toolbar, status line and the add-channel wizard's routing page.
-    ZlineCon::registerZlineconLibrary();
-    // The array designer's icons and the parts its device editor hosts.
-    Zuv::Dad::registerDaduiLibrary();
-}
 
 //! Batch runs have no user to answer a box: their notes go to the log.
 void warnUser(bool batch, const QString &title, const QString &text)
@@ -218,6 +178,13 @@ BatchRequest batchRequest(const QCommandLineParser &parser, const Options &optio
 }
 
 } // namespace
+
+void registerLibraries()
+{
+    registerLinkedLibraries();
+    // Not a library's own registration: the preset-list checks the device configurations run.
+    Tebil::registerDeveloperPresetListChecks();
+}
 
 QByteArray applicationMessage(const QStringList &positionalArguments)
 {

@@ -24,6 +24,15 @@ QByteArray applicationMessage(const QStringList &positionalArguments);
 int parseRedrawInterval(const QString &text);
 
 //! Runs the program and returns its exit code.
+/*!
+ * Registers what the program's libraries need before their first use (meta
+ * types, compiled-in resources, installed services). Safe to call again.
+ */
+void registerLibraries();
+
+//! The registration function of every library the program links (generated from the link graph).
+void registerLinkedLibraries();
+
 int runApplication(int argc, char **argv, const AppIdentity &identity = AppIdentity());
 
 } // namespace Zuv

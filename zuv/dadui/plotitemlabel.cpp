@@ -45,12 +45,26 @@ void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtSc
     const QRectF box = labelBox(xMap, yMap, painter->font());
     if (box.isNull())
         return;
-    QwtText text = mText;
+    styledText().draw(painter, box);
+}
+
+QwtText PlotItemLabel::styledText() const
+{
+    QColor colour(255, 255, 255);
+    QBrush background(QColor(3, 21, 27, 178));
     if (const QwtPlot *owner = plot()) {
-        text.setColor(owner->property("fontColor").value<QColor>());
-        text.setBackgroundBrush(owner->property("fontBackground").value<QBrush>());
+        const QColor ownColour = owner->property("fontColor").value<QColor>();
+        const QBrush ownBackground = owner->property("fontBackground").value<QBrush>();
+        if (ownColour.isValid()) {
+            colour = ownColour;
+            // A colour of the plot's own with no background of its own: the plot decides both.
+            background = ownBackground;
+        }
     }
-    text.draw(painter, box);
+    QwtText text = mText;
+    text.setColor(colour);
+    text.setBackgroundBrush(background);
+    return text;
 }
 
 SemiTransparentPixmapSymbol::SemiTransparentPixmapSymbol(double opacity, const QPixmap &pixmap)

@@ -13,8 +13,7 @@ namespace Zuv {
 namespace Dad {
 
 /*!
- * The hover label of scenario items: rich text in a box in the plot's
- * "fontColor" on its "fontBackground", above a pixel rectangle around an
+ * The hover label of scenario items: rich text in a box (see styledText()), above a pixel rectangle around an
  * anchor (mode 0), above a rectangle in plot coordinates (mode 1) or centred
  * on one (mode 2). Owners set rectangle, anchor and visibility.
  */
@@ -36,6 +35,14 @@ public:
 
     //! The pixel box the text goes into under the maps; null for a mode that draws nothing.
     QRectF labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QFont &font) const;
+
+    /*!
+     * The text as drawn: in the plot's "fontColor" on its "fontBackground";
+     * a plot that sets neither (the style sheet gives them to some plots
+     * only) gets light text on a dark translucent box, readable on the dark
+     * canvases of the style and on a light one alike.
+     */
+    QwtText styledText() const;
 
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
               const QRectF &canvasRect) const override;

@@ -135,9 +135,11 @@ SideViewPlotControl::SideViewPlotControl(Tebil::ScenarioDbManager *manager, QWid
     mLinkButton->setProperty("blockPos", QStringLiteral("left"));
     mPlaneSelector->setObjectName(QStringLiteral("planeSelector"));
     mPlaneSelector->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // At least 200 wide, and as wide as the longest name (with its icon) up to a limit: the names
+    // arrive after the first show, so a width fixed then clipped them.
     mPlaneSelector->setMinimumSize(200, 20);
-    mPlaneSelector->setMaximumSize(200, 20);
-    mPlaneSelector->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    mPlaneSelector->setMaximumSize(Tebik::UiScale::px(360), 20);
+    mPlaneSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     mPlaneSelector->setProperty("blockPos", QStringLiteral("right"));
     mMoveButton->setObjectName(QStringLiteral("moveButton"));
     mMoveButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

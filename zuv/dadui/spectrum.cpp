@@ -211,7 +211,8 @@ Spectrum::Spectrum(Tebil::ScenarioDbManager *manager, Tebil::Simulation *simulat
     }
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    setAxisTitle(QwtPlot::yRight, tr("gain [dB]"));
+    // A QwtText, as the other titles: a plain string would keep the scale's bold title font.
+    setAxisTitle(QwtPlot::yRight, QwtText(tr("gain [dB]")));
     updateSplAxisTitle();
 }
 

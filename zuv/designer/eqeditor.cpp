@@ -53,6 +53,8 @@ EqEditor::EqEditor(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 5);
     mEqGui->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     mEqGui->setMaximumHeight(300);
+    // Squeezed below this by a crowded tab, the gain axis loses its title and its labels touch.
+    mEqGui->setMinimumHeight(150);
     layout->addWidget(mEqGui);
     mTableView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     mTableView->setMinimumHeight(100);
@@ -83,6 +85,8 @@ EqEditor::EqEditor(QWidget *parent)
     mTableView->verticalHeader()->setDefaultSectionSize(25);
     mTableView->viewport()->installEventFilter(this);
     mEqGui->setAxisScale(QwtPlot::yLeft, -20, 20);
+    // The plot is short where the window is crowded: 10 dB steps keep the labels apart.
+    mEqGui->setAxisMaxMajor(QwtPlot::yLeft, 4);
 }
 
 EqEditor::~EqEditor()

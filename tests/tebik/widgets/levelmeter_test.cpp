@@ -1,4 +1,5 @@
 #include "testutil.h"
+#include "waituntil.h"
 
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/overlays/ledindicator.h"
@@ -17,6 +18,21 @@ const QColor Bar(Qt::green);
 const QColor Background(Qt::blue);
 const QColor Alarm(Qt::red);
 
+//! Counts the timer events a watched object receives (the meter's redraw ticks).
+class TickCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
+};
+
 //! A 10 x 100 px meter on a clock the test moves, redrawn every millisecond.
 class LevelMeterTest : public ::testing::Test
 {
@@ -25,6 +41,7 @@ protected:
     {
         levelMeterRedrawInterval = 1;
         meter.setTimeSource([this] { return clock; });
+        meter.installEventFilter(&ticks);
         meter.setColours(Bar, Bar, Bar, 0.5);
         meter.setBackground(Background);
         meter.setBackgroundAlarm(Alarm);
@@ -38,15 +55,17 @@ protected:
         meter.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
     }
-    //! Moves the clock and lets the redraw timer run.
+    //! Moves the clock and waits for the redraw timer's next tick.
     void advance(qint64 ms)
     {
         clock += ms;
-        QTest::qWait(15);
+        const int seen = ticks.count;
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return ticks.count > seen; }, 5000)) << "no redraw tick";
     }
     QColor pixelAt(int y) { return meter.grab().toImage().pixelColor(5, y); }
 
     qint64 clock = 1000;
+    TickCounter ticks;
     LevelMeter meter;
 };
 
@@ -136,9 +155,14 @@ TEST_F(LevelMeterTest, TimerRunsOnlyWhileShownAndEnabled)
 {
     EXPECT_FALSE(meter.isRedrawTimerRunning());
     meter.setValue(-30);
-    show();
+    // Showing is synchronous: the level is at the bottom before any tick.
+    meter.show();
     EXPECT_TRUE(meter.isRedrawTimerRunning());
     EXPECT_DOUBLE_EQ(meter.displayedValue(), -60.0) << "a shown meter starts from the bottom";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
+    // The first tick brings back the value held (the clock stands still: no release).
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return qAbs(meter.displayedValue() + 30.0) < 1e-9; }, 5000))
+        << meter.displayedValue();
     meter.setEnabled(false);
     EXPECT_FALSE(meter.isRedrawTimerRunning());
     meter.setEnabled(true);
@@ -150,6 +174,8 @@ TEST_F(LevelMeterTest, TimerRunsOnlyWhileShownAndEnabled)
     meter.show();
     EXPECT_TRUE(meter.isRedrawTimerRunning());
     EXPECT_DOUBLE_EQ(meter.displayedValue(), -60.0);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return qAbs(meter.displayedValue() + 5.0) < 1e-9; }, 5000))
+        << meter.displayedValue();
 }
 
 TEST(LevelMeter, ReleasesInRealTime)

@@ -198,6 +198,18 @@ TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
     }
 }
 
+TEST_F(AppStyleTest, EveryIconTheScenarioObjectsAndWindowsAskForIsEmbedded)
+{
+    // Loudspeakers (plain and muted), groups, listener averages, the sync panel and the controller overview.
+    for (const char *name : {"speaker-2", "speaker-2-mute", "layout-2", "circle-square", "exchange", "download",
+                             "document-check", "triangle", "adjustments", "arrow-bar-to-down", "backspace",
+                             "chevron-down", "chevron-up", "circle-remove", "clipboard", "copy", "edit", "hand",
+                             "link-alt", "list", "phase-invert", "wand"}) {
+        Zuv::ApplicationIconProvider provider;
+        EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
+    }
+}
+
 TEST_F(AppStyleTest, ALiveIconFolderDecidesForEveryIcon)
 {
     write(QStringLiteral("icons-svg/menu.svg"),

@@ -18,6 +18,8 @@
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
 #include <cmath>
@@ -246,6 +248,34 @@ TEST_F(RiggingPlotTest, AxesKeepOneScaleAndGrowOnlyAcrossTheArray)
     const auto wide = check(QSize(900, 200));
     EXPECT_GT(wide.first, 0.0);
     EXPECT_NEAR(wide.second, 0.0, 1e-9);
+}
+
+TEST_F(RiggingPlotTest, TickLabelsKeepApartOnNarrowAndWidePlots)
+{
+    Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 2}, {"box", 4}});
+    line->setValue("ls.pos_z", 3.0);
+    plot.setObject(line);
+    for (const QSize &size : {QSize(150, 300), QSize(220, 300), QSize(300, 600), QSize(600, 160), QSize(900, 900)}) {
+        plot.resize(size);
+        plot.updateLayout();
+        plot.fitAxes();
+        plot.updateLayout();
+        for (const int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)}) {
+            const bool horizontal = axis == QwtPlot::xBottom;
+            const QList<double> ticks = plot.axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+            ASSERT_GE(ticks.size(), 2) << size.width() << "x" << size.height() << " axis " << axis;
+            const QwtScaleMap map = plot.canvasMap(axis);
+            const QFont font = plot.axisWidget(axis)->font();
+            for (int i = 1; i < ticks.size(); ++i) {
+                const QSizeF a = plot.axisScaleDraw(axis)->labelSize(font, ticks.at(i - 1));
+                const QSizeF b = plot.axisScaleDraw(axis)->labelSize(font, ticks.at(i));
+                const double extent = horizontal ? (a.width() + b.width()) / 2 : (a.height() + b.height()) / 2;
+                EXPECT_GT(std::abs(map.transform(ticks.at(i)) - map.transform(ticks.at(i - 1))), extent)
+                    << size.width() << "x" << size.height() << " axis " << axis << " ticks " << ticks.at(i - 1)
+                    << " and " << ticks.at(i);
+            }
+        }
+    }
 }
 
 } // namespace

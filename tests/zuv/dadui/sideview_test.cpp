@@ -26,7 +26,10 @@
 #include "tebik/widgets/plots/curveplot.h"
 
 #include <QAction>
+#include "waituntil.h"
+
 #include <QComboBox>
+#include <QTest>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -694,4 +697,19 @@ TEST_F(SideItemsTest, StaleOutlinesAreNotDrawn)
     }
     EXPECT_EQ(item->outlines().size(), system->componentCount());
     EXPECT_TRUE(drew(*item));
+}
+
+TEST_F(SideViewTest, ThePlaneChoiceShowsWholeNamesThatArriveAfterTheFirstShow)
+{
+    makeView();
+    QComboBox *selector = view->plotControl()->planeSelector();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const int before = selector->width();
+    EXPECT_GE(before, 200);
+    addSystem(QStringLiteral("My Demo Two-Way 12 left"), 0, 0);
+    manager->devicesModel()->reload();
+    ASSERT_GT(selector->count(), 0);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return selector->width() >= selector->sizeHint().width(); }, 5000))
+        << selector->width() << " < " << selector->sizeHint().width() << ": the name is clipped";
+    EXPECT_GT(selector->width(), before);
 }

@@ -180,6 +180,9 @@ TEST_F(SpectrumTest, ANewScenarioShowsItsSplRangeAndAStoredRangeComesBackWithout
     EXPECT_EQ(axis(QwtPlot::yLeft), QwtInterval(60.0, 110.0));
     EXPECT_EQ(axis(QwtPlot::yRight), QwtInterval(-25.0, 25.0));
     EXPECT_EQ(view->axisTitle(QwtPlot::yRight).text(), QStringLiteral("gain [dB]"));
+    EXPECT_EQ(view->axisTitle(QwtPlot::yRight).usedFont(view->font()),
+              view->axisTitle(QwtPlot::yLeft).usedFont(view->font()))
+        << "both gain and level titles in one font";
     EXPECT_EQ(view->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("SPL per 1/12 octave [dB]"));
 
     QSignalSpy writes(manager->scenario(), &Tebil::Scenario::somethingChanged);

@@ -27,6 +27,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
+
+#include <QFontMetrics>
+
 using namespace DesignerTabsTest;
 using DesignerTest::addr;
 
@@ -74,6 +82,25 @@ protected:
 };
 
 } // namespace
+
+TEST(EqEditorPlot, GainAxisLabelsEveryTenDecibels)
+{
+    EqEditor editor;
+    editor.eqGui()->updateAxes();
+    const QList<double> ticks = editor.eqGui()->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick);
+    EXPECT_EQ(ticks, (QList<double>{-20, -10, 0, 10, 20}));
+
+    // Squeezed as far as a crowded tab can: the axis still holds its title and its labels keep apart.
+    Tebik::EqGui *plot = editor.eqGui();
+    plot->resize(400, plot->minimumHeight());
+    plot->updateLayout();
+    QwtScaleWidget *axis = plot->axisWidget(QwtPlot::yLeft);
+    const QwtText title = plot->axisTitle(QwtPlot::yLeft);
+    EXPECT_GE(axis->height(), QFontMetrics(title.usedFont(axis->font())).horizontalAdvance(title.text()));
+    const QwtScaleMap map = plot->canvasMap(QwtPlot::yLeft);
+    const double labelHeight = plot->axisScaleDraw(QwtPlot::yLeft)->labelSize(axis->font(), -10.0).height();
+    EXPECT_GT(std::abs(map.transform(10.0) - map.transform(0.0)), labelHeight);
+}
 
 TEST_F(EqEditors, AddStopsAtTheElementMaximumAndCopyNeedsASibling)
 {

@@ -111,6 +111,9 @@ TEST(PlotGroupPlot, OneItemPerIdWithGainCurvesOnTheRightAxisOfTheAmplitudePlot)
     EXPECT_TRUE(amplitude.hasRightAxis());
     EXPECT_FALSE(groupDelay.hasRightAxis());
     EXPECT_EQ(amplitude.axisTitle(QwtPlot::yRight).text(), "gain [dB]");
+    EXPECT_EQ(amplitude.axisTitle(QwtPlot::yRight).usedFont(amplitude.font()),
+              amplitude.axisTitle(QwtPlot::yLeft).usedFont(amplitude.font()))
+        << "both gain and level titles in one font";
     EXPECT_EQ(amplitude.axisTitle(QwtPlot::yLeft).text(), "SPL [dB]");
     EXPECT_EQ(groupDelay.axisTitle(QwtPlot::yLeft).text(), "group delay [ms]");
     EXPECT_EQ(amplitude.axisTitle(QwtPlot::xBottom).text(), "frequency [Hz]");

@@ -407,3 +407,51 @@ TEST(SignalFlowPictures, CrossoverTargetsAreSampledOnTheThousandPointPlotGrid)
         EXPECT_NEAR(magnitudes.at(1).at(k), twoPi * f, 1e-9 * twoPi * f) << k;
     }
 }
+
+TEST_F(Diagram, ABoxTextStaysAboveItsPictureAndShrinksOnlyWhenItMust)
+{
+    show({0, 1});
+    Tebik::SampledResponse response;
+    response.frequency = {20.0, 20000.0};
+    response.values = {1.0, 1.0};
+    diagram.setComponentPicture({InputEq, 0}, curvePicture(response));
+    const QFont base = diagram.font();
+    const QFontMetrics metrics(base);
+    for (const ComponentId &id : {ComponentId{InputEq, 0}, ComponentId{Input, 0}, ComponentId{ChannelEq, 1}}) {
+        SignalFlowElement *element = box(id);
+        ASSERT_TRUE(element);
+        const QRectF area = element->textArea(metrics);
+        const QFont font = element->textFont(base);
+        const QRectF text = QFontMetricsF(font).boundingRect(area, Qt::TextWordWrap, element->text());
+        EXPECT_LE(text.bottom(), area.bottom() + 1e-9) << element->text().toStdString();
+        EXPECT_GE(font.pointSizeF(), 6.0);
+        if (element->showsPicture()) {
+            EXPECT_LE(area.bottom(), element->pictureOrigin(metrics).y()) << "the text runs under the picture";
+        }
+        // No smaller than it must be: half a point more would not fit.
+        if (font.pointSizeF() < base.pointSizeF()) {
+            QFont larger = font;
+            larger.setPointSizeF(font.pointSizeF() + 0.5);
+            EXPECT_GT(QFontMetricsF(larger).boundingRect(area, Qt::TextWordWrap, element->text()).height(),
+                      area.height())
+                << element->text().toStdString();
+        }
+    }
+    EXPECT_LT(box({InputEq, 0})->textFont(base).pointSizeF(), base.pointSizeF()) << "two lines above a picture";
+    EXPECT_TRUE(box({InputEq, 0})->showsPicture());
+}
+
+TEST(SignalFlowPictures, CrossoverCurvesKeepClearOfTheirLabels)
+{
+    const QRect inner = badgeRect().adjusted(1, 1, -1, -1);
+    EXPECT_EQ(crossoverCurveArea(QString()), inner) << "no label: the whole badge";
+    for (const QString &label : {QStringLiteral("FIR"), QStringLiteral("IIR")}) {
+        const QRect labelArea = badgeLabelArea(inner, label);
+        ASSERT_FALSE(labelArea.isEmpty());
+        EXPECT_TRUE(inner.contains(labelArea));
+        // paintResponse keeps 3 pixels free on every side of the area.
+        const QRect drawn = crossoverCurveArea(label).adjusted(3, 3, -3, -3);
+        EXPECT_FALSE(drawn.intersects(labelArea)) << label.toStdString();
+        EXPECT_GE(drawn.height(), 6) << "room for a response";
+    }
+}

@@ -94,6 +94,9 @@ PresetLibraryEditor::PresetLibraryEditor(Tebil::ScenarioDbManager *manager, Tebi
     connect(mSearchEdit, &QLineEdit::textChanged, mSearch, &Tebil::FilterModelPresetSearch::setSearchText);
     connect(mTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PresetLibraryEditor::updateDetailView);
     connect(mSearch, &QAbstractItemModel::modelReset, this, &PresetLibraryEditor::updateDetailView);
+    // The summary counts the library, which grows and shrinks without a reset.
+    connect(mLibrary, &QAbstractItemModel::rowsInserted, this, &PresetLibraryEditor::updateDetailView);
+    connect(mLibrary, &QAbstractItemModel::rowsRemoved, this, &PresetLibraryEditor::updateDetailView);
     connect(uploadButton, &QPushButton::clicked, this, &PresetLibraryEditor::openUploadDialog);
     connect(examineButton, &QPushButton::clicked, this, &PresetLibraryEditor::openExamineDialog);
     Tebil::Scenario *scenario = manager->scenario();
@@ -149,7 +152,7 @@ void PresetLibraryEditor::updateDetailView()
             presets << preset;
     }
     if (presets.isEmpty())
-        mDetailView->setHtml(tr("Preset Lib contains %n preset(s)", nullptr, mLibrary->rowCount()));
+        mDetailView->setHtml(tr("Preset Lib contains %n preset(s)", nullptr, mSearch->presetCount()));
     else if (presets.size() == 1)
         mDetailView->setHtml(presetDetailHtml(presets.first()));
     else

@@ -9,14 +9,20 @@
 #include "tebik/widgets/plots/qwtcompat.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QSet>
+
+#include <cmath>
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
@@ -303,25 +309,66 @@ void RiggingPlot::updateElementMarkers()
 
 void RiggingPlot::fitAxes()
 {
-    if (!mSideItem)
-        return;
-    const double width = canvas()->width();
-    const double height = canvas()->height();
-    if (width <= 0.0 || height <= 0.0)
-        return;
-    const double aspect = height / width;
-    QRectF bounds = mSideItem->boundingRect();
-    const double w = bounds.width();
-    const double h = bounds.height();
-    if (h > w * aspect) {
-        const double grow = (h / aspect - w) / 2.0;
-        bounds.adjust(-grow, 0.0, grow, 0.0);
-    } else {
-        const double grow = (w * aspect - h) / 2.0;
-        bounds.adjust(0.0, -grow, 0.0, grow);
+    // Fewer ticks make the axes narrower and the canvas wider: then fit once more.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!mSideItem)
+            return;
+        const double width = canvas()->width();
+        const double height = canvas()->height();
+        if (width <= 0.0 || height <= 0.0)
+            return;
+        const double aspect = height / width;
+        QRectF bounds = mSideItem->boundingRect();
+        const double w = bounds.width();
+        const double h = bounds.height();
+        if (h > w * aspect) {
+            const double grow = (h / aspect - w) / 2.0;
+            bounds.adjust(-grow, 0.0, grow, 0.0);
+        } else {
+            const double grow = (w * aspect - h) / 2.0;
+            bounds.adjust(0.0, -grow, 0.0, grow);
+        }
+        setAxisScale(QwtPlot::xBottom, bounds.left(), bounds.right());
+        setAxisScale(QwtPlot::yLeft, bounds.top(), bounds.bottom());
+        const bool xChanged = limitMajorTicks(QwtPlot::xBottom, width);
+        const bool yChanged = limitMajorTicks(QwtPlot::yLeft, height);
+        if (!xChanged && !yChanged)
+            return;
+        updateAxes();
+        updateLayout();
     }
-    setAxisScale(QwtPlot::xBottom, bounds.left(), bounds.right());
-    setAxisScale(QwtPlot::yLeft, bounds.top(), bounds.bottom());
+}
+
+bool RiggingPlot::limitMajorTicks(int axis, double pixels)
+{
+    // Qwt divides a scale into as many steps as asked, however long the
+    // labels: on a narrow plot "-0.25" and "-0.2" would run into each other.
+    // The divisions are tried on the scale engine, so the plot changes once.
+    const bool horizontal = axis == QwtPlot::xBottom || axis == QwtPlot::xTop;
+    const QFont font = axisWidget(axis)->font();
+    const double gap = QFontMetricsF(font).height() / 2.0;
+    const QwtScaleDraw *draw = axisScaleDraw(axis);
+    const QwtInterval interval = axisScaleDiv(axis).interval();
+    int majors = 8;
+    for (; majors > 1 && interval.width() > 0.0; --majors) {
+        const QwtScaleDiv division =
+            axisScaleEngine(axis)->divideScale(interval.minValue(), interval.maxValue(), majors, axisMaxMinor(axis));
+        const QList<double> ticks = division.ticks(QwtScaleDiv::MajorTick);
+        const double pixelsPerUnit = pixels / interval.width();
+        bool apart = true;
+        for (int i = 1; i < ticks.size() && apart; ++i) {
+            const QSizeF a = draw->labelSize(font, ticks.at(i - 1));
+            const QSizeF b = draw->labelSize(font, ticks.at(i));
+            const double needed = (horizontal ? (a.width() + b.width()) : (a.height() + b.height())) / 2.0 + gap;
+            apart = std::abs(ticks.at(i) - ticks.at(i - 1)) * pixelsPerUnit >= needed;
+        }
+        if (apart)
+            break;
+    }
+    if (majors == axisMaxMajor(axis))
+        return false;
+    setAxisMaxMajor(axis, majors);
+    return true;
 }
 
 void RiggingPlot::updateGravitySymbol()

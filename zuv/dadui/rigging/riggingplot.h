@@ -70,7 +70,7 @@ public:
     Tebil::LoudspeakerSystemObject *object() const { return mSystem; }
     void setPerspective(int perspective);
     int perspective() const { return mPerspective; }
-    //! Equal scales on both axes, the whole array visible.
+    //! Equal scales on both axes, the whole array visible, tick labels apart.
     void fitAxes();
     //! Rebuilds the drawing from the system, for a model reset.
     void refresh();
@@ -117,6 +117,8 @@ private:
     void onColumnChanged(const QString &column);
     void updateAll();
     void updateProjection();
+    //! As many major ticks on the axis as its labels leave room for along pixels; true when that changed.
+    bool limitMajorTicks(int axis, double pixels);
     void updateRiggingOverlays();
     void updateElementMarkers();
     void updateGravitySymbol();

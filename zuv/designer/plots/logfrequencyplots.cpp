@@ -16,7 +16,8 @@ EqPlot::EqPlot(Tebil::ProjectSettings *settings, QWidget *parent)
     , mRange(new StoredAxisRange(settings, QStringLiteral("spl_range_lo"), QStringLiteral("spl_range_hi"), this))
     , mPicker(new CurvePlotPicker(canvas(), QStringLiteral(" Hz"), 0, QStringLiteral(" dB"), 1))
 {
-    setAxisTitle(QwtPlot::yRight, tr("gain [dB]"));
+    // A QwtText, as the other titles: a plain string would keep the scale's bold title font.
+    setAxisTitle(QwtPlot::yRight, QwtText(tr("gain [dB]")));
     // The range of a new project until the plot group restores the stored one.
     setSplRange(60, 120);
     connect(mAdjuster, &Tebik::AxisAdjuster::limitsChanged, this, [this](double lo, double hi) {

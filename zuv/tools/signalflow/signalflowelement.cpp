@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 SignalFlowElement::SignalFlowElement(const QString &text, SignalFlow::ComponentId componentId)
@@ -44,16 +45,56 @@ void SignalFlowElement::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     painter->setPen(outline);
     painter->drawRoundedRect(mRect, 3, 3, Qt::AbsoluteSize);
 
+    const QFont font = painter->font();
+    const QFontMetrics metrics(font);
     painter->setPen(colours::ink());
-    painter->drawText(mRect.adjusted(6, 0, -6, 0), mText, QTextOption());
+    painter->setFont(textFont(font));
+    painter->drawText(textArea(metrics), mText, QTextOption());
+    painter->setFont(font);
 
-    if (!mPicture.isNull() && enabled) {
-        const QRect pictureRect = mPicture.boundingRect();
-        const int w = int(std::lround(pictureRect.width() / 2.0));
-        const int h = int(std::lround(pictureRect.height() / 2.0));
-        const int f = painter->fontMetrics().height() / 2;
-        painter->drawPicture(QPoint(-w, f - h), mPicture);
+    if (showsPicture())
+        painter->drawPicture(pictureOrigin(metrics), mPicture);
+}
+
+bool SignalFlowElement::showsPicture() const
+{
+    return !mPicture.isNull() && isEnabled();
+}
+
+QPoint SignalFlowElement::pictureOrigin(const QFontMetrics &metrics) const
+{
+    const QRect pictureRect = mPicture.boundingRect();
+    const int w = int(std::lround(pictureRect.width() / 2.0));
+    const int h = int(std::lround(pictureRect.height() / 2.0));
+    const int f = metrics.height() / 2;
+    return QPoint(-w, f - h);
+}
+
+QRectF SignalFlowElement::textArea(const QFontMetrics &metrics) const
+{
+    QRectF area = mRect.adjusted(6, 0, -6, 0);
+    if (showsPicture())
+        area.setBottom(std::max(area.top(), double(pictureOrigin(metrics).y())));
+    return area;
+}
+
+QFont SignalFlowElement::textFont(const QFont &font) const
+{
+    // A label that wraps would run under the picture: it gets smaller instead.
+    const QRectF area = textArea(QFontMetrics(font));
+    QFont fitted = font;
+    const bool points = fitted.pointSizeF() > 0;
+    double size = points ? fitted.pointSizeF() : fitted.pixelSize();
+    const double smallest = points ? 6.0 : 8.0;
+    while (size > smallest
+           && QFontMetricsF(fitted).boundingRect(area, Qt::TextWordWrap, mText).height() > area.height()) {
+        size = std::max(smallest, size - 0.5);
+        if (points)
+            fitted.setPointSizeF(size);
+        else
+            fitted.setPixelSize(int(size));
     }
+    return fitted;
 }
 
 void SignalFlowElement::makeInteractive()

@@ -2,6 +2,8 @@
 
 #include "zuv/tools/signalflow/signalflow.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsObject>
 #include <QPicture>
 #include <QString>
@@ -32,6 +34,15 @@ public:
     const QPicture &picture() const { return mPicture; }
     QString text() const { return mText; }
     QRectF rect() const { return mRect; }
+
+    //! Whether paint() draws the picture: a box shows one only while enabled.
+    bool showsPicture() const;
+    //! The picture's origin for the box's font: centred, slightly below the middle.
+    QPoint pictureOrigin(const QFontMetrics &metrics) const;
+    //! Where the text goes: the rect less 6 pixels on either side, above the picture while one is shown.
+    QRectF textArea(const QFontMetrics &metrics) const;
+    //! The box's font, made smaller (to 6 points at least) until the wrapped text fits its area.
+    QFont textFont(const QFont &font) const;
 
     //! Middle of the left edge, in scene coordinates.
     QPointF leftAnchor() const;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -222,9 +223,32 @@ QPicture crossoverPicture(int kind, const Tebik::SampledResponse &curve)
     drawBadgeLabel(painter, innerRect(), label);
     QColor curveColour = colours::ink();
     curveColour.setAlpha(110);
-    paintResponse(&painter, curve, innerRect(), QPen(curveColour, 2));
+    paintResponse(&painter, curve, crossoverCurveArea(label), QPen(curveColour, 2));
     painter.end();
     return picture;
+}
+
+QRect badgeLabelArea(const QRect &rect, const QString &label)
+{
+    if (label.isEmpty())
+        return QRect();
+    const QFontMetrics metrics(badgeFont());
+    // The glyphs' own extent: the text box's descent below the capitals is empty.
+    const QRect box = metrics.boundingRect(rect, Qt::AlignHCenter | Qt::AlignBottom, label);
+    const QRect glyphs = metrics.tightBoundingRect(label);
+    return QRect(box.left(), box.top() + metrics.ascent() + glyphs.top(), box.width(), glyphs.height());
+}
+
+QRect crossoverCurveArea(const QString &label)
+{
+    const QRect inner = innerRect();
+    const QRect labelArea = badgeLabelArea(inner, label);
+    if (labelArea.isNull())
+        return inner;
+    // paintResponse keeps 3 pixels free: the curve ends a pixel above the label.
+    QRect area = inner;
+    area.setBottom(labelArea.top() + 1);
+    return area;
 }
 
 QPicture pixmapPicture(const QPixmap &pixmap)

@@ -41,9 +41,13 @@ QPicture curvePicture(const Tebik::SampledResponse &curve);
 QPicture limiterModePicture(int mode);
 /*!
  * 0 an "Off" badge; 1, 2 and 5 "FIR", 3 "IIR", 4 both (no label), each with
- * the response drawn over it; other kinds give an empty badge.
+ * the response (see crossoverCurveArea()); other kinds give an empty badge.
  */
 QPicture crossoverPicture(int kind, const Tebik::SampledResponse &curve);
+//! Where a crossover badge with that label draws its response: above the label, so the two never cross.
+QRect crossoverCurveArea(const QString &label);
+//! Where a badge's label is drawn inside rect (its glyphs' extent).
+QRect badgeLabelArea(const QRect &rect, const QString &label);
 //! A picture that draws the pixmap at its origin.
 QPicture pixmapPicture(const QPixmap &pixmap);
 /*!

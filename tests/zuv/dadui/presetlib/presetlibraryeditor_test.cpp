@@ -72,14 +72,21 @@ TEST_F(LibEditor, ReadOnlyGroupFollowsTheDescription)
 
 TEST_F(LibEditor, SummaryCountsTheWholeLibraryWhateverTheSearch)
 {
-    // The three stored here besides those the world's scenario holds already.
-    const int all = editor->libraryModel()->rowCount();
+    // The three stored here besides those the world's scenario holds already;
+    // the scenario's virtual-matrix preset is no library preset and the table
+    // does not show it, so the summary counts what the table shows.
+    const int all = table->model()->rowCount();
     ASSERT_GE(all, 3);
+    EXPECT_EQ(editor->libraryModel()->rowCount(), all + 1);
     const QString summary = QStringLiteral("Preset Lib contains %1 preset(s)").arg(all);
     EXPECT_EQ(detail->toPlainText(), summary);
+    // A preset stored while the page is open counts at once.
+    ASSERT_GE(manager->presetsModel()->storeDevicePresetAs(system, QStringLiteral("A03 Third")), 0);
+    EXPECT_EQ(detail->toPlainText(), QStringLiteral("Preset Lib contains %1 preset(s)").arg(all + 1));
+    const QString grown = detail->toPlainText();
     editor->findChild<QLineEdit *>(QStringLiteral("quickSearchEdit"))->setText(QStringLiteral("no such preset"));
     EXPECT_EQ(table->model()->rowCount(), 0);
-    EXPECT_EQ(detail->toPlainText(), summary);
+    EXPECT_EQ(detail->toPlainText(), grown);
 }
 
 TEST_F(LibEditor, DetailsOfOneAndOfSeveralPresets)
