@@ -143,5 +143,5 @@ function(zuv_test target)
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;OMP_WAIT_POLICY=passive"
-    TIMEOUT 900)
+    TIMEOUT ${ZUV_TEST_TIMEOUT})
 endfunction()

@@ -17,7 +17,7 @@ jobs="${ZUV_JOBS:-$(nproc)}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 dir=build/sanitize
 cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DZUV_TEST_TIMEOUT=5400 >/dev/null
 program="${1:-}"
 if [ -n "$program" ]; then
   cmake --build "$dir" -j "$jobs" --target "$program"

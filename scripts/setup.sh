@@ -10,6 +10,8 @@ PACKAGES=(
   libqwt-qt5-dev libquazip1-qt5-dev
   libarmadillo-dev libboost-dev libcereal-dev libssl-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The NumPy peer of the audience-distribution benchmark.
+  python3-numpy
   # The Designer builds flash images with srec_cat and flashes modules with flashrom.
   srecord flashrom
   qt6-base-dev qt6-serialport-dev qt6-scxml-dev qt6-svg-dev libquazip1-qt6-dev libqt6sql6-sqlite

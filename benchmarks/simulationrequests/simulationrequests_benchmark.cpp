@@ -3,7 +3,9 @@
 // biquads and a delay, at 20,000 receiver points in third-octave bands,
 // against a plain Armadillo evaluation of the same coherent sum; and the
 // automatic-EQ curves of 8 such speakers over a 1,000-point area on the
-// 8193-point grid. Each runs on 1 pool thread and on all of them.
+// 8193-point grid. Each runs on 1 pool thread and on all of them. With
+// --write_venue=PATH alone it writes the distribution's inputs and levels
+// for the NumPy peer instead (distribution_numpy.py beside this file).
 #include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebil/simulation/autoeqcurves.h"
 #include "tebil/simulation/simulationkernels.h"
@@ -32,7 +34,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -175,6 +181,40 @@ public:
         }
     }
 
+    /*!
+     * Everything the evaluation takes, for a peer in another language: the
+     * speed of sound and the radius, the receivers and speakers (x, y, z
+     * each), every band's angular frequencies and weights, and the chain
+     * values per band point and speaker (real parts, then imaginary parts),
+     * as little-endian doubles after the four counts.
+     */
+    void write(std::ostream &out) const
+    {
+        const auto doubles = [&out](const double *values, std::size_t count) {
+            out.write(reinterpret_cast<const char *>(values), std::streamsize(count * sizeof(double)));
+        };
+        const std::int64_t counts[] = {std::int64_t(mReceivers.n_rows), std::int64_t(mSpeakers.n_rows),
+                                       std::int64_t(mSets.size()), std::int64_t(mSets.first().omegas.size())};
+        out.write(reinterpret_cast<const char *>(counts), sizeof counts);
+        const double constants[] = {mSpeedOfSound, kRadius};
+        doubles(constants, 2);
+        const arma::mat receivers = mReceivers.t();
+        const arma::mat speakers = mSpeakers.t();
+        doubles(receivers.memptr(), receivers.n_elem);
+        doubles(speakers.memptr(), speakers.n_elem);
+        for (const Tebik::OctaveBandSet &set : mSets)
+            doubles(set.omegas.data(), set.omegas.size());
+        for (const arma::vec &weights : mWeights)
+            doubles(weights.memptr(), weights.n_elem);
+        for (const auto &part : {0, 1}) {
+            for (const arma::cx_mat &chains : mChains) {
+                // Band point after band point, the speakers of each together.
+                const arma::mat values = part == 0 ? arma::mat(arma::real(chains).t()) : arma::mat(arma::imag(chains).t());
+                doubles(values.memptr(), values.n_elem);
+            }
+        }
+    }
+
     //! Levels in dB, receivers x bands, on the given number of threads.
     arma::mat levels(int threads) const
     {
@@ -269,7 +309,7 @@ struct Venue
         , plain(system, points)
     {
         const PoolThreads all(QThread::idealThreadCount());
-        const arma::mat kernel = distributionLevels(Tebil::audienceLevels(system, points, kThirdOctave));
+        kernel = distributionLevels(Tebil::audienceLevels(system, points, kThirdOctave));
         const arma::mat direct = plain.levels(QThread::idealThreadCount());
         agree = kernel.n_rows == direct.n_rows && kernel.n_cols == direct.n_cols && kernel.n_cols == 30;
         if (agree)
@@ -280,6 +320,8 @@ struct Venue
     Tebik::AudioSystemExcited system;
     QList<QVector3D> points;
     PlainDistribution plain;
+    //! The distribution's levels, receivers x bands.
+    arma::mat kernel;
     bool agree = false;
     double largestDifference = std::numeric_limits<double>::infinity();
 };
@@ -360,10 +402,49 @@ void autoEqCurves(benchmark::State &state)
     state.counters["points_per_s"] = benchmark::Counter(kAreaPoints, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+/*!
+ * Writes the venue for the NumPy peer (benchmarks/simulationrequests/
+ * distribution_numpy.py): what PlainDistribution::write gives, followed by
+ * the distribution's levels, receiver after receiver.
+ */
+int writeVenue(const std::string &path)
+{
+    if (!venue().agree) {
+        std::cerr << "the distribution and the plain evaluation disagree" << std::endl;
+        return 1;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    venue().plain.write(out);
+    const arma::mat levels = venue().kernel.t();
+    out.write(reinterpret_cast<const char *>(levels.memptr()), std::streamsize(levels.n_elem * sizeof(double)));
+    out.close();
+    if (!out) {
+        std::cerr << "could not write the venue to " << path << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK(audienceDistribution)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(plainDistribution)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// CPU time of the whole process: on a loaded machine, equal CPU times on one thread and on all show that the
+// work itself divides without loss, whatever the wall times say.
+BENCHMARK(audienceDistribution)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(plainDistribution)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(autoEqCurves)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // The automatic-EQ curves are finished by a continuation in the application's thread.
@@ -371,6 +452,9 @@ int main(int argc, char **argv)
 {
     Tebik::requirePassiveOpenMpWait(argv);
     QCoreApplication app(argc, argv);
+    const std::string venueOption = "--write_venue=";
+    if (argc == 2 && std::string(argv[1]).rfind(venueOption, 0) == 0)
+        return writeVenue(std::string(argv[1]).substr(venueOption.size()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

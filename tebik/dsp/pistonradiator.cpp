@@ -3,12 +3,14 @@
 #include "tebik/dsp/dspmath.h"
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/vectormath.h"
 
 #include <QDebug>
 
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/special_functions/bessel.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tebik {
@@ -104,22 +106,83 @@ std::complex<double> PistonRadiator::response(double omega, const Point3d &local
 
 std::complex<double> PistonRadiator::corrected(double omega, std::complex<double> p) const
 {
+    return p * correctionAt(omega);
+}
+
+double PistonRadiator::correctionAt(double omega) const
+{
     if (mGainCorrection.empty())
-        return p;
+        return 1.0;
     const double x = omega / mBinStep;
     const std::size_t n = mGainCorrection.size();
     // Compared in double first: a frequency far beyond the table must not wrap the index. A negative
     // frequency has no bin either.
     if (!(x >= 0.0 && x < static_cast<double>(n))) {
         qWarning().nospace() << "Value out of recorded frequency range (w=" << omega << ") requested! Returning 0.";
-        return {0.0, 0.0};
+        return 0.0;
     }
     const std::size_t i = static_cast<std::size_t>(x);
     const double f = x - static_cast<double>(i);
     const float lower = mGainCorrection[i];
     const float upper = i + 1 < n ? mGainCorrection[i + 1] : lower;
     const float g = (1.0f - static_cast<float>(f)) * lower + static_cast<float>(f) * upper;
-    return p * static_cast<double>(g);
+    return static_cast<double>(g);
+}
+
+PistonRadiator::FrequencyPlan PistonRadiator::frequencyPlan(const std::vector<double> &omegas) const
+{
+    const RadiatorEnvironment &env = *environment();
+    const std::size_t padded = VectorMath::paddedLength(omegas.size());
+    FrequencyPlan plan;
+    plan.count = omegas.size();
+    plan.waveNumbers.assign(padded, 0.0);
+    plan.radiusWaveNumbers.assign(padded, 0.0);
+    plan.amplitudes.assign(padded, 0.0);
+    if (env.airAbsorption)
+        plan.absorptionDb.assign(padded, 0.0);
+    for (std::size_t j = 0; j < omegas.size(); ++j) {
+        const double omega = omegas[j];
+        const double k = omega / env.speedOfSound();
+        plan.waveNumbers[j] = k;
+        plan.radiusWaveNumbers[j] = k * mRadius;
+        plan.amplitudes[j] = 0.05 * (mRadius * mRadius * (-0.5 * omega)) * correctionAt(omega);
+        if (env.airAbsorption)
+            plan.absorptionDb[j] = env.absorptionDbPerMetre(omega);
+    }
+    return plan;
+}
+
+void PistonRadiator::planResponses(const FrequencyPlan &plan, const Point3d &local, double *re, double *im,
+                                   double *scratch)
+{
+    const std::size_t padded = VectorMath::paddedLength(plan.count);
+    const Geometry g = geometryOf(local);
+    if (g.r == 0.0) {
+        std::fill(re, re + padded, 0.0);
+        std::fill(im, im + padded, 0.0);
+        return;
+    }
+    double *const argument = scratch;
+    double *const directivity = scratch + padded;
+    double *const phase = scratch + 2 * padded;
+    for (std::size_t j = 0; j < padded; ++j)
+        argument[j] = plan.radiusWaveNumbers[j] * g.sinTheta;
+    VectorMath::pistonDirectivity(argument, plan.count, directivity);
+    for (std::size_t j = 0; j < padded; ++j)
+        phase[j] = kPi / 2.0 - plan.waveNumbers[j] * g.r;
+    VectorMath::sinCos(phase, plan.count, im, re);
+    if (!plan.absorptionDb.empty()) {
+        for (std::size_t j = 0; j < padded; ++j)
+            argument[j] = -plan.absorptionDb[j] * g.r * kAbsorptionDbToNeper;
+        VectorMath::expOfNonPositive(argument, plan.count, phase);
+        for (std::size_t j = 0; j < padded; ++j)
+            directivity[j] *= phase[j];
+    }
+    for (std::size_t j = 0; j < padded; ++j) {
+        const double a = plan.amplitudes[j] * directivity[j] / g.r;
+        re[j] *= a;
+        im[j] *= a;
+    }
 }
 
 } // namespace Tebik

@@ -26,6 +26,32 @@ public:
     std::complex<double> modelResponse(double omega, const Point3d &local) const;
     //! Pressure scaled to the target; 0 (with a warning) beyond the target's grid.
     std::complex<double> response(double omega, const Point3d &local) const;
+    //! The factor that scales the model to the target at omega: 1 without target, 0 (with a warning) beyond its grid.
+    double correctionAt(double omega) const;
+
+    /*!
+     * What evaluating many points at the same angular frequencies needs of
+     * each frequency, taken once from the piston's radius, environment and
+     * target. Each array holds VectorMath::paddedLength(count) values, zeros
+     * past count.
+     */
+    struct FrequencyPlan
+    {
+        std::size_t count = 0;
+        std::vector<double> waveNumbers;       //!< omega over the speed of sound
+        std::vector<double> radiusWaveNumbers; //!< the wave number times the radius
+        std::vector<double> amplitudes;        //!< the model's amplitude factor times the target correction
+        std::vector<double> absorptionDb;      //!< air absorption in dB per metre; empty without absorption
+    };
+    FrequencyPlan frequencyPlan(const std::vector<double> &omegas) const;
+    /*!
+     * The pressures response() gives at a local point for every frequency of
+     * a plan, as real and imaginary parts, computed for all frequencies at
+     * once in vector lanes. re, im and each third of scratch hold
+     * VectorMath::paddedLength(plan.count) values.
+     */
+    static void planResponses(const FrequencyPlan &plan, const Point3d &local, double *re, double *im,
+                              double *scratch);
 
     double radius() const { return mRadius; }
     double binStep() const { return mBinStep; }

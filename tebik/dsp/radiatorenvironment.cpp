@@ -46,17 +46,22 @@ void RadiatorEnvironment::recompute()
     mTemperatureRatio52 = tau * tau * std::sqrt(tau);
 }
 
+double RadiatorEnvironment::absorptionDbPerMetre(double omega) const
+{
+    if (!airAbsorption)
+        return 0.0;
+    const double f = omega / kAirTwoPi;
+    const double ff = f * f;
+    return 8.686 * ff
+           * ((mOxygen / (ff / mFrO + mFrO) + mNitrogen / (ff / mFrN + mFrN)) / mTemperatureRatio52 + mClassical);
+}
+
 double RadiatorEnvironment::absorption(double omega, double distance) const
 {
     if (!airAbsorption)
         return 1.0;
-    const double f = omega / kAirTwoPi;
-    const double ff = f * f;
-    const double alphaDbPerMetre =
-        8.686 * ff
-        * ((mOxygen / (ff / mFrO + mFrO) + mNitrogen / (ff / mFrN + mFrN)) / mTemperatureRatio52 + mClassical);
     // 10^(-alpha*d/20) with ln(10)/20.
-    return std::exp(-alphaDbPerMetre * distance * 0.1151292546497023);
+    return std::exp(-absorptionDbPerMetre(omega) * distance * kAbsorptionDbToNeper);
 }
 
 } // namespace Tebik

@@ -2,6 +2,9 @@
 
 namespace Tebik {
 
+//! ln(10)/20: the absorption in dB times it is the exponent of the amplitude factor.
+inline constexpr double kAbsorptionDbToNeper = 0.1151292546497023;
+
 /*!
  * The air around the radiators of one audio system: temperature and humidity
  * with the speed of sound and the air absorption coefficients derived from
@@ -19,6 +22,8 @@ public:
 
     //! Amplitude factor of air absorption over \a distance (m) at the angular frequency \a omega.
     double absorption(double omega, double distance) const;
+    //! Air absorption in dB per metre at \a omega; 0 without absorption.
+    double absorptionDbPerMetre(double omega) const;
 
     double temperature() const { return mTemperature; }
     double humidity() const { return mHumidity; }

@@ -252,6 +252,9 @@ BeamsteeringArray::AcousticField BeamsteeringArray::acousticField(const FilterLi
     const arma::uword n = m.transfer.n_rows;
     AcousticField field;
     field.radiatedPower = arma::accu((arma::square(arma::real(v)) + arma::square(arma::imag(v))) % m.channelPower);
+    // Without points the field is empty; a matrix over no memory has no column to write.
+    if (n == 0)
+        return field;
     const arma::cx_vec p = m.transfer * v;
     // Intensity is Re(p conj(u)) / 2 with u = grad p / (j omega rho); c folds the constants.
     const double c = -0.5 / (m.omega * kAirDensity);

@@ -1,11 +1,17 @@
 #include "tebil/simulation/simulationkernels.h"
 
+#include "tebil/simulation/distributionkernel.h"
+
 #include "tebik/dsp/realfft.h"
 #include "tebik/preset/signal/din.h"
+#include "tebik/preset/util/exception.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QFutureInterface>
+#include <QThreadPool>
+#include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <stdexcept>
@@ -35,13 +41,52 @@ const Tebik::OctaveBandSet &wholeRange()
     return set;
 }
 
-// A functor rather than a lambda: the mapping functions of Qt 5 want to be told its result type.
-struct EvaluatorLevels
+// Points a pool thread takes at a time: enough to pay for reporting them, few enough that the
+// threads finish together.
+constexpr int kDistributionBlock = 64;
+
+//! An audience distribution under way: the pool threads take blocks of points until none is left.
+struct DistributionRun
 {
-    using result_type = QList<double>;
-    QList<BandEvaluator> evaluators;
-    QList<double> operator()(const QVector3D &position) const { return bandLevelsAt(evaluators, position); }
+    std::shared_ptr<const DistributionKernel> kernel;
+    std::vector<Tebik::Point3d> points;
+    QFutureInterface<QList<double>> target;
+    int blocks = 0;
+    std::atomic<int> nextBlock{0};
+    std::atomic<int> runners{0};
 };
+
+void runDistributionBlocks(const std::shared_ptr<DistributionRun> &run)
+{
+    const std::size_t bands = std::size_t(run->kernel->bandCount());
+    try {
+        std::vector<double> workspace(run->kernel->workspaceSize());
+        std::vector<double> levels;
+        while (!run->target.isCanceled()) {
+            const int block = run->nextBlock.fetch_add(1);
+            if (block >= run->blocks)
+                break;
+            const int first = block * kDistributionBlock;
+            const int count = std::min(kDistributionBlock, int(run->points.size()) - first);
+            levels.resize(std::size_t(count) * bands);
+            run->kernel->levelsAt(run->points.data() + first, std::size_t(count), levels.data(), workspace.data());
+            QVector<QList<double>> results;
+            results.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                QList<double> point;
+                point.reserve(int(bands));
+                for (std::size_t n = 0; n < bands; ++n)
+                    point.append(levels[std::size_t(i) * bands + n]);
+                results.append(point);
+            }
+            run->target.reportResults(results, first, count);
+        }
+    } catch (const std::exception &e) {
+        run->target.reportException(Tebik::Exception(QString::fromUtf8(e.what())));
+    }
+    if (run->runners.fetch_sub(1) == 1)
+        run->target.reportFinished();
+}
 
 } // namespace
 
@@ -152,7 +197,24 @@ QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector
 QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, const QList<QVector3D> &positions,
                                       int bandType)
 {
-    return QtConcurrent::mapped(positions, EvaluatorLevels{bandEvaluatorsOf(system, bandType)});
+    auto run = std::make_shared<DistributionRun>();
+    run->kernel = std::make_shared<const DistributionKernel>(system, bandType);
+    run->points.reserve(std::size_t(positions.size()));
+    for (const QVector3D &position : positions)
+        run->points.push_back(pointOf(position));
+    run->blocks = (positions.size() + kDistributionBlock - 1) / kDistributionBlock;
+    run->target.reportStarted();
+    const QFuture<QList<double>> future = run->target.future();
+    if (run->blocks == 0) {
+        run->target.reportFinished();
+        return future;
+    }
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int runners = std::max(1, std::min(run->blocks, pool->maxThreadCount()));
+    run->runners = runners;
+    for (int i = 0; i < runners; ++i)
+        pool->start([run]() { runDistributionBlocks(run); });
+    return future;
 }
 
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position)

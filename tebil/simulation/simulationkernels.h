@@ -78,8 +78,10 @@ QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector
 
 /*!
  * The band levels of the band type at each position, one result per position
- * in order, mapped over the positions on the global thread pool with one set
- * of band evaluators prepared here. Throws as bandSetsOf.
+ * in order, as bandLevelsAt gives them with the evaluators of
+ * bandEvaluatorsOf: one distribution kernel prepared here, and blocks of
+ * positions evaluated by as many tasks of the global thread pool as it may
+ * run at once. Throws as bandSetsOf.
  */
 QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, const QList<QVector3D> &positions,
                                       int bandType);

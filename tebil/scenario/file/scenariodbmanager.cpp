@@ -136,6 +136,11 @@ ScenarioDbManager::ScenarioDbManager(const QString &connectionName, const Tebik:
 {
 }
 
+DspLibrary *ScenarioDbManager::dspLibrary() const
+{
+    return mDspLibrary.data();
+}
+
 ScenarioDbManager::~ScenarioDbManager()
 {
     if (mDatabase.isOpen()) {

@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -158,7 +159,7 @@ public:
     int readiness() const { return mReadiness; }
     bool isLoading() const { return mLoading; }
     Scenario *scenario() const { return mScenario; }
-    DspLibrary *dspLibrary() const { return mDspLibrary; }
+    DspLibrary *dspLibrary() const;
     SpeakerLibraryModel *speakerLibraryModel() const { return mSpeakerLibraryModel; }
     const Tebik::DeviceConfigRepo *configRepo() const { return mConfigRepo; }
     SpeakerLibrary *speakerLibrary() const { return mSpeakerLibrary; }
@@ -216,7 +217,8 @@ private:
     DabCusConCtlModel *mCusConCtlModel = nullptr;
     QObject *mSignalFilter = nullptr;
     ScenarioSimulation *mSimulation = nullptr;
-    DspLibrary *mDspLibrary;
+    //! Owned by the scenario configuration, which a script may destroy first.
+    QPointer<DspLibrary> mDspLibrary;
     SpeakerLibraryModel *mSpeakerLibraryModel;
     const Tebik::DeviceConfigRepo *mConfigRepo;
     SpeakerLibrary *mSpeakerLibrary = nullptr;

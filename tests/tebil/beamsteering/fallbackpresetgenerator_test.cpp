@@ -3,6 +3,7 @@
 // optimiser with tiny settings.
 
 #include "beamsystemworld.h"
+#include "poolhold.h"
 
 #include "tebil/beamsteering/fallbackpresetgenerator.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -17,7 +18,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -89,44 +89,30 @@ class AtOptimiserStart
 {
 public:
     AtOptimiserStart(Tebil::AbstractBeamsteeringAlgo *algo, std::function<void()> action)
-        : mWidth(QThreadPool::globalInstance()->maxThreadCount())
     {
         QObject::connect(algo, &Tebil::AbstractBeamsteeringAlgo::stateChanged, [this, algo, action] {
-            if (!mHeld && algo->state() == Tebil::AbstractBeamsteeringAlgo::Ready) {
-                mHeld = true;
-                for (int i = 0; i < mWidth; ++i)
-                    QThreadPool::globalInstance()->start([this] { mGate.acquire(); });
-            } else if (mHeld && !mDone && algo->state() == Tebil::AbstractBeamsteeringAlgo::Optimizing) {
+            if (!mHold && algo->state() == Tebil::AbstractBeamsteeringAlgo::Ready) {
+                mHold.emplace();
+            } else if (mHold && !mDone && algo->state() == Tebil::AbstractBeamsteeringAlgo::Optimizing) {
                 mDone = true;
                 action();
-                release();
+                mHold->release();
             }
         });
     }
-    ~AtOptimiserStart() { release(); }
 
     //! Waits until the action ran or the run ended without it; the pool is free again after.
     bool waitFor(const Trace &trace)
     {
         const bool settled = QTest::qWaitFor([&] { return mDone || trace.ended(); }, 120000);
-        release();
+        if (mHold)
+            mHold->release();
         return settled && mDone;
     }
 
 private:
-    void release()
-    {
-        if (mHeld && !mReleased) {
-            mReleased = true;
-            mGate.release(mWidth);
-        }
-    }
-
-    const int mWidth;
-    QSemaphore mGate;
-    bool mHeld = false;
+    std::optional<ZuvTest::PoolHold> mHold;
     bool mDone = false;
-    bool mReleased = false;
 };
 
 class FallbackGenerator : public BeamSystemWorld::World

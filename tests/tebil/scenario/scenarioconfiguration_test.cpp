@@ -6,6 +6,7 @@
 #include "tebil/db/paddprojectsettings.h"
 #include "tebil/presetlibs/paddfacade.h"
 #include "tebil/presetlibs/poweramplibrary.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
@@ -127,4 +128,16 @@ TEST_F(ScenarioConfigurationTest, ReleasesTheSharedFacadesInReverseOrder)
 
     configuration.reset();
     EXPECT_EQ(released, (QStringList{"padd", "dsd/ddd", "preset lib", "model"}));
+}
+
+TEST_F(ScenarioConfigurationTest, AWorkingScenarioOutlivingItsConfigurationLeavesTheGoneLibrariesAlone)
+{
+    auto configuration = make();
+    auto scenario = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
+    ASSERT_TRUE(scenario);
+    ASSERT_EQ(scenario->dspLibrary(), configuration->dspLibrary());
+    // A script's objects go in the order they were made: the configuration first.
+    configuration.reset();
+    EXPECT_EQ(scenario->dspLibrary(), nullptr);
+    scenario.reset();
 }

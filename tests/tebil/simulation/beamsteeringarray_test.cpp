@@ -365,6 +365,7 @@ TEST(BeamsteeringArray, NoPointsGiveEmptyMatricesAndAnEmptyField)
     EXPECT_EQ(array.matrices().gradientX.n_rows, 0u);
     const BeamsteeringArray::AcousticField field = array.acousticField(beamFilters({0.0, 1.0, 0.0}));
     EXPECT_TRUE(field.pressureSquared.empty());
+    EXPECT_TRUE(field.intensity.empty());
     EXPECT_TRUE(array.pressureSquared(beamFilters({1.0, 1.0, 1.0})).empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "beamsystemworld.h"
 #include "logcapture.h"
+#include "poolhold.h"
 #include "waituntil.h"
 
 #include "zuv/dad/beamsteeringareamodel.h"
@@ -43,7 +44,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <qwt_plot_curve.h>
@@ -88,32 +88,7 @@ QList<float> firItem(Tebik::DPreset *preset, int output)
 }
 
 //! Keeps every thread of the global pool busy until released (at the latest when it goes).
-class PoolHold
-{
-public:
-    PoolHold()
-        : mWidth(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        for (int i = 0; i < mWidth; ++i)
-            QThreadPool::globalInstance()->start([this] { mGate.acquire(); });
-    }
-    ~PoolHold() { release(); }
-    PoolHold(const PoolHold &) = delete;
-    PoolHold &operator=(const PoolHold &) = delete;
-
-    void release()
-    {
-        if (!mReleased) {
-            mReleased = true;
-            mGate.release(mWidth);
-        }
-    }
-
-private:
-    const int mWidth;
-    QSemaphore mGate;
-    bool mReleased = false;
-};
+using ZuvTest::PoolHold;
 
 class BeamsteeringDialogTest : public BeamSystemWorld::World
 {

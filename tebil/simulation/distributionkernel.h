@@ -1,0 +1,84 @@
+#pragma once
+
+#include "tebik/dsp/audiosystemexcited.h"
+#include "tebik/dsp/pistonradiator.h"
+#include "tebik/preset/signal/octavebandset.h"
+
+#include <QList>
+
+#include <cstddef>
+#include <vector>
+
+namespace Tebil {
+
+/*!
+ * The band levels of one band type at many points of an excited audio
+ * system, the same as the band evaluators of bandEvaluatorsOf give them one
+ * point at a time. What does not depend on the point is taken once here:
+ * every speaker input's chain, the filters and gains inside its radiator,
+ * the band weights and, per piston, its wave numbers and amplitudes. A point
+ * then costs its radiators only, and pistons are evaluated for all band
+ * frequencies at once in vector lanes; other radiators answer per band set.
+ * Only read after construction, so many threads may evaluate one kernel.
+ */
+class DistributionKernel
+{
+public:
+    //! Throws as bandSetsOf, and as the system's chains do for an inconsistent system.
+    DistributionKernel(const Tebik::AudioSystemExcited &system, int bandType);
+    ~DistributionKernel();
+
+    int bandCount() const { return mSets.size(); }
+    //! Values a workspace of levelsAt holds.
+    std::size_t workspaceSize() const;
+    /*!
+     * The level in dB of every band at each of count points, band after band
+     * per point, into levels (count * bandCount() values); workspace holds
+     * workspaceSize() values, so that no point allocates.
+     */
+    void levelsAt(const Tebik::Point3d *points, std::size_t count, double *levels, double *workspace) const;
+
+private:
+    //! One radiator whose pressure is not a sum of others, with what lies between it and the speaker's input.
+    struct Term
+    {
+        //! From the speaker's to the radiator's own: the frames a point passes to reach the radiator.
+        std::vector<const Tebik::Placement *> placements;
+        const Tebik::Radiator *radiator = nullptr;
+        //! The plan of a piston evaluated in lanes; -1 for a radiator that answers per band set.
+        int plan = -1;
+        //! Chain, filters and gains per slot, padded with zeros.
+        std::vector<double> factorRe;
+        std::vector<double> factorIm;
+        //! The squared magnitude of the factor, for a speaker of one radiator above the coherent threshold.
+        std::vector<double> factorNorm;
+    };
+    //! The terms of one speaker, contiguous: they add as pressures before the speakers combine.
+    struct SpeakerTerms
+    {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+
+    void termPressure(const Term &term, const Tebik::Point3d &point, double *re, double *im, double *scratch) const;
+
+    //! A copy: it keeps the speakers, radiators and placements the terms point into.
+    Tebik::AudioSystemExcited mSystem;
+    QList<Tebik::OctaveBandSet> mSets;
+    //! The angular frequency of each slot, ascending; shared by bands with a common edge when every term is a piston.
+    std::vector<double> mSlotOmegas;
+    //! The slot of each band point, band after band.
+    std::vector<std::size_t> mSlotOfPoint;
+    std::size_t mPadded = 0;
+    //! Slots at or below the system's coherent threshold come first.
+    std::size_t mCoherentSlots = 0;
+    //! Per band, its first entry in the slot and weight lists, and one past its last.
+    std::vector<std::size_t> mBandFirst;
+    std::vector<std::size_t> mBandSlots;
+    std::vector<double> mBandWeights;
+    std::vector<Tebik::PistonRadiator::FrequencyPlan> mPlans;
+    std::vector<Term> mTerms;
+    std::vector<SpeakerTerms> mSpeakers;
+};
+
+} // namespace Tebil
