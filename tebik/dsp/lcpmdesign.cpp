@@ -5,6 +5,7 @@
 #include "tebik/dsp/firdesign.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/realfft.h"
+#include "tebik/dsp/vectormath.h"
 
 #include <QDebug>
 
@@ -140,61 +141,41 @@ inline double lcpmNearestInteger(double x)
     return (x + shift) - shift;
 }
 
-/*!
- * cos x and sin x within 1e-11 for |x| up to 1e5 rad, without a branch, for
- * the search's spectra that are rated in float: the C library's sincos,
- * exact to the last bit of a double, took a third of each rating. x is
- * reduced by quarter turns in double (pi/2 in three parts, so k pi/2 is
- * exact for these k) and the Taylor series run on [-pi/4, pi/4]. The
- * quadrant, k modulo 4 as -2..2, picks the signs and order by selects
- * that vectorise: quadrants follow no pattern a branch could learn.
- */
-inline void lcpmCosSin(double x, double &cosine, double &sine)
+//! Scratch space of one rating thread, kept between calls of the objective.
+struct LcpmScratch
 {
-    constexpr double twoOverPi = 0.63661977236758134308;
-    constexpr double halfPi1 = 1.57079632673412561417e+00;
-    constexpr double halfPi2 = 6.07710050630396597660e-11;
-    constexpr double halfPi3 = 2.02226624879595063154e-21;
-    const double k = lcpmNearestInteger(x * twoOverPi);
-    const double r = ((x - k * halfPi1) - k * halfPi2) - k * halfPi3;
-    const double r2 = r * r;
-    const double s = r
-        + r * r2
-            * (-1.0 / 6.0
-               + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0)))));
-    const double c = 1.0
-        + r2
-            * (-0.5
-               + r2
-                   * (1.0 / 24.0
-                      + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 / 479001600.0)))));
-    const double quarter = k - 4.0 * lcpmNearestInteger(0.25 * k);
-    const bool odd = quarter == 1.0 || quarter == -1.0;
-    const double first = odd ? s : c;
-    const double second = odd ? c : s;
-    cosine = quarter == 0.0 || quarter == -1.0 ? first : -first;
-    sine = quarter == 0.0 || quarter == 1.0 ? second : -second;
-}
+    std::unique_ptr<RealFft> fft;
+    //! Per band: its phase at every bin, padded with zeros to whole vector lanes.
+    std::vector<std::vector<double>> phases;
+    std::vector<double> sines;
+    std::vector<double> cosines;
+};
 
 /*!
  * The relative energy error of realising the band whose phases are psi with
  * the windowed FIR (see firTruncationError), through the transform's own
  * buffers: the quotient |T| / S turned by psi is the FIR's spectrum.
  */
-double lcpmTruncationError(const LcpmTruncationBins &bins, const std::vector<double> &psi, RealFft &fft)
+double lcpmTruncationError(const LcpmTruncationBins &bins, const std::vector<double> &psi, LcpmScratch &scratch)
 {
     if (!(bins.wantedSum > 0.0))
         return 0.0; // a silent band has nothing to truncate
     const int n = static_cast<int>(bins.quotientReal.size());
+    const std::size_t padded = VectorMath::paddedLength(bins.quotientReal.size());
+    scratch.sines.resize(padded);
+    scratch.cosines.resize(padded);
+    VectorMath::sinCos(psi.data(), bins.quotientReal.size(), scratch.sines.data(), scratch.cosines.data());
+    const double *sines = scratch.sines.data();
+    const double *cosines = scratch.cosines.data();
+    RealFft &fft = *scratch.fft;
     std::complex<float> *spectrum = fft.binBuffer();
     // Parts written one by one: a complex<float> assembled in registers went
     // through the stack and stalled each bin.
     float *parts = reinterpret_cast<float *>(spectrum);
 #pragma omp simd
     for (int i = 0; i < n; ++i) {
-        double c;
-        double s;
-        lcpmCosSin(psi[i], c, s);
+        const double c = cosines[i];
+        const double s = sines[i];
         const double qr = bins.quotientReal[i];
         const double qi = bins.quotientImag[i];
         parts[2 * i] = static_cast<float>(qr * c - qi * s);
@@ -222,14 +203,6 @@ double lcpmTruncationError(const LcpmTruncationBins &bins, const std::vector<dou
     }
     return num / bins.wantedSum;
 }
-
-//! Scratch space of one rating thread, kept between calls of the objective.
-struct LcpmScratch
-{
-    std::unique_ptr<RealFft> fft;
-    //! Per band: its phase at every bin.
-    std::vector<std::vector<double>> phases;
-};
 
 //! The thread's scratch space for one more rating of channels on grids of points.
 LcpmScratch &lcpmScratch(quint64 points, std::size_t channels)
@@ -421,8 +394,10 @@ void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostT
     for (int k = 0; k < mLayout.n; ++k) {
         const LcpmChannel &c = mChannels[static_cast<std::size_t>(k)];
         const LcpmChannelParams p = mLayout.params(x, k);
+        std::vector<double> &phases = scratch.phases[static_cast<std::size_t>(k)];
         fillChannelPhase(c, c.band.first, std::min(c.band.second, mSettings.hfPhaseFixed), p.t, p.d * c.delayScale,
-                         p.a, p.b, scratch.phases[static_cast<std::size_t>(k)]);
+                         p.a, p.b, phases);
+        phases.resize(VectorMath::paddedLength(phases.size()), 0.0);
         terms.factors += 0.003 * (p.a * p.a + p.b * p.b);
         if (p.a * p.a > 1.0)
             terms.penalty += 10000.0 * std::pow(p.a * p.a - 1.0, 4);
@@ -466,7 +441,7 @@ void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostT
             return;
         terms.truncation += 10.0
             * lcpmTruncationError(mTruncation[static_cast<std::size_t>(k)], scratch.phases[static_cast<std::size_t>(k)],
-                                  *scratch.fft);
+                                  scratch);
     }
 }
 

@@ -280,7 +280,7 @@ TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
                                        0x1.fed9840a380fep-1, -0x1.a080dp-2};
     EXPECT_EQ(x, expected);
     EXPECT_EQ(problem.cost(x), 0x1.af5c9fdd2e7e6p-2);
-    // The rating through the libm's sine, cosine and float arguments gave
+    // The rating through the C library's sine, cosine and float arguments gave
     // 0x1.af5c99c5bd205p-2 for the same parameters.
     EXPECT_NEAR(problem.cost(x), 0x1.af5c99c5bd205p-2, 1e-6 * 0x1.af5c99c5bd205p-2);
     EXPECT_EQ(DspTest::tapsFingerprint(problem.firs(x, grid)), 0x6fc012013149295dull);
@@ -365,7 +365,7 @@ TEST(LcpmDesign, BoundedCostIsExactUpToTheBoundAndAboveItBeyond)
 TEST(LcpmDesign, FullSeededSearchKeepsItsQuality)
 {
     // The whole seeded search of a two-way channel: its result is pinned, its
-    // cost stays within a small distance of what a rating in libm's sine,
+    // cost stays within a small distance of what a rating in the C library's sine,
     // cosine and float arguments reached, and the bands sum in phase.
     const SamplingMetaData grid = gridOf(1025);
     const LcpmSettings settings = phaseFreeBelow3k(0.005);
