@@ -5,6 +5,7 @@
 #include "tebik/dsp/firdesign.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/realfft.h"
+#include "tebik/dsp/vectormath.h"
 
 #include <QDebug>
 
@@ -76,12 +77,11 @@ float wrapPiF(float d)
 }
 
 /*!
- * The band's spectrum (see lcpmChannelSpectrum) into out, each value computed
- * in double and then stored as Value: the search rates in float.
+ * The band's phase (see lcpmChannelSpectrum) at every bin of the grid, as
+ * the plain sum: neither wrapped nor rounded below double.
  */
-template<class Value>
-void fillChannelSpectrum(const LcpmChannel &channel, double lo, double hi, double t, double tau, double a, double b,
-                         std::vector<Value> &out)
+void fillChannelPhase(const LcpmChannel &channel, double lo, double hi, double t, double tau, double a, double b,
+                      std::vector<double> &out)
 {
     double g = 0.0;
     double c = a;
@@ -92,24 +92,117 @@ void fillChannelSpectrum(const LcpmChannel &channel, double lo, double hi, doubl
     const PolarSpectrum &polar = channel.polarTarget;
     const double dw = polar.grid.angularStep;
     out.resize(polar.magnitude.size());
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    // Grids stay far below 2^31 points (RealFft takes at most 2^29); an int
+    // index converts to double in vector registers, a 64-bit one does not.
+    // The blend's three pieces run as three loops: an ordered comparison may
+    // trap, so the compiler would not turn a select on it into vector code.
+    const int n = static_cast<int>(out.size());
+    const auto firstAtOrAbove = [n, dw](double edge) {
+        int first = 0;
+        int last = n;
+        while (first < last) {
+            const int middle = first + (last - first) / 2;
+            if (static_cast<double>(middle) * dw < edge)
+                first = middle + 1;
+            else
+                last = middle;
+        }
+        return first;
+    };
+    const int rampStart = firstAtOrAbove(lo);
+    const int rampEnd = std::max(rampStart, firstAtOrAbove(hi));
+    double *psi = out.data();
+    const double *phase = polar.phase.data();
+#pragma omp simd
+    for (int i = 0; i < rampStart; ++i) {
         const double w = static_cast<double>(i) * dw;
-        const double f = w < lo ? a : (w < hi ? g * w + c : b);
-        const double psi = f * polar.phase[i] - w * tau + t;
-        out[i] = Value(polar.magnitude[i] * std::complex<double>(std::cos(psi), std::sin(psi)));
+        psi[i] = a * phase[i] - w * tau + t;
     }
+#pragma omp simd
+    for (int i = rampStart; i < rampEnd; ++i) {
+        const double w = static_cast<double>(i) * dw;
+        psi[i] = (g * w + c) * phase[i] - w * tau + t;
+    }
+#pragma omp simd
+    for (int i = rampEnd; i < n; ++i) {
+        const double w = static_cast<double>(i) * dw;
+        psi[i] = b * phase[i] - w * tau + t;
+    }
+}
+
+/*!
+ * x rounded to the nearest integer (ties to even), for |x| below 2^51: adding
+ * and taking away 1.5 2^52 leaves no fraction bits, without a call or branch.
+ */
+inline double lcpmNearestInteger(double x)
+{
+    // Without fast-math the compiler keeps both roundings.
+    constexpr double shift = 6755399441055744.0;
+    return (x + shift) - shift;
 }
 
 //! Scratch space of one rating thread, kept between calls of the objective.
 struct LcpmScratch
 {
     std::unique_ptr<RealFft> fft;
-    std::vector<std::vector<std::complex<float>>> spectra;
-    //! Per band and bin: the phase, and the rating that computed it.
-    std::vector<std::vector<float>> phases;
-    std::vector<std::vector<quint64>> phaseRating;
-    quint64 rating = 0;
+    //! Per band: its phase at every bin, padded with zeros to whole vector lanes.
+    std::vector<std::vector<double>> phases;
+    std::vector<double> sines;
+    std::vector<double> cosines;
 };
+
+/*!
+ * The relative energy error of realising the band whose phases are psi with
+ * the windowed FIR (see firTruncationError), through the transform's own
+ * buffers: the quotient |T| / S turned by psi is the FIR's spectrum.
+ */
+double lcpmTruncationError(const LcpmTruncationBins &bins, const std::vector<double> &psi, LcpmScratch &scratch)
+{
+    if (!(bins.wantedSum > 0.0))
+        return 0.0; // a silent band has nothing to truncate
+    const int n = static_cast<int>(bins.quotientReal.size());
+    const std::size_t padded = VectorMath::paddedLength(bins.quotientReal.size());
+    scratch.sines.resize(padded);
+    scratch.cosines.resize(padded);
+    VectorMath::sinCos(psi.data(), bins.quotientReal.size(), scratch.sines.data(), scratch.cosines.data());
+    const double *sines = scratch.sines.data();
+    const double *cosines = scratch.cosines.data();
+    RealFft &fft = *scratch.fft;
+    std::complex<float> *spectrum = fft.binBuffer();
+    // Parts written one by one: a complex<float> assembled in registers went
+    // through the stack and stalled each bin.
+    float *parts = reinterpret_cast<float *>(spectrum);
+#pragma omp simd
+    for (int i = 0; i < n; ++i) {
+        const double c = cosines[i];
+        const double s = sines[i];
+        const double qr = bins.quotientReal[i];
+        const double qi = bins.quotientImag[i];
+        parts[2 * i] = static_cast<float>(qr * c - qi * s);
+        parts[2 * i + 1] = static_cast<float>(qr * s + qi * c);
+    }
+    spectrum[0].imag(0.0f);
+    spectrum[n - 1].imag(0.0f);
+    fft.inverseInPlace();
+    float *h = fft.sampleBuffer();
+    const std::size_t size = fft.transformSize();
+    const std::size_t kept = std::min(bins.window.size(), size);
+    for (std::size_t k = 0; k < kept; ++k)
+        h[k] *= bins.window[k];
+    std::fill(h + kept, h + size, 0.0f);
+    fft.forwardInPlace();
+    const float *wanted = bins.wanted.data();
+    const float *sourcePower = bins.sourcePower.data();
+    double num = 0.0;
+#pragma omp simd reduction(+ : num)
+    for (int i = 0; i < n; ++i) {
+        const double re = parts[2 * i];
+        const double im = parts[2 * i + 1];
+        const double e = double(wanted[i]) - (re * re + im * im) * double(sourcePower[i]);
+        num += e * e;
+    }
+    return num / bins.wantedSum;
+}
 
 //! The thread's scratch space for one more rating of channels on grids of points.
 LcpmScratch &lcpmScratch(quint64 points, std::size_t channels)
@@ -117,30 +210,9 @@ LcpmScratch &lcpmScratch(quint64 points, std::size_t channels)
     static thread_local LcpmScratch scratch;
     if (!scratch.fft || scratch.fft->points() != points)
         scratch.fft = std::make_unique<RealFft>(points);
-    if (scratch.spectra.size() < channels) {
-        scratch.spectra.resize(channels);
+    if (scratch.phases.size() < channels)
         scratch.phases.resize(channels);
-        scratch.phaseRating.resize(channels);
-    }
-    for (std::size_t k = 0; k < channels; ++k) {
-        if (scratch.phases[k].size() != points) {
-            scratch.phases[k].assign(points, 0.0f);
-            scratch.phaseRating[k].assign(points, 0);
-        }
-    }
-    ++scratch.rating;
     return scratch;
-}
-
-//! The phase of band k at bin l in this rating, computed on first use.
-float lcpmBandPhase(LcpmScratch &scratch, std::size_t k, std::size_t l)
-{
-    if (scratch.phaseRating[k][l] != scratch.rating) {
-        const std::complex<float> v = scratch.spectra[k][l];
-        scratch.phases[k][l] = std::atan2(v.imag(), v.real());
-        scratch.phaseRating[k][l] = scratch.rating;
-    }
-    return scratch.phases[k][l];
 }
 
 LcpmChannel prepareChannel(const LcpmChannelInput &input, const SamplingMetaData &grid, const LcpmSettings &settings)
@@ -159,12 +231,10 @@ LcpmChannel prepareChannel(const LcpmChannelInput &input, const SamplingMetaData
     s = smoothFractionalOctave(s, grid.angularStep / (2.0 * kPi), input.smoothing);
     const double floorLevel = s.empty() ? 0.0 : *std::max_element(s.begin(), s.end()) / 100.0;
     c.smoothedSource.resize(s.size());
-    c.smoothedSourceF.resize(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double level = std::max(s[i], floorLevel);
         const double m = std::abs(input.source[i]);
         c.smoothedSource[i] = m == 0.0 ? std::complex<double>(level) : level * input.source[i] / m;
-        c.smoothedSourceF[i] = std::complex<float>(c.smoothedSource[i]);
     }
     c.polarTarget = PolarSpectrum(c.target, grid);
     return c;
@@ -208,8 +278,11 @@ LcpmChannelParams LcpmLayout::params(const std::vector<double> &x, int k) const
 std::vector<std::complex<double>> lcpmChannelSpectrum(const LcpmChannel &channel, double lo, double hi, double t,
                                                       double tau, double a, double b)
 {
-    std::vector<std::complex<double>> d;
-    fillChannelSpectrum(channel, lo, hi, t, tau, a, b, d);
+    std::vector<double> psi;
+    fillChannelPhase(channel, lo, hi, t, tau, a, b, psi);
+    std::vector<std::complex<double>> d(psi.size());
+    for (std::size_t i = 0; i < d.size(); ++i)
+        d[i] = channel.polarTarget.magnitude[i] * std::complex<double>(std::cos(psi[i]), std::sin(psi[i]));
     return d;
 }
 
@@ -251,26 +324,43 @@ LcpmProblem::LcpmProblem(const std::vector<LcpmChannelInput> &channels, const Sa
         bands.push_back(mChannels.back().band);
     }
     mLayout = LcpmLayout::of(bands, settings.hfPhaseFixed);
-    mOmegaF.resize(designGrid.nSamples);
-    for (quint64 i = 0; i < designGrid.nSamples; ++i)
-        mOmegaF[i] = static_cast<float>(static_cast<double>(i) * designGrid.angularStep);
 
-    const double dw = mGrid.angularStep;
-    mPhaseWeight.assign(mOmegaF.size(), 0.0);
-    for (std::size_t l = 1; l < mOmegaF.size(); ++l)
-        mPhaseWeight[l] = 100.0 * dw / (static_cast<double>(l) * dw);
+    const std::size_t points = static_cast<std::size_t>(designGrid.nSamples);
+    const double transformSize = points > 1 ? 2.0 * static_cast<double>(points - 1) : 1.0;
+    for (const LcpmChannel &c : mChannels) {
+        LcpmTruncationBins t;
+        t.quotientReal.resize(points);
+        t.quotientImag.resize(points);
+        t.wanted.resize(points);
+        t.sourcePower.resize(points);
+        for (std::size_t i = 0; i < points; ++i) {
+            const double m = c.polarTarget.magnitude[i];
+            const std::complex<double> s = c.smoothedSource[i];
+            const std::complex<double> q = m / s;
+            t.quotientReal[i] = q.real();
+            t.quotientImag[i] = q.imag();
+            t.wanted[i] = static_cast<float>(m * m);
+            t.sourcePower[i] = static_cast<float>(std::norm(s));
+            t.wantedSum += m * m;
+        }
+        t.window.resize(c.window.size());
+        for (std::size_t k = 0; k < c.window.size(); ++k)
+            t.window[k] = static_cast<float>(c.window[k] / transformSize);
+        mTruncation.push_back(std::move(t));
+    }
+
     const std::size_t n = mChannels.size();
     for (std::size_t k = 1; k < n; ++k) {
         const LcpmChannel &lower = mChannels[k - 1];
         const LcpmChannel &upper = mChannels[k];
         NeighbourBins pair;
-        pair.preFirDifference = static_cast<float>(lower.preFirDelay - upper.preFirDelay);
-        for (std::size_t l = 1; l < mOmegaF.size(); ++l) {
+        pair.preFirDifference = lower.preFirDelay - upper.preFirDelay;
+        // Bin 0 and the bins where either band is silent weigh nothing; the
+        // phase weight is 100 dw / w.
+        pair.weight.assign(points, 0.0);
+        for (std::size_t l = 1; l < points; ++l) {
             const double q = 4.0 * std::min(std::norm(lower.target[l]), std::norm(upper.target[l]));
-            if (q == 0.0)
-                continue;
-            pair.bins.push_back(l);
-            pair.loudness.push_back(q);
+            pair.weight[l] = q * (100.0 / static_cast<double>(l));
         }
         mNeighbours.push_back(std::move(pair));
     }
@@ -294,20 +384,20 @@ LcpmCostTerms LcpmProblem::costTerms(const std::vector<double> &x) const
 void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostTerms &terms) const
 {
     // The objective of every candidate of the search: it reuses the thread's
-    // scratch space and the parameter-free parts made in the constructor, and
-    // reads each band's phase once where two pairs of neighbours need it.
+    // scratch space and the parameter-free parts made in the constructor.
     // Every term adds zero or more, and a rounded sum never falls when a
     // summand grows: the total so far is at most the final one, so once it is
-    // above bound the candidate has lost and the rest is not rated.
+    // above bound the candidate has lost and the rest is not rated. The cheap
+    // terms come first: the phase term needs only the bands' phases, the
+    // truncation term a sine, a cosine and two transforms per bin.
     LcpmScratch &scratch = lcpmScratch(mGrid.nSamples, mChannels.size());
-    std::vector<std::vector<std::complex<float>>> &spectra = scratch.spectra;
     for (int k = 0; k < mLayout.n; ++k) {
         const LcpmChannel &c = mChannels[static_cast<std::size_t>(k)];
         const LcpmChannelParams p = mLayout.params(x, k);
-        fillChannelSpectrum(c, c.band.first, std::min(c.band.second, mSettings.hfPhaseFixed), p.t,
-                             p.d * c.delayScale, p.a, p.b, spectra[static_cast<std::size_t>(k)]);
-        terms.truncation +=
-            10.0 * firTruncationError(spectra[static_cast<std::size_t>(k)], c.window, c.smoothedSourceF, *scratch.fft);
+        std::vector<double> &phases = scratch.phases[static_cast<std::size_t>(k)];
+        fillChannelPhase(c, c.band.first, std::min(c.band.second, mSettings.hfPhaseFixed), p.t, p.d * c.delayScale,
+                         p.a, p.b, phases);
+        phases.resize(VectorMath::paddedLength(phases.size()), 0.0);
         terms.factors += 0.003 * (p.a * p.a + p.b * p.b);
         if (p.a * p.a > 1.0)
             terms.penalty += 10000.0 * std::pow(p.a * p.a - 1.0, 4);
@@ -315,22 +405,43 @@ void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostT
             terms.penalty += 10000.0 * std::pow(p.b * p.b - 1.0, 4);
         if (mLayout.hasDelayFraction(k) && p.d > 1.0)
             terms.penalty += 10000.0 * std::pow(p.d - 1.0, 4);
-        if (terms.total() > bound)
-            return;
     }
-    constexpr std::size_t boundCheckBins = 256;
+    if (terms.total() > bound)
+        return;
+    // Where both bands are loud, each band's phase is its spectrum's
+    // argument: the difference is wrapped once instead of taking two
+    // arguments of rounded spectra. Bins of weight 0 add an exact 0.
+    const double dw = mGrid.angularStep;
+    constexpr double turn = 2.0 * kPi;
+    constexpr int boundCheckBins = 256;
     for (int k = 1; k < mLayout.n; ++k) {
         const NeighbourBins &pair = mNeighbours[static_cast<std::size_t>(k - 1)];
-        const std::size_t lower = static_cast<std::size_t>(k - 1);
-        const std::size_t upper = static_cast<std::size_t>(k);
-        for (std::size_t j = 0; j < pair.bins.size(); ++j) {
-            const std::size_t l = pair.bins[j];
-            const float delta = wrapPiF(lcpmBandPhase(scratch, lower, l) - lcpmBandPhase(scratch, upper, l)
-                                        - mOmegaF[l] * pair.preFirDifference);
-            terms.phase += double(delta) * delta * pair.loudness[j] * mPhaseWeight[l];
-            if (j % boundCheckBins == boundCheckBins - 1 && terms.total() > bound)
+        const std::vector<double> &lower = scratch.phases[static_cast<std::size_t>(k - 1)];
+        const std::vector<double> &upper = scratch.phases[static_cast<std::size_t>(k)];
+        const int count = static_cast<int>(pair.weight.size());
+        const double *weight = pair.weight.data();
+        const double *lowerPhase = lower.data();
+        const double *upperPhase = upper.data();
+        for (int start = 0; start < count; start += boundCheckBins) {
+            const int end = std::min(count, start + boundCheckBins);
+            double block = 0.0;
+#pragma omp simd reduction(+ : block)
+            for (int l = start; l < end; ++l) {
+                const double d = lowerPhase[l] - upperPhase[l] - static_cast<double>(l) * dw * pair.preFirDifference;
+                const double delta = d - turn * lcpmNearestInteger(d * (1.0 / turn));
+                block += delta * delta * weight[l];
+            }
+            terms.phase += block;
+            if (terms.total() > bound)
                 return;
         }
+    }
+    for (int k = 0; k < mLayout.n; ++k) {
+        if (terms.total() > bound)
+            return;
+        terms.truncation += 10.0
+            * lcpmTruncationError(mTruncation[static_cast<std::size_t>(k)], scratch.phases[static_cast<std::size_t>(k)],
+                                  scratch);
     }
 }
 

@@ -57,7 +57,6 @@ struct LcpmChannel
 {
     std::vector<std::complex<double>> target;
     std::vector<std::complex<double>> smoothedSource;
-    std::vector<std::complex<float>> smoothedSourceF;
     std::vector<float> window;
     double delayScale = 0.0; //!< s
     std::pair<double, double> band; //!< rad/s
@@ -101,6 +100,18 @@ struct LcpmCostTerms
     double total() const { return factors + truncation + phase + penalty; }
 };
 
+//! The parameter-free parts of one band's truncation term, made once per design.
+struct LcpmTruncationBins
+{
+    //! |T| / S per bin, its real and its imaginary parts
+    std::vector<double> quotientReal;
+    std::vector<double> quotientImag;
+    std::vector<float> wanted;                 //!< |T|^2 per bin
+    std::vector<float> sourcePower;            //!< |S|^2 per bin
+    std::vector<float> window;                 //!< the FIR window divided by the transform size
+    double wantedSum = 0.0;
+};
+
 /*!
  * The prepared channels of one group with their layout. cost() is re-entrant:
  * the search rates candidates on several threads.
@@ -136,14 +147,13 @@ public:
                                                        const Tebik::SamplingMetaData &firGrid) const;
 
 private:
-    //! The bins where two neighbouring bands are both audible, with their weights.
+    //! The weights of two neighbouring bands' phase mismatch per bin.
     struct NeighbourBins
     {
-        std::vector<std::size_t> bins;
-        std::vector<double> loudness; //!< 4 min(|T_lower|^2, |T_upper|^2) per listed bin
-        float preFirDifference = 0.0f;
+        //! 4 min(|T_lower|^2, |T_upper|^2) times the bin's phase weight; 0 where either is silent
+        std::vector<double> weight;
+        double preFirDifference = 0.0;
     };
-
     std::vector<std::complex<double>> channelSpectrum(const std::vector<double> &x, int k) const;
     //! Adds up the terms of x; stops once their total is above bound.
     void addTerms(const std::vector<double> &x, double bound, LcpmCostTerms &terms) const;
@@ -152,10 +162,9 @@ private:
     LcpmSettings mSettings;
     std::vector<LcpmChannel> mChannels;
     LcpmLayout mLayout;
-    std::vector<float> mOmegaF;
     //! Everything of the phase term that does not depend on the parameters, made once.
     std::vector<NeighbourBins> mNeighbours; //!< entry k - 1 for bands k - 1 and k
-    std::vector<double> mPhaseWeight;       //!< per bin
+    std::vector<LcpmTruncationBins> mTruncation; //!< per channel
 };
 
 //! The objective of the search.
@@ -168,7 +177,11 @@ double lcpmCost(const LcpmProblem &problem, const std::vector<double> &x);
 std::vector<std::complex<double>> lcpmChannelSpectrum(const LcpmChannel &channel, double lo, double hi, double t,
                                                       double tau, double a, double b);
 
-//! Relative energy error of realising d on the smoothed source with a windowed FIR.
+/*!
+ * Relative energy error of realising d on the smoothed source with a windowed
+ * FIR: the truncation term in its plain form, from a band's spectrum (the
+ * search rates it from the band's phases and parts it makes once).
+ */
 double firTruncationError(const std::vector<std::complex<float>> &d, const std::vector<float> &window,
                           const std::vector<std::complex<float>> &smoothedSource, const Tebik::RealFft &fft);
 

@@ -83,6 +83,27 @@ std::vector<float> RealFft::inverse(const std::vector<std::complex<float>> &bins
     return out;
 }
 
+float *RealFft::sampleBuffer()
+{
+    return mBuffers->real;
+}
+
+std::complex<float> *RealFft::binBuffer()
+{
+    // fftwf_complex is two floats, the layout std::complex<float> guarantees.
+    return reinterpret_cast<std::complex<float> *>(mBuffers->bins);
+}
+
+void RealFft::forwardInPlace()
+{
+    fftwf_execute_dft_r2c(mBuffers->plans->forward, mBuffers->real, mBuffers->bins);
+}
+
+void RealFft::inverseInPlace()
+{
+    fftwf_execute_dft_c2r(mBuffers->plans->inverse, mBuffers->bins, mBuffers->real);
+}
+
 struct ComplexFft::Buffers
 {
     explicit Buffers(std::size_t k)

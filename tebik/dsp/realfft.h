@@ -33,6 +33,19 @@ public:
     //! n bins to K real samples; the imaginary parts of the first and last bin are ignored.
     std::vector<float> inverse(const std::vector<std::complex<float>> &bins) const;
 
+    /*!
+     * The instance's own buffers, for a caller that transforms many spectra in
+     * a row: it writes transformSize() samples or points() bins in place and
+     * runs the unscaled transform between them without a copy. The inverse
+     * overwrites the bins; the bins' buffer holds std::complex<float> values.
+     */
+    float *sampleBuffer();
+    std::complex<float> *binBuffer();
+    //! sampleBuffer() to binBuffer(), unscaled.
+    void forwardInPlace();
+    //! binBuffer() to sampleBuffer(), unscaled (K times the inverse()).
+    void inverseInPlace();
+
     //! True when both instances run the same cached plans.
     bool sharesPlansWith(const RealFft &other) const;
 

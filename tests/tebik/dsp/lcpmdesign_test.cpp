@@ -279,8 +279,57 @@ TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
     const std::vector<double> expected{0x1.c3841e2fcb15p-6, 0x1.74957593f6e62p-5, 0x1.0b50890272ecp-2,
                                        0x1.fed9840a380fep-1, -0x1.a080dp-2};
     EXPECT_EQ(x, expected);
-    EXPECT_EQ(problem.cost(x), 0x1.af5c99c5bd205p-2);
+    EXPECT_EQ(problem.cost(x), 0x1.af5c9fdd2e7e6p-2);
+    // The rating through the C library's sine, cosine and float arguments gave
+    // 0x1.af5c99c5bd205p-2 for the same parameters.
+    EXPECT_NEAR(problem.cost(x), 0x1.af5c99c5bd205p-2, 1e-6 * 0x1.af5c99c5bd205p-2);
     EXPECT_EQ(DspTest::tapsFingerprint(problem.firs(x, grid)), 0x6fc012013149295dull);
+}
+
+TEST(LcpmDesign, RatingAgreesWithTheSpectraItRates)
+{
+    // The objective computes the bands' sines and cosines and the phase
+    // mismatch its own way; the same terms from the channel spectra, their
+    // arguments and firTruncationError must agree to float accuracy.
+    const SamplingMetaData grid = gridOf(1025);
+    const LcpmSettings settings = phaseFreeBelow3k(0.005);
+    const LcpmProblem problem({channel(lrBand(60, 600), 1025, 512), channel(lrBand(600, 2400), 1025, 512),
+                               channel(lrBand(2400, 16000), 1025, 512)},
+                              grid, settings);
+    const RealFft fft(1025);
+    for (const std::vector<double> &x : {std::vector<double>{0.2, 0.7, 0.1, 0.9, 0.5, 0.8, 0.6, 0.3, -2.9},
+                                         std::vector<double>{0.9, 0.1, 0.4, 0.2, 0.95, 0.05, 0.99, 3.1, 1.7}}) {
+        ASSERT_EQ(x.size(), std::size_t(problem.layout().length));
+        std::vector<std::vector<std::complex<double>>> spectra;
+        double truncation = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const LcpmChannel &c = problem.channels()[std::size_t(k)];
+            const LcpmChannelParams p = problem.layout().params(x, k);
+            spectra.push_back(lcpmChannelSpectrum(c, c.band.first, std::min(c.band.second, settings.hfPhaseFixed), p.t,
+                                                  p.d * c.delayScale, p.a, p.b));
+            const std::vector<std::complex<float>> d(spectra.back().begin(), spectra.back().end());
+            const std::vector<std::complex<float>> s(c.smoothedSource.begin(), c.smoothedSource.end());
+            truncation += 10.0 * firTruncationError(d, c.window, s, fft);
+        }
+        double phase = 0.0;
+        for (std::size_t k = 1; k < 3; ++k) {
+            const LcpmChannel &lower = problem.channels()[k - 1];
+            const LcpmChannel &upper = problem.channels()[k];
+            for (std::size_t l = 1; l < 1025; ++l) {
+                const double w = double(l) * grid.angularStep;
+                const double d = std::arg(spectra[k - 1][l]) - std::arg(spectra[k][l])
+                    - w * (lower.preFirDelay - upper.preFirDelay);
+                const double delta = std::remainder(d, 2 * kPi);
+                const double loudness = 4 * std::min(std::norm(lower.target[l]), std::norm(upper.target[l]));
+                phase += delta * delta * loudness * 100.0 / double(l);
+            }
+        }
+        const LcpmCostTerms terms = problem.costTerms(x);
+        ASSERT_GT(phase, 1.0);
+        ASSERT_GT(truncation, 1e-3);
+        EXPECT_NEAR(terms.phase, phase, 1e-12 * phase);
+        EXPECT_NEAR(terms.truncation, truncation, 1e-5 * truncation);
+    }
 }
 
 TEST(LcpmDesign, BoundedCostIsExactUpToTheBoundAndAboveItBeyond)
@@ -290,8 +339,11 @@ TEST(LcpmDesign, BoundedCostIsExactUpToTheBoundAndAboveItBeyond)
     const LcpmProblem problem({channel(lrBand(60, 600), 1025, 512), channel(lrBand(600, 2400), 1025, 512),
                                channel(lrBand(2400, 16000), 1025, 512)},
                               grid, settings);
-    for (const std::vector<double> &x : {problem.startVector(), std::vector<double>{0.2, 0.7, 0.1, 0.9, 0.5, 0.8, 0.6, 0.3,
-                                                                                  0.4}}) {
+    // The start vector turned by 0.3 rad in the last band: at the start
+    // vector itself both bands are linear-phase and the phase term is 0.
+    std::vector<double> turned = problem.startVector();
+    turned.back() = 0.3;
+    for (const std::vector<double> &x : {turned, std::vector<double>{0.2, 0.7, 0.1, 0.9, 0.5, 0.8, 0.6, 0.3, 0.4}}) {
         ASSERT_EQ(x.size(), std::size_t(problem.layout().length));
         const double full = problem.cost(x);
         const LcpmCostTerms terms = problem.costTerms(x);
@@ -307,5 +359,30 @@ TEST(LcpmDesign, BoundedCostIsExactUpToTheBoundAndAboveItBeyond)
             EXPECT_GT(answer, bound);
             EXPECT_LE(answer, full);
         }
+    }
+}
+
+TEST(LcpmDesign, FullSeededSearchKeepsItsQuality)
+{
+    // The whole seeded search of a two-way channel: its result is pinned, its
+    // cost stays within a small distance of what a rating in the C library's sine,
+    // cosine and float arguments reached, and the bands sum in phase.
+    const SamplingMetaData grid = gridOf(1025);
+    const LcpmSettings settings = phaseFreeBelow3k(0.005);
+    const std::vector<LcpmChannelInput> channels{channel(lrBand(60, 1200), 1025, 512),
+                                                 channel(lrBand(1200, 16000), 1025, 512)};
+    const LcpmProblem problem(channels, grid, settings);
+    const std::vector<double> x = problem.search(problem.searchSettings());
+    const double cost = problem.cost(x);
+    const auto firs = problem.firs(x, grid);
+    EXPECT_EQ(cost, 0x1.320f36f5212c4p-5);
+    EXPECT_EQ(DspTest::tapsFingerprint(firs), 0x3deec3899aebf493ull);
+    EXPECT_NEAR(cost, 0x1.320f3e71eb31ap-5, 1e-5 * cost);
+    ASSERT_EQ(firs.size(), 2u);
+    // Below, at and above the crossover the two FIRs sum to the bands' levels added.
+    for (double hz : {300.0, 1200.0, 2000.0, 6000.0}) {
+        const double w = 2 * kPi * hz;
+        const double wanted = 2e-5 * (std::abs(channels[0].target->response(w)) + std::abs(channels[1].target->response(w)));
+        EXPECT_NEAR(std::abs(firs[0]->response(w) + firs[1]->response(w)) / wanted, 1.0, 0.03) << hz;
     }
 }
