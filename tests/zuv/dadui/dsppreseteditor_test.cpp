@@ -215,9 +215,8 @@ TEST_F(DspPresetEditorTest, AmplifierInputPageRows)
     for (QLabel *label : first->findChildren<QLabel *>())
         labels << label->text();
     // The outputs fed by input 0 get a mute row each; the first-generation FIR row is only for inputs with FIR.
-    for (const QString &text : {"Speaker Preset", "Name/Colour", "Gain", "Mute/Polarity", "OUT 1", "OUT 2",
-                                "Bypass EQ"})
-        EXPECT_TRUE(labels.contains(text)) << text.toStdString();
+    for (const char *text : {"Speaker Preset", "Name/Colour", "Gain", "Mute/Polarity", "OUT 1", "OUT 2", "Bypass EQ"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(labels.contains(QStringLiteral("FIR (set via <a href=\"#\">Auto EQ</a>)")));
     EXPECT_TRUE(editor.speakerPresetButtons().contains(channelAddress("input", 0)));
 

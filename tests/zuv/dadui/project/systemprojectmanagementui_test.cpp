@@ -202,8 +202,9 @@ TEST_F(ProjectManagementUI, EachFileStateShowsItsBoxAndLoadsOnlyWhenAllowed)
         }
         // Only an opened file replaces the project; a refused one leaves the previous in place.
         EXPECT_EQ(spm->projectFnam(), QFileInfo(c.result == 0 ? path : previous).absoluteFilePath());
-        if (!c.injectedState)
+        if (!c.injectedState) {
             EXPECT_EQ(spm->recentlyUsedPath().path(), QDir(path).path());
+        }
     }
 }
 
