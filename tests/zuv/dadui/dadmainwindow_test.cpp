@@ -31,6 +31,7 @@
 #include "zuv/dadui/mappingdata.h"
 #include "zuv/dadui/sideviewwidget.h"
 #include "zuv/dadui/spectrum.h"
+#include "zuv/dadui/topviewplotcontrol.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
@@ -875,6 +876,27 @@ TEST_F(DadMainWindowTest, AGroupShowsItsFirstMemberInTheRiggingPlotOnlyWhileThey
     ASSERT_TRUE(group->mayBeDisplayedInPlot());
     EXPECT_FALSE(w.riggingPlot()->isHidden());
     EXPECT_EQ(w.riggingPlot()->object(), group->memberSystems().first());
+}
+
+TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPlot)
+{
+    Tebil::LoudspeakerSystemObject *line = addLine();
+    ASSERT_TRUE(line);
+    DadMainWindow &w = makeWindow(false);
+    w.show();
+    w.showDeviceObject(line);
+    ASSERT_FALSE(w.riggingPlot()->isHidden());
+    const QWidget *strip = w.topView()->plotControl();
+    const QWidget *canvas = w.topView()->canvas();
+    // At the designed size and with the window squeezed as narrow as it goes.
+    for (const int width : {w.width(), 1}) {
+        w.resize(width, w.height());
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return w.riggingPlot()->isVisible() && w.riggingPlot()->width() > 0; }, 5000));
+        QApplication::processEvents();
+        const int room = canvas->width() - strip->x();
+        EXPECT_GE(std::min(strip->width(), room), strip->minimumSizeHint().width())
+            << "window " << w.width() << ", canvas " << canvas->width() << ", strip " << strip->width();
+    }
 }
 
 //! The speakers carry a measurement whose load the test holds open.

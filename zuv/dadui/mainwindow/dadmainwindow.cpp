@@ -38,6 +38,7 @@
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/sideviewwidget.h"
 #include "zuv/dadui/spectrum.h"
+#include "zuv/dadui/topviewplotcontrol.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "tebil/simulation/simulation.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
@@ -239,7 +240,6 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     connect(projectManager, &Tebil::SystemProjectManager::currentProjectTitleChanged, this,
             &DadMainWindow::updateWindowTitle);
 
-    mTopView->setMinimumSize(dadPx(200), dadPx(200));
     // Wider where an editor's fields would otherwise be cut (large fonts).
     const int editorsWidth = mEditorTabs->minimumSizeHint().width();
     mEditorTabs->setMinimumWidth(std::max(dadPx(288), editorsWidth));
@@ -276,6 +276,11 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mTopView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40));
     mSpectrum->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
     mSideView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
+    // The rigging plot beside the plan view takes its room from the plan view; the plan view's canvas
+    // (with the axes' extents set above) keeps its control strip whole, with the strip's margin on both sides.
+    const QWidget *strip = mTopView->plotControl();
+    mTopView->canvas()->setMinimumWidth(strip->minimumSizeHint().width() + 2 * strip->x());
+    mTopView->setMinimumSize(std::max(dadPx(200), mTopView->minimumSizeHint().width()), dadPx(200));
     // An editor column wider than designed widens the window by as much, so the
     // plan view keeps the room its controls need.
     resize(dadPx(1024) + std::max(0, mEditorTabs->minimumWidth() - dadPx(352)), dadPx(768));
