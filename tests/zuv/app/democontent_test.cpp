@@ -19,13 +19,19 @@
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demodevicecontroller.h"
 #include "zuv/app/systemmanagerwindow.h"
+#include "zuv/devicetable/abstractcontrollerwindow.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include "waituntil.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QHostAddress>
+#include <QPushButton>
 #include <QSet>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +53,31 @@ QStringList presetNames(const Tebik::Device *device)
     for (int i = 0; i < list.count(0); ++i)
         names << list.nameAt(i);
     return names;
+}
+
+//! The push button the device table shows in the device's controller cell; null while the cell is not drawn.
+QPushButton *controllerButton(const Zuv::Man::SystemManagerWindow &window, const Tebik::Device *device)
+{
+    auto *table = window.findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    if (!table)
+        return nullptr;
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex name = model->index(row, Zuv::Man::DeviceOverviewModel::NameColumn);
+        if (name.data().toString() == device->name())
+            return qobject_cast<QPushButton *>(
+                table->indexWidget(name.siblingAtColumn(Zuv::Man::DeviceOverviewModel::ControllerColumn)));
+    }
+    return nullptr;
+}
+
+QList<Zuv::Sui::AbstractControllerWindow *> visibleControllerWindows()
+{
+    QList<Zuv::Sui::AbstractControllerWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Zuv::Sui::AbstractControllerWindow *>(widget); window && window->isVisible())
+            windows << window;
+    return windows;
 }
 
 TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndController)
@@ -101,6 +132,39 @@ TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndControl
         names << controllers->index(row, 0).data().toString();
     names.sort();
     EXPECT_EQ(names, (QStringList{"Hall", "Stage"}));
+
+    // The controller buttons of the device table: only the line controller's type has a controller
+    // window; every other demo device's button stays disabled and its cell says why.
+    window->show();
+    ASSERT_TRUE(window->findChild<QTableView *>(QStringLiteral("deviceTableView")));
+    for (const char *name : {"DEMO Module", "DEMO Column", "DEMO Amp2"}) {
+        Tebik::Device *device = byName.value(name);
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return controllerButton(*window, device) != nullptr; }, 5000)) << name;
+        QPushButton *button = controllerButton(*window, device);
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        const QModelIndex cell = window->overviewModel()->index(window->overviewModel()->rowOf(device),
+                                                                Zuv::Man::DeviceOverviewModel::ControllerColumn);
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("No controller window is available for this device"))
+            << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(visibleControllerWindows().isEmpty()) << name;
+    }
+
+    Tebik::Device *amp = byName.value("DEMO Amp");
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return controllerButton(*window, amp) != nullptr; }, 5000));
+    QPushButton *ampButton = controllerButton(*window, amp);
+    ASSERT_TRUE(ampButton);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return ampButton->isEnabled(); }, 5000));
+    QTest::mouseClick(ampButton, Qt::LeftButton);
+    EXPECT_TRUE(ZuvTest::waitUntil([] { return visibleControllerWindows().size() == 1; }, 5000));
+    EXPECT_TRUE(ampButton->isChecked());
+    const QList<Zuv::Sui::AbstractControllerWindow *> opened = visibleControllerWindows();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first()->windowTitle().startsWith(QStringLiteral("DEMO Amp"))) << opened.first()->windowTitle().toStdString();
+    // A second click hides the window again.
+    QTest::mouseClick(ampButton, Qt::LeftButton);
+    EXPECT_TRUE(ZuvTest::waitUntil([] { return visibleControllerWindows().isEmpty(); }, 5000));
 }
 
 } // namespace
