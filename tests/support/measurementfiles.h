@@ -16,14 +16,17 @@ inline void putU32(QByteArray &bytes, int at, quint32 value)
 {
     if (bytes.size() < at + 4)
         bytes.resize(at + 4);
-    qToLittleEndian<quint32>(value, bytes.data() + at);
+    // Through replace() rather than data(): the compiler cannot follow the resize and warns of an overflow.
+    const quint32 little = qToLittleEndian(value);
+    bytes.replace(at, 4, reinterpret_cast<const char *>(&little), 4);
 }
 
 inline void putU16(QByteArray &bytes, int at, quint16 value)
 {
     if (bytes.size() < at + 2)
         bytes.resize(at + 2);
-    qToLittleEndian<quint16>(value, bytes.data() + at);
+    const quint16 little = qToLittleEndian(value);
+    bytes.replace(at, 2, reinterpret_cast<const char *>(&little), 2);
 }
 
 inline void putFloat(QByteArray &bytes, int at, float value)

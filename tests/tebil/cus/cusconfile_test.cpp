@@ -553,8 +553,9 @@ TEST_P(CusConFileEqCountTest, AnEmptyEqCountsAsNoBands)
     EXPECT_EQ(bool(file.definition), c.consistent);
     EXPECT_EQ(bool(file.values), c.consistent);
     EXPECT_EQ(log.contains(QtWarningMsg, "CusCon values inconsistent in"), !c.consistent);
-    if (c.consistent)
+    if (c.consistent) {
         EXPECT_EQ(file.definition->controls[0].defaultValueEq.isNull(), !c.defaultHasList);
+    }
 }
 
 const EqBandCountCase eqCountCases[] = {
