@@ -159,6 +159,10 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
 
 CusConMainWindow::~CusConMainWindow()
 {
+    // Hiding in the QWidget destructor moves the focus; by then this is no
+    // longer a window whose controls could be followed.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    mTabWidget->disconnect(this);
     if (mViewerRegistration)
         mViewerRegistration->unsubscribeValues();
 }

@@ -55,9 +55,9 @@ YurelEqGui::~YurelEqGui() = default;
 
 void YurelEqGui::setTableView(QAbstractItemView *view, const Tebik::TIAddr &channel)
 {
-    if (mTableView)
-        mTableView->removeEventFilter(this);
-    mTableView = view;
+    if (mTableObject)
+        mTableObject->removeEventFilter(this);
+    mTableObject = view;
     mChannel = channel;
     if (!view)
         return;
@@ -193,8 +193,17 @@ void YurelEqGui::onCusConDefinitionsChanged()
 
 bool YurelEqGui::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mTableView && event->type() == QEvent::Leave)
-        setHighlightedEq(-1);
+    // Compared as a plain object: the view still sends events (focus out, hide)
+    // from its QWidget destructor, when it is no longer a QAbstractItemView.
+    if (watched == mTableObject) {
+        if (!qobject_cast<QAbstractItemView *>(watched)) {
+            watched->removeEventFilter(this);
+            mTableObject = nullptr;
+            return false;
+        }
+        if (event->type() == QEvent::Leave)
+            setHighlightedEq(-1);
+    }
     return Tebik::EqGui::eventFilter(watched, event);
 }
 

@@ -75,7 +75,7 @@ private:
     void onCusConValuesChanged(const Tebil::Cus::CusValueAddress &address);
     void onCusConDefinitionsChanged();
 
-    QPointer<QAbstractItemView> mTableView;
+    QPointer<QObject> mTableObject;
     Tebik::TIAddr mChannel;
     QPointer<Tebil::Cus::DeviceWatcher> mWatcher;
     int mMode = Overlay;

@@ -153,6 +153,7 @@ bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
 HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
     : QObject(plot->canvas())
     , mPlot(plot)
+    , mPlotObject(plot)
     , mLegendItem(new QwtPlotLegendItem)
     , mOwnsLegendItem(ownsLegendItem)
 {
@@ -213,6 +214,10 @@ void HideableLegend::setHovered(QwtPlotItem *item)
 
 bool HideableLegend::eventFilter(QObject *watched, QEvent *event)
 {
+    // The plot's children (its pickers among them) still send events from the
+    // plot's QWidget destructor, when it is no longer a QwtPlot to ask.
+    if (!qobject_cast<QwtPlot *>(mPlotObject))
+        return false;
     QWidget *canvas = mPlot->canvas();
     if (watched == canvas && event->type() == QEvent::Resize) {
         mButton->move(10, canvas->height() - mButton->sizeHint().height() - 10);

@@ -83,6 +83,8 @@ private:
     void setHovered(QwtPlotItem *item);
 
     QwtPlot *mPlot;
+    //! The plot seen as a mere object, asked whether it is still a plot.
+    QObject *mPlotObject;
     QwtPlotLegendItem *mLegendItem;
     ClickableIcon *mButton;
     QwtPlotItem *mHovered = nullptr;

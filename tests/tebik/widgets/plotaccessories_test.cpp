@@ -9,10 +9,12 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPen>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <qwt_plot_canvas.h>
+#include <qwt_picker.h>
 #include <qwt_plot_legenditem.h>
 #include <qwt_scale_widget.h>
 
@@ -168,6 +170,22 @@ TEST_F(HideableLegendTest, PressInsideHidesTheLegendAndTheButtonBringsItBack)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(legend.legendItem()->isVisible());
     EXPECT_FALSE(button->isVisible());
+}
+
+TEST(HideableLegendTeardown, APickerLeavingAPlotBeingDestroyedIsNotWatchedOnThePlot)
+{
+    ensureIconProvider();
+    auto plot = std::make_unique<CurvePlot>(nullptr, QStringLiteral("x"), QStringLiteral("y"));
+    // A tracking picker made before the legend goes first with the canvas and
+    // gives the canvas its mouse tracking back while the plot is half destroyed.
+    auto *picker = new QwtPicker(plot->canvas());
+    picker->setTrackerMode(QwtPicker::AlwaysOn);
+    QPointer<HideableLegend> legend = new HideableLegend(plot.get(), false);
+    plot->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get()));
+    ASSERT_TRUE(plot->canvas()->hasMouseTracking());
+    plot.reset();
+    EXPECT_TRUE(legend.isNull());
 }
 
 TEST(ScaleLevelMeter, LeftReleaseEmitsClicked)

@@ -165,6 +165,9 @@ TEST_F(ManagerLists, CreatesOneSynchroniserPerIdentifierAndTellsItEveryDevice)
     const int reads = a->definitionReads;
     cus->requestList(a);
     ASSERT_TRUE(awaitList(*a));
+    // The reads follow the list: the synchronisers ask once they are told.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return a->definitionReads >= reads + 2; }, 3000));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(a->definitionReads, reads + 2);
     EXPECT_EQ(found.size(), 2);
     EXPECT_EQ(cus->syncer("alpha"), alphaSyncer);
@@ -178,6 +181,8 @@ TEST_F(ManagerLists, KeepsAnIdentifierListedTwiceTwiceAndTellsItsSynchroniserTwi
     cus->requestList(a);
     ASSERT_TRUE(awaitList(*a));
     EXPECT_EQ(cus->cusConIdsOf(a), (QList<QByteArray>{"alpha", "beta", "alpha"}));
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return a->definitionReads >= reads + 3; }, 3000));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(a->definitionReads, reads + 3) << "alpha's definition is read at each of its entries";
     EXPECT_EQ(cus->allCusConIds(), (QList<QByteArray>{"alpha", "beta"}));
 }

@@ -32,6 +32,7 @@
 
 #include "logcapture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -391,6 +392,20 @@ TEST_F(CusConWindowTest, FocusingAControlShowsItsConnections)
     window->followFocusedControl();
     column->setCtlPos(LevelPos);
     EXPECT_EQ(column->connectionModel(), shown);
+}
+
+TEST_F(CusConWindowTest, DestroyingTheActiveWindowWithAFocusedControlFollowsNothing)
+{
+    openWindow();
+    auto *gain = dynamic_cast<CusConUI::CtlGain *>(window->tabWidget()->entries().value(LevelPos).control);
+    ASSERT_TRUE(gain);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    gain->slider()->setFocus();
+    ASSERT_EQ(window->connectionInfoColumn()->ctlPos(), LevelPos);
+    // The window's destructor hides it, which moves the focus away from the control.
+    window.reset();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
 TEST_F(CusConWindowTest, DetailedStatusListsTheDevicesAndFollowsTheState)

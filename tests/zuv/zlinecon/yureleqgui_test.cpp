@@ -241,6 +241,19 @@ TEST_F(EqPlot, TheTableHighlightsTheBandOfItsColumnUntilLeft)
     EXPECT_TRUE(view->hasMouseTracking());
 }
 
+TEST_F(EqPlot, AShownTableDestroyedBeforeThePlotIsLetGo)
+{
+    // The view's own destructor hides it (and takes its focus away) while the
+    // plot still watches it; then the plot goes on without it.
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->setFocus();
+    view.reset();
+    plot->setDisplayMode(YurelEqGui::Local);
+    EXPECT_TRUE(plot->isVisible());
+}
+
 TEST_F(EqPlot, ContextMenuJoinsTheBandActionsAndTheOwnActions)
 {
     installPanel();
