@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <tuple>
+
 using namespace HostedCus;
 using Tebil::Cus::DefinitionState;
 using ZuvTest::waitUntil;
@@ -152,51 +154,42 @@ TEST_F(SubmitDialog, AReplacementOnTheOldDevicesOnlyReadsAsReplaced)
     EXPECT_EQ(message(), "Custom Controller \"New\" has been replaced on 2 device(s).");
 }
 
-TEST_F(SubmitDialog, FailedRemovalsAndValuesStillCountAsInstalled)
+// Each case on a fresh fixture: erasing what one case installed races with the devices' own resyncs,
+// and a controller left behind would change what the next case installs.
+class SubmitDialogPartialInstall : public SubmitDialog,
+                                   public ::testing::WithParamInterface<std::tuple<int, const char *, const char *>>
 {
-    const struct
-    {
-        int refused;
-        const char *state;
-        const char *text;
-    } cases[] = {
-        {EraseMessage, "oldVersionNotRemoved",
-         "Custom Controller \"New\" has been fully installed on 1 device(s),\nbut not all parts of the old version "
-         "could be removed.\nYou may later remove these parts manually via %1."},
-        {ValuesMessage, "valuesNotSubmitted",
-         "Custom Controller \"New\" has been fully installed on 1 device(s),\nbut the initial values could not be "
-         "submitted to all devices.\nAudio state may not be as expected!"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.state);
-        entered.clear();
-        completed.clear();
-        Tebil::Cus::DeviceSyncer *old = installOld({B});
-        const int refused = c.refused;
-        amp(B).refuseBusy = [refused](const Tebik::BasicHeader &h) { return h.type() == refused; };
-        amp(A).refuseBusy = amp(B).refuseBusy;
-        dialog.submit(devicesOf({A}), newDefinition({A}), old, someValues({A}));
-        ASSERT_TRUE(awaitState("query"));
-        QTest::mouseClick(child("qpOkButton"), Qt::LeftButton);
-        ASSERT_TRUE(awaitState(c.state));
-        EXPECT_EQ(message(), QString::fromLatin1(c.text).arg(QCoreApplication::applicationName()));
-        EXPECT_FALSE(alert());
-        EXPECT_EQ(completed.count(), 1);
-        EXPECT_TRUE(child("closeButton")->isEnabled());
-        amp(A).refuseBusy = nullptr;
-        amp(B).refuseBusy = nullptr;
-        QTest::mouseClick(child("closeButton"), Qt::LeftButton);
-        // Leave no controller behind for the next case.
-        dialog.model()->eraseSubmitted();
-        Tebil::Cus::SubmissionModel cleaner(cus.get(), &expert);
-        if (cus->syncer("old-panel")) {
-            QSignalSpy removed(&cleaner, &Tebil::Cus::SubmissionModel::removeOldVersionFinished);
-            cleaner.removeOldVersion(cus->syncer("old-panel"));
-            EXPECT_TRUE(waitUntil([&] { return removed.count() == 1; }, 5000));
-        }
-        EXPECT_TRUE(waitUntil([&] { return !cus->syncer("old-panel") && !cus->syncer("new-panel"); }, 5000));
-    }
+};
+
+TEST_P(SubmitDialogPartialInstall, FailedRemovalsAndValuesStillCountAsInstalled)
+{
+    const auto [refused, state, text] = GetParam();
+    Tebil::Cus::DeviceSyncer *old = installOld({B});
+    const int refusedType = refused;
+    amp(B).refuseBusy = [refusedType](const Tebik::BasicHeader &h) { return h.type() == refusedType; };
+    amp(A).refuseBusy = amp(B).refuseBusy;
+    dialog.submit(devicesOf({A}), newDefinition({A}), old, someValues({A}));
+    ASSERT_TRUE(awaitState("query"));
+    QTest::mouseClick(child("qpOkButton"), Qt::LeftButton);
+    ASSERT_TRUE(awaitState(state));
+    EXPECT_EQ(message(), QString::fromLatin1(text).arg(QCoreApplication::applicationName()));
+    EXPECT_FALSE(alert());
+    EXPECT_EQ(completed.count(), 1);
+    EXPECT_TRUE(child("closeButton")->isEnabled());
+    amp(A).refuseBusy = nullptr;
+    amp(B).refuseBusy = nullptr;
+    QTest::mouseClick(child("closeButton"), Qt::LeftButton);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitDialogPartialInstall,
+    ::testing::Values(
+        std::make_tuple(int(EraseMessage), "oldVersionNotRemoved",
+                        "Custom Controller \"New\" has been fully installed on 1 device(s),\nbut not all parts of the "
+                        "old version could be removed.\nYou may later remove these parts manually via %1."),
+        std::make_tuple(int(ValuesMessage), "valuesNotSubmitted",
+                        "Custom Controller \"New\" has been fully installed on 1 device(s),\nbut the initial values "
+                        "could not be submitted to all devices.\nAudio state may not be as expected!")));
 
 TEST_F(SubmitDialog, APartialFailureOffersRetryWhileAllDevicesAreOnline)
 {
