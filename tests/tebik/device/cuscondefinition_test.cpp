@@ -134,7 +134,7 @@ TEST_F(CusConDefinitionTest, DeviceListEntryIsReadWithinItsFields)
     QByteArray entry(64, '\0');
     entry[0] = 3;
     entry.replace(7, 23, QByteArray(23, 'I'));
-    qToLittleEndian<quint16>(35, entry.data() + 30);
+    entry.replace(30, 2, QByteArray::fromHex("2300"));
     entry.replace(32, 32, QByteArray(32, 'N'));
     const CusConDefinition full(entry);
     EXPECT_EQ(full.cusConId, std::string(23, 'I'));
@@ -328,7 +328,7 @@ TEST_F(CusConDefinitionTest, AShortTrailerCarriesNoColour)
 {
     CusConDefinition panel = gainPanel();
     QByteArray entry = deviceListEntry(panel);
-    qToLittleEndian<quint16>(32, entry.data() + 30);
+    entry.replace(30, 2, QByteArray::fromHex("2000"));
     CusConDefinition merged(entry);
     merged.mergeDeviceBlock(7, panel.toDeviceBlock(7, *sConverter).chopped(4), *sConverter);
     EXPECT_FALSE(merged.displayColour.isValid());
