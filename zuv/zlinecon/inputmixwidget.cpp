@@ -52,7 +52,15 @@ InputMixWidget::InputMixWidget(QWidget *parent)
     mView->viewport()->installEventFilter(this);
 }
 
-InputMixWidget::~InputMixWidget() = default;
+InputMixWidget::~InputMixWidget()
+{
+    // The view dies in QWidget's destructor, when this is no longer an
+    // InputMixWidget: its viewport's last events and its headers' geometry
+    // signals must not reach this object's overrides and slots any more.
+    mView->viewport()->removeEventFilter(this);
+    disconnect(mView->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(mView->verticalHeader(), nullptr, this, nullptr);
+}
 
 void InputMixWidget::readPreset(const Tebik::DPreset &preset)
 {

@@ -55,7 +55,15 @@ OutputConfigurationWidget::OutputConfigurationWidget(QWidget *parent)
     updateProblems();
 }
 
-OutputConfigurationWidget::~OutputConfigurationWidget() = default;
+OutputConfigurationWidget::~OutputConfigurationWidget()
+{
+    // The view and its headers are hidden and resized in QWidget's destructor,
+    // when this is no longer an OutputConfigurationWidget: their last events
+    // and geometry signals must not reach this object's filter and slots.
+    mView->viewport()->removeEventFilter(this);
+    disconnect(mView->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(mHeader, nullptr, this, nullptr);
+}
 
 bool OutputConfigurationWidget::isValid() const
 {

@@ -123,13 +123,16 @@ inline ChildResult runChild(const QString &program, const QStringList &args, con
         process.setWorkingDirectory(workingDir);
     process.start(program, args);
     ChildResult result;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
+    // Generous, as a sanitized build starts the application many times slower;
+    // a child that never ends keeps the default exit code and still shows its output.
+    const bool finished = process.waitForStarted(30000) && process.waitForFinished(180000);
+    if (!finished) {
         process.kill();
         process.waitForFinished();
-        return result;
+    } else {
+        result.exitCode = process.exitCode();
+        result.exitStatus = process.exitStatus();
     }
-    result.exitCode = process.exitCode();
-    result.exitStatus = process.exitStatus();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;

@@ -23,10 +23,11 @@ struct FreshStart
 {
     QTemporaryDir dir;
     QString appData() const { return dir.filePath(QStringLiteral("data")); }
-    AppTest::ChildResult run(const QStringList &args)
+    AppTest::ChildResult run(const QStringList &args, const QProcessEnvironment &extra = {})
     {
-        return AppTest::runChild(helper(), args, AppTest::childEnvironment(AppTest::uniqueName(), appData()),
-                                 dir.path());
+        QProcessEnvironment env = AppTest::childEnvironment(AppTest::uniqueName(), appData());
+        env.insert(extra);
+        return AppTest::runChild(helper(), args, env, dir.path());
     }
 };
 
@@ -191,7 +192,13 @@ TEST(StartupFile, TheFirstStartsFileReachesTheWindowLikeAHandedOverOne)
 {
     FreshStart start;
     const QString path = start.dir.filePath(QStringLiteral("Szenario ä.tvp"));
-    const AppTest::ChildResult result = start.run({QStringLiteral("--log"), QStringLiteral("console"), path});
+    // The window and its project check come after the start-up; a slow
+    // (sanitized) build needs longer than the usual quit time for them.
+    QProcessEnvironment untilTheBox;
+    untilTheBox.insert(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"), QStringLiteral("170000"));
+    untilTheBox.insert(QStringLiteral("ZUV_TEST_QUIT_ON_BOX"), QStringLiteral("1"));
+    const AppTest::ChildResult result =
+        start.run({QStringLiteral("--log"), QStringLiteral("console"), path}, untilTheBox);
     // The log writes the message's bytes, with the non-ASCII ones escaped.
     EXPECT_TRUE(result.err.contains(
         QStringLiteral("Received application message: \"open:%1/Szenario \\xC3\\xA4.tvp\"").arg(start.dir.path())))

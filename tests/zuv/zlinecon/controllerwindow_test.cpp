@@ -475,14 +475,22 @@ TEST_F(Window, ShownItHoldsMonitoringAndHoldsTheLevelsOfTwoSeconds)
 TEST_F(Window, PacketsOfAnotherLevelCountAdaptTheHistoryOnce)
 {
     window->hide();
-    LogCapture log;
     Tebil::MonitoringLevels levels{};
     levels[0] = 0.5f;
-    const Tebik::MonitoringData twelve(Tebil::amp2MonitoringPayload(levels, {}));
+    QByteArray payload = Tebil::amp2MonitoringPayload(levels, {});
+    const Tebik::MonitoringData twelve(payload);
     ASSERT_EQ(twelve.inputLevels().size(), 12);
+    // The device's own packets may or may not have sized the history by now.
     window->onMonitoringData(twelve);
-    window->onMonitoringData(twelve);
+
+    payload[1] = char(8);
+    const Tebik::MonitoringData eight(payload);
+    ASSERT_EQ(eight.inputLevels().size(), 8);
+    LogCapture log;
+    window->onMonitoringData(eight);
+    window->onMonitoringData(eight);
     EXPECT_EQ(log.count(QtDebugMsg, "Adapting size of inLevelHist:"), 1);
+    ASSERT_EQ(window->heldLevels().size(), 8);
     EXPECT_EQ(window->heldLevels().at(0), 0.5f);
 }
 

@@ -14,6 +14,7 @@
 
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
+#include "tebik/device/abstractrequest.h"
 #include "tebik/widgets/editors/fancyslider.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/plots/levelmeter.h"
@@ -497,10 +498,16 @@ TEST_F(LiveDashboard, TheMuteButtonMutesEveryRoutedOutput)
         }
         p.setValue(inputAddr(0).child(tag("mute")), false);
     });
-    // The device plays the routing first, as after the output settings.
-    sync->presetSubmit(0);
+    // The device plays the routing first, as after the output settings; the
+    // strip is used once the submit is answered and the preset InSync again.
+    bool submitted = false;
+    QObject::connect(sync->presetSubmit(0), &Tebik::AbstractRequest::finished, [&] { submitted = true; });
     ASSERT_TRUE(waitUntil(
-        [&] { return amp(0).livePreset()->value(deviceOutputAddr(2).child(tag("input-ref"))).toInt() == 0; }, 5000));
+        [&] {
+            return submitted && sync->linkState(Tebil::SyncCategory::Preset) == Tebil::AbstractSyncManager::InSync
+                   && amp(0).livePreset()->value(deviceOutputAddr(2).child(tag("input-ref"))).toInt() == 0;
+        },
+        10000));
     const auto s = strip(0);
     EXPECT_EQ(s->letterLabel()->text(), "1/2/3");
     EXPECT_FALSE(s->muteButton()->isChecked());

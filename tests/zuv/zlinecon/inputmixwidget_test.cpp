@@ -146,3 +146,15 @@ TEST(InputMixWidget, TheViewShowsFourChannelsAndTheCaptionCoversTheCorner)
     EXPECT_FALSE(model->headerData(1, Qt::Vertical, InputMixModel::DimmedRole).toBool());
     EXPECT_EQ(model->headerData(0, Qt::Vertical, InputMixModel::OutputsLabelRole).toString(), "1/2");
 }
+
+TEST(InputMixWidget, AHoveredFocusedMixIsDestroyedWithoutReachingItsOwnFilterOrSlots)
+{
+    auto mix = std::make_unique<ShownMix>();
+    mix->hover(QEvent::HoverEnter, mix->cellCentre(1, 2));
+    mix->widget.view()->setFocus();
+    // The view's destructor sends focus and hover events and resizes its
+    // headers after the mix itself is only a QWidget (a sanitized build
+    // reports any call into the mix then).
+    mix.reset();
+    SUCCEED();
+}

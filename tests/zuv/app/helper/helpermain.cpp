@@ -11,6 +11,8 @@
 // read nor moved aside, the database being ZUV_TEST_PATH.
 // ZUV_TEST_QUIT_AFTER_MS=n: an interactive run quits its event loop after n ms
 // (and again every n ms, should the first quit come before the loop runs).
+// ZUV_TEST_QUIT_ON_BOX=1: it also quits once a message box was printed, so a
+// test waiting for a box does not depend on how fast the start-up is.
 #include "tebik/widgets/prompt.h"
 #include "zuv/app/application.h"
 #include "zuv/app/logging.h"
@@ -44,6 +46,8 @@ private:
     {
         std::fprintf(stderr, "BOX %s %s | %s\n", kind, title.toUtf8().constData(), text.toUtf8().constData());
         std::fflush(stderr);
+        if (qEnvironmentVariableIntValue("ZUV_TEST_QUIT_ON_BOX") == 1 && QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     }
 };
 
