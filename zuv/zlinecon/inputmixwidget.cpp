@@ -1,6 +1,7 @@
 #include "zuv/zlinecon/inputmixwidget.h"
 
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/widgetteardown.h"
 #include "tebil/zlinecon/inputmixmodel.h"
 #include "zuv/zlinecon/routingtabledelegate.h"
 #include "zuv/zlinecon/routingtableheaderviewinput.h"
@@ -54,12 +55,7 @@ InputMixWidget::InputMixWidget(QWidget *parent)
 
 InputMixWidget::~InputMixWidget()
 {
-    // The view dies in QWidget's destructor, when this is no longer an
-    // InputMixWidget: its viewport's last events and its headers' geometry
-    // signals must not reach this object's overrides and slots any more.
-    mView->viewport()->removeEventFilter(this);
-    disconnect(mView->horizontalHeader(), nullptr, this, nullptr);
-    disconnect(mView->verticalHeader(), nullptr, this, nullptr);
+    Tebik::detachFromDescendants(this);
 }
 
 void InputMixWidget::readPreset(const Tebik::DPreset &preset)

@@ -2,6 +2,7 @@
 
 #include "tebik/preset/util/htmllist.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/widgetteardown.h"
 #include "tebil/zlinecon/outputconfigurationmodel.h"
 #include "zuv/zlinecon/routingtabledelegate.h"
 #include "zuv/zlinecon/routingtableheaderviewinput.h"
@@ -57,12 +58,7 @@ OutputConfigurationWidget::OutputConfigurationWidget(QWidget *parent)
 
 OutputConfigurationWidget::~OutputConfigurationWidget()
 {
-    // The view and its headers are hidden and resized in QWidget's destructor,
-    // when this is no longer an OutputConfigurationWidget: their last events
-    // and geometry signals must not reach this object's filter and slots.
-    mView->viewport()->removeEventFilter(this);
-    disconnect(mView->horizontalHeader(), nullptr, this, nullptr);
-    disconnect(mHeader, nullptr, this, nullptr);
+    Tebik::detachFromDescendants(this);
 }
 
 bool OutputConfigurationWidget::isValid() const

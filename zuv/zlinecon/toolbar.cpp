@@ -21,6 +21,7 @@
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/widgetteardown.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devices/presetlisttext.h"
@@ -148,7 +149,12 @@ Toolbar::Toolbar(Tebik::DPreset *livePreset, Tebil::SyncManagerAmp2 *syncManager
     updateSampleRateSelector();
 }
 
-Toolbar::~Toolbar() = default;
+Toolbar::~Toolbar()
+{
+    // A name being edited must not be submitted by the focus loss of the
+    // window's teardown.
+    Tebik::detachFromDescendants(this);
+}
 
 void Toolbar::buildForm()
 {

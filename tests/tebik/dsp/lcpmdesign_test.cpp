@@ -279,7 +279,9 @@ TEST(LcpmDesign, SeededTwoWayDesignIsPinned)
     const std::vector<double> expected{0x1.c3841e2fcb15p-6, 0x1.74957593f6e62p-5, 0x1.0b50890272ecp-2,
                                        0x1.fed9840a380fep-1, -0x1.a080dp-2};
     EXPECT_EQ(x, expected);
-    EXPECT_EQ(problem.cost(x), 0x1.af5c9fdd2e7e6p-2);
+    // Another optimisation level (the sanitized build) moves the rating's
+    // last bits, though not the search's course.
+    EXPECT_NEAR(problem.cost(x), 0x1.af5c9fdd2e7e6p-2, 1e-12 * 0x1.af5c9fdd2e7e6p-2);
     // The rating through the C library's sine, cosine and float arguments gave
     // 0x1.af5c99c5bd205p-2 for the same parameters.
     EXPECT_NEAR(problem.cost(x), 0x1.af5c99c5bd205p-2, 1e-6 * 0x1.af5c99c5bd205p-2);
@@ -375,7 +377,7 @@ TEST(LcpmDesign, FullSeededSearchKeepsItsQuality)
     const std::vector<double> x = problem.search(problem.searchSettings());
     const double cost = problem.cost(x);
     const auto firs = problem.firs(x, grid);
-    EXPECT_EQ(cost, 0x1.320f36f5212c4p-5);
+    EXPECT_NEAR(cost, 0x1.320f36f5212c4p-5, 1e-12 * cost);
     EXPECT_EQ(DspTest::tapsFingerprint(firs), 0x3deec3899aebf493ull);
     EXPECT_NEAR(cost, 0x1.320f3e71eb31ap-5, 1e-5 * cost);
     ASSERT_EQ(firs.size(), 2u);

@@ -345,6 +345,25 @@ TEST_F(ToolbarTest, OnlyAChangedDeviceNameIsSent)
     EXPECT_EQ(deviceNameEdit()->text(), "Stage Left");
 }
 
+TEST_F(ToolbarTest, ANameBeingEditedIsNotSentWhenTheToolbarGoes)
+{
+    const auto writes = [&] {
+        return commands(0, [](const Tebik::BasicHeader &h) { return isWriteOf(h, DeviceDataMessage); });
+    };
+    toolbar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(toolbar.get()));
+    deviceNameEdit()->setFocus();
+    ASSERT_TRUE(deviceNameEdit()->hasFocus());
+    deviceNameEdit()->setText(QStringLiteral("Half Typed"));
+    const int before = writes();
+    // The teardown takes the edit's focus (its editingFinished) after the
+    // toolbar itself is gone.
+    toolbar.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(writes(), before);
+    EXPECT_NE(device(0)->name(), "Half Typed");
+}
+
 TEST_F(ToolbarTest, ExportedPresetsCarryTheirNameAndImportOnlyWhatTheDeviceCanPlay)
 {
     saveAsNew(QStringLiteral("Club Setup"));
