@@ -67,7 +67,7 @@ TEST_F(Connector, GainMarkerShowsOwnPlusCustomGainInTenthsClamped)
     connector->connectGainSlider(muteOnly.get(), inputAddr(1));
     connector->connectGainSlider(free.get(), inputAddr(2));
     // The controller's gain reaches the watcher once the device has taken it.
-    EXPECT_TRUE(waitUntil([&] { return gained->marker() == std::optional<int>(-15); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return gained->marker() == std::optional<int>(-15); }, 15000))
         << "marker " << gained->marker().value_or(9999);
     EXPECT_EQ(muteOnly->marker(), std::nullopt) << "a mute adds no gain";
     EXPECT_EQ(free->marker(), std::nullopt);

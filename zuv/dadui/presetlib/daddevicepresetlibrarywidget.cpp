@@ -23,6 +23,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
+#include "tebik/widgets/widgetteardown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +89,12 @@ DadDevicePresetLibraryWidget::DadDevicePresetLibraryWidget(QWidget *parent)
     buildForm();
 }
 
-DadDevicePresetLibraryWidget::~DadDevicePresetLibraryWidget() = default;
+DadDevicePresetLibraryWidget::~DadDevicePresetLibraryWidget()
+{
+    // An open name editor closes as QWidget's destructor takes its focus,
+    // after this widget's own part is gone.
+    Tebik::detachFromDescendants(this);
+}
 
 Tebil::DeviceUserPresetModel *DadDevicePresetLibraryWidget::deviceModel() const
 {
