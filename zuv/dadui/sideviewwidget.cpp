@@ -543,13 +543,16 @@ void SideViewWidget::mouseDoubleClickEvent(QMouseEvent *)
 
 void SideViewWidget::wheelEvent(QWheelEvent *event)
 {
-    const double f = std::pow(2.0, event->angleDelta().y() / 480.0);
+    const double old = mScale;
+    mScale = float(std::clamp(old * std::pow(2.0, event->angleDelta().y() / 480.0), MinScale, MaxScale));
+    // At a limit the zoom stops, and with it the shift towards the pointer
+    // (which would otherwise carry the view away a step at a time).
+    const double f = double(mScale) / old;
     const QPointF t = widgetPlotPosition(this, event->position().toPoint());
     const QwtInterval ds = axisInterval(QwtPlot::xBottom);
     const QwtInterval zs = axisInterval(QwtPlot::yLeft);
     mCentre = QPointF(t.x() + (ds.minValue() + ds.maxValue() - 2.0 * t.x()) / (2.0 * f),
                       t.y() + (zs.minValue() + zs.maxValue() - 2.0 * t.y()) / (2.0 * f));
-    mScale = float(std::clamp(double(mScale) * f, MinScale, MaxScale));
     applyZoom();
     replot();
     event->accept();

@@ -561,7 +561,10 @@ void TopViewWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TopViewWidget::wheelEvent(QWheelEvent *event)
 {
-    const double factor = std::pow(2.0, event->angleDelta().y() / 480.0);
+    // Only the zoom that the limits leave moves the view towards the pointer.
+    const double requested = std::pow(2.0, event->angleDelta().y() / 480.0);
+    const float next = float(qBound(MinScale, double(mScale) * requested, MaxScale));
+    const double factor = double(next) / double(mScale);
     const QPointF c = plotPointOf(event->position().toPoint());
     const QwtInterval xs = axisInterval(QwtPlot::xBottom);
     const QwtInterval ys = axisInterval(QwtPlot::yLeft);

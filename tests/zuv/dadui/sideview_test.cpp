@@ -533,12 +533,24 @@ TEST_F(SideViewTest, TheWheelZoomsWithinItsLimitsAroundThePointer)
     EXPECT_NEAR(view->scale(), old * std::pow(2.0, 0.25), 1e-4 * old);
     EXPECT_NEAR(view->canvasMap(QwtPlot::xBottom).invTransform(pos.x()), target.x(), 0.05);
     EXPECT_NEAR(view->canvasMap(QwtPlot::yLeft).invTransform(pos.y()), target.y(), 0.05);
+    // At either limit further turns leave the view where it is: the shift
+    // towards the pointer once carried it away, faster with every turn.
+    const auto axes = [&] {
+        return std::make_pair(view->axisInterval(QwtPlot::xBottom), view->axisInterval(QwtPlot::yLeft));
+    };
     for (int i = 0; i < 60; ++i)
         wheel(target, 1200);
     EXPECT_NEAR(view->scale(), 1000.0, 1e-3);
+    const auto zoomedIn = axes();
+    wheel(target, 1200);
+    EXPECT_EQ(axes(), zoomedIn);
     for (int i = 0; i < 60; ++i)
         wheel(target, -1200);
     EXPECT_NEAR(view->scale(), 0.1, 1e-6);
+    const auto zoomedOut = axes();
+    for (int i = 0; i < 20; ++i)
+        wheel(target, -1200);
+    EXPECT_EQ(axes(), zoomedOut);
 }
 
 TEST_F(SideViewTest, KeysModesAndTheStripFollowEachOther)

@@ -237,6 +237,16 @@ TEST_F(PlanViewTest, ZoomStaysWithinItsLimitsAndTheWheelKeepsThePointUnderThePoi
         EXPECT_NEAR(view->canvasMap(QwtPlot::yLeft).invTransform(pos.y()), under.y(), 0.05) << delta;
     }
     EXPECT_NEAR(view->scale(), before * std::pow(2.0, -0.25), 1e-4 * before);
+
+    // At the smallest scale a further turn leaves the view where it is.
+    view->zoomBy(1e-12);
+    const QPointF centre = view->centre();
+    const QPoint onView = pos + view->canvas()->pos();
+    QWheelEvent out(QPointF(onView), QPointF(view->mapToGlobal(onView)), QPoint(), QPoint(0, -1200), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.get(), &out);
+    EXPECT_NEAR(view->scale(), 0.02, 1e-6);
+    EXPECT_EQ(view->centre(), centre);
 }
 
 TEST_F(PlanViewTest, TheFirstResizeFitsAndLaterOnesKeepCentreAndScale)

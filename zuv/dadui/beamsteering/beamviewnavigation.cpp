@@ -56,8 +56,10 @@ bool PanZoomState::drag(const QwtPlot *plot, const QPoint &widgetPos)
 void PanZoomState::wheel(const QwtPlot *plot, const QWheelEvent *event, float minimumZoom, float maximumZoom)
 {
     const double k = std::pow(2.0, event->angleDelta().y() / 480.0);
-    centre = zoomedCentre(plot, event->position().toPoint(), k);
-    zoom = std::clamp(float(zoom * k), minimumZoom, maximumZoom);
+    const float next = std::clamp(float(zoom * k), minimumZoom, maximumZoom);
+    // Only the zoom that the limits leave moves the view towards the pointer.
+    centre = zoomedCentre(plot, event->position().toPoint(), double(next) / double(zoom));
+    zoom = next;
 }
 
 Tebil::ListenerAreaObject *areaOfRow(const BeamsteeringAreaModel *model, int row)

@@ -284,6 +284,13 @@ TEST_F(BeamSideViewTest, TheWheelZoomsAboutThePointerWithinItsBounds)
     for (int i = 0; i < 400; ++i)
         QCoreApplication::sendEvent(view.get(), &down);
     EXPECT_FLOAT_EQ(view->zoom(), 0.1f);
+    // At the limit a turn no longer moves the view towards the pointer.
+    view->updateAxes();
+    const QPointF atTheLimit = Zuv::Dad::widgetPlotPosition(view.get(), at);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::sendEvent(view.get(), &down);
+    view->updateAxes();
+    EXPECT_EQ(Zuv::Dad::widgetPlotPosition(view.get(), at), atTheLimit);
 }
 
 TEST_F(BeamSideViewTest, HoveringASectionHighlightsItsRowAndLeavingItClearsIt)
