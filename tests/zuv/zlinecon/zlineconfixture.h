@@ -179,6 +179,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return watcher->watchedIds().contains(id); }, 5000));
         ASSERT_TRUE(waitUntil(
             [&] { return !cus->syncer(id)->valuesOnDevice(device(0)).ctlValues.isEmpty(); }, 5000));
+        // A new controller makes the device's others read their values again;
+        // a value set while they read would meet the old one as a conflict.
+        const QList<QByteArray> ids = watcher->watchedIds();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const QByteArray &other : ids) {
+                    const auto *syncer = cus->syncer(other);
+                    if (syncer && syncer->valueState() != Tebil::Cus::ValueState::InSync)
+                        return false;
+                }
+                return true;
+            },
+            15000));
     }
 
     /*!
