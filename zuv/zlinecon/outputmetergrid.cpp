@@ -47,7 +47,14 @@ OutputMeterGridWidget::OutputMeterGridWidget(QWidget *parent)
     mLayout->addWidget(mScale, 0, 0);
 }
 
-OutputMeterGridWidget::~OutputMeterGridWidget() = default;
+OutputMeterGridWidget::~OutputMeterGridWidget()
+{
+    // Without mute buttons a column's box joins no layout, so no parent deletes it.
+    for (const Column &column : qAsConst(mColumns)) {
+        if (!column.box->parent())
+            delete column.box;
+    }
+}
 
 void OutputMeterGridWidget::setChannel(Tebik::DPreset *preset, Tebik::TIAddr channel, ChannelFooterWidget *footer,
                                        bool withMuteButtons)
