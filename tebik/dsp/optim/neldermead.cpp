@@ -137,22 +137,31 @@ std::vector<double> centroidOf(const Simplex &s, std::size_t slotCount, const Sl
                                bool bySlot)
 {
     const std::size_t n = slotCount - 1;
-    std::vector<double> c(slotAt(0).size(), 0.0);
-    const auto add = [&](std::size_t slot) {
-        const std::vector<double> &v = slotAt(slot);
-        for (std::size_t j = 0; j < c.size(); ++j)
+    const std::size_t m = slotAt(0).size();
+    // The vertices to sum, in the order of the sum.
+    std::vector<const double *> terms;
+    terms.reserve(n);
+    for (std::size_t i = 0; i <= n; ++i) {
+        const std::size_t slot = bySlot ? i : s.order[i];
+        if (slot != without)
+            terms.push_back(slotAt(slot).data());
+    }
+    // A block of coordinates at a time, its sums held across all vertices rather than stored
+    // and loaded for each: every coordinate still adds its vertices in the same order.
+    constexpr std::size_t kBlock = 16;
+    std::vector<double> c(m, 0.0);
+    std::size_t j0 = 0;
+    for (; j0 + kBlock <= m; j0 += kBlock) {
+        std::array<double, kBlock> sum{};
+        for (const double *v : terms) {
+            for (std::size_t k = 0; k < kBlock; ++k)
+                sum[k] += v[j0 + k];
+        }
+        std::copy(sum.begin(), sum.end(), c.begin() + std::ptrdiff_t(j0));
+    }
+    for (const double *v : terms) {
+        for (std::size_t j = j0; j < m; ++j)
             c[j] += v[j];
-    };
-    if (bySlot) {
-        for (std::size_t slot = 0; slot <= n; ++slot) {
-            if (slot != without)
-                add(slot);
-        }
-    } else {
-        for (std::size_t rank = 0; rank <= n; ++rank) {
-            if (s.order[rank] != without)
-                add(s.order[rank]);
-        }
     }
     for (double &v : c)
         v /= static_cast<double>(n);
