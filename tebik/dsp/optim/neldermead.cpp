@@ -195,9 +195,16 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     std::vector<std::vector<double>> aheadPoints;
     std::vector<double> aheadValues;
     std::size_t lastBatch = 0;
+    const bool batched = bySlot && settings.batch;
     const auto rateAll = [&](std::vector<std::vector<double>> &points) {
         std::vector<double> values;
-        if (bySlot) {
+        if (batched) {
+            values = settings.batch(points);
+            if (values.size() != points.size())
+                throw std::logic_error("nelderMead: the batch objective gave a value count other than its points'");
+            for (double &v : values)
+                v = OptimDetail::rankValue(v);
+        } else if (bySlot) {
             const int team = static_cast<int>(std::min<std::size_t>(points.size(), std::size_t(omp_get_max_threads())));
             OptimDetail::rateRows(points, values, objective, {}, team > 1, team);
         } else {
