@@ -6,8 +6,11 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcBeamRating, "tebil.beamsteering.rating")
@@ -275,7 +278,7 @@ thread_local int tSerialRatingDepth = 0;
 // Points times beam channels one team member rates in about a millisecond.
 constexpr std::size_t kRatingWorkPerMember = 200000;
 
-int ratingTeamSize(const std::vector<FrequencyContext> &contexts)
+std::size_t ratingWork(const std::vector<FrequencyContext> &contexts)
 {
     std::size_t work = 0;
     for (const FrequencyContext &context : contexts) {
@@ -284,10 +287,19 @@ int ratingTeamSize(const std::vector<FrequencyContext> &contexts)
             work += context.silencePoints().size()
                     * std::size_t(std::max(context.silenceArray().beamChannelCount(), 1));
     }
-    const std::size_t members = std::min({work / kRatingWorkPerMember, contexts.size(),
-                                          std::size_t(std::max(omp_get_max_threads(), 1))});
+    return work;
+}
+
+//! Members for work that splits into pieces parts.
+int ratingTeamSize(std::size_t work, std::size_t pieces)
+{
+    const std::size_t members =
+        std::min({work / kRatingWorkPerMember, pieces, std::size_t(std::max(omp_get_max_threads(), 1))});
     return int(members);
 }
+
+// Frequencies a member of rateEach's team rates at a time.
+constexpr long long kFrequencyChunk = 4;
 } // namespace
 
 SerialRatingScope::SerialRatingScope()
@@ -311,32 +323,14 @@ void FrequencyRater::setTargetOffsets(const std::vector<double> &offsets)
         context.setTargetOffsets(offsets);
 }
 
-double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bool debug) const
+double FrequencyRater::term(std::size_t i, const BeamsteeringArray::FilterList &beamFilters) const
 {
-    const int n = int(mContexts.size());
-    std::vector<double> q(mContexts.size());
-    // Only one level runs in parallel: inside a parallel caller the loop stays on its thread. Each
-    // member of a team gets about a millisecond of work or the team does not open: on a loaded
-    // machine a woken thread waits for a processor, and a shorter region ends later on a team than
-    // on its caller alone. Never more threads than contexts: an idle member only delays the end.
-    const int team = parallel ? ratingTeamSize(mContexts) : 1;
-    const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
-    // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
-    std::exception_ptr failure;
-#pragma omp parallel for schedule(static) num_threads(team) if (runParallel)
-    for (int i = 0; i < n; ++i) {
-        try {
-            const double total = mContexts[std::size_t(i)].scoreAt(beamFilters).total;
-            q[std::size_t(i)] = mMode != 0 ? total : std::pow(std::max(total, 0.0), 2);
-        } catch (...) {
-#pragma omp critical(beamRatingFailure)
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    const double total = mContexts[i].scoreAt(beamFilters).total;
+    return mMode != 0 ? total : std::pow(std::max(total, 0.0), 2);
+}
 
+double FrequencyRater::combine(const std::vector<double> &q, bool debug) const
+{
     double r = 0.0;
     for (std::size_t i = 0; i < q.size(); ++i)
         r += mWeights.at(i) * q[i];
@@ -352,6 +346,96 @@ double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bo
                                         << "(refLoud0 =" << ref0 << ") =>" << r;
     }
     return r;
+}
+
+double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bool debug) const
+{
+    const int n = int(mContexts.size());
+    std::vector<double> q(mContexts.size());
+    // Only one level runs in parallel: inside a parallel caller the loop stays on its thread. Each
+    // member of a team gets about a millisecond of work or the team does not open: on a loaded
+    // machine a woken thread waits for a processor, and a shorter region ends later on a team than
+    // on its caller alone. Never more threads than contexts: an idle member only delays the end.
+    const int team = parallel ? ratingTeamSize(ratingWork(mContexts), mContexts.size()) : 1;
+    const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
+    // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(static) num_threads(team) if (runParallel)
+    for (int i = 0; i < n; ++i) {
+        try {
+            q[std::size_t(i)] = term(std::size_t(i), beamFilters);
+        } catch (...) {
+#pragma omp critical(beamRatingFailure)
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return combine(q, debug);
+}
+
+std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidatePreparation &prepare) const
+{
+    const std::size_t frequencies = mContexts.size();
+    const std::size_t pairs = count * frequencies;
+    std::vector<std::optional<BeamsteeringArray::FilterList>> filters(count);
+    // Whether a candidate has filters to rate, kept apart: its filters go once it is rated.
+    std::vector<char> prepared(count, 0);
+    std::unique_ptr<std::atomic<std::size_t>[]> pending(new std::atomic<std::size_t>[count]);
+    for (std::size_t c = 0; c < count; ++c)
+        pending[c] = frequencies;
+    std::vector<double> q(pairs);
+    std::vector<std::exception_ptr> failures(count);
+    std::vector<std::exception_ptr> termFailures(pairs);
+    const std::size_t chunks = (pairs + std::size_t(kFrequencyChunk) - 1) / std::size_t(kFrequencyChunk);
+    const int team = parallel ? ratingTeamSize(ratingWork(mContexts) * count, chunks) : 1;
+    const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
+    const long long candidates = static_cast<long long>(count);
+    const long long last = static_cast<long long>(pairs);
+    // One team for both loops. The member that rates a candidate's last frequency lets its
+    // filters go, so that freeing them is shared out as well.
+#pragma omp parallel num_threads(team) if (runParallel)
+    {
+#pragma omp for schedule(dynamic)
+        for (long long c = 0; c < candidates; ++c) {
+            try {
+                filters[std::size_t(c)] = prepare(std::size_t(c));
+                prepared[std::size_t(c)] = filters[std::size_t(c)].has_value();
+            } catch (...) {
+                failures[std::size_t(c)] = std::current_exception();
+            }
+        }
+#pragma omp for schedule(dynamic, kFrequencyChunk)
+        for (long long k = 0; k < last; ++k) {
+            const std::size_t c = std::size_t(k) / frequencies;
+            if (!prepared[c])
+                continue;
+            try {
+                q[std::size_t(k)] = term(std::size_t(k) % frequencies, *filters[c]);
+            } catch (...) {
+                termFailures[std::size_t(k)] = std::current_exception();
+            }
+            if (pending[c].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                filters[c].reset();
+        }
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        if (failures[c])
+            std::rethrow_exception(failures[c]);
+        for (std::size_t i = 0; i < frequencies; ++i) {
+            if (termFailures[c * frequencies + i])
+                std::rethrow_exception(termFailures[c * frequencies + i]);
+        }
+    }
+    std::vector<double> ratings(count, std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t c = 0; c < count; ++c) {
+        if (!prepared[c])
+            continue;
+        const auto first = q.begin() + std::ptrdiff_t(c * frequencies);
+        ratings[c] = combine(std::vector<double>(first, first + std::ptrdiff_t(frequencies)), false);
+    }
+    return ratings;
 }
 
 MultiFreqRater::MultiFreqRater(const OptimizerSetup &setup, const BeamsteeringArray::StackList &channelStacks,

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -176,6 +177,21 @@ public:
      */
     double rate(const BeamsteeringArray::FilterList &beamFilters, bool debug = false) const;
 
+    //! Prepares candidate i of rateEach: its filters, or none for a candidate settled without a rating.
+    using CandidatePreparation = std::function<std::optional<BeamsteeringArray::FilterList>(std::size_t i)>;
+    /*!
+     * The ratings of count candidates, each the value rate() gives its
+     * filters (NaN for a candidate that prepare settles without any). With
+     * parallel set, one team prepares the candidates side by side and then
+     * rates their frequencies in chunks, whichever member is free taking the
+     * next: a few candidates keep every thread busy, and a slow member holds
+     * up nobody. The team opens on the same terms as rate()'s, with the work
+     * of all candidates; each rating sums its frequencies in their order.
+     * prepare runs once per candidate, on any member. An exception leaves
+     * after the team ended, the lowest candidate's.
+     */
+    std::vector<double> rateEach(std::size_t count, const CandidatePreparation &prepare) const;
+
     const std::vector<double> &frequencies() const { return mFrequencies; }
     const std::vector<double> &weights() const { return mWeights; }
     const std::vector<FrequencyContext> &contexts() const { return mContexts; }
@@ -186,6 +202,10 @@ public:
 
 private:
     void buildContexts(const OptimizerSetup &setup);
+    //! The term of frequency i in a rating.
+    double term(std::size_t i, const BeamsteeringArray::FilterList &beamFilters) const;
+    //! The rating from the terms of every frequency, summed in their order.
+    double combine(const std::vector<double> &terms, bool debug) const;
 
     std::vector<double> mFrequencies;
     std::vector<FrequencyContext> mContexts;

@@ -594,7 +594,8 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
         nm.zeroStep = 0.01;
         // Nearly every step of this search accepts its reflection, which ranks well above the
         // vertices reflected next: the reflections of the coming steps are worth rating together,
-        // one per thread. The path is the same on every thread count.
+        // as many as there are threads, their frequencies shared out in chunks so that a thread
+        // held up elsewhere delays no round. The path is the same on every thread count.
         nm.lookahead = std::max(omp_get_max_threads(), 1);
         const double base = broadbandBudget + stepBudget;
         const double parameters = double(x.n_elem);
@@ -607,7 +608,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
             const double m = std::min(iteration / (500.0 * parameters), 1.0);
             raiseProgress(base + (0.99 - base) * std::pow((c * c * c * c + m * m * m * m) / 2.0, 0.25));
         };
-        runNelderMead(jointRefineObjective(settings), x, nm);
+        runNelderMead(jointRefineObjective(settings), jointRefineBatchObjective(settings), x, nm);
 
         const NodeSet refined = splitNodes(x, joint, frequencies);
         nodeMap.clear();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace Tebil {
 namespace Mom {
@@ -36,6 +37,41 @@ double rateWholeRun(const WholeRunObjectiveSettings &s, const NodeSet &nodes, do
 bool cancelled(const std::shared_ptr<const std::atomic<bool>> &flag)
 {
     return flag && flag->load();
+}
+
+//! A whole-run vector of the joint refinement up to its rating.
+struct JointCandidate
+{
+    //! The whole value of a vector its penalty rejects.
+    double rejectedValue = 0.0;
+    double penalty = 0.0;
+    double patchPenalty = 0.0;
+    //! None for a rejected vector.
+    std::optional<BeamsteeringArray::FilterList> filters;
+};
+
+JointCandidate prepareJointCandidate(const WholeRunObjectiveSettings &s, const arma::vec &x)
+{
+    JointCandidate candidate;
+    const NodeSet nodes = splitNodes(x, *s.shared.params, s.frequencies);
+    candidate.penalty = wholeRunPenalty(nodes, s.rho);
+    if (candidate.penalty > 0.1 * s.shared.params->n_freq_nodes) {
+        ++s.counters->rejected;
+        candidate.rejectedValue = candidate.penalty + (s.offset ? s.offset->load() : 0.0);
+        return candidate;
+    }
+    ++s.counters->accepted;
+    const ElementFilters filters = makeElementFilters(*s.shared.coords, *s.shared.params);
+    applyNodes(*s.shared.coords, filters, nodes);
+    candidate.patchPenalty = patchDelayPenalty(filters);
+    candidate.filters = asFilterList(filters);
+    return candidate;
+}
+
+//! The value of a rated candidate, summed as rateWholeRun sums it.
+double jointValue(const JointCandidate &candidate, double rating)
+{
+    return rating + candidate.penalty + candidate.patchPenalty;
 }
 
 } // namespace
@@ -292,14 +328,31 @@ PlainObjective jointRefineObjective(WholeRunObjectiveSettings settings)
     return [s](const arma::vec &x) {
         if (cancelled(s->shared.cancel))
             return 0.0;
-        const NodeSet nodes = splitNodes(x, *s->shared.params, s->frequencies);
-        const double a = wholeRunPenalty(nodes, s->rho);
-        if (a > 0.1 * s->shared.params->n_freq_nodes) {
-            ++s->counters->rejected;
-            return a + (s->offset ? s->offset->load() : 0.0);
-        }
-        ++s->counters->accepted;
-        return rateWholeRun(*s, nodes, a);
+        const JointCandidate candidate = prepareJointCandidate(*s, x);
+        if (!candidate.filters)
+            return candidate.rejectedValue;
+        return jointValue(candidate, s->rating->rate(*candidate.filters, false));
+    };
+}
+
+PlainBatchObjective jointRefineBatchObjective(WholeRunObjectiveSettings settings)
+{
+    auto s = std::make_shared<const WholeRunObjectiveSettings>(std::move(settings));
+    return [s](const std::vector<arma::vec> &xs) {
+        std::vector<double> values(xs.size(), 0.0);
+        if (cancelled(s->shared.cancel))
+            return values;
+        std::vector<JointCandidate> candidates(xs.size());
+        std::vector<char> rated(xs.size(), 0);
+        // The rater takes the filters over and lets them go on its team.
+        const std::vector<double> ratings = s->rating->rateEach(xs.size(), [&](std::size_t i) {
+            candidates[i] = prepareJointCandidate(*s, xs[i]);
+            rated[i] = candidates[i].filters.has_value();
+            return std::move(candidates[i].filters);
+        });
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            values[i] = rated[i] ? jointValue(candidates[i], ratings[i]) : candidates[i].rejectedValue;
+        return values;
     };
 }
 

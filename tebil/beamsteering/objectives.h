@@ -166,6 +166,14 @@ struct WholeRunObjectiveSettings
 
 SearchObjective wholeRunObjective(WholeRunObjectiveSettings settings);
 PlainObjective jointRefineObjective(WholeRunObjectiveSettings settings);
+//! Rates several vectors at once, one value per vector in their order.
+using PlainBatchObjective = std::function<std::vector<double>(const std::vector<arma::vec> &xs)>;
+/*!
+ * jointRefineObjective's values for several vectors at once: the vectors'
+ * filters are built side by side and their frequencies rated on one team
+ * through the rater's rateEach.
+ */
+PlainBatchObjective jointRefineBatchObjective(WholeRunObjectiveSettings settings);
 
 } // namespace Mom
 } // namespace Tebil

@@ -327,6 +327,21 @@ Tebik::NelderMeadResult runNelderMead(const PlainObjective &objective, arma::vec
     return r;
 }
 
+Tebik::NelderMeadResult runNelderMead(const PlainObjective &objective, const PlainBatchObjective &batch,
+                                      arma::vec &x, Tebik::NelderMeadSettings settings)
+{
+    if (batch) {
+        settings.batch = [&batch](const std::vector<std::vector<double>> &points) {
+            std::vector<arma::vec> xs;
+            xs.reserve(points.size());
+            for (const std::vector<double> &p : points)
+                xs.emplace_back(p);
+            return batch(xs);
+        };
+    }
+    return runNelderMead(objective, x, settings);
+}
+
 FrequencyStage::FrequencyStage(OptimizerSetup setup, const RunContext &run)
     : cancel(run.cancel)
     , progress(run.progress)

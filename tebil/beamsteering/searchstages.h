@@ -117,6 +117,9 @@ SearchOutcome runParticleSwarm(const SearchObjective &objective, const arma::vec
 //! Nelder-Mead from x, which receives the solution.
 Tebik::NelderMeadResult runNelderMead(const PlainObjective &objective, arma::vec &x,
                                       const Tebik::NelderMeadSettings &settings);
+//! The same with the batches of a lookahead rated through batch (NelderMeadSettings::batch).
+Tebik::NelderMeadResult runNelderMead(const PlainObjective &objective, const PlainBatchObjective &batch,
+                                      arma::vec &x, Tebik::NelderMeadSettings settings);
 
 //! The single-frequency stage of one run.
 class FrequencyStage

@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -50,17 +51,69 @@ struct Simplex
                          [this](std::size_t a, std::size_t b) { return values[a] < values[b]; });
     }
 
-    double extent() const
+    /*!
+     * Largest coordinate distance of a vertex from the best one. Kept per
+     * slot until the slot or the best vertex changes: a step replaces one
+     * vertex, so it measures that one alone. A maximum is the same in any
+     * order (std::max keeps it over a NaN), so the cache changes no result.
+     */
+    double extent()
     {
+        const std::size_t best = order[0];
+        if (best != spanBest) {
+            std::fill(spanKnown.begin(), spanKnown.end(), char(0));
+            spanBest = best;
+        }
         double e = 0.0;
-        const std::vector<double> &best = at(0);
-        for (std::size_t i = 1; i < order.size(); ++i) {
-            const std::vector<double> &v = at(i);
-            for (std::size_t j = 0; j < v.size(); ++j)
-                e = std::max(e, std::abs(v[j] - best[j]));
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            if (slot == best)
+                continue;
+            if (!spanKnown[slot]) {
+                span[slot] = distance(slots[slot], slots[best]);
+                spanKnown[slot] = 1;
+            }
+            e = std::max(e, span[slot]);
         }
         return e;
     }
+
+    //! Tells extent() that the vertex in slot changed.
+    void replaced(std::size_t slot)
+    {
+        spanKnown[slot] = 0;
+        if (slot == spanBest)
+            spanBest = kNoSlot;
+    }
+
+    void resetSpans()
+    {
+        span.assign(slots.size(), 0.0);
+        spanKnown.assign(slots.size(), char(0));
+        spanBest = kNoSlot;
+    }
+
+    static double distance(const std::vector<double> &v, const std::vector<double> &best)
+    {
+        // Independent lanes: one running maximum would wait for its last comparison at every coordinate.
+        constexpr std::size_t kLanes = 8;
+        std::array<double, kLanes> lanes{};
+        const std::size_t whole = v.size() - v.size() % kLanes;
+        for (std::size_t j = 0; j < whole; j += kLanes) {
+            for (std::size_t k = 0; k < kLanes; ++k)
+                lanes[k] = std::max(lanes[k], std::abs(v[j + k] - best[j + k]));
+        }
+        for (std::size_t j = whole; j < v.size(); ++j)
+            lanes[0] = std::max(lanes[0], std::abs(v[j] - best[j]));
+        double e = 0.0;
+        for (const double lane : lanes)
+            e = std::max(e, lane);
+        return e;
+    }
+
+    static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
+    std::vector<double> span;
+    std::vector<char> spanKnown;
+    std::size_t spanBest = kNoSlot;
 
     double valueSpread() const
     {
@@ -79,30 +132,48 @@ struct Simplex
  * best first; in slot order the sum does not depend on the ranking, so it can
  * be formed for a step whose predecessors are not rated yet.
  */
-std::vector<double> centroid(const Simplex &s, const std::vector<std::vector<double>> &slots, std::size_t without,
-                             bool bySlot)
+template<typename SlotAt>
+std::vector<double> centroidOf(const Simplex &s, std::size_t slotCount, const SlotAt &slotAt, std::size_t without,
+                               bool bySlot)
 {
-    const std::size_t n = slots.size() - 1;
-    std::vector<double> c(slots.front().size(), 0.0);
-    const auto add = [&](std::size_t slot) {
-        const std::vector<double> &v = slots[slot];
-        for (std::size_t j = 0; j < c.size(); ++j)
+    const std::size_t n = slotCount - 1;
+    const std::size_t m = slotAt(0).size();
+    // The vertices to sum, in the order of the sum.
+    std::vector<const double *> terms;
+    terms.reserve(n);
+    for (std::size_t i = 0; i <= n; ++i) {
+        const std::size_t slot = bySlot ? i : s.order[i];
+        if (slot != without)
+            terms.push_back(slotAt(slot).data());
+    }
+    // A block of coordinates at a time, its sums held across all vertices rather than stored
+    // and loaded for each: every coordinate still adds its vertices in the same order.
+    constexpr std::size_t kBlock = 16;
+    std::vector<double> c(m, 0.0);
+    std::size_t j0 = 0;
+    for (; j0 + kBlock <= m; j0 += kBlock) {
+        std::array<double, kBlock> sum{};
+        for (const double *v : terms) {
+            for (std::size_t k = 0; k < kBlock; ++k)
+                sum[k] += v[j0 + k];
+        }
+        std::copy(sum.begin(), sum.end(), c.begin() + std::ptrdiff_t(j0));
+    }
+    for (const double *v : terms) {
+        for (std::size_t j = j0; j < m; ++j)
             c[j] += v[j];
-    };
-    if (bySlot) {
-        for (std::size_t slot = 0; slot <= n; ++slot) {
-            if (slot != without)
-                add(slot);
-        }
-    } else {
-        for (std::size_t rank = 0; rank <= n; ++rank) {
-            if (s.order[rank] != without)
-                add(s.order[rank]);
-        }
     }
     for (double &v : c)
         v /= static_cast<double>(n);
     return c;
+}
+
+std::vector<double> centroid(const Simplex &s, const std::vector<std::vector<double>> &slots, std::size_t without,
+                             bool bySlot)
+{
+    return centroidOf(
+        s, slots.size(), [&slots](std::size_t slot) -> const std::vector<double> & { return slots[slot]; }, without,
+        bySlot);
 }
 
 } // namespace
@@ -124,9 +195,16 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     std::vector<std::vector<double>> aheadPoints;
     std::vector<double> aheadValues;
     std::size_t lastBatch = 0;
+    const bool batched = bySlot && settings.batch;
     const auto rateAll = [&](std::vector<std::vector<double>> &points) {
         std::vector<double> values;
-        if (bySlot) {
+        if (batched) {
+            values = settings.batch(points);
+            if (values.size() != points.size())
+                throw std::logic_error("nelderMead: the batch objective gave a value count other than its points'");
+            for (double &v : values)
+                v = OptimDetail::rankValue(v);
+        } else if (bySlot) {
             const int team = static_cast<int>(std::min<std::size_t>(points.size(), std::size_t(omp_get_max_threads())));
             OptimDetail::rateRows(points, values, objective, {}, team > 1, team);
         } else {
@@ -147,6 +225,7 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             v[i] += settings.relativeStep;
         s.slots.push_back(std::move(v));
     }
+    s.resetSpans();
     s.values = rateAll(s.slots);
     result.evaluations += static_cast<long long>(n + 1);
     s.order.resize(n + 1);
@@ -169,15 +248,21 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             if (sameBits(aheadPoints[i], p))
                 return aheadValues[i];
         }
-        std::vector<std::vector<double>> slots = s.slots;
-        std::vector<std::vector<double>> points{p};
-        slots[s.order[n]] = p;
+        // The simplex as the coming steps would leave it: a view of the slots, each
+        // replaced one pointing at its point of the batch, so no vertex is copied.
+        std::vector<std::vector<double>> points;
+        points.reserve(std::min(lookahead, n));
+        points.push_back(p);
+        std::vector<const std::vector<double> *> view(n + 1);
+        for (std::size_t slot = 0; slot <= n; ++slot)
+            view[slot] = &s.slots[slot];
+        view[s.order[n]] = &points.back();
+        const auto slotAt = [&view](std::size_t slot) -> const std::vector<double> & { return *view[slot]; };
         for (std::size_t step = 1; step < lookahead && step < n; ++step) {
             const std::size_t worst = s.order[n - step];
-            const std::vector<double> c = centroid(s, slots, worst, true);
-            std::vector<double> next = combine(c, slots[worst], -settings.reflection);
-            slots[worst] = next;
-            points.push_back(std::move(next));
+            const std::vector<double> c = centroidOf(s, n + 1, slotAt, worst, true);
+            points.push_back(combine(c, *view[worst], -settings.reflection));
+            view[worst] = &points.back();
         }
         const std::vector<double> values = rateAll(points);
         const std::size_t older = aheadPoints.size() - lastBatch;
@@ -257,10 +342,12 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             result.evaluations += static_cast<long long>(n);
             for (std::size_t rank = 1; rank <= n; ++rank) {
                 s.slots[s.order[rank]] = std::move(points[rank - 1]);
+                s.replaced(s.order[rank]);
                 s.values[s.order[rank]] = values[rank - 1];
             }
         } else {
             s.slots[worstSlot] = std::move(replacementPoint);
+            s.replaced(worstSlot);
             s.values[worstSlot] = replacement;
         }
         s.sort();

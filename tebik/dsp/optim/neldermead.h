@@ -46,6 +46,13 @@ struct NelderMeadSettings
      * safe to call from several threads.
      */
     int lookahead = 0;
+    /*!
+     * With a lookahead, rates each batch of points (a trial point with the
+     * points rated ahead, the initial simplex, a shrink) in one call instead
+     * of one objective call per point on a thread each. Its values must be
+     * those of the objective, so the path stays the same.
+     */
+    OptimBatchObjective batch;
     //! Called every progressInterval iterations with the iteration, the value spread and the extent.
     std::function<void(int iteration, double valueSpread, double extent)> progress;
     int progressInterval = 100;

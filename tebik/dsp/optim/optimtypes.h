@@ -18,6 +18,14 @@ using OptimObjective = std::function<double(const std::vector<double> &x)>;
  */
 using OptimBoundedObjective = std::function<double(const std::vector<double> &x, double bound)>;
 
+/*!
+ * Rates several points in one call: one value per point, in their order,
+ * each the value the plain objective gives that point. For an objective that
+ * splits its work finer than by points, so that a few points keep every
+ * thread busy and a slow thread holds up no batch.
+ */
+using OptimBatchObjective = std::function<std::vector<double>(const std::vector<std::vector<double>> &points)>;
+
 //! Changes a candidate in place before it is rated (population searches).
 using OptimCandidateFixUp = std::function<void(std::vector<double> &x)>;
 

@@ -2,6 +2,7 @@
 
 #include "testutil.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -189,4 +190,37 @@ TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
         EXPECT_GT(r.calls, r.result.evaluations);
         EXPECT_LT(r.calls, 2 * r.result.evaluations);
     }
+
+    // A batch objective rates the same batches in one call each, and the path stays the same.
+    settings.lookahead = 4;
+    std::vector<std::size_t> batchSizes;
+    settings.batch = [&](const std::vector<std::vector<double>> &points) {
+        batchSizes.push_back(points.size());
+        std::vector<double> values;
+        for (const std::vector<double> &p : points)
+            values.push_back(objective(p));
+        return values;
+    };
+    Run batched;
+    batched.x.assign(24, 0.5);
+    batched.result = nelderMead(
+        [&](const std::vector<double> &v) {
+            ++batched.calls;
+            return objective(v);
+        },
+        batched.x, settings);
+    EXPECT_EQ(batched.calls, 0) << "every point goes through the batch";
+    EXPECT_EQ(batched.x, one.x);
+    EXPECT_EQ(batched.result.bestValue, one.result.bestValue);
+    EXPECT_EQ(batched.result.evaluations, one.result.evaluations);
+    ASSERT_FALSE(batchSizes.empty());
+    EXPECT_EQ(batchSizes.front(), 25u) << "the initial simplex";
+    EXPECT_EQ(std::count(batchSizes.begin() + 1, batchSizes.end(), 4u), std::ptrdiff_t(batchSizes.size() - 1))
+        << "every later batch (no shrink on this quadratic) holds a trial point and three rated ahead";
+
+    settings.batch = [](const std::vector<std::vector<double>> &points) {
+        return std::vector<double>(points.size() + 1, 0.0);
+    };
+    std::vector<double> x(24, 0.5);
+    EXPECT_THROW(nelderMead(objective, x, settings), std::logic_error);
 }

@@ -10,8 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include <omp.h>
 
 using namespace Tebil::Mom;
 using BeamTest::gains;
@@ -247,6 +254,78 @@ TEST(FrequencyRater, ParallelRatingEqualsSerialBitForBit)
     rater.parallel = true;
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(rater.rate(gains(kDrive)), serial);
+}
+
+// A team shares out the frequencies of several candidates in chunks; each
+// candidate's rating must still be rate()'s, bit for bit, whatever member
+// rated which frequency.
+TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
+{
+    OptimizerSetup setup = pistonSetup(4);
+    setup.params.spacing = 0.05; // points enough for a team of four
+    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    rater.parallel = true;
+    const int candidates = 24;
+    std::vector<Tebil::BeamsteeringArray::FilterList> filters;
+    for (int c = 0; c < candidates; ++c)
+        filters.push_back(gains({{1.0, 0.0}, {0.8, 0.01 * c}, {0.5, -0.4}, {0.2 + 0.03 * c, 0.1}}));
+    const int defaultThreads = omp_get_max_threads();
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        std::vector<int> calls(candidates, 0);
+        std::vector<int> members(candidates, -1);
+        const std::vector<double> ratings =
+            rater.rateEach(candidates, [&](std::size_t c) -> std::optional<Tebil::BeamsteeringArray::FilterList> {
+                ++calls[c];
+                members[c] = omp_get_thread_num();
+                if (c % 7 == 3)
+                    return std::nullopt; // settled without a rating
+                return filters[c];
+            });
+        omp_set_num_threads(defaultThreads);
+        ASSERT_EQ(ratings.size(), std::size_t(candidates));
+        for (int c = 0; c < candidates; ++c) {
+            EXPECT_EQ(calls[c], 1) << "candidate " << c;
+            if (c % 7 == 3)
+                EXPECT_TRUE(std::isnan(ratings[c])) << "candidate " << c;
+            else
+                EXPECT_EQ(ratings[c], rater.rate(filters[c])) << "candidate " << c;
+        }
+        const int busy = int(std::set<int>(members.begin(), members.end()).size());
+        if (threads == 1)
+            EXPECT_EQ(busy, 1);
+        else
+            EXPECT_GT(busy, 1) << "the candidates were prepared on one thread: no team opened";
+    }
+}
+
+TEST(FrequencyRater, RateEachRethrowsTheLowestCandidatesFailureAfterRatingTheRest)
+{
+    OptimizerSetup setup = pistonSetup(4);
+    setup.params.spacing = 0.05;
+    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    rater.parallel = true;
+    const int defaultThreads = omp_get_max_threads();
+    omp_set_num_threads(4);
+    std::atomic<int> prepared{0};
+    try {
+        rater.rateEach(16, [&](std::size_t c) -> std::optional<Tebil::BeamsteeringArray::FilterList> {
+            ++prepared;
+            if (c == 5 || c == 11)
+                throw std::runtime_error("candidate " + std::to_string(c));
+            if (c == 8)
+                return gains({{1.0, 0.0}}); // too few filters: the array refuses to rate it
+            return gains(kDrive);
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "candidate 5");
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "the lowest failure is candidate 5's, not " << e.what();
+    }
+    omp_set_num_threads(defaultThreads);
+    EXPECT_EQ(prepared, 16);
 }
 
 TEST(FrequencyRater, DebugLineListsTheTerms)

@@ -329,21 +329,27 @@ TEST_F(SchemeTest, EverySchemeGivesTheSameResultBitForBitOnOneAndOnManyThreads)
         SCOPED_TRACE(c.name);
         OptimizerSetup setup = tinySetup(c.masterplan);
         setup.params.use_postoptim = c.postOptim;
+        // The joint refinement rates as far ahead as it has threads: its batches of 2, 3 and 8 end
+        // at other steps, its path may not.
+        const int threadCounts[] = {1, 2, 3, 8};
         std::vector<Result> results;
-        for (const int threads : {1, 4}) {
+        for (const int threads : threadCounts) {
             omp_set_num_threads(threads);
             MultiFreqOptimizer optimizer(setup, RunContext::fresh());
             results.push_back(optimizer.run());
         }
         omp_set_num_threads(defaultThreads);
         const Result &one = results[0];
-        const Result &many = results[1];
         ASSERT_LT(one.cost, kLargest);
-        EXPECT_EQ(many.cost, one.cost);
-        EXPECT_EQ(many.secondaryCost, one.secondaryCost);
-        EXPECT_EQ(responses(many.beamFilters), responses(one.beamFilters));
-        ASSERT_EQ(many.nodes.size(), one.nodes.size());
-        for (std::size_t i = 0; i < one.nodes.size(); ++i)
-            EXPECT_EQ(many.nodes[i].score.total, one.nodes[i].score.total) << "node " << i;
+        for (std::size_t k = 1; k < results.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << threadCounts[k] << " threads");
+            const Result &many = results[k];
+            EXPECT_EQ(many.cost, one.cost);
+            EXPECT_EQ(many.secondaryCost, one.secondaryCost);
+            EXPECT_EQ(responses(many.beamFilters), responses(one.beamFilters));
+            ASSERT_EQ(many.nodes.size(), one.nodes.size());
+            for (std::size_t i = 0; i < one.nodes.size(); ++i)
+                EXPECT_EQ(many.nodes[i].score.total, one.nodes[i].score.total) << "node " << i;
+        }
     }
 }
