@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -274,11 +274,11 @@ TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
         SCOPED_TRACE(testing::Message() << threads << " threads");
         omp_set_num_threads(threads);
         std::vector<int> calls(candidates, 0);
-        std::vector<int> members(candidates, -1);
+        std::vector<int> teams(candidates, 0);
         const std::vector<double> ratings =
             rater.rateEach(candidates, [&](std::size_t c) -> std::optional<Tebil::BeamsteeringArray::FilterList> {
                 ++calls[c];
-                members[c] = omp_get_thread_num();
+                teams[c] = omp_get_num_threads();
                 if (c % 7 == 3)
                     return std::nullopt; // settled without a rating
                 return filters[c];
@@ -292,11 +292,13 @@ TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
             else
                 EXPECT_EQ(ratings[c], rater.rate(filters[c])) << "candidate " << c;
         }
-        const int busy = int(std::set<int>(members.begin(), members.end()).size());
+        // Which members prepared the candidates depends on the scheduler (one
+        // may take them all on a loaded machine); the team's size does not.
+        const int team = *std::max_element(teams.begin(), teams.end());
         if (threads == 1)
-            EXPECT_EQ(busy, 1);
+            EXPECT_EQ(team, 1);
         else
-            EXPECT_GT(busy, 1) << "the candidates were prepared on one thread: no team opened";
+            EXPECT_GT(team, 1) << "the candidates were prepared outside a team";
     }
 }
 
