@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace Tebil {
 namespace Mom {
@@ -24,14 +25,25 @@ double inertiaSum(const arma::vec &x, const arma::vec &x0, const arma::uvec &ind
     return arma::dot(d, d);
 }
 
-//! Shared steps of the whole-run objectives after the penalty check.
-double rateWholeRun(const WholeRunObjectiveSettings &s, const NodeSet &nodes, double penalty)
+//! The beam filters of a whole-run vector whose penalty passed, and their patch-delay penalty.
+struct WholeRunFilters
+{
+    BeamsteeringArray::FilterList filters;
+    double patchPenalty = 0.0;
+};
+
+WholeRunFilters wholeRunFilters(const WholeRunObjectiveSettings &s, const NodeSet &nodes)
 {
     const ElementFilters filters = makeElementFilters(*s.shared.coords, *s.shared.params);
     applyNodes(*s.shared.coords, filters, nodes);
-    const double b = patchDelayPenalty(filters);
-    const double c = s.rating->rate(asFilterList(filters), false);
-    return c + penalty + b;
+    return {asFilterList(filters), patchDelayPenalty(filters)};
+}
+
+//! Shared steps of the whole-run objectives after the penalty check.
+double rateWholeRun(const WholeRunObjectiveSettings &s, const NodeSet &nodes, double penalty)
+{
+    const WholeRunFilters built = wholeRunFilters(s, nodes);
+    return s.rating->rate(built.filters, false) + penalty + built.patchPenalty;
 }
 
 bool cancelled(const std::shared_ptr<const std::atomic<bool>> &flag)
@@ -61,10 +73,9 @@ JointCandidate prepareJointCandidate(const WholeRunObjectiveSettings &s, const a
         return candidate;
     }
     ++s.counters->accepted;
-    const ElementFilters filters = makeElementFilters(*s.shared.coords, *s.shared.params);
-    applyNodes(*s.shared.coords, filters, nodes);
-    candidate.patchPenalty = patchDelayPenalty(filters);
-    candidate.filters = asFilterList(filters);
+    WholeRunFilters built = wholeRunFilters(s, nodes);
+    candidate.patchPenalty = built.patchPenalty;
+    candidate.filters = std::move(built.filters);
     return candidate;
 }
 
