@@ -141,6 +141,9 @@ void BeamsteeringArray::setFilterStacks(const StackList &stacks)
                                     + std::to_string(outputCount()) + " outputs");
     if (std::any_of(stacks.begin(), stacks.end(), [](const auto &s) { return !s; }))
         throw std::invalid_argument("BeamsteeringArray: null filter stack");
+    // The array of a missing system has no DSP; it takes its empty list as it is.
+    if (!mDsp.internal)
+        return;
     mDsp.internal->outputFilters.assign(stacks.begin(), stacks.end());
 }
 

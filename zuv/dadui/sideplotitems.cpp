@@ -57,6 +57,16 @@ QPointF widgetPlotPosition(const QwtPlot *plot, const QPoint &widgetPos)
                    plot->canvasMap(QwtPlot::yLeft).invTransform(onCanvas.y()));
 }
 
+QPointF zoomedCentre(const QwtPlot *plot, const QPoint &widgetPos, double k)
+{
+    const QPointF p = widgetPlotPosition(plot, widgetPos);
+    const auto shifted = [k](double at, const QwtInterval &range) {
+        return at + ((range.maxValue() - at) - (at - range.minValue())) / (2.0 * k);
+    };
+    return QPointF(shifted(p.x(), plot->axisInterval(QwtPlot::xBottom)),
+                   shifted(p.y(), plot->axisInterval(QwtPlot::yLeft)));
+}
+
 QColor plotGridColor(const QwtPlotGrid *grid)
 {
     return grid->majorPen().color();

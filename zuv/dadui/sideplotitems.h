@@ -37,6 +37,11 @@ class PlotItemLabel;
 
 //! A position in the plot widget's coordinates, taken in its canvas, in plot coordinates of the bottom and left axes.
 QPointF widgetPlotPosition(const QwtPlot *plot, const QPoint &widgetPos);
+/*!
+ * The centre, in plot coordinates, that keeps the point under widgetPos in
+ * place when the plot's axis ranges shrink by the factor k.
+ */
+QPointF zoomedCentre(const QwtPlot *plot, const QPoint &widgetPos, double k);
 //! A mouse event's position, taken in the plot's canvas, in plot coordinates of the bottom and left axes.
 QPointF eventPlotPosition(const QwtPlot *plot, const QMouseEvent *event);
 //! The colour of the grid's major pen.

@@ -547,12 +547,7 @@ void SideViewWidget::wheelEvent(QWheelEvent *event)
     mScale = float(std::clamp(old * std::pow(2.0, event->angleDelta().y() / 480.0), MinScale, MaxScale));
     // At a limit the zoom stops, and with it the shift towards the pointer
     // (which would otherwise carry the view away a step at a time).
-    const double f = double(mScale) / old;
-    const QPointF t = widgetPlotPosition(this, event->position().toPoint());
-    const QwtInterval ds = axisInterval(QwtPlot::xBottom);
-    const QwtInterval zs = axisInterval(QwtPlot::yLeft);
-    mCentre = QPointF(t.x() + (ds.minValue() + ds.maxValue() - 2.0 * t.x()) / (2.0 * f),
-                      t.y() + (zs.minValue() + zs.maxValue() - 2.0 * t.y()) / (2.0 * f));
+    mCentre = zoomedCentre(this, event->position().toPoint(), double(mScale) / old);
     applyZoom();
     replot();
     event->accept();

@@ -565,11 +565,7 @@ void TopViewWidget::wheelEvent(QWheelEvent *event)
     const double requested = std::pow(2.0, event->angleDelta().y() / 480.0);
     const float next = float(qBound(MinScale, double(mScale) * requested, MaxScale));
     const double factor = double(next) / double(mScale);
-    const QPointF c = plotPointOf(event->position().toPoint());
-    const QwtInterval xs = axisInterval(QwtPlot::xBottom);
-    const QwtInterval ys = axisInterval(QwtPlot::yLeft);
-    mCentre = QPointF(c.x() + ((xs.maxValue() - c.x()) - (c.x() - xs.minValue())) / (2.0 * factor),
-                      c.y() + ((ys.maxValue() - c.y()) - (c.y() - ys.minValue())) / (2.0 * factor));
+    mCentre = zoomedCentre(this, event->position().toPoint(), factor);
     zoomBy(factor);
     event->accept();
 }

@@ -650,6 +650,20 @@ TEST(BeamsteeringArray, ReferencePointsArePlacedByTheFirstSpeaker)
 
 // --- filters and presets ----------------------------------------------------------------------------
 
+TEST(BeamsteeringArray, TheArrayOfAMissingSystemTakesNoFiltersWithoutFailing)
+{
+    // What the simulation hands out for a system that is gone: installing nothing must be harmless,
+    // installing something a clear error.
+    BeamsteeringArray array;
+    EXPECT_NO_THROW(array.setFilterStacks({}));
+    EXPECT_NO_THROW(array.applyDesignedFirs());
+    EXPECT_NO_THROW(array.applyBeamFilters({}));
+    EXPECT_EQ(array.outputCount(), 0u);
+    EXPECT_TRUE(array.currentOutputFilters().empty());
+    EXPECT_FALSE(array.hasFirstOutputFir());
+    EXPECT_THROW(array.setFilterStacks({std::make_shared<ChannelFilterStack>()}), std::invalid_argument);
+}
+
 TEST(BeamsteeringArray, BeamFiltersGoIntoTheBeamSlotsInOrder)
 {
     const std::vector<Slot> flags = {{}, {nullptr, true, false}, {nullptr, false, true}, {}};

@@ -1,5 +1,7 @@
 #include "zuv/dadui/beamsteering/beamviewnavigation.h"
 
+#include "zuv/dadui/sideplotitems.h"
+
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -8,7 +10,6 @@
 
 #include <qwt_color_map.h>
 #include <qwt_plot.h>
-#include <qwt_plot_canvas.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,18 +23,6 @@ QwtLinearColorMap *styleMappingColourMap()
         if (QwtLinearColorMap *colours = style->mappingColorMap())
             return colours;
     return new QwtLinearColorMap;
-}
-
-QPointF zoomedCentre(const QwtPlot *plot, const QPoint &widgetPos, double k)
-{
-    const QPoint onCanvas = plot->canvas()->mapFrom(const_cast<QwtPlot *>(plot), widgetPos);
-    const QPointF p(plot->canvasMap(QwtPlot::xBottom).invTransform(onCanvas.x()),
-                    plot->canvasMap(QwtPlot::yLeft).invTransform(onCanvas.y()));
-    const auto shifted = [k](double at, const QwtInterval &range) {
-        return at + ((range.maxValue() - at) - (at - range.minValue())) / (2.0 * k);
-    };
-    return QPointF(shifted(p.x(), plot->axisInterval(QwtPlot::xBottom)),
-                   shifted(p.y(), plot->axisInterval(QwtPlot::yLeft)));
 }
 
 QPointF dragShift(const QwtPlot *plot, const QPoint &last, const QPoint &current)

@@ -42,8 +42,6 @@ struct PanZoomState
 
 //! A new map of the style's mapping colours (a default map without a style), owned by the caller.
 QwtLinearColorMap *styleMappingColourMap();
-//! The plot centre after zooming by k with the point under the widget position kept in place.
-QPointF zoomedCentre(const QwtPlot *plot, const QPoint &widgetPos, double k);
 //! How far the plot moved under the mouse between two raw widget positions, in plot units.
 QPointF dragShift(const QwtPlot *plot, const QPoint &last, const QPoint &current);
 //! The area of a row of the area table; none for a row that has none.
