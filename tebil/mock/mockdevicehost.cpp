@@ -299,7 +299,9 @@ void MockDeviceHost::dispatch(const BasicHeader &command, const QByteArray &bloc
         mCommandData.removeFirst();
     }
     Q_EMIT commandReceived(command, blockData);
-    if (handleFirmwareSide(command, blockData))
+    // Asked once per command: a filter that counts or draws at random decides each answer once.
+    const bool answer = !mAnswerFilter || mAnswerFilter(command);
+    if (handleFirmwareSide(command, blockData, answer))
         return;
 
     const int index = command.component();
@@ -310,7 +312,7 @@ void MockDeviceHost::dispatch(const BasicHeader &command, const QByteArray &bloc
     if (!device) {
         qWarning() << "Mock device host has no component" << index;
         const BasicHeader error = errorOn(command, Tebik::DeviceErrorCode::UnknownResource);
-        if (!mAnswerFilter || mAnswerFilter(command))
+        if (answer)
             send(error.bytes());
         return;
     }
@@ -324,7 +326,7 @@ void MockDeviceHost::dispatch(const BasicHeader &command, const QByteArray &bloc
         if (mComponents.at(i) && mComponents.at(i)->isOnline())
             mComponents.at(i)->answer(cmd);
     }
-    if (mAnswerFilter && !mAnswerFilter(command))
+    if (!answer)
         return;
     sendAnswer(command, BasicHeader(reply.header ? reply.header->bytes() : messageOn(command, {}).bytes()),
                reply.blockData);
@@ -365,10 +367,9 @@ void MockDeviceHost::sendBlock(const BasicHeader &command, quint16 blockNo)
     send(block.bytes());
 }
 
-bool MockDeviceHost::handleFirmwareSide(const BasicHeader &command, const QByteArray &blockData)
+bool MockDeviceHost::handleFirmwareSide(const BasicHeader &command, const QByteArray &blockData, bool answer)
 {
     const QByteArray payload = command.payload();
-    const bool answer = !mAnswerFilter || mAnswerFilter(command);
     if (command.type() == DeviceDataType && command.testFlag(BasicHeader::REQ) && payload.startsWith('\x01')) {
         BasicHeader reply = messageOn(command, {});
         reply.appendPayload(QByteArray(2, '\0')

@@ -96,7 +96,7 @@ public:
     bool isSilent() const { return mSilent; }
     //! Whether discovery is answered; commands still are.
     void setAnswerDiscovery(bool answer) { mAnswerDiscovery = answer; }
-    //! Null lets every answer go out.
+    //! Asked once per command whether its answer goes out; null lets every answer go out.
     void setAnswerFilter(AnswerFilter filter) { mAnswerFilter = std::move(filter); }
     /*!
      * The device moved: the socket is bound again at the new address, with
@@ -170,7 +170,7 @@ private:
     void handleBlockPacket(const Tebik::BasicHeader &packet);
     void startReceiving(const Tebik::BasicHeader &command);
     void dispatch(const Tebik::BasicHeader &command, const QByteArray &blockData);
-    bool handleFirmwareSide(const Tebik::BasicHeader &command, const QByteArray &blockData);
+    bool handleFirmwareSide(const Tebik::BasicHeader &command, const QByteArray &blockData, bool answer);
     void sendAnswer(const Tebik::BasicHeader &command, Tebik::BasicHeader reply, const QByteArray &blockData);
     void sendBlock(const Tebik::BasicHeader &request, quint16 blockNo);
     //! The start of a device message on the command's head: RES, the unique id and the given flags.

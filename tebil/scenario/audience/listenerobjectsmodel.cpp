@@ -171,7 +171,7 @@ int ListenerObjectsModel::insertCloneRows(ListenerObject *source)
 {
     QSqlRecord copy = source->record(QString());
     copy.setGenerated(0, false);
-    copy.setValue(2, QStringLiteral("Clone of \"%1\"").arg(source->valueAt(2).toString()));
+    copy.setValue(2, tr("Clone of \"%1\"").arg(source->valueAt(2).toString()));
     const int newId = insertRecord(database(), copy, tableName());
 
     const QList<QSqlRecord> geometry = source->geometryRecords();

@@ -463,7 +463,7 @@ int DevicesModel::insertCloneRows(DeviceObject *source)
     // The device_dab row stays the source's: a shared row would go with
     // either device. The clone gets its own on its first DAB placement.
     QSqlRecord device = writableCopy(source->mainRecord(), {QStringLiteral("id"), QStringLiteral("device_dab_id")});
-    setField(device, QStringLiteral("name"), QStringLiteral("Clone of \"%1\"").arg(source->name()));
+    setField(device, QStringLiteral("name"), tr("Clone of \"%1\"").arg(source->name()));
     setField(device, QStringLiteral("dsp_id"), newDspId);
     const int newId = insertRecord(db, device, QStringLiteral("device"));
 

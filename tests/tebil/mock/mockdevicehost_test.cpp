@@ -207,6 +207,14 @@ TEST_F(HostOnLoopback, DroppedAnswersAndSilenceLeaveCommandsToTimeOut)
     EXPECT_EQ(device.stored, QByteArray("lost answer")) << "the device took the write all the same";
     EXPECT_TRUE(exchange(command(6, true)).answered);
 
+    // Each command that arrives is asked about once: a filter that counts or draws at random
+    // would otherwise decide on a draw nobody sees.
+    int asked = 0;
+    host.setAnswerFilter([&asked](const BasicHeader &) { return ++asked > 0; });
+    const int before = host.commands().size();
+    EXPECT_TRUE(exchange(command(6, true)).answered);
+    EXPECT_EQ(asked, host.commands().size() - before);
+
     host.setAnswerFilter(nullptr);
     host.setSilent(true);
     const int heard = host.commands().size();
