@@ -29,52 +29,15 @@
 
 namespace {
 
-QJsonArray vec(double x, double y, double z)
-{
-    return QJsonArray{x, y, z};
-}
-
-QJsonObject fourAnglesTo(const QString &to)
-{
-    return QJsonObject{{"to", to}, {"allowed_angles", QJsonArray{0, 2, 4, 6}}};
-}
-
 QJsonObject descriptor()
 {
-    const QString cabinet = QStringLiteral("geo/c.geom");
-    const QJsonObject piston{{"type", "piston"},        {"freq_resp_spk", "spk/p.spk"}, {"radius", 0.05},
-                             {"filter", QJsonArray{"bypass"}}, {"max_power_aes", 500},         {"impedance", 8}};
-    const QJsonObject box{{"component_id", "~.box"},
-                          {"name", "Box"},
-                          {"weight", 20.0},
-                          {"cabinet", cabinet},
-                          {"next_pivot", vec(0, 0, -0.4)},
-                          {"gravity_centre", vec(0.05, 0, -0.2)},
-                          {"reference_point", vec(0.3, 0, -0.2)},
-                          {"filter_settings", QJsonArray{"flat"}},
-                          {"is_sub", false},
-                          {"type", "single_radiator"},
-                          {"element", piston},
-                          {"connections", QJsonArray{fourAnglesTo("~.box")}}};
-    const QJsonObject frame{{"component_id", "~.fly"},
-                            {"frame_category", 0},
-                            {"name", "Fly"},
-                            {"weight", 10.0},
-                            {"cabinet", cabinet},
-                            {"next_pivot", vec(0, 0, -0.1)},
-                            {"pin_points", QJsonArray{vec(0.2, 0, 0.1)}},
-                            {"connections", QJsonArray{fourAnglesTo("~.box")}}};
-    const QJsonObject line{{"speaker_system_id", "~.line"},
-                           {"name", "Line"},
-                           {"manufacturer", "Maker"},
-                           {"system_category", 0},
-                           {"n_max_components", 24},
-                           {"frame_ids", QJsonArray{"~.fly"}},
-                           {"component_ids", QJsonArray{"~.box"}}};
-    return QJsonObject{{"format_version", 4},      {"dsd_id", "bm"},           {"name", "Benchmark"},
-                       {"version", 1},             {"vendor_id", 4},           {"filters", QJsonArray()},
-                       {"measurements", QJsonArray()}, {"speaker_components", QJsonArray{box}},
-                       {"frames", QJsonArray{frame}},  {"speaker_systems", QJsonArray{line}}};
+    BenchmarkSupport::LineArrayBox box;
+    box.gravityCentre = QJsonArray{0.05, 0, -0.2};
+    box.referencePoint = QJsonArray{0.3, 0, -0.2};
+    box.filterSettings = QJsonArray{"flat"};
+    box.boxAngles = QJsonArray{0, 2, 4, 6};
+    box.frameAngles = box.boxAngles;
+    return BenchmarkSupport::lineArrayDescriptor(box);
 }
 
 //! The library, loaded once for all cases.

@@ -24,48 +24,17 @@ namespace {
 
 std::atomic<long long> allocations{0};
 
-QJsonArray vec(double x, double y, double z)
-{
-    return QJsonArray{x, y, z};
-}
-
-QJsonObject eightAnglesTo(const QString &to)
-{
-    return QJsonObject{{"to", to}, {"allowed_angles", QJsonArray{0, 1, 2, 3, 4, 5, 6, 7}}};
-}
-
+//! Boxes for rigging only, with eight angles to choose from.
 QJsonObject descriptor()
 {
-    const QString cabinet = QStringLiteral("geo/c.geom");
-    const QJsonObject box{{"component_id", "~.box"},
-                          {"name", "Box"},
-                          {"weight", 20.0},
-                          {"cabinet", cabinet},
-                          {"next_pivot", vec(0, 0, -0.5)},
-                          {"gravity_centre", vec(0.05, 0, -0.25)},
-                          {"reference_point", vec(0, 0, 0)},
-                          {"filter_settings", QJsonArray()},
-                          {"is_sub", false},
-                          {"connections", QJsonArray{eightAnglesTo("~.box")}}};
-    const QJsonObject frame{{"component_id", "~.fly"},
-                            {"frame_category", 0},
-                            {"name", "Fly"},
-                            {"weight", 10.0},
-                            {"cabinet", cabinet},
-                            {"next_pivot", vec(0, 0, -0.1)},
-                            {"pin_points", QJsonArray{vec(0.2, 0, 0.1)}},
-                            {"connections", QJsonArray{eightAnglesTo("~.box")}}};
-    const QJsonObject line{{"speaker_system_id", "~.line"},
-                           {"name", "Line"},
-                           {"manufacturer", "Maker"},
-                           {"system_category", 0},
-                           {"n_max_components", 24},
-                           {"frame_ids", QJsonArray{"~.fly"}},
-                           {"component_ids", QJsonArray{"~.box"}}};
-    return QJsonObject{{"format_version", 4},      {"dsd_id", "bm"},           {"name", "Benchmark"},
-                       {"version", 1},             {"vendor_id", 4},           {"filters", QJsonArray()},
-                       {"measurements", QJsonArray()}, {"speaker_components", QJsonArray{box}},
-                       {"frames", QJsonArray{frame}},  {"speaker_systems", QJsonArray{line}}};
+    BenchmarkSupport::LineArrayBox box;
+    box.pivotZ = -0.5;
+    box.gravityCentre = QJsonArray{0.05, 0, -0.25};
+    box.referencePoint = QJsonArray{0, 0, 0};
+    box.boxAngles = QJsonArray{0, 1, 2, 3, 4, 5, 6, 7};
+    box.frameAngles = box.boxAngles;
+    box.piston = false;
+    return BenchmarkSupport::lineArrayDescriptor(box);
 }
 
 bool writeArchive(const QString &path)
