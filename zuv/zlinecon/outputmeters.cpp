@@ -86,13 +86,13 @@ LogicalChannelOutputMeterWidget::LogicalChannelOutputMeterWidget(QWidget *parent
         meter->setCornerRadius(radius);
     for (Tebik::LedIndicator *light : {mPeakIndicator, mRmsIndicator})
         light->shape = 1;
-    // The labels are as wide as the column; a small font keeps "PEAK" whole there.
-    QFont small = mPeakLabel->font();
-    small.setPixelSize(meterPx(8));
+    // The labels are as wide as the column; a small font keeps "PEAK" whole there. Set in their
+    // own style sheet: the window's sets every widget's font size and would win over setFont().
+    const QString small = QStringLiteral("font-size: %1px;").arg(meterPx(8));
     for (QLabel *label : {mPeakLabel, mRmsLabel}) {
         label->setProperty("ziz4_style", QStringLiteral("meterlabel"));
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(small);
+        label->setStyleSheet(small);
     }
     applyMeterColours();
     setOutputAddress(Tebik::TIAddr());

@@ -10,7 +10,13 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -185,6 +191,55 @@ TEST_F(AppStyleTest, EmbeddedStyleExpandsFullyAndStylesTheParameters)
     EXPECT_TRUE(params->reportStyleSheet.isEmpty());
     EXPECT_FALSE(params->muteIcon().isNull());
     EXPECT_EQ(Zuv::numberIconSet().size(), 99);
+}
+
+TEST_F(AppStyleTest, EveryImageOfTheStyleSheetIsEmbedded)
+{
+    const QString sheet = Zuv::reloadApplicationStyle();
+    const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
+    int images = 0;
+    for (auto it = url.globalMatch(sheet); it.hasNext(); ++images) {
+        const QString path = it.next().captured(1);
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+    }
+    EXPECT_GT(images, 0);
+}
+
+TEST_F(AppStyleTest, SpinBoxButtonsShowTheirArrowsAndGreyTheOneAtALimit)
+{
+    // The frame the sheet gives spin boxes leaves their buttons blank unless it draws the arrows too.
+    const QString sheet = Zuv::reloadApplicationStyle();
+    QSpinBox box;
+    box.setStyleSheet(sheet);
+    box.setRange(0, 10);
+    box.setValue(0);
+    box.resize(120, 30);
+    // The brightest pixel of each button: the arrow's colour, @text or @textDisabled, or the
+    // frame's grey where no arrow is drawn.
+    const auto brightest = [](const QImage &image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, qGray(image.pixel(x, y)));
+        }
+        return most;
+    };
+    const auto buttons = [&box, &brightest] {
+        const QImage all = box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int edge = 16;
+        return std::make_pair(brightest(all.copy(all.width() - edge, 0, edge, all.height() / 2)),
+                              brightest(all.copy(all.width() - edge, all.height() / 2, edge, all.height() / 2)));
+    };
+    const int text = qGray(QColor(236, 236, 236).rgb());
+    const int disabled = qGray(QColor(116, 116, 116).rgb());
+    auto [up, down] = buttons();
+    EXPECT_EQ(up, text);
+    EXPECT_EQ(down, disabled) << "at the minimum the down arrow is off";
+    box.setValue(5);
+    std::tie(up, down) = buttons();
+    EXPECT_EQ(up, text);
+    EXPECT_EQ(down, text);
 }
 
 TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)

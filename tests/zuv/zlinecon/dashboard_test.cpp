@@ -172,6 +172,22 @@ TEST(OutputMeters, ScalesShareTheirDivisions)
     EXPECT_FALSE(scale.rmsLoadScale()->scaleDraw()->hasComponent(QwtAbstractScaleDraw::Backbone));
 }
 
+TEST(OutputMeters, TheLimiterLabelsFitTheirColumnUnderTheApplicationStyle)
+{
+    // The application's windows carry a style sheet that sets every widget's font size; the
+    // labels must keep their own.
+    LogicalChannelOutputMeterScaleWidget scale;
+    LogicalChannelOutputMeterWidget column;
+    column.setStyleSheet(QStringLiteral("QWidget { font-size: 14px; }"));
+    column.attachScale(&scale);
+    const QList<QLabel *> labels = column.findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    for (QLabel *label : labels) {
+        label->ensurePolished();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), column.width()) << label->text().toStdString();
+    }
+}
+
 TEST(OutputMeters, LimiterBlocksDriveReductionLoadAndLights)
 {
     LogicalChannelOutputMeterWidget column;

@@ -99,15 +99,28 @@ inline QVariant eqValue(const QList<Band> &bands)
     return QVariant::fromValue(Tebik::CusConEqValue(list));
 }
 
+//! The icons the line controller's style handed out, for every test of this program.
+inline WidgetsTest::ProviderLog &lineConIconLog()
+{
+    static WidgetsTest::ProviderLog log;
+    return log;
+}
+
+//! The application's style, applied once for all tests, its icons counted in lineConIconLog().
+inline void ensureLineConStyle()
+{
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    if (!style->iconProvider())
+        style->applyStyle(QString(), QString(), std::make_unique<WidgetsTest::CountingIconProvider>(&lineConIconLog()));
+}
+
 class LineConFixture : public HostedAmpFixture
 {
 protected:
     LineConFixture()
         : HostedAmpFixture(167, {168})
     {
-        Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
-        if (!style->iconProvider())
-            style->applyStyle(QString(), QString(), std::make_unique<WidgetsTest::CountingIconProvider>(&iconLog()));
+        ensureLineConStyle();
         // The plot makes one marker per number icon.
         Tebik::PresetEditorStyle &icons = Tebik::PresetEditorStyle::instance();
         if (icons.numberIcons.isEmpty()) {
@@ -124,11 +137,7 @@ protected:
         setOwnBands({{100, 6, 1}, {5000, -4, 2}, {1000, 3, 1, false}});
     }
 
-    static WidgetsTest::ProviderLog &iconLog()
-    {
-        static WidgetsTest::ProviderLog log;
-        return log;
-    }
+    static WidgetsTest::ProviderLog &iconLog() { return lineConIconLog(); }
 
     void SetUp() override
     {
