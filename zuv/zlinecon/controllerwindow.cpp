@@ -111,7 +111,7 @@ ControllerWindow::ControllerWindow(const Tebik::DeviceConfigRepo *repository, Te
 
     mOverlay = new YurelGlassOverlay(mDevice, mSyncManager, this);
     updateTitle();
-    setMinimumSize(Tebik::UiScale::size(QSize(870, 600)));
+    updateMinimumSize();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -253,6 +253,24 @@ void ControllerWindow::onMonitoringData(const Tebik::MonitoringData &data)
     }
     if (mDecorations.showMonitoring)
         mDecorations.showMonitoring(data);
+}
+
+void ControllerWindow::updateMinimumSize()
+{
+    // An explicit minimum overrides the layout's: set alone, the design's size would let the
+    // window squeeze its editors (and clip their texts) wherever fonts need more room.
+    QSize smallest = Tebik::UiScale::size(QSize(870, 600));
+    if (layout())
+        smallest = smallest.expandedTo(layout()->minimumSize());
+    setMinimumSize(smallest);
+}
+
+bool ControllerWindow::event(QEvent *event)
+{
+    const bool handled = Zuv::Sui::AbstractControllerWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        updateMinimumSize();
+    return handled;
 }
 
 void ControllerWindow::showEvent(QShowEvent *event)

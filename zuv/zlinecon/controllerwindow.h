@@ -148,10 +148,14 @@ public:
     std::unique_ptr<QMenu> tabContextMenu(const QPoint &position);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    //! The design's smallest size, or more where the contents need more.
+    void updateMinimumSize();
+
     ChannelPage *channelTabAt(int index) const;
     void makeCurrentAfterAdding(const Tebik::TIAddr &channel);
 

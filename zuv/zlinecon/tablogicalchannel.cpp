@@ -198,8 +198,7 @@ TabLogicalChannel::TabLogicalChannel(Tebik::DPreset *preset, Tebil::SyncManagerA
     mInputMeter->setThickness(tabPx(21));
     mInputMeter->setCornerRadius(tabPx(Tebik::GlobalStyleParams::instance()->defaultCornerRadius()));
     mInputMeter->setContentsMargins(0, 0, tabPx(5), 0);
-    // Never narrower than its labels need: "-60" must not lose its sign to a large font.
-    mInputMeter->setFixedWidth(std::max(tabPx(62), mInputMeter->minimumSizeHint().width()));
+    fitInputMeter();
 
     mMuteButton->setFixedSize(tabPx(21), tabPx(21));
     mUnderEqTable->setSpacing(tabPx(10));
@@ -683,8 +682,16 @@ void TabLogicalChannel::resizeEvent(QResizeEvent *event)
     updatePolarityLabel();
 }
 
+void TabLogicalChannel::fitInputMeter()
+{
+    // Never narrower than its labels need: "-60" and "0 dB" must stay whole in a large font,
+    // which a window's style sheet may give only after the tab was built.
+    mInputMeter->setFixedWidth(std::max(tabPx(62), mInputMeter->minimumSizeHint().width()));
+}
+
 void TabLogicalChannel::showEvent(QShowEvent *event)
 {
+    fitInputMeter();
     ChannelPage::showEvent(event);
     static const int twoPx = tabPx(2);
     const int margin = mGainSlider->grooveRightMargin();

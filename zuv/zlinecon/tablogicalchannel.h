@@ -112,6 +112,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitInputMeter();
     void buildForm();
     void setupEqSection();
     void finishEqSection();

@@ -32,9 +32,11 @@
 #include "tebil/mock/mockdevicelistmodel.h"
 #include "tebil/mock/virtualdevicespec.h"
 #include "tebil/scenario/scenarioconfiguration.h"
+#include "tebik/widgets/style/uiscale.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -373,6 +375,29 @@ TEST_F(Window, TabsFollowTheChannelsInUse)
     rewrite([](Tebik::DPreset &p) { route(p, {0, 255, 2, 2}); });
     EXPECT_TRUE(window->addChannelButton()->isEnabled());
     EXPECT_TRUE(window->loadFromFileButton()->isEnabled());
+}
+
+TEST_F(Window, AtItsSmallestTheWindowStillGivesAChannelItsMinimumSize)
+{
+    // The application's windows carry a style sheet with its font size, larger than the design's:
+    // the channel's editors then need more than the design's smallest window.
+    window->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; }"));
+    window->show();
+    window->tabWidget()->setCurrentWidget(tabOf(0));
+    QCoreApplication::processEvents();
+    window->resize(1, 1);
+    QCoreApplication::processEvents();
+    const QSize needed = window->layout()->minimumSize();
+    EXPECT_GE(window->width(), std::max(Tebik::UiScale::px(870), needed.width()));
+    EXPECT_GE(window->height(), std::max(Tebik::UiScale::px(600), needed.height()));
+
+    // Without the larger font the design's size is the smallest.
+    window->setStyleSheet(QString());
+    QCoreApplication::processEvents();
+    window->resize(1, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), Tebik::UiScale::size(QSize(870, 600))
+                                  .expandedTo(window->layout()->minimumSize()));
 }
 
 TEST_F(Window, AChannelLeavingAndComingBackGetsItsOwnTab)

@@ -249,6 +249,18 @@ TEST_F(Tab, TwelveInputLevelsDriveMeterAndFooter)
     Q_UNUSED(status)
 }
 
+TEST_F(Tab, TheInputMeterWidensForTheFontOfTheWindowsStyleSheet)
+{
+    // The window's style sheet comes after the tab is built: "0 dB" must still fit its scale.
+    TabLogicalChannel *t = tab(0);
+    const int designed = t->inputMeter()->width();
+    t->setStyleSheet(QStringLiteral("QWidget { font-size: 20px; }"));
+    t->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(t->inputMeter()->width(), t->inputMeter()->minimumSizeHint().width());
+    EXPECT_GT(t->inputMeter()->width(), designed);
+}
+
 TEST_F(Tab, CopyShowsAFadingConfirmation)
 {
     TabLogicalChannel *t = tab(0);
