@@ -149,8 +149,9 @@ void HmxDeviceOverviewDelegate::paint(QPainter *painter, const QStyleOptionViewI
         if (!isEnabledCell(index))
             self->closeEditorFor(index);
     } else if (kind == QLatin1String("connection")) {
+        // A model that reports no progress (the custom-controller table) has no sync running.
         const QVariant progressValue = index.data(DeviceOverviewModel::SyncProgressRole);
-        const double progress = progressValue.toDouble();
+        const double progress = progressValue.isValid() ? progressValue.toDouble() : -1.0;
         if (progress >= 0) {
             QStyleOptionProgressBar bar;
             bar.initFrom(mProgressBar);

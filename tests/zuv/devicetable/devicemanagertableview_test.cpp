@@ -12,10 +12,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QMenu>
 #include <QMovie>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +68,33 @@ TEST(BusyAnimation, IsTheEmbeddedThirtyTwoPixelLoop)
         ASSERT_FALSE(reader.read().isNull()) << frame;
         EXPECT_EQ(reader.nextImageDelay(), 40) << frame;
     }
+}
+
+TEST(ConnectionCell, WithoutAProgressItIsDrawnAsWhenNoSyncRuns)
+{
+    // The custom-controller table shares the delegate and reports no sync progress at all:
+    // its status must not become an empty progress bar with its text in the top corner.
+    QStandardItemModel model(2, 1);
+    for (int row = 0; row < 2; ++row) {
+        model.setData(model.index(row, 0), QStringLiteral("Ready (1 Device(s))"));
+        model.setData(model.index(row, 0), QStringLiteral("connection"), DeviceOverviewModel::CellKindRole);
+    }
+    model.setData(model.index(1, 0), -1.0, DeviceOverviewModel::SyncProgressRole);
+    Zuv::Man::DeviceManagerTableView view;
+    Zuv::Man::HmxDeviceOverviewDelegate delegate(&view);
+    view.setModel(&model);
+    view.setAlternatingRowColors(false);
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.setFocusPolicy(Qt::NoFocus);
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.resize(300, 120);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QImage shot = view.viewport()->grab().toImage();
+    const QImage without = shot.copy(view.visualRect(model.index(0, 0)));
+    const QImage idle = shot.copy(view.visualRect(model.index(1, 0)));
+    ASSERT_FALSE(without.isNull());
+    EXPECT_EQ(without, idle);
 }
 
 TEST_F(DeviceTableView, PresetCellOpensItsListAndRecallsTheChoiceOnce)
