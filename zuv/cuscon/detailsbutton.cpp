@@ -2,6 +2,7 @@
 
 #include "tebik/widgets/style/globalstyleparams.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -19,4 +20,16 @@ DetailsButton::DetailsButton(QWidget *parent)
     adjustSize();
     reposition();
     connect(mButton, &QPushButton::toggled, this, &DetailsButton::toggled);
+}
+
+bool DetailsButton::event(QEvent *event)
+{
+    // No layout places this control: when a window's style sheet changes the button's font,
+    // it sizes itself anew and keeps its corner.
+    const bool handled = Tebik::PlotControl::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        adjustSize();
+        reposition();
+    }
+    return handled;
 }

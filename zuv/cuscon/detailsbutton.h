@@ -17,6 +17,9 @@ public:
 Q_SIGNALS:
     void toggled(bool isChecked);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     QPushButton *mButton;
 };

@@ -154,6 +154,21 @@ protected:
     std::unique_ptr<CusConMainWindow> window;
 };
 
+TEST(DetailsButtonTest, ItKeepsItsTextWholeUnderTheFontOfALaterStyleSheet)
+{
+    // Built before the window's style sheet reaches it, it must grow with the sheet's font and
+    // stay in its corner.
+    QWidget parent;
+    parent.resize(300, 100);
+    auto *details = new DetailsButton(&parent);
+    parent.setStyleSheet(QStringLiteral("QWidget { font-size: 24px; }"));
+    parent.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(details->button()->width(), details->button()->sizeHint().width());
+    EXPECT_EQ(details->geometry().bottomRight(), parent.rect().bottomRight() - QPoint(5, 5));
+}
+
 TEST_F(CusConWindowTest, ShowingHoldsThePresetsAndTheMetersMonitoringAndHidingReleasesThem)
 {
     openWindow();
