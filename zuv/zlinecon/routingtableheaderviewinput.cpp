@@ -16,6 +16,22 @@ QColor dimmedRoutingColour(const QColor &c)
     return QColor::fromHsl(c.hslHue(), int(c.hslSaturation() * 0.5), int((c.lightness() + 51) * 0.5), 255);
 }
 
+// The tile's text starts this far in; the name follows the outputs after at least nameOffset.
+constexpr int textInset = 7;
+constexpr int nameOffset = 17;
+
+QFont boldOf(QFont font)
+{
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+//! Where the name starts, for outputs of that drawn width.
+int nameStart(int outputsWidth)
+{
+    return textInset + std::max(outputsWidth + 2, nameOffset);
+}
+
 } // namespace
 
 RoutingTableHeaderViewInput::RoutingTableHeaderViewInput(QWidget *parent)
@@ -47,16 +63,28 @@ void RoutingTableHeaderViewInput::paintSection(QPainter *painter, const QRect &r
     if (dimmed)
         ink = dimmedRoutingColour(ink);
     painter->setPen(ink);
-    QFont font;
-    font.setWeight(QFont::Bold);
-    painter->setFont(font);
+    // The header's own font, which a window's style sheet sizes, in which the section is measured too.
+    painter->setFont(boldOf(font()));
     QRect bounds;
-    painter->drawText(header.adjusted(7, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, outputs, &bounds);
-    font.setWeight(QFont::Normal);
-    painter->setFont(font);
-    painter->drawText(header.adjusted(7 + std::max(bounds.width() + 2, 17), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      name);
+    painter->drawText(header.adjusted(textInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, outputs, &bounds);
+    painter->setFont(font());
+    painter->drawText(header.adjusted(nameStart(bounds.width()), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->restore();
+}
+
+QSize RoutingTableHeaderViewInput::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QAbstractItemModel *m = model();
+    if (!m)
+        return size;
+    const QString name = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QString outputs = m->headerData(logicalIndex, orientation(), OutputsTextRole).toString();
+    const int outputsWidth =
+        QFontMetrics(boldOf(font())).boundingRect(QRect(), Qt::AlignLeft | Qt::AlignVCenter, outputs).width();
+    const int width = nameStart(outputsWidth) + fontMetrics().horizontalAdvance(name) + textInset;
+    size.setWidth(std::max(size.width(), width));
+    return size;
 }
 
 } // namespace ZlineCon

@@ -20,6 +20,8 @@ public:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    //! Wide enough for the outputs and the name as paintSection draws them.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 };
 
 } // namespace ZlineCon

@@ -6,11 +6,15 @@
 
 #include "tebil/zlinecon/routingroles.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QTableView>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +231,28 @@ TEST(RoutingTableHeader, WithoutOutputsTheNameStarts24PixelsIn)
     const int first = leftmostInk(image, colour);
     EXPECT_GE(first, 24);
     EXPECT_LE(first, 26);
+}
+
+TEST(RoutingTableHeader, ItIsWideEnoughForTheOutputsAndTheNameItDraws)
+{
+    QStandardItemModel model(1, 1);
+    model.setHeaderData(0, Qt::Vertical, QStringLiteral("Example Channel"), Qt::DisplayRole);
+    model.setHeaderData(0, Qt::Vertical, QStringLiteral("1/2"), ZlineCon::OutputsTextRole);
+    model.setHeaderData(0, Qt::Vertical, QColor(Qt::blue), Qt::BackgroundRole);
+    QTableView view;
+    auto *header = new ZlineCon::RoutingTableHeaderViewInput(&view);
+    view.setVerticalHeader(header);
+    view.setModel(&model);
+    view.setStyleSheet(QStringLiteral("QWidget { font-size: 15px; }"));
+    view.show();
+    QCoreApplication::processEvents();
+
+    // As the section draws them: outputs in bold 7 px in, at least 17 px before the name.
+    QFont bold = header->font();
+    bold.setWeight(QFont::Bold);
+    const int outputs = QFontMetrics(bold).horizontalAdvance(QStringLiteral("1/2"));
+    const int name = header->fontMetrics().horizontalAdvance(QStringLiteral("Example Channel"));
+    EXPECT_GE(header->width(), 7 + std::max(outputs + 2, 17) + name);
 }
 
 TEST(RoutingTableHeader, DimmedHalvesSaturationAndLiftsLightness)
