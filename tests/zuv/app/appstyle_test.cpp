@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -240,6 +243,33 @@ TEST_F(AppStyleTest, SpinBoxButtonsShowTheirArrowsAndGreyTheOneAtALimit)
     std::tie(up, down) = buttons();
     EXPECT_EQ(up, text);
     EXPECT_EQ(down, text);
+}
+
+TEST_F(AppStyleTest, TheFileDialogsIconButtonsShowTheirIcons)
+{
+    // The sheet pads buttons for their texts; the file dialog's narrow icon buttons keep room for the icon.
+    const QString sheet = Zuv::reloadApplicationStyle();
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setStyleSheet(sheet);
+    dialog.show();
+    QCoreApplication::processEvents();
+    int buttons = 0;
+    for (QToolButton *button : dialog.findChildren<QToolButton *>()) {
+        if (!button->isVisible() || button->icon().isNull())
+            continue;
+        ++buttons;
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // The frame and the background are dark greys; an icon with room brings a patch of lighter
+        // pixels, one squeezed by the padding a dot of a few.
+        int light = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                light += qGray(image.pixel(x, y)) > 120 ? 1 : 0;
+        }
+        EXPECT_GE(light, 20) << button->objectName().toStdString();
+    }
+    EXPECT_GE(buttons, 4);
 }
 
 TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
