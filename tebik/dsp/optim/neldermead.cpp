@@ -168,11 +168,11 @@ std::vector<double> centroidOf(const Simplex &s, std::size_t slotCount, const Sl
     return c;
 }
 
-std::vector<double> centroid(const Simplex &s, const std::vector<std::vector<double>> &slots, std::size_t without,
-                             bool bySlot)
+//! Centroid of the simplex's own vertices but the one in slot `without`.
+std::vector<double> centroid(const Simplex &s, std::size_t without, bool bySlot)
 {
     return centroidOf(
-        s, slots.size(), [&slots](std::size_t slot) -> const std::vector<double> & { return slots[slot]; }, without,
+        s, s.slots.size(), [&s](std::size_t slot) -> const std::vector<double> & { return s.slots[slot]; }, without,
         bySlot);
 }
 
@@ -290,7 +290,7 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             settings.progress(result.iterations, spread, extent);
 
         const std::size_t worstSlot = s.order[n];
-        const std::vector<double> c = centroid(s, s.slots, worstSlot, bySlot);
+        const std::vector<double> c = centroid(s, worstSlot, bySlot);
         const std::vector<double> &worst = s.slots[worstSlot];
         const double fBest = s.valueAt(0);
         const double fSecondWorst = s.valueAt(n - 1);
