@@ -1,5 +1,8 @@
-// Shared main of every test executable: pins locale and time zone and creates
-// the application object that Qt's event loop, sockets and timers need.
+// Shared main of every test executable: pins locale and time zone, gives the
+// program a home folder of its own and creates the application object that
+// Qt's event loop, sockets and timers need.
+#include "temporaryhome.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -23,6 +26,7 @@ int main(int argc, char **argv)
 {
     qputenv("TZ", "UTC");
     qputenv("LC_ALL", "C.UTF-8");
+    const TemporaryHome home;
 #if defined(ZUV_TEST_GUI) || defined(ZUV_TEST_GUIAPP)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

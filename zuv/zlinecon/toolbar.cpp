@@ -63,7 +63,7 @@ constexpr quint8 toolbarAllComponents = 255;
 QString toolbarSettingsPath(const char *key)
 {
     return QSettings()
-        .value(QLatin1String(key), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .value(QLatin1String(key), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
         .toString();
 }
 

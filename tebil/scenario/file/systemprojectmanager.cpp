@@ -269,8 +269,10 @@ bool SystemProjectManager::saveProjectAs(const QString &path)
 
 QString SystemProjectManager::projectPathSuggestion() const
 {
-    // The used path names the last file, so its folder is one level up.
-    const QDir dir(QFileInfo(mRecentlyUsedPath.absolutePath()).absolutePath());
+    // The used path names the last file, so its folder is one level up; before the first file it
+    // is the documents folder itself, whose parent would put the project beside the user's folders.
+    const QFileInfo used(mRecentlyUsedPath.absolutePath());
+    const QDir dir(used.isDir() ? used.absoluteFilePath() : used.absolutePath());
     const QString name = mDbManager->scenario() ? mDbManager->scenario()->name() : QString();
     return QDir::cleanPath(dir.absoluteFilePath(name + QLatin1Char('.') + kSuffix));
 }

@@ -140,13 +140,14 @@ TEST_F(ProjectManagerTest, TheTitleDropsOnlyTheProjectSuffix)
     }
 }
 
-TEST_F(ProjectManagerTest, TheSuggestionLiesBesideTheLastUsedFile)
+TEST_F(ProjectManagerTest, TheSuggestionLiesInTheDocumentsThenBesideTheLastUsedFile)
 {
+    // The program's home folder is its own (the shared test main).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
     SystemProjectManager &spm = make();
-    QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    const QString parent = QFileInfo(documents.absolutePath()).absolutePath();
     db->scenario()->setName(QStringLiteral("Gig"));
-    EXPECT_EQ(spm.projectPathSuggestion(), QDir(parent).absoluteFilePath(QStringLiteral("Gig.tvp")));
+    EXPECT_EQ(spm.projectPathSuggestion(), QDir(documents).absoluteFilePath(QStringLiteral("Gig.tvp")));
 
     ASSERT_TRUE(spm.saveProjectAs(projects.filePath(QStringLiteral("a.tvp"))));
     EXPECT_EQ(spm.projectPathSuggestion(), projects.filePath(QStringLiteral("Gig.tvp")));

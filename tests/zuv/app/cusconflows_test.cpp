@@ -11,6 +11,7 @@
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconvalue.h"
 #include "tebik/config/dcruniversal.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebil/cus/abstractcuscon.h"
 #include "tebil/cus/cusconfile.h"
 #include "tebil/cusui/overviewmodel.h"
@@ -149,7 +150,7 @@ TEST_P(CusConSaveFlow, WarnsByWhatIsIncompleteAndSavesValuesOnlyWhenInSync)
     } else {
         EXPECT_TRUE(prompt.boxes.isEmpty());
     }
-    EXPECT_EQ(prompt.askedDirectory, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+    EXPECT_EQ(prompt.askedDirectory, QDir(Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
                                          .filePath("Foyer_ _b_A__b_"));
     EXPECT_EQ(prompt.askedFilter, "Custom Controller (*.tvcd)");
     const Tebil::Cus::CusConFile file = Tebil::Cus::readCusConFile(path);
@@ -242,7 +243,7 @@ TEST_F(CusConFlows, LoadingFromFileFillsTheCreatorOrNamesTheUnreadableFile)
 
     prompt.openAnswer = good;
     window->loadCusConFromFile();
-    EXPECT_EQ(prompt.opens[1].directory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(prompt.opens[1].directory, Tebik::existingUserFolder(QStandardPaths::DocumentsLocation));
     CusConCreatorWindow *creator = window->cusConCreator();
     EXPECT_TRUE(creator->isVisible());
     EXPECT_EQ(creator->definition().displayName, "Foyer: <b>A</b>");

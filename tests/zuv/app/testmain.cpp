@@ -1,7 +1,8 @@
 // The shell's tests run under the program's own application object, with a
 // name of their own so parallel runs and a running program do not meet, and
-// with the application data in a temporary directory.
+// with the application data and the home folder in temporary directories.
 #include "apptestsupport.h"
+#include "temporaryhome.h"
 
 #include "tebik/preset/util/appdatadir.h"
 #include "zuv/app/application.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
 {
     qputenv("TZ", "UTC");
     qputenv("LC_ALL", "C.UTF-8");
+    const TemporaryHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale::c());

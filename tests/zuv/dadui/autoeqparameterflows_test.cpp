@@ -10,6 +10,7 @@
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QCoreApplication>
@@ -102,7 +103,7 @@ TEST_F(AutoEqParameterFlows, SavingANewAutoEqWritesItsParametersAndRemembersTheF
     ASSERT_TRUE(Zuv::Dad::saveAutoEqParameters(nullptr, object));
     EXPECT_EQ(prompt.askedCaption, QStringLiteral("Save Auto EQ Parameters to File..."));
     EXPECT_EQ(prompt.askedFilter, QStringLiteral("Auto EQ Parameters (*.aeq)"));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = Tebik::existingUserFolder(QStandardPaths::DocumentsLocation);
     EXPECT_EQ(prompt.askedDirectory, QDir(documents).filePath(QStringLiteral("My Subsystem.aeq")));
     const QByteArray text = contents(path);
     EXPECT_TRUE(text.contains(R"("logSmoothBWOctFraction": 10.0,)")) << text.toStdString();
@@ -151,7 +152,7 @@ TEST_F(AutoEqParameterFlows, LoadingReplacesTheParametersAndBands)
     const std::optional<Tebik::AutoEqConfig> loaded = Zuv::Dad::loadAutoEqParameters(nullptr, object);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(prompt.askedCaption, QStringLiteral("Load Auto EQ Parameters from File..."));
-    EXPECT_EQ(prompt.askedDirectory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(prompt.askedDirectory, Tebik::existingUserFolder(QStandardPaths::DocumentsLocation));
     EXPECT_EQ(loaded->nTaps, 64);
     const Tebik::AutoEqConfig stored = object->parameters();
     EXPECT_EQ(stored.lowCutOffFilterChar, 3);

@@ -39,6 +39,7 @@
 
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/plots/curveplot.h"
@@ -604,7 +605,7 @@ TEST_F(DadMainWindowTest, TheReportIsProposedInTheLastFolderAndAFailureKeepsIt)
     manager->scenario()->setValue(QStringLiteral("name"), QStringLiteral("Hall"));
     makeWindow(false);
     QAction *report = entry(menu("&File"), QStringLiteral("Generate Report..."));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = Tebik::existingUserFolder(QStandardPaths::DocumentsLocation);
 
     // The first time in the documents folder; the folder is kept after success.
     const QString target = QDir(files.path()).filePath(QStringLiteral("out/Hall.pdf"));

@@ -18,6 +18,7 @@
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
 
 #include "logcapture.h"
@@ -324,7 +325,7 @@ TEST_F(SystemReport, GenerateReportAsksForTheTargetRemembersItsFolderAndTellsAFa
     QStandardPaths::setTestModeEnabled(true);
     QSettings().remove(Zuv::Dad::systemReportPathKey);
     ReportPrompt prompt;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = Tebik::existingUserFolder(QStandardPaths::DocumentsLocation);
 
     EXPECT_FALSE(Zuv::Dad::generateSystemReport(manager.get(), nullptr));
     EXPECT_EQ(prompt.asked, (QStringList{"Generate Report", QDir(documents).filePath("Hall <1>.pdf"),

@@ -14,6 +14,7 @@
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitemdescription.h"
+#include "tebik/preset/util/filenames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -296,7 +297,7 @@ TEST_F(FirEditors, ExportsTheTapsFirstToLastAsText)
     ASSERT_EQ(mPrompt.fileDialogs.size(), 1);
     EXPECT_EQ(mPrompt.fileDialogs.first(),
               "Export FIR coefficients...|"
-                  + QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                  + QDir(Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
                         .filePath(QStringLiteral("fir-coeffs-ch1.txt"))
                   + "|Textfile (*.txt)");
     QFile file(path("coeffs.txt"));

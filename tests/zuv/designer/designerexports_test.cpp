@@ -8,6 +8,7 @@
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 
 #include "tebik/config/presetcipher.h"
+#include "tebik/preset/util/filenames.h"
 
 #include "../../tebil/designer/flashtoolsfixture.h"
 #include "testutil.h"
@@ -115,7 +116,7 @@ TEST_F(DesignerExports, TheVx4ExportWaitsForThePresetWriteAndRemembersItsFile)
     prompt.saveNames = QStringList{path("plain")};
     QTest::mouseClick(box.plainExportButton(), Qt::LeftButton);
     EXPECT_EQ(prompt.dialogs.last(), (QStringList{"save", "Export vx4 XML...",
-                                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}));
+                                                 Tebik::existingUserFolder(QStandardPaths::DocumentsLocation)}));
     EXPECT_EQ(QSettings().value(QStringLiteral("vx4XmlExportPath")).toString(), path("plain.xml"));
     EXPECT_FALSE(QFile::exists(path("plain.xml")));
     quiesce();

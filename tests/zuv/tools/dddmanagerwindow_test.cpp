@@ -13,6 +13,7 @@
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
 
 #include "archivefixture.h"
@@ -316,7 +317,7 @@ TEST_F(DddManager, ANewDefinitionInstallsWithoutAQuestionAndRemembersTheFile)
     EXPECT_TRUE(prompt.boxes.isEmpty());
     ASSERT_EQ(prompt.asked.size(), 3);
     EXPECT_EQ(prompt.asked.at(0), QStringLiteral("Install DSP Definition ..."));
-    EXPECT_EQ(prompt.asked.at(1), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(prompt.asked.at(1), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation));
     EXPECT_EQ(prompt.asked.at(2), QStringLiteral("Device Definition Data (*.ddd)"));
     EXPECT_EQ(library()->rowCount(), 3);
     EXPECT_EQ(revisionOf(5), 1);

@@ -4,6 +4,7 @@
 #include "zuv/tools/devtools.h"
 
 #include "tebik/binpreset/binaryconverter.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/slipdataexchanger.h"
 #include "tebik/widgets/prompt.h"
@@ -336,7 +337,7 @@ TEST_F(DevToolsExport, StartsInTheDocumentsThenOffersTheRememberedPath)
     prompt.answer = QString();
     tools.exportButton()->click();
     ASSERT_EQ(prompt.directories.size(), 1);
-    EXPECT_EQ(prompt.directories.at(0), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(prompt.directories.at(0), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation));
     EXPECT_EQ(prompt.captions.at(0), QStringLiteral("Export vx4 XML..."));
     EXPECT_FALSE(QSettings().contains(QLatin1String(DevTools::ExportPathKey))) << "cancel keeps the key unset";
     EXPECT_TRUE(exports.isEmpty());

@@ -123,7 +123,7 @@ void ExportAudienceDistributionDialog::accept()
     const QString remembered =
         QSettings()
             .value(QString::fromLatin1(kDistributionPathKey),
-                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                   Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
             .toString();
     Job job;
     job.bandType = mBandTypeBox->currentIndex();

@@ -32,6 +32,7 @@
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/prompt.h"
@@ -315,7 +316,7 @@ void DeviceEditor::exportSpeakerToXglc()
     if (!system)
         return;
     QSettings settings;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = Tebik::existingUserFolder(QStandardPaths::DocumentsLocation);
     const QString folder = settings.value(QStringLiteral("systemXglcPath"), documents).toString();
     const QString suggested = QDir(folder).filePath(system->name() + QStringLiteral(".xglc"));
     const QString path = getSaveFileNameWithSuffix(this, tr("Export Speaker to XGLC..."), suggested,

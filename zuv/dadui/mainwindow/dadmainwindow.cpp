@@ -1,5 +1,6 @@
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/plots/curveplot.h"
 
@@ -604,7 +605,7 @@ void DadMainWindow::readScriptedResult()
 {
     const QString key = QLatin1String(scriptedResultPathKey);
     const QString start = QFileInfo(QSettings()
-                                        .value(key, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                        .value(key, Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
                                         .toString())
                               .absoluteFilePath();
     const QString path = Tebik::Prompt::instance().getOpenFileName(this, QStringLiteral("Update project state from JSON"),

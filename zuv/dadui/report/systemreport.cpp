@@ -12,6 +12,7 @@
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
 #include "tebik/preset/device/identitystrings.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
@@ -280,7 +281,7 @@ bool generateSystemReport(Tebil::ScenarioDbManager *manager, QWidget *parent)
 {
     const QString key = QLatin1String(systemReportPathKey);
     const QString folder =
-        QSettings().value(key, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+        QSettings().value(key, Tebik::existingUserFolder(QStandardPaths::DocumentsLocation)).toString();
     const QString suggested = QDir(folder).filePath(scenarioName(*manager->scenario()) + QStringLiteral(".pdf"));
     const QString path = Tebik::Prompt::instance().getSaveFileName(
         parent, reportTr("Generate Report"), suggested,

@@ -6,6 +6,7 @@
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 
@@ -37,7 +38,7 @@ void ExportVx4GroupBox::exportXml(bool encipher)
 {
     QSettings settings;
     const QString start =
-        settings.value(QLatin1String(settingsKey), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        settings.value(QLatin1String(settingsKey), Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
             .toString();
     const QString path =
         getSaveFileNameWithSuffix(this, tr("Export vx4 XML..."), start, QStringLiteral("VX4 FIR XML (*.xml)"));

@@ -6,6 +6,7 @@
 #include "tebil/designer/presetmanager.h"
 
 #include "tebik/config/sharedpresetfunctions.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/preset/util/recentfiles.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
@@ -32,7 +33,7 @@ const char recentEntryFileProperty[] = "file";
 
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return Tebik::existingUserFolder(QStandardPaths::DocumentsLocation);
 }
 
 //! Vendors whose projects carry no model of their own: their model id is the generic 0xFFFF.

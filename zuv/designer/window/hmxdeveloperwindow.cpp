@@ -32,6 +32,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/style/uiscale.h"
@@ -85,7 +86,7 @@ QLabel[isWarning="true"] { color: red; font-weight: bold; }
 
 QString hmxDevWindowDocuments()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return Tebik::existingUserFolder(QStandardPaths::DocumentsLocation);
 }
 
 } // namespace
