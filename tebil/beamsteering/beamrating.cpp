@@ -375,7 +375,8 @@ double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bo
     return combine(q, debug);
 }
 
-std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidatePreparation &prepare) const
+std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidatePreparation &prepare,
+                                             const RatingWatch &watch) const
 {
     const std::size_t frequencies = mContexts.size();
     const std::size_t pairs = count * frequencies;
@@ -385,7 +386,17 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
     std::unique_ptr<std::atomic<std::size_t>[]> pending(new std::atomic<std::size_t>[count]);
     for (std::size_t c = 0; c < count; ++c)
         pending[c] = frequencies;
+    std::atomic<std::size_t> wanted{count};
+    const auto tell = [&](std::size_t c, double rating) {
+        if (!watch)
+            return;
+        const std::size_t keep = watch(c, rating);
+        std::size_t current = wanted.load();
+        while (keep < current && !wanted.compare_exchange_weak(current, keep)) {
+        }
+    };
     std::vector<double> q(pairs);
+    std::vector<double> ratings(count, std::numeric_limits<double>::quiet_NaN());
     std::vector<std::exception_ptr> failures(count);
     std::vector<std::exception_ptr> termFailures(pairs);
     const std::size_t chunks = (pairs + std::size_t(kFrequencyChunk) - 1) / std::size_t(kFrequencyChunk);
@@ -393,15 +404,19 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
     const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
     const long long candidates = static_cast<long long>(count);
     const long long last = static_cast<long long>(pairs);
-    // One team for both loops. The member that rates a candidate's last frequency lets its
-    // filters go, so that freeing them is shared out as well.
+    // One team for both loops. The member that rates a candidate's last frequency sums its rating
+    // and lets its filters go, so that both are shared out as well.
 #pragma omp parallel num_threads(team) if (runParallel)
     {
 #pragma omp for schedule(dynamic)
         for (long long c = 0; c < candidates; ++c) {
+            if (std::size_t(c) >= wanted.load(std::memory_order_relaxed))
+                continue;
             try {
                 filters[std::size_t(c)] = prepare(std::size_t(c));
                 prepared[std::size_t(c)] = filters[std::size_t(c)].has_value();
+                if (!prepared[std::size_t(c)])
+                    tell(std::size_t(c), ratings[std::size_t(c)]);
             } catch (...) {
                 failures[std::size_t(c)] = std::current_exception();
             }
@@ -409,15 +424,28 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
 #pragma omp for schedule(dynamic, kFrequencyChunk)
         for (long long k = 0; k < last; ++k) {
             const std::size_t c = std::size_t(k) / frequencies;
-            if (!prepared[c])
+            if (!prepared[c] || c >= wanted.load(std::memory_order_relaxed))
                 continue;
             try {
                 q[std::size_t(k)] = term(std::size_t(k) % frequencies, *filters[c]);
             } catch (...) {
                 termFailures[std::size_t(k)] = std::current_exception();
             }
-            if (pending[c].fetch_sub(1, std::memory_order_acq_rel) == 1)
-                filters[c].reset();
+            if (pending[c].fetch_sub(1, std::memory_order_acq_rel) != 1)
+                continue;
+            filters[c].reset();
+            const auto first = q.begin() + std::ptrdiff_t(c * frequencies);
+            bool failed = false;
+            for (std::size_t i = 0; i < frequencies; ++i)
+                failed = failed || termFailures[c * frequencies + i];
+            if (failed)
+                continue;
+            try {
+                ratings[c] = combine(std::vector<double>(first, first + std::ptrdiff_t(frequencies)), false);
+                tell(c, ratings[c]);
+            } catch (...) {
+                failures[c] = std::current_exception();
+            }
         }
     }
     for (std::size_t c = 0; c < count; ++c) {
@@ -427,13 +455,6 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
             if (termFailures[c * frequencies + i])
                 std::rethrow_exception(termFailures[c * frequencies + i]);
         }
-    }
-    std::vector<double> ratings(count, std::numeric_limits<double>::quiet_NaN());
-    for (std::size_t c = 0; c < count; ++c) {
-        if (!prepared[c])
-            continue;
-        const auto first = q.begin() + std::ptrdiff_t(c * frequencies);
-        ratings[c] = combine(std::vector<double>(first, first + std::ptrdiff_t(frequencies)), false);
     }
     return ratings;
 }

@@ -189,8 +189,17 @@ public:
      * of all candidates; each rating sums its frequencies in their order.
      * prepare runs once per candidate, on any member. An exception leaves
      * after the team ended, the lowest candidate's.
+     *
+     * With a watch, each candidate's rating (NaN for one that prepare
+     * settles) goes to it as soon as it is known, on the member that found
+     * it, and the candidates from the count it returns on are left unrated
+     * (NaN) wherever their work has not begun: a search that learns early
+     * that it needs only the first few candidates does not wait for the rest.
      */
-    std::vector<double> rateEach(std::size_t count, const CandidatePreparation &prepare) const;
+    //! Takes candidate c's rating; returns how many leading candidates are still wanted.
+    using RatingWatch = std::function<std::size_t(std::size_t c, double rating)>;
+    std::vector<double> rateEach(std::size_t count, const CandidatePreparation &prepare,
+                                 const RatingWatch &watch = {}) const;
 
     const std::vector<double> &frequencies() const { return mFrequencies; }
     const std::vector<double> &weights() const { return mWeights; }

@@ -595,7 +595,8 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
         // Nearly every step of this search accepts its reflection, which ranks well above the
         // vertices reflected next: the reflections of the coming steps are worth rating together,
         // as many as there are threads, their frequencies shared out in chunks so that a thread
-        // held up elsewhere delays no round. The path is the same on every thread count.
+        // held up elsewhere delays no round; a round ends early once a value shows that the rest of
+        // it will not be used. The path is the same on every thread count.
         nm.lookahead = std::max(omp_get_max_threads(), 1);
         const double base = broadbandBudget + stepBudget;
         const double parameters = double(x.n_elem);

@@ -349,20 +349,29 @@ PlainObjective jointRefineObjective(WholeRunObjectiveSettings settings)
 PlainBatchObjective jointRefineBatchObjective(WholeRunObjectiveSettings settings)
 {
     auto s = std::make_shared<const WholeRunObjectiveSettings>(std::move(settings));
-    return [s](const std::vector<arma::vec> &xs) {
+    return [s](const std::vector<arma::vec> &xs, const Tebik::OptimBatchWatch &watch) {
         std::vector<double> values(xs.size(), 0.0);
         if (cancelled(s->shared.cancel))
             return values;
         std::vector<JointCandidate> candidates(xs.size());
         std::vector<char> rated(xs.size(), 0);
+        const auto valueOf = [&](std::size_t i, double rating) {
+            return rated[i] ? jointValue(candidates[i], rating) : candidates[i].rejectedValue;
+        };
+        FrequencyRater::RatingWatch ratingWatch;
+        if (watch)
+            ratingWatch = [&](std::size_t i, double rating) { return watch(i, valueOf(i, rating)); };
         // The rater takes the filters over and lets them go on its team.
-        const std::vector<double> ratings = s->rating->rateEach(xs.size(), [&](std::size_t i) {
-            candidates[i] = prepareJointCandidate(*s, xs[i]);
-            rated[i] = candidates[i].filters.has_value();
-            return std::move(candidates[i].filters);
-        });
+        const std::vector<double> ratings = s->rating->rateEach(
+            xs.size(),
+            [&](std::size_t i) {
+                candidates[i] = prepareJointCandidate(*s, xs[i]);
+                rated[i] = candidates[i].filters.has_value();
+                return std::move(candidates[i].filters);
+            },
+            ratingWatch);
         for (std::size_t i = 0; i < xs.size(); ++i)
-            values[i] = rated[i] ? jointValue(candidates[i], ratings[i]) : candidates[i].rejectedValue;
+            values[i] = valueOf(i, ratings[i]);
         return values;
     };
 }

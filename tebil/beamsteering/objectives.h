@@ -6,6 +6,8 @@
 #include "tebil/beamsteering/beamparameterisation.h"
 #include "tebil/beamsteering/beamrating.h"
 
+#include "tebik/dsp/optim/optimtypes.h"
+
 #include <armadillo>
 
 #include <atomic>
@@ -166,12 +168,17 @@ struct WholeRunObjectiveSettings
 
 SearchObjective wholeRunObjective(WholeRunObjectiveSettings settings);
 PlainObjective jointRefineObjective(WholeRunObjectiveSettings settings);
-//! Rates several vectors at once, one value per vector in their order.
-using PlainBatchObjective = std::function<std::vector<double>(const std::vector<arma::vec> &xs)>;
+/*!
+ * Rates several vectors at once, one value per vector in their order; the
+ * watch, where there is one, as for Tebik::OptimBatchObjective.
+ */
+using PlainBatchObjective =
+    std::function<std::vector<double>(const std::vector<arma::vec> &xs, const Tebik::OptimBatchWatch &watch)>;
 /*!
  * jointRefineObjective's values for several vectors at once: the vectors'
  * filters are built side by side and their frequencies rated on one team
- * through the rater's rateEach.
+ * through the rater's rateEach, which skips the vectors the watch no longer
+ * wants.
  */
 PlainBatchObjective jointRefineBatchObjective(WholeRunObjectiveSettings settings);
 

@@ -331,12 +331,12 @@ Tebik::NelderMeadResult runNelderMead(const PlainObjective &objective, const Pla
                                       arma::vec &x, Tebik::NelderMeadSettings settings)
 {
     if (batch) {
-        settings.batch = [&batch](const std::vector<std::vector<double>> &points) {
+        settings.batch = [&batch](const std::vector<std::vector<double>> &points, const Tebik::OptimBatchWatch &watch) {
             std::vector<arma::vec> xs;
             xs.reserve(points.size());
             for (const std::vector<double> &p : points)
                 xs.emplace_back(p);
-            return batch(xs);
+            return batch(xs, watch);
         };
     }
     return runNelderMead(objective, x, settings);

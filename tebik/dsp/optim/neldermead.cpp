@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -196,10 +197,10 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     std::vector<double> aheadValues;
     std::size_t lastBatch = 0;
     const bool batched = bySlot && settings.batch;
-    const auto rateAll = [&](std::vector<std::vector<double>> &points) {
+    const auto rateAll = [&](std::vector<std::vector<double>> &points, const OptimBatchWatch &watch) {
         std::vector<double> values;
         if (batched) {
-            values = settings.batch(points);
+            values = settings.batch(points, watch);
             if (values.size() != points.size())
                 throw std::logic_error("nelderMead: the batch objective gave a value count other than its points'");
             for (double &v : values)
@@ -226,7 +227,7 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         s.slots.push_back(std::move(v));
     }
     s.resetSpans();
-    s.values = rateAll(s.slots);
+    s.values = rateAll(s.slots, {});
     result.evaluations += static_cast<long long>(n + 1);
     s.order.resize(n + 1);
     std::iota(s.order.begin(), s.order.end(), std::size_t(0));
@@ -238,9 +239,11 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
      * replace the worst vertex, and each later step to accept its reflection
      * between the best and the second worst value, below every vertex still
      * to be reflected, so that the worst vertices go in rank order. A step
-     * takes a value from a batch only for the very point it computes.
+     * takes a value from a batch only for the very point it computes. loses
+     * tells from the trial point's value that its step will not take it (an
+     * expansion or contraction that fails): the batch assumed it would.
      */
-    const auto rate = [&](const std::vector<double> &p) {
+    const auto rate = [&](const std::vector<double> &p, const std::function<bool(double)> &loses) {
         ++result.evaluations;
         if (lookahead <= 1)
             return OptimDetail::rankValue(objective(p));
@@ -264,7 +267,30 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             points.push_back(combine(c, *view[worst], -settings.reflection));
             view[worst] = &points.back();
         }
-        const std::vector<double> values = rateAll(points);
+        // A point rated worse than the vertex a later step of the batch reflects leaves that vertex
+        // in the simplex: that step and all after it reflect another one, and their points are not
+        // needed. The batch learns so as soon as the value is known and may skip them. A point
+        // skipped this way could only be wanted again as the very same point, which a step rates
+        // anew to the same value: the path does not depend on what was skipped.
+        std::vector<double> reflected(points.size());
+        for (std::size_t step = 1; step < points.size(); ++step)
+            reflected[step] = s.valueAt(n - step);
+        std::atomic<std::size_t> wanted{points.size()};
+        const OptimBatchWatch watch = [&reflected, &wanted, &loses](std::size_t i, double value) {
+            const double v = OptimDetail::rankValue(value);
+            std::size_t step = i + 1;
+            if (i > 0 || !loses || !loses(v)) {
+                while (step < reflected.size() && !(v > reflected[step]))
+                    ++step;
+            }
+            std::size_t current = wanted.load();
+            while (step < current && !wanted.compare_exchange_weak(current, step)) {
+            }
+            return std::min(step, current);
+        };
+        std::vector<double> values = rateAll(points, watch);
+        points.resize(wanted.load());
+        values.resize(points.size());
         const std::size_t older = aheadPoints.size() - lastBatch;
         aheadPoints.erase(aheadPoints.begin(), aheadPoints.begin() + static_cast<std::ptrdiff_t>(older));
         aheadValues.erase(aheadValues.begin(), aheadValues.begin() + static_cast<std::ptrdiff_t>(older));
@@ -297,13 +323,13 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         const double fWorst = s.valueAt(n);
 
         std::vector<double> xr = combine(c, worst, -settings.reflection);
-        const double fr = rate(xr);
+        const double fr = rate(xr, {});
         bool shrink = false;
         double replacement = 0.0;
         std::vector<double> replacementPoint;
         if (fr < fBest) {
             std::vector<double> xe = combine(c, xr, settings.expansion);
-            const double fe = rate(xe);
+            const double fe = rate(xe, [fr](double v) { return !(v < fr); });
             if (fe < fr) {
                 replacementPoint = std::move(xe);
                 replacement = fe;
@@ -316,7 +342,7 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             replacement = fr;
         } else if (fr < fWorst) {
             std::vector<double> xc = combine(c, xr, settings.outsideContraction);
-            const double fc = rate(xc);
+            const double fc = rate(xc, [fr](double v) { return v > fr; });
             if (fc <= fr) {
                 replacementPoint = std::move(xc);
                 replacement = fc;
@@ -325,7 +351,7 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             }
         } else {
             std::vector<double> xc = combine(c, worst, settings.insideContraction);
-            const double fc = rate(xc);
+            const double fc = rate(xc, [fWorst](double v) { return !(v < fWorst); });
             if (fc < fWorst) {
                 replacementPoint = std::move(xc);
                 replacement = fc;
@@ -338,7 +364,7 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             std::vector<std::vector<double>> points;
             for (std::size_t rank = 1; rank <= n; ++rank)
                 points.push_back(combine(best, s.at(rank), settings.shrink));
-            const std::vector<double> values = rateAll(points);
+            const std::vector<double> values = rateAll(points, {});
             result.evaluations += static_cast<long long>(n);
             for (std::size_t rank = 1; rank <= n; ++rank) {
                 s.slots[s.order[rank]] = std::move(points[rank - 1]);

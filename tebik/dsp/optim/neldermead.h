@@ -50,7 +50,10 @@ struct NelderMeadSettings
      * With a lookahead, rates each batch of points (a trial point with the
      * points rated ahead, the initial simplex, a shrink) in one call instead
      * of one objective call per point on a thread each. Its values must be
-     * those of the objective, so the path stays the same.
+     * those of the objective, so the path stays the same. Its watch learns,
+     * as the values come, from which point on the rest of a batch rests on a
+     * step the search will not take; points skipped from there are rated
+     * again should the path ever need them.
      */
     OptimBatchObjective batch;
     //! Called every progressInterval iterations with the iteration, the value spread and the extent.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -19,12 +20,23 @@ using OptimObjective = std::function<double(const std::vector<double> &x)>;
 using OptimBoundedObjective = std::function<double(const std::vector<double> &x, double bound)>;
 
 /*!
+ * Told the value of point i of a batch as soon as it is known, in any order
+ * and from any thread; returns how many leading points of the batch are
+ * still wanted (the batch's size while all are). The count never grows
+ * again within a batch.
+ */
+using OptimBatchWatch = std::function<std::size_t(std::size_t i, double value)>;
+
+/*!
  * Rates several points in one call: one value per point, in their order,
  * each the value the plain objective gives that point. For an objective that
  * splits its work finer than by points, so that a few points keep every
- * thread busy and a slow thread holds up no batch.
+ * thread busy and a slow thread holds up no batch. With a watch, it tells the
+ * watch each value as it comes and may leave the points the watch no longer
+ * wants unrated (any value); every wanted point gets its value.
  */
-using OptimBatchObjective = std::function<std::vector<double>(const std::vector<std::vector<double>> &points)>;
+using OptimBatchObjective = std::function<std::vector<double>(const std::vector<std::vector<double>> &points,
+                                                              const OptimBatchWatch &watch)>;
 
 //! Changes a candidate in place before it is rated (population searches).
 using OptimCandidateFixUp = std::function<void(std::vector<double> &x)>;

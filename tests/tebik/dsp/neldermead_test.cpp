@@ -194,7 +194,7 @@ TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
     // A batch objective rates the same batches in one call each, and the path stays the same.
     settings.lookahead = 4;
     std::vector<std::size_t> batchSizes;
-    settings.batch = [&](const std::vector<std::vector<double>> &points) {
+    settings.batch = [&](const std::vector<std::vector<double>> &points, const OptimBatchWatch &) {
         batchSizes.push_back(points.size());
         std::vector<double> values;
         for (const std::vector<double> &p : points)
@@ -218,7 +218,35 @@ TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
     EXPECT_EQ(std::count(batchSizes.begin() + 1, batchSizes.end(), 4u), std::ptrdiff_t(batchSizes.size() - 1))
         << "every later batch (no shrink on this quadratic) holds a trial point and three rated ahead";
 
-    settings.batch = [](const std::vector<std::vector<double>> &points) {
+    // A batch that rates in order and stops where its watch no longer wants points skips the
+    // points of steps that will reflect another vertex, and still goes the same way.
+    settings.batch = nullptr;
+    const Run eight = run(8, 1);
+    long long watchedRatings = 0;
+    long long skipped = 0;
+    settings.batch = [&](const std::vector<std::vector<double>> &points, const OptimBatchWatch &watch) {
+        std::vector<double> values(points.size(), std::nan(""));
+        std::size_t wanted = points.size();
+        for (std::size_t i = 0; i < wanted; ++i) {
+            values[i] = objective(points[i]);
+            ++watchedRatings;
+            if (watch)
+                wanted = std::min(wanted, watch(i, values[i]));
+        }
+        skipped += static_cast<long long>(points.size() - wanted);
+        return values;
+    };
+    Run watched;
+    watched.x.assign(24, 0.5);
+    watched.result = nelderMead(objective, watched.x, settings);
+    EXPECT_EQ(watched.x, one.x);
+    EXPECT_EQ(watched.result.bestValue, one.result.bestValue);
+    EXPECT_EQ(watched.result.evaluations, one.result.evaluations);
+    EXPECT_EQ(watched.result.iterations, one.result.iterations);
+    EXPECT_GT(skipped, 0);
+    EXPECT_EQ(watchedRatings, eight.calls - skipped) << "a skipped point is never rated";
+
+    settings.batch = [](const std::vector<std::vector<double>> &points, const OptimBatchWatch &) {
         return std::vector<double>(points.size() + 1, 0.0);
     };
     std::vector<double> x(24, 0.5);

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -299,6 +301,65 @@ TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
             EXPECT_EQ(team, 1);
         else
             EXPECT_GT(team, 1) << "the candidates were prepared outside a team";
+    }
+}
+
+// A search that learns from a rating that it needs only the first candidates
+// stops the team from starting on the others; what it is told and what it
+// keeps are the ratings rate() gives.
+TEST(FrequencyRater, RateEachTellsEachRatingAndSkipsTheCandidatesNoLongerWanted)
+{
+    OptimizerSetup setup = pistonSetup(4);
+    setup.params.spacing = 0.05;
+    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    rater.parallel = true;
+    const std::size_t candidates = 16;
+    std::vector<Tebil::BeamsteeringArray::FilterList> filters;
+    for (std::size_t c = 0; c < candidates; ++c)
+        filters.push_back(gains({{1.0, 0.0}, {0.8, 0.01 * double(c)}, {0.5, -0.4}, {0.2, 0.1}}));
+    const int defaultThreads = omp_get_max_threads();
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        std::mutex lock;
+        std::map<std::size_t, double> told;
+        const std::vector<double> ratings = rater.rateEach(
+            candidates,
+            [&](std::size_t c) -> std::optional<Tebil::BeamsteeringArray::FilterList> {
+                if (c == 1)
+                    return std::nullopt;
+                return filters[c];
+            },
+            [&](std::size_t c, double rating) {
+                const std::lock_guard<std::mutex> guard(lock);
+                EXPECT_EQ(told.count(c), 0u) << "candidate " << c << " told twice";
+                told[c] = rating;
+                return c == 2 ? std::size_t(3) : candidates;
+            });
+        omp_set_num_threads(defaultThreads);
+        ASSERT_EQ(ratings.size(), candidates);
+        EXPECT_EQ(ratings[0], rater.rate(filters[0]));
+        EXPECT_TRUE(std::isnan(ratings[1]));
+        EXPECT_EQ(ratings[2], rater.rate(filters[2]));
+        ASSERT_EQ(told.count(1), 1u);
+        EXPECT_TRUE(std::isnan(told[1])) << "a candidate settled without a rating is told as NaN";
+        for (const auto &[c, rating] : told) {
+            if (c != 1) {
+                EXPECT_EQ(rating, ratings[c]) << "candidate " << c;
+            }
+        }
+        std::size_t skipped = 0;
+        for (std::size_t c = 3; c < candidates; ++c) {
+            if (std::isnan(ratings[c]))
+                ++skipped;
+            else
+                EXPECT_EQ(ratings[c], rater.rate(filters[c])) << "candidate " << c << " rated before the cut";
+        }
+        // One member rates in candidate order: nothing after the cut is begun.
+        if (threads == 1)
+            EXPECT_EQ(skipped, candidates - 3);
+        else
+            EXPECT_GT(skipped, 0u);
     }
 }
 
