@@ -435,10 +435,9 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
                 continue;
             filters[c].reset();
             const auto first = q.begin() + std::ptrdiff_t(c * frequencies);
-            bool failed = false;
-            for (std::size_t i = 0; i < frequencies; ++i)
-                failed = failed || termFailures[c * frequencies + i];
-            if (failed)
+            const auto failuresOfC = termFailures.begin() + std::ptrdiff_t(c * frequencies);
+            if (std::any_of(failuresOfC, failuresOfC + std::ptrdiff_t(frequencies),
+                            [](const std::exception_ptr &e) { return bool(e); }))
                 continue;
             try {
                 ratings[c] = combine(std::vector<double>(first, first + std::ptrdiff_t(frequencies)), false);

@@ -196,7 +196,7 @@ public:
      * (NaN) wherever their work has not begun: a search that learns early
      * that it needs only the first few candidates does not wait for the rest.
      */
-    //! Takes candidate c's rating; returns how many leading candidates are still wanted.
+    //! Takes candidate c's rating; returns how many leading candidates it leaves wanted (the smallest count holds).
     using RatingWatch = std::function<std::size_t(std::size_t c, double rating)>;
     std::vector<double> rateEach(std::size_t count, const CandidatePreparation &prepare,
                                  const RatingWatch &watch = {}) const;

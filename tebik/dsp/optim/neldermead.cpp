@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -275,22 +274,22 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         std::vector<double> reflected(points.size());
         for (std::size_t step = 1; step < points.size(); ++step)
             reflected[step] = s.valueAt(n - step);
-        std::atomic<std::size_t> wanted{points.size()};
-        const OptimBatchWatch watch = [&reflected, &wanted, &loses](std::size_t i, double value) {
+        const OptimBatchWatch keeps = [&reflected, &loses](std::size_t i, double value) {
             const double v = OptimDetail::rankValue(value);
             std::size_t step = i + 1;
             if (i > 0 || !loses || !loses(v)) {
                 while (step < reflected.size() && !(v > reflected[step]))
                     ++step;
             }
-            std::size_t current = wanted.load();
-            while (step < current && !wanted.compare_exchange_weak(current, step)) {
-            }
-            return std::min(step, current);
+            return step;
         };
-        std::vector<double> values = rateAll(points, watch);
-        points.resize(wanted.load());
-        values.resize(points.size());
+        std::vector<double> values = rateAll(points, keeps);
+        // Every point before the first cut has its value, so the cut follows from them alone.
+        std::size_t kept = points.size();
+        for (std::size_t i = 0; i < kept; ++i)
+            kept = std::min(kept, keeps(i, values[i]));
+        points.resize(kept);
+        values.resize(kept);
         const std::size_t older = aheadPoints.size() - lastBatch;
         aheadPoints.erase(aheadPoints.begin(), aheadPoints.begin() + static_cast<std::ptrdiff_t>(older));
         aheadValues.erase(aheadValues.begin(), aheadValues.begin() + static_cast<std::ptrdiff_t>(older));

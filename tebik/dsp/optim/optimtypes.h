@@ -21,9 +21,9 @@ using OptimBoundedObjective = std::function<double(const std::vector<double> &x,
 
 /*!
  * Told the value of point i of a batch as soon as it is known, in any order
- * and from any thread; returns how many leading points of the batch are
- * still wanted (the batch's size while all are). The count never grows
- * again within a batch.
+ * and from any thread; returns how many leading points of the batch that
+ * value leaves wanted (the batch's size when it leaves all). The smallest
+ * count told holds for the whole batch.
  */
 using OptimBatchWatch = std::function<std::size_t(std::size_t i, double value)>;
 
