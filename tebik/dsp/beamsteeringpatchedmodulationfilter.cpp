@@ -135,7 +135,9 @@ void BeamsteeringPatchedModulationFilter::setTaper(bool on, double x, double y)
     mY = y;
 }
 
-double BeamsteeringPatchedModulationFilter::interpolate(const std::vector<double> &v, double u) const
+void BeamsteeringPatchedModulationFilter::interpolate(const std::vector<double> &v, const double *u,
+                                                      const std::size_t *positions, std::size_t count,
+                                                      double *out) const
 {
     const std::size_t n = mKnots.size();
     if (n == 0)
@@ -143,59 +145,103 @@ double BeamsteeringPatchedModulationFilter::interpolate(const std::vector<double
     switch (mInterpolationMode) {
     case Linear:
     case MonotoneCubic: {
-        const std::size_t p = positionOf(u);
-        if (p == 0)
-            return at(v, 0);
-        if (p >= n)
-            return at(v, n - 1);
-        const double h = mKnots[p] - mKnots[p - 1];
-        const double d = u - mKnots[p - 1];
-        const double lower = at(v, p - 1);
-        const double upper = at(v, p);
-        if (mInterpolationMode == Linear) {
-            const double t = d / h;
-            return lower * (1.0 - t) + upper * t;
+        // Neighbouring frequencies mostly share an interval, whose slopes then come once.
+        std::size_t slopesAt = 0;
+        double slopeLower = 0.0;
+        double slopeUpper = 0.0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t p = positions[j];
+            if (p == 0) {
+                out[j] = at(v, 0);
+                continue;
+            }
+            if (p >= n) {
+                out[j] = at(v, n - 1);
+                continue;
+            }
+            const double h = mKnots[p] - mKnots[p - 1];
+            const double d = u[j] - mKnots[p - 1];
+            const double lower = at(v, p - 1);
+            const double upper = at(v, p);
+            if (mInterpolationMode == Linear) {
+                const double t = d / h;
+                out[j] = lower * (1.0 - t) + upper * t;
+                continue;
+            }
+            const double s = (upper - lower) / h;
+            if (slopesAt != p) {
+                slopeLower = monotoneSlope(mKnots, v, p - 1);
+                slopeUpper = monotoneSlope(mKnots, v, p);
+                slopesAt = p;
+            }
+            out[j] = lower + slopeLower * d + (3.0 * s - 2.0 * slopeLower - slopeUpper) / h * d * d
+                     + (slopeUpper + slopeLower - 2.0 * s) / (h * h) * d * d * d;
         }
-        const double s = (upper - lower) / h;
-        const double slopeLower = monotoneSlope(mKnots, v, p - 1);
-        const double slopeUpper = monotoneSlope(mKnots, v, p);
-        return lower + slopeLower * d + (3.0 * s - 2.0 * slopeLower - slopeUpper) / h * d * d
-               + (slopeUpper + slopeLower - 2.0 * s) / (h * h) * d * d * d;
+        return;
     }
     case BarycentricRational: {
         if (v.size() < n)
             throw std::out_of_range(kIndexError);
         const boost::math::barycentric_rational<double> interpolator(mKnots.data(), v.data(), n, 3);
-        const double value = interpolator(u);
-        if (std::isnan(value))
-            return u < mKnots.front() ? v.front() : v[n - 1];
-        return value;
+        for (std::size_t j = 0; j < count; ++j) {
+            const double value = interpolator(u[j]);
+            out[j] = std::isnan(value) ? (u[j] < mKnots.front() ? v.front() : v[n - 1]) : value;
+        }
+        return;
     }
     default:
-        return 0.0;
+        std::fill(out, out + count, 0.0);
+        return;
     }
 }
 
 std::complex<double> BeamsteeringPatchedModulationFilter::response(double omega) const
 {
-    const double u = std::log(omega);
-    const double gain = interpolate(mGain, u);
-    const double delay = interpolate(mDelay, u);
-    const double phase = interpolate(mPhase, u);
-    double amplitude = gain < 0.0 ? 0.0 : gain;
-    // Taper rows are read only with the taper on: filters filled from plain beams have none.
-    if (mTaper) {
-        const BeamPatch taper{0.0,
-                              interpolate(mWidthX, u),
-                              interpolate(mCenterX, u),
-                              0.0,
-                              0.0,
-                              interpolate(mWidthY, u),
-                              interpolate(mCenterY, u)};
-        amplitude *= taper.taperAt(mX, mY);
+    std::complex<double> value;
+    responsesAt(&omega, 1, &value);
+    return value;
+}
+
+void BeamsteeringPatchedModulationFilter::responsesAt(const double *omegas, std::size_t count,
+                                                      std::complex<double> *out) const
+{
+    constexpr std::size_t kBlock = 16;
+    double u[kBlock];
+    std::size_t positions[kBlock];
+    double gain[kBlock];
+    double delay[kBlock];
+    double phase[kBlock];
+    double widthX[kBlock];
+    double centerX[kBlock];
+    double widthY[kBlock];
+    double centerY[kBlock];
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        const double *omega = omegas + first;
+        for (std::size_t j = 0; j < n; ++j) {
+            u[j] = std::log(omega[j]);
+            positions[j] = positionOf(u[j]);
+        }
+        interpolate(mGain, u, positions, n, gain);
+        interpolate(mDelay, u, positions, n, delay);
+        interpolate(mPhase, u, positions, n, phase);
+        // Taper rows are read only with the taper on: filters filled from plain beams have none.
+        if (mTaper) {
+            interpolate(mWidthX, u, positions, n, widthX);
+            interpolate(mCenterX, u, positions, n, centerX);
+            interpolate(mWidthY, u, positions, n, widthY);
+            interpolate(mCenterY, u, positions, n, centerY);
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            double amplitude = gain[j] < 0.0 ? 0.0 : gain[j];
+            if (mTaper) {
+                const BeamPatch taper{0.0, widthX[j], centerX[j], 0.0, 0.0, widthY[j], centerY[j]};
+                amplitude *= taper.taperAt(mX, mY);
+            }
+            const double arg = phase[j] - delay[j] * omega[j];
+            out[first + j] = {amplitude * std::cos(arg), amplitude * std::sin(arg)};
+        }
     }
-    const double arg = phase - delay * omega;
-    return {amplitude * std::cos(arg), amplitude * std::sin(arg)};
 }
 
 double BeamsteeringPatchedModulationFilter::latency() const

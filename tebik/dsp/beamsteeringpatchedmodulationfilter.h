@@ -39,6 +39,7 @@ public:
      * interpolator's errors (fewer than four knots among them).
      */
     std::complex<double> response(double omega) const override;
+    void responsesAt(const double *omegas, std::size_t count, std::complex<double> *out) const override;
     double latency() const override;
 
     int interpolationMode() const { return mInterpolationMode; }
@@ -60,7 +61,9 @@ public:
     const std::vector<double> &centerY() const { return mCenterY; }
 
 private:
-    double interpolate(const std::vector<double> &values, double u) const;
+    //! values interpolated at count points u, each between the knots before and at its position.
+    void interpolate(const std::vector<double> &values, const double *u, const std::size_t *positions,
+                     std::size_t count, double *out) const;
     std::size_t positionOf(double kappa) const;
     bool taperRowsAlongKnots() const;
 

@@ -20,6 +20,12 @@ std::vector<std::complex<float>> Filter::responses() const
     return out;
 }
 
+void Filter::responsesAt(const double *omegas, std::size_t count, std::complex<double> *out) const
+{
+    for (std::size_t j = 0; j < count; ++j)
+        out[j] = response(omegas[j]);
+}
+
 double Filter::latency() const
 {
     return 0.0;

@@ -3,6 +3,7 @@
 #include "tebik/dsp/samplingmetadata.h"
 
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 namespace Tebik {
@@ -20,6 +21,12 @@ public:
 
     //! Transfer function at the angular frequency omega.
     virtual std::complex<double> response(double omega) const = 0;
+    /*!
+     * response() at count angular frequencies into out, the same values. A
+     * filter whose evaluation shares work between frequencies (one pass
+     * over its data, look-ups, set-ups) does it once here.
+     */
+    virtual void responsesAt(const double *omegas, std::size_t count, std::complex<double> *out) const;
     //! Response at every grid point i * angularStep, narrowed to float.
     virtual std::vector<std::complex<float>> responses() const;
     //! Latency in seconds.

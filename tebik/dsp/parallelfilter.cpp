@@ -18,14 +18,30 @@ void ParallelFilter::appendFilter(std::shared_ptr<Filter> filter)
 
 std::complex<double> ParallelFilter::response(double omega) const
 {
-    double re = 0.0;
-    double im = 0.0;
-    for (const auto &child : mChildren) {
-        const std::complex<double> v = child->response(omega);
-        re += v.real();
-        im += v.imag();
+    std::complex<double> sum;
+    responsesAt(&omega, 1, &sum);
+    return sum;
+}
+
+void ParallelFilter::responsesAt(const double *omegas, std::size_t count, std::complex<double> *out) const
+{
+    // Blocks of frequencies on the stack: each child passes over its data once per block.
+    constexpr std::size_t kBlock = 16;
+    std::complex<double> child[kBlock];
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        double re[kBlock] = {};
+        double im[kBlock] = {};
+        for (const auto &filter : mChildren) {
+            filter->responsesAt(omegas + first, n, child);
+            for (std::size_t j = 0; j < n; ++j) {
+                re[j] += child[j].real();
+                im[j] += child[j].imag();
+            }
+        }
+        for (std::size_t j = 0; j < n; ++j)
+            out[first + j] = {re[j], im[j]};
     }
-    return {re, im};
 }
 
 double ParallelFilter::latency() const

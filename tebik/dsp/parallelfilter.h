@@ -16,6 +16,7 @@ public:
     void appendFilter(std::shared_ptr<Filter> filter);
 
     std::complex<double> response(double omega) const override;
+    void responsesAt(const double *omegas, std::size_t count, std::complex<double> *out) const override;
     //! Smallest child latency; the largest finite double without children.
     double latency() const override;
 

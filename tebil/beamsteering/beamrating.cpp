@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcBeamRating, "tebil.beamsteering.rating")
 
@@ -122,6 +123,26 @@ std::vector<double> levelsAtDb(const BeamsteeringArray &array, double f, const s
     return result;
 }
 
+namespace {
+
+//! A rating thread's own vectors, so that a score allocates nothing after the thread's first.
+struct ScoreScratch
+{
+    std::vector<double> p;
+    std::vector<double> s;
+    std::vector<double> levels;
+    std::vector<double> weighted;
+    std::vector<std::complex<double>> responses;
+};
+
+ScoreScratch &scoreScratch()
+{
+    thread_local ScoreScratch scratch;
+    return scratch;
+}
+
+} // namespace
+
 Tebik::BeamScore scoreFrom(const std::vector<double> &p, const std::vector<double> &s, double flowLoss,
                            const ScoreWeights &weights, const std::vector<double> &targetOffsets,
                            const std::vector<double> &silenceWeights)
@@ -134,7 +155,8 @@ Tebik::BeamScore scoreFrom(const std::vector<double> &p, const std::vector<doubl
         throw std::invalid_argument("Sound pressures and target offsets differ in length");
     score.loudness = weights.reference_level - levelDb(robustMean(p));
 
-    std::vector<double> levels(n);
+    std::vector<double> &levels = scoreScratch().levels;
+    levels.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         levels[i] = levelDb(p[i]);
     const double meanLevel = robustMean(levels);
@@ -148,7 +170,8 @@ Tebik::BeamScore scoreFrom(const std::vector<double> &p, const std::vector<doubl
     if (!silenceWeights.empty()) {
         if (s.size() != silenceWeights.size())
             throw std::invalid_argument("Silence pressures and silence weights differ in length");
-        std::vector<double> weighted(s.size());
+        std::vector<double> &weighted = scoreScratch().weighted;
+        weighted.resize(s.size());
         for (std::size_t i = 0; i < s.size(); ++i)
             weighted[i] = s[i] * silenceWeights[i];
         const double t = levelDb(robustMean(weighted)) - weights.silence_reference;
@@ -212,30 +235,37 @@ FrequencyContext FrequencyContext::clone() const
 
 Tebik::BeamScore FrequencyContext::scoreAt(const BeamsteeringArray::FilterList &beamFilters) const
 {
-    std::vector<double> s;
+    std::vector<std::complex<double>> responses(std::size_t(std::max(mSoundArray->beamChannelCount(), 0)));
+    // Both arrays are clones of one array at this frequency: the same beam channels, the same omega.
+    mSoundArray->beamResponses(beamFilters, responses.data());
+    return scoreAt(responses.data());
+}
+
+Tebik::BeamScore FrequencyContext::scoreAt(const std::complex<double> *beamResponses) const
+{
+    ScoreScratch &scratch = scoreScratch();
+    std::vector<double> &s = scratch.s;
+    s.clear();
     if (mSilenceActive)
-        s = mSilenceArray->pressureSquared(beamFilters);
-    std::vector<double> p;
-    double flowLoss = 0.0;
+        mSilenceArray->pressureSquared(beamResponses, s);
     if (mFlowActive) {
-        BeamsteeringArray::AcousticField field = mSoundArray->acousticField(beamFilters);
-        p = std::move(field.pressureSquared);
+        BeamsteeringArray::AcousticField field = mSoundArray->acousticField(beamResponses);
         double power = field.radiatedPower;
         if (mSoundArray->beamsteeringMode() == 0)
             power /= 2.0 * kPi;
+        double flowLoss = 1.0;
         if (power > 0.0) {
             double through = 0.0;
             for (std::size_t i = 0; i < mFlowNormals.size(); ++i)
                 for (std::size_t a = 0; a < 3; ++a)
-                    through += field.intensity.at(a * p.size() + i) * mFlowNormals[i][a];
+                    through += field.intensity.at(a * field.pressureSquared.size() + i) * mFlowNormals[i][a];
             flowLoss = (power - through) / power;
-        } else {
-            flowLoss = 1.0;
         }
-    } else {
-        p = mSoundArray->pressureSquared(beamFilters);
+        return scoreFrom(field.pressureSquared, s, flowLoss, mWeights, mTargetOffsets, mSilenceWeights);
     }
-    return scoreFrom(p, s, flowLoss, mWeights, mTargetOffsets, mSilenceWeights);
+    std::vector<double> &p = scratch.p;
+    mSoundArray->pressureSquared(beamResponses, p);
+    return scoreFrom(p, s, 0.0, mWeights, mTargetOffsets, mSilenceWeights);
 }
 
 FrequencyRater::FrequencyRater(double fLow, double fHigh, int count, int mode, const OptimizerSetup &setup)
@@ -268,8 +298,10 @@ FrequencyRater::FrequencyRater(std::vector<double> frequencies, std::vector<doub
 void FrequencyRater::buildContexts(const OptimizerSetup &setup)
 {
     mContexts.reserve(mFrequencies.size());
-    for (const double f : mFrequencies)
+    for (const double f : mFrequencies) {
         mContexts.emplace_back(setup, f);
+        mOmegas.push_back(mContexts.back().soundArray().omega());
+    }
 }
 
 namespace {
@@ -299,7 +331,7 @@ int ratingTeamSize(std::size_t work, std::size_t pieces)
 }
 
 // Frequencies a member of rateEach's team rates at a time.
-constexpr long long kFrequencyChunk = 4;
+constexpr std::size_t kFrequencyChunk = 4;
 } // namespace
 
 SerialRatingScope::SerialRatingScope()
@@ -323,10 +355,27 @@ void FrequencyRater::setTargetOffsets(const std::vector<double> &offsets)
         context.setTargetOffsets(offsets);
 }
 
-double FrequencyRater::term(std::size_t i, const BeamsteeringArray::FilterList &beamFilters) const
+std::size_t FrequencyRater::beamChannels() const
 {
-    const double total = mContexts[i].scoreAt(beamFilters).total;
-    return mMode != 0 ? total : std::pow(std::max(total, 0.0), 2);
+    return mContexts.empty() ? 0 : std::size_t(std::max(mContexts.front().soundArray().beamChannelCount(), 0));
+}
+
+void FrequencyRater::responsesOf(const BeamsteeringArray::FilterList &beamFilters, std::size_t first,
+                                 std::size_t count, std::complex<double> *responses) const
+{
+    // Every context's arrays are clones of one array: the same beam channels.
+    if (count > 0)
+        mContexts[first].soundArray().beamResponses(beamFilters, mOmegas.data() + first, count, responses);
+}
+
+void FrequencyRater::termsOf(const std::complex<double> *responses, std::size_t first, std::size_t count,
+                             double *terms) const
+{
+    const std::size_t channels = beamChannels();
+    for (std::size_t j = 0; j < count; ++j) {
+        const double total = mContexts[first + j].scoreAt(responses + j * channels).total;
+        terms[j] = mMode != 0 ? total : std::pow(std::max(total, 0.0), 2);
+    }
 }
 
 double FrequencyRater::combine(const std::vector<double> &q, bool debug) const
@@ -350,28 +399,43 @@ double FrequencyRater::combine(const std::vector<double> &q, bool debug) const
 
 double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bool debug) const
 {
-    const int n = int(mContexts.size());
-    std::vector<double> q(mContexts.size());
+    const std::size_t n = mContexts.size();
+    std::vector<double> q(n);
     // Only one level runs in parallel: inside a parallel caller the loop stays on its thread. Each
     // member of a team gets about a millisecond of work or the team does not open: on a loaded
     // machine a woken thread waits for a processor, and a shorter region ends later on a team than
     // on its caller alone. Never more threads than contexts: an idle member only delays the end.
-    const int team = parallel ? ratingTeamSize(ratingWork(mContexts), mContexts.size()) : 1;
+    const int team = parallel ? ratingTeamSize(ratingWork(mContexts), n) : 1;
     const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
-    // Exceptions may not leave an OpenMP region; the first one is rethrown after it.
-    std::exception_ptr failure;
-#pragma omp parallel for schedule(static) num_threads(team) if (runParallel)
-    for (int i = 0; i < n; ++i) {
+    const auto rateRun = [&](std::size_t begin, std::size_t end) {
+        std::vector<std::complex<double>> &responses = scoreScratch().responses;
+        responses.resize((end - begin) * beamChannels());
+        responsesOf(beamFilters, begin, end - begin, responses.data());
+        termsOf(responses.data(), begin, end - begin, q.data() + begin);
+    };
+    if (!runParallel) {
+        rateRun(0, n);
+        return combine(q, debug);
+    }
+    // Exceptions may not leave an OpenMP region; the first member's is rethrown after it.
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(team));
+#pragma omp parallel num_threads(team)
+    {
+        // Each member rates one run of neighbouring frequencies.
+        const std::size_t member = std::size_t(omp_get_thread_num());
+        const std::size_t members = std::size_t(omp_get_num_threads());
+        const std::size_t begin = n * member / members;
+        const std::size_t end = n * (member + 1) / members;
         try {
-            q[std::size_t(i)] = term(std::size_t(i), beamFilters);
+            rateRun(begin, end);
         } catch (...) {
-#pragma omp critical(beamRatingFailure)
-            if (!failure)
-                failure = std::current_exception();
+            failures[member] = std::current_exception();
         }
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
     return combine(q, debug);
 }
 
@@ -379,13 +443,25 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
                                              const RatingWatch &watch) const
 {
     const std::size_t frequencies = mContexts.size();
-    const std::size_t pairs = count * frequencies;
-    std::vector<std::optional<BeamsteeringArray::FilterList>> filters(count);
-    // Whether a candidate has filters to rate, kept apart: its filters go once it is rated.
-    std::vector<char> prepared(count, 0);
+    const std::size_t channels = beamChannels();
+    const std::size_t chunksOfOne = (frequencies + kFrequencyChunk - 1) / kFrequencyChunk;
+    // Every candidate's beam responses, frequency by frequency. The member that prepares a
+    // candidate works them out in one pass over the filters it has just made, and lets the filters
+    // go; the members rating its frequencies then read a few contiguous values each.
+    thread_local std::vector<std::complex<double>> tResponses;
+    tResponses.resize(std::max(tResponses.size(), count * frequencies * channels));
+    std::complex<double> *const responses = tResponses.data();
+
+    enum : int { kUnready, kReady, kSettled };
+    std::unique_ptr<std::atomic<int>[]> state(new std::atomic<int>[count]);
+    std::unique_ptr<std::atomic<std::size_t>[]> nextChunk(new std::atomic<std::size_t>[count]);
     std::unique_ptr<std::atomic<std::size_t>[]> pending(new std::atomic<std::size_t>[count]);
-    for (std::size_t c = 0; c < count; ++c)
-        pending[c] = frequencies;
+    for (std::size_t c = 0; c < count; ++c) {
+        state[c] = kUnready;
+        nextChunk[c] = 0;
+        pending[c] = chunksOfOne;
+    }
+    std::atomic<std::size_t> nextPrepare{0};
     std::atomic<std::size_t> wanted{count};
     const auto tell = [&](std::size_t c, double rating) {
         if (!watch)
@@ -395,64 +471,102 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
         while (keep < current && !wanted.compare_exchange_weak(current, keep)) {
         }
     };
-    std::vector<double> q(pairs);
+    std::vector<double> q(count * frequencies);
     std::vector<double> ratings(count, std::numeric_limits<double>::quiet_NaN());
     std::vector<std::exception_ptr> failures(count);
-    std::vector<std::exception_ptr> termFailures(pairs);
-    const std::size_t chunks = (pairs + std::size_t(kFrequencyChunk) - 1) / std::size_t(kFrequencyChunk);
+    // The failure of each chunk.
+    std::vector<std::exception_ptr> chunkFailures(count * chunksOfOne);
+
+    const auto prepareCandidate = [&](std::size_t c) {
+        if (c >= wanted.load(std::memory_order_relaxed)) {
+            state[c].store(kSettled, std::memory_order_release);
+            return;
+        }
+        try {
+            const std::optional<BeamsteeringArray::FilterList> filters = prepare(c);
+            if (!filters) {
+                state[c].store(kSettled, std::memory_order_release);
+                tell(c, ratings[c]);
+                return;
+            }
+            responsesOf(*filters, 0, frequencies, responses + c * frequencies * channels);
+            state[c].store(kReady, std::memory_order_release);
+        } catch (...) {
+            failures[c] = std::current_exception();
+            state[c].store(kSettled, std::memory_order_release);
+        }
+    };
+    const auto rateChunk = [&](std::size_t c, std::size_t chunk) {
+        const std::size_t first = chunk * kFrequencyChunk;
+        try {
+            termsOf(responses + (c * frequencies + first) * channels, first,
+                    std::min(kFrequencyChunk, frequencies - first), q.data() + c * frequencies + first);
+        } catch (...) {
+            chunkFailures[c * chunksOfOne + chunk] = std::current_exception();
+        }
+        if (pending[c].fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        const auto failuresOfC = chunkFailures.begin() + std::ptrdiff_t(c * chunksOfOne);
+        if (std::any_of(failuresOfC, failuresOfC + std::ptrdiff_t(chunksOfOne),
+                        [](const std::exception_ptr &e) { return bool(e); }))
+            return;
+        const auto firstTerm = q.begin() + std::ptrdiff_t(c * frequencies);
+        try {
+            ratings[c] = combine(std::vector<double>(firstTerm, firstTerm + std::ptrdiff_t(frequencies)), false);
+            tell(c, ratings[c]);
+        } catch (...) {
+            failures[c] = std::current_exception();
+        }
+    };
+    // A member rates the next chunk of the lowest wanted candidate that is ready, else prepares the
+    // next candidate, else waits for one another member prepares: the lowest candidates are rated
+    // first, so that a watch learns early what it no longer wants, and no member waits for all
+    // candidates to be prepared.
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t claimed = nextPrepare.load();
+            const std::size_t limit = std::min(count, wanted.load(std::memory_order_relaxed));
+            bool unready = false;
+            bool rated = false;
+            for (std::size_t c = 0; c < limit && !rated; ++c) {
+                const int st = state[c].load(std::memory_order_acquire);
+                if (st == kUnready) {
+                    unready = unready || c < claimed;
+                    continue;
+                }
+                if (st != kReady)
+                    continue;
+                const std::size_t chunk = nextChunk[c].fetch_add(1, std::memory_order_relaxed);
+                if (chunk < chunksOfOne) {
+                    rateChunk(c, chunk);
+                    rated = true;
+                }
+            }
+            if (rated)
+                continue;
+            const std::size_t c = nextPrepare.fetch_add(1);
+            if (c < count) {
+                prepareCandidate(c);
+                continue;
+            }
+            if (!unready)
+                return;
+            std::this_thread::yield();
+        }
+    };
+
+    const std::size_t chunks = count * chunksOfOne;
     const int team = parallel ? ratingTeamSize(ratingWork(mContexts) * count, chunks) : 1;
     const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
-    const long long candidates = static_cast<long long>(count);
-    const long long last = static_cast<long long>(pairs);
-    // One team for both loops. The member that rates a candidate's last frequency sums its rating
-    // and lets its filters go, so that both are shared out as well.
 #pragma omp parallel num_threads(team) if (runParallel)
-    {
-#pragma omp for schedule(dynamic)
-        for (long long c = 0; c < candidates; ++c) {
-            if (std::size_t(c) >= wanted.load(std::memory_order_relaxed))
-                continue;
-            try {
-                filters[std::size_t(c)] = prepare(std::size_t(c));
-                prepared[std::size_t(c)] = filters[std::size_t(c)].has_value();
-                if (!prepared[std::size_t(c)])
-                    tell(std::size_t(c), ratings[std::size_t(c)]);
-            } catch (...) {
-                failures[std::size_t(c)] = std::current_exception();
-            }
-        }
-#pragma omp for schedule(dynamic, kFrequencyChunk)
-        for (long long k = 0; k < last; ++k) {
-            const std::size_t c = std::size_t(k) / frequencies;
-            if (!prepared[c] || c >= wanted.load(std::memory_order_relaxed))
-                continue;
-            try {
-                q[std::size_t(k)] = term(std::size_t(k) % frequencies, *filters[c]);
-            } catch (...) {
-                termFailures[std::size_t(k)] = std::current_exception();
-            }
-            if (pending[c].fetch_sub(1, std::memory_order_acq_rel) != 1)
-                continue;
-            filters[c].reset();
-            const auto first = q.begin() + std::ptrdiff_t(c * frequencies);
-            const auto failuresOfC = termFailures.begin() + std::ptrdiff_t(c * frequencies);
-            if (std::any_of(failuresOfC, failuresOfC + std::ptrdiff_t(frequencies),
-                            [](const std::exception_ptr &e) { return bool(e); }))
-                continue;
-            try {
-                ratings[c] = combine(std::vector<double>(first, first + std::ptrdiff_t(frequencies)), false);
-                tell(c, ratings[c]);
-            } catch (...) {
-                failures[c] = std::current_exception();
-            }
-        }
-    }
+    work();
+
     for (std::size_t c = 0; c < count; ++c) {
         if (failures[c])
             std::rethrow_exception(failures[c]);
-        for (std::size_t i = 0; i < frequencies; ++i) {
-            if (termFailures[c * frequencies + i])
-                std::rethrow_exception(termFailures[c * frequencies + i]);
+        for (std::size_t k = 0; k < chunksOfOne; ++k) {
+            if (chunkFailures[c * chunksOfOne + k])
+                std::rethrow_exception(chunkFailures[c * chunksOfOne + k]);
         }
     }
     return ratings;

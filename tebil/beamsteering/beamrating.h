@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <complex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,6 +112,8 @@ public:
     FrequencyContext clone() const;
 
     Tebik::BeamScore scoreAt(const BeamsteeringArray::FilterList &beamFilters) const;
+    //! The score for the beam filters' responses at this frequency, one per beam channel, in beam order.
+    Tebik::BeamScore scoreAt(const std::complex<double> *beamResponses) const;
 
     double frequency() const { return mFrequency; }
     const ScoreWeights &weights() const { return mWeights; }
@@ -182,13 +185,14 @@ public:
     /*!
      * The ratings of count candidates, each the value rate() gives its
      * filters (NaN for a candidate that prepare settles without any). With
-     * parallel set, one team prepares the candidates side by side and then
-     * rates their frequencies in chunks, whichever member is free taking the
-     * next: a few candidates keep every thread busy, and a slow member holds
-     * up nobody. The team opens on the same terms as rate()'s, with the work
-     * of all candidates; each rating sums its frequencies in their order.
-     * prepare runs once per candidate, on any member. An exception leaves
-     * after the team ended, the lowest candidate's.
+     * parallel set, one team prepares the candidates and rates their
+     * frequencies in chunks, a free member taking the next chunk of the
+     * lowest prepared candidate, else preparing the next candidate: a few
+     * candidates keep every thread busy, and a slow member holds up nobody.
+     * The team opens on the same terms as rate()'s, with the work of all
+     * candidates; each rating sums its frequencies in their order. prepare
+     * runs once per candidate, on any member. An exception leaves after the
+     * team ended, the lowest candidate's.
      *
      * With a watch, each candidate's rating (NaN for one that prepare
      * settles) goes to it as soon as it is known, on the member that found
@@ -211,12 +215,18 @@ public:
 
 private:
     void buildContexts(const OptimizerSetup &setup);
-    //! The term of frequency i in a rating.
-    double term(std::size_t i, const BeamsteeringArray::FilterList &beamFilters) const;
+    std::size_t beamChannels() const;
+    //! The beam responses of count frequencies from first on, frequency by frequency, in one pass over the filters.
+    void responsesOf(const BeamsteeringArray::FilterList &beamFilters, std::size_t first, std::size_t count,
+                     std::complex<double> *responses) const;
+    //! The terms of count frequencies from first on, from their beam responses.
+    void termsOf(const std::complex<double> *responses, std::size_t first, std::size_t count, double *terms) const;
     //! The rating from the terms of every frequency, summed in their order.
     double combine(const std::vector<double> &terms, bool debug) const;
 
     std::vector<double> mFrequencies;
+    //! The contexts' angular frequencies.
+    std::vector<double> mOmegas;
     std::vector<FrequencyContext> mContexts;
     std::vector<double> mWeights;
     int mMode = 0;

@@ -217,41 +217,90 @@ void BeamsteeringArray::checkBeamFilters(const FilterList &beamFilters) const
         throw std::invalid_argument("BeamsteeringArray: null beam filter");
 }
 
+void BeamsteeringArray::beamResponses(const FilterList &beamFilters, std::complex<double> *out) const
+{
+    beamResponses(beamFilters, &mMatrices->omega, 1, out);
+}
+
+void BeamsteeringArray::beamResponses(const FilterList &beamFilters, const double *omegas, std::size_t count,
+                                      std::complex<double> *out) const
+{
+    checkBeamFilters(beamFilters);
+    const std::size_t channels = mMatrices->beamSlots.n_elem;
+    constexpr std::size_t kBlock = 16;
+    std::complex<double> block[kBlock];
+    for (std::size_t k = 0; k < channels; ++k) {
+        for (std::size_t first = 0; first < count; first += kBlock) {
+            const std::size_t n = std::min(kBlock, count - first);
+            beamFilters[k]->responsesAt(omegas + first, n, block);
+            for (std::size_t j = 0; j < n; ++j)
+                out[(first + j) * channels + k] = block[j];
+        }
+    }
+}
+
 namespace {
 
-//! The effective drive of every slot: stack response, times the beam filter on beam slots.
-arma::cx_vec driveOf(const BeamsteeringArray::Matrices &m, const BeamsteeringArray::FilterList &beamFilters)
+//! The effective drive of every slot: stack response, times the beam filter's response on beam slots.
+void driveOf(const BeamsteeringArray::Matrices &m, const std::complex<double> *beamResponses, arma::cx_vec &v)
 {
-    arma::cx_vec beam(m.beamSlots.n_elem);
-    for (arma::uword k = 0; k < beam.n_elem; ++k)
-        beam(k) = beamFilters[k]->response(m.omega);
-    arma::cx_vec v = m.stackResponse;
-    if (!m.beamSlots.is_empty() && v.n_elem <= m.beamSlots.max())
+    if (!m.beamSlots.is_empty() && m.stackResponse.n_elem <= m.beamSlots.max())
         throw std::logic_error("BeamsteeringArray: setFrequency has not run");
-    v.elem(m.beamSlots) %= beam;
-    return v;
+    v = m.stackResponse;
+    for (arma::uword k = 0; k < m.beamSlots.n_elem; ++k)
+        v(m.beamSlots(k)) *= beamResponses[k];
+}
+
+//! A rating thread's own vectors, so that rating allocates nothing after its first call.
+struct DriveScratch
+{
+    arma::cx_vec drive;
+    arma::cx_vec pressure;
+};
+
+DriveScratch &driveScratch()
+{
+    thread_local DriveScratch scratch;
+    return scratch;
 }
 
 } // namespace
 
 std::vector<double> BeamsteeringArray::pressureSquared(const FilterList &beamFilters) const
 {
-    checkBeamFilters(beamFilters);
-    const Matrices &m = *mMatrices;
-    const arma::cx_vec p = m.transfer * driveOf(m, beamFilters);
-    std::vector<double> result(p.n_elem);
-    arma::vec out(result.data(), result.size(), false, true);
-    out = arma::square(arma::real(p)) + arma::square(arma::imag(p));
+    std::vector<std::complex<double>> responses(mMatrices->beamSlots.n_elem);
+    beamResponses(beamFilters, responses.data());
+    std::vector<double> result;
+    pressureSquared(responses.data(), result);
     return result;
+}
+
+void BeamsteeringArray::pressureSquared(const std::complex<double> *beamResponses, std::vector<double> &out) const
+{
+    const Matrices &m = *mMatrices;
+    DriveScratch &scratch = driveScratch();
+    driveOf(m, beamResponses, scratch.drive);
+    scratch.pressure = m.transfer * scratch.drive;
+    const arma::cx_vec &p = scratch.pressure;
+    out.resize(p.n_elem);
+    for (arma::uword i = 0; i < p.n_elem; ++i)
+        out[i] = p(i).real() * p(i).real() + p(i).imag() * p(i).imag();
 }
 
 BeamsteeringArray::AcousticField BeamsteeringArray::acousticField(const FilterList &beamFilters) const
 {
-    checkBeamFilters(beamFilters);
+    std::vector<std::complex<double>> responses(mMatrices->beamSlots.n_elem);
+    beamResponses(beamFilters, responses.data());
+    return acousticField(responses.data());
+}
+
+BeamsteeringArray::AcousticField BeamsteeringArray::acousticField(const std::complex<double> *beamResponses) const
+{
     const Matrices &m = *mMatrices;
     if (m.gradientX.n_rows != m.transfer.n_rows || m.gradientX.n_cols != m.transfer.n_cols)
         throw std::logic_error("BeamsteeringArray: computeGradients has not run for these points");
-    const arma::cx_vec v = driveOf(m, beamFilters);
+    arma::cx_vec v;
+    driveOf(m, beamResponses, v);
     const arma::uword n = m.transfer.n_rows;
     AcousticField field;
     field.radiatedPower = arma::accu((arma::square(arma::real(v)) + arma::square(arma::imag(v))) % m.channelPower);

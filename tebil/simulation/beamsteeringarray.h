@@ -105,6 +105,19 @@ public:
     //! Radiated power, intensity and |p|^2; needs computeGradients for the same points.
     AcousticField acousticField(const FilterList &beamFilters) const;
 
+    /*!
+     * The beam filters' responses at the frequency of the last setFrequency,
+     * beamChannelCount() of them into out. A rating of several quantities at
+     * one frequency evaluates the filters once; throws as pressureSquared.
+     */
+    void beamResponses(const FilterList &beamFilters, std::complex<double> *out) const;
+    //! At count angular frequencies: beam channel k's response at omegas[j] into out[j * beamChannelCount() + k].
+    void beamResponses(const FilterList &beamFilters, const double *omegas, std::size_t count,
+                       std::complex<double> *out) const;
+    //! pressureSquared for responses as beamResponses gives them, into out; allocates nothing once out has room.
+    void pressureSquared(const std::complex<double> *beamResponses, std::vector<double> &out) const;
+    AcousticField acousticField(const std::complex<double> *beamResponses) const;
+
     //! |p|^2 of the whole array with its installed filters: result[point][frequency].
     std::vector<std::vector<double>> pressureSpectra(const std::vector<double> &omegas,
                                                      const std::vector<Tebik::Point3d> &points) const;

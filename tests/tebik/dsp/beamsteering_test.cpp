@@ -233,3 +233,35 @@ TEST(BeamsteeringMultiBeamFilter, AnchorKeepsPatchTaperRowsAligned)
     EXPECT_EQ(p.widthX(), (std::vector<double>{1.0, 3.0}));
     EXPECT_EQ(filter.response(omega), before);
 }
+
+// A rating evaluates a candidate's filters at all its frequencies in one pass,
+// sharing the look-ups and slopes of neighbouring frequencies; each value must
+// still be the one a single evaluation gives, in any order of frequencies.
+TEST(BeamsteeringMultiBeamFilter, ResponsesAtGiveEachFrequencysResponseBitForBit)
+{
+    std::vector<double> omegas;
+    for (int i = 0; i < 40; ++i)
+        omegas.push_back(2.0 * kPi * 5.0 * std::pow(10.0, 3.8 * i / 39.0)); // below the first knot to above the last
+    for (const double f : {700.0, 90.0, 700.0, 12000.0, 90.0, 3000.0, 3000.0})
+        omegas.push_back(2.0 * kPi * f); // back and forth between intervals
+    for (const int mode : {Patched::Linear, Patched::MonotoneCubic, Patched::BarycentricRational}) {
+        SCOPED_TRACE(testing::Message() << "interpolation mode " << mode);
+        BeamsteeringMultiBeamFilter filter(mode, 2, standardGrid());
+        const double knots[] = {40.0, 150.0, 600.0, 2500.0, 9000.0};
+        for (int k = 0; k < 5; ++k) {
+            BeamPatch first{1.0 + 0.3 * k, 0.2 * k, -0.1 * k, 0.0004 * k, 0.5 - 0.2 * k, 0.1, 0.05 * k};
+            BeamPatch second{2.0 - 0.4 * k, 0.1, 0.3, -0.0002 * k, 0.1 * k * k, 0.2 * k, -0.1};
+            filter.updatePatches(knots[k], {first, second});
+        }
+        for (const bool taper : {false, true}) {
+            filter.setTaper(taper, 0.3, -0.2);
+            std::vector<std::complex<double>> batch(omegas.size());
+            filter.responsesAt(omegas.data(), omegas.size(), batch.data());
+            for (std::size_t j = 0; j < omegas.size(); ++j)
+                EXPECT_EQ(batch[j], filter.response(omegas[j])) << "taper " << taper << ", omega " << omegas[j];
+        }
+    }
+    const Patched empty(Patched::Linear, standardGrid());
+    std::complex<double> out;
+    EXPECT_THROW(empty.responsesAt(omegas.data(), 1, &out), std::out_of_range);
+}
