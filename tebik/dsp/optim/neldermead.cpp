@@ -195,6 +195,17 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     std::vector<std::vector<double>> aheadPoints;
     std::vector<double> aheadValues;
     std::size_t lastBatch = 0;
+    // The latest batch's plan: the slot each of its steps replaces, the point it puts there and
+    // the centroid it reflects through. While the steps go as planned, the simplex is the view the
+    // plan summed, and a step takes its centroid from the plan: the same sum in the same order.
+    struct Plan
+    {
+        std::vector<std::size_t> slots;
+        std::vector<std::vector<double>> points;
+        std::vector<std::vector<double>> centroids;
+        std::size_t step = 0;
+        bool followed = false;
+    } plan;
     const bool batched = bySlot && settings.batch;
     const auto rateAll = [&](std::vector<std::vector<double>> &points, const OptimBatchWatch &watch) {
         std::vector<double> values;
@@ -260,11 +271,15 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             view[slot] = &s.slots[slot];
         view[s.order[n]] = &points.back();
         const auto slotAt = [&view](std::size_t slot) -> const std::vector<double> & { return *view[slot]; };
+        plan.slots.assign(1, s.order[n]);
+        plan.centroids.resize(1);
         for (std::size_t step = 1; step < lookahead && step < n; ++step) {
             const std::size_t worst = s.order[n - step];
-            const std::vector<double> c = centroidOf(s, n + 1, slotAt, worst, true);
+            std::vector<double> c = centroidOf(s, n + 1, slotAt, worst, true);
             points.push_back(combine(c, *view[worst], -settings.reflection));
             view[worst] = &points.back();
+            plan.slots.push_back(worst);
+            plan.centroids.push_back(std::move(c));
         }
         // A point rated worse than the vertex a later step of the batch reflects leaves that vertex
         // in the simplex: that step and all after it reflect another one, and their points are not
@@ -290,6 +305,11 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             kept = std::min(kept, keeps(i, values[i]));
         points.resize(kept);
         values.resize(kept);
+        plan.slots.resize(kept);
+        plan.centroids.resize(kept);
+        plan.points = points;
+        plan.step = 0;
+        plan.followed = true;
         const std::size_t older = aheadPoints.size() - lastBatch;
         aheadPoints.erase(aheadPoints.begin(), aheadPoints.begin() + static_cast<std::ptrdiff_t>(older));
         aheadValues.erase(aheadValues.begin(), aheadValues.begin() + static_cast<std::ptrdiff_t>(older));
@@ -315,7 +335,8 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             settings.progress(result.iterations, spread, extent);
 
         const std::size_t worstSlot = s.order[n];
-        const std::vector<double> c = centroid(s, worstSlot, bySlot);
+        const bool planned = plan.followed && plan.step > 0 && worstSlot == plan.slots[plan.step];
+        const std::vector<double> c = planned ? std::move(plan.centroids[plan.step]) : centroid(s, worstSlot, bySlot);
         const std::vector<double> &worst = s.slots[worstSlot];
         const double fBest = s.valueAt(0);
         const double fSecondWorst = s.valueAt(n - 1);
@@ -374,6 +395,11 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             s.slots[worstSlot] = std::move(replacementPoint);
             s.replaced(worstSlot);
             s.values[worstSlot] = replacement;
+        }
+        if (plan.followed) {
+            plan.followed = !shrink && worstSlot == plan.slots[plan.step]
+                            && sameBits(s.slots[worstSlot], plan.points[plan.step]) && plan.step + 1 < plan.slots.size();
+            ++plan.step;
         }
         s.sort();
     }

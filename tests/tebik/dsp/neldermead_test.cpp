@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -139,12 +140,20 @@ TEST(NelderMead, NonFiniteValuesNeverWin)
 TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
 {
     // A tilted quadratic in 24 parameters, long enough for many plain reflections.
-    const auto objective = [](const std::vector<double> &v) {
+    const auto quadratic = [](const std::vector<double> &v) {
         double sum = 0.0;
         for (std::size_t j = 0; j < v.size(); ++j)
             sum += double(j + 1) * std::pow(v[j] - 0.1 * double(j), 2) + 0.3 * v[j] * v[(j + 1) % v.size()];
         return sum;
     };
+    // A rugged surface: contractions fail on it now and then, and the search shrinks, off any plan.
+    const auto ruggedSurface = [&quadratic](const std::vector<double> &v) {
+        double ripple = 0.0;
+        for (std::size_t j = 0; j < v.size(); ++j)
+            ripple += std::cos(60.0 * v[j]);
+        return quadratic(v) + 0.5 * ripple;
+    };
+    std::function<double(const std::vector<double> &)> objective;
     NelderMeadSettings settings;
     settings.iterationsPerParameter = 60;
     settings.evaluationsPerParameter = 100000;
@@ -172,24 +181,33 @@ TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
         return r;
     };
 
+    objective = quadratic;
     const Run plain = run(0, 4);
     const Run one = run(1, 1);
     EXPECT_EQ(one.calls, one.result.evaluations);
     EXPECT_EQ(one.result.iterations, 24 * 60);
     // The slot-ordered sums end close to the plain search, on a path of their own.
     EXPECT_NEAR(one.result.bestValue, plain.result.bestValue, 0.05 * std::abs(plain.result.bestValue) + 1e-3);
-    for (const auto &[lookahead, threads] : std::vector<std::pair<int, int>>{{2, 1}, {4, 4}, {8, 4}, {8, 8}}) {
-        SCOPED_TRACE(testing::Message() << "lookahead " << lookahead << ", " << threads << " threads");
-        const Run r = run(lookahead, threads);
-        EXPECT_EQ(r.x, one.x);
-        EXPECT_EQ(r.result.bestValue, one.result.bestValue);
-        EXPECT_EQ(r.result.iterations, one.result.iterations);
-        EXPECT_EQ(r.result.evaluations, one.result.evaluations);
-        EXPECT_EQ(r.result.converged, one.result.converged);
-        // Every step whose reflection missed rates a whole batch: far fewer calls show the hits.
-        EXPECT_GT(r.calls, r.result.evaluations);
-        EXPECT_LT(r.calls, 2 * r.result.evaluations);
+    for (const bool rugged : {false, true}) {
+        objective = rugged ? std::function<double(const std::vector<double> &)>(ruggedSurface) : quadratic;
+        const Run reference = rugged ? run(1, 1) : one;
+        for (const auto &[lookahead, threads] : std::vector<std::pair<int, int>>{{2, 1}, {4, 4}, {8, 4}, {8, 8}}) {
+            SCOPED_TRACE(testing::Message() << (rugged ? "rugged" : "quadratic") << ", lookahead "
+                                            << lookahead << ", " << threads << " threads");
+            const Run r = run(lookahead, threads);
+            EXPECT_EQ(r.x, reference.x);
+            EXPECT_EQ(r.result.bestValue, reference.result.bestValue);
+            EXPECT_EQ(r.result.iterations, reference.result.iterations);
+            EXPECT_EQ(r.result.evaluations, reference.result.evaluations);
+            EXPECT_EQ(r.result.converged, reference.result.converged);
+            // Every step whose reflection missed rates a whole batch: far fewer calls show the hits.
+            EXPECT_GT(r.calls, r.result.evaluations);
+            if (!rugged) {
+                EXPECT_LT(r.calls, 2 * r.result.evaluations);
+            }
+        }
     }
+    objective = quadratic;
 
     // A batch objective rates the same batches in one call each, and the path stays the same.
     settings.lookahead = 4;
