@@ -537,7 +537,8 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
                     unready = unready || c < claimed;
                     continue;
                 }
-                if (st != kReady)
+                // Read before taking: every member passes the finished candidates on each look.
+                if (st != kReady || nextChunk[c].load(std::memory_order_relaxed) >= chunksOfOne)
                     continue;
                 const std::size_t chunk = nextChunk[c].fetch_add(1, std::memory_order_relaxed);
                 if (chunk < chunksOfOne) {
