@@ -309,9 +309,6 @@ thread_local int tSerialRatingDepth = 0;
 
 // Points times beam channels one team member rates in about a millisecond.
 constexpr std::size_t kRatingWorkPerMember = 200000;
-// A search that rates batch after batch (a watched rateEach) keeps its team's threads spinning
-// between rounds, so a member there is worth its wake-up with a twentieth of that.
-constexpr std::size_t kRoundWorkPerMember = 10000;
 
 std::size_t ratingWork(const std::vector<FrequencyContext> &contexts)
 {
@@ -325,11 +322,11 @@ std::size_t ratingWork(const std::vector<FrequencyContext> &contexts)
     return work;
 }
 
-//! Members for work that splits into pieces parts, each member given at least perMember of it.
-int ratingTeamSize(std::size_t work, std::size_t pieces, std::size_t perMember = kRatingWorkPerMember)
+//! Members for work that splits into pieces parts.
+int ratingTeamSize(std::size_t work, std::size_t pieces)
 {
     const std::size_t members =
-        std::min({work / perMember, pieces, std::size_t(std::max(omp_get_max_threads(), 1))});
+        std::min({work / kRatingWorkPerMember, pieces, std::size_t(std::max(omp_get_max_threads(), 1))});
     return int(members);
 }
 
@@ -560,9 +557,7 @@ std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidateP
     };
 
     const std::size_t chunks = count * chunksOfOne;
-    const int team = parallel ? ratingTeamSize(ratingWork(mContexts) * count, chunks,
-                                               watch ? kRoundWorkPerMember : kRatingWorkPerMember)
-                              : 1;
+    const int team = parallel ? ratingTeamSize(ratingWork(mContexts) * count, chunks) : 1;
     const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
 #pragma omp parallel num_threads(team) if (runParallel)
     work();

@@ -13,7 +13,6 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 
 namespace Tebil {
 namespace Mom {
@@ -78,44 +77,6 @@ void forEachIndex(int count, int team, const std::function<void(int)> &body,
         if (!parallel && (failures[std::size_t(i)] || (stopAfter && stopAfter(i))))
             stopped = true;
     }
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-}
-
-/*!
- * body(0) and body(1) side by side, each with half of the caller's OpenMP
- * threads for teams of its own: body(1) runs on a thread of its own, outside
- * any team, so that both may open one. On one thread or inside a team they
- * run one after the other, the second only when stopAfter(0) is false. The
- * first failure is rethrown once both have ended.
- */
-void forBothSideBySide(const std::function<void(int)> &body, const std::function<bool(int)> &stopAfter)
-{
-    const int threads = omp_get_max_threads();
-    if (threads < 2 || omp_in_parallel()) {
-        forEachIndex(2, 1, body, stopAfter);
-        return;
-    }
-    const int second = threads / 2;
-    std::exception_ptr failures[2];
-    std::thread other([&] {
-        omp_set_num_threads(second);
-        try {
-            body(1);
-        } catch (...) {
-            failures[1] = std::current_exception();
-        }
-    });
-    omp_set_num_threads(threads - second);
-    try {
-        body(0);
-    } catch (...) {
-        failures[0] = std::current_exception();
-    }
-    omp_set_num_threads(threads);
-    other.join();
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);
@@ -557,10 +518,9 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
     std::array<bool, 2> completed = {false, false};
     // The walk up and the walk down both start from the base node: two chains of
     // Nelder-Mead steps, each node started from the one before, run side by side.
-    forBothSideBySide(
+    forEachIndex(
+        2, 2,
         [&](int w) {
-            // The path does not depend on the lookahead's size: each walk rates its batches on its own threads.
-            const int lookahead = std::max(omp_get_max_threads(), 1);
             const bool upwards = w == 0;
             const std::vector<double> &walkGrid = *grids[std::size_t(w)];
             arma::vec current = baseVector;
@@ -576,7 +536,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
                 if (!reference.is_empty())
                     rater->setTargetOffsets(arma::conv_to<std::vector<double>>::from(reference));
                 refineAtFrequency(mSetup, coords, current, f, previous, fp, rater, walkStamp,
-                                  walkRecords[std::size_t(w)], mRun, lookahead);
+                                  walkRecords[std::size_t(w)], mRun);
                 previous = decodeBeams(coords, NodeParams(current, p));
                 walkVectors[std::size_t(w)].emplace_back(f, current);
                 addProgress(step);

@@ -232,89 +232,29 @@ PlainObjective singleFrequencyObjective(const OptimizerParams &params, const Ele
     };
 }
 
-namespace {
-
-//! A vector of a walk node up to its rating, and the terms added to the rating.
-struct NodeCandidate
-{
-    BeamsteeringArray::FilterList filters;
-    double bounds = 0.0;
-    double spacing = 0.0;
-    double patchDelay = 0.0;
-    double phase = 0.0;
-};
-
-struct NodeObjectiveData
-{
-    ObjectiveShared shared;
-    double f = 0.0;
-    double fRef = 0.0;
-    ElementBeams reference;
-    std::shared_ptr<FrequencyRater> rating;
-};
-
-NodeCandidate prepareNodeCandidate(const NodeObjectiveData &d, const arma::vec &x)
-{
-    const OptimizerParams &p = *d.shared.params;
-    const NodeParams node(x, p);
-    NodeCandidate candidate;
-    candidate.bounds = boundsPenalty(node, false);
-    const ElementBeams beams = decodeBeams(*d.shared.coords, node);
-    const ElementFilters filters = buildNodeFilters(*d.shared.coords, p, d.f, beams, d.fRef, d.reference);
-    candidate.patchDelay = patchDelayPenalty(filters);
-    candidate.filters = asFilterList(filters);
-    candidate.spacing =
-        p.delay_diff_penalty ? delayDifferencePenalty(*d.shared.coords, beams, std::min(d.f, 1000.0)) : 0.0;
-    for (int b = 1; b < p.n_beams; ++b) {
-        const double diff =
-            (beams.at(0).at(std::size_t(b)).phase - d.reference.at(0).at(std::size_t(b)).phase) / (2.0 * kPi);
-        candidate.phase += softBound(diff);
-    }
-    return candidate;
-}
-
-double nodeValue(const NodeCandidate &candidate, double rating)
-{
-    return rating + candidate.bounds + candidate.spacing + candidate.patchDelay + candidate.phase;
-}
-
-} // namespace
-
 PlainObjective perFrequencyObjective(const ObjectiveShared &shared, double f, double fRef,
                                      const ElementBeams &referenceBeams, std::shared_ptr<FrequencyRater> rating)
 {
-    auto d = std::make_shared<const NodeObjectiveData>(NodeObjectiveData{shared, f, fRef, referenceBeams, rating});
-    return [d](const arma::vec &x) {
-        if (cancelled(d->shared.cancel))
+    auto reference = std::make_shared<const ElementBeams>(referenceBeams);
+    return [shared, f, fRef, reference, rating](const arma::vec &x) {
+        if (cancelled(shared.cancel))
             return 0.0;
-        const NodeCandidate candidate = prepareNodeCandidate(*d, x);
-        return nodeValue(candidate, d->rating->rate(candidate.filters, false));
-    };
-}
-
-PlainBatchObjective perFrequencyBatchObjective(const ObjectiveShared &shared, double f, double fRef,
-                                               const ElementBeams &referenceBeams,
-                                               std::shared_ptr<FrequencyRater> rating)
-{
-    auto d = std::make_shared<const NodeObjectiveData>(NodeObjectiveData{shared, f, fRef, referenceBeams, rating});
-    return [d](const std::vector<arma::vec> &xs, const Tebik::OptimBatchWatch &watch) {
-        std::vector<double> values(xs.size(), 0.0);
-        if (cancelled(d->shared.cancel))
-            return values;
-        std::vector<NodeCandidate> candidates(xs.size());
-        FrequencyRater::RatingWatch ratingWatch;
-        if (watch)
-            ratingWatch = [&](std::size_t i, double rating) { return watch(i, nodeValue(candidates[i], rating)); };
-        const std::vector<double> ratings = d->rating->rateEach(
-            xs.size(),
-            [&](std::size_t i) -> std::optional<BeamsteeringArray::FilterList> {
-                candidates[i] = prepareNodeCandidate(*d, xs[i]);
-                return std::move(candidates[i].filters);
-            },
-            ratingWatch);
-        for (std::size_t i = 0; i < xs.size(); ++i)
-            values[i] = nodeValue(candidates[i], ratings[i]);
-        return values;
+        const OptimizerParams &p = *shared.params;
+        const NodeParams node(x, p);
+        const double a = boundsPenalty(node, false);
+        const ElementBeams beams = decodeBeams(*shared.coords, node);
+        const ElementFilters filters = buildNodeFilters(*shared.coords, p, f, beams, fRef, *reference);
+        const double d = patchDelayPenalty(filters);
+        const double g = rating->rate(asFilterList(filters), false);
+        const double l = p.delay_diff_penalty ? delayDifferencePenalty(*shared.coords, beams, std::min(f, 1000.0))
+                                              : 0.0;
+        double ph = 0.0;
+        for (int b = 1; b < p.n_beams; ++b) {
+            const double diff =
+                (beams.at(0).at(std::size_t(b)).phase - reference->at(0).at(std::size_t(b)).phase) / (2.0 * kPi);
+            ph += softBound(diff);
+        }
+        return g + a + l + d + ph;
     };
 }
 

@@ -181,10 +181,6 @@ using PlainBatchObjective =
  * wants.
  */
 PlainBatchObjective jointRefineBatchObjective(WholeRunObjectiveSettings settings);
-//! perFrequencyObjective's values for several vectors at once, their frequencies rated on one team.
-PlainBatchObjective perFrequencyBatchObjective(const ObjectiveShared &shared, double f, double fRef,
-                                               const ElementBeams &referenceBeams,
-                                               std::shared_ptr<FrequencyRater> rating);
 
 } // namespace Mom
 } // namespace Tebil

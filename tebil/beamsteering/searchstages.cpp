@@ -435,7 +435,7 @@ BroadbandResult broadbandSearch(const OptimizerSetup &setup, const ElementCoords
 Tebik::NelderMeadResult refineAtFrequency(const OptimizerSetup &setup, const ElementCoords &coords, arma::vec &current,
                                           double f, const ElementBeams &previousBeams, double previousFrequency,
                                           std::shared_ptr<FrequencyRater> rating, const QDateTime &walkStamp,
-                                          NodeList &nodes, const RunContext &run, int lookahead)
+                                          NodeList &nodes, const RunContext &run)
 {
     const OptimizerParams &p = setup.params;
     const JsonDELogger log(p, walkStamp);
@@ -443,13 +443,9 @@ Tebik::NelderMeadResult refineAtFrequency(const OptimizerSetup &setup, const Ele
     shared.cancel = run.cancel;
     shared.params = std::make_shared<const OptimizerParams>(p);
     shared.coords = std::make_shared<const ElementCoords>(coords);
-    const PlainObjective objective = perFrequencyObjective(shared, f, previousFrequency, previousBeams, rating);
-    Tebik::NelderMeadSettings nm = nmSettingsStep(p);
-    nm.lookahead = lookahead;
-    const PlainBatchObjective batch =
-        lookahead > 1 ? perFrequencyBatchObjective(shared, f, previousFrequency, previousBeams, rating)
-                      : PlainBatchObjective();
-    const Tebik::NelderMeadResult r = runNelderMead(objective, batch, current, nm);
+    const PlainObjective objective =
+        perFrequencyObjective(shared, f, previousFrequency, previousBeams, std::move(rating));
+    const Tebik::NelderMeadResult r = runNelderMead(objective, current, nmSettingsStep(p));
     NodeRecord record;
     record.frequency = f;
     record.score.total = r.bestValue;

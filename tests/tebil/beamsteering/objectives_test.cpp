@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -271,51 +269,6 @@ TEST(Objectives, PerFrequencyPhaseTermFollowsBeamOnesPhase)
     const double withoutPhase = rating->rate(asFilterList(filters)) + boundsPenalty(NodeParams(x, setup.params), false)
                                 + patchDelayPenalty(filters);
     EXPECT_NEAR(objective(x) - withoutPhase, 0.01 * std::pow(1.5 * kPi / (2 * kPi), 10), 1e-12);
-}
-
-// A walk's search rates its trial vectors side by side; each value must be
-// the one the objective gives the vector alone, bit for bit, on any team.
-TEST(Objectives, PerFrequencyBatchObjectiveGivesEachVectorTheObjectivesValue)
-{
-    OptimizerSetup setup = pistonSetup(4);
-    setup.params = oneBeam(1);
-    setup.params.n_beams = 2;
-    setup.params.allow_relative_phase = true;
-    setup.params.delay_diff_penalty = true;
-    setup.params.spacing = 0.05;
-    const ElementCoords coords = ElementCoords::fromArray(*setup.array);
-    auto rating = std::make_shared<FrequencyRater>(std::vector<double>{500.0, 650.0, 800.0, 900.0, 1000.0},
-                                                   std::vector<double>(5, 1.0), 0, setup);
-    rating->parallel = true;
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    const ObjectiveShared shared{cancel, std::make_shared<const OptimizerParams>(setup.params),
-                                 std::make_shared<const ElementCoords>(coords)};
-    const ElementBeams reference = decodeBeams(coords, NodeParams(arma::vec{0.1, 0.0, 0.0, 0.2}, setup.params));
-    const PlainObjective objective = perFrequencyObjective(shared, 800.0, 500.0, reference, rating);
-    const PlainBatchObjective batch = perFrequencyBatchObjective(shared, 800.0, 500.0, reference, rating);
-    std::vector<arma::vec> xs;
-    for (int i = 0; i < 6; ++i)
-        xs.push_back(arma::vec{0.05 * i, -0.1 + 0.03 * i, 0.2 * i, 1.5 - 0.4 * i});
-    const int defaultThreads = omp_get_max_threads();
-    for (const int threads : {1, 4}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        omp_set_num_threads(threads);
-        std::mutex lock;
-        std::vector<double> told(xs.size(), -1.0);
-        const std::vector<double> values = batch(xs, [&](std::size_t i, double value) {
-            const std::lock_guard<std::mutex> guard(lock);
-            told[i] = value;
-            return xs.size();
-        });
-        omp_set_num_threads(defaultThreads);
-        ASSERT_EQ(values.size(), xs.size());
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            EXPECT_EQ(values[i], objective(xs[i])) << "vector " << i;
-            EXPECT_EQ(told[i], values[i]) << "the watch hears the whole value of vector " << i;
-        }
-    }
-    cancel->store(true);
-    EXPECT_EQ(batch(xs, {}), std::vector<double>(xs.size(), 0.0));
 }
 
 TEST(Objectives, CompleteObjectiveRunsAnInnerWalkPerCandidate)

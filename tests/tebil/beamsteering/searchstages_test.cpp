@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <cmath>
 #include <limits>
 
@@ -462,39 +460,6 @@ TEST_F(StageTest, RefinementStepRecordsItsNodeAndAnEmptyDump)
     const QJsonObject doc = readOnly(QStringLiteral("DE-pop-fs-*.json"));
     EXPECT_TRUE(doc.value("data").isArray());
     EXPECT_TRUE(doc.value("data").toArray().isEmpty());
-}
-
-// A walk's step rates the trial points of its coming steps side by side where
-// it has threads; the path must not depend on how many it has.
-TEST_F(StageTest, RefinementStepTakesTheSamePathWithAnyLookahead)
-{
-    OptimizerSetup setup = pistonSetup(4);
-    setup.params = oneBeam(2);
-    setup.params.spacing = 0.05;
-    const ElementCoords coords = ElementCoords::fromArray(*setup.array);
-    const arma::vec start{0.05, -0.02};
-    const ElementBeams previous = decodeBeams(coords, NodeParams(start, setup.params));
-    auto rating = std::make_shared<FrequencyRater>(std::vector<double>{600.0, 700.0, 800.0},
-                                                   std::vector<double>(3, 1.0), 0, setup);
-    rating->parallel = true;
-    const QDateTime walk(QDate(2024, 2, 5), QTime(9, 3, 1));
-    const auto refine = [&](int lookahead) {
-        const RunContext run = RunContext::fresh();
-        NodeList nodes;
-        arma::vec current = start;
-        const Tebik::NelderMeadResult r =
-            refineAtFrequency(setup, coords, current, 800.0, previous, 700.0, rating, walk, nodes, run, lookahead);
-        return std::make_pair(current, r);
-    };
-    const auto [oneAhead, oneResult] = refine(1);
-    const int defaultThreads = omp_get_max_threads();
-    omp_set_num_threads(4);
-    const auto [fourAhead, fourResult] = refine(4);
-    omp_set_num_threads(defaultThreads);
-    EXPECT_GT(oneResult.iterations, 5);
-    EXPECT_EQ(fourResult.iterations, oneResult.iterations);
-    EXPECT_EQ(fourResult.bestValue, oneResult.bestValue);
-    EXPECT_TRUE(arma::all(fourAhead == oneAhead)) << fourAhead.t() << oneAhead.t();
 }
 
 TEST(RunRecords, DefaultsAndUsableSetups)
