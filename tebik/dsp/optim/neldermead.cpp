@@ -195,13 +195,13 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     std::vector<std::vector<double>> aheadPoints;
     std::vector<double> aheadValues;
     std::size_t lastBatch = 0;
-    // The latest batch's plan: the slot each of its steps replaces, the point it puts there and
-    // the centroid it reflects through. While the steps go as planned, the simplex is the view the
-    // plan summed, and a step takes its centroid from the plan: the same sum in the same order.
+    // The latest batch's plan: the slot each of its steps replaces with its point of the batch (the
+    // last lastBatch of aheadPoints) and the centroid it reflects through. While the steps go as
+    // planned, the simplex is the view the plan summed, and a step takes its centroid from the
+    // plan: the same sum in the same order.
     struct Plan
     {
         std::vector<std::size_t> slots;
-        std::vector<std::vector<double>> points;
         std::vector<std::vector<double>> centroids;
         std::size_t step = 0;
         bool followed = false;
@@ -307,7 +307,6 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         values.resize(kept);
         plan.slots.resize(kept);
         plan.centroids.resize(kept);
-        plan.points = points;
         plan.step = 0;
         plan.followed = true;
         const std::size_t older = aheadPoints.size() - lastBatch;
@@ -397,8 +396,9 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             s.values[worstSlot] = replacement;
         }
         if (plan.followed) {
-            plan.followed = !shrink && worstSlot == plan.slots[plan.step]
-                            && sameBits(s.slots[worstSlot], plan.points[plan.step]) && plan.step + 1 < plan.slots.size();
+            const std::vector<double> &point = aheadPoints[aheadPoints.size() - lastBatch + plan.step];
+            plan.followed = !shrink && worstSlot == plan.slots[plan.step] && sameBits(s.slots[worstSlot], point)
+                            && plan.step + 1 < plan.slots.size();
             ++plan.step;
         }
         s.sort();
