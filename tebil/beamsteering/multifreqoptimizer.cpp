@@ -3,6 +3,7 @@
 #include "tebil/beamsteering/optimizerlog.h"
 
 #include "tebik/dsp/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/optim/trialcrew.h"
 
 #include <omp.h>
 
@@ -517,7 +518,15 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
     std::array<std::vector<std::pair<double, arma::vec>>, 2> walkVectors;
     std::array<bool, 2> completed = {false, false};
     // The walk up and the walk down both start from the base node: two chains of
-    // Nelder-Mead steps, each node started from the one before, run side by side.
+    // Nelder-Mead steps, each node started from the one before, run side by side,
+    // each with a crew of the threads left that rates a step's other trial points
+    // while the step rates its reflection.
+    const int crewThreads = std::min((omp_get_max_threads() - 2) / 2, 3);
+    std::array<std::shared_ptr<Tebik::TrialCrew>, 2> crews;
+    if (crewThreads > 0) {
+        for (std::shared_ptr<Tebik::TrialCrew> &crew : crews)
+            crew = std::make_shared<Tebik::TrialCrew>(crewThreads);
+    }
     forEachIndex(
         2, 2,
         [&](int w) {
@@ -536,7 +545,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
                 if (!reference.is_empty())
                     rater->setTargetOffsets(arma::conv_to<std::vector<double>>::from(reference));
                 refineAtFrequency(mSetup, coords, current, f, previous, fp, rater, walkStamp,
-                                  walkRecords[std::size_t(w)], mRun);
+                                  walkRecords[std::size_t(w)], mRun, crews[std::size_t(w)]);
                 previous = decodeBeams(coords, NodeParams(current, p));
                 walkVectors[std::size_t(w)].emplace_back(f, current);
                 addProgress(step);

@@ -175,12 +175,14 @@ BroadbandResult broadbandSearch(const OptimizerSetup &setup, const ElementCoords
 /*!
  * The Nelder-Mead step to node f from the previous node: current receives
  * the solution, the record (f, 0, 0, 0, best, 0) goes into nodes and an
- * empty "DE-pop-fs-%2-%1.json" is written with the walk's stamp.
+ * empty "DE-pop-fs-%2-%1.json" is written with the walk's stamp. A crew
+ * rates the steps' other trial points on its threads, on the same path.
  */
 Tebik::NelderMeadResult refineAtFrequency(const OptimizerSetup &setup, const ElementCoords &coords, arma::vec &current,
                                           double f, const ElementBeams &previousBeams, double previousFrequency,
                                           std::shared_ptr<FrequencyRater> rating, const QDateTime &walkStamp,
-                                          NodeList &nodes, const RunContext &run);
+                                          NodeList &nodes, const RunContext &run,
+                                          std::shared_ptr<Tebik::TrialCrew> crew = nullptr);
 
 } // namespace Mom
 } // namespace Tebil

@@ -1,13 +1,19 @@
 #include "tebik/dsp/optim/neldermead.h"
+#include "tebik/dsp/optim/trialcrew.h"
 
 #include "testutil.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include <omp.h>
@@ -19,6 +25,24 @@ namespace {
 double rosenbrock(const std::vector<double> &x)
 {
     return 100.0 * std::pow(x[1] - x[0] * x[0], 2) + std::pow(1.0 - x[0], 2);
+}
+
+// A tilted quadratic, long enough in 24 parameters for many plain reflections.
+double tiltedQuadratic(const std::vector<double> &v)
+{
+    double sum = 0.0;
+    for (std::size_t j = 0; j < v.size(); ++j)
+        sum += double(j + 1) * std::pow(v[j] - 0.1 * double(j), 2) + 0.3 * v[j] * v[(j + 1) % v.size()];
+    return sum;
+}
+
+// A rugged surface: contractions fail on it now and then, and the search shrinks.
+double ruggedSurface(const std::vector<double> &v)
+{
+    double ripple = 0.0;
+    for (std::size_t j = 0; j < v.size(); ++j)
+        ripple += std::cos(60.0 * v[j]);
+    return tiltedQuadratic(v) + 0.5 * ripple;
 }
 
 } // namespace
@@ -139,20 +163,7 @@ TEST(NelderMead, NonFiniteValuesNeverWin)
 // count, and the steps do take the values rated ahead.
 TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
 {
-    // A tilted quadratic in 24 parameters, long enough for many plain reflections.
-    const auto quadratic = [](const std::vector<double> &v) {
-        double sum = 0.0;
-        for (std::size_t j = 0; j < v.size(); ++j)
-            sum += double(j + 1) * std::pow(v[j] - 0.1 * double(j), 2) + 0.3 * v[j] * v[(j + 1) % v.size()];
-        return sum;
-    };
-    // A rugged surface: contractions fail on it now and then, and the search shrinks, off any plan.
-    const auto ruggedSurface = [&quadratic](const std::vector<double> &v) {
-        double ripple = 0.0;
-        for (std::size_t j = 0; j < v.size(); ++j)
-            ripple += std::cos(60.0 * v[j]);
-        return quadratic(v) + 0.5 * ripple;
-    };
+    const auto quadratic = tiltedQuadratic;
     std::function<double(const std::vector<double> &)> objective;
     NelderMeadSettings settings;
     settings.iterationsPerParameter = 60;
@@ -269,4 +280,189 @@ TEST(NelderMead, LookaheadKeepsOnePathWhateverItRatesAhead)
     };
     std::vector<double> x(24, 0.5);
     EXPECT_THROW(nelderMead(objective, x, settings), std::logic_error);
+}
+
+namespace {
+
+struct CrewRun
+{
+    std::vector<double> x;
+    NelderMeadResult result;
+    long long searchCalls = 0;
+    long long helperCalls = 0;
+};
+
+// Runs the plain search from 0.5 in 24 parameters, counting the calls on the search's thread and on others.
+CrewRun runWithCrew(const OptimObjective &objective, const std::shared_ptr<TrialCrew> &crew)
+{
+    NelderMeadSettings settings;
+    settings.iterationsPerParameter = 40;
+    settings.evaluationsPerParameter = 100000;
+    settings.crew = crew;
+    const std::thread::id searchThread = std::this_thread::get_id();
+    std::atomic<long long> searchCalls{0};
+    std::atomic<long long> helperCalls{0};
+    CrewRun r;
+    r.x.assign(24, 0.5);
+    r.result = nelderMead(
+        [&](const std::vector<double> &v) {
+            ++(std::this_thread::get_id() == searchThread ? searchCalls : helperCalls);
+            return objective(v);
+        },
+        r.x, settings);
+    r.searchCalls = searchCalls;
+    r.helperCalls = helperCalls;
+    return r;
+}
+
+void expectSamePath(const CrewRun &r, const CrewRun &plain)
+{
+    EXPECT_EQ(r.x, plain.x);
+    EXPECT_EQ(r.result.bestValue, plain.result.bestValue);
+    EXPECT_EQ(r.result.iterations, plain.result.iterations);
+    EXPECT_EQ(r.result.evaluations, plain.result.evaluations);
+    EXPECT_EQ(r.result.converged, plain.result.converged);
+}
+
+} // namespace
+
+// A crew rates the points a step may want besides its reflection while the
+// step rates the reflection; the step takes a value from it only for the
+// very point it computes, so the plain path stays the same bit for bit,
+// whatever the crew's size, over the searches one crew serves in turn.
+TEST(NelderMead, ACrewRatesTheStepsOtherPointsOnThePlainPath)
+{
+    for (const bool rugged : {false, true}) {
+        const OptimObjective objective = rugged ? OptimObjective(ruggedSurface) : OptimObjective(tiltedQuadratic);
+        const CrewRun plain = runWithCrew(objective, nullptr);
+        EXPECT_EQ(plain.searchCalls, plain.result.evaluations);
+        for (const int threads : {1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << (rugged ? "rugged" : "quadratic") << ", " << threads << " threads");
+            const auto crew = std::make_shared<TrialCrew>(threads);
+            ASSERT_EQ(crew->threads(), threads);
+            for (int search = 0; search < 2; ++search) {
+                const CrewRun r = runWithCrew(objective, crew);
+                expectSamePath(r, plain);
+                // Each step rates its reflection on the search's thread. How many of the other
+                // points come from the crew depends on the race between its threads and the search.
+                EXPECT_GE(r.searchCalls, r.result.iterations);
+                EXPECT_LE(r.searchCalls, plain.searchCalls);
+            }
+        }
+    }
+}
+
+// A helper that fails or falls behind costs the search a rating of its own:
+// the search rates the point itself and goes on as without a crew, and a
+// failure it meets there leaves as without a crew.
+TEST(NelderMead, ACrewsFailingOrHeldUpHelperLeavesThePathAndTheErrorsAsTheyWere)
+{
+    const std::thread::id searchThread = std::this_thread::get_id();
+    const auto crew = std::make_shared<TrialCrew>(3);
+    const CrewRun plain = runWithCrew(tiltedQuadratic, nullptr);
+
+    // Every third call on a helper fails.
+    std::atomic<int> helperCalls{0};
+    const CrewRun failing = runWithCrew(
+        [&](const std::vector<double> &v) {
+            if (std::this_thread::get_id() != searchThread && ++helperCalls % 3 == 0)
+                throw std::runtime_error("helper failed");
+            return tiltedQuadratic(v);
+        },
+        crew);
+    expectSamePath(failing, plain);
+
+    // The first point a helper takes, in the initial simplex the search needs whole (whose first
+    // rating waits for it), holds the helper far longer than any rating: the search rates that
+    // point itself rather than wait.
+    std::mutex mutex;
+    std::vector<double> heldUp;
+    std::vector<std::vector<double>> ratedBySearch;
+    std::promise<void> helperBegan;
+    std::future<void> began = helperBegan.get_future();
+    const CrewRun slow = runWithCrew(
+        [&](const std::vector<double> &v) {
+            if (std::this_thread::get_id() == searchThread) {
+                if (ratedBySearch.empty())
+                    began.wait_for(std::chrono::seconds(10));
+                ratedBySearch.push_back(v);
+            } else {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (heldUp.empty()) {
+                    heldUp = v;
+                    lock.unlock();
+                    helperBegan.set_value();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+            }
+            return tiltedQuadratic(v);
+        },
+        crew);
+    expectSamePath(slow, plain);
+    ASSERT_FALSE(heldUp.empty());
+    EXPECT_NE(std::find(ratedBySearch.begin(), ratedBySearch.end(), heldUp), ratedBySearch.end());
+
+    // A point the path needs fails wherever it is rated: the search fails as without a crew.
+    const double low = 0.5 * (tiltedQuadratic(std::vector<double>(24, 0.5)) + plain.result.bestValue);
+    const auto failsLow = [low](const std::vector<double> &v) {
+        const double value = tiltedQuadratic(v);
+        if (value < low)
+            throw std::runtime_error("too low");
+        return value;
+    };
+    std::string plainError;
+    try {
+        runWithCrew(failsLow, nullptr);
+    } catch (const std::runtime_error &e) {
+        plainError = e.what();
+    }
+    ASSERT_EQ(plainError, "too low");
+    EXPECT_THROW(runWithCrew(failsLow, crew), std::runtime_error);
+    // The crew serves the next search as before.
+    expectSamePath(runWithCrew(tiltedQuadratic, crew), plain);
+}
+
+// The crew's own terms: a point a helper rated is taken without rating it
+// again, a point no helper began is rated by the caller, a new round drops
+// what the last one left, and values rank as the searches rank them.
+TEST(TrialCrew, TakesTheHelpersValuesAndRatesWhatNoHelperBegan)
+{
+    const std::thread::id searchThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<double> ratedBySearch;
+    std::promise<void> helperRated;
+    const OptimObjective objective = [&](const std::vector<double> &v) {
+        if (std::this_thread::get_id() == searchThread) {
+            std::lock_guard<std::mutex> lock(mutex);
+            ratedBySearch.push_back(v[0]);
+        } else if (v[0] == 1.0) {
+            helperRated.set_value();
+        }
+        return v[0] < 0.0 ? std::nan("") : 2.0 * v[0];
+    };
+
+    TrialCrew crew(2);
+    {
+        TrialCrew::Session session(crew, objective);
+        session.post({{1.0}});
+        helperRated.get_future().wait();
+        EXPECT_EQ(session.take(0), 2.0);
+        session.post({{-1.0}, {3.0}});
+        EXPECT_EQ(session.takeAll(), (std::vector<double>{std::numeric_limits<double>::infinity(), 6.0}));
+        EXPECT_EQ(session.rate({5.0}), 10.0);
+    }
+    EXPECT_EQ(std::count(ratedBySearch.begin(), ratedBySearch.end(), 1.0), 0) << "taken from the helper";
+    EXPECT_EQ(std::count(ratedBySearch.begin(), ratedBySearch.end(), 5.0), 1);
+
+    TrialCrew none(0);
+    EXPECT_EQ(none.threads(), 0);
+    ratedBySearch.clear();
+    {
+        TrialCrew::Session session(none, objective);
+        session.post({{7.0}, {8.0}});
+        EXPECT_EQ(session.take(1), 16.0);
+        session.post({{9.0}});
+        EXPECT_EQ(session.takeAll(), std::vector<double>{18.0});
+    }
+    EXPECT_EQ(ratedBySearch, (std::vector<double>{8.0, 9.0})) << "7 was dropped with its round";
 }
