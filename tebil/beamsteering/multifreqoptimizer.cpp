@@ -554,6 +554,8 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
             completed[std::size_t(w)] = true;
         },
         [&](int w) { return !completed[std::size_t(w)]; });
+    // The helpers leave with the walks: the joint refinement opens teams of its own.
+    crews = {};
     // Merged in walk order, as walking one after the other would have.
     for (std::size_t w = 0; w < 2; ++w) {
         for (const NodeRecord &record : walkRecords[w])
