@@ -1,7 +1,8 @@
 // The multi-frequency rating of a 16-channel array (20 frequencies, 300 sound
 // and 200 silence points, flow on) against a plain loop of the same complex
-// matrix-vector products, serially and on every OpenMP thread, and one
-// evaluation of the broadband objective.
+// matrix-vector products, serially and on every OpenMP thread, one
+// evaluation of the broadband objective, and the machine's own ceiling for
+// work that shares nothing.
 
 #include "tebil/beamsteering/objectives.h"
 #include "tebil/simulation/beamsteeringarray_p.h"
@@ -121,5 +122,37 @@ void BM_BroadbandObjective(benchmark::State &state)
         benchmark::DoNotOptimize(objective(x, nullptr, nullptr));
 }
 BENCHMARK(BM_BroadbandObjective)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+/*!
+ * Every thread multiplies a matrix of its own, of the walks' size (167
+ * points by 16 channels), by a vector of its own, a thousand times: nothing
+ * is shared, so the time on all threads against one thread's is what the
+ * processors give work that divides without loss, the ceiling of every
+ * ratio of all threads to one. On a virtual machine it can lie well below
+ * the thread count.
+ */
+void BM_IndependentProducts(benchmark::State &state)
+{
+    setThreads(state);
+    constexpr int kProducts = 1000;
+    for (auto _ : state) {
+#pragma omp parallel
+        {
+            const double seed = 1.0 + omp_get_thread_num();
+            arma::cx_mat a(167, 16);
+            for (arma::uword i = 0; i < a.n_elem; ++i)
+                a(i) = std::polar(1.0, seed * 0.37 * double(i));
+            arma::cx_vec x(16, arma::fill::ones);
+            for (int k = 0; k < kProducts; ++k) {
+                const arma::cx_vec y = a * x;
+                // Each product feeds the next, so none can be left out.
+                x(0) += 1e-12 * y(0);
+            }
+            benchmark::DoNotOptimize(x.memptr());
+        }
+    }
+    state.counters["threads"] = state.range(0) == 0 ? omp_get_num_procs() : double(state.range(0));
+}
+BENCHMARK(BM_IndependentProducts)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcBeamsteeringArray, "tebil.simulation.beamsteeringarray")
 
@@ -174,6 +176,8 @@ void BeamsteeringArray::setFrequency(double f, const std::vector<Tebik::Point3d>
         setColumn(m.transfer, i, mAudioSystem.radiatorPressures(inputs.front(), m.omega, points));
         m.stackResponse(i) = mChannels[i].stack->response(m.omega);
     }
+    m.transferReal = arma::real(m.transfer);
+    m.transferImag = arma::imag(m.transfer);
 }
 
 void BeamsteeringArray::computeGradients(const std::vector<Tebik::Point3d> &points)
@@ -255,13 +259,82 @@ void driveOf(const BeamsteeringArray::Matrices &m, const std::complex<double> *b
 struct DriveScratch
 {
     arma::cx_vec drive;
-    arma::cx_vec pressure;
+    std::vector<double> driveReal;
+    std::vector<double> driveImag;
 };
 
 DriveScratch &driveScratch()
 {
     thread_local DriveScratch scratch;
     return scratch;
+}
+
+/*!
+ * out = |A v|^2 for A = re + j im and v = scratch.drive, each element of A v
+ * summed as the reference BLAS sums the product: from zero over the columns
+ * in order, each term formed as (vr ar - vi ai, vr ai + vi ar) and rounded
+ * before it is added, v taken as (1, 0) v. So the ratings are the same bit
+ * for bit, while a block of rows keeps its sums in registers across all
+ * columns instead of loading and storing them once per column.
+ */
+void squaredProduct(const arma::mat &re, const arma::mat &im, DriveScratch &scratch, std::vector<double> &out)
+{
+    const std::size_t rows = re.n_rows;
+    const std::size_t cols = re.n_cols;
+    std::vector<double> &vr = scratch.driveReal;
+    std::vector<double> &vi = scratch.driveImag;
+    vr.resize(cols);
+    vi.resize(cols);
+    for (std::size_t j = 0; j < cols; ++j) {
+        const std::complex<double> v = scratch.drive(j);
+        // The scaling by one changes no finite value; with an infinite part it gives BLAS's NaN.
+        vr[j] = v.real() - 0.0 * v.imag();
+        vi[j] = v.imag() + 0.0 * v.real();
+    }
+    out.resize(rows);
+    // Eight rows at a time in pairs, their sums in registers across all columns.
+    using Pair = double __attribute__((vector_size(16)));
+    const auto load = [](const double *p) {
+        Pair v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    constexpr std::size_t kPairs = 4;
+    std::size_t i0 = 0;
+    for (; i0 + 2 * kPairs <= rows; i0 += 2 * kPairs) {
+        Pair sr0 = {}, sr1 = {}, sr2 = {}, sr3 = {};
+        Pair si0 = {}, si1 = {}, si2 = {}, si3 = {};
+        for (std::size_t j = 0; j < cols; ++j) {
+            const double *ar = re.colptr(j) + i0;
+            const double *ai = im.colptr(j) + i0;
+            const Pair r = {vr[j], vr[j]};
+            const Pair i = {vi[j], vi[j]};
+            const auto add = [&](Pair &sumReal, Pair &sumImag, std::size_t offset) {
+                const Pair a = load(ar + offset);
+                const Pair b = load(ai + offset);
+                sumReal += r * a - i * b;
+                sumImag += r * b + i * a;
+            };
+            add(sr0, si0, 0);
+            add(sr1, si1, 2);
+            add(sr2, si2, 4);
+            add(sr3, si3, 6);
+        }
+        const Pair squares[kPairs] = {sr0 * sr0 + si0 * si0, sr1 * sr1 + si1 * si1, sr2 * sr2 + si2 * si2,
+                                      sr3 * sr3 + si3 * si3};
+        std::memcpy(out.data() + i0, squares, sizeof squares);
+    }
+    for (; i0 < rows; ++i0) {
+        double sumReal = 0.0;
+        double sumImag = 0.0;
+        for (std::size_t j = 0; j < cols; ++j) {
+            const double a = re(i0, j);
+            const double b = im(i0, j);
+            sumReal += vr[j] * a - vi[j] * b;
+            sumImag += vr[j] * b + vi[j] * a;
+        }
+        out[i0] = sumReal * sumReal + sumImag * sumImag;
+    }
 }
 
 } // namespace
@@ -280,11 +353,7 @@ void BeamsteeringArray::pressureSquared(const std::complex<double> *beamResponse
     const Matrices &m = *mMatrices;
     DriveScratch &scratch = driveScratch();
     driveOf(m, beamResponses, scratch.drive);
-    scratch.pressure = m.transfer * scratch.drive;
-    const arma::cx_vec &p = scratch.pressure;
-    out.resize(p.n_elem);
-    for (arma::uword i = 0; i < p.n_elem; ++i)
-        out[i] = p(i).real() * p(i).real() + p(i).imag() * p(i).imag();
+    squaredProduct(m.transferReal, m.transferImag, scratch, out);
 }
 
 BeamsteeringArray::AcousticField BeamsteeringArray::acousticField(const FilterList &beamFilters) const

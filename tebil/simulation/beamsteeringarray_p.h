@@ -13,6 +13,9 @@ struct BeamsteeringArray::Matrices
 {
     //! Points x channels: pressure per unit drive of each channel, channel filters excluded.
     arma::cx_mat transfer;
+    //! The parts of transfer apart, for the products of rating, which run over whole columns of each.
+    arma::mat transferReal;
+    arma::mat transferImag;
     arma::cx_mat gradientX;
     arma::cx_mat gradientY;
     arma::cx_mat gradientZ;

@@ -304,6 +304,44 @@ TEST(BeamsteeringArray, PressureOfACandidateIsTheSumOfDrivenElements)
     EXPECT_NO_THROW(array.acousticField(beamFilters({1.0, 1.0, 1.0, 7.0}))) << "surplus filters are unused";
 }
 
+// Rating keeps the sums of a block of points in registers across the
+// channels; each squared pressure is still that of the plain sum over the
+// channels in order, bit for bit, for point counts below, at and beyond a
+// block, and agrees with Armadillo's product.
+TEST(BeamsteeringArray, RatingSumsEachPointOverTheChannelsInOrder)
+{
+    const std::vector<std::complex<double>> beam = {{0.5, 0.2}, {-0.3, 0.9}, {1.2, -0.4}, {0.0, -0.7}, {2.0, 0.0}};
+    const BeamsteeringArray::FilterList filters = beamFilters(beam);
+    for (const std::size_t count : {std::size_t(0), std::size_t(5), std::size_t(8), std::size_t(21)}) {
+        SCOPED_TRACE(count);
+        std::vector<Point3d> points;
+        for (std::size_t k = 0; k < count; ++k)
+            points.push_back({2.0 + 0.7 * double(k), std::sin(double(k)), 0.3 * std::cos(3.0 * double(k))});
+        BeamsteeringArray array = arrayOf(pistonColumn(beamSlots(int(beam.size()))));
+        array.setFrequency(1800.0, points);
+        const std::vector<double> squared = array.pressureSquared(filters);
+        ASSERT_EQ(squared.size(), count);
+
+        const auto &m = array.matrices();
+        arma::cx_vec drive = m.stackResponse;
+        for (arma::uword k = 0; k < m.beamSlots.n_elem; ++k)
+            drive(m.beamSlots(k)) *= filters[k]->response(array.omega());
+        const arma::cx_vec product = m.transfer * drive;
+        for (std::size_t k = 0; k < count; ++k) {
+            double re = 0.0;
+            double im = 0.0;
+            for (arma::uword j = 0; j < m.transfer.n_cols; ++j) {
+                const std::complex<double> a = m.transfer(k, j);
+                const std::complex<double> v = drive(j);
+                re += v.real() * a.real() - v.imag() * a.imag();
+                im += v.real() * a.imag() + v.imag() * a.real();
+            }
+            EXPECT_EQ(squared[k], re * re + im * im) << k;
+            EXPECT_NEAR(squared[k], std::norm(product(k)), 1e-12 * std::norm(product(k))) << k;
+        }
+    }
+}
+
 TEST(BeamsteeringArray, FarFieldIntensityPointsAwayFromTheElement)
 {
     BeamsteeringArray array = arrayOf(pistonColumn(beamSlots(1)));
