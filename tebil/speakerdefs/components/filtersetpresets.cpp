@@ -20,7 +20,12 @@
 
 #include <QLoggingCategory>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcFilterSets, "tebil.speakerdefs.filtersets")
 
@@ -74,11 +79,9 @@ StackList copyChannelStacks(const ConstStackList &stacks)
 StackList designFirFromResponse(const ConstStackList &stacks)
 {
     StackList copies = copyChannelStacks(stacks);
-    // One grid and one transform plan serve every channel of the call.
-    const Tebik::FirGrid design(Tebik::standardGrid());
-    for (std::size_t i = 0; i < stacks.size(); ++i) {
-        const ChannelFilterStack &source = *stacks[i];
-        ChannelFilterStack &copy = *copies[i];
+    const std::size_t n = stacks.size();
+    const auto designChannel = [](const Tebik::FirGrid &design, const ChannelFilterStack &source,
+                                  ChannelFilterStack &copy) {
         const double delay = source.delay();
         const double wholeSamples = std::round(delay * kDesignRate);
         const auto gainDelay = std::make_shared<Tebik::GainDelayPhaseFilter>(
@@ -94,6 +97,37 @@ StackList designFirFromResponse(const ConstStackList &stacks)
         const std::shared_ptr<Tebik::Filter> designed =
             Tebik::designFirFromChain(design, chain, kDesignedTaps, source.isInverted());
         copy.setFir(designed);
+    };
+    // A channel takes about a millisecond: a team designs them where each member gets two or
+    // more. A grid's transform buffers serve one thread at a time, so each member has a grid of
+    // its own; the transform plans behind them are made once and shared.
+    const int team = int(std::min(n / 2, std::size_t(std::max(omp_get_max_threads(), 1))));
+    std::vector<std::exception_ptr> failures(n);
+#pragma omp parallel num_threads(std::max(team, 1)) if (team > 1 && !omp_in_parallel())
+    {
+        std::optional<Tebik::FirGrid> design;
+        std::exception_ptr noGrid;
+        try {
+            design.emplace(Tebik::standardGrid());
+        } catch (...) {
+            noGrid = std::current_exception();
+        }
+#pragma omp for schedule(dynamic)
+        for (long long i = 0; i < static_cast<long long>(n); ++i) {
+            const std::size_t c = std::size_t(i);
+            try {
+                if (noGrid)
+                    std::rethrow_exception(noGrid);
+                designChannel(*design, *stacks[c], *copies[c]);
+            } catch (...) {
+                failures[c] = std::current_exception();
+            }
+        }
+    }
+    // The first channel's failure, as designing them in order would have met it.
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
     return copies;
 }

@@ -258,6 +258,27 @@ TEST(FrequencyRater, ParallelRatingEqualsSerialBitForBit)
         EXPECT_EQ(rater.rate(gains(kDrive)), serial);
 }
 
+// A team builds the frequencies' arrays of a long grid; the rater is the one
+// built in order, frequency for frequency and rating for rating.
+TEST(FrequencyRater, ContextsBuiltOnATeamRateAsThoseBuiltInOrder)
+{
+    OptimizerSetup setup = pistonSetup(4);
+    setup.params.flow_weighting = 0.3;
+    const int defaultThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const FrequencyRater inOrder(100.0, 8000.0, 17, 0, setup);
+    omp_set_num_threads(4);
+    const FrequencyRater onTeam(100.0, 8000.0, 17, 0, setup);
+    omp_set_num_threads(defaultThreads);
+    ASSERT_EQ(onTeam.contexts().size(), inOrder.contexts().size());
+    for (std::size_t i = 0; i < inOrder.contexts().size(); ++i) {
+        EXPECT_EQ(onTeam.contexts()[i].frequency(), inOrder.contexts()[i].frequency()) << i;
+        EXPECT_EQ(onTeam.contexts()[i].scoreAt(gains(kDrive)).total, inOrder.contexts()[i].scoreAt(gains(kDrive)).total)
+            << i;
+    }
+    EXPECT_EQ(onTeam.rate(gains(kDrive)), inOrder.rate(gains(kDrive)));
+}
+
 // A team shares out the frequencies of several candidates in chunks; each
 // candidate's rating must still be rate()'s, bit for bit, whatever member
 // rated which frequency.

@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <omp.h>
+
 using namespace ArchiveFixture;
 using Tebil::ChannelFilterStack;
 using Tebil::SpeakerLimiter;
@@ -193,6 +195,47 @@ TEST(FilterSetPresets, InvertedGainMovesIntoNegatedTapsAndAnExistingFirIsReplace
     log.clear();
     Tebil::checkOutputStack(a);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+}
+
+// A team designs the channels of a larger array, each member on a grid of
+// its own: every channel comes out as designed alone, in its place.
+TEST(FilterSetPresets, ChannelsDesignedOnATeamAreThoseDesignedInOrder)
+{
+    std::vector<std::shared_ptr<ChannelFilterStack>> sources;
+    for (int i = 0; i < 9; ++i) {
+        auto stack = std::make_shared<ChannelFilterStack>();
+        stack->setGainDb(-0.7 * i);
+        stack->setInverted(i % 3 == 1);
+        stack->setDelay((3.0 + 1.37 * i) / fs);
+        if (i % 2 == 0) {
+            std::vector<float> taps(64, 0.0f);
+            taps[std::size_t(i)] = 0.25f + 0.05f * float(i);
+            stack->setFir(Tebik::firFromTaps(taps, grid, true));
+        }
+        sources.push_back(std::move(stack));
+    }
+    Tebil::ConstStackList stacks;
+    for (const auto &stack : sources)
+        stacks.push_back(constStack(stack));
+    const int defaultThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const auto inOrder = Tebil::designFirFromResponse(stacks);
+    omp_set_num_threads(4);
+    const auto onTeam = Tebil::designFirFromResponse(stacks);
+    omp_set_num_threads(defaultThreads);
+    ASSERT_EQ(onTeam.size(), stacks.size());
+    for (std::size_t i = 0; i < stacks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto *a = dynamic_cast<const Tebik::FirFilter *>(inOrder[i]->firFilter().get());
+        const auto *b = dynamic_cast<const Tebik::FirFilter *>(onTeam[i]->firFilter().get());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(b->taps(), a->taps());
+        EXPECT_EQ(onTeam[i]->delay(), inOrder[i]->delay());
+        EXPECT_FALSE(onTeam[i]->isInverted());
+    }
+    const auto *second = dynamic_cast<const Tebik::FirFilter *>(onTeam[1]->firFilter().get());
+    const auto *third = dynamic_cast<const Tebik::FirFilter *>(onTeam[2]->firFilter().get());
+    EXPECT_NE(second->taps(), third->taps()) << "each channel its own design";
 }
 
 // --- stacks written into outputs -----------------------------------------------------
