@@ -298,7 +298,7 @@ FrequencyRater::FrequencyRater(std::vector<double> frequencies, std::vector<doub
 
 void FrequencyRater::buildContexts(const OptimizerSetup &setup)
 {
-    // A frequency's arrays take a few hundred microseconds to build, each apart from the others:
+    // A frequency's arrays take about half a millisecond to build, each apart from the others:
     // a team builds them where each member gets two or more and the caller is in no team already.
     const std::size_t n = mFrequencies.size();
     const int team = int(std::min(n / 2, std::size_t(std::max(omp_get_max_threads(), 1))));
