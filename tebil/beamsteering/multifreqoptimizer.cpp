@@ -12,6 +12,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <future>
 #include <limits>
 #include <stdexcept>
 
@@ -535,15 +536,31 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
             arma::vec current = baseVector;
             ElementBeams previous = baseBeams;
             double fp = kBaseFrequency;
-            for (std::size_t i = 1; i < walkGrid.size(); ++i) {
-                if (isCancelled())
-                    return;
+            // Node i's rater, whose grid runs from the node before, at from, to the node.
+            const auto raterFor = [&, upwards](std::size_t i, double from) {
                 const double f = walkGrid[i];
-                const std::vector<double> local = upwards ? logGrid(fp * rC, f, 5) : logGrid(f, fp * rE, 5);
+                const std::vector<double> local = upwards ? logGrid(from * rC, f, 5) : logGrid(f, from * rE, 5);
                 auto rater = parallelRater(
                     std::make_shared<FrequencyRater>(local, std::vector<double>(local.size(), 1.0), 0, mSetup));
                 if (!reference.is_empty())
                     rater->setTargetOffsets(arma::conv_to<std::vector<double>>::from(reference));
+                return rater;
+            };
+            // The next node's rater depends on the grid alone: it is built on a thread of its own
+            // while this node is refined (on the walk's thread it took a tenth of the walk).
+            std::future<std::shared_ptr<FrequencyRater>> next;
+            for (std::size_t i = 1; i < walkGrid.size(); ++i) {
+                if (isCancelled())
+                    return;
+                const double f = walkGrid[i];
+                const std::shared_ptr<FrequencyRater> rater = next.valid() ? next.get() : raterFor(i, fp);
+                if (i + 1 < walkGrid.size()) {
+                    next = std::async(std::launch::async, [&raterFor, i, f] {
+                        // One thread: the walks' threads and their crews have the processors.
+                        omp_set_num_threads(1);
+                        return raterFor(i + 1, f);
+                    });
+                }
                 refineAtFrequency(mSetup, coords, current, f, previous, fp, rater, walkStamp,
                                   walkRecords[std::size_t(w)], mRun, crews[std::size_t(w)]);
                 previous = decodeBeams(coords, NodeParams(current, p));
