@@ -187,7 +187,7 @@ struct TrialCrew::Shared
 };
 
 TrialCrew::TrialCrew(int threads)
-    : d(std::make_shared<Shared>())
+    : d(std::make_unique<Shared>())
 {
     for (int i = 0; i < threads; ++i) {
         try {

@@ -57,7 +57,7 @@ public:
 
 private:
     struct Shared;
-    std::shared_ptr<Shared> d;
+    std::unique_ptr<Shared> d;
 };
 
 } // namespace Tebik
