@@ -1,5 +1,7 @@
 #include "tebil/beamsteering/beamrating.h"
 
+#include "tebik/dsp/optim/roundcrew.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -7,10 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -269,8 +273,42 @@ Tebik::BeamScore FrequencyContext::scoreAt(const std::complex<double> *beamRespo
     return scoreFrom(p, s, 0.0, mWeights, mTargetOffsets, mSilenceWeights);
 }
 
+//! The helper threads of a rater, for one round at a time.
+struct FrequencyRater::Helpers
+{
+    using Responses = std::vector<std::complex<double>>;
+
+    //! A buffer of at least size values that no round holds any more.
+    std::shared_ptr<Responses> freeResponses(std::size_t size)
+    {
+        for (const std::shared_ptr<Responses> &buffer : responses) {
+            if (buffer.use_count() == 1) {
+                // Pairs with the release of the last holder: what a late helper did with it is done.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                if (buffer->size() < size)
+                    buffer->resize(size);
+                return buffer;
+            }
+        }
+        responses.push_back(std::make_shared<Responses>(size));
+        return responses.back();
+    }
+
+    //! Held by the caller of a round; a second caller at once rates alone.
+    std::mutex use;
+    //! Buffers for the rounds' responses: a round's stays with it while a late helper may read it.
+    std::vector<std::shared_ptr<Responses>> responses;
+    //! How long each chunk of a candidate's frequencies took when it was last rated.
+    std::unique_ptr<std::atomic<long long>[]> chunkTimes;
+    // After what its helpers use: they leave first.
+    //! Made by the first round that wants helpers, and again by one that wants more than were asked for.
+    std::unique_ptr<Tebik::RoundCrew> crew;
+    int asked = 0;
+};
+
 FrequencyRater::FrequencyRater(double fLow, double fHigh, int count, int mode, const OptimizerSetup &setup)
     : mMode(mode)
+    , mHelpers(std::make_unique<Helpers>())
 {
     if (count < 2) {
         mFrequencies = {fHigh};
@@ -292,6 +330,7 @@ FrequencyRater::FrequencyRater(std::vector<double> frequencies, std::vector<doub
     : mFrequencies(std::move(frequencies))
     , mWeights(std::move(weights))
     , mMode(mode)
+    , mHelpers(std::make_unique<Helpers>())
 {
     buildContexts(setup);
 }
@@ -459,136 +498,378 @@ double FrequencyRater::rate(const BeamsteeringArray::FilterList &beamFilters, bo
     return combine(q, debug);
 }
 
-std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidatePreparation &prepare,
-                                             const RatingWatch &watch) const
+namespace {
+
+long long nowNs()
 {
-    const std::size_t frequencies = mContexts.size();
-    const std::size_t channels = beamChannels();
-    const std::size_t chunksOfOne = (frequencies + kFrequencyChunk - 1) / kFrequencyChunk;
-    // Every candidate's beam responses, frequency by frequency. The member that prepares a
-    // candidate works them out in one pass over the filters it has just made, and lets the filters
-    // go; the members rating its frequencies then read a few contiguous values each.
-    thread_local std::vector<std::complex<double>> tResponses;
-    tResponses.resize(std::max(tResponses.size(), count * frequencies * channels));
-    std::complex<double> *const responses = tResponses.data();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
-    enum : int { kUnready, kReady, kSettled };
-    std::unique_ptr<std::atomic<int>[]> state(new std::atomic<int>[count]);
-    std::unique_ptr<std::atomic<std::size_t>[]> nextChunk(new std::atomic<std::size_t>[count]);
-    std::unique_ptr<std::atomic<std::size_t>[]> pending(new std::atomic<std::size_t>[count]);
-    for (std::size_t c = 0; c < count; ++c) {
-        state[c] = kUnready;
-        nextChunk[c] = 0;
-        pending[c] = chunksOfOne;
+//! One OpenMP thread on this thread while it lives: the caller's work in a round keeps no team of its own.
+class SingleOpenMpThread
+{
+public:
+    SingleOpenMpThread()
+        : mThreads(omp_get_max_threads())
+    {
+        omp_set_num_threads(1);
     }
-    std::atomic<std::size_t> nextPrepare{0};
-    std::atomic<std::size_t> wanted{count};
-    const auto tell = [&](std::size_t c, double rating) {
-        if (!watch)
-            return;
-        const std::size_t keep = watch(c, rating);
-        std::size_t current = wanted.load();
-        while (keep < current && !wanted.compare_exchange_weak(current, keep)) {
-        }
-    };
-    std::vector<double> q(count * frequencies);
-    std::vector<double> ratings(count, std::numeric_limits<double>::quiet_NaN());
-    std::vector<std::exception_ptr> failures(count);
-    // The failure of each chunk.
-    std::vector<std::exception_ptr> chunkFailures(count * chunksOfOne);
+    ~SingleOpenMpThread() { omp_set_num_threads(mThreads); }
+    SingleOpenMpThread(const SingleOpenMpThread &) = delete;
+    SingleOpenMpThread &operator=(const SingleOpenMpThread &) = delete;
 
-    const auto prepareCandidate = [&](std::size_t c) {
-        if (c >= wanted.load(std::memory_order_relaxed)) {
-            state[c].store(kSettled, std::memory_order_release);
+private:
+    int mThreads;
+};
+
+} // namespace
+
+/*!
+ * The work of one rateEach call, shared by its members. It lives as long as any
+ * member holds it: a helper the round no longer waits for reads and writes only
+ * what is here, and the rater, which outlives its helpers.
+ */
+struct FrequencyRater::EachRound final : Tebik::RoundCrew::Round
+{
+    enum : int { kUnready, kReady, kSettled };
+
+    EachRound(const FrequencyRater &rater, std::size_t count, int helpers)
+        : rater(rater)
+        , count(count)
+        , frequencies(rater.mContexts.size())
+        , channels(rater.beamChannels())
+        , chunksOfOne((frequencies + kFrequencyChunk - 1) / kFrequencyChunk)
+        , state(new std::atomic<int>[count])
+        , nextChunk(new std::atomic<std::size_t>[count])
+        , pending(new std::atomic<std::size_t>[count])
+        , finished(new std::atomic<bool>[count])
+        , chunkBegun(new std::atomic<long long>[count * chunksOfOne])
+        , chunkDone(new std::atomic<bool>[count * chunksOfOne])
+        , wanted(count)
+        , seats(helpers)
+        , q(count * frequencies)
+        , ratings(count, std::numeric_limits<double>::quiet_NaN())
+        , failures(count)
+        , chunkFailures(count * chunksOfOne)
+    {
+        for (std::size_t c = 0; c < count; ++c) {
+            state[c] = kUnready;
+            nextChunk[c] = 0;
+            pending[c] = chunksOfOne;
+            finished[c] = false;
+        }
+        for (std::size_t k = 0; k < count * chunksOfOne; ++k) {
+            chunkBegun[k] = 0;
+            chunkDone[k] = false;
+        }
+    }
+
+    void help() override
+    {
+        if (seats.fetch_sub(1) <= 0)
             return;
-        }
-        try {
-            const std::optional<BeamsteeringArray::FilterList> filters = prepare(c);
-            if (!filters) {
-                state[c].store(kSettled, std::memory_order_release);
-                tell(c, ratings[c]);
-                return;
-            }
-            responsesOf(*filters, 0, frequencies, responses + c * frequencies * channels);
-            state[c].store(kReady, std::memory_order_release);
-        } catch (...) {
-            failures[c] = std::current_exception();
-            state[c].store(kSettled, std::memory_order_release);
-        }
-    };
-    const auto rateChunk = [&](std::size_t c, std::size_t chunk) {
-        const std::size_t first = chunk * kFrequencyChunk;
-        try {
-            termsOf(responses + (c * frequencies + first) * channels, first,
-                    std::min(kFrequencyChunk, frequencies - first), q.data() + c * frequencies + first);
-        } catch (...) {
-            chunkFailures[c * chunksOfOne + chunk] = std::current_exception();
-        }
-        if (pending[c].fetch_sub(1, std::memory_order_acq_rel) != 1)
-            return;
-        const auto failuresOfC = chunkFailures.begin() + std::ptrdiff_t(c * chunksOfOne);
-        if (std::any_of(failuresOfC, failuresOfC + std::ptrdiff_t(chunksOfOne),
-                        [](const std::exception_ptr &e) { return bool(e); }))
-            return;
-        const auto firstTerm = q.begin() + std::ptrdiff_t(c * frequencies);
-        try {
-            ratings[c] = combine(std::vector<double>(firstTerm, firstTerm + std::ptrdiff_t(frequencies)), false);
-            tell(c, ratings[c]);
-        } catch (...) {
-            failures[c] = std::current_exception();
-        }
-    };
-    // A member rates the next chunk of the lowest wanted candidate that is ready, else prepares the
-    // next candidate, else waits for one another member prepares: the lowest candidates are rated
-    // first, so that a watch learns early what it no longer wants, and no member waits for all
-    // candidates to be prepared.
-    const auto work = [&] {
-        for (;;) {
-            const std::size_t claimed = nextPrepare.load();
-            const std::size_t limit = std::min(count, wanted.load(std::memory_order_relaxed));
-            bool unready = false;
-            bool rated = false;
-            for (std::size_t c = 0; c < limit && !rated; ++c) {
-                const int st = state[c].load(std::memory_order_acquire);
-                if (st == kUnready) {
-                    unready = unready || c < claimed;
-                    continue;
-                }
-                // Read before taking: every member passes the finished candidates on each look.
-                if (st != kReady || nextChunk[c].load(std::memory_order_relaxed) >= chunksOfOne)
-                    continue;
-                const std::size_t chunk = nextChunk[c].fetch_add(1, std::memory_order_relaxed);
-                if (chunk < chunksOfOne) {
-                    rateChunk(c, chunk);
-                    rated = true;
-                }
-            }
-            if (rated)
+        workUntilSettled();
+    }
+
+    //! Works until every wanted candidate is settled, or the round is closed.
+    void workUntilSettled()
+    {
+        for (unsigned idle = 0; !closed.load();) {
+            if (step()) {
+                idle = 0;
                 continue;
+            }
+            if (settled())
+                return;
+            if (++idle < 64)
+                Tebik::cpuRelax();
+            else
+                std::this_thread::yield();
+        }
+    }
+
+    //! Whether every wanted candidate is settled.
+    bool settled() const
+    {
+        const std::size_t limit = std::min(count, wanted.load());
+        for (std::size_t c = 0; c < limit; ++c) {
+            if (!finished[c].load(std::memory_order_acquire))
+                return false;
+        }
+        return true;
+    }
+
+    /*!
+     * Takes one piece of work: the next chunk of the lowest wanted candidate
+     * that is ready, else the next candidate to prepare, else a chunk another
+     * member has been at for too long. The lowest candidates come first, so
+     * that a watch learns early what it no longer wants.
+     */
+    bool step()
+    {
+        const std::size_t limit = std::min(count, wanted.load(std::memory_order_relaxed));
+        for (std::size_t c = 0; c < limit; ++c) {
+            // Read before taking: every member passes the finished candidates on each look.
+            if (state[c].load(std::memory_order_acquire) != kReady
+                || nextChunk[c].load(std::memory_order_relaxed) >= chunksOfOne)
+                continue;
+            const std::size_t chunk = nextChunk[c].fetch_add(1, std::memory_order_relaxed);
+            if (chunk < chunksOfOne) {
+                chunkBegun[c * chunksOfOne + chunk].store(nowNs(), std::memory_order_relaxed);
+                rateChunk(c, chunk);
+                return true;
+            }
+        }
+        if (nextPrepare.load(std::memory_order_relaxed) < count) {
             const std::size_t c = nextPrepare.fetch_add(1);
             if (c < count) {
                 prepareCandidate(c);
-                continue;
+                return true;
             }
-            if (!unready)
-                return;
-            std::this_thread::yield();
         }
-    };
+        if (!chunkTimes)
+            return false;
+        const long long now = nowNs();
+        for (std::size_t c = 0; c < limit; ++c) {
+            if (state[c].load(std::memory_order_acquire) != kReady || finished[c].load(std::memory_order_relaxed))
+                continue;
+            for (std::size_t chunk = 0; chunk < chunksOfOne; ++chunk) {
+                const std::size_t k = c * chunksOfOne + chunk;
+                const long long usual = chunkTimes[chunk].load(std::memory_order_relaxed);
+                long long begun = chunkBegun[k].load(std::memory_order_relaxed);
+                if (usual <= 0 || begun == 0 || chunkDone[k].load(std::memory_order_relaxed)
+                    || now - begun <= usual + usual / 2)
+                    continue;
+                // Whoever moves the start on rates it again; the others wait for that rating in turn.
+                if (chunkBegun[k].compare_exchange_strong(begun, now, std::memory_order_relaxed)) {
+                    rateChunk(c, chunk);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
-    const std::size_t chunks = count * chunksOfOne;
+    //! Enters a call of the caller's code, unless the round is closed.
+    bool enterCall()
+    {
+        inCalls.fetch_add(1);
+        if (!closed.load())
+            return true;
+        inCalls.fetch_sub(1);
+        return false;
+    }
+
+    void leaveCall() { inCalls.fetch_sub(1); }
+
+    void tell(std::size_t c, double rating)
+    {
+        if (!watch || !*watch || !enterCall())
+            return;
+        struct Leave
+        {
+            EachRound &round;
+            ~Leave() { round.leaveCall(); }
+        } leave{*this};
+        const std::size_t keep = (*watch)(c, rating);
+        std::size_t current = wanted.load();
+        while (keep < current && !wanted.compare_exchange_weak(current, keep)) {
+        }
+    }
+
+    void settle(std::size_t c)
+    {
+        state[c].store(kSettled, std::memory_order_release);
+        finished[c].store(true, std::memory_order_release);
+    }
+
+    void prepareCandidate(std::size_t c)
+    {
+        if (c >= wanted.load(std::memory_order_relaxed) || !enterCall()) {
+            settle(c);
+            return;
+        }
+        std::optional<BeamsteeringArray::FilterList> filters;
+        try {
+            filters = (*prepare)(c);
+        } catch (...) {
+            leaveCall();
+            failures[c] = std::current_exception();
+            settle(c);
+            return;
+        }
+        leaveCall();
+        if (!filters) {
+            try {
+                tell(c, ratings[c]);
+            } catch (...) {
+                failures[c] = std::current_exception();
+            }
+            settle(c);
+            return;
+        }
+        try {
+            rater.responsesOf(*filters, 0, frequencies, responses + c * frequencies * channels);
+        } catch (...) {
+            failures[c] = std::current_exception();
+            settle(c);
+            return;
+        }
+        if (chunksOfOne == 0) {
+            // No frequencies: nothing to rate.
+            settle(c);
+            return;
+        }
+        state[c].store(kReady, std::memory_order_release);
+    }
+
+    void rateChunk(std::size_t c, std::size_t chunk)
+    {
+        const long long start = nowNs();
+        const std::size_t first = chunk * kFrequencyChunk;
+        const std::size_t n = std::min(kFrequencyChunk, frequencies - first);
+        double terms[kFrequencyChunk];
+        std::exception_ptr failure;
+        try {
+            if (rater.beforeChunk)
+                rater.beforeChunk(c, chunk);
+            rater.termsOf(responses + (c * frequencies + first) * channels, first, n, terms);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The first rating of a chunk counts; a later one of the same chunk is the same and goes.
+        bool done = false;
+        if (!chunkDone[c * chunksOfOne + chunk].compare_exchange_strong(done, true))
+            return;
+        if (chunkTimes)
+            chunkTimes[chunk].store(nowNs() - start, std::memory_order_relaxed);
+        std::copy(terms, terms + n, q.begin() + std::ptrdiff_t(c * frequencies + first));
+        chunkFailures[c * chunksOfOne + chunk] = failure;
+        if (pending[c].fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        const auto failuresOfC = chunkFailures.begin() + std::ptrdiff_t(c * chunksOfOne);
+        if (std::none_of(failuresOfC, failuresOfC + std::ptrdiff_t(chunksOfOne),
+                         [](const std::exception_ptr &e) { return bool(e); })) {
+            const auto firstTerm = q.begin() + std::ptrdiff_t(c * frequencies);
+            try {
+                ratings[c] =
+                    rater.combine(std::vector<double>(firstTerm, firstTerm + std::ptrdiff_t(frequencies)), false);
+                tell(c, ratings[c]);
+            } catch (...) {
+                failures[c] = std::current_exception();
+            }
+        }
+        finished[c].store(true, std::memory_order_release);
+    }
+
+    //! Ends the round for its helpers and waits for those in the caller's code.
+    void close()
+    {
+        closed.store(true);
+        while (inCalls.load() != 0)
+            std::this_thread::yield();
+    }
+
+    const FrequencyRater &rater;
+    const std::size_t count;
+    const std::size_t frequencies;
+    const std::size_t channels;
+    const std::size_t chunksOfOne;
+    // Every candidate's beam responses, frequency by frequency. The member that prepares a
+    // candidate works them out in one pass over the filters it has just made, and lets the filters
+    // go; the members rating its frequencies then read a few contiguous values each.
+    std::complex<double> *responses = nullptr;
+    //! The holder of responses, with helpers.
+    std::shared_ptr<Helpers::Responses> responsesHeld;
+    //! How long each chunk took when last rated, with helpers (none: nobody rates a chunk again).
+    std::atomic<long long> *chunkTimes = nullptr;
+    std::unique_ptr<std::atomic<int>[]> state;
+    std::unique_ptr<std::atomic<std::size_t>[]> nextChunk;
+    //! Chunks of each candidate not rated yet.
+    std::unique_ptr<std::atomic<std::size_t>[]> pending;
+    //! Whether a candidate's rating, failure or settling is final.
+    std::unique_ptr<std::atomic<bool>[]> finished;
+    //! When the latest rating of each chunk began (0 until one does).
+    std::unique_ptr<std::atomic<long long>[]> chunkBegun;
+    std::unique_ptr<std::atomic<bool>[]> chunkDone;
+    std::atomic<std::size_t> nextPrepare{0};
+    std::atomic<std::size_t> wanted;
+    //! Helpers that may still join.
+    std::atomic<int> seats;
+    std::atomic<bool> closed{false};
+    //! Members in prepare or the watch: the round is over for the caller when none is.
+    std::atomic<int> inCalls{0};
+    const CandidatePreparation *prepare = nullptr;
+    const RatingWatch *watch = nullptr;
+    std::vector<double> q;
+    std::vector<double> ratings;
+    std::vector<std::exception_ptr> failures;
+    // The failure of each chunk.
+    std::vector<std::exception_ptr> chunkFailures;
+};
+
+FrequencyRater::~FrequencyRater() = default;
+
+std::vector<double> FrequencyRater::rateEach(std::size_t count, const CandidatePreparation &prepare,
+                                             const RatingWatch &watch) const
+{
+    const std::size_t chunks = count * ((mContexts.size() + kFrequencyChunk - 1) / kFrequencyChunk);
     const int team = parallel ? ratingTeamSize(ratingWork(mContexts) * count, chunks) : 1;
     const bool runParallel = team > 1 && !omp_in_parallel() && !SerialRatingScope::active();
-#pragma omp parallel num_threads(team) if (runParallel)
-    work();
 
-    for (std::size_t c = 0; c < count; ++c) {
-        if (failures[c])
-            std::rethrow_exception(failures[c]);
-        for (std::size_t k = 0; k < chunksOfOne; ++k) {
-            if (chunkFailures[c * chunksOfOne + k])
-                std::rethrow_exception(chunkFailures[c * chunksOfOne + k]);
+    std::unique_lock<std::mutex> helping;
+    if (runParallel)
+        helping = std::unique_lock<std::mutex>(mHelpers->use, std::try_to_lock);
+    if (helping.owns_lock() && mHelpers->asked < team - 1) {
+        // The old helpers leave once the rounds they may still be at let them.
+        mHelpers->crew.reset();
+        mHelpers->crew = std::make_unique<Tebik::RoundCrew>(team - 1);
+        mHelpers->asked = team - 1;
+    }
+    const int helpers = helping.owns_lock() ? std::min(team - 1, mHelpers->crew->threads()) : 0;
+
+    auto round = std::make_shared<EachRound>(*this, count, helpers);
+    round->prepare = &prepare;
+    round->watch = &watch;
+    const std::size_t responseCount = count * mContexts.size() * beamChannels();
+    if (helpers > 0) {
+        round->responsesHeld = mHelpers->freeResponses(responseCount);
+        round->responses = round->responsesHeld->data();
+        if (!mHelpers->chunkTimes) {
+            mHelpers->chunkTimes.reset(new std::atomic<long long>[round->chunksOfOne]);
+            for (std::size_t k = 0; k < round->chunksOfOne; ++k)
+                mHelpers->chunkTimes[k] = 0;
         }
+        round->chunkTimes = mHelpers->chunkTimes.get();
+    } else {
+        // Alone, the caller is done with them when the round is.
+        thread_local std::vector<std::complex<double>> tResponses;
+        tResponses.resize(std::max(tResponses.size(), responseCount));
+        round->responses = tResponses.data();
+    }
+    if (helpers > 0) {
+        // As on a team: what the caller's code runs in a round stays on its member.
+        const SingleOpenMpThread single;
+        mHelpers->crew->post(round);
+        round->workUntilSettled();
+        round->close();
+    } else {
+        round->workUntilSettled();
+    }
+    helping = {};
+
+    std::vector<double> ratings(count, std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t c = 0; c < count; ++c) {
+        if (!round->finished[c].load(std::memory_order_acquire))
+            continue;
+        if (round->failures[c])
+            std::rethrow_exception(round->failures[c]);
+        for (std::size_t k = 0; k < round->chunksOfOne; ++k) {
+            if (round->chunkFailures[c * round->chunksOfOne + k])
+                std::rethrow_exception(round->chunkFailures[c * round->chunksOfOne + k]);
+        }
+        ratings[c] = round->ratings[c];
     }
     return ratings;
 }

@@ -169,6 +169,9 @@ public:
     FrequencyRater(double fLow, double fHigh, int count, int mode, const OptimizerSetup &setup);
     FrequencyRater(std::vector<double> frequencies, std::vector<double> weights, int mode,
                    const OptimizerSetup &setup);
+    ~FrequencyRater();
+    FrequencyRater(const FrequencyRater &) = delete;
+    FrequencyRater &operator=(const FrequencyRater &) = delete;
 
     /*!
      * Mode 0: root of the weighted mean of the squared positive totals; other
@@ -188,11 +191,17 @@ public:
      * parallel set, one team prepares the candidates and rates their
      * frequencies in chunks, a free member taking the next chunk of the
      * lowest prepared candidate, else preparing the next candidate: a few
-     * candidates keep every thread busy, and a slow member holds up nobody.
-     * The team opens on the same terms as rate()'s, with the work of all
-     * candidates; each rating sums its frequencies in their order. prepare
-     * runs once per candidate, on any member. An exception leaves after the
-     * team ended, the lowest candidate's.
+     * candidates keep every thread busy. The team is the caller and helper
+     * threads the rater keeps; it forms on the same terms as rate()'s, with
+     * the work of all candidates. A member with nothing left to take rates
+     * again a chunk that has taken half as long again as a chunk takes, the
+     * first of the two values counting (they are the same): a member the
+     * system holds up holds up no round, which ends once every wanted
+     * candidate is settled, whether or not every helper has left it. Each
+     * rating sums its frequencies in their order. prepare runs once per
+     * candidate, on any member (with one OpenMP thread where the round has
+     * helpers); rateEach returns only when no member is in prepare or the
+     * watch. An exception leaves at the end, the lowest candidate's.
      *
      * With a watch, each candidate's rating (NaN for one that prepare
      * settles) goes to it as soon as it is known, on the member that found
@@ -205,6 +214,9 @@ public:
     std::vector<double> rateEach(std::size_t count, const CandidatePreparation &prepare,
                                  const RatingWatch &watch = {}) const;
 
+    //! Runs as a member of rateEach begins rating a chunk of candidate c's frequencies: tests hold a member up with it.
+    std::function<void(std::size_t c, std::size_t chunk)> beforeChunk;
+
     const std::vector<double> &frequencies() const { return mFrequencies; }
     const std::vector<double> &weights() const { return mWeights; }
     const std::vector<FrequencyContext> &contexts() const { return mContexts; }
@@ -214,6 +226,9 @@ public:
     bool parallel = false;
 
 private:
+    struct EachRound;
+    struct Helpers;
+
     void buildContexts(const OptimizerSetup &setup);
     std::size_t beamChannels() const;
     //! The beam responses of count frequencies from first on, frequency by frequency, in one pass over the filters.
@@ -230,6 +245,8 @@ private:
     std::vector<FrequencyContext> mContexts;
     std::vector<double> mWeights;
     int mMode = 0;
+    // Last: the helpers leave before what they read goes.
+    std::unique_ptr<Helpers> mHelpers;
 };
 
 //! Rates finished channel filter stacks over a list of frequencies, for the result views.

@@ -1,15 +1,10 @@
 #include "tebik/dsp/optim/trialcrew.h"
 
 #include "tebik/dsp/optim/optimcommon_p.h"
-
-#include <omp.h>
+#include "tebik/dsp/optim/roundcrew.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace Tebik {
 
@@ -17,24 +12,10 @@ namespace {
 
 enum TrialState : int { kQueued, kRunning, kDone, kFailed, kDropped };
 
-// A helper spins this long for the next round, then yields its processor until kIdleNs, then sleeps:
-// a search posts a round every rating, and a woken thread would come tens of microseconds late.
-constexpr unsigned kSpins = 256;
-constexpr long long kIdleNs = 1000000;
-
 long long nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-void cpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
 }
 
 } // namespace
@@ -50,39 +31,57 @@ struct TrialCrew::Shared
         double value = 0.0;
     };
 
-    struct Round
+    struct Round final : RoundCrew::Round
     {
-        explicit Round(std::size_t count)
-            : trials(count)
+        Round(Shared &owner, std::size_t count)
+            : owner(owner)
+            , trials(count)
         {
         }
+
+        void help() override
+        {
+            for (Trial &t : trials) {
+                int queued = kQueued;
+                if (!t.state.compare_exchange_strong(queued, kRunning))
+                    continue;
+                t.begun.store(nowNs(), std::memory_order_relaxed);
+                try {
+                    t.value = owner.rateTimed(*objective, t.point);
+                    t.state.store(kDone, std::memory_order_release);
+                } catch (...) {
+                    // The search rates the point itself and meets the failure there.
+                    t.state.store(kFailed, std::memory_order_release);
+                }
+            }
+        }
+
+        void drop()
+        {
+            for (Trial &t : trials) {
+                int queued = kQueued;
+                t.state.compare_exchange_strong(queued, kDropped);
+            }
+        }
+
+        Shared &owner;
         std::vector<Trial> trials;
         //! Called only by whoever claims a trial; a session waits for every claimed trial before it ends.
         const OptimObjective *objective = nullptr;
     };
 
-    static void drop(Round &round)
-    {
-        for (Trial &t : round.trials) {
-            int queued = kQueued;
-            t.state.compare_exchange_strong(queued, kDropped);
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    //! The round the helpers work on (guarded by mutex); the search keeps its own reference.
-    std::shared_ptr<Round> round;
-    std::shared_ptr<Round> searchRound;
-    std::atomic<unsigned> epoch{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> sleepers{0};
-    //! Helpers between taking a round and leaving it: a session ends when none is.
-    std::atomic<int> busy{0};
     //! How long the latest rating took, on any thread (0 before the session's first).
     std::atomic<long long> typical{0};
     const OptimObjective *objective = nullptr;
-    std::vector<std::thread> threads;
+    //! The search's round, the one the helpers take.
+    std::shared_ptr<Round> searchRound;
+    // Last: its helpers leave before what they use goes.
+    RoundCrew crew;
+
+    explicit Shared(int threads)
+        : crew(threads)
+    {
+    }
 
     double rateTimed(const OptimObjective &f, const std::vector<double> &point)
     {
@@ -90,63 +89,6 @@ struct TrialCrew::Shared
         const double value = OptimDetail::rankValue(f(point));
         typical.store(nowNs() - start, std::memory_order_relaxed);
         return value;
-    }
-
-    //! The next round after the one of epoch seen, or none once the crew stops.
-    std::shared_ptr<Round> nextRound(unsigned &seen)
-    {
-        for (;;) {
-            const long long idleSince = nowNs();
-            for (unsigned spins = 0;; ++spins) {
-                if (stop.load(std::memory_order_acquire))
-                    return nullptr;
-                if (epoch.load(std::memory_order_acquire) != seen)
-                    break;
-                if (spins < kSpins) {
-                    cpuRelax();
-                } else if (nowNs() - idleSince < kIdleNs) {
-                    std::this_thread::yield();
-                } else {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    sleepers.fetch_add(1);
-                    wake.wait(lock, [&] { return stop.load() || epoch.load() != seen; });
-                    sleepers.fetch_sub(1);
-                    break;
-                }
-            }
-            std::lock_guard<std::mutex> lock(mutex);
-            seen = epoch.load();
-            if (stop.load())
-                return nullptr;
-            if (round)
-                return round;
-        }
-    }
-
-    void work()
-    {
-        // One helper is one thread: an objective with parallel regions keeps them on it.
-        omp_set_num_threads(1);
-        unsigned seen = 0;
-        while (std::shared_ptr<Round> r = nextRound(seen)) {
-            busy.fetch_add(1);
-            for (Trial &t : r->trials) {
-                int queued = kQueued;
-                if (!t.state.compare_exchange_strong(queued, kRunning))
-                    continue;
-                t.begun.store(nowNs(), std::memory_order_relaxed);
-                try {
-                    t.value = rateTimed(*r->objective, t.point);
-                    t.state.store(kDone, std::memory_order_release);
-                } catch (...) {
-                    // The search rates the point itself and meets the failure there.
-                    t.state.store(kFailed, std::memory_order_release);
-                }
-                if (epoch.load(std::memory_order_acquire) != seen)
-                    break;
-            }
-            busy.fetch_sub(1);
-        }
     }
 
     //! The value of a trial a helper claimed, or the search's own rating when the helper failed or fell behind.
@@ -171,48 +113,24 @@ struct TrialCrew::Shared
 
     void publish(std::shared_ptr<Round> next)
     {
-        std::shared_ptr<Round> old;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            old = std::move(round);
-            round = next;
-            epoch.fetch_add(1);
-        }
-        searchRound = std::move(next);
+        std::shared_ptr<Round> old = std::move(searchRound);
+        searchRound = next;
+        crew.post(std::move(next));
         if (old)
-            drop(*old);
-        if (sleepers.load() > 0)
-            wake.notify_all();
+            old->drop();
     }
 };
 
 TrialCrew::TrialCrew(int threads)
-    : d(std::make_unique<Shared>())
+    : d(std::make_unique<Shared>(threads))
 {
-    for (int i = 0; i < threads; ++i) {
-        try {
-            d->threads.emplace_back([shared = d.get()] { shared->work(); });
-        } catch (const std::system_error &) {
-            // Fewer helpers only make the searches slower.
-            break;
-        }
-    }
 }
 
-TrialCrew::~TrialCrew()
-{
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        d->stop.store(true);
-    }
-    d->wake.notify_all();
-    for (std::thread &t : d->threads)
-        t.join();
-}
+TrialCrew::~TrialCrew() = default;
 
 int TrialCrew::threads() const
 {
-    return static_cast<int>(d->threads.size());
+    return d->crew.threads();
 }
 
 TrialCrew::Session::Session(TrialCrew &crew, const OptimObjective &objective)
@@ -226,14 +144,13 @@ TrialCrew::Session::~Session()
 {
     Shared &d = *mCrew.d;
     d.publish(nullptr);
-    while (d.busy.load() != 0)
-        std::this_thread::yield();
+    d.crew.settle();
     d.objective = nullptr;
 }
 
 void TrialCrew::Session::post(std::vector<std::vector<double>> points)
 {
-    auto next = std::make_shared<Shared::Round>(points.size());
+    auto next = std::make_shared<Shared::Round>(*mCrew.d, points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         next->trials[i].point = std::move(points[i]);
     next->objective = mCrew.d->objective;

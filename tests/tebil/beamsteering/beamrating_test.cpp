@@ -12,13 +12,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <omp.h>
 
@@ -297,15 +301,27 @@ TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
         SCOPED_TRACE(testing::Message() << threads << " threads");
         omp_set_num_threads(threads);
         std::vector<int> calls(candidates, 0);
-        std::vector<int> teams(candidates, 0);
+        std::vector<int> openMpThreads(candidates, 0);
+        std::vector<std::thread::id> preparers(candidates);
+        // Candidate 0's preparation waits for another member to prepare one: a team of several
+        // members prepares in parallel, however the system schedules them.
+        std::atomic<int> preparing{0};
         const std::vector<double> ratings =
             rater.rateEach(candidates, [&](std::size_t c) -> std::optional<Tebil::BeamsteeringArray::FilterList> {
                 ++calls[c];
-                teams[c] = omp_get_num_threads();
+                openMpThreads[c] = omp_get_max_threads();
+                preparers[c] = std::this_thread::get_id();
+                ++preparing;
+                if (c == 0 && threads > 1) {
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                    while (preparing.load() < 2 && std::chrono::steady_clock::now() < until)
+                        std::this_thread::yield();
+                }
                 if (c % 7 == 3)
                     return std::nullopt; // settled without a rating
                 return filters[c];
             });
+        EXPECT_EQ(omp_get_max_threads(), threads) << "the caller's thread count is its own again";
         omp_set_num_threads(defaultThreads);
         ASSERT_EQ(ratings.size(), std::size_t(candidates));
         for (int c = 0; c < candidates; ++c) {
@@ -315,14 +331,82 @@ TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
             else
                 EXPECT_EQ(ratings[c], rater.rate(filters[c])) << "candidate " << c;
         }
-        // Which members prepared the candidates depends on the scheduler (one
-        // may take them all on a loaded machine); the team's size does not.
-        const int team = *std::max_element(teams.begin(), teams.end());
-        if (threads == 1)
-            EXPECT_EQ(team, 1);
-        else
-            EXPECT_GT(team, 1) << "the candidates were prepared outside a team";
+        const std::set<std::thread::id> members(preparers.begin(), preparers.end());
+        if (threads == 1) {
+            EXPECT_EQ(members, std::set<std::thread::id>{std::this_thread::get_id()});
+        } else {
+            EXPECT_GT(members.size(), 1u) << "the candidates were prepared by one member";
+            // Each member's own parallel regions stay on it.
+            EXPECT_EQ(*std::max_element(openMpThreads.begin(), openMpThreads.end()), 1);
+        }
     }
+}
+
+// A member the system holds up while it rates a chunk holds up no round: the
+// others rate the chunk again and the round ends without it, with the ratings
+// rate() gives, each told once; the member's late value changes nothing.
+TEST(FrequencyRater, RateEachEndsWithoutAMemberHeldUpInAChunk)
+{
+    OptimizerSetup setup = pistonSetup(4);
+    setup.params.spacing = 0.05;
+    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    rater.parallel = true;
+    const std::size_t candidates = 8;
+    std::vector<Tebil::BeamsteeringArray::FilterList> filters;
+    for (std::size_t c = 0; c < candidates; ++c)
+        filters.push_back(gains({{1.0, 0.0}, {0.8, 0.02 * double(c)}, {0.5, -0.4}, {0.2, 0.1}}));
+    std::vector<double> expected;
+    for (const auto &f : filters)
+        expected.push_back(rater.rate(f));
+
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    bool callerWaited = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    rater.beforeChunk = [&](std::size_t, std::size_t) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (std::this_thread::get_id() != caller) {
+            if (held)
+                return;
+            // The first helper to rate a chunk stops in it until the test lets it go.
+            held = true;
+            changed.notify_all();
+            changed.wait_until(guard, until, [&] { return released; });
+        } else if (!callerWaited) {
+            callerWaited = true;
+            changed.wait_until(guard, until, [&] { return held; });
+        }
+    };
+    std::map<std::size_t, int> told;
+    const int defaultThreads = omp_get_max_threads();
+    omp_set_num_threads(4);
+    const std::vector<double> ratings = rater.rateEach(
+        candidates, [&](std::size_t c) { return std::optional<Tebil::BeamsteeringArray::FilterList>(filters[c]); },
+        [&](std::size_t c, double) {
+            const std::lock_guard<std::mutex> guard(lock);
+            ++told[c];
+            return candidates;
+        });
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_TRUE(held) << "no helper rated a chunk";
+        EXPECT_FALSE(released) << "the round waited for the held-up member";
+        EXPECT_LT(std::chrono::steady_clock::now(), until);
+        released = true;
+        rater.beforeChunk = nullptr;
+    }
+    changed.notify_all();
+    EXPECT_EQ(ratings, expected);
+    for (std::size_t c = 0; c < candidates; ++c)
+        EXPECT_EQ(told[c], 1) << "candidate " << c;
+    // The rater and its helpers serve the next round as before.
+    const std::vector<double> again = rater.rateEach(
+        candidates, [&](std::size_t c) { return std::optional<Tebil::BeamsteeringArray::FilterList>(filters[c]); });
+    omp_set_num_threads(defaultThreads);
+    EXPECT_EQ(again, expected);
 }
 
 // A search that learns from a rating that it needs only the first candidates
