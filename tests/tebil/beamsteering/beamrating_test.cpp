@@ -58,6 +58,23 @@ std::vector<double> directPressures(const Tebil::BeamsteeringArray &array,
 
 const std::vector<std::complex<double>> kDrive = {{1.0, 0.0}, {0.8, 0.3}, {0.5, -0.4}, {0.2, 0.1}};
 
+//! Pistons sampled densely enough for a rating team of four.
+OptimizerSetup teamSetup()
+{
+    OptimizerSetup setup = pistonSetup(4);
+    setup.params.spacing = 0.05;
+    return setup;
+}
+
+//! Filters of count candidates, each apart from the others.
+std::vector<Tebil::BeamsteeringArray::FilterList> candidateFilters(std::size_t count, double step)
+{
+    std::vector<Tebil::BeamsteeringArray::FilterList> filters;
+    for (std::size_t c = 0; c < count; ++c)
+        filters.push_back(gains({{1.0, 0.0}, {0.8, step * double(c)}, {0.5, -0.4}, {0.2, 0.1}}));
+    return filters;
+}
+
 } // namespace
 
 TEST(BeamRatingFormulas, WeightsAndReferences)
@@ -288,9 +305,7 @@ TEST(FrequencyRater, ContextsBuiltOnATeamRateAsThoseBuiltInOrder)
 // rated which frequency.
 TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
 {
-    OptimizerSetup setup = pistonSetup(4);
-    setup.params.spacing = 0.05; // points enough for a team of four
-    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    FrequencyRater rater(100.0, 8000.0, 100, 0, teamSetup());
     rater.parallel = true;
     const int candidates = 24;
     std::vector<Tebil::BeamsteeringArray::FilterList> filters;
@@ -347,14 +362,10 @@ TEST(FrequencyRater, RateEachGivesEachCandidateTheRatingOfRate)
 // rate() gives, each told once; the member's late value changes nothing.
 TEST(FrequencyRater, RateEachEndsWithoutAMemberHeldUpInAChunk)
 {
-    OptimizerSetup setup = pistonSetup(4);
-    setup.params.spacing = 0.05;
-    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    FrequencyRater rater(100.0, 8000.0, 100, 0, teamSetup());
     rater.parallel = true;
     const std::size_t candidates = 8;
-    std::vector<Tebil::BeamsteeringArray::FilterList> filters;
-    for (std::size_t c = 0; c < candidates; ++c)
-        filters.push_back(gains({{1.0, 0.0}, {0.8, 0.02 * double(c)}, {0.5, -0.4}, {0.2, 0.1}}));
+    const auto filters = candidateFilters(candidates, 0.02);
     std::vector<double> expected;
     for (const auto &f : filters)
         expected.push_back(rater.rate(f));
@@ -414,14 +425,10 @@ TEST(FrequencyRater, RateEachEndsWithoutAMemberHeldUpInAChunk)
 // keeps are the ratings rate() gives.
 TEST(FrequencyRater, RateEachTellsEachRatingAndSkipsTheCandidatesNoLongerWanted)
 {
-    OptimizerSetup setup = pistonSetup(4);
-    setup.params.spacing = 0.05;
-    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    FrequencyRater rater(100.0, 8000.0, 100, 0, teamSetup());
     rater.parallel = true;
     const std::size_t candidates = 16;
-    std::vector<Tebil::BeamsteeringArray::FilterList> filters;
-    for (std::size_t c = 0; c < candidates; ++c)
-        filters.push_back(gains({{1.0, 0.0}, {0.8, 0.01 * double(c)}, {0.5, -0.4}, {0.2, 0.1}}));
+    const auto filters = candidateFilters(candidates, 0.01);
     const int defaultThreads = omp_get_max_threads();
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
@@ -470,9 +477,7 @@ TEST(FrequencyRater, RateEachTellsEachRatingAndSkipsTheCandidatesNoLongerWanted)
 
 TEST(FrequencyRater, RateEachRethrowsTheLowestCandidatesFailureAfterRatingTheRest)
 {
-    OptimizerSetup setup = pistonSetup(4);
-    setup.params.spacing = 0.05;
-    FrequencyRater rater(100.0, 8000.0, 100, 0, setup);
+    FrequencyRater rater(100.0, 8000.0, 100, 0, teamSetup());
     rater.parallel = true;
     const int defaultThreads = omp_get_max_threads();
     omp_set_num_threads(4);
