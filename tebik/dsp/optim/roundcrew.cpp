@@ -34,16 +34,28 @@ RoundCrew::Round::~Round() = default;
 
 struct RoundCrew::Shared
 {
+    //! For sleeping helpers only.
     std::mutex mutex;
     std::condition_variable wake;
-    //! The round free helpers take (guarded by mutex).
+    // Guards round: the helpers that see a new round come for it all at once, and a spin lock hands
+    // it over in a fraction of a microsecond where a contended mutex sent some of them to sleep.
+    std::atomic_flag roundLock = ATOMIC_FLAG_INIT;
+    //! The round free helpers take (guarded by roundLock).
     std::shared_ptr<Round> round;
     std::atomic<unsigned> epoch{0};
     std::atomic<bool> stop{false};
     std::atomic<int> sleepers{0};
-    //! Helpers between taking a round and leaving it (changed under mutex on taking).
+    //! Helpers between taking a round and leaving it (changed under roundLock on taking).
     std::atomic<int> busy{0};
     std::vector<std::thread> threads;
+
+    void lockRound()
+    {
+        while (roundLock.test_and_set(std::memory_order_acquire))
+            cpuRelax();
+    }
+
+    void unlockRound() { roundLock.clear(std::memory_order_release); }
 
     //! The round posted after the one of epoch seen, or none once the crew stops; counts the helper busy.
     std::shared_ptr<Round> nextRound(unsigned &seen)
@@ -67,15 +79,17 @@ struct RoundCrew::Shared
                     break;
                 }
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            seen = epoch.load();
             if (stop.load())
                 return nullptr;
-            if (round) {
-                // Counted while the round cannot change: settle() after a post sees every helper of the old one.
+            lockRound();
+            seen = epoch.load();
+            std::shared_ptr<Round> taken = round;
+            // Counted while the round cannot change: settle() after a post sees every helper of the old one.
+            if (taken)
                 busy.fetch_add(1);
-                return round;
-            }
+            unlockRound();
+            if (taken)
+                return taken;
         }
     }
 
@@ -123,15 +137,16 @@ int RoundCrew::threads() const
 
 void RoundCrew::post(std::shared_ptr<Round> round)
 {
-    std::shared_ptr<Round> old;
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        old = std::move(d->round);
-        d->round = std::move(round);
-        d->epoch.fetch_add(1);
-    }
-    if (d->sleepers.load() > 0)
+    d->lockRound();
+    std::shared_ptr<Round> old = std::move(d->round);
+    d->round = std::move(round);
+    d->epoch.fetch_add(1);
+    d->unlockRound();
+    if (d->sleepers.load() > 0) {
+        // A helper between counting itself a sleeper and waiting holds the mutex: it sees the new epoch.
+        { const std::lock_guard<std::mutex> lock(d->mutex); }
         d->wake.notify_all();
+    }
     // The old round goes here, outside the lock, unless a helper still holds it.
 }
 
