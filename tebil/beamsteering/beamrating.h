@@ -194,10 +194,10 @@ public:
      * candidates keep every thread busy. The team is the caller and helper
      * threads the rater keeps; it forms on the same terms as rate()'s, with
      * the work of all candidates. A member with nothing left to take rates
-     * again a chunk that has taken half as long again as a chunk takes, the
-     * first of the two values counting (they are the same): a member the
-     * system holds up holds up no round, which ends once every wanted
-     * candidate is settled, whether or not every helper has left it. Each
+     * again a chunk that has run half as long again as it took when last
+     * rated, the first of the two values counting (they are the same): a
+     * member the system holds up holds up no round, which ends once every
+     * wanted candidate is settled, whether or not every helper has left it. Each
      * rating sums its frequencies in their order. prepare runs once per
      * candidate, on any member (with one OpenMP thread where the round has
      * helpers); rateEach returns only when no member is in prepare or the
