@@ -1,6 +1,7 @@
 #include "tebil/beamsteering/beamrating.h"
 
 #include "tebik/dsp/optim/roundcrew.h"
+#include "tebik/dsp/teamloop.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -340,22 +341,9 @@ void FrequencyRater::buildContexts(const OptimizerSetup &setup)
     // A frequency's arrays take about half a millisecond to build, each apart from the others:
     // a team builds them where each member gets two or more and the caller is in no team already.
     const std::size_t n = mFrequencies.size();
-    const int team = int(std::min(n / 2, std::size_t(std::max(omp_get_max_threads(), 1))));
     std::vector<std::optional<FrequencyContext>> built(n);
-    std::vector<std::exception_ptr> failures(n);
-#pragma omp parallel for schedule(dynamic) num_threads(std::max(team, 1)) if (team > 1 && !omp_in_parallel())
-    for (long long i = 0; i < static_cast<long long>(n); ++i) {
-        try {
-            built[std::size_t(i)].emplace(setup, mFrequencies[std::size_t(i)]);
-        } catch (...) {
-            failures[std::size_t(i)] = std::current_exception();
-        }
-    }
-    // The first frequency's failure, as building them in order would have met it.
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+    Tebik::forEachIndex(int(n), int(n / 2),
+                        [&](int i) { built[std::size_t(i)].emplace(setup, mFrequencies[std::size_t(i)]); });
     mContexts.reserve(n);
     for (std::optional<FrequencyContext> &context : built) {
         mContexts.push_back(std::move(*context));

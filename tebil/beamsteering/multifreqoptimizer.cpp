@@ -4,13 +4,13 @@
 
 #include "tebik/dsp/beamsteeringmultibeamfilter.h"
 #include "tebik/dsp/optim/trialcrew.h"
+#include "tebik/dsp/teamloop.h"
 
 #include <omp.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <future>
 #include <limits>
@@ -50,39 +50,6 @@ double spacingRho(const FrequencyRater &rater)
         return 1.0;
     const double ratio = f[1] / f[0];
     return ratio * ratio;
-}
-
-/*!
- * body(i) for every i < count, on up to team threads of the parallel runtime
- * (never more than it allows, one inside a parallel region: those callers
- * already keep every thread busy). Each body writes only its own slot, so
- * the outcome is that of the serial loop. With stopAfter, a serial run skips
- * the rest once it returns true for a finished index. An exception leaves
- * after every body ended, the lowest index's.
- */
-void forEachIndex(int count, int team, const std::function<void(int)> &body,
-                  const std::function<bool(int)> &stopAfter = {})
-{
-    const int members = std::min({count, team, omp_get_max_threads()});
-    const bool parallel = members > 1 && !omp_in_parallel();
-    std::vector<std::exception_ptr> failures(std::size_t(std::max(count, 0)));
-    bool stopped = false;
-#pragma omp parallel for schedule(dynamic) num_threads(std::max(members, 1)) if (parallel)
-    for (int i = 0; i < count; ++i) {
-        if (stopped)
-            continue;
-        try {
-            body(i);
-        } catch (...) {
-            failures[std::size_t(i)] = std::current_exception();
-        }
-        if (!parallel && (failures[std::size_t(i)] || (stopAfter && stopAfter(i))))
-            stopped = true;
-    }
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
 }
 
 ObjectiveShared objectiveShared(const RunContext &run, const OptimizerParams &p, const ElementCoords &coords)
@@ -271,7 +238,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::classic(const arma::vec &start, d
     std::array<std::vector<SolvedNode>, 2> solved;
     std::array<bool, 2> completed = {false, false};
     // Each walk starts from the base node and works on its own copy of the stage.
-    forEachIndex(
+    Tebik::forEachIndex(
         2, 2,
         [&](int w) {
             const std::vector<double> &grid = *grids[std::size_t(w)];
@@ -528,7 +495,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
         for (std::shared_ptr<Tebik::TrialCrew> &crew : crews)
             crew = std::make_shared<Tebik::TrialCrew>(crewThreads);
     }
-    forEachIndex(
+    Tebik::forEachIndex(
         2, 2,
         [&](int w) {
             const bool upwards = w == 0;
@@ -571,7 +538,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
             completed[std::size_t(w)] = true;
         },
         [&](int w) { return !completed[std::size_t(w)]; });
-    // The helpers leave with the walks: the joint refinement opens teams of its own.
+    // The helpers leave with the walks: the joint refinement's rater keeps helpers of its own.
     crews = {};
     // Merged in walk order, as walking one after the other would have.
     for (std::size_t w = 0; w < 2; ++w) {
@@ -654,7 +621,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
     const std::vector<double> scoreGrid = logGrid(p.not_below, kTopFrequency, 100);
     // Each frequency builds its own context: work enough for a thread of its own.
     std::vector<Tebik::BeamScore> scored(scoreGrid.size());
-    forEachIndex(int(scoreGrid.size()), omp_get_max_threads(), [&](int i) {
+    Tebik::forEachIndex(int(scoreGrid.size()), omp_get_max_threads(), [&](int i) {
         scored[std::size_t(i)] = FrequencyContext(mSetup, scoreGrid[std::size_t(i)]).scoreAt(beamFilters);
     });
     for (std::size_t i = 0; i < scoreGrid.size(); ++i)
