@@ -35,6 +35,29 @@ void BeamsteeringMultiBeamFilter::updatePatches(double f, const std::vector<Beam
         mPatches[i]->insertKnot(f, records[i]);
 }
 
+bool BeamsteeringMultiBeamFilter::setBeams(double f, const MultiGainDelayPhaseFilter &beams)
+{
+    if (beams.beams().size() < mPatches.size())
+        return false;
+    for (std::size_t i = 0; i < mPatches.size(); ++i) {
+        const GainDelayPhaseFilter &beam = *beams.beams()[i];
+        if (!mPatches[i]->setKnot(f, beam.gain(), beam.delay(), beam.phase()))
+            return false;
+    }
+    return true;
+}
+
+bool BeamsteeringMultiBeamFilter::setPatches(double f, const std::vector<BeamPatch> &records)
+{
+    if (records.size() > mPatches.size())
+        return false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!mPatches[i]->setKnot(f, records[i]))
+            return false;
+    }
+    return true;
+}
+
 void BeamsteeringMultiBeamFilter::setTaper(bool on, double x, double y)
 {
     for (const auto &patch : mPatches)

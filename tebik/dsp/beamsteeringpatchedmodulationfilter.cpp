@@ -99,6 +99,41 @@ void BeamsteeringPatchedModulationFilter::insertKnot(double f, const BeamPatch &
     insertAt(mCenterY, position, patch.centerY);
 }
 
+std::size_t BeamsteeringPatchedModulationFilter::onlyKnotAt(double f) const
+{
+    const double kappa = std::log(2.0 * kPi * f);
+    const auto first = std::lower_bound(mKnots.begin(), mKnots.end(), kappa);
+    if (first == mKnots.end() || *first != kappa || (first + 1 != mKnots.end() && first[1] == kappa))
+        return mKnots.size();
+    return static_cast<std::size_t>(first - mKnots.begin());
+}
+
+bool BeamsteeringPatchedModulationFilter::setKnot(double f, double gain, double delay, double phase)
+{
+    const std::size_t i = onlyKnotAt(f);
+    if (i >= mKnots.size())
+        return false;
+    mGain[i] = gain;
+    mDelay[i] = delay;
+    mPhase[i] = phase;
+    return true;
+}
+
+bool BeamsteeringPatchedModulationFilter::setKnot(double f, const BeamPatch &patch)
+{
+    const std::size_t i = onlyKnotAt(f);
+    if (i >= mKnots.size() || !taperRowsAlongKnots())
+        return false;
+    mGain[i] = patch.gain;
+    mWidthX[i] = patch.widthX;
+    mCenterX[i] = patch.centerX;
+    mDelay[i] = patch.delay;
+    mPhase[i] = patch.phase;
+    mWidthY[i] = patch.widthY;
+    mCenterY[i] = patch.centerY;
+    return true;
+}
+
 bool BeamsteeringPatchedModulationFilter::taperRowsAlongKnots() const
 {
     const std::size_t n = mKnots.size();

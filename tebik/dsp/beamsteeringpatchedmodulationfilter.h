@@ -24,6 +24,14 @@ public:
     //! Inserts a knot at f Hz with all seven parameters of the patch.
     void insertKnot(double f, const BeamPatch &patch);
     /*!
+     * Sets the beam parameters of the knot at f Hz, leaving the filter as
+     * inserting them there would have. False, and nothing changed, unless
+     * exactly one knot lies at f.
+     */
+    bool setKnot(double f, double gain, double delay, double phase);
+    //! Sets all seven parameters of the knot at f Hz; false, and nothing changed, as above.
+    bool setKnot(double f, const BeamPatch &patch);
+    /*!
      * Switching on inserts the 10 Hz anchor knot (gain 1, delay 0, phase 0),
      * switching off removes the lowest knot. Where the taper rows run
      * alongside the knots, the anchor's row (widths and centres 0) goes into
@@ -65,6 +73,8 @@ private:
     void interpolate(const std::vector<double> &values, const double *u, const std::size_t *positions,
                      std::size_t count, double *out) const;
     std::size_t positionOf(double kappa) const;
+    //! The position of the only knot at f Hz, or the knot count when there is none or more than one.
+    std::size_t onlyKnotAt(double f) const;
     bool taperRowsAlongKnots() const;
 
     int mInterpolationMode;

@@ -391,13 +391,22 @@ ElementFilters makeElementFilters(const ElementCoords &coords, const OptimizerPa
     return filters;
 }
 
+namespace {
+
+//! Tapered filters take a node's beams as patches, the others as term filters.
+bool takesPatches(const ElementFilters &filters)
+{
+    return !filters.front()->patches().empty() && filters.front()->patches().front()->taper();
+}
+
+} // namespace
+
 void updateFiltersAtNode(const ElementCoords &coords, const ElementFilters &filters, const ElementBeams &beams,
                          double f)
 {
     if (filters.empty())
         return;
-    const bool patchMode = !filters.front()->patches().empty() && filters.front()->patches().front()->taper();
-    if (patchMode) {
+    if (takesPatches(filters)) {
         for (std::size_t e = 0; e < filters.size(); ++e)
             filters[e]->updatePatches(f, beams.at(e));
         return;
@@ -405,6 +414,25 @@ void updateFiltersAtNode(const ElementCoords &coords, const ElementFilters &filt
     const TermFilters terms = termFilters(coords, beams);
     for (std::size_t e = 0; e < filters.size(); ++e)
         filters[e]->updateBeams(f, *terms.at(e));
+}
+
+bool setFiltersAtNode(const ElementCoords &coords, const ElementFilters &filters, const ElementBeams &beams, double f)
+{
+    if (filters.empty())
+        return true;
+    if (takesPatches(filters)) {
+        for (std::size_t e = 0; e < filters.size(); ++e) {
+            if (!filters[e]->setPatches(f, beams.at(e)))
+                return false;
+        }
+        return true;
+    }
+    const TermFilters terms = termFilters(coords, beams);
+    for (std::size_t e = 0; e < filters.size(); ++e) {
+        if (!filters[e]->setBeams(f, *terms.at(e)))
+            return false;
+    }
+    return true;
 }
 
 ElementFilters buildNodeFilters(const ElementCoords &coords, const OptimizerParams &p, double f,

@@ -126,6 +126,13 @@ TermFilters termFilters(const ElementCoords &coords, const ElementBeams &beams);
 ElementFilters makeElementFilters(const ElementCoords &coords, const OptimizerParams &p);
 void updateFiltersAtNode(const ElementCoords &coords, const ElementFilters &filters, const ElementBeams &beams,
                          double f);
+/*!
+ * Sets the knot at f Hz that updateFiltersAtNode() inserted, to the values it
+ * would insert for beams: a set of filters built once serves every candidate
+ * of a node. False when a filter has no single knot at f (the filters before
+ * it are set, so the set is then of no further use).
+ */
+bool setFiltersAtNode(const ElementCoords &coords, const ElementFilters &filters, const ElementBeams &beams, double f);
 ElementFilters buildNodeFilters(const ElementCoords &coords, const OptimizerParams &p, double f,
                                 const ElementBeams &beams, double fRef, const ElementBeams &referenceBeams);
 void applyNodes(const ElementCoords &coords, const ElementFilters &filters, const NodeSet &nodes);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -24,6 +25,37 @@ double inertiaSum(const arma::vec &x, const arma::vec &x0, const arma::uvec &ind
     const arma::vec d = x.elem(indices) - x0.elem(indices);
     return arma::dot(d, d);
 }
+
+/*!
+ * Filters for the candidates of one node, which differ only in the knot at the
+ * node: a set is built once and has that knot set anew for each candidate, where
+ * a set of its own cost a candidate some four hundred allocations. There are as
+ * many sets as threads that rated at once.
+ */
+class NodeFilterSets
+{
+public:
+    //! A set free for this rating, empty when none is.
+    ElementFilters take()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (mFree.empty())
+            return {};
+        ElementFilters filters = std::move(mFree.back());
+        mFree.pop_back();
+        return filters;
+    }
+
+    void give(ElementFilters filters)
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mFree.push_back(std::move(filters));
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<ElementFilters> mFree;
+};
 
 //! The beam filters of a whole-run vector whose penalty passed, and their patch-delay penalty.
 struct WholeRunFilters
@@ -236,14 +268,17 @@ PlainObjective perFrequencyObjective(const ObjectiveShared &shared, double f, do
                                      const ElementBeams &referenceBeams, std::shared_ptr<FrequencyRater> rating)
 {
     auto reference = std::make_shared<const ElementBeams>(referenceBeams);
-    return [shared, f, fRef, reference, rating](const arma::vec &x) {
+    auto sets = std::make_shared<NodeFilterSets>();
+    return [shared, f, fRef, reference, rating, sets](const arma::vec &x) {
         if (cancelled(shared.cancel))
             return 0.0;
         const OptimizerParams &p = *shared.params;
         const NodeParams node(x, p);
         const double a = boundsPenalty(node, false);
         const ElementBeams beams = decodeBeams(*shared.coords, node);
-        const ElementFilters filters = buildNodeFilters(*shared.coords, p, f, beams, fRef, *reference);
+        ElementFilters filters = sets->take();
+        if (filters.empty() || !setFiltersAtNode(*shared.coords, filters, beams, f))
+            filters = buildNodeFilters(*shared.coords, p, f, beams, fRef, *reference);
         const double d = patchDelayPenalty(filters);
         const double g = rating->rate(asFilterList(filters), false);
         const double l = p.delay_diff_penalty ? delayDifferencePenalty(*shared.coords, beams, std::min(f, 1000.0))
@@ -254,6 +289,7 @@ PlainObjective perFrequencyObjective(const ObjectiveShared &shared, double f, do
                 (beams.at(0).at(std::size_t(b)).phase - reference->at(0).at(std::size_t(b)).phase) / (2.0 * kPi);
             ph += softBound(diff);
         }
+        sets->give(std::move(filters));
         return g + a + l + d + ph;
     };
 }

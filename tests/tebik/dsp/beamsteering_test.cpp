@@ -108,6 +108,80 @@ TEST(BeamsteeringPatchedModulationFilter, TaperAppliesOnlyWhenOn)
     }
 }
 
+namespace {
+
+//! Every row of the filter, knots first, for comparing two filters bit for bit.
+std::vector<std::vector<double>> rowsOf(const Patched &f)
+{
+    return {f.knots(), f.gain(), f.delay(), f.phase(), f.widthX(), f.centerX(), f.widthY(), f.centerY()};
+}
+
+} // namespace
+
+// Setting the knot at a frequency leaves the filter as inserting those values
+// there would have; without exactly one knot there it changes nothing.
+TEST(BeamsteeringPatchedModulationFilter, SettingAKnotActsAsInsertingItThere)
+{
+    BeamPatch first;
+    first.gain = 0.8;
+    first.delay = 0.002;
+    first.phase = 0.4;
+    first.widthX = 1.5;
+    first.centerX = 0.2;
+    BeamPatch second;
+    second.gain = 1.3;
+    second.delay = -0.001;
+    second.phase = -0.7;
+    second.widthX = 0.5;
+    second.centerX = -0.1;
+    second.widthY = 0.25;
+    second.centerY = 0.3;
+    const auto tapered = [](const BeamPatch &at1k) {
+        Patched f(Patched::MonotoneCubic, standardGrid());
+        f.setAnchor(true);
+        f.setTaper(true, 0.4, 0.1);
+        f.insertKnot(1000.0, at1k);
+        BeamPatch low;
+        low.gain = 0.6;
+        f.insertKnot(300.0, low);
+        return f;
+    };
+    const auto plain = [](double gain, double delay, double phase) {
+        Patched f(Patched::Linear, standardGrid());
+        f.insertKnot(1000.0, gain, delay, phase);
+        f.insertKnot(3000.0, 1.0, 0.0, 0.0);
+        return f;
+    };
+    const std::vector<double> omegas = {2.0 * kPi * 50.0, 2.0 * kPi * 500.0, 2.0 * kPi * 1000.0, 2.0 * kPi * 2000.0};
+    const auto expectSame = [&omegas](const Patched &a, const Patched &b) {
+        EXPECT_EQ(rowsOf(a), rowsOf(b));
+        for (const double omega : omegas)
+            EXPECT_EQ(a.response(omega), b.response(omega)) << omega;
+    };
+
+    Patched set = tapered(first);
+    ASSERT_TRUE(set.setKnot(1000.0, second));
+    expectSame(set, tapered(second));
+    Patched setPlain = plain(2.0, 0.001, 0.2);
+    ASSERT_TRUE(setPlain.setKnot(1000.0, 0.5, 0.003, -0.1));
+    expectSame(setPlain, plain(0.5, 0.003, -0.1));
+
+    // No knot at the frequency, two knots there, or a patch for a filter without taper rows.
+    Patched none = tapered(first);
+    EXPECT_FALSE(none.setKnot(2000.0, second));
+    EXPECT_FALSE(none.setKnot(2000.0, 1.0, 0.0, 0.0));
+    expectSame(none, tapered(first));
+    Patched twice = tapered(first);
+    twice.insertKnot(1000.0, first);
+    const std::vector<std::vector<double>> rows = rowsOf(twice);
+    EXPECT_FALSE(twice.setKnot(1000.0, second));
+    EXPECT_FALSE(twice.setKnot(1000.0, 1.0, 0.0, 0.0));
+    EXPECT_EQ(rowsOf(twice), rows);
+    Patched noTaperRows = plain(2.0, 0.001, 0.2);
+    EXPECT_FALSE(noTaperRows.setKnot(1000.0, second));
+    expectSame(noTaperRows, plain(2.0, 0.001, 0.2));
+}
+
 TEST(BeamsteeringPatchedModulationFilter, MonotoneCubicSlopes)
 {
     struct Case

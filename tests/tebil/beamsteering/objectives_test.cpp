@@ -248,6 +248,60 @@ TEST(Objectives, PerFrequencyObjectiveWithOneBeamHasNoPhaseTerm)
     EXPECT_EQ(objective(x), 0.0);
 }
 
+// The candidates of a node share sets of filters whose knot at the node is set
+// anew for each: a value never depends on the candidates rated before it or
+// beside it, with plain or tapered filters, with the low anchor, and where the
+// node's knot lies on the reference's (no single knot to set there).
+TEST(Objectives, PerFrequencyValuesDoNotDependOnTheCandidatesRatedBefore)
+{
+    struct Case
+    {
+        const char *name;
+        bool tapered;
+        bool anchor;
+        double fRef;
+    };
+    const Case cases[] = {{"plain", false, false, 500.0},
+                          {"tapered, anchored", true, true, 500.0},
+                          {"node on the reference", true, false, 1000.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OptimizerSetup setup = pistonSetup(4);
+        setup.params = oneBeam(2);
+        setup.params.n_beams = 2;
+        setup.params.allow_relative_phase = true;
+        setup.params.proper_interpolation = c.tapered;
+        setup.params.tighten_ulf = c.anchor;
+        const ElementCoords coords = ElementCoords::fromArray(*setup.array);
+        auto rating = std::make_shared<FrequencyRater>(std::vector<double>{700.0, 1000.0, 1400.0},
+                                                       std::vector<double>{1.0, 1.0, 1.0}, 0, setup);
+        const ObjectiveShared shared{nullptr, std::make_shared<const OptimizerParams>(setup.params),
+                                     std::make_shared<const ElementCoords>(coords)};
+        const arma::uword n = arma::uword(nodeParamCount(setup.params));
+        const ElementBeams reference = decodeBeams(coords, NodeParams(candidates(n, 7).back(), setup.params));
+        const auto objectiveOfNode = [&] { return perFrequencyObjective(shared, 1000.0, c.fRef, reference, rating); };
+        const std::vector<arma::vec> xs = candidates(n, 6);
+
+        std::vector<double> alone;
+        for (const arma::vec &x : xs)
+            alone.push_back(objectiveOfNode()(x));
+        // Two knots at one frequency leave no interval to interpolate over: every value is infinite there.
+        if (c.fRef != 1000.0) {
+            EXPECT_NE(alone[0], alone[1]);
+        }
+        const PlainObjective objective = objectiveOfNode();
+        std::vector<double> forwards;
+        for (const arma::vec &x : xs)
+            forwards.push_back(objective(x));
+        EXPECT_EQ(forwards, alone);
+        std::vector<double> backwards(xs.size());
+        for (std::size_t i = xs.size(); i-- > 0;)
+            backwards[i] = objective(xs[i]);
+        EXPECT_EQ(backwards, alone);
+        EXPECT_EQ(concurrently(objective, xs), alone);
+    }
+}
+
 TEST(Objectives, PerFrequencyPhaseTermFollowsBeamOnesPhase)
 {
     OptimizerSetup setup = pistonSetup(4);
