@@ -3,7 +3,6 @@
 #include "tebil/beamsteering/optimizerlog.h"
 
 #include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/optim/trialcrew.h"
 #include "tebik/dsp/teamloop.h"
 
 #include <omp.h>
@@ -486,15 +485,9 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
     std::array<std::vector<std::pair<double, arma::vec>>, 2> walkVectors;
     std::array<bool, 2> completed = {false, false};
     // The walk up and the walk down both start from the base node: two chains of
-    // Nelder-Mead steps, each node started from the one before, run side by side,
-    // each with a crew of the threads left that rates a step's other trial points
-    // while the step rates its reflection.
-    const int crewThreads = std::min((omp_get_max_threads() - 2) / 2, 3);
-    std::array<std::shared_ptr<Tebik::TrialCrew>, 2> crews;
-    if (crewThreads > 0) {
-        for (std::shared_ptr<Tebik::TrialCrew> &crew : crews)
-            crew = std::make_shared<Tebik::TrialCrew>(crewThreads);
-    }
+    // Nelder-Mead steps, each node started from the one before, run side by side.
+    // Helpers that rated a step's other trial points alongside its reflection gained
+    // nothing on a quiet machine and slowed the walks on a busy one.
     Tebik::forEachIndex(
         2, 2,
         [&](int w) {
@@ -523,13 +516,13 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
                 const std::shared_ptr<FrequencyRater> rater = next.valid() ? next.get() : raterFor(i, fp);
                 if (i + 1 < walkGrid.size()) {
                     next = std::async(std::launch::async, [&raterFor, i, f] {
-                        // One thread: the walks' threads and their crews have the processors.
+                        // One thread: it has the length of a node's refinement to finish in.
                         omp_set_num_threads(1);
                         return raterFor(i + 1, f);
                     });
                 }
                 refineAtFrequency(mSetup, coords, current, f, previous, fp, rater, walkStamp,
-                                  walkRecords[std::size_t(w)], mRun, crews[std::size_t(w)]);
+                                  walkRecords[std::size_t(w)], mRun);
                 previous = decodeBeams(coords, NodeParams(current, p));
                 walkVectors[std::size_t(w)].emplace_back(f, current);
                 addProgress(step);
@@ -538,8 +531,6 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
             completed[std::size_t(w)] = true;
         },
         [&](int w) { return !completed[std::size_t(w)]; });
-    // The helpers leave with the walks: the joint refinement's rater keeps helpers of its own.
-    crews = {};
     // Merged in walk order, as walking one after the other would have.
     for (std::size_t w = 0; w < 2; ++w) {
         for (const NodeRecord &record : walkRecords[w])

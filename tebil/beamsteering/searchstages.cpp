@@ -435,8 +435,7 @@ BroadbandResult broadbandSearch(const OptimizerSetup &setup, const ElementCoords
 Tebik::NelderMeadResult refineAtFrequency(const OptimizerSetup &setup, const ElementCoords &coords, arma::vec &current,
                                           double f, const ElementBeams &previousBeams, double previousFrequency,
                                           std::shared_ptr<FrequencyRater> rating, const QDateTime &walkStamp,
-                                          NodeList &nodes, const RunContext &run,
-                                          std::shared_ptr<Tebik::TrialCrew> crew)
+                                          NodeList &nodes, const RunContext &run)
 {
     const OptimizerParams &p = setup.params;
     const JsonDELogger log(p, walkStamp);
@@ -446,9 +445,7 @@ Tebik::NelderMeadResult refineAtFrequency(const OptimizerSetup &setup, const Ele
     shared.coords = std::make_shared<const ElementCoords>(coords);
     const PlainObjective objective =
         perFrequencyObjective(shared, f, previousFrequency, previousBeams, std::move(rating));
-    Tebik::NelderMeadSettings nm = nmSettingsStep(p);
-    nm.crew = std::move(crew);
-    const Tebik::NelderMeadResult r = runNelderMead(objective, current, nm);
+    const Tebik::NelderMeadResult r = runNelderMead(objective, current, nmSettingsStep(p));
     NodeRecord record;
     record.frequency = f;
     record.score.total = r.bestValue;

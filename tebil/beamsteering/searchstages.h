@@ -175,14 +175,12 @@ BroadbandResult broadbandSearch(const OptimizerSetup &setup, const ElementCoords
 /*!
  * The Nelder-Mead step to node f from the previous node: current receives
  * the solution, the record (f, 0, 0, 0, best, 0) goes into nodes and an
- * empty "DE-pop-fs-%2-%1.json" is written with the walk's stamp. A crew
- * rates the steps' other trial points on its threads, on the same path.
+ * empty "DE-pop-fs-%2-%1.json" is written with the walk's stamp.
  */
 Tebik::NelderMeadResult refineAtFrequency(const OptimizerSetup &setup, const ElementCoords &coords, arma::vec &current,
                                           double f, const ElementBeams &previousBeams, double previousFrequency,
                                           std::shared_ptr<FrequencyRater> rating, const QDateTime &walkStamp,
-                                          NodeList &nodes, const RunContext &run,
-                                          std::shared_ptr<Tebik::TrialCrew> crew = nullptr);
+                                          NodeList &nodes, const RunContext &run);
 
 } // namespace Mom
 } // namespace Tebil

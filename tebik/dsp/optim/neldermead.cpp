@@ -1,7 +1,6 @@
 #include "tebik/dsp/optim/neldermead.h"
 
 #include "tebik/dsp/optim/optimcommon_p.h"
-#include "tebik/dsp/optim/trialcrew.h"
 
 #include <omp.h>
 
@@ -12,7 +11,6 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
-#include <optional>
 #include <stdexcept>
 
 namespace Tebik {
@@ -209,13 +207,6 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         bool followed = false;
     } plan;
     const bool batched = bySlot && settings.batch;
-    std::optional<TrialCrew::Session> crew;
-    if (!bySlot && settings.crew && settings.crew->threads() > 0)
-        crew.emplace(*settings.crew, objective);
-    // A step's other trial points, in the order the crew takes them up: the contraction inside
-    // and the expansion are each wanted by about every third step, the contraction outside rarely.
-    enum OtherTrial : std::size_t { kInside, kExpansion, kOutside, kOtherTrials };
-    const std::size_t crewTrials = crew ? std::min<std::size_t>(kOtherTrials, settings.crew->threads()) : 0;
     const auto rateAll = [&](std::vector<std::vector<double>> &points, const OptimBatchWatch &watch) {
         std::vector<double> values;
         if (batched) {
@@ -227,9 +218,6 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         } else if (bySlot) {
             const int team = static_cast<int>(std::min<std::size_t>(points.size(), std::size_t(omp_get_max_threads())));
             OptimDetail::rateRows(points, values, objective, {}, team > 1, team);
-        } else if (crew) {
-            crew->post(points);
-            values = crew->takeAll();
         } else {
             values.reserve(points.size());
             for (const std::vector<double> &p : points)
@@ -268,7 +256,7 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
     const auto rate = [&](const std::vector<double> &p, const std::function<bool(double)> &loses) {
         ++result.evaluations;
         if (lookahead <= 1)
-            return crew ? crew->rate(p) : OptimDetail::rankValue(objective(p));
+            return OptimDetail::rankValue(objective(p));
         for (std::size_t i = 0; i < aheadPoints.size(); ++i) {
             if (sameBits(aheadPoints[i], p))
                 return aheadValues[i];
@@ -354,36 +342,13 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
         const double fWorst = s.valueAt(n);
 
         std::vector<double> xr = combine(c, worst, -settings.reflection);
-        const auto otherPoint = [&](OtherTrial k) {
-            switch (k) {
-            case kInside:
-                return combine(c, worst, settings.insideContraction);
-            case kExpansion:
-                return combine(c, xr, settings.expansion);
-            default:
-                return combine(c, xr, settings.outsideContraction);
-            }
-        };
-        if (crewTrials > 0) {
-            std::vector<std::vector<double>> others;
-            for (std::size_t k = 0; k < crewTrials; ++k)
-                others.push_back(otherPoint(OtherTrial(k)));
-            crew->post(std::move(others));
-        }
-        // The crew's value of an other trial point is the objective's for the very point computed here.
-        const auto rateOther = [&](OtherTrial k, const std::vector<double> &p, const std::function<bool(double)> &loses) {
-            if (k >= crewTrials)
-                return rate(p, loses);
-            ++result.evaluations;
-            return crew->take(k);
-        };
         const double fr = rate(xr, {});
         bool shrink = false;
         double replacement = 0.0;
         std::vector<double> replacementPoint;
         if (fr < fBest) {
-            std::vector<double> xe = otherPoint(kExpansion);
-            const double fe = rateOther(kExpansion, xe, [fr](double v) { return !(v < fr); });
+            std::vector<double> xe = combine(c, xr, settings.expansion);
+            const double fe = rate(xe, [fr](double v) { return !(v < fr); });
             if (fe < fr) {
                 replacementPoint = std::move(xe);
                 replacement = fe;
@@ -395,8 +360,8 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
             replacementPoint = std::move(xr);
             replacement = fr;
         } else if (fr < fWorst) {
-            std::vector<double> xc = otherPoint(kOutside);
-            const double fc = rateOther(kOutside, xc, [fr](double v) { return v > fr; });
+            std::vector<double> xc = combine(c, xr, settings.outsideContraction);
+            const double fc = rate(xc, [fr](double v) { return v > fr; });
             if (fc <= fr) {
                 replacementPoint = std::move(xc);
                 replacement = fc;
@@ -404,8 +369,8 @@ NelderMeadResult nelderMead(const OptimObjective &objective, std::vector<double>
                 shrink = true;
             }
         } else {
-            std::vector<double> xc = otherPoint(kInside);
-            const double fc = rateOther(kInside, xc, [fWorst](double v) { return !(v < fWorst); });
+            std::vector<double> xc = combine(c, worst, settings.insideContraction);
+            const double fc = rate(xc, [fWorst](double v) { return !(v < fWorst); });
             if (fc < fWorst) {
                 replacementPoint = std::move(xc);
                 replacement = fc;

@@ -3,12 +3,9 @@
 #include "tebik/dsp/optim/optimtypes.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace Tebik {
-
-class TrialCrew;
 
 //! Settings of the Nelder–Mead simplex search.
 struct NelderMeadSettings
@@ -59,16 +56,6 @@ struct NelderMeadSettings
      * again should the path ever need them.
      */
     OptimBatchObjective batch;
-    /*!
-     * The plain search only (lookahead 0): while a step rates its
-     * reflection, the crew rates the step's other trial points, the inside
-     * contraction, the expansion and the outside contraction, as many of
-     * them as it has threads, and the step takes the one it turns out to
-     * need from the crew; so do the initial simplex and a shrink. The path
-     * is the plain one bit for bit. The objective must then be safe to call
-     * from several threads.
-     */
-    std::shared_ptr<TrialCrew> crew;
     //! Called every progressInterval iterations with the iteration, the value spread and the extent.
     std::function<void(int iteration, double valueSpread, double extent)> progress;
     int progressInterval = 100;

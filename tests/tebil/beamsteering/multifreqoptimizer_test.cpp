@@ -306,9 +306,8 @@ TEST_F(SchemeTest, CompleteRunsItsPilotApartAndEndsWithAWholeClassicWalk)
 
 // The ratings of a run are summed in one fixed order whatever the team, the
 // searches draw their random numbers on the calling thread, the two walks are
-// merged in walk order, their crews' values are those of the very points the
-// steps compute, and the joint refinement rates ahead only what its one path
-// may need: the thread count changes the time of a run, never its result.
+// merged in walk order and the joint refinement rates ahead only what its one
+// path may need: the thread count changes the time of a run, never its result.
 TEST_F(SchemeTest, EverySchemeGivesTheSameResultBitForBitOnOneAndOnManyThreads)
 {
     struct Case
@@ -331,8 +330,7 @@ TEST_F(SchemeTest, EverySchemeGivesTheSameResultBitForBitOnOneAndOnManyThreads)
         OptimizerSetup setup = tinySetup(c.masterplan);
         setup.params.use_postoptim = c.postOptim;
         // The joint refinement rates as far ahead as it has threads: its batches of 2, 3, 4 and 8
-        // end at other steps, its path may not. The walks' crews have one helper each on 4 threads,
-        // three on 8.
+        // end at other steps, its path may not.
         const int threadCounts[] = {1, 2, 3, 4, 8};
         std::vector<Result> results;
         for (const int threads : threadCounts) {
