@@ -297,6 +297,10 @@ TEST_F(DownloadWorld, TheLibraryModelIdentifiesTheSourceDeviceBeforeDownloading)
 TEST_F(DownloadWorld, AStoringFailureIsReportedAsAnUnexpectedErrorInEachModelsWords)
 {
     ASSERT_TRUE(bound);
+    // The failure meant here is the insert's, after the whole preset has
+    // arrived: the short command time-out of the other tests would let a slow
+    // (sanitized) build fail the download itself first.
+    deviceManager.ipExchanger()->setV2CommandTimeoutMs(5000);
     ASSERT_TRUE(announce({QStringLiteral("Warm")}));
     Tebil::Amplifier2Object *scenarioAmp = addAmp2(QStringLiteral("Main"));
     Tebil::LocalUserPresetModel model(presets(), nullptr, configuration->dsdPresetLibFacade().get());
