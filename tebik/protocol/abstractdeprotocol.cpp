@@ -66,6 +66,7 @@ void AbstractDEProtocol::sendNext()
     // Every command starts with its own resends and a clean transfer, whatever
     // a cancelled or dropped predecessor left behind.
     mResendCount = 0;
+    mBrokenTransfers = 0;
     resetTransfer();
     mExchanger->prepareSend(this, mCurrent);
 
@@ -155,6 +156,22 @@ void AbstractDEProtocol::reportProgress(double progress)
     mCommandTimer->start(commandTimeoutMs());
     const DeviceCommand cmd = mCurrent;
     Q_EMIT cmdProgressed(cmd, progress);
+}
+
+void AbstractDEProtocol::retryBrokenTransfer()
+{
+    if (!isBusy())
+        return;
+    // Progress hands out resends afresh; broken answers must not, or a device
+    // that always breaks off would keep the command alive for ever.
+    if (++mBrokenTransfers > MaxResends)
+        mResendCount = MaxResends;
+    mCommandTimer->start(0);
+}
+
+bool AbstractDEProtocol::isOfCommandInFlight(quint16 seqNumber) const
+{
+    return isBusy() && mCurrent.header && mCurrent.header->seqNumber() == seqNumber;
 }
 
 void AbstractDEProtocol::onDatagram(const QByteArray &data)

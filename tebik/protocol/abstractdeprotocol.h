@@ -79,6 +79,14 @@ protected:
 
     //! Progress of the command in flight: a fresh time-out and a fresh set of resends.
     void reportProgress(double progress);
+    /*!
+     * The answer to the command in flight broke off before it was whole: the
+     * command goes out again at once, and after MaxResends broken answers it
+     * is reported timed out, whatever progress the attempts made.
+     */
+    void retryBrokenTransfer();
+    //! Whether a message with this sequence number belongs to the command in flight.
+    bool isOfCommandInFlight(quint16 seqNumber) const;
 
     AbstractDataExchanger *exchanger() const { return mExchanger; }
     const DeviceCommand &current() const { return mCurrent; }
@@ -106,6 +114,7 @@ private:
     quint32 mUniqueId = UnknownUniqueId;
     bool mOnlineMonitoring = true;
     int mResendCount = 0;
+    int mBrokenTransfers = 0;
     int mOnlineTimeoutMs = DefaultOnlineTimeoutMs;
     //! Set while time-outs are reported, so that commands sent from a slot wait until that is done.
     bool mHoldSends = false;
