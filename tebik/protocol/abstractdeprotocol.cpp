@@ -25,7 +25,7 @@ AbstractDEProtocol::AbstractDEProtocol(AbstractDataExchanger *exchanger, QObject
     mCommandTimer->setSingleShot(true);
     mOnlineTimer->setSingleShot(true);
     connect(mCommandTimer, &QTimer::timeout, this, &AbstractDEProtocol::onCommandTimeout);
-    connect(mOnlineTimer, &QTimer::timeout, this, &AbstractDEProtocol::onOnlineTimeout);
+    connect(mOnlineTimer, &QTimer::timeout, this, &AbstractDEProtocol::onOnlineTimerFired);
     mOnlineTimer->start(mOnlineTimeoutMs);
 }
 
@@ -225,11 +225,24 @@ void AbstractDEProtocol::markOnline()
 {
     if (!mOnlineMonitoring)
         return;
-    const bool wasOnline = mOnlineTimer->isActive();
-    if (mOnlineTimer->remainingTime() < mOnlineTimer->interval())
-        mOnlineTimer->start(mOnlineTimeoutMs);
-    if (!wasOnline)
-        Q_EMIT onlineStateChanged(this, mUniqueId, protocolVersion(), true);
+    mLastHeard.start();
+    // A running timer looks at the time last heard when it fires.
+    if (mOnlineTimer->isActive())
+        return;
+    mOnlineTimer->start(mOnlineTimeoutMs);
+    Q_EMIT onlineStateChanged(this, mUniqueId, protocolVersion(), true);
+}
+
+void AbstractDEProtocol::onOnlineTimerFired()
+{
+    if (mLastHeard.isValid()) {
+        const qint64 silence = mLastHeard.elapsed();
+        if (silence < mOnlineTimeoutMs) {
+            mOnlineTimer->start(int(mOnlineTimeoutMs - silence));
+            return;
+        }
+    }
+    onOnlineTimeout();
 }
 
 void AbstractDEProtocol::onOnlineTimeout()

@@ -4,6 +4,7 @@
 #include "tebik/protocol/devicecommand.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 
@@ -103,6 +104,7 @@ private:
     void markOnline();
     void forceTimeout();
     void onCommandTimeout();
+    void onOnlineTimerFired();
     void onOnlineTimeout();
     void reportTimedOut(const DeviceCommand *inFlight, const QList<DeviceCommand> &waiting);
 
@@ -111,6 +113,9 @@ private:
     DeviceCommand mCurrent;
     QTimer *mCommandTimer;
     QTimer *mOnlineTimer;
+    //! When the device was last heard. Traffic only notes the time: restarting a timer for
+    //! every datagram costs, with hundreds of devices, as many timers as there are.
+    QElapsedTimer mLastHeard;
     quint32 mUniqueId = UnknownUniqueId;
     bool mOnlineMonitoring = true;
     int mResendCount = 0;
