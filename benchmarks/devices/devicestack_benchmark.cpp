@@ -1,11 +1,13 @@
 // The device stack at scale: a device manager finding and keeping in step
 // simulated devices that device hosts serve over real UDP on loopback, one
-// host per device, each on its own address (127.0.2.1 onwards, then
-// 127.0.3.x; the manager listens on 127.0.3.254). The devices are a mix of
-// the three families: DA amplifiers, amplifier modules and speaker modules.
+// host per device, each on its own address (250 a block from 127.0.10.1:
+// 127.0.10.1-250, 127.0.11.1-250, ...; the manager listens on 127.0.3.254).
+// The devices are a mix of the three families: DA amplifiers, amplifier
+// modules and speaker modules.
 //
 // Every case runs once (one iteration) and reports its times in ms as
-// counters. "--soak SECONDS" runs the soak instead of the cases.
+// counters. "--soak SECONDS [--soak-devices N]" runs the soak (64 devices
+// unless N is given) instead of the cases.
 #include "tebik/dsp/openmpwaitpolicy.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
@@ -59,8 +61,7 @@ constexpr int StartTimeoutMs = 120000;
 
 QHostAddress deviceAddress(int i)
 {
-    return i < 254 ? QHostAddress(QStringLiteral("127.0.2.%1").arg(i + 1))
-                   : QHostAddress(QStringLiteral("127.0.3.%1").arg(i - 253));
+    return QHostAddress(QStringLiteral("127.0.%1.%2").arg(10 + i / 250).arg(1 + i % 250));
 }
 
 const QHostAddress &managerAddress()
@@ -362,6 +363,9 @@ BENCHMARK(startup)
     ->Args({256, 0})
     ->Args({256, 10})
     ->Args({256, 30})
+    ->Args({1024, 0})
+    ->Args({1024, 10})
+    ->Args({1024, 30})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -442,24 +446,25 @@ BENCHMARK(editLatency)
     ->ArgNames({"devices"})
     ->Arg(16)
     ->Arg(256)
+    ->Arg(1024)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 /*!
- * 64 devices kept InSync for the given time with an edit every 2 s on a
+ * N devices (64 by default) kept InSync for the given time with an edit every 2 s on a
  * rotating DA amplifier and a front-panel change notified by another every
  * 3 s; resident memory is printed once InSync, every minute and at the end.
  */
-int soak(int seconds)
+int soak(int seconds, int devices)
 {
-    Installation installation(64);
+    Installation installation(devices);
     const StartTimes times = timeStart(installation, StartTimeoutMs);
     if (times.presets < 0) {
         std::printf("soak: not every device reached InSync\n");
         return 1;
     }
-    std::printf("soak: 64 devices InSync after %.0f ms\n", times.presets);
+    std::printf("soak: %d devices InSync after %.0f ms\n", devices, times.presets);
     const long startKiB = residentKiB();
     std::printf("soak: resident at start %ld KiB\n", startKiB);
     std::fflush(stdout);
@@ -505,9 +510,9 @@ int soak(int seconds)
     const int linked = installation.inSyncCount(LinkCategories);
     const int presets = installation.inSyncCount({SyncCategory::Preset});
     std::printf("soak: resident at end %ld KiB (%+ld KiB over %d s)\n", endKiB, endKiB - startKiB, seconds);
-    std::printf("soak: %d edits, %d notifications; InSync at end: %d of 64 linked, %d of 64 presets\n", edits,
-                notifications, linked, presets);
-    return linked == 64 && presets == 64 ? 0 : 1;
+    std::printf("soak: %d edits, %d notifications; InSync at end: %d of %d linked, %d of %d presets\n", edits,
+                notifications, linked, devices, presets, devices);
+    return linked == devices && presets == devices ? 0 : 1;
 }
 
 } // namespace
@@ -519,10 +524,16 @@ int main(int argc, char **argv)
     zuvRegisterLibraries();
     // The stack's debug log would dominate the run.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    int soakSeconds = 0;
+    int soakDevices = 64;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--soak") == 0)
-            return soak(std::max(1, std::atoi(argv[i + 1])));
+            soakSeconds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--soak-devices") == 0)
+            soakDevices = std::max(3, std::atoi(argv[i + 1]));
     }
+    if (soakSeconds > 0)
+        return soak(soakSeconds, soakDevices);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

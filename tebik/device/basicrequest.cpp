@@ -38,7 +38,8 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
         mRouter = CommandRouter::of(c);
         mRouter->add(this, cmd);
         // Without this a request whose communicator goes away would wait forever.
-        connect(c, &QObject::destroyed, this, &BasicRequest::onCommunicatorDestroyed, Qt::UniqueConnection);
+        if (!mDestroyedConnection)
+            mDestroyedConnection = connect(c, &QObject::destroyed, this, &BasicRequest::onCommunicatorDestroyed);
     }
 
     // Never call into the communicator from here: the caller may be inside
@@ -133,8 +134,7 @@ void BasicRequest::end()
 
 void BasicRequest::disconnectCommunicator()
 {
-    if (DeviceCommunicator *c = mCommunicator.data())
-        disconnect(c, nullptr, this, nullptr);
+    disconnect(mDestroyedConnection);
 }
 
 bool BasicRequest::checkCrtFlags(const quint8 *flags, std::initializer_list<int> supportedBits)

@@ -92,6 +92,9 @@ private:
     void disconnectCommunicator();
 
     QPointer<DeviceCommunicator> mCommunicator;
+    //! The one connection to the communicator, dropped by its handle: one transport serves
+    //! every request, and finding a connection among all of its own costs as many as there are.
+    QMetaObject::Connection mDestroyedConnection;
     QPointer<CommandRouter> mRouter;
     QList<DeviceCommand> mPending;
     int mTimeoutMs = DeviceCommand::DefaultTimeoutMs;

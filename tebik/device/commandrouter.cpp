@@ -2,6 +2,7 @@
 
 #include "tebik/device/basicrequest.h"
 
+#include <iterator>
 #include <unordered_map>
 
 namespace Tebik {
@@ -48,17 +49,20 @@ CommandRouter::~CommandRouter() = default;
 CommandRouter *CommandRouter::of(DeviceCommunicator *communicator)
 {
     auto &routers = routersOfThread();
-    for (auto it = routers.begin(); it != routers.end();) {
-        // A router whose communicator is gone is of no use, even when a new one has its address.
-        if (!it->second || !it->second->mCommunicator)
-            it = routers.erase(it);
-        else
-            ++it;
-    }
+    // A router whose communicator is gone is of no use, even when a new one has its address.
+    const auto isStale = [](const QPointer<CommandRouter> &r) { return !r || !r->mCommunicator; };
     QPointer<CommandRouter> &router = routers[communicator];
-    if (!router)
+    if (isStale(router))
         router = new CommandRouter(communicator);
-    return router.data();
+    // Every communicator (a simulated device has one) makes a router: the table
+    // is swept when it has doubled, not on every command.
+    thread_local size_t sweptSize = 0;
+    if (routers.size() > 2 * sweptSize + 8) {
+        for (auto it = routers.begin(); it != routers.end();)
+            it = isStale(it->second) ? routers.erase(it) : std::next(it);
+        sweptSize = routers.size();
+    }
+    return routers[communicator].data();
 }
 
 quint64 CommandRouter::keyOf(const DeviceCommand &cmd)

@@ -25,7 +25,7 @@ AbstractDEProtocol::AbstractDEProtocol(AbstractDataExchanger *exchanger, QObject
     mCommandTimer->setSingleShot(true);
     mOnlineTimer->setSingleShot(true);
     connect(mCommandTimer, &QTimer::timeout, this, &AbstractDEProtocol::onCommandTimeout);
-    connect(mOnlineTimer, &QTimer::timeout, this, &AbstractDEProtocol::onOnlineTimeout);
+    connect(mOnlineTimer, &QTimer::timeout, this, &AbstractDEProtocol::onOnlineTimerFired);
     mOnlineTimer->start(mOnlineTimeoutMs);
 }
 
@@ -66,6 +66,7 @@ void AbstractDEProtocol::sendNext()
     // Every command starts with its own resends and a clean transfer, whatever
     // a cancelled or dropped predecessor left behind.
     mResendCount = 0;
+    mBrokenTransfers = 0;
     resetTransfer();
     mExchanger->prepareSend(this, mCurrent);
 
@@ -157,6 +158,22 @@ void AbstractDEProtocol::reportProgress(double progress)
     Q_EMIT cmdProgressed(cmd, progress);
 }
 
+void AbstractDEProtocol::retryBrokenTransfer()
+{
+    if (!isBusy())
+        return;
+    // Progress hands out resends afresh; broken answers must not, or a device
+    // that always breaks off would keep the command alive for ever.
+    if (++mBrokenTransfers > MaxResends)
+        mResendCount = MaxResends;
+    mCommandTimer->start(0);
+}
+
+bool AbstractDEProtocol::isOfCommandInFlight(quint16 seqNumber) const
+{
+    return isBusy() && mCurrent.header && mCurrent.header->seqNumber() == seqNumber;
+}
+
 void AbstractDEProtocol::onDatagram(const QByteArray &data)
 {
     const AbstractHeaderPtr header = parseDatagram(data);
@@ -208,11 +225,24 @@ void AbstractDEProtocol::markOnline()
 {
     if (!mOnlineMonitoring)
         return;
-    const bool wasOnline = mOnlineTimer->isActive();
-    if (mOnlineTimer->remainingTime() < mOnlineTimer->interval())
-        mOnlineTimer->start(mOnlineTimeoutMs);
-    if (!wasOnline)
-        Q_EMIT onlineStateChanged(this, mUniqueId, protocolVersion(), true);
+    mLastHeard.start();
+    // A running timer looks at the time last heard when it fires.
+    if (mOnlineTimer->isActive())
+        return;
+    mOnlineTimer->start(mOnlineTimeoutMs);
+    Q_EMIT onlineStateChanged(this, mUniqueId, protocolVersion(), true);
+}
+
+void AbstractDEProtocol::onOnlineTimerFired()
+{
+    if (mLastHeard.isValid()) {
+        const qint64 silence = mLastHeard.elapsed();
+        if (silence < mOnlineTimeoutMs) {
+            mOnlineTimer->start(int(mOnlineTimeoutMs - silence));
+            return;
+        }
+    }
+    onOnlineTimeout();
 }
 
 void AbstractDEProtocol::onOnlineTimeout()

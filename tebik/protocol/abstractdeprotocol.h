@@ -4,6 +4,7 @@
 #include "tebik/protocol/devicecommand.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 
@@ -79,6 +80,14 @@ protected:
 
     //! Progress of the command in flight: a fresh time-out and a fresh set of resends.
     void reportProgress(double progress);
+    /*!
+     * The answer to the command in flight broke off before it was whole: the
+     * command goes out again at once, and after MaxResends broken answers it
+     * is reported timed out, whatever progress the attempts made.
+     */
+    void retryBrokenTransfer();
+    //! Whether a message with this sequence number belongs to the command in flight.
+    bool isOfCommandInFlight(quint16 seqNumber) const;
 
     AbstractDataExchanger *exchanger() const { return mExchanger; }
     const DeviceCommand &current() const { return mCurrent; }
@@ -95,6 +104,7 @@ private:
     void markOnline();
     void forceTimeout();
     void onCommandTimeout();
+    void onOnlineTimerFired();
     void onOnlineTimeout();
     void reportTimedOut(const DeviceCommand *inFlight, const QList<DeviceCommand> &waiting);
 
@@ -103,9 +113,13 @@ private:
     DeviceCommand mCurrent;
     QTimer *mCommandTimer;
     QTimer *mOnlineTimer;
+    //! When the device was last heard. Traffic only notes the time: restarting a timer for
+    //! every datagram costs, with hundreds of devices, as many timers as there are.
+    QElapsedTimer mLastHeard;
     quint32 mUniqueId = UnknownUniqueId;
     bool mOnlineMonitoring = true;
     int mResendCount = 0;
+    int mBrokenTransfers = 0;
     int mOnlineTimeoutMs = DefaultOnlineTimeoutMs;
     //! Set while time-outs are reported, so that commands sent from a slot wait until that is done.
     bool mHoldSends = false;

@@ -78,6 +78,7 @@ IpDataExchanger::~IpDataExchanger()
     for (const ProtocolPtr &p : qAsConst(mProtocols))
         disconnect(p.data(), nullptr, this, nullptr);
     mProtocols.clear();
+    mProtocolAddresses.clear();
 }
 
 void IpDataExchanger::setInterfaceLister(InterfaceLister lister)
@@ -346,6 +347,7 @@ void IpDataExchanger::createProtocolForIp(const QHostAddress &address, int versi
     // Deleted through the event loop: a replaced object may still be on the call stack.
     const ProtocolPtr old = mProtocols.value(address);
     mProtocols.insert(address, ProtocolPtr(proto, &QObject::deleteLater));
+    mProtocolAddresses.insert(proto, address);
     mOnline.insert(proto, true);
 
     connect(proto, &AbstractDEProtocol::newProtocolStarted, this,
@@ -374,15 +376,12 @@ void IpDataExchanger::retireProtocol(const ProtocolPtr &old)
     mDeferTimeouts = false;
     mProtocolSockets.remove(old.data());
     mOnline.remove(old.data());
+    mProtocolAddresses.remove(old.data());
 }
 
 QHostAddress IpDataExchanger::ipOfProtocol(const AbstractDEProtocol *protocol) const
 {
-    for (auto it = mProtocols.cbegin(); it != mProtocols.cend(); ++it) {
-        if (it.value().data() == protocol)
-            return it.key();
-    }
-    return QHostAddress();
+    return mProtocolAddresses.value(protocol);
 }
 
 AbstractDEProtocol *IpDataExchanger::protocolForAddress(const QHostAddress &address) const

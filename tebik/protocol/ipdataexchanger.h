@@ -146,6 +146,8 @@ private:
     QHostAddress mBindAddress;
     QList<SocketEntry> mSockets;
     QHash<QHostAddress, ProtocolPtr> mProtocols;
+    //! The address of each protocol in mProtocols, looked up for every datagram sent.
+    QHash<const AbstractDEProtocol *, QHostAddress> mProtocolAddresses;
     QHash<AbstractDEProtocol *, QPointer<QUdpSocket>> mProtocolSockets;
     QHash<QHostAddress, HeardVia> mLastHeard;
     QHash<QHostAddress, QPointer<QUdpSocket>> mLockedSockets;

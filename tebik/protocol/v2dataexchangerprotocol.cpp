@@ -30,6 +30,7 @@ public:
     virtual bool resend() { return false; }
     virtual bool hasReceivedData() const { return false; }
     virtual bool canStartReceive() const { return false; }
+    virtual bool isReceiving() const { return false; }
     virtual void finish() {}
 
 protected:
@@ -160,6 +161,7 @@ public:
         p->sendBlockRequest();
     }
     bool isTransferring() const override { return true; }
+    bool isReceiving() const override { return true; }
     bool abort() override
     {
         V2DataExchangerProtocol *p = mProtocol;
@@ -237,6 +239,32 @@ void V2DataExchangerProtocol::startReceive(const QByteArray &payload)
     sendBlockRequest();
 }
 
+void V2DataExchangerProtocol::restartReceive(const QByteArray &payload)
+{
+    // The device got the command again (our resend, or a copy the network
+    // made) and announces its answer anew, ready for any block we ask.
+    if (payload.size() >= 4 && qFromLittleEndian<quint32>(payload.constData()) == mAnnouncedSize) {
+        // The same answer: the blocks received so far stand.
+        sendBlockRequest();
+        return;
+    }
+    qDebug().noquote() << "Received StartBlockTx (BLS) from" << peerName()
+                       << "with another size during the transfer. Starting it anew.";
+    mTransferData.clear();
+    mBlockNo = 0;
+    mNBlocks = -1;
+    startReceive(payload);
+}
+
+void V2DataExchangerProtocol::dropBrokenTransfer()
+{
+    qDebug().noquote() << "Block transfer from" << peerName() << "broke off after" << mTransferData.size() << "of"
+                       << mAnnouncedSize << "bytes. Asking again.";
+    // The device's next announcement starts the transfer from its first block.
+    resetTransfer();
+    retryBrokenTransfer();
+}
+
 AbstractHeaderPtr V2DataExchangerProtocol::parseDatagram(const QByteArray &data)
 {
     const BasicHeader header(data);
@@ -250,21 +278,40 @@ AbstractHeaderPtr V2DataExchangerProtocol::parseDatagram(const QByteArray &data)
             mCurrentTimeoutMs = payloadWord16(payload, 2) * WaitUnitMs;
             reportProgress(progress());
         }
-    } else {
-        mCurrentTimeoutMs = mDefaultTimeoutMs;
-        if (header.isBlockStart()) {
-            if (!mTransferState->canStartReceive()) {
-                qWarning().noquote() << "Received StartBlockTx (BLS) from" << peerName()
-                                     << "but transfer is already in progress. Ignoring packet.";
-            } else {
-                startReceive(payload);
-            }
-        }
-        if (header.testFlag(BasicHeader::BLO))
-            mTransferState->onBlockData(payload);
-        if (mNBlocks == mBlockNo)
-            mTransferState->finish();
+        return AbstractHeaderPtr(new BasicHeader(header));
     }
+    mCurrentTimeoutMs = mDefaultTimeoutMs;
+    const bool ofCurrent = isOfCommandInFlight(header.seqNumber());
+    if (!ofCurrent) {
+        if (header.isBlockStart() || header.testFlag(BasicHeader::BLO)) {
+            qDebug().noquote() << "Ignoring block traffic from" << peerName() << "for seqNo" << header.seqNumber()
+                               << ", which is not the command in flight.";
+        }
+        return AbstractHeaderPtr(new BasicHeader(header));
+    }
+    if (header.isBlockStart()) {
+        if (mTransferState->canStartReceive()) {
+            startReceive(payload);
+        } else if (mTransferState->isReceiving()) {
+            restartReceive(payload);
+        } else {
+            qWarning().noquote() << "Received StartBlockTx (BLS) from" << peerName()
+                                 << "but transfer is already in progress. Ignoring packet.";
+        }
+    }
+    if (header.testFlag(BasicHeader::BLO))
+        mTransferState->onBlockData(payload);
+    if (mTransferState->isReceiving()) {
+        // A transfer reaching its last block short of the announced size, or
+        // ended by the device before that, brought no answer.
+        const bool complete = mNBlocks == mBlockNo;
+        if ((complete && mTransferData.size() != mAnnouncedSize) || (!complete && header.isFinal() && !header.isError())) {
+            dropBrokenTransfer();
+            return AbstractHeaderPtr();
+        }
+    }
+    if (mNBlocks == mBlockNo)
+        mTransferState->finish();
     return AbstractHeaderPtr(new BasicHeader(header));
 }
 

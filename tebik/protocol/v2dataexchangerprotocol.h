@@ -16,6 +16,11 @@ namespace Tebik {
  * acknowledging the one before. Wait notices (WAI) stretch the command
  * time-out, and action numbers reveal changes on the device that this client
  * missed.
+ *
+ * Only block traffic that carries the sequence number of the command in
+ * flight takes part in its transfer; the rest is what the network delivered
+ * late or twice. Received data is handed up only when it is as long as the
+ * device announced; a transfer that ends short is asked for again.
  */
 class V2DataExchangerProtocol : public AbstractDEProtocol
 {
@@ -64,6 +69,8 @@ private:
 
     void setState(std::unique_ptr<BlockTransferState> state);
     void startReceive(const QByteArray &payload);
+    void restartReceive(const QByteArray &payload);
+    void dropBrokenTransfer();
     double progress() const;
     BasicHeader commandHeaderCopy() const;
     void sendBlockRequest();

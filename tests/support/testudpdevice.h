@@ -126,6 +126,8 @@ public:
     QByteArray served;
     QByteArray stored;
     int readType = ReadType;
+    //! Asked for block n of a read, the device breaks the transfer off with a final reply when this says so.
+    std::function<bool(quint16 n)> breakOffAt;
     //! A device status (code in bits 0-15, detail bits from 16) to answer a protocol-2 command with, if any.
     std::function<std::optional<quint32>(const Tebik::BasicHeader &cmd)> rejectWith;
     //! Called for every datagram that is not discovery and not handled as protocol 2.
@@ -223,6 +225,10 @@ private:
                     send(answerTo(cmd, {}).bytes(), r.from, r.port);
                 }
             } else if (n < mBlocks) {
+                if (breakOffAt && breakOffAt(n)) {
+                    send(answerTo(cmd, {}).bytes(), r.from, r.port);
+                    return;
+                }
                 H block = answerTo(cmd, {H::BLO, H::EXP});
                 block.appendPayload(blockPayload(n, mBlocks) + served.mid(n * 512, 512));
                 send(block.bytes(), r.from, r.port);

@@ -2,7 +2,10 @@
 
 #include "protocolfixture.h"
 
+#include <QTimer>
 #include <QtEndian>
+
+#include <functional>
 
 using Tebik::BasicHeader;
 using Tebik::DeviceCommand;
@@ -30,7 +33,7 @@ QByteArray pattern(int size)
 
 class ProtocolV2 : public ZuvTest::ProtocolFixture
 {
-protected:
+public:
     ProtocolV2() : ProtocolFixture(kTimeout) {}
 
     //! The device asks for block n of a send (or confirms it all with n = nBlocks).
@@ -211,13 +214,129 @@ TEST_F(ProtocolV2, WrongBlockIsAskedForAgainAndLateBlocksGetTheFinalAck)
     EXPECT_EQ(lastBlockNumbers(), std::make_pair(0, 0xFFFF));
     EXPECT_EQ(progressed.count(), 0);
 
-    // Blocks carrying another sequence number finish the transfer but match nothing.
-    sendBlock(12, 0, 2, pattern(512));
-    sendBlock(12, 1, 2, pattern(188));
+    sendBlock(11, 0, 2, pattern(512));
+    sendBlock(11, 1, 2, pattern(188));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), pattern(512) + pattern(188));
+}
+
+// Traffic of another command is what the network delivers late or twice: the
+// blocks of a transfer given up, or the start of one this client no longer
+// waits for. None of it may end, restart or fill the transfer in progress.
+TEST_F(ProtocolV2, BlockTrafficOfAnotherCommandLeavesTheTransferInProgressAlone)
+{
+    const QByteArray data = pattern(1000);
+    exchanger->sendCommand(command(70, true));
+    const int before = exchanger->datagrams.size();
+    startReply(69, 8);
+    sendBlock(69, 0, 1, QByteArray(8, 'x'));
+    EXPECT_EQ(exchanger->datagrams.size(), before) << "nothing is asked of a transfer given up";
     EXPECT_EQ(responses.count(), 0);
-    const QByteArray finalAck = exchanger->datagrams.last();
-    sendBlock(12, 1, 2, pattern(188));
-    EXPECT_EQ(exchanger->datagrams.last(), finalAck) << "the device missed the final acknowledgement";
+
+    startReply(70, 1000);
+    EXPECT_EQ(lastBlockNumbers(), std::make_pair(0, 0xFFFF));
+    sendBlock(70, 0, 2, data.left(512));
+    startReply(71, 600);
+    sendBlock(69, 1, 2, pattern(300)); // the block number this transfer needs next
+    EXPECT_EQ(lastBlockNumbers(), std::make_pair(1, 2));
+    EXPECT_EQ(progressed.count(), 1);
+    sendBlock(70, 1, 2, data.mid(512));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), data);
+    EXPECT_EQ(timedOut.count(), 0);
+}
+
+// The device announces its answer again when it got the command twice (a
+// resend after a time-out, or a duplicated datagram).
+TEST_F(ProtocolV2, RepeatedBlockStartOfTheTransferInProgress)
+{
+    const QByteArray data = pattern(1200);
+    exchanger->sendCommand(command(60, true));
+    startReply(60, 1200);
+    sendBlock(60, 0, 3, data.left(512));
+    const int before = exchanger->datagrams.size();
+    startReply(60, 1200);
+    ASSERT_EQ(exchanger->datagrams.size(), before + 1) << "the block still missing is asked for again";
+    EXPECT_EQ(lastBlockNumbers(), std::make_pair(1, 3));
+    sendBlock(60, 1, 3, data.mid(512, 512));
+    sendBlock(60, 2, 3, data.mid(1024));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), data);
+
+    // Announced with another size, it is another answer: its blocks start afresh.
+    const QByteArray other = pattern(700).toUpper() + "!";
+    exchanger->sendCommand(command(61, true));
+    startReply(61, 1200);
+    sendBlock(61, 0, 3, data.left(512));
+    startReply(61, quint32(other.size()));
+    EXPECT_EQ(lastBlockNumbers(), std::make_pair(0, 0xFFFF));
+    sendBlock(61, 1, 2, other.mid(512)); // late, of the first answer's numbering
+    sendBlock(61, 0, 2, other.left(512));
+    sendBlock(61, 1, 2, other.mid(512));
+    ASSERT_EQ(responses.count(), 2);
+    EXPECT_EQ(responses.at(1).at(2).toByteArray(), other);
+}
+
+// A transfer that ends before the announced size was received is no answer:
+// the command is sent again, and after its resends it times out.
+TEST_F(ProtocolV2, TransferCutShortIsRetriedAndNeverHandedUp)
+{
+    struct CutCase {
+        const char *name;
+        std::function<void(ProtocolV2 &, quint16)> cut;
+    };
+    const CutCase cases[] = {
+        {"final reply in the middle",
+         [](ProtocolV2 &f, quint16 seq) {
+             f.startReply(seq, 1200);
+             f.sendBlock(seq, 0, 3, pattern(512));
+             f.reply(seq);
+         }},
+        {"fewer blocks than the size needs",
+         [](ProtocolV2 &f, quint16 seq) {
+             f.startReply(seq, 1200);
+             f.sendBlock(seq, 0, 1, pattern(512));
+         }},
+        {"short blocks",
+         [](ProtocolV2 &f, quint16 seq) {
+             f.startReply(seq, 1200);
+             f.sendBlock(seq, 0, 3, pattern(512));
+             f.sendBlock(seq, 1, 3, pattern(8));
+             f.sendBlock(seq, 2, 3, pattern(176));
+         }},
+    };
+    quint16 seq = 90;
+    for (const CutCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        responses.clear();
+        timedOut.clear();
+        sent.clear();
+        exchanger->sendCommand(command(++seq, true));
+        // Every attempt is cut short: the device's answer never arrives whole.
+        QObject context;
+        QObject::connect(exchanger.get(), &Tebik::DeviceCommunicator::cmdSent, &context,
+                         [&](const DeviceCommand &) { QTimer::singleShot(0, &context, [&] { c.cut(*this, seq); }); });
+        c.cut(*this, seq);
+        ASSERT_TRUE(waitUntil([&] { return timedOut.count() == 1; }, 3000));
+        EXPECT_EQ(responses.count(), 0);
+        EXPECT_EQ(sent.count(), 1 + Tebik::AbstractDEProtocol::MaxResends);
+        EXPECT_FALSE(proto->isBusy());
+    }
+
+    // Once the device answers whole, the answer is taken.
+    const QByteArray data = pattern(1200);
+    exchanger->sendCommand(command(++seq, true));
+    startReply(seq, 1200);
+    sendBlock(seq, 0, 3, data.left(512));
+    reply(seq);
+    ASSERT_TRUE(waitUntil([&] { return sent.count() >= 2; }, 1000)) << "sent again at once";
+    EXPECT_EQ(responses.count(), 0);
+    startReply(seq, 1200);
+    EXPECT_EQ(lastBlockNumbers(), std::make_pair(0, 0xFFFF));
+    for (int n = 0; n < 3; ++n)
+        sendBlock(seq, quint16(n), 3, data.mid(n * 512, 512));
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(responses.at(0).at(2).toByteArray(), data);
 }
 
 TEST_F(ProtocolV2, BlockStartDuringATransferIsIgnored)

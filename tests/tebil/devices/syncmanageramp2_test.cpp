@@ -11,6 +11,7 @@
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/presetuploadscheduler.h"
+#include "tebik/protocol/abstractdeprotocol.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/presetprovidersma2.h"
@@ -591,6 +592,30 @@ TEST_F(Amp2OverUdp, ReadsTheLivePresetFromTheDevice)
     manager->resyncPreset([&] { succeeded = true; }, [] { ADD_FAILURE(); }, false);
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return succeeded; }, 3000));
     EXPECT_EQ(manager->linkState(SyncCategory::Preset), InSync);
+    EXPECT_EQ(live->value(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString(),
+              QStringLiteral("Running"));
+}
+
+// A read that breaks off brought none of the device's preset: that says
+// nothing about the preset, which is read again.
+TEST_F(Amp2OverUdp, AReadBrokenOffLeavesThePresetOutOfSyncAndItIsReadAgain)
+{
+    const std::unique_ptr<Tebik::DPreset> running = preset(4001);
+    running->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, QStringLiteral("Running"));
+    udpDevice.served = imageOf(*running);
+    // Every attempt of the first read breaks off before its first block.
+    int breaks = 0;
+    udpDevice.breakOffAt = [&](quint16 n) {
+        return n == 0 && breaks < 1 + Tebik::AbstractDEProtocol::MaxResends && ++breaks > 0;
+    };
+    QList<LinkState> states;
+    QObject::connect(manager.get(), &Tebil::AbstractSyncManager::linkStateChanged, manager.get(),
+                     [&] { states.append(manager->linkState(SyncCategory::Preset)); });
+    const Tebil::SyncCategoryHold hold({SyncCategory::Preset}, manager.get());
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return states.contains(OutOfSync); }, 3000));
+    EXPECT_EQ(breaks, 1 + Tebik::AbstractDEProtocol::MaxResends);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return manager->linkState(SyncCategory::Preset) == InSync; }, 6000));
+    EXPECT_FALSE(states.contains(Unreadable));
     EXPECT_EQ(live->value(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString(),
               QStringLiteral("Running"));
 }

@@ -1,6 +1,7 @@
 // The device host on 127.0.0.159 against the application's real UDP exchanger
 // on the same address (another port), and against raw datagrams where the
-// input is malformed.
+// input is malformed. Block transfers through a relay that drops, duplicates
+// and reorders datagrams use 127.0.0.203 and 127.0.0.204.
 #include "tebil/mock/mockdevicehost.h"
 
 #include "tebik/config/dcruniversal.h"
@@ -19,8 +20,12 @@
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
+
+#include <optional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -84,21 +89,27 @@ public:
 class HostOnLoopback : public ::testing::Test
 {
 protected:
-    HostOnLoopback()
+    HostOnLoopback() : HostOnLoopback(address(), address(), address()) {}
+
+    //! The host on hostAddress; the exchanger on its own address, sending to the device at deviceAddress.
+    HostOnLoopback(const QHostAddress &hostAddress, const QHostAddress &exchangerAddress,
+                   const QHostAddress &deviceAddress)
+        : exchanger(exchangerAddress)
+        , mDeviceAddress(deviceAddress)
     {
         qRegisterMetaType<BasicHeader>();
         qRegisterMetaType<Tebik::ConnectionInfo>();
         qRegisterMetaType<Tebik::PresetInfoList::Index>();
-        bound = host.bind(address(), 0);
+        bound = host.bind(hostAddress, 0);
         host.addComponent(&device);
         QNetworkAddressEntry entry;
-        entry.setIp(address());
+        entry.setIp(exchangerAddress);
         entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
         entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
         exchanger.setInterfaceLister(
-            [entry] { return QList<Tebik::IpDataExchanger::LocalInterface>{{QStringLiteral("test159"), entry}}; });
+            [entry] { return QList<Tebik::IpDataExchanger::LocalInterface>{{QStringLiteral("test"), entry}}; });
         exchanger.setDevicePort(host.port());
-        exchanger.setDiscoveryTargets({address()});
+        exchanger.setDiscoveryTargets({deviceAddress});
         exchanger.setV2CommandTimeoutMs(100);
     }
 
@@ -123,7 +134,7 @@ protected:
             header.setFlag(BasicHeader::BLS);
             header.insertBlockSize(quint32(blockData.size()));
         }
-        return Tebik::DeviceCommand(Tebik::ConnectionInfo(address()),
+        return Tebik::DeviceCommand(Tebik::ConnectionInfo(mDeviceAddress),
                                     Tebik::AbstractHeaderPtr(new BasicHeader(header)), blockData);
     }
 
@@ -157,9 +168,10 @@ protected:
     StoreDevice device;
     MockDeviceHost host;
     bool bound = false;
-    Tebik::IpDataExchanger exchanger{address()};
+    Tebik::IpDataExchanger exchanger;
 
 private:
+    QHostAddress mDeviceAddress;
     quint16 mSeq = 0;
 };
 
@@ -339,5 +351,184 @@ TEST_F(HostOnLoopback, TheFirmwareSideFetchesAnImageOverTftp)
     ASSERT_TRUE(waitUntil([&] { return host.isFetchDone(); }, 5000));
     EXPECT_EQ(host.fetched(), image);
 }
+
+/*!
+ * Stands between the exchanger and the host on an address of its own and
+ * passes their datagrams on, dropping, duplicating and holding back (to pass
+ * after the next one) a share of them in either direction, as a seeded
+ * generator draws.
+ */
+class FaultyRelay
+{
+public:
+    struct Faults {
+        int dropPercent = 0;
+        int duplicatePercent = 0;
+        int reorderPercent = 0;
+    };
+
+    FaultyRelay(const QHostAddress &address, const QHostAddress &hostAddress, quint16 hostPort)
+        : mHostAddress(hostAddress)
+        , mHostPort(hostPort)
+    {
+        // The exchanger reaches every device on one port: the relay takes the host's.
+        mBound = mFront.bind(address, hostPort) && mBack.bind(address, 0);
+        QObject::connect(&mFront, &QUdpSocket::readyRead, [this] {
+            while (mFront.hasPendingDatagrams()) {
+                const QNetworkDatagram d = mFront.receiveDatagram();
+                mClient = d.senderAddress();
+                mClientPort = quint16(d.senderPort());
+                pass(&mBack, d.data(), mHostAddress, mHostPort);
+            }
+        });
+        QObject::connect(&mBack, &QUdpSocket::readyRead, [this] {
+            while (mBack.hasPendingDatagrams())
+                pass(&mFront, mBack.receiveDatagram().data(), mClient, mClientPort);
+        });
+    }
+
+    bool isBound() const { return mBound; }
+    void setFaults(const Faults &faults, unsigned seed)
+    {
+        mFaults = faults;
+        mRandom.seed(seed);
+    }
+    int dropped = 0;
+    int duplicated = 0;
+    int reordered = 0;
+
+private:
+    struct Held {
+        QUdpSocket *socket;
+        QByteArray data;
+        QHostAddress to;
+        quint16 port;
+    };
+
+    bool draw(int percent) { return percent > 0 && int(mRandom() % 100) < percent; }
+
+    void pass(QUdpSocket *via, const QByteArray &data, const QHostAddress &to, quint16 port)
+    {
+        if (draw(mFaults.dropPercent)) {
+            ++dropped;
+            return;
+        }
+        if (!mHeld && draw(mFaults.reorderPercent)) {
+            ++reordered;
+            mHeld = Held{via, data, to, port};
+            // Nothing else may come: then it goes late on its own.
+            QTimer::singleShot(30, &mFront, [this] { releaseHeld(); });
+            return;
+        }
+        via->writeDatagram(data, to, port);
+        if (draw(mFaults.duplicatePercent)) {
+            ++duplicated;
+            via->writeDatagram(data, to, port);
+        }
+        releaseHeld();
+    }
+
+    void releaseHeld()
+    {
+        if (!mHeld)
+            return;
+        const Held held = *mHeld;
+        mHeld.reset();
+        held.socket->writeDatagram(held.data, held.to, held.port);
+    }
+
+    QUdpSocket mFront;
+    QUdpSocket mBack;
+    QHostAddress mHostAddress;
+    quint16 mHostPort;
+    QHostAddress mClient;
+    quint16 mClientPort = 0;
+    bool mBound = false;
+    Faults mFaults;
+    std::mt19937 mRandom;
+    std::optional<Held> mHeld;
+};
+
+const QHostAddress &relayAddress()
+{
+    static const QHostAddress a(QStringLiteral("127.0.0.203"));
+    return a;
+}
+
+//! The exchanger on 127.0.0.203 talks to the host on 127.0.0.204 through the relay on 127.0.0.203.
+class HostBehindFaultyRelay : public HostOnLoopback
+{
+protected:
+    HostBehindFaultyRelay()
+        : HostOnLoopback(QHostAddress(QStringLiteral("127.0.0.204")), relayAddress(), relayAddress())
+        , relay(relayAddress(), QHostAddress(QStringLiteral("127.0.0.204")), host.port())
+    {
+    }
+
+    FaultyRelay relay;
+};
+
+struct FaultCase {
+    const char *name;
+    FaultyRelay::Faults faults;
+};
+
+class TransferUnderFaults : public HostBehindFaultyRelay, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+// Whatever the network does to the datagrams, a read hands up the device's
+// data whole or fails after its resends, and a write that is answered left
+// its data whole on the device.
+TEST_P(TransferUnderFaults, BlockTransfersArriveWholeOrFail)
+{
+    ASSERT_TRUE(bound);
+    ASSERT_TRUE(relay.isBound());
+    ASSERT_TRUE(discover());
+    exchanger.setV2CommandTimeoutMs(40);
+    int answeredReads = 0;
+    int failures = 0;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        relay.setFaults(GetParam().faults, seed);
+        for (int k = 0; k < 6; ++k) {
+            // Sizes around the block boundaries, the largest of nine blocks.
+            const int size = 1 + int((seed * 977 + unsigned(k) * 1531) % 4600);
+            QByteArray data(size, '\0');
+            for (int i = 0; i < size; ++i)
+                data[i] = char(i * 13 + k + int(seed));
+            const Outcome written = exchange(command(6, false, data));
+            if (written.answered) {
+                EXPECT_FALSE(written.header.isError()) << "seed " << seed << " size " << size;
+                EXPECT_EQ(device.stored, data) << "seed " << seed << " size " << size;
+            } else {
+                ++failures;
+            }
+            const QByteArray stored = device.stored;
+            const Outcome read = exchange(command(6, true));
+            if (read.answered) {
+                ++answeredReads;
+                EXPECT_EQ(read.data.size(), stored.size()) << "seed " << seed;
+                EXPECT_EQ(read.data, stored) << "seed " << seed;
+            } else {
+                EXPECT_TRUE(read.timedOut) << "seed " << seed;
+                ++failures;
+            }
+        }
+    }
+    // The resends bring nearly every transfer through. A write whose answer is
+    // lost fails although the device took it: nothing more can tell.
+    EXPECT_GE(answeredReads, 18);
+    EXPECT_LE(failures, 10);
+    const int faults = relay.dropped + relay.duplicated + relay.reordered;
+    if (GetParam().faults.dropPercent + GetParam().faults.duplicatePercent + GetParam().faults.reorderPercent > 0)
+        EXPECT_GT(faults, 0) << "the relay did its work";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relay, TransferUnderFaults,
+    ::testing::Values(FaultCase{"clean", {0, 0, 0}}, FaultCase{"drops", {10, 0, 0}},
+                      FaultCase{"duplicates", {0, 20, 0}}, FaultCase{"reorders", {0, 0, 20}},
+                      FaultCase{"all", {10, 10, 10}}),
+    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
 
 } // namespace
