@@ -803,8 +803,9 @@ void SystemManagerWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (anyModuleWindowVisible()) {
+        // The display name already carries the organisation's name.
         QMessageBox box(QMessageBox::Question,
-                        tr("Close %1 %2?").arg(QCoreApplication::organizationName(), productDisplayName()),
+                        tr("Close %1?").arg(productDisplayName()),
                         tr("Close %1 software? Any controlled devices stay in operation.").arg(productDisplayName()),
                         QMessageBox::NoButton, this);
         QPushButton *close = box.addButton(tr("Close Software"), QMessageBox::AcceptRole);

@@ -66,7 +66,7 @@ bool confirmDestructive(QWidget *parent, const QString &title, const QString &te
 //! The dirty-preset question of recalls; true when the user chose to go on.
 bool confirmDiscardChanges(QWidget *parent, const QString &text, const QString &discardText)
 {
-    QMessageBox box(QMessageBox::Question, SystemManagerWindow::tr("Discard Changes to Current Preseet?"), text,
+    QMessageBox box(QMessageBox::Question, SystemManagerWindow::tr("Discard Changes to Current Preset?"), text,
                     QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.button(QMessageBox::Discard)->setText(discardText);
     return runBox(box) == box.button(QMessageBox::Discard);

@@ -291,7 +291,7 @@ void Toolbar::recallPreset(int i)
 {
     const Tebik::PresetListSyncer *syncer = mSyncManager->device()->presetListSyncer();
     if (syncer && syncer->activeDirty()) {
-        QMessageBox box(QMessageBox::Question, tr("Discard Changes to Current Preseet?"),
+        QMessageBox box(QMessageBox::Question, tr("Discard Changes to Current Preset?"),
                         tr("Switching Preset will irrevocably discard the unsaved changes made to the current preset."),
                         QMessageBox::Discard | QMessageBox::Cancel, this);
         box.button(QMessageBox::Discard)->setText(tr("Switch Preset and Discard Changes"));

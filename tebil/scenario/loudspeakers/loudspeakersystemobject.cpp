@@ -749,7 +749,7 @@ QList<DeviceDiagnostic> LoudspeakerSystemObject::diagnostics()
 {
     QList<DeviceDiagnostic> list;
     if (mSignalConflict)
-        list.append({DiagnosticError, QStringLiteral("Speaker System gets signal from source<br/>readily associated "
+        list.append({DiagnosticError, QStringLiteral("Speaker System gets signal from source<br/>already associated "
                                                      "with another Subsystem.<br/>Simulation will fail.")});
     if (!isExtensibleSetup())
         return list;

@@ -537,7 +537,7 @@ TEST_F(SignalConflict, IsAnErrorInTheDiagnosticsOfEverySetup)
     simulation->conflicting = {line, cluster};
     Q_EMIT simulation->audioSystemChanged();
     const QString conflict = QStringLiteral(
-        "Speaker System gets signal from source<br/>readily associated with another Subsystem.<br/>Simulation will fail.");
+        "Speaker System gets signal from source<br/>already associated with another Subsystem.<br/>Simulation will fail.");
     for (LoudspeakerSystemObject *system : {line, cluster}) {
         const QList<DeviceDiagnostic> diagnostics = system->diagnostics();
         ASSERT_EQ(diagnostics.size(), 1) << system->name().toStdString();

@@ -324,7 +324,7 @@ TEST_F(DeviceOperations, ARecallOfADirtyPresetAsksFirst)
     window->recallPreset(device, index);
     EXPECT_EQ(count(recallPayload), 1);
     ASSERT_EQ(prompt.questions.size(), 1);
-    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Discard Changes to Current Preseet?"));
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Discard Changes to Current Preset?"));
     EXPECT_TRUE(prompt.questions.at(0).buttons.contains(QStringLiteral("Switch Preset and Discard Changes")));
 
     prompt.answer = QStringLiteral("Return to Encoder and Discard Changes");

@@ -284,8 +284,8 @@ TEST_F(DsdManager, ReplacingAnEqualOrNewerVersionAsksAndCancelLeavesTheDefinitio
         const char *text;
     };
     const Case cases[] = {
-        {5, "This speaker definition seems to be readily installed. Do you want to overwrite it with %1?"},
-        {4, "A newer version of this speaker definition is readily installed. Do you want to replace it with %1?"},
+        {5, "This speaker definition seems to be already installed. Do you want to overwrite it with %1?"},
+        {4, "A newer version of this speaker definition is already installed. Do you want to replace it with %1?"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);

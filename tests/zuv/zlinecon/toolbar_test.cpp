@@ -268,7 +268,7 @@ TEST_F(ToolbarTest, ADiscardQuestionGuardsAModifiedPresetAndRevertAndDeleteAskNo
 
     prompt.answer = QMessageBox::Cancel;
     selector()->setCurrentIndex(selector()->findText(QStringLiteral("One")));
-    EXPECT_EQ(prompt.boxes, QStringList({"Discard Changes to Current Preseet? / Switching Preset will irrevocably "
+    EXPECT_EQ(prompt.boxes, QStringList({"Discard Changes to Current Preset? / Switching Preset will irrevocably "
                                          "discard the unsaved changes made to the current preset."}));
     EXPECT_TRUE(prompt.buttonTexts.contains("Switch Preset and Discard Changes"));
     EXPECT_EQ(selector()->currentText(), "Two*") << "the active preset stays selected";

@@ -262,12 +262,12 @@ void DsdManagerWindow::handleVerifyResult(const std::shared_ptr<DsdVerification>
                                 .arg(typeName()));
         break;
     case Tebil::Dad::ReplacesEqualVersion:
-        confirmReplace(tr("This speaker definition seems to be readily installed. Do you want to overwrite it with "
+        confirmReplace(tr("This speaker definition seems to be already installed. Do you want to overwrite it with "
                           "%1?")
                            .arg(file));
         break;
     case Tebil::Dad::ReplacesNewerVersion:
-        confirmReplace(tr("A newer version of this speaker definition is readily installed. Do you want to replace "
+        confirmReplace(tr("A newer version of this speaker definition is already installed. Do you want to replace "
                           "it with %1?")
                            .arg(file));
         break;
