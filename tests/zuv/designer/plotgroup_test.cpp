@@ -10,7 +10,6 @@
 #include "zuv/designer/plots/phaseplot.h"
 #include "zuv/designer/plots/plotgroup.h"
 #include "zuv/designer/plots/plotgroupcontrol.h"
-#include "zuv/designer/plots/selectedinputsource.h"
 
 #include "configurationtabfixture.h"
 
@@ -60,29 +59,6 @@ constexpr int kCurveWaitMs = 60000;
 FullCurveId inId(int kind, int input) { return FullCurveId{kind, FullCurveId::Input, input}; }
 FullCurveId outId(int kind, int output) { return FullCurveId{kind, FullCurveId::Output, output}; }
 
-//! The Designer window's selected input, set by the test.
-class FakeWindow : public QObject, public SelectedInputSource
-{
-    Q_OBJECT
-
-public:
-    int currentlySelectedInput() const override { return selected; }
-    QMetaObject::Connection connectSelectedInputChanged(QObject *context, std::function<void()> onChange) override
-    {
-        return connect(this, &FakeWindow::changed, context, std::move(onChange));
-    }
-    void select(int input)
-    {
-        selected = input;
-        Q_EMIT changed();
-    }
-
-    int selected = -1;
-
-Q_SIGNALS:
-    void changed();
-};
-
 double splOf(std::complex<double> h)
 {
     return 10.0 * std::log10(std::max(std::norm(h) / 4e-10, DBL_MIN));
@@ -127,7 +103,7 @@ protected:
 
     PlotGroup &makeGroup()
     {
-        group = std::make_unique<PlotGroup>(&sim(), &db(), &manager(), &window);
+        group = std::make_unique<PlotGroup>(&sim(), &db(), &manager());
         return *group;
     }
 
@@ -155,7 +131,6 @@ protected:
         return db().extraMeasurementsModel()->importCurve(name, flatCurve(pressure));
     }
 
-    FakeWindow window;
     std::unique_ptr<PlotGroup> group;
 };
 
@@ -165,7 +140,7 @@ protected:
 
 TEST_F(PlotGroupTest, ControlRebuildsItsListAndKeepsOnlyOfferedChoicesSilently)
 {
-    PlotGroupControl control(&working(), &window);
+    PlotGroupControl control(&working());
     EqPlot plot(nullptr);
     plot.createCurves(PlotGroup::plottedCurveIds());
     const FullCurveId firOut2 = outId(FullCurveId::Fir, 2);
@@ -190,7 +165,7 @@ TEST_F(PlotGroupTest, ControlRebuildsItsListAndKeepsOnlyOfferedChoicesSilently)
 
 TEST_F(PlotGroupTest, ControlSetSelectionEmitsOnceAndNoBoxSignals)
 {
-    PlotGroupControl control(&working(), &window);
+    PlotGroupControl control(&working());
     control.setCurves({{-1, {inId(FullCurveId::Net, 0), inId(FullCurveId::Target, 0)}}}, nullptr);
     control.setSelection({inId(FullCurveId::Net, 0)});
     QSignalSpy state(&control, &PlotGroupControl::stateChanged);
@@ -208,7 +183,7 @@ TEST_F(PlotGroupTest, ControlSetSelectionEmitsOnceAndNoBoxSignals)
 
 TEST_F(PlotGroupTest, ControlHeadersShowTheMuteState)
 {
-    PlotGroupControl control(&working(), &window);
+    PlotGroupControl control(&working());
     control.setCurves({{0, {outId(FullCurveId::Net, 0)}}, {1, {outId(FullCurveId::Net, 1)}}}, nullptr);
     control.setOutputHeaders({{QStringLiteral("Low"), true}});
     QLabel *muted = control.headers().at(0);
@@ -223,25 +198,25 @@ TEST_F(PlotGroupTest, ControlHeadersShowTheMuteState)
     EXPECT_EQ(unnamed->toolTip(), QStringLiteral("Select curves to be shown for "));
 }
 
-TEST_F(PlotGroupTest, ControlInputFollowsTheWindowOnlyWhileAsked)
+TEST_F(PlotGroupTest, ControlInputFollowsTheSelectedInputOnlyWhileAsked)
 {
     splitInputs();
-    PlotGroupControl control(&working(), &window);
+    PlotGroupControl control(&working());
     ASSERT_EQ(control.inputChoice()->count(), 2);
     EXPECT_EQ(control.currentInput(), 0);
     QSignalSpy inputChanged(&control, &PlotGroupControl::currentInputChanged);
 
-    window.select(1);
+    control.setSelectedInput(1);
     EXPECT_EQ(control.currentInput(), 0);
-    control.followButton()->setChecked(true); // following starts at the window's input
+    control.followButton()->setChecked(true); // following starts at the last selected input
     EXPECT_EQ(control.currentInput(), 1);
     EXPECT_EQ(inputChanged.count(), 1);
-    window.select(0);
+    control.setSelectedInput(0);
     EXPECT_EQ(control.currentInput(), 0);
-    window.select(-1); // no input tab current
+    control.setSelectedInput(-1); // no input tab current
     EXPECT_EQ(control.currentInput(), 0);
     control.followButton()->setChecked(false);
-    window.select(1);
+    control.setSelectedInput(1);
     EXPECT_EQ(control.currentInput(), 0);
 
     // An empty input list reads as input 0.
@@ -606,6 +581,21 @@ TEST_F(PlotGroupTest, SwitchingInputCarriesInputChoicesAndDropsUnfedOutputs)
     ASSERT_TRUE(awaitCurves());
     EXPECT_TRUE(g.amplitudePlot()->curveItem(inId(FullCurveId::MasterEq, 1))->isVisible());
     EXPECT_FALSE(g.amplitudePlot()->curveItem(inId(FullCurveId::MasterEq, 0))->isVisible());
+}
+
+TEST_F(PlotGroupTest, PlacedInAPlainWidgetItFollowsTheInputHandedToIt)
+{
+    splitInputs();
+    QWidget host;
+    group = std::make_unique<PlotGroup>(&sim(), &db(), &manager(), &host);
+    group->control()->followButton()->setChecked(true);
+    group->setSelectedInput(1);
+    EXPECT_EQ(group->control()->currentInput(), 1);
+    EXPECT_EQ(group->picker()->input(), 1);
+    EXPECT_TRUE(idsOf(*group->control()).contains(outId(FullCurveId::Net, 1)));
+    group->setSelectedInput(-1);
+    EXPECT_EQ(group->control()->currentInput(), 1);
+    group->setParent(nullptr); // the fixture's pointer outlives the host
 }
 
 TEST_F(PlotGroupTest, CurvesOfChannelsBeyondThePlottedOnesAreListedButNotDrawn)

@@ -57,10 +57,9 @@ QList<FullCurveId> PlotGroup::plottedCurveIds()
     return ids;
 }
 
-PlotGroup::PlotGroup(Tebil::SignalFlowSim *sim, Tebil::DbManager *database, PresetManager *manager,
-                     SelectedInputSource *window, QWidget *parent)
+PlotGroup::PlotGroup(Tebil::SignalFlowSim *sim, Tebil::DbManager *database, PresetManager *manager, QWidget *parent)
     : QWidget(parent)
-    , mControl(new PlotGroupControl(sim->preset(), window, this))
+    , mControl(new PlotGroupControl(sim->preset(), this))
     , mPicker(new ExtraCurvePicker(database, sim, manager, this))
     , mAmplitudePlot(new EqPlot(database->projectSettings()))
     , mPhasePlot(new PhasePlot)
@@ -224,6 +223,11 @@ void PlotGroup::updateShowState()
         plot->setVisibleCurves(set);
     mShown = set;
     showAllCurves();
+}
+
+void PlotGroup::setSelectedInput(int input)
+{
+    mControl->setSelectedInput(input);
 }
 
 void PlotGroup::restoreAxisRanges()

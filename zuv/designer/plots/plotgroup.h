@@ -15,7 +15,6 @@ class PlotGroupControl;
 class PresetManager;
 class QGroupBox;
 class QSplitter;
-class SelectedInputSource;
 
 namespace Tebik {
 class ExtendedBusyAnimation;
@@ -43,9 +42,10 @@ class PlotGroup : public QWidget
     Q_OBJECT
 
 public:
-    //! Nothing is owned; \a window may be null (no input follows the window then).
+    //! Nothing is owned. The view it is placed in hands over its selected input
+    //! through setSelectedInput(); without that the input choice is the user's alone.
     PlotGroup(Tebil::SignalFlowSim *sim, Tebil::DbManager *database, PresetManager *manager,
-              SelectedInputSource *window, QWidget *parent = nullptr);
+              QWidget *parent = nullptr);
     ~PlotGroup() override;
 
     //! The ids every plot has an item for, in creation order.
@@ -57,6 +57,8 @@ public:
     void updateOutputHeaders();
     //! The SPL and group-delay ranges from the project settings, then every shown curve drawn again.
     void restoreAxisRanges();
+    //! See PlotGroupControl::setSelectedInput().
+    void setSelectedInput(int input);
 
     const QSet<Tebil::FullCurveId> &shownCurves() const { return mShown; }
     PlotGroupControl *control() const { return mControl; }

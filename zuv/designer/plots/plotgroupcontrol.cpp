@@ -1,7 +1,6 @@
 #include "zuv/designer/plots/plotgroupcontrol.h"
 
 #include "zuv/designer/plots/logfrequencyplots.h"
-#include "zuv/designer/plots/selectedinputsource.h"
 
 #include "tebil/designer/editinputselectormodel.h"
 
@@ -22,14 +21,13 @@ const char *const kCurveIdProperty = "curveId";
 
 } // namespace
 
-PlotGroupControl::PlotGroupControl(Tebik::DPreset *preset, SelectedInputSource *window, QWidget *parent)
+PlotGroupControl::PlotGroupControl(Tebik::DPreset *preset, QWidget *parent)
     : QGroupBox(tr("Curves"), parent)
     , mInputChoice(new QComboBox(this))
     , mRangeChoice(new QComboBox(this))
     , mFollowButton(new QPushButton(this))
     , mScrollArea(new QScrollArea(this))
     , mListWidget(new QWidget)
-    , mWindow(window)
     , mInputModel(new EditInputSelectorModel(preset, this))
 {
     mInputChoice->setModel(mInputModel);
@@ -63,8 +61,6 @@ PlotGroupControl::PlotGroupControl(Tebik::DPreset *preset, SelectedInputSource *
     connect(mRangeChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PlotGroupControl::currentFreqRangeChanged);
     connect(mFollowButton, &QPushButton::toggled, this, &PlotGroupControl::followSelectedInput);
-    if (mWindow)
-        mWindow->connectSelectedInputChanged(this, [this] { followSelectedInput(); });
 }
 
 PlotGroupControl::~PlotGroupControl() = default;
@@ -79,13 +75,16 @@ int PlotGroupControl::currentFreqRange() const
     return mRangeChoice->currentIndex();
 }
 
+void PlotGroupControl::setSelectedInput(int input)
+{
+    mSelectedInput = input;
+    followSelectedInput();
+}
+
 void PlotGroupControl::followSelectedInput()
 {
-    if (!mWindow || !mFollowButton->isChecked())
-        return;
-    const int input = mWindow->currentlySelectedInput();
-    if (input >= 0)
-        mInputChoice->setCurrentIndex(input);
+    if (mFollowButton->isChecked() && mSelectedInput >= 0)
+        mInputChoice->setCurrentIndex(mSelectedInput);
 }
 
 void PlotGroupControl::setCurves(const CurveGroups &groups, const EqPlot *iconSource)

@@ -17,7 +17,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class SelectedInputSource;
 
 namespace Tebik {
 class DPreset;
@@ -37,8 +36,8 @@ public:
     //! Curve groups keyed by -1 for the input, else by the output index; ids in display order.
     using CurveGroups = QMap<int, QList<Tebil::FullCurveId>>;
 
-    //! \a preset and \a window are not owned; \a window may be null.
-    PlotGroupControl(Tebik::DPreset *preset, SelectedInputSource *window, QWidget *parent = nullptr);
+    //! \a preset is not owned.
+    explicit PlotGroupControl(Tebik::DPreset *preset, QWidget *parent = nullptr);
     ~PlotGroupControl() override;
 
     //! The input choice's index; 0 while the choice is empty.
@@ -53,6 +52,9 @@ public:
     void setSelection(const QSet<Tebil::FullCurveId> &selection);
     //! One (name, muted) pair per output group, in group order.
     void setOutputHeaders(const QList<QPair<QString, bool>> &headers);
+    //! The input of the surrounding view's current input tab, -1 for none; the
+    //! input choice takes it while the follow button is down.
+    void setSelectedInput(int input);
 
     QComboBox *inputChoice() const { return mInputChoice; }
     QComboBox *rangeChoice() const { return mRangeChoice; }
@@ -78,6 +80,6 @@ private:
     QList<QCheckBox *> mCheckBoxes;
     QList<QLabel *> mHeaders;
     QSet<Tebil::FullCurveId> mSelection;
-    SelectedInputSource *mWindow;
+    int mSelectedInput = -1;
     EditInputSelectorModel *mInputModel;
 };

@@ -116,7 +116,7 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     mResourceBox = new ResourceOverviewWidget(mModel);
     mTabs = new QTabWidget;
     mLeftColumn = new QWidget;
-    mPlotGroup = new PlotGroup(sim, mDatabase, mModel, this);
+    mPlotGroup = new PlotGroup(sim, mDatabase, mModel);
     mOverlay = new HmxDevGlassOverlay(this);
     mDemoEditor = new DemoDeviceEditorDialog(mDatabase->demoDevices(), mDatabase->projectSettings(), this);
     mDemoEditor->hide();
@@ -259,12 +259,6 @@ int HmxDeveloperWindow::currentlySelectedInput() const
     }
 }
 
-QMetaObject::Connection HmxDeveloperWindow::connectSelectedInputChanged(QObject *context,
-                                                                        std::function<void()> onChange)
-{
-    return connect(this, &HmxDeveloperWindow::currentlySelectedInputChanged, context, std::move(onChange));
-}
-
 void HmxDeveloperWindow::openProject(const QString &path)
 {
     mProjectManagement->openProjectFile(path, false);
@@ -372,6 +366,9 @@ void HmxDeveloperWindow::makeConnections()
             &HmxDeveloperWindow::selectSignalFlowComponent);
     connect(mTabs, &QTabWidget::currentChanged, this, &HmxDeveloperWindow::updateSignalFlowSelection);
     connect(mTabs, &QTabWidget::currentChanged, this, &HmxDeveloperWindow::currentlySelectedInputChanged);
+    connect(this, &HmxDeveloperWindow::currentlySelectedInputChanged, mPlotGroup,
+            [this] { mPlotGroup->setSelectedInput(currentlySelectedInput()); });
+    mPlotGroup->setSelectedInput(currentlySelectedInput());
     connect(mProjectManagement, &ProjectManagementUI::projectStateChanged, this,
             &HmxDeveloperWindow::updateWindowTitle);
     connect(mModel, &PresetManager::projectLoaded, mPlotGroup, &PlotGroup::restoreAxisRanges);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "zuv/designer/plots/selectedinputsource.h"
 #include "zuv/tools/signalflow/signalflow.h"
 
 #include <QList>
@@ -48,7 +47,7 @@ class AbstractConWindowFactory;
  * keeps tabs, boxes and actions in line with the device type, the working
  * preset and the project file. Closing it only hides it.
  */
-class HmxDeveloperWindow : public QMainWindow, public SelectedInputSource
+class HmxDeveloperWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -70,8 +69,8 @@ public:
 
     static bool isDesignerProjectFile(const QString &path);
 
-    int currentlySelectedInput() const override;
-    QMetaObject::Connection connectSelectedInputChanged(QObject *context, std::function<void()> onChange) override;
+    //! The input of the current input tab; -1 while no input tab is current.
+    int currentlySelectedInput() const;
 
     void openProject(const QString &path);
 
