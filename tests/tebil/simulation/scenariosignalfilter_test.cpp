@@ -278,5 +278,4 @@ TEST_F(SignalFilterTest, EqsWrittenIntoTheVirtualMatrixComeThroughAndItsNameDoes
         matrix->setValue(Tebik::TIAddr{"device", "name"}, QStringLiteral("Renamed"));
         EXPECT_TRUE(emitted().isEmpty());
     }
-
 }
