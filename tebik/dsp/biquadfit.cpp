@@ -25,6 +25,10 @@ constexpr int kHp12 = static_cast<int>(BiquadType::HP12);
 constexpr int kBell = static_cast<int>(BiquadType::Bell);
 constexpr int kLsh12 = static_cast<int>(BiquadType::LSH12);
 constexpr int kHsh12 = static_cast<int>(BiquadType::HSH12);
+//! The limits of every fitted band, in the search and in the refinement.
+constexpr double kMinQuality = 0.1;
+constexpr double kMaxQuality = 10.0;
+constexpr double kMaxGainDb = 20.0;
 
 bool hasGain(int type)
 {
@@ -134,11 +138,11 @@ DifferentialEvolutionSettings biquadSearchSettings(int type, double lowestFreque
     // One rating costs microseconds: a thread team per generation costs more than it saves.
     s.parallelRating = false;
     const auto range = searchRange(type, lowestFrequency);
-    s.lowerBounds = {std::log(range.first), 0.1};
-    s.upperBounds = {std::log(range.second), 10.0};
+    s.lowerBounds = {std::log(range.first), kMinQuality};
+    s.upperBounds = {std::log(range.second), kMaxQuality};
     if (hasGain(type)) {
-        s.lowerBounds.push_back(-20.0);
-        s.upperBounds.push_back(20.0);
+        s.lowerBounds.push_back(-kMaxGainDb);
+        s.upperBounds.push_back(kMaxGainDb);
     }
     return s;
 }
@@ -151,11 +155,13 @@ std::pair<std::vector<double>, std::vector<double>> biquadRefineSettings(const s
     for (int type : types) {
         lower.push_back(std::log(lowestFrequency));
         upper.push_back(std::log(24000.0));
-        lower.push_back(0.1);
-        upper.push_back(100.0);
+        // The refinement keeps the quality and gain limits of the search: wider ones let it chase the
+        // clamped depths of the curve with deep, narrow notches at the lowest allowed frequency.
+        lower.push_back(kMinQuality);
+        upper.push_back(kMaxQuality);
         if (hasGain(type)) {
-            lower.push_back(-80.0);
-            upper.push_back(20.0);
+            lower.push_back(-kMaxGainDb);
+            upper.push_back(kMaxGainDb);
         }
     }
     return {lower, upper};

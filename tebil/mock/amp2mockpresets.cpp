@@ -311,8 +311,14 @@ void Amp2MockDevice::storePresetImage(Index index, const QByteArray &image, bool
     if (index == LiveSlot) {
         runLiveImage(image);
         rebuildPresetList();
-        if (recall)
+        // A new live image without a recall changes the running preset under its reference, as an edit
+        // does: the reference reads modified until the next recall.
+        if (recall) {
+            mDirty = false;
             simulateRecallNotification(LiveSlot, NoBaseIndex, false);
+        } else {
+            mDirty = true;
+        }
         return;
     }
     mPresetStore.insert(index, image);

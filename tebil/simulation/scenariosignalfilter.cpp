@@ -6,6 +6,8 @@
 #include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 
 namespace Tebil {
@@ -52,6 +54,9 @@ ScenarioSignalFilter::ScenarioSignalFilter(ScenarioDbManager *manager)
         connect(library, &QAbstractItemModel::modelReset, this, &ScenarioSignalFilter::notifyGeneralChange);
     connect(manager->scenario(), &Tebik::SqlSingeltonTable::somethingChanged, this,
             &ScenarioSignalFilter::onScenarioValueChanged);
+    if (PresetsSystemModel *presets = manager->presetsModel())
+        connect(presets, &QAbstractItemModel::modelReset, this, &ScenarioSignalFilter::watchVirtualMatrix);
+    watchVirtualMatrix();
 }
 
 ScenarioSignalFilter::~ScenarioSignalFilter() = default;
@@ -90,8 +95,29 @@ void ScenarioSignalFilter::onTransitionFinished()
         emitGuarded(AudioChangeInfo());
 }
 
+void ScenarioSignalFilter::watchVirtualMatrix()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(mMatrixConnections))
+        disconnect(connection);
+    mMatrixConnections.clear();
+    Tebik::DPreset *matrix = mManager->presetsModel() ? virtualMatrixPresetOf(mManager->presetsModel()) : nullptr;
+    if (!matrix)
+        return;
+    // The automatic EQs write their bands into the matrix's outputs; nothing else tells the simulation.
+    mMatrixConnections << connect(matrix, &Tebik::DPreset::presetChanged, this,
+                                  &ScenarioSignalFilter::notifyGeneralChange);
+    mMatrixConnections << connect(matrix, &Tebik::DPreset::structureChanged, this,
+                                  &ScenarioSignalFilter::notifyGeneralChange);
+    mMatrixConnections << connect(matrix, &Tebik::DPreset::valueChanged, this, [this](const Tebik::TIAddr &address) {
+        const QString tag = address.isEmpty() ? QString() : address.last().tag;
+        if (tag != QLatin1String("name") && tag != QLatin1String("colour"))
+            notifyGeneralChange();
+    });
+}
+
 void ScenarioSignalFilter::onModelsReloaded()
 {
+    watchVirtualMatrix();
     AudioChangeInfo info;
     info.inputSignal = true;
     info.environment = true;

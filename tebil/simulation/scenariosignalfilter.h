@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -54,11 +55,14 @@ private:
     void onTransitionFinished();
     void onModelsReloaded();
     void notifyGeneralChange();
+    //! Follows the virtual-matrix preset of the presets model as it is now; its EQs shape every system's input.
+    void watchVirtualMatrix();
     //! Emits unless a transition or a reload is open, then only remembers that something changed.
     void emitGuarded(const AudioChangeInfo &info);
 
     ScenarioDbManager *const mManager;
     bool mPending = false;
+    QList<QMetaObject::Connection> mMatrixConnections;
 };
 
 } // namespace Tebil

@@ -210,6 +210,23 @@ Tebil::ScenarioDbManagerPtr openScenarioDatabase(QWidget *parent, const Tebil::S
     const int state = db ? int(db->fileState()) : -1;
     if (db && Tebil::ScenarioDbManager::isUsableState(Tebil::ScenarioDbManager::FileState(state)))
         return db;
+    // This version reads such a state; what it lacks are definitions the user can install. Resetting it
+    // would throw the user's work away for a reason that is not true.
+    if (db && (state == Tebil::ScenarioDbManager::RequiresMissingDefinitions
+               || state == Tebil::ScenarioDbManager::BasedOnIncompatDefinitions)) {
+        qDebug() << "Scenario DB opened with what it can: fileState" << state;
+        const QString reason =
+            state == Tebil::ScenarioDbManager::RequiresMissingDefinitions
+                ? tr("The project requires device definitions which are currently not installed.")
+                : tr("The project is based on device definitions that are incompatible to those installed in the "
+                     "application.");
+        Tebik::Prompt::instance().warning(
+            parent, tr("%1 State Incomplete").arg(dadDisplayName()),
+            reason + QLatin1Char(' ')
+                + tr("Your work is kept; the devices concerned work only as far as the installed definitions "
+                     "allow."));
+        return db;
+    }
     qDebug() << "Scenario DB couldn't be read: fileState" << state;
     db.reset();
     // As on the Designer side: moved first, so the message never promises a rescue point

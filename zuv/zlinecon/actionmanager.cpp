@@ -402,6 +402,7 @@ Tebik::TIAddr ActionManager::addChannelFrom(const Tebik::DPreset &source, const 
     // A new channel always starts muted.
     muteOutputsOf(*work, target);
     takeOverAndSubmit(*work);
+    Q_EMIT channelStartsMuted(target);
     return target;
 }
 

@@ -81,6 +81,10 @@ public:
     //! The new channel's address, or an empty address when nothing was created.
     Tebik::TIAddr addChannelFromPreset(const Tebik::DPreset &channelPreset);
 
+Q_SIGNALS:
+    //! A channel was created with its outputs muted; the user has to be told, or it stays silent unnoticed.
+    void channelStartsMuted(const Tebik::TIAddr &channel);
+
 private:
     void copySettings(const Tebik::TIAddr &channel);
     void pasteSettings(const Tebik::TIAddr &channel);

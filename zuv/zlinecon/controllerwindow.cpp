@@ -1,6 +1,7 @@
 #include "zuv/zlinecon/controllerwindow.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/binpreset/da/mutestates.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -24,6 +25,8 @@
 #include "zuv/zlinecon/yurelglassoverlay.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTimer>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -40,6 +43,8 @@ namespace {
 const QString WindowDeviceTag = QStringLiteral("device");
 const QString WindowInputTag = QStringLiteral("input");
 const QString WindowNameTag = QStringLiteral("name");
+//! How long the status bar keeps a notice about a new channel.
+constexpr int NoticeMs = 15000;
 
 ControllerWindow::DecorationMaker &decorationMaker()
 {
@@ -142,8 +147,22 @@ ControllerWindow::ControllerWindow(const Tebik::DeviceConfigRepo *repository, Te
     connect(mDashboard, &TabMain::inputSettingsRequested, this, &ControllerWindow::openInputSettings);
     connect(mDashboard, &TabMain::outputSettingsRequested, this, &ControllerWindow::openOutputSettings);
     connect(mDashboard, &TabMain::changeSpeakerPresetRequested, this, &ControllerWindow::changeSpeakerPreset);
+    mNotice = new QLabel(this);
+    mNotice->setObjectName(QStringLiteral("channelNotice"));
+    mNotice->setProperty("ziz4_style", QStringLiteral("hinted"));
+    mNotice->hide();
+    mNoticeTimer = new QTimer(this);
+    mNoticeTimer->setSingleShot(true);
+    mNoticeTimer->setInterval(NoticeMs);
+    connect(mNoticeTimer, &QTimer::timeout, mNotice, [this] {
+        mNotice->clear();
+        mNotice->hide();
+    });
+    // A widget of its own: the status widget takes the whole bar, so a temporary message would hide under it.
+    statusBar()->addWidget(mNotice);
     if (mDecorations.statusWidget)
         statusBar()->addPermanentWidget(mDecorations.statusWidget, 1);
+    connect(mActionManager, &ActionManager::channelStartsMuted, this, &ControllerWindow::announceIfMuted);
 
     connect(mAddChannelButton, &QPushButton::clicked, this, &ControllerWindow::addChannel);
     connect(mLoadButton, &QPushButton::clicked, this, &ControllerWindow::loadChannelFromFile);
@@ -298,7 +317,10 @@ void ControllerWindow::addChannel()
 {
     auto *wizard = new AddChannelWizardDirect(mSyncManager, NewChannel{}, mFacade, mRepository, this);
     wizard->setAttribute(Qt::WA_DeleteOnClose);
-    connect(wizard, &QDialog::accepted, this, [this, wizard] { makeCurrentAfterAdding(wizard->channelAddress()); });
+    connect(wizard, &QDialog::accepted, this, [this, wizard] {
+        announceIfMuted(wizard->channelAddress());
+        makeCurrentAfterAdding(wizard->channelAddress());
+    });
     wizard->open();
 }
 
@@ -306,6 +328,7 @@ void ControllerWindow::changeSpeakerPreset(const Tebik::TIAddr &channel)
 {
     auto *wizard = new AddChannelWizardDirect(mSyncManager, ExistingChannel{channel}, mFacade, mRepository, this);
     wizard->setAttribute(Qt::WA_DeleteOnClose);
+    connect(wizard, &QDialog::accepted, this, [this, wizard] { announceIfMuted(wizard->channelAddress()); });
     wizard->open();
 }
 
@@ -315,6 +338,19 @@ void ControllerWindow::loadChannelFromFile()
     if (!loaded.first)
         return;
     makeCurrentAfterAdding(mActionManager->addChannelFromPreset(*loaded.first));
+}
+
+void ControllerWindow::announceIfMuted(const Tebik::TIAddr &channel)
+{
+    if (channel.isEmpty() || !mLivePreset || !mLivePreset->contains(channel))
+        return;
+    const Tebil::Amp2::MuteStates mutes = Tebil::Amp2::MuteStates::fromPreset(*mLivePreset, channel);
+    if (mutes.outputMutes().isEmpty() || !mutes.areAllOutputsMuted())
+        return;
+    const QString name = mLivePreset->value(channel.child(QStringLiteral("name"), 0)).toString();
+    mNotice->setText(tr("Channel \"%1\" starts with its outputs muted. Unmute it to hear it.").arg(name));
+    mNotice->show();
+    mNoticeTimer->start();
 }
 
 std::unique_ptr<QMenu> ControllerWindow::tabContextMenu(const QPoint &position)

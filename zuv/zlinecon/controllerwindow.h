@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+class QTimer;
+
 #include <functional>
 #include <memory>
 
@@ -158,6 +161,8 @@ private:
 
     ChannelPage *channelTabAt(int index) const;
     void makeCurrentAfterAdding(const Tebik::TIAddr &channel);
+    //! Tells in the status bar that the channel plays nothing until its outputs are unmuted.
+    void announceIfMuted(const Tebik::TIAddr &channel);
 
     QTabWidget *mTabs;
     Tebil::SyncManagerAmp2 *mSyncManager;
@@ -175,6 +180,8 @@ private:
     YurelGlassOverlay *mOverlay;
     TabMain *mDashboard;
     WindowDecorations mDecorations;
+    QLabel *mNotice;
+    QTimer *mNoticeTimer;
     QAction *mShowPhaseAction;
     QList<ChannelPage *> mChannelTabs;
     Tebil::SyncCategoryHold mCategoryHold;

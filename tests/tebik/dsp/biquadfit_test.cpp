@@ -203,3 +203,24 @@ TEST(BiquadFit, ChoicesAndNotBelowHoldForEveryBiquad)
     for (const auto &b : above)
         EXPECT_GE(b->param().frequency, 200.0 * (1 - 1e-9)) << b->param().eqtype;
 }
+
+// An EQ curve that falls steeply below the band, as the correction towards a target with a low cut-off
+// does: the fit must not chase the clamped depths with a notch at the "Not Below" limit.
+TEST(BiquadFit, ACurveFallingBelowTheBandKeepsEveryBandWithinTheLimits)
+{
+    SerialFilter curve(eqGrid());
+    curve.appendFilter(std::make_shared<BiquadFilter>(100, 3, 0.7, 0, eqGrid()));
+    curve.appendFilter(std::make_shared<BiquadFilter>(100, 3, 0.7, 0, eqGrid()));
+    curve.appendFilter(std::make_shared<BiquadFilter>(90, 3, 0.7, 0, eqGrid()));
+    curve.appendFilter(std::make_shared<BiquadFilter>(2500, 4, 2, 5, eqGrid()));
+    const BiquadFitResult result = run(requestFor(curve, 5, 2, 50.0));
+    ASSERT_EQ(result.size(), 5u);
+    for (const auto &b : result) {
+        const BiquadParam &p = b->param();
+        EXPECT_GE(p.frequency, 50.0 * (1 - 1e-9)) << p.eqtype;
+        EXPECT_GE(p.gain, -20.0 - 1e-9) << p.eqtype << " at " << p.frequency << " Hz, Q " << p.quality;
+        EXPECT_LE(p.gain, 20.0 + 1e-9) << p.eqtype << " at " << p.frequency << " Hz";
+        EXPECT_LE(p.quality, 10.0 + 1e-9) << p.eqtype << " at " << p.frequency << " Hz, " << p.gain << " dB";
+        EXPECT_GE(p.quality, 0.1 - 1e-9) << p.eqtype;
+    }
+}

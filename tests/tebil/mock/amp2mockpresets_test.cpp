@@ -13,6 +13,7 @@
 #include "tebil/mock/demomodeltable.h"
 
 #include "logcapture.h"
+#include "waituntil.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -281,6 +282,32 @@ TEST_F(Amp2Presets, RecallRunsTheImageAndFollowsTheDirtyRules)
     EXPECT_EQ(answer(factory()->recallPreset(Index(7, true, 0), 0)).status, 5u);
     EXPECT_EQ(liveImage(), bravo);
     EXPECT_EQ(live().value(TIAddr{"device", "name"}).toString(), QStringLiteral("Bravo"));
+}
+
+// A whole preset sent to the live slot changes the running preset under its reference, as an edit
+// does; only a submission that asks for a recall starts clean.
+TEST_F(Amp2Presets, ALiveImageWithoutRecallReadsAsModified)
+{
+    store(Index(3, true, 0), namedImage(QStringLiteral("Bravo")));
+    ASSERT_EQ(answer(factory()->recallPreset(Index(3, true, 0), 0)).status, 0u);
+    ASSERT_FALSE(syncer()->activeDirty());
+
+    const std::unique_ptr<Tebik::DPreset> edited = live().clone();
+    edited->setValue(TIAddr{"device", "name"}, QStringLiteral("Bravo 2"));
+    Tebik::AbstractRequest *submit = syncer()->submitActivePreset(edited.get(), true, 0);
+    RequestSpy spy(submit);
+    finish(spy);
+    ASSERT_EQ(spy.finished, 1);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return syncer()->activeDirty(); }, 2000));
+    EXPECT_TRUE(device->isDirty());
+    EXPECT_EQ(syncer()->activeIndex(), std::optional<Index>(Index(3, true, 0)));
+    EXPECT_EQ(live().value(TIAddr{"device", "name"}).toString(), QStringLiteral("Bravo 2"));
+
+    // The recall option makes the live slot itself the clean reference.
+    store(Live, namedImage(QStringLiteral("Charlie")), 1);
+    EXPECT_FALSE(device->isDirty());
+    EXPECT_EQ(syncer()->activeIndex(), std::optional<Index>(Live));
+    EXPECT_FALSE(syncer()->activeDirty());
 }
 
 TEST_F(Amp2Presets, RecallWithoutItsBankFallsBackToTheLiveSlot)

@@ -9,6 +9,8 @@
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/simulation/scenariosignalfilter.h"
+#include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 #include "tebil/speakerdefs/archive/dsdid.h"
 
@@ -257,3 +259,23 @@ TEST_F(SignalFilterTest, ARealProjectReloadEndsInTheFullReloadRecord)
 }
 
 } // namespace
+
+// The automatic EQ writes its bands into the virtual matrix, which no device row reports.
+TEST_F(SignalFilterTest, EqsWrittenIntoTheVirtualMatrixComeThroughAndItsNameDoesNot)
+{
+    Tebik::DPreset *matrix = Tebil::virtualMatrixPresetOf(manager->presetsModel());
+    ASSERT_TRUE(matrix);
+    const Tebik::TIAddr device{"device"};
+    matrix->setChildCount(device, QStringLiteral("output"), 1);
+    EXPECT_FALSE(emitted().isEmpty());
+    const Tebik::TIAddr output{"device", "output", 0};
+    matrix->setChildCount(output, QStringLiteral("eq"), 1);
+    EXPECT_FALSE(emitted().isEmpty());
+    matrix->setValue(Tebik::TIAddr{"device", "output", 0, "eq", 0, "gain", 0}, -6.0);
+    EXPECT_EQ(emitted(), QList<AudioChangeInfo>{general});
+
+    if (matrix->contains(Tebik::TIAddr{"device", "name"})) {
+        matrix->setValue(Tebik::TIAddr{"device", "name"}, QStringLiteral("Renamed"));
+        EXPECT_TRUE(emitted().isEmpty());
+    }
+}

@@ -23,6 +23,16 @@
 #include "tebil/cus/cusconfile.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
+#include <QTest>
+#include "tebil/scenario/devices/amplifier2object.h"
+#include "tebil/scenario/mapping/devicemapper.h"
+#include "tebil/scenario/mapping/mappedamplifier2.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
 #include "tebil/scenario/file/scenario.h"
@@ -428,6 +438,88 @@ TEST_F(ScenarioSide, DemoDevicesReceiveTheCustomControllersOfTheDemoFolder)
     ASSERT_EQ((*amp)->uniqueId(), ampId);
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Sending CusCon")), 1);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->cusOverviewModel()->rowCount() == 1; }, 10000));
+}
+
+
+// A demo amplifier running its third preset, with a second channel loaded the way "Load channel from
+// file..." does it, is added to the scenario; the working state written then opens at the next start.
+TEST_F(ScenarioSide, AConnectedAmplifierWithALoadedChannelSurvivesTheRestart)
+{
+    openWindow(true);
+    const std::vector<Tebik::MockDevice *> demo = window->demoController()->devices();
+    const auto found = std::find_if(demo.begin(), demo.end(), [](const Tebik::MockDevice *d) {
+        return d->name() == QLatin1String("DEMO Amp");
+    });
+    ASSERT_NE(found, demo.end());
+    Tebik::MockDevice *amp = *found;
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(window->deviceManager()->syncManagerFor(amp));
+    ASSERT_NE(sync, nullptr);
+    const auto inSync = [&] { return sync->overallLinkState() == Tebil::AbstractSyncManager::InSync; };
+    ASSERT_TRUE(ZuvTest::waitUntil(inSync, 15000));
+    Tebik::PresetListSyncer *syncer = amp->presetListSyncer();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return syncer->presetInfoList().componentCount() > 0
+                                                && syncer->presetInfoList().count(0) == 3; }, 10000));
+    syncer->recallPresetAt(2, 0);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return syncer->activePresetPosition() == 2; }, 10000));
+    ASSERT_TRUE(ZuvTest::waitUntil(inSync, 15000));
+
+    // The loaded channel: a copy of the first one on outputs 3 and 4, muted as a new channel starts.
+    const std::unique_ptr<Tebik::DPreset> work = sync->preset()->clone();
+    work->deviceItem()->setChildCount(QStringLiteral("input"), 2);
+    if (work->deviceItem()->childCount(QStringLiteral("output")) < 4)
+        work->deviceItem()->setChildCount(QStringLiteral("output"), 4);
+    // The channel file names the speaker preset of the demo crossover list, as the demo channel does.
+    const QStringList key{QStringLiteral("mock.sys1"), QStringLiteral("2way"), QStringLiteral("default")};
+    const QStringList tags{QStringLiteral("product-line-id"), QStringLiteral("speaker-component-id"),
+                           QStringLiteral("preset-id")};
+    for (int k = 0; k < tags.size(); ++k)
+        work->setValue(Tebik::TIAddr{"device", "input", 1, "speaker-preset-ref", 0, tags[k], 0}, key[k]);
+    for (int way = 0; way < 2; ++way) {
+        const Tebik::TIAddr output{"device", "output", 2 + way};
+        work->setValue(output.child(QStringLiteral("input-ref"), 0), 1);
+        work->setValue(output.child(QStringLiteral("speaker-component-channel-id"), 0), way);
+    }
+    sync->preset()->assign(*work);
+    sync->presetSubmit(0);
+    ASSERT_TRUE(ZuvTest::waitUntil(inSync, 15000));
+
+    Tebil::SystemConnectedDevicesModel *connected = window->connectedDevicesModel();
+    int row = -1;
+    for (int r = 0; r < connected->rowCount(); ++r)
+        if (connected->deviceAt(r) == amp)
+            row = r;
+    ASSERT_GE(row, 0);
+    connected->addToScenario(row);
+    Tebil::DevicesModel *devices = window->scenarioDatabase()->devicesModel();
+    ASSERT_EQ(devices->amplifier2Objects().size(), 1);
+    // The scenario takes the device's preset, as the synchronisation from the device does.
+    auto *mapped = qobject_cast<Tebil::MappedAmplifier2 *>(
+        connected->deviceMapper()->mappedDeviceFor(devices->amplifier2Objects().first()));
+    ASSERT_NE(mapped, nullptr);
+    mapped->syncItems(true, true);
+    QTest::qWait(1500);
+    // The loaded channel names a speaker preset of the device's own crossover list, which no installed
+    // definition holds: the scenario lacks definitions, and says so.
+    ASSERT_EQ(window->scenarioDatabase()->fileState(), Tebil::ScenarioDbManager::RequiresMissingDefinitions);
+    window.reset();
+
+    prompt.boxes.clear();
+    openWindow(true);
+    EXPECT_TRUE(rescueFiles().isEmpty()) << rescueFiles().join(' ').toStdString();
+    EXPECT_FALSE(log.contains(QtDebugMsg, QStringLiteral("Scenario DB couldn't be read")));
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(prompt.boxes[0].text.startsWith(
+        QStringLiteral("The project requires device definitions which are currently not installed.")))
+        << prompt.boxes[0].text.toStdString();
+    EXPECT_FALSE(prompt.boxes[0].text.contains(QStringLiteral("cannot be read by this version")));
+    Tebil::DevicesModel *reopened = window->scenarioDatabase()->devicesModel();
+    ASSERT_EQ(reopened->amplifier2Objects().size(), 1);
+    const Tebik::DPreset *kept = reopened->amplifier2Objects().first()->dspPreset();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->value(Tebik::TIAddr{"device", "input", 1, "speaker-preset-ref", 0, "product-line-id", 0}),
+              QVariant(QStringLiteral("mock.sys1")));
+    EXPECT_EQ(window->scenarioDatabase()->fileState(), Tebil::ScenarioDbManager::RequiresMissingDefinitions);
 }
 
 } // namespace

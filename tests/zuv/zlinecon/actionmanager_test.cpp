@@ -498,7 +498,11 @@ TEST_F(Actions, DeleteAsksThenResetsTheChannelAndNormalisesTheOrder)
 
 TEST_F(Actions, DuplicateAddsAMutedCopyOrSaysWhyNot)
 {
+    QList<Tebik::TIAddr> muted;
+    QObject::connect(manager.get(), &ZlineCon::ActionManager::channelStartsMuted,
+                     [&](const Tebik::TIAddr &channel) { muted << channel; });
     trigger(actionsOf(1).duplicateChannelAction);
+    EXPECT_EQ(muted, QList<Tebik::TIAddr>{inputAddr(3)}) << "the window tells the user of the muted copy";
     // Low's copy takes the first unused channel and the free output 3; the
     // order then follows the outputs.
     EXPECT_EQ(routing(preset()), (QList<int>{0, 0, 2, 3}));

@@ -22,6 +22,7 @@
 #include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/presetprovidersma2.h"
@@ -455,6 +456,40 @@ TEST_F(Window, ShowsThePresetToolbarAboveTheTabsAndTheLinkStateInTheStatusBar)
     const auto *link = status->findChild<QLabel *>(QStringLiteral("linkLabel"));
     ASSERT_TRUE(link);
     EXPECT_TRUE(waitUntil([&] { return link->text() == "Sync State: Connected"; }, 8000)) << link->text().toStdString();
+}
+
+// A channel made by a command starts muted, as a new channel must: the window says so, and the preset
+// it changed reads as modified, so that choosing another preset asks before discarding it.
+TEST_F(Window, ANewChannelIsAnnouncedAsMutedAndMarksThePresetModified)
+{
+    window->resize(1000, 700);
+    window->show();
+    Tebik::PresetListSyncer *syncer = sync->device()->presetListSyncer();
+    ASSERT_TRUE(syncer);
+    ASSERT_TRUE(waitUntil([&] { return !syncer->activeDirty(); }, 8000));
+    const auto *notice = window->findChild<QLabel *>(QStringLiteral("channelNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisibleTo(window));
+
+    // A command's new channel: on the free output, muted, in one submission; then the command's signal.
+    rewrite([](Tebik::DPreset &p) {
+        p.setValue(inputAddr(1).child(tag("name")), QStringLiteral("Echo"));
+        route(p, {0, 0, 2, 1});
+        p.setValue(deviceOutputAddr(3).child(tag("mute")), true);
+    });
+    sync->presetSubmit(0);
+    Q_EMIT window->actionManager()->channelStartsMuted(inputAddr(1));
+    EXPECT_TRUE(notice->isVisibleTo(window));
+    EXPECT_EQ(notice->parentWidget(), window->statusBar());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("starts with its outputs muted"))) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Echo"))) << notice->text().toStdString();
+
+    // A channel that plays is not announced.
+    Q_EMIT window->actionManager()->channelStartsMuted(inputAddr(2));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Echo")));
+
+    EXPECT_TRUE(waitUntil([&] { return syncer->activeDirty(); }, 8000))
+        << "a channel added by a whole-preset submission leaves the preset unmodified";
 }
 
 TEST_F(Window, OnlyChannelTabsHaveAContextMenu)
