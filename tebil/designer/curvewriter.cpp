@@ -22,11 +22,26 @@ CurveWriter::CurveWriter(Tebil::SignalFlowSim *simulation, QObject *parent)
     rebuildGroups();
     connect(mSimulation, &Tebil::SignalFlowSim::routingChanged, this, &CurveWriter::rebuildGroups);
     connect(mSimulation, &Tebil::SignalFlowSim::resultCompleted, this, &CurveWriter::tryWrite);
+    // Invalidations arrive queued, so a curve can go stale after the save has
+    // asked for the stale ones: it is asked for again, or the save would wait
+    // for it forever.
+    connect(mSimulation, &Tebil::SignalFlowSim::resultInvalidated, this, [this](const FullCurveId &id) {
+        if (mPending && !mSimulation->isCurveComplete(id) && std::find(mGroups.cbegin(), mGroups.cend(), id) != mGroups.cend())
+            mSimulation->requestCurve(id);
+    });
 }
 
 int CurveWriter::binCount(double sampleRate)
 {
     return sampleRate <= 48000.0 ? 8193 : 16385;
+}
+
+void CurveWriter::requestStaleCurves()
+{
+    for (const FullCurveId &id : qAsConst(mGroups)) {
+        if (!mSimulation->isCurveComplete(id))
+            mSimulation->requestCurve(id);
+    }
 }
 
 void CurveWriter::rebuildGroups()
@@ -52,6 +67,9 @@ void CurveWriter::rebuildGroups()
             mGroups.insert(7, {FullCurveId::Net, FullCurveId::Output, d});
         }
     }
+    // A save waiting for the old graph waits for the new one's curves instead.
+    if (mPending)
+        requestStaleCurves();
 }
 
 void CurveWriter::saveCurves(const QString &dirPath, std::function<void()> onFinished,
@@ -64,10 +82,7 @@ void CurveWriter::saveCurves(const QString &dirPath, std::function<void()> onFin
     mPending = true;
     mOnFinished = std::move(onFinished);
     mOnError = std::move(onError);
-    for (const FullCurveId &id : mGroups) {
-        if (!mSimulation->isCurveComplete(id))
-            mSimulation->requestCurve(id);
-    }
+    requestStaleCurves();
     Q_EMIT savingCurves(target.fileName());
     tryWrite();
 }

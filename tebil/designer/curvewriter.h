@@ -45,6 +45,7 @@ Q_SIGNALS:
 
 private:
     void rebuildGroups();
+    void requestStaleCurves();
     //! Throws Tebik::SpkWriteError.
     void writeAllGroups();
 

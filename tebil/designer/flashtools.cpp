@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Tebil {
 
@@ -45,7 +46,16 @@ QString flashToolPath(const QString &program)
 #else
     const QString name = program;
 #endif
-    return QDir(flashToolDirectory()).absoluteFilePath(name);
+    const QString inDirectory = QDir(flashToolDirectory()).absoluteFilePath(name);
+    // Where the system's package manager installed the programs they lie on
+    // the search path, not beside the application; a directory set by a test
+    // stays the only place looked at.
+    if (flashToolDirectoryOverride().isEmpty() && !QFileInfo::exists(inDirectory)) {
+        const QString onPath = QStandardPaths::findExecutable(name);
+        if (!onPath.isEmpty())
+            return onPath;
+    }
+    return inDirectory;
 }
 
 bool flashToolsPresent()
@@ -106,8 +116,11 @@ QStringList flashImageArguments(const FlashLayout &layout, const QStringList &pr
                   << QString::number(offset);
         offset += layout.slotSize;
     }
-    arguments << QStringLiteral("-fill") << QStringLiteral("0xff") << hexText(offset) << hexText(flashBytes)
-              << QStringLiteral("-o") << output << QStringLiteral("-binary");
+    // Slots that fill the flash leave nothing behind them, and srec_cat
+    // rejects an empty fill range.
+    if (offset < flashBytes)
+        arguments << QStringLiteral("-fill") << QStringLiteral("0xff") << hexText(offset) << hexText(flashBytes);
+    arguments << QStringLiteral("-o") << output << QStringLiteral("-binary");
     return arguments;
 }
 

@@ -9,14 +9,16 @@ namespace Tebil {
 /*!
  * Where the Designer finds its two external programs, the image tool
  * "srec_cat" and the SPI programmer "flashrom" (with ".exe" on Windows): the
- * application directory, or the directory a test sets.
+ * application directory, else the search path, or only the directory a test
+ * sets.
  */
 QString flashToolDirectory();
 //! Test seam: another directory for both programs; empty restores the application directory.
 void setFlashToolDirectory(const QString &directory);
-//! The absolute path of a program in the tool directory.
+//! The absolute path of a program in the tool directory, else on the search
+//! path when no test directory is set; the tool directory's path when neither has it.
 QString flashToolPath(const QString &program);
-//! Both programs lie in the tool directory.
+//! Both programs are found (flashToolPath).
 bool flashToolsPresent();
 
 /*!
@@ -47,7 +49,8 @@ quint64 flashSizeBytes(int flashSizeMbit);
 
 /*!
  * srec_cat's arguments for a loader image, the preset image files (one per
- * slot, in slot order) and the fill up to \a flashBytes into \a output.
+ * slot, in slot order) and the fill up to \a flashBytes into \a output;
+ * no fill when the slots reach \a flashBytes.
  */
 QStringList flashImageArguments(const FlashLayout &layout, const QStringList &presetFiles, quint64 flashBytes,
                                 const QString &output);

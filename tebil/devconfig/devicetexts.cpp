@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tebil {
@@ -84,6 +85,17 @@ QString VendorInformation::vendorName(uchar vendorId) const
 QString VendorInformation::vendorPrefix(uchar vendorId) const
 {
     return prefixes.value(vendorId);
+}
+
+QList<int> VendorInformation::knownVendorIds() const
+{
+    QList<int> ids{1};
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.key() < 255 && !ids.contains(int(it.key())))
+            ids << int(it.key());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 QString deviceAddressText(const Tebik::Device *device)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ public:
     QString vendorName(uchar vendorId) const;
     //! The known prefix or an empty text.
     QString vendorPrefix(uchar vendorId) const;
+    //! The vendor ids the application knows, ascending: the built-in vendor 1
+    //! and every registered one below 255.
+    QList<int> knownVendorIds() const;
 
     QHash<uchar, QString> names;
     QHash<uchar, QString> prefixes;

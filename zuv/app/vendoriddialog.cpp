@@ -13,19 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace Zuv::Man {
 
 QList<int> VendorIdDialog::offeredVendorIds(const Tebil::VendorInformation &vendorInfo)
 {
-    QList<int> ids{1};
-    for (auto it = vendorInfo.names.cbegin(); it != vendorInfo.names.cend(); ++it) {
-        if (!ids.contains(int(it.key())))
-            ids << int(it.key());
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return vendorInfo.knownVendorIds();
 }
 
 VendorIdDialog::VendorIdDialog(Tebik::Device *device, const Tebil::VendorInformation *vendorInfo, QWidget *parent)

@@ -46,6 +46,7 @@ private:
 };
 
 //! Writes a developer preset as VX4 FIR XML: (preset, file path, simulation, encipher).
+//! Throws Tebik::Exception, with nothing written, when it cannot.
 using Vx4FirExportFunction =
     std::function<void(const Tebik::DPreset &, const QString &, Tebil::SignalFlowSim *, bool)>;
 

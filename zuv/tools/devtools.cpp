@@ -2,9 +2,12 @@
 #include "tebik/preset/util/filenames.h"
 
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/util/exception.h"
+#include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "zuv/tools/devicecommbox.h"
 
+#include <QDebug>
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
@@ -55,7 +58,15 @@ void DevTools::exportVx4Xml()
         if (addr.object)
             return;
         const std::unique_ptr<Tebik::DPreset> preset = self->mPresetManager->projectPresetAt(addr.row, true);
-        if (preset)
+        if (!preset)
+            return;
+        // The exporter throws when the file cannot be written; the continuation
+        // runs from an event handler, which must not see the exception.
+        try {
             self->mExporter(*preset, path, self->mPresetManager->signalFlowSim(), false);
+        } catch (const Tebik::Exception &e) {
+            qWarning() << "VX4 export to" << path << "failed:" << e.message();
+            Tebik::Prompt::instance().critical(self, tr("Export VX4 FIR"), e.message());
+        }
     });
 }

@@ -69,7 +69,10 @@ Delay192Editor::~Delay192Editor()
 
 void Delay192Editor::setValue(const QVariant &value)
 {
+    // A value set from outside is not an edit: letting the box report it back
+    // would write the value, rounded to the shown precision, into the preset.
     mValue = value.toUInt();
+    const QSignalBlocker blocker(mValueBox);
     mValueBox->setValue(shownValue(mValue));
 }
 
@@ -97,7 +100,11 @@ void Delay192Editor::setAvailableUnits(const QList<Unit> &units)
 void Delay192Editor::setTemperature(double temperature)
 {
     mTemperature = temperature;
+    // Distances depend on the speed of sound; the stored value stays as it is.
+    const QSignalBlocker blocker(mValueBox);
     updateBox();
+    mValueBox->setValue(shownValue(mValue));
+    updateTotalLabel();
 }
 
 void Delay192Editor::setTotalDelay(std::optional<quint32> total, std::optional<quint32> exceedingTotal)

@@ -33,7 +33,8 @@ public:
     double numericValue() const override;
 
     void setAvailableUnits(const QList<Unit> &units);
-    //! Updates decimals, step and range; the shown value stays.
+    //! Updates decimals, step and range and shows the stored value (and the
+    //! total) again, as distances change with the speed of sound.
     void setTemperature(double temperature);
     //! \a total is the clamped sum of the path's delays, \a exceedingTotal the
     //! unclamped one when it exceeds the device limit.

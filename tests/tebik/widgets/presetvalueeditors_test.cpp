@@ -130,8 +130,7 @@ TEST(Delay192Editor, ShowsTheValueInTheChosenUnit)
     QSignalSpy emitted(&editor, &AbstractPresetValueEditor::valueChanged);
     editor.setValue(192u);
     EXPECT_EQ(editor.valueBox()->cleanText(), QStringLiteral("1.00"));
-    EXPECT_EQ(emitted.count(), 1);
-    emitted.clear();
+    EXPECT_EQ(emitted.count(), 0);
 
     struct {
         D192UnitSelectorModel::Unit unit;
@@ -151,6 +150,36 @@ TEST(Delay192Editor, ShowsTheValueInTheChosenUnit)
     EXPECT_EQ(editor.numericValue(), 192.0);
     EXPECT_EQ(editor.valueBox()->property("blockPos").toString(), QStringLiteral("left"));
     EXPECT_EQ(editor.unitBox()->property("blockPos").toString(), QStringLiteral("right"));
+}
+
+TEST(Delay192Editor, SettingAValueIsNotAnEdit)
+{
+    // 1/192 ms shows as 0.01 ms, which the box would turn back into 2 units.
+    Delay192Editor editor;
+    editor.setRange(0, 192000);
+    QSignalSpy emitted(&editor, &AbstractPresetValueEditor::valueChanged);
+    editor.setValue(1u);
+    EXPECT_EQ(editor.valueBox()->cleanText(), QStringLiteral("0.01"));
+    EXPECT_EQ(editor.numericValue(), 1.0);
+    editor.setValue(QVariant());
+    EXPECT_EQ(editor.numericValue(), 0.0);
+    EXPECT_EQ(emitted.count(), 0);
+}
+
+TEST(Delay192Editor, TemperatureChangesTheShownDistance)
+{
+    Delay192Editor editor;
+    editor.setRange(0, 192000);
+    editor.unitBox()->setCurrentIndex(editor.unitBox()->findData(QVariant::fromValue(D192UnitSelectorModel::Mm)));
+    editor.setValue(192u);
+    editor.setTotalDelay(384u, std::nullopt);
+    EXPECT_EQ(editor.valueBox()->cleanText(), QStringLiteral("343"));
+    QSignalSpy emitted(&editor, &AbstractPresetValueEditor::valueChanged);
+    editor.setTemperature(0.0);
+    EXPECT_EQ(editor.valueBox()->cleanText(), QStringLiteral("331"));
+    EXPECT_EQ(editor.totalLabel()->text(), QStringLiteral("Σ 663 mm"));
+    EXPECT_EQ(editor.numericValue(), 192.0);
+    EXPECT_EQ(emitted.count(), 0);
 }
 
 TEST(Delay192Editor, TypedValuesBecomeInternalUnits)

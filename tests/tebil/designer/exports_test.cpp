@@ -411,3 +411,31 @@ TEST_F(CurveExport, WithInputEqEightFilesAreWritten)
                            "total_filter_by_output.spk", "total_without_master_eq_by_input.spk"}));
     EXPECT_EQ(readSpk(path("eq") + "/master_eq_by_input.spk").channels, sim->inputCount());
 }
+
+TEST_F(CurveExport, CurvesThatGoStaleAfterTheSaveStartedAreComputedAgain)
+{
+    open(141);
+    mFirsComplete = true;
+    manager().clearProject();
+    quiesce();
+    CurveWriter writer(manager().signalFlowSim());
+    QSignalSpy finished(&writer, &CurveWriter::finishedSavingCurves);
+    const auto fail = [](const QString &e) { ADD_FAILURE() << e.toStdString(); };
+    writer.saveCurves(path("before"), [] {}, fail);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return finished.count() == 1; }, 60000));
+
+    // The EQ's own curve goes stale at once; the curves built on it learn of it
+    // only when the queued invalidation arrives, after the save has started.
+    Tebik::DPreset *preset = manager().workingPreset();
+    ASSERT_TRUE(preset->setValue(addr("/device/input[0]/eq[0]/gain"), 9.0));
+    ASSERT_TRUE(preset->setValue(addr("/device/input[0]/eq[0]/active"), true));
+    bool done = false;
+    writer.saveCurves(path("after"), [&] { done = true; }, fail);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return finished.count() == 2; }, 20000)) << "the save never completed";
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(writer.isPending());
+    // The total of the input is written with the changed EQ.
+    EXPECT_NE(readFile(path("before") + "/total_by_input.spk"), readFile(path("after") + "/total_by_input.spk"));
+    EXPECT_EQ(readFile(path("before") + "/total_by_output.spk").size(),
+              readFile(path("after") + "/total_by_output.spk").size());
+}

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QCoreApplication>
 
 using namespace DesignerTest;
 
@@ -78,6 +81,11 @@ TEST(FlashImage, ArgumentsFollowTheLayoutOfTheDeviceAndHardware)
     EXPECT_EQ(one.mid(0, 7), (QStringList{"hmx_v1.0.ldr", "-intel", "T/0.preset", "-binary", "-bit-reverse",
                                           "-offset", "65536"}));
     EXPECT_EQ(one.mid(7, 4), (QStringList{"-fill", "0xff", "0x14000", "0x200000"}));
+    // Slots that reach the end of the flash leave nothing to fill.
+    const QStringList full = Tebil::flashImageArguments(Tebil::flashLayoutFor(141, 0), {"a", "b", "c", "d"},
+                                                        Tebil::flashSizeBytes(1), "OUT");
+    EXPECT_EQ(full.mid(full.size() - 8), (QStringList{"d", "-binary", "-bit-reverse", "-offset", "114688", "-o",
+                                                      "OUT", "-binary"}));
 
     struct Case
     {
@@ -103,6 +111,24 @@ TEST(FlashImage, ArgumentsFollowTheLayoutOfTheDeviceAndHardware)
     const QString path = Tebil::flashToolEnvironment("/tools/dir").value("PATH");
     EXPECT_TRUE(path.endsWith(QDir::listSeparator() + QStringLiteral("/tools/dir"))) << path.toStdString();
     EXPECT_TRUE(path.startsWith(qEnvironmentVariable("PATH")));
+}
+
+TEST(FlashImage, ProgramsAreFoundBesideTheApplicationElseOnTheSearchPath)
+{
+    const QString installed = QStandardPaths::findExecutable(QStringLiteral("srec_cat"));
+    ASSERT_FALSE(installed.isEmpty()) << "srec_cat is needed by the flashing tests";
+    ASSERT_FALSE(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("srec_cat"))));
+    Tebil::setFlashToolDirectory(QString());
+    EXPECT_EQ(Tebil::flashToolPath(QStringLiteral("srec_cat")), installed);
+    EXPECT_EQ(Tebil::flashToolsPresent(),
+              !QStandardPaths::findExecutable(QStringLiteral("flashrom")).isEmpty());
+
+    // A directory set by a test is the only place looked at.
+    QTemporaryDir empty;
+    Tebil::setFlashToolDirectory(empty.path());
+    EXPECT_EQ(Tebil::flashToolPath(QStringLiteral("srec_cat")), QDir(empty.path()).filePath(QStringLiteral("srec_cat")));
+    EXPECT_FALSE(Tebil::flashToolsPresent());
+    Tebil::setFlashToolDirectory(QString());
 }
 
 TEST_F(Flashing, SrecCatWritesTheLoaderAndTheBitReversedPresetsAndFillsBehindTheSlots)
@@ -137,6 +163,29 @@ TEST_F(Flashing, SrecCatWritesTheLoaderAndTheBitReversedPresetsAndFillsBehindThe
     const QByteArray filled = flash.mid(fillStart);
     EXPECT_EQ(filled.count('\xff'), filled.size());
     EXPECT_EQ(flash.mid(loader.size(), 0x10000 - loader.size()).count('\xff'), 0);
+}
+
+TEST_F(Flashing, PresetsThatExactlyFillTheFlashGiveAnImage)
+{
+    // One MBit holds the loader area and four slots of the first hardware.
+    openFlashable(141, 1);
+    for (const char *name : {"Second", "Third", "Fourth"})
+        appendPreset(QString::fromLatin1(name));
+    ASSERT_EQ(manager().presetListModel()->presetCount(), 4);
+    const QString image = path("full.flash");
+    bool succeeded = false;
+    ZuvTest::LogCapture log;
+    manager().exportFlashImage(image, 0, [&] { succeeded = true; }, [] {});
+    ASSERT_TRUE(succeeded);
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray flash = file.readAll();
+    EXPECT_LE(flash.size(), 0x20000);
+    Tebik::BinaryConverter converter(sRepo);
+    for (int row = 0; row < 4; ++row) {
+        const QByteArray preset = bitReversed(converter.treeToBinary(*manager().presetListModel()->parsedPreset(row)));
+        EXPECT_TRUE(flash.mid(0x10000 + row * 0x4000, preset.size()) == preset) << row;
+    }
 }
 
 TEST_F(Flashing, AMfdwOneImageIsTwoMbitWhateverTheOptionSays)

@@ -7,6 +7,7 @@
 #include "tebil/db/demodevicesingletontable.h"
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
+#include "tebil/designer/flashtools.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/presettreefunctions.h"
@@ -62,7 +63,8 @@ TEST_F(Project, AnEmptyProjectStartsWithTheUnnamedTwoWayDefault)
     EXPECT_EQ(manager().deviceTypeId(), 141);
     EXPECT_EQ(manager().configTypeId(), 6500);
     EXPECT_EQ(manager().flashSizeMbit(), 16);
-    EXPECT_FALSE(manager().flashToolsAvailable());
+    // Looked up once, as the lookup answers (the test program has no tools beside it).
+    EXPECT_EQ(manager().flashToolsAvailable(), Tebil::flashToolsPresent());
     EXPECT_TRUE(manager().workingPresetName().isEmpty());
 
     // A project that has presets keeps them.

@@ -13,18 +13,24 @@
 #include "zuv/tools/signalflow/signalflowelement.h"
 #include "zuv/tools/signalflow/signalflowwindow.h"
 
+#include "tebil/db/dbmanager.h"
 #include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/designer/flashtools.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 
 #include "tebil/db/projectsettings.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devpresets/outputlayout.h"
 
+#include "tebik/binpreset/binaryconverter.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,7 +41,9 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -48,6 +56,17 @@
 
 namespace DesignerTest {
 namespace {
+
+//! An empty tool directory: neither program is found while it lives.
+class NoFlashTools
+{
+public:
+    NoFlashTools() { Tebil::setFlashToolDirectory(mEmpty.path()); }
+    ~NoFlashTools() { Tebil::setFlashToolDirectory(QString()); }
+
+private:
+    QTemporaryDir mEmpty;
+};
 
 class DeveloperWindow : public ProjectManagementFixture
 {
@@ -156,6 +175,7 @@ TEST_F(DeveloperWindow, MenusComeInOrderAndTheDeveloperMenuOnlyInTheDeveloperVie
 
 TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
 {
+    const NoFlashTools noTools;
     struct Case
     {
         int type;
@@ -179,9 +199,15 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
         ASSERT_FALSE(inputEqs.isEmpty());
         EXPECT_EQ(inputEqs.count(c.inputs), inputEqs.size());
         EXPECT_FALSE(signalFlowBoxesEnabled(SignalFlow::Crossover).contains(false));
-        // The test build has no flash tools beside it.
-        EXPECT_FALSE(w.flashAction()->isVisible());
-        EXPECT_FALSE(w.binaryExportAction()->isVisible());
+        // Without the programs both entries stay in their menus, disabled, and say why.
+        for (QAction *action : {w.flashAction(), w.binaryExportAction()}) {
+            EXPECT_TRUE(action->isVisible());
+            EXPECT_FALSE(action->isEnabled());
+            EXPECT_TRUE(action->toolTip().startsWith(QStringLiteral("Needs the programs flashrom and srec_cat")))
+                << action->toolTip().toStdString();
+            EXPECT_EQ(action->statusTip(), action->toolTip());
+            EXPECT_TRUE(action->statusTip().contains(QDir::toNativeSeparators(Tebil::flashToolDirectory())));
+        }
         mDevWindow.reset();
         settle();
     }
@@ -370,6 +396,12 @@ TEST_F(DeveloperWindow, FlashAndBinaryExportAreOfferedWithTheToolsForModulesWith
         EXPECT_TRUE(w.binaryExportAction()->isVisible());
         EXPECT_EQ(w.flashAction()->isEnabled(), c.second);
         EXPECT_EQ(w.binaryExportAction()->isEnabled(), c.second);
+        EXPECT_EQ(w.flashAction()->statusTip(),
+                  c.second ? QString() : QStringLiteral("Projects of this device type cannot be flashed."));
+        // The Device menu shows the reason of a disabled entry.
+        EXPECT_TRUE(w.flashAction()->menu() == nullptr);
+        EXPECT_TRUE(menuAction(1, w.flashAction()->text()) == w.flashAction());
+        EXPECT_TRUE(mDevWindow->menuBar()->actions().at(1)->menu()->toolTipsVisible());
         mDevWindow.reset();
         settle();
     }
@@ -560,4 +592,143 @@ TEST_F(DeveloperWindow, AnUnwritableXmlPresetIsReported)
 }
 
 } // namespace
+} // namespace DesignerTest
+
+namespace DesignerTest {
+namespace {
+
+} // namespace
+
+TEST_F(DeveloperWindow, TheDispatchExportSaysWhatItStillNeeds)
+{
+    mVendors.names = {{5, QStringLiteral("Five")}};
+    HmxDeveloperWindow &w = makeWindow(141);
+    manager().clearProject();
+    quiesce();
+    Tebil::ProjectSettings *settings = db().projectSettings();
+    QAction *ddd = w.dddExportAction();
+    struct Case
+    {
+        int vendor;
+        int modelId;
+        const char *name;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {255, 0xFFFF, "", "Choose a vendor with model ids of its own, then a model id and a model name."},
+        {1, 0xFFFF, "Box", "Choose a vendor with model ids of its own, then a model id and a model name."},
+        {5, 0xFFFF, "Box", "Choose a model id other than the generic 0xffff."},
+        {5, 0x12, "", "Enter a model name."},
+        {5, 0x12, "Box", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        settings->setValues({{QStringLiteral("vendor_id"), c.vendor},
+                             {QStringLiteral("model_id"), c.modelId},
+                             {QStringLiteral("model_name"), QString::fromLatin1(c.name)}});
+        w.updateDddExportAction();
+        EXPECT_EQ(ddd->isEnabled(), QByteArray(c.reason).isEmpty());
+        EXPECT_EQ(ddd->statusTip(), QString::fromLatin1(c.reason));
+        if (!ddd->isEnabled()) {
+            EXPECT_EQ(ddd->toolTip(), ddd->statusTip());
+        }
+    }
+    EXPECT_TRUE(mDevWindow->menuBar()->actions().at(0)->menu()->toolTipsVisible());
+
+    // A preset with an issue blocks the export as well, and says so.
+    ASSERT_TRUE(appendDefaultPreset(QStringLiteral("Foreign"), 134));
+    ASSERT_FALSE(manager().allPresetsValid());
+    w.updateDddExportAction();
+    EXPECT_FALSE(ddd->isEnabled());
+    EXPECT_EQ(ddd->statusTip(), QStringLiteral("Every preset of the project must be free of issues."));
+
+    manager().switchDeviceType(134);
+    w.updateDddExportAction();
+    EXPECT_TRUE(ddd->statusTip().startsWith(QStringLiteral("Projects of this device type cannot be exported as DDD.")));
+}
+
+TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
+{
+    // Without registered vendors the list still offers the built-in one.
+    {
+        HmxDeveloperWindow &w = makeWindow(141);
+        QComboBox *vendorBox = w.presetOverview()->vendorComboBox();
+        ASSERT_EQ(vendorBox->count(), 2);
+        EXPECT_EQ(vendorBox->itemText(1), QStringLiteral("Morvenhal"));
+        mDevWindow.reset();
+        settle();
+    }
+
+    mVendors.names = {{5, QStringLiteral("Five")}};
+    HmxDeveloperWindow &w = makeWindow(141);
+    manager().clearProject();
+    quiesce();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QAction *ddd = w.dddExportAction();
+    EXPECT_FALSE(ddd->isEnabled());
+
+    PresetOverviewWidget *overview = w.presetOverview();
+    QComboBox *vendorBox = overview->vendorComboBox();
+    vendorBox->setCurrentIndex(vendorBox->findData(5));
+    Tebil::ProjectSettings *settings = db().projectSettings();
+    EXPECT_EQ(settings->vendorId(), 5);
+    // The model id is typed, the arrows step it, and the name is typed.
+    QSpinBox *modelId = overview->modelIdSpinBox();
+    ASSERT_TRUE(modelId->isEnabled());
+    modelId->setFocus();
+    modelId->selectAll();
+    QTest::keyClicks(modelId, QStringLiteral("12"));
+    QTest::keyClick(modelId, Qt::Key_Up);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return settings->modelId() == 0x13; }, 2000)) << settings->modelId();
+    QLineEdit *name = overview->modelNameEdit();
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Box One"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(settings->modelName(), QStringLiteral("Box One"));
+
+    // "+ New > Default Preset"
+    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+    const int rows = list->rowCount();
+    overview->defaultPresetAction()->trigger();
+    ASSERT_EQ(list->rowCount(), rows + 1);
+    // The name editor opens on the new row; the typed name stores the preset.
+    QLineEdit *nameEditor = overview->presetList()->findChild<QLineEdit *>();
+    ASSERT_TRUE(nameEditor);
+    QTest::keyClicks(nameEditor, QStringLiteral("Fresh"));
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    quiesce();
+    EXPECT_EQ(list->nameAt(rows), QStringLiteral("Fresh"));
+    w.updateDddExportAction();
+    ASSERT_TRUE(ddd->isEnabled()) << ddd->statusTip().toStdString();
+    EXPECT_TRUE(ddd->statusTip().isEmpty());
+
+    // The new row is the working preset.
+    ASSERT_EQ(manager().workingPresetAddr().row, rows);
+    const std::unique_ptr<Tebik::DPreset> fresh = manager().workingPresetForExport();
+    const QByteArray freshImage = Tebik::BinaryConverter(sRepo).treeToBinary(*fresh);
+
+    const QString target = path("dispatch.ddd");
+    prompt.saveNames = QStringList{target};
+    ddd->trigger();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return QFile::exists(target); }, 10000));
+    settle();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+
+    const std::unique_ptr<Tebil::DbManager> written = Tebil::DbManager::openReadOnly(sRepo, target);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->checkDddSignature());
+    EXPECT_EQ(written->projectSettings()->vendorId(), 5);
+    EXPECT_EQ(written->projectSettings()->modelId(), 0x13);
+    EXPECT_EQ(written->projectSettings()->modelName(), QStringLiteral("Box One"));
+    // One binary image per preset, the new default preset's last.
+    QSqlQuery query(written->connection());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT data FROM binary_presets ORDER BY id")));
+    QList<QByteArray> images;
+    while (query.next())
+        images << query.value(0).toByteArray();
+    ASSERT_EQ(images.size(), rows + 1);
+    EXPECT_EQ(images.last(), freshImage);
+}
+
 } // namespace DesignerTest

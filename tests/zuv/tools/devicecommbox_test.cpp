@@ -5,6 +5,7 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/preset/util/filenames.h"
+#include "tebik/preset/util/exception.h"
 #include "tebik/protocol/basicheader.h"
 #include "tebik/protocol/slipdataexchanger.h"
 #include "tebik/widgets/prompt.h"
@@ -17,7 +18,9 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QDir>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -293,6 +296,11 @@ public:
             *selectedFilter = filter;
         return answer;
     }
+    void critical(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override
+    {
+        criticals << title + QStringLiteral(": ") + text;
+    }
+    QStringList criticals;
     QStringList captions;
     QStringList directories;
     QString answer;
@@ -376,6 +384,33 @@ TEST_F(DevToolsExport, WaitsForThePendingWriteAndSkipsForeignPresets)
     designer.addr = Hmx::PresetAddr{&holder, 2};
     tools.exportButton()->click();
     EXPECT_EQ(exports.size(), 1) << "a preset held by an object is not exported";
+}
+
+TEST_F(DevToolsExport, AFileThatCannotBeWrittenIsReportedAndNothingIsWritten)
+{
+    // A file where the folder should be: the exporter refuses as it does for any
+    // path it cannot write, and the window reports it instead of letting it escape.
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Zuv::Mui::Vx4FirExportFunction refusing = [](const Tebik::DPreset &, const QString &path,
+                                                       Tebil::SignalFlowSim *, bool) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw Tebik::Exception(QStringLiteral("Failed writing \"%1\": %2").arg(path, file.errorString()));
+        ADD_FAILURE() << "opened " << path.toStdString();
+    };
+    DevTools tools(&exchanger, &designer, &model, nullptr, refusing);
+    designer.addr = Hmx::PresetAddr{nullptr, 1};
+    prompt.answer = dir.filePath(QStringLiteral("blocked/out.xml"));
+    ZuvTest::LogCapture log;
+    EXPECT_NO_THROW(tools.exportButton()->click());
+    ASSERT_EQ(prompt.criticals.size(), 1);
+    EXPECT_TRUE(prompt.criticals.at(0).startsWith(
+        QStringLiteral("Export VX4 FIR: Failed writing \"%1\"").arg(prompt.answer)))
+        << prompt.criticals.at(0).toStdString();
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("failed")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"blocked"});
 }
 
 TEST_F(DevToolsExport, DisabledWithoutDesignerOrExporter)

@@ -347,14 +347,11 @@ void PresetOverviewWidget::fillVendors()
     mVendorBox->clear();
     mVendorBox->addItem(tr("NOT SET"), 255);
     mVendorBox->setItemData(0, overviewGenericColour, Qt::ForegroundRole);
-    if (mVendors) {
-        QList<uchar> ids = mVendors->names.keys();
-        std::sort(ids.begin(), ids.end());
-        for (uchar id : ids) {
-            if (id < 255)
-                mVendorBox->addItem(mVendors->vendorName(id), int(id));
-        }
-    }
+    // Without registered vendors the built-in one is still known.
+    const Tebil::VendorInformation builtIn;
+    const Tebil::VendorInformation &vendors = mVendors ? *mVendors : builtIn;
+    for (int id : vendors.knownVendorIds())
+        mVendorBox->addItem(vendors.vendorName(uchar(id)), id);
     mVendorBox->setCurrentIndex(mVendorBox->findData(int(Tebil::ProjectSettings::vendorId(mSettings))));
 }
 

@@ -24,12 +24,14 @@
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/designer/curvewriter.h"
+#include "tebil/designer/flashtools.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devpresets/derivedvalues.h"
 #include "tebil/devpresets/outputlayout.h"
 #include "tebil/devpresets/outputstructure.h"
 
 #include "tebik/config/devicefamily.h"
+#include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/filenames.h"
@@ -40,6 +42,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -292,7 +295,9 @@ void HmxDeveloperWindow::setupMenus()
     QAction *rescue = mFileMenu->addAction(tr("Restore/Manage Rescue Points..."));
     connect(rescue, &QAction::triggered, this, &HmxDeveloperWindow::showRescuePoints);
 
+    mFileMenu->setToolTipsVisible(true);
     mDeviceMenu = bar->addMenu(tr("&Device"));
+    mDeviceMenu->setToolTipsVisible(true);
     mDeviceMenu->addAction(mFlashAction);
     connect(mFlashAction, &QAction::triggered, this, &HmxDeveloperWindow::flashProject);
 
@@ -423,11 +428,15 @@ void HmxDeveloperWindow::updateUiStructure()
     mVx4Box->setVisible(vx4);
     mRoutingBox->setVisible(type == 65 || type == 135 || type == 154);
 
+    // Kept in their menus when they cannot run, so that the menu is never
+    // empty and the entry can say what is missing.
     const bool tools = mModel->flashToolsAvailable();
-    for (QAction *action : {mFlashAction, mBinaryExportAction}) {
-        action->setVisible(tools);
-        action->setEnabled(tools && !noInputs);
-    }
+    const QString flashReason = !tools ? tr("Needs the programs flashrom and srec_cat, in %1 or on the search path.")
+                                             .arg(QDir::toNativeSeparators(Tebil::flashToolDirectory()))
+        : noInputs                     ? tr("Projects of this device type cannot be flashed.")
+                                       : QString();
+    for (QAction *action : {mFlashAction, mBinaryExportAction})
+        setActionAvailability(action, flashReason);
     updateDddExportAction();
 
     mSignalFlow->setComponentTypeEnabled(SignalFlow::Output, true);
@@ -447,12 +456,31 @@ void HmxDeveloperWindow::updateDddExportAction()
 {
     const Tebil::ProjectSettings *settings = mDatabase->projectSettings();
     const int type = mModel->deviceTypeId();
-    const bool ok = mModel->allPresetsValid();
-    if (settings->modelId() != 0xFFFF && !settings->modelName().isEmpty() && type != 134 && type != 64)
-        mDddExportAction->setEnabled(ok);
-    else
-        mDddExportAction->setEnabled(Tebil::configTypeForDeviceType(type) == 4000 && settings->vendorId() != 255
-                                     && ok);
+    const bool packet = Tebil::configTypeForDeviceType(type) == 4000;
+    const bool modelled = settings->modelId() != 0xFFFF && !settings->modelName().isEmpty() && type != 134 && type != 64;
+    QStringList missing;
+    if (!modelled && !(packet && settings->vendorId() != 255)) {
+        if (type == 134 || type == 64)
+            missing << tr("Projects of this device type cannot be exported as DDD.");
+        else if (packet)
+            missing << tr("Choose a vendor.");
+        else if (Tebil::defaultModelIdForVendor(settings->vendorId()) == 0xFFFF)
+            missing << tr("Choose a vendor with model ids of its own, then a model id and a model name.");
+        else if (settings->modelId() == 0xFFFF)
+            missing << tr("Choose a model id other than the generic 0xffff.");
+        else
+            missing << tr("Enter a model name.");
+    }
+    if (!mModel->allPresetsValid())
+        missing << tr("Every preset of the project must be free of issues.");
+    setActionAvailability(mDddExportAction, missing.join(QLatin1Char(' ')));
+}
+
+void HmxDeveloperWindow::setActionAvailability(QAction *action, const QString &reason)
+{
+    action->setEnabled(reason.isEmpty());
+    action->setToolTip(reason);
+    action->setStatusTip(reason);
 }
 
 void HmxDeveloperWindow::updateActionStates()
