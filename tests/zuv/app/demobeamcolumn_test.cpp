@@ -15,6 +15,7 @@
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "zuv/app/appresources.h"
+#include "zuv/app/appstyle.h"
 #include "zuv/app/startup.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
@@ -50,6 +51,8 @@ const Tebil::DCRUniversal &repository()
 TEST(DemoBeamColumn, TheBuiltInColumnSteersToFiniteFiltersFromTheDialog)
 {
     Zuv::initAppResources();
+    // The dialog's plots take their icons and colours from the program's style.
+    Zuv::reloadApplicationStyle();
     QTemporaryDir installation;
     QTemporaryDir appData;
     for (const char *folder : {"presetlib", "demo-projects", "power_amp_library", "speaker_library"})
@@ -68,7 +71,6 @@ TEST(DemoBeamColumn, TheBuiltInColumnSteersToFiniteFiltersFromTheDialog)
     ASSERT_GE(id, 0);
     auto *column = qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(devices->deviceObjectAt(devices->rowOfId(id)));
     ASSERT_TRUE(column);
-    column->setValue(QStringLiteral("pos_z"), 2.0);
     Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
     const int areaId = listeners->addListenerObject(Tebil::ListenerObject::RectangleArea);
     auto *area = qobject_cast<Tebil::ListenerAreaObject *>(listeners->objectAt(listeners->rowOfId(areaId)));
