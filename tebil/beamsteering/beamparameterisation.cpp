@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace Tebil {
 namespace Mom {
@@ -65,6 +67,13 @@ ElementCoords ElementCoords::fromPositions(const std::vector<Tebik::Point3d> &po
         z(i) = positions[i].z;
         y(i) = positions[i].y;
     }
+    // The delays are polynomials over the heights mapped onto [-1, 1]: elements of one height
+    // leave nothing to map, and the mapping would only give NaN deep inside the optimiser.
+    if (positions.size() == 1)
+        throw std::invalid_argument("Beam steering needs at least two beam channels, but the array has one");
+    if (!z.is_empty() && !(z.max() - z.min() > 1e-12))
+        throw std::invalid_argument("Beam steering needs elements at different heights, but the elements of all "
+                                    + std::to_string(positions.size()) + " beam channels stand at one height");
     c.x = mapToUnit(z, false);
     c.y = mapToUnit(y, true);
     c.sortedByX = arma::stable_sort_index(c.x);
@@ -74,8 +83,17 @@ ElementCoords ElementCoords::fromPositions(const std::vector<Tebik::Point3d> &po
 ElementCoords ElementCoords::fromArray(const BeamsteeringArray &array)
 {
     std::vector<Tebik::Point3d> positions;
-    for (int k = 0; k < array.beamChannelCount(); ++k)
-        positions.push_back(array.beamElementPosition(k).value_or(Tebik::Point3d{0.0, 0.0, 0.0}));
+    for (int k = 0; k < array.beamChannelCount(); ++k) {
+        const std::optional<Tebik::Point3d> position = array.beamElementPosition(k);
+        if (!position) {
+            std::string message = "Beam channel " + std::to_string(k + 1) + " drives no single loudspeaker element";
+            if (array.channels().size() != array.outputCount())
+                message += ": the beam preset has " + std::to_string(array.outputCount()) + " outputs for "
+                           + std::to_string(array.channels().size()) + " DSP channels";
+            throw std::invalid_argument(message);
+        }
+        positions.push_back(*position);
+    }
     return fromPositions(positions);
 }
 

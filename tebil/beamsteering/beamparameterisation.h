@@ -32,14 +32,18 @@ using TermFilters = std::vector<std::shared_ptr<Tebik::MultiGainDelayPhaseFilter
 //! Normalised positions of the active channels' elements, in channel order.
 struct ElementCoords
 {
-    //! Height mapped onto [-1, 1]; all heights equal give NaN.
+    //! Height mapped onto [-1, 1].
     arma::vec x;
     //! Lateral position mapped onto [-1, 1], or 0 everywhere for a flat column.
     arma::vec y;
     arma::uvec sortedByX;
 
-    //! Throws std::logic_error "stable_sort_index(): detected NaN" when x holds a NaN.
+    /*!
+     * Throws std::invalid_argument, saying why, when a beam channel drives no
+     * single element or the elements give no heights to steer along.
+     */
     static ElementCoords fromArray(const BeamsteeringArray &array);
+    //! Throws std::invalid_argument for a single position or positions of one height.
     static ElementCoords fromPositions(const std::vector<Tebik::Point3d> &positions);
 };
 

@@ -66,20 +66,21 @@ QFuture<T> startOnGlobalPool(Body body)
     });
 }
 
-//! Logs the error a stage ended with, if any; a plain cancellation logs nothing.
+//! Logs the error a stage ended with and returns its message; a plain cancellation logs nothing and gives none.
 template<typename T>
-bool logStageError(QFuture<T> future, const char *stage)
+QString logStageError(QFuture<T> future, const char *stage)
 {
+    QString message;
     try {
         future.waitForFinished();
     } catch (const QException &e) {
-        qCCritical(lcBeamDriver) << "ABA" << stage << "failed:" << e.what();
-        return true;
+        message = QString::fromLocal8Bit(e.what());
     } catch (const std::exception &e) {
-        qCCritical(lcBeamDriver) << "ABA" << stage << "failed:" << e.what();
-        return true;
+        message = QString::fromLocal8Bit(e.what());
     }
-    return false;
+    if (!message.isNull())
+        qCCritical(lcBeamDriver).noquote() << "ABA" << stage << "failed:" << message;
+    return message;
 }
 
 } // namespace
@@ -120,10 +121,12 @@ void AbstractBeamsteeringAlgo::runOptimizer()
     if (!isReady()) {
         // The task would read a missing array; the run ends as every run does, with one signal.
         qCWarning(lcBeamDriver) << "ABA cannot optimize without an array and sound targets";
+        mFailure = tr("There is no array or no sound target to steer towards.");
         QMetaObject::invokeMethod(
             this, [this] { Q_EMIT computationCancelled(); }, Qt::QueuedConnection);
         return;
     }
+    mFailure.clear();
     const OptimizerRun run = startOptimizer();
     mCancel = run.cancel;
     mProgress = run.progress;
@@ -213,7 +216,7 @@ void AbstractBeamsteeringAlgo::onOptimizerFinished()
         return;
     mOptimizerHandled = true;
     if (future.isCanceled()) {
-        logStageError(future, "optimization");
+        mFailure = logStageError(future, "optimization");
         qCInfo(lcBeamDriver) << "ABA optimization cancelled";
         updateState();
         Q_EMIT computationCancelled();
@@ -223,7 +226,7 @@ void AbstractBeamsteeringAlgo::onOptimizerFinished()
     try {
         mOptimizerResult = future.result();
     } catch (...) {
-        logStageError(future, "optimization");
+        mFailure = logStageError(future, "optimization");
         updateState();
         Q_EMIT computationCancelled();
         return;
@@ -246,7 +249,7 @@ void AbstractBeamsteeringAlgo::reportFirization(QFuture<FirResult> future, bool 
     qCInfo(lcBeamDriver) << "ABA FIRization finished";
     updateState();
     if (future.isCanceled()) {
-        logStageError(future, "FIRization");
+        mFailure = logStageError(future, "FIRization");
         Q_EMIT computationCancelled();
         return;
     }
@@ -256,11 +259,12 @@ void AbstractBeamsteeringAlgo::reportFirization(QFuture<FirResult> future, bool 
         else
             future.waitForFinished();
     } catch (...) {
-        logStageError(future, "FIRization");
+        mFailure = logStageError(future, "FIRization");
         Q_EMIT computationCancelled();
         return;
     }
     qCDebug(lcBeamDriver) << "ABA just got" << mFirResult.first.size() << "filters";
+    mFailure.clear();
     Q_EMIT computationFinished();
 }
 

@@ -92,6 +92,11 @@ public:
     const OptimizerResult &optimizerResult() const { return mOptimizerResult; }
     const FirResult &firResult() const { return mFirResult; }
     quint32 firLength() const { return mFirLength; }
+    /*!
+     * Why the last run that reported ended without a result: the message of
+     * the stage that failed. Empty after a run that finished or was cancelled.
+     */
+    QString failure() const { return mFailure; }
 
 Q_SIGNALS:
     void stateChanged();
@@ -124,6 +129,7 @@ private:
     //! FIR stages replaced in the watcher before they reported; each still ends with its own signal.
     QList<QFutureWatcher<FirResult> *> mEarlierFirWatchers;
     FirResult mFirResult;
+    QString mFailure;
     quint32 mFirLength = 0;
     std::shared_ptr<std::atomic<bool>> mCancel;
     std::shared_ptr<std::atomic<double>> mProgress;

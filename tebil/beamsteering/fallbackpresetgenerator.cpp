@@ -257,7 +257,9 @@ void FallbackPresetGenerator::onOptimizationCancelled()
     }
     if (!stillRunning())
         return;
-    fail(tr("Optimization cancelled"));
+    // A run that ended on an error says which, rather than looking cancelled.
+    const QString failure = mAlgo->failure();
+    fail(failure.isEmpty() ? tr("Optimization cancelled") : tr("Optimization failed: %1").arg(failure));
 }
 
 void FallbackPresetGenerator::startAutoEq()

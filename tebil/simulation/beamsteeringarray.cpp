@@ -4,6 +4,7 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/components/filtersetpresets.h"
 
+#include "tebik/dsp/compositeradiator.h"
 #include "tebik/dsp/filter.h"
 #include "tebik/dsp/radiator.h"
 #include "tebik/dsp/serialfilter.h"
@@ -45,6 +46,30 @@ void setColumn(arma::cx_mat &m, arma::uword column, const std::vector<std::compl
     if (values.empty() || m.n_rows == 0 || column >= m.n_cols)
         return;
     std::memcpy(m.colptr(column), values.data(), std::min<std::size_t>(values.size(), m.n_rows) * sizeof(std::complex<double>));
+}
+
+/*!
+ * Where a radiator radiates from, in its parent's frame: a composite's members
+ * stand in its own frame, so it is the mean of their centres mapped by its
+ * placement. A speaker with its own DSP holds every element wrapped alone in
+ * a composite placed where its component is, so the component's placement
+ * alone would put all elements of a component at one point.
+ */
+Tebik::Point3d acousticCentre(const Tebik::Radiator &radiator)
+{
+    const auto *composite = dynamic_cast<const Tebik::CompositeRadiator *>(&radiator);
+    if (!composite)
+        return radiator.placement().position;
+    Tebik::Point3d sum;
+    std::size_t count = 0;
+    for (const std::unique_ptr<Tebik::Radiator> &member : composite->radiators()) {
+        if (!member)
+            continue;
+        sum = plus(sum, acousticCentre(*member));
+        ++count;
+    }
+    const double n = count > 0 ? static_cast<double>(count) : 1.0;
+    return radiator.placement().map({sum.x / n, sum.y / n, sum.z / n});
 }
 
 std::vector<Tebik::Point3d> shifted(const std::vector<Tebik::Point3d> &points, const Tebik::Point3d &step)
@@ -464,9 +489,7 @@ std::optional<Tebik::Point3d> BeamsteeringArray::beamElementPosition(int k) cons
             << "Unexpected AudioSystem structure, channel " << slot << " (" << k << ")";
         return std::nullopt;
     }
-    // The radiator this input feeds: for a speaker of one radiator per element that is its first one.
-    const Tebik::Point3d local = owner->radiators[input.index]->placement().position;
-    return owner->internal->placement.map(local);
+    return owner->internal->placement.map(acousticCentre(*owner->radiators[input.index]));
 }
 
 void BeamsteeringArray::forEachBeamElement(const std::function<void(const Tebik::Point3d &)> &visitor) const

@@ -132,9 +132,10 @@ public:
     //! Slot of beam channel k; std::out_of_range past the last beam channel.
     std::size_t slotOfBeamChannel(int k) const;
     /*!
-     * Position of the first radiator of the element that beam channel k feeds,
-     * in the audio system's frame; none when the channel feeds no single
-     * speaker input. std::out_of_range past the last beam channel.
+     * Acoustic centre of the element that beam channel k feeds (the mean of
+     * the radiators it holds, however deeply grouped), in the audio system's
+     * frame; none when the channel feeds no single speaker input.
+     * std::out_of_range past the last beam channel.
      */
     std::optional<Tebik::Point3d> beamElementPosition(int k) const;
     //! Calls visitor with every known beam element position, in beam order.

@@ -253,11 +253,26 @@ TEST(BeamParameterisation, ShortVectorsAndFlatColumnsRaise)
     const OptimizerParams p = plain(2, 4);
     const arma::vec shortVector{0.1, 0.2, 0.3};
     EXPECT_THROW(decodeBeams(fourElements(), NodeParams(shortVector, p)), std::logic_error);
-    try {
-        ElementCoords::fromPositions({{0.0, 0.0, 1.0}, {0.0, 1.0, 1.0}});
-        FAIL() << "equal heights accepted";
-    } catch (const std::logic_error &e) {
-        EXPECT_NE(std::string(e.what()).find("stable_sort_index(): detected NaN"), std::string::npos) << e.what();
+    // Columns without a height to steer along say so, rather than failing on NaN later.
+    const struct
+    {
+        const char *name;
+        std::vector<Tebik::Point3d> positions;
+        const char *message;
+    } flat[] = {
+        {"equal heights", {{0.0, 0.0, 1.0}, {0.0, 1.0, 1.0}},
+         "Beam steering needs elements at different heights, but the elements of all 2 beam channels stand at one "
+         "height"},
+        {"one element", {{0.0, 0.0, 1.0}}, "Beam steering needs at least two beam channels, but the array has one"},
+    };
+    for (const auto &c : flat) {
+        SCOPED_TRACE(c.name);
+        try {
+            ElementCoords::fromPositions(c.positions);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
     }
 }
 

@@ -342,6 +342,7 @@ TEST_F(DriverTest, RunsThatCannotStartOrFailEndCancelledWithoutEndingTheProgram)
     EXPECT_EQ(idle.state(), AbstractBeamsteeringAlgo::NotReady);
     EXPECT_TRUE(idleCancelled.wait(5000));
     EXPECT_EQ(idleCancelled.count(), 1);
+    EXPECT_EQ(idle.failure(), QStringLiteral("There is no array or no sound target to steer towards."));
 
     // A stage error: two nodes from 100 Hz leave one point below 1 kHz.
     BeamsteeringAlgoMom algo;
@@ -360,4 +361,14 @@ TEST_F(DriverTest, RunsThatCannotStartOrFailEndCancelledWithoutEndingTheProgram)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
         return line.startsWith(QStringLiteral("ABA optimization failed:")) && line.contains(QStringLiteral("below 1 kHz"));
     })) << lines.join('\n').toStdString();
+    // The caller learns why, not only the log.
+    EXPECT_TRUE(algo.failure().contains(QStringLiteral("below 1 kHz"))) << algo.failure().toStdString();
+
+    // The next run that finishes leaves nothing to tell.
+    algo.setOptimizerParams(tinyParams());
+    algo.runOptimizer();
+    ASSERT_TRUE(waitForEnds(finished, cancelled, 2));
+    settle();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(algo.failure().isEmpty()) << algo.failure().toStdString();
 }

@@ -451,6 +451,26 @@ TEST_F(FallbackGenerator, TheOptimiserEndingWithoutAResultFailsTheRun)
     }
 }
 
+TEST_F(FallbackGenerator, AnArrayWithNothingToSteerAlongFailsWithTheReason)
+{
+    // One box of one channel: a single element, no height to lay the delays along.
+    Placement placement;
+    placement.boxes = 1;
+    placeSystem(placement);
+    failureMode.mutedDspChannels = {};
+    auto run = generator();
+    Trace trace(*run);
+    run->start();
+    waitForEnd(trace);
+
+    EXPECT_EQ(trace.events, (QStringList{QStringLiteral("failed: Optimization failed: Beam steering needs at least "
+                                                        "two beam channels, but the array has one"),
+                                         QStringLiteral("finished")}));
+    EXPECT_EQ(run->result(), nullptr);
+    EXPECT_EQ(mutedElements(), unmuted());
+    EXPECT_TRUE(systemPresetUnchanged());
+}
+
 TEST_F(FallbackGenerator, ASystemDeletedDuringTheRunEndsItQuietly)
 {
     placeSystem();

@@ -11,6 +11,7 @@
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/dsp/bypassfilter.h"
+#include "tebik/dsp/compositeradiator.h"
 #include "tebik/dsp/excitationspectrum.h"
 #include "tebik/dsp/firfilter.h"
 #include "tebik/dsp/gaindelayphasefilter.h"
@@ -622,6 +623,49 @@ TEST(BeamsteeringArray, ElementsOfALineSpeakerAreItsOwnRadiators)
     }
     // Every element lies below the origin, where the running highest point starts.
     EXPECT_NEAR(array.beamExtent(), std::sqrt(1.0 + 4.0 + 9.0), 1e-12);
+}
+
+TEST(BeamsteeringArray, ElementsWrappedInTheirComponentStandWhereTheirRadiatorsAre)
+{
+    // A speaker with its own DSP holds each element alone in a composite placed where its
+    // component is; an element may itself group radiators (two pistons driven together).
+    Column column = pistonColumn(beamSlots(3));
+    AudioSystem::Speaker speaker;
+    speaker.setPosition(1.0, 2.0, 3.0);
+    const Tebik::Placement component(0.0, 0.0, 0.0, {0.0, 0.5, -0.4}, false);
+    const auto piston = [](double z) {
+        auto p = std::make_unique<Tebik::PistonRadiator>(kRadius);
+        p->setPlacement(Tebik::Placement(0.0, 0.0, 0.0, {0.0, 0.0, z}, false));
+        return p;
+    };
+    for (int e = 0; e < 3; ++e) {
+        auto wrapper = std::make_shared<Tebik::CompositeRadiator>();
+        wrapper->setPlacement(component);
+        if (e < 2) {
+            wrapper->addRadiator(piston(-0.2 * e));
+        } else {
+            auto pair = std::make_unique<Tebik::CompositeRadiator>();
+            pair->setPlacement(Tebik::Placement(0.0, 0.0, 0.0, {0.0, 0.0, -0.6}, false));
+            pair->addRadiator(piston(0.0));
+            pair->addRadiator(piston(-0.1));
+            wrapper->addRadiator(std::move(pair));
+        }
+        speaker.radiators.push_back(wrapper);
+    }
+    column.system.speakers.clear();
+    column.system.connections.clear();
+    for (std::size_t i = 0; i < 3; ++i)
+        column.system.connections[speaker.input(i)] = column.dsp.output(i);
+    column.system.addSpeaker(std::move(speaker));
+    const BeamsteeringArray array = arrayOf(std::move(column));
+    const double heights[] = {0.0, -0.2, -0.65};
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<Point3d> p = array.beamElementPosition(k);
+        ASSERT_TRUE(p) << k;
+        EXPECT_NEAR(p->x, 1.0, 1e-12) << k;
+        EXPECT_NEAR(p->y, 2.5, 1e-12) << k;
+        EXPECT_NEAR(p->z, 3.0 - 0.4 + heights[k], 1e-12) << k;
+    }
 }
 
 TEST(BeamsteeringArray, UnexpectedStructuresGiveNoPosition)

@@ -216,10 +216,16 @@ QWidget *BeamsteeringDialog::buildMomSettings()
     mRunOptimizerButton = makeBeamDialogButton(tr("Run MOM"), "runOptimizerButton", "wand", group);
     mRunOptimizerButton->setProperty("important", true);
     grid->addWidget(mRunOptimizerButton, 5, 1);
-    grid->setRowStretch(6, 1);
+    mFailureMsg = new QLabel(group);
+    mFailureMsg->setObjectName(QStringLiteral("failureMsg"));
+    mFailureMsg->setWordWrap(true);
+    mFailureMsg->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mFailureMsg->hide();
+    grid->addWidget(mFailureMsg, 6, 0, 1, 2);
+    grid->setRowStretch(7, 1);
     mAdvancedButton = makeBeamDialogButton(tr("Advanced"), "advancedButton", nullptr, group);
     mAdvancedButton->setCheckable(true);
-    grid->addWidget(mAdvancedButton, 7, 0);
+    grid->addWidget(mAdvancedButton, 8, 0);
     grid->setColumnStretch(1, 1);
     return group;
 }
@@ -595,6 +601,8 @@ void BeamsteeringDialog::onComponentChanged()
 
 void BeamsteeringDialog::rebuildArray()
 {
+    // What failed on the earlier array says nothing about the new one.
+    showFailure(QString());
     setEnabled(false);
     mArrayWatcher.cancel();
     mBuildTimer.start();
@@ -651,8 +659,15 @@ void BeamsteeringDialog::onArrayBuilt()
 
 // Computation.
 
+void BeamsteeringDialog::showFailure(const QString &failure)
+{
+    mFailureMsg->setText(failure.isEmpty() ? QString() : tr("Beam steering failed: %1").arg(failure));
+    mFailureMsg->setVisible(!failure.isEmpty());
+}
+
 void BeamsteeringDialog::runMom()
 {
+    showFailure(QString());
     mAlgo->runOptimizer();
     mResultStale = false;
     setSyncState(Computing);
@@ -660,6 +675,7 @@ void BeamsteeringDialog::runMom()
 
 void BeamsteeringDialog::recomputeFir()
 {
+    showFailure(QString());
     mAlgo->runFirization();
     setSyncState(Computing);
 }
@@ -667,6 +683,7 @@ void BeamsteeringDialog::recomputeFir()
 void BeamsteeringDialog::onComputationFinished()
 {
     mBusyAnimation->setBusy(false);
+    showFailure(QString());
     if (!mBuildTimer.isActive() && !mArrayWatcher.isRunning() && mArray) {
         try {
             mArray->setFilterStacks(mAlgo->firResult().first);
@@ -690,6 +707,7 @@ void BeamsteeringDialog::onComputationFinished()
 
 void BeamsteeringDialog::onComputationCancelled()
 {
+    showFailure(mAlgo->failure());
     setSyncState(OutOfSync);
 }
 

@@ -138,6 +138,8 @@ private:
     QWidget *buildAreaSettings();
 
     void setSyncState(SyncState state);
+    //! Shows why a run failed; an empty text hides the message.
+    void showFailure(const QString &failure);
     //! InSync becomes OutOfSync; any other state stays.
     void markOutOfSync();
     void updateSyncIndicator();
@@ -217,6 +219,8 @@ private:
     QPushButton *mAdvancedButton = nullptr;
     Tebik::RowWiseHoverTableView *mAreasTable = nullptr;
     QLabel *mExtraAreasMsg = nullptr;
+    //! Why the last run ended without filters; hidden while there is nothing to tell.
+    QLabel *mFailureMsg = nullptr;
     QStackedWidget *mVirtAreaWidget = nullptr;
     QWidget *mVirtAreaPage1D = nullptr;
     QWidget *mVirtAreaPage2D = nullptr;

@@ -621,6 +621,37 @@ TEST_F(BeamsteeringDialogTest, ProgressIsPolledWhileOptimisingAndCancelEndsTheRu
     EXPECT_EQ(progress->last().second, Tebik::WinProgressState::NoProgress);
 }
 
+TEST_F(BeamsteeringDialogTest, AFailedRunSaysWhyInTheDialogUntilTheNextRunStarts)
+{
+    // A column of one box has a single element: no height to steer along.
+    Placement single;
+    single.boxes = 1;
+    Tebil::BeamLoudspeakerSystemObject *lone = addBeamSystem(single);
+    ASSERT_TRUE(lone);
+    dialog->show();
+    ASSERT_TRUE(openAndBuild(lone));
+    chooseQuickCustomSettings();
+    auto *failure = child<QLabel>("failureMsg");
+    EXPECT_FALSE(failure->isVisible());
+
+    ZuvTest::LogCapture log;
+    EXPECT_FALSE(runToTheEnd());
+    EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::OutOfSync);
+    EXPECT_FALSE(child<QPushButton>("applyButton")->isEnabled());
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(),
+              "Beam steering failed: Beam steering needs at least two beam channels, but the array has one");
+
+    // The next run clears it, whatever it ends with.
+    PoolHold hold;
+    QTest::mouseClick(child<QPushButton>("runOptimizerButton"), Qt::LeftButton);
+    EXPECT_FALSE(failure->isVisible());
+    QSignalSpy cancelled(dialog->algorithmDriver(), &Tebil::AbstractBeamsteeringAlgo::computationCancelled);
+    hold.release();
+    ASSERT_TRUE(cancelled.wait(kRunWaitMs));
+    EXPECT_TRUE(failure->isVisible());
+}
+
 TEST_F(BeamsteeringDialogTest, BindingRestoresTheStoredSetUpAndAStoredPriorityOnlyWhenThereIsOne)
 {
     Tebik::DPreset *preset = system->dspPreset();
