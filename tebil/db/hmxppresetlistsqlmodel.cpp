@@ -5,6 +5,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include <algorithm>
