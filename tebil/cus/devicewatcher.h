@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tebil/cus/cusvalueaddress.h"
+#include "tebil/cus/devicesyncer.h"
 
 #include "tebik/binpreset/cuscon/cusconctltype.h"
 #include "tebik/preset/tree/tiaddr.h"
@@ -27,8 +28,6 @@ class SerialFilter;
 namespace Tebil {
 namespace Cus {
 
-class AbstractCusCon;
-class DeviceSyncer;
 class Manager;
 
 /*!

@@ -154,7 +154,9 @@ std::unique_ptr<DbManager> DbManager::createWorkingProject(const Tebik::DeviceCo
 std::unique_ptr<DbManager> DbManager::createWorkingProject(const Tebik::DeviceConfigRepo *repository,
                                                            const BrandMapSource *brandMapSource, const QString &path)
 {
-    auto manager = std::make_unique<DbManager>(QStringLiteral("working_project"), repository, brandMapSource);
+    // One connection per file: a working project on another file keeps its own.
+    const QString connection = QStringLiteral("working_project:") + QFileInfo(path).absoluteFilePath();
+    auto manager = std::make_unique<DbManager>(connection, repository, brandMapSource);
     manager->openApplicationDb(path);
     manager->insertProjectSettings();
     manager->createModels();

@@ -5,6 +5,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -151,22 +152,15 @@ QMultiMap<int, Tebik::PresetIssue> HmxpPresetListSqlModel::repairPresets()
         const QList<Tebik::PresetIssue> issues = mIssuesById.value(id);
         if (issues.isEmpty())
             continue;
-        Tebik::DPreset *preset = row < presetCount() ? parsedPreset(row) : nullptr;
+        // The repair works on a copy: the cache takes it only once it is stored.
+        const std::unique_ptr<Tebik::DPreset> preset = row < presetCount() ? presetAt(row, false) : nullptr;
         if (!preset)
             continue;
         const QList<Tebik::PresetIssue> repaired = checks.repair(*preset, issues);
         for (const Tebik::PresetIssue &issue : repaired)
             result.insert(id, issue);
-        if (repaired.isEmpty())
-            continue;
-        QSqlRecord rec = record(row);
-        rec.setValue(QStringLiteral("xml"), presetPayload(*preset));
-        rec.setGenerated(QStringLiteral("xml"), true);
-        setRecord(row, rec);
-        // Storing may have read the rows again: find the preset's row anew.
-        const int now = rowOfId(id);
-        if (now >= 0 && now < presetCount())
-            checkPreset(parsedPreset(now), now);
+        if (!repaired.isEmpty() && !setPreset(row, *preset))
+            qCritical() << "Storing the repaired preset" << nameAt(row) << "failed:" << lastError().text();
     }
     return result;
 }

@@ -226,8 +226,8 @@ QByteArray PresetListSqlModel::presetPayload(const Tebik::DPreset &preset)
 
 void PresetListSqlModel::appendRow()
 {
-    insertRow(rowCount());
-    mAppendPending = true;
+    // Without the placeholder, adding inserts its own row and reports a refusal.
+    mAppendPending = insertRow(rowCount());
 }
 
 bool PresetListSqlModel::addPreset(const QString &name, const Tebik::DPreset &preset)
@@ -271,23 +271,36 @@ bool PresetListSqlModel::addPresetRecord(const QSqlRecord &record)
 bool PresetListSqlModel::setPreset(int row, const Tebik::DPreset &preset)
 {
     checkRange(row);
+    if (!writeColumn(row, QStringLiteral("xml"), presetPayload(preset)))
+        return false;
+    // Only a stored preset enters the cache: a refused write leaves both as they were.
     std::unique_ptr<Tebik::DPreset> copy = preset.clone();
     copy->setContext(mContext);
     mCache[std::size_t(row)] = std::move(copy);
-    // The cached copy has the caller's content.
     checkPreset(mCache[std::size_t(row)].get(), row);
-
-    QSqlRecord rec = record(row);
-    rec.setValue(QStringLiteral("xml"), presetPayload(preset));
-    rec.setGenerated(QStringLiteral("xml"), true);
-    return setRecord(row, rec);
+    return true;
 }
 
 bool PresetListSqlModel::setName(int row, const QString &name)
 {
+    return writeColumn(row, QStringLiteral("name"), name);
+}
+
+bool PresetListSqlModel::writeColumn(int row, const QString &column, const QVariant &value)
+{
     QSqlRecord rec = record(row);
-    rec.setValue(QStringLiteral("name"), name);
-    return setRecord(row, rec);
+    rec.setValue(column, value);
+    // A row written before keeps its fields marked as not generated; without
+    // the mark the update would have no field to write.
+    rec.setGenerated(column, true);
+    if (setRecord(row, rec))
+        return true;
+    // A refused change must not stay pending: the model would show a value
+    // the table does not hold, and the next insert or write would fail on it.
+    const QSqlError error = lastError();
+    revertRow(row);
+    setLastError(error);
+    return false;
 }
 
 bool PresetListSqlModel::swapPositions(int rowA, int rowB)

@@ -74,7 +74,7 @@ public:
     bool appendPending() const { return mAppendPending; }
     bool hasPosColumn() const { return mHasPosColumn; }
 
-    //! Adds a placeholder row at the end for a preset the user is about to add.
+    //! Adds a placeholder row at the end for a preset the user is about to add (see appendPending()).
     void appendRow();
     //! Fills the placeholder row with the preset and stores it.
     bool addPreset(const QString &name, const Tebik::DPreset &preset);
@@ -87,9 +87,13 @@ public:
     bool addPresetRecord(const QSqlRecord &record);
     void clearAppendPending() { mAppendPending = false; }
 
-    //! Replaces the row's preset in the cache and the table. Throws std::out_of_range outside the cache.
+    /*!
+     * Replaces the row's preset in the table and, once stored, in the cache;
+     * a refused write changes neither. Throws std::out_of_range outside the
+     * cache.
+     */
     bool setPreset(int row, const Tebik::DPreset &preset);
-    //! Renames the row; the cached preset keeps its stored name (see presetAt).
+    //! Renames the row; the cached preset keeps its stored name (see presetAt). A refused rename changes nothing.
     bool setName(int row, const QString &name);
     /*!
      * Exchanges the positions of two rows in one transaction; nothing changes
@@ -123,6 +127,8 @@ protected:
     QString orderByClause() const override;
 
 private:
+    //! Writes one column of the row; a refused write leaves no pending change behind, lastError() tells why.
+    bool writeColumn(int row, const QString &column, const QVariant &value);
     void detectPosColumn();
     std::unique_ptr<Tebik::DPreset> parseRow(int row) const;
     void checkRange(int row) const;

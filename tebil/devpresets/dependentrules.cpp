@@ -102,14 +102,17 @@ void setOutputIirsSpecial(Tebik::DPreset &preset, int i, bool flag)
 
 bool affectsAllPreFirDelays(const Tebik::TIAddr &address)
 {
-    return lastTagIn(address, {"samplerate", "auto-pre-delay", "target-delay", "delay-locked", "xover-type",
-                               "algorithm-id"});
+    return lastTagIn(address, {"samplerate", "auto-pre-delay", "target-delay", "delay-locked", "xover-type"});
 }
 
 bool affectsOutputPreFirDelay(const Tebik::TIAddr &address)
 {
+    // An output's FIR state decides only whether its own delay is automatic:
+    // refreshing the others would move a delay computed before a measurement
+    // changed and make that output's designed FIR stale.
     return isOutputMeasurement(address)
-        || (address.containsTag(QStringLiteral("crossover-fir")) && lastTagIn(address, {"taps", "active"}));
+        || (address.containsTag(QStringLiteral("crossover-fir"))
+            && lastTagIn(address, {"taps", "active", "algorithm-id"}));
 }
 
 bool invalidatesAllFirs(const Tebik::TIAddr &address)

@@ -1,9 +1,12 @@
 #include "zuv/app/application.h"
 
+#include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,11 +20,12 @@ namespace Tebik {
 
 Application::Application(const QString &organisation, const QString &application, int &argc, char **argv)
     : QApplication(argc, argv)
-    , mKey(instanceKey(organisation, application))
 {
-    mSharedMemory = new QSharedMemory(mKey, this);
     setOrganizationName(organisation);
     setApplicationName(application);
+    // The default data directory follows the names just set.
+    mKey = instanceKey(organisation, application, appDataDir().absolutePath());
+    mSharedMemory = new QSharedMemory(mKey, this);
 
     // A first instance that was killed leaves its segment behind on Unix; the
     // last detach removes such an orphan, so attach and detach once first.
@@ -40,12 +44,15 @@ Application::Application(const QString &organisation, const QString &application
 
 Application::~Application() = default;
 
-QString Application::instanceKey(const QString &organisation, const QString &application)
+QString Application::instanceKey(const QString &organisation, const QString &application, const QString &dataDir)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArrayLiteral("TebikApplication"));
     hash.addData(organisation.toUtf8());
     hash.addData(application.toUtf8());
+    // The separator keeps a name ending like the directory begins apart from another pair.
+    hash.addData(QByteArray(1, '\0'));
+    hash.addData(QFile::encodeName(QDir::cleanPath(QDir(dataDir).absolutePath())));
     return QString::fromLatin1(hash.result().toBase64()).replace(QLatin1Char('/'), QLatin1Char('_'));
 }
 

@@ -11,8 +11,8 @@ namespace Tebik {
 
 /*!
  * The program's application object. It keeps the program to one interactive
- * instance through a one-byte shared-memory segment and a local server named
- * by one key, carries messages of later starts to the first instance, turns
+ * instance per data directory through a one-byte shared-memory segment and a
+ * local server named by one key, carries messages of later starts to the first instance, turns
  * file-open events into a signal, and ends the event loop with code 1 after
  * telling the user about an exception that escaped an event handler.
  */
@@ -24,9 +24,13 @@ public:
     Application(const QString &organisation, const QString &application, int &argc, char **argv);
     ~Application() override;
 
-    //! SHA-256 of "TebikApplication", organisation and application name in
-    //! Base64 with "/" turned into "_".
-    static QString instanceKey(const QString &organisation, const QString &application);
+    /*!
+     * SHA-256 of "TebikApplication", organisation and application name and
+     * the data directory's absolute path in Base64 with "/" turned
+     * into "_". Starts with another data directory are instances of their own:
+     * each keeps its working files.
+     */
+    static QString instanceKey(const QString &organisation, const QString &application, const QString &dataDir);
 
     //! True when another process held the segment when this one started.
     bool isSecondaryInstance() const { return mServer == nullptr; }

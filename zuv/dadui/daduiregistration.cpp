@@ -11,6 +11,7 @@
 #include "tebil/speakerdefs/systems/dadenums.h"
 
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/wintaskbarbutton.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QColor>
@@ -54,6 +55,8 @@ void registerDaduiLibrary()
     std::call_once(once, [] {
         initDaduiResources();
         qRegisterMetaType<Tebil::Dad::UiMode>("Tebil::Dad::UiMode");
+        // The beam-steering progress travels through signals under this name.
+        qRegisterMetaType<Tebik::WinProgressState>("Tebik::WinProgressState");
         setDelayAlignmentStyleSource({&delayAlignmentStyleColour, &Tebik::itemViewTextSize});
         DadLocalPresetBox::setFallbackCreation([](Tebil::ScenarioDbManager *manager,
                                                   Tebil::BeamLoudspeakerSystemObject *system,

@@ -1,9 +1,10 @@
 // What the custom controllers of a type-154 module do to its channels, as the
 // device watcher and the EQ functions answer it, over the real manager,
 // synchronisers and device manager.
-#include "managerfixture.h"
-
+// The watcher's header comes first: it compiles on its own.
 #include "tebil/cus/devicewatcher.h"
+
+#include "managerfixture.h"
 
 #include "tebik/dsp/biquadfilter.h"
 #include "tebik/dsp/serialfilter.h"

@@ -358,6 +358,24 @@ TEST_F(ProjectDb, ReplacedWorkingProjectKeepsTheNewConnectionWhenTheOldOneGoes)
     EXPECT_EQ(second->projectSettings()->modelName(), "Box");
 }
 
+TEST_F(ProjectDb, WorkingProjectsOfTwoFilesKeepTheirOwnConnections)
+{
+    auto first = working();
+    auto second = DbManager::createWorkingProject(nullptr, nullptr, file("second"));
+    ASSERT_TRUE(first->connection().isOpen());
+    ASSERT_TRUE(second->connection().isOpen());
+    EXPECT_NE(first->connection().connectionName(), second->connection().connectionName());
+    first->projectSettings()->setValue(QStringLiteral("model_name"), QStringLiteral("First"));
+    second->projectSettings()->setValue(QStringLiteral("model_name"), QStringLiteral("Second"));
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT model_name FROM project_settings").toString(), "First");
+    EXPECT_EQ(scalarOn(file("second"), "SELECT model_name FROM project_settings").toString(), "Second");
+    // Either going leaves the other working.
+    second.reset();
+    ASSERT_TRUE(first->connection().isOpen());
+    first->projectSettings()->setValue(QStringLiteral("model_name"), QStringLiteral("Again"));
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT model_name FROM project_settings").toString(), "Again");
+}
+
 TEST_F(ProjectDb, LongPresetListsAreCountedWhole)
 {
     const QString path = file("long.hmxp");

@@ -15,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QMap>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <stdexcept>
@@ -323,4 +324,64 @@ TEST_F(PresetList, ACheckThatThrowsMakesTheRowAnErrorAndSelectStillEnds)
     EXPECT_EQ(list.presetState(1), Tebil::PresetListSqlModel::Error);
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("unreadable budget")));
     Tebil::setDeveloperPresetListChecks(installed);
+}
+
+TEST_F(PresetList, ARefusedPresetWriteLeavesCacheAndTableAsStored)
+{
+    insert(1, QStringLiteral("P1"), namedXml(QStringLiteral("Old")), 0);
+    TestList list(db.db());
+    ASSERT_TRUE(list.select());
+    const QByteArray stored = db.scalar(QStringLiteral("SELECT xml FROM presets")).toByteArray();
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF xml ON presets BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+    auto edited = list.presetAt(0, false);
+    edited->setValue(nameAddress, QStringLiteral("Edited"), true);
+    DbTest::LogCapture log;
+    EXPECT_FALSE(list.setPreset(0, *edited));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT xml FROM presets")).toByteArray(), stored);
+    EXPECT_EQ(list.parsedPreset(0)->value(nameAddress).toString(), "Old");
+    EXPECT_EQ(list.storedXml(0), namedXml(QStringLiteral("Old")));
+
+    // Once the table takes writes again, the row is stored and renamed as usual.
+    db.exec(QStringLiteral("DROP TRIGGER refuse"));
+    ASSERT_TRUE(list.setName(0, QStringLiteral("Renamed")));
+    ASSERT_TRUE(list.setPreset(0, *edited));
+    EXPECT_EQ(list.parsedPreset(0)->value(nameAddress).toString(), "Edited");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM presets")).toString(), "Renamed");
+}
+
+TEST_F(PresetList, RenamingAfterStoringAPresetReachesTheTable)
+{
+    insert(1, QStringLiteral("P1"), namedXml(QStringLiteral("P1")), 0);
+    insert(2, QStringLiteral("P2"), namedXml(QStringLiteral("P2")), 1);
+    TestList list(db.db());
+    ASSERT_TRUE(list.select());
+    auto edited = list.presetAt(0, false);
+    ASSERT_TRUE(list.setPreset(0, *edited));
+    ASSERT_TRUE(list.setName(0, QStringLiteral("A")));
+    ASSERT_TRUE(list.setPreset(1, *edited));
+    ASSERT_TRUE(list.setName(1, QStringLiteral("B")));
+    ASSERT_TRUE(list.setName(0, QStringLiteral("C")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(name) FROM presets ORDER BY id")).toString(), "C,B");
+}
+
+TEST_F(PresetList, ARefusedRenameLeavesNothingPendingAndTheNextPresetIsAdded)
+{
+    insert(1, QStringLiteral("P1"), namedXml(QStringLiteral("P1")), 0);
+    TestList list(db.db());
+    ASSERT_TRUE(list.select());
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF name ON presets BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    DbTest::LogCapture log;
+    EXPECT_FALSE(list.setName(0, QStringLiteral("Refused")));
+    EXPECT_TRUE(list.lastError().text().contains(QStringLiteral("refused"))) << list.lastError().text().toStdString();
+    EXPECT_EQ(list.nameAt(0), "P1");
+    EXPECT_FALSE(list.isDirty());
+
+    // As a project is cleared: the rows go behind the model's back and the first preset is added anew.
+    db.exec(QStringLiteral("DELETE FROM presets"));
+    list.appendRow();
+    ASSERT_TRUE(list.appendPending());
+    ASSERT_TRUE(list.addPreset(QStringLiteral("Fresh"), *preset));
+    ASSERT_TRUE(list.select());
+    EXPECT_EQ(names(list), QStringList({"Fresh"}));
 }

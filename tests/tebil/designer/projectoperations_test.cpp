@@ -18,6 +18,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace DesignerTest;
 
@@ -100,6 +102,31 @@ TEST_F(Project, ClearingStartsOverWithTheDefaultOfTheDeviceType)
     EXPECT_EQ(demo->value(QStringLiteral("name")).toString(), QStringLiteral("-"));
     for (const char *flag : {"has_analog2", "has_aes", "has_dante"})
         EXPECT_FALSE(demo->value(QString::fromLatin1(flag)).toBool()) << flag;
+}
+
+TEST_F(Project, ARenameAfterAConversionAndAStoredPresetIsKeptAndClearingLeavesTheNewPreset)
+{
+    open();
+    mFirsComplete = true;
+    appendPreset(QStringLiteral("Second"));
+    select(1);
+    manager().switchDeviceType(136);
+    // Leaving the edited row stores it: that row has been written once before the rename.
+    touch();
+    manager().setWorkingPresetAddr(Hmx::PresetAddr{nullptr, 0});
+    ASSERT_FALSE(manager().isWorkingPresetDirty());
+    const auto scalar = [this](const char *sql) {
+        QSqlQuery query(db().connection());
+        return query.exec(QString::fromLatin1(sql)) && query.next() ? query.value(0) : QVariant();
+    };
+    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+    EXPECT_TRUE(list->setName(1, QStringLiteral("Renamed"))) << list->lastError().text().toStdString();
+    EXPECT_EQ(scalar("SELECT name FROM presets ORDER BY pos LIMIT 1 OFFSET 1").toString(), QStringLiteral("Renamed"));
+
+    manager().clearProject();
+    ASSERT_EQ(manager().presetCount(), 1);
+    EXPECT_EQ(list->nameAt(0), QStringLiteral("<Unnamed Preset>"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM presets").toInt(), 1);
 }
 
 TEST_F(Project, OpeningAFileOfAnotherTypeAnnouncesItBeforeLoadingRowZero)

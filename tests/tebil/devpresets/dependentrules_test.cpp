@@ -140,7 +140,7 @@ TEST(DependentRules, ClassifiersDecideTheFollowUpWork)
         {"/device/delay-locked", true, false, false, false},
         {"/device/xover-type", true, false, true, false},
         {"/device/output[1]/crossover-fir/target-delay", true, false, false, true},
-        {"/device/output[1]/crossover-fir/algorithm-id", true, false, false, false},
+        {"/device/output[1]/crossover-fir/algorithm-id", false, true, false, false},
         {"/device/output[1]/crossover-fir/taps", false, true, false, true},
         {"/device/output[1]/crossover-fir/active", false, true, false, true},
         {"/device/output[1]/active", false, false, false, false},

@@ -44,6 +44,23 @@ TEST_F(DevPresets, UnchangedSampleRateRescalesNothingButRunsTheFollowUps)
     EXPECT_EQ(get(*p, "/device/output[1]/pre-fir-delay").toInt(), 1664);
 }
 
+TEST_F(DevPresets, AnOutputsFirStateMovesOnlyItsOwnAutomaticPreFirDelay)
+{
+    auto p = twoFirOutputs(*this, preset(6500));
+    set(*p, "/device/auto-pre-delay", true);
+    set(*p, "/device/samplerate", 48000);
+    for (const char *a : {"/device/output[0]/crossover-fir/algorithm-id", "/device/output[1]/crossover-fir/algorithm-id"})
+        set(*p, a, 4);
+    // Output 0's delay was computed before a measurement delay changed: only its own inputs move it.
+    set(*p, "/device/output[0]/pre-fir-delay", 30);
+
+    // Editing output 1's channel EQ marks its FIR stale.
+    EXPECT_TRUE(p->setValue(addr("/device/output[1]/crossover-fir/algorithm-id"), 0));
+    EXPECT_EQ(get(*p, "/device/output[1]/pre-fir-delay").toInt(), 704);
+    EXPECT_EQ(get(*p, "/device/output[0]/pre-fir-delay").toInt(), 30);
+    EXPECT_EQ(get(*p, "/device/output[0]/crossover-fir/algorithm-id").toInt(), 4) << "the other output's FIR stays";
+}
+
 TEST_F(DevPresets, FirLatencyReachesEveryOutput)
 {
     auto p = preset(4000);

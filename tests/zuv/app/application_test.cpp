@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,9 +29,9 @@ struct EchoChild
 {
     QProcess process;
 
-    EchoChild(const QString &appName, int expectedMessages)
+    EchoChild(const QString &appName, int expectedMessages, const QString &appDataDir = AppTest::appDataPath)
     {
-        QProcessEnvironment env = AppTest::childEnvironment(appName, AppTest::appDataPath);
+        QProcessEnvironment env = AppTest::childEnvironment(appName, appDataDir);
         env.insert(QStringLiteral("ZUV_TEST_MODE"), QStringLiteral("echo"));
         env.insert(QStringLiteral("ZUV_TEST_ECHO_COUNT"), QString::number(expectedMessages));
         // The later starts may take seconds on a loaded machine: the echo instance
@@ -61,13 +62,19 @@ struct EchoChild
 
 } // namespace
 
-TEST(ApplicationKey, IsDerivedFromOrganisationAndApplicationName)
+TEST(ApplicationKey, IsDerivedFromOrganisationApplicationNameAndDataDirectory)
 {
-    EXPECT_EQ(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), QStringLiteral("Tarvos")),
-              QStringLiteral("Wyhek8_DiXpwFJuAsXQlNht88LDYQ1zpI1OHQX7lNpw="));
-    const QString key = Tebik::Application::instanceKey(QStringLiteral("Brenholt"), QStringLiteral("Tarvos"));
-    EXPECT_NE(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), QStringLiteral("Tarvos2")), key);
-    EXPECT_NE(Tebik::Application::instanceKey(QStringLiteral("Brenholt2"), QStringLiteral("Tarvos")), key);
+    const QString dir = QStringLiteral("/srv/tarvos");
+    const QString key = Tebik::Application::instanceKey(QStringLiteral("Brenholt"), QStringLiteral("Tarvos"), dir);
+    EXPECT_EQ(key, QStringLiteral("qYFiNk6CX+4DAseakIjpXu_IHRTZ6QktptTbZ8AzT3M="));
+    EXPECT_EQ(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), QStringLiteral("Tarvos"),
+                                              QStringLiteral("/srv/./tarvos/")),
+              key);
+    EXPECT_NE(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), QStringLiteral("Tarvos2"), dir), key);
+    EXPECT_NE(Tebik::Application::instanceKey(QStringLiteral("Brenholt2"), QStringLiteral("Tarvos"), dir), key);
+    EXPECT_NE(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), QStringLiteral("Tarvos"),
+                                              QStringLiteral("/srv/tarvos2")),
+              key);
 }
 
 TEST(ApplicationInstance, TheTestProcessIsTheFirstInstance)
@@ -79,7 +86,8 @@ TEST(ApplicationMessages, AMessageWrittenInPiecesArrivesAsOne)
 {
     QSignalSpy spy(application, &Tebik::Application::receivedMessage);
     QLocalSocket socket;
-    socket.connectToServer(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), AppTest::applicationName));
+    socket.connectToServer(
+        Tebik::Application::instanceKey(QStringLiteral("Brenholt"), AppTest::applicationName, AppTest::appDataPath));
     ASSERT_TRUE(socket.waitForConnected(2000));
     const QByteArray path = QStringLiteral("open:/tmp/Grüße/ein langer Pfad.zux").toUtf8();
     socket.write(path.left(9));
@@ -163,6 +171,32 @@ TEST(ApplicationInstance, ASecondProcessWithTheSameNamesIsSecondary)
     EXPECT_EQ(other.firstLine(), QStringLiteral("first"));
 }
 
+TEST(ApplicationInstance, AnotherDataDirectoryMakesAnInstanceOfItsOwn)
+{
+    const QString name = AppTest::uniqueName();
+    QTemporaryDir otherData;
+    EchoChild first(name, 1);
+    ASSERT_EQ(first.firstLine(), QStringLiteral("first"));
+    EchoChild other(name, 1, otherData.path());
+    EXPECT_EQ(other.firstLine(), QStringLiteral("first"));
+    // A start over the other directory hands its file to the instance of that directory only.
+    QProcessEnvironment env = AppTest::childEnvironment(name, otherData.path());
+    AppTest::ChildResult open = AppTest::runChild(helper(), {QStringLiteral("/tmp/other.zux")}, env);
+    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+    const QStringList received = other.finish();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(QByteArray::fromHex(received.at(0).toLatin1()), QByteArrayLiteral("open:/tmp/other.zux"));
+    QLocalSocket socket;
+    socket.connectToServer(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name, AppTest::appDataPath));
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("marker");
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+    const QStringList firstReceived = first.finish();
+    ASSERT_EQ(firstReceived.size(), 1);
+    EXPECT_EQ(QByteArray::fromHex(firstReceived.at(0).toLatin1()), QByteArrayLiteral("marker"));
+}
+
 TEST(ApplicationInstance, AKilledFirstInstanceLeavesNoObstacle)
 {
     const QString name = AppTest::uniqueName();
@@ -197,7 +231,7 @@ TEST(StartupHandOver, ASecondStartDeliversTheFileOrRaiseAndEndsWithZero)
 TEST(StartupHandOver, ASegmentWithoutServerIsReportedAsNotResponding)
 {
     const QString name = AppTest::uniqueName();
-    QSharedMemory segment(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name));
+    QSharedMemory segment(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name, AppTest::appDataPath));
     ASSERT_TRUE(segment.create(1));
     AppTest::ChildResult result =
         AppTest::runChild(helper(), {}, AppTest::childEnvironment(name, AppTest::appDataPath));
@@ -223,7 +257,7 @@ TEST(StartupHandOver, ABatchRunNeverHandsOver)
     EXPECT_GT(batch.out.indexOf(QStringLiteral("\"cuscon-definition\"")), batch.out.indexOf(QStringLiteral("manufacturers")));
     // The echo instance got nothing: the next delivery is the first it prints.
     QLocalSocket socket;
-    socket.connectToServer(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name));
+    socket.connectToServer(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name, AppTest::appDataPath));
     ASSERT_TRUE(socket.waitForConnected(2000));
     socket.write("marker");
     socket.waitForBytesWritten(2000);

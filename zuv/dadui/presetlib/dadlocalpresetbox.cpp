@@ -14,6 +14,7 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/widgetteardown.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -95,7 +96,12 @@ DadLocalPresetBox::DadLocalPresetBox(QWidget *parent)
     buildForm();
 }
 
-DadLocalPresetBox::~DadLocalPresetBox() = default;
+DadLocalPresetBox::~DadLocalPresetBox()
+{
+    // A name being typed must not be sent by the focus loss of the window's
+    // teardown, after this part of the object is gone.
+    Tebik::detachFromDescendants(this);
+}
 
 void DadLocalPresetBox::buildForm()
 {

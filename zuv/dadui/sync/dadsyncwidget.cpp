@@ -27,6 +27,7 @@
 #include "tebik/widgets/overlays/popupexplicationicon.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/widgetteardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -84,7 +85,12 @@ DadSyncWidget::DadSyncWidget(QWidget *parent)
     buildForm();
 }
 
-DadSyncWidget::~DadSyncWidget() = default;
+DadSyncWidget::~DadSyncWidget()
+{
+    // A name being typed must not be sent by the focus loss of the window's
+    // teardown, after this part of the object is gone.
+    Tebik::detachFromDescendants(this);
+}
 
 void DadSyncWidget::buildForm()
 {

@@ -44,19 +44,23 @@ QString DeviceCommandDialog::failureText(Tebik::AbstractRequest::FailureReason r
     }
 }
 
+void DeviceCommandDialog::holdMappedDevice(Tebil::AbstractMappedDevice *mapped)
+{
+    mMapped = mapped;
+    mDevice = mapped ? mapped->physicalDevice() : nullptr;
+}
+
 bool DeviceCommandDialog::isDeviceOnline() const
 {
-    Tebik::Device *device = mMapped ? mMapped->physicalDevice() : nullptr;
-    return device && device->allComponentsOnline();
+    return mDevice && mDevice->allComponentsOnline();
 }
 
 bool DeviceCommandDialog::sendCommand(Tebik::SimpleCommandRequest::Builder builder,
                                       std::function<void()> onFinished, Failed onFailed)
 {
-    Tebik::Device *device = mMapped ? mMapped->physicalDevice() : nullptr;
-    if (!device)
+    if (!mDevice)
         return false;
-    auto *request = new Tebik::SimpleCommandRequest(device, std::move(builder));
+    auto *request = new Tebik::SimpleCommandRequest(mDevice, std::move(builder));
     mBusy->setBusy(true);
     connect(request, &Tebik::AbstractRequest::finished, this, [this, onFinished] {
         mBusy->setBusy(false);

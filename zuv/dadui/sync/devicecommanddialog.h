@@ -51,15 +51,25 @@ protected:
 
     using Failed = std::function<void(Tebik::AbstractRequest::FailureReason reason, quint16 code)>;
     /*!
-     * Sends the commands the builder makes to the mapped device's physical
-     * device with the busy overlay shown; the overlay is hidden before either
-     * handler runs. False, with nothing shown, without a physical device.
+     * Sends the commands the builder makes to the physical device the dialog
+     * works on (see isDeviceOnline) with the busy overlay shown; the overlay
+     * is hidden before either handler runs. False, with nothing shown,
+     * without a physical device.
      */
     bool sendCommand(Tebik::SimpleCommandRequest::Builder builder, std::function<void()> onFinished,
                      Failed onFailed);
-    //! The mapped device the dialog works on from now on; the caller cuts the old one's connections first.
-    void holdMappedDevice(Tebil::AbstractMappedDevice *mapped) { mMapped = mapped; }
-    //! Whether the physical device exists and every component of it answers.
+    /*!
+     * The mapped device the dialog works on from now on, and the physical
+     * device linked to it now; the caller cuts the old one's connections first.
+     */
+    void holdMappedDevice(Tebil::AbstractMappedDevice *mapped);
+    /*!
+     * Whether the physical device the dialog works on exists and every
+     * component of it answers. That device stays the one linked when the
+     * mapped device was held: a detach clears the link before it is
+     * announced, and the dialog that closes on it still owes that device its
+     * leaving command.
+     */
     bool isDeviceOnline() const;
     //! The "errorLabel" of the form, made here: alert style, hidden until a failure.
     QLabel *errorLabel() const { return mErrorLabel; }
@@ -68,6 +78,7 @@ protected:
 private:
     FailureTexts mTexts;
     QPointer<Tebil::AbstractMappedDevice> mMapped;
+    QPointer<Tebik::Device> mDevice;
     Tebik::ExtendedBusyAnimation *mBusy;
     QLabel *mErrorLabel;
 };

@@ -495,6 +495,12 @@ void PresetOverviewWidget::addPreset(bool clone)
         Tebil::HmxpPresetListSqlModel *list = self->mModel->presetListModel();
         self->mCreating = true;
         list->appendRow();
+        if (!list->appendPending()) {
+            // Without its own row, the name typed next would rename the last preset.
+            qCritical() << "No row for a new preset:" << list->lastError().text();
+            self->mCreating = false;
+            return;
+        }
         const int last = list->rowCount() - 1;
         self->selectRow(last);
         self->mPresetList->edit(list->index(last, 1));

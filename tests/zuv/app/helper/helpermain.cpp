@@ -53,6 +53,8 @@ private:
 
 int echo(int argc, char **argv, const QString &name)
 {
+    // As the program's start does: the data directory is part of the instance.
+    Tebik::setAppDataDirOverride(qEnvironmentVariable("ZUV_APPDATA_DIR"));
     Tebik::Application app(QStringLiteral("Brenholt"), name, argc, argv);
     if (app.isSecondaryInstance()) {
         std::printf("secondary\n");

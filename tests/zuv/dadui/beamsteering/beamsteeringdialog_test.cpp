@@ -17,6 +17,7 @@
 #include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/daduiregistration.h"
 
 #include "tebil/beamsteering/beamsteeringrecords.h"
 #include "tebil/beamsteering/searchstages.h"
@@ -35,6 +36,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -72,7 +74,7 @@ QList<int> itemCodes(const QComboBox *box)
 
 using ProgressLog = QList<QPair<double, Tebik::WinProgressState>>;
 
-//! Every progress report of a sender, in order (the state type is no registered meta type).
+//! Every progress report of a sender, in order.
 template<typename Sender>
 std::shared_ptr<ProgressLog> recordProgress(Sender *sender)
 {
@@ -85,6 +87,17 @@ std::shared_ptr<ProgressLog> recordProgress(Sender *sender)
 QList<float> firItem(Tebik::DPreset *preset, int output)
 {
     return preset->value(Tebik::deviceOutputAddr(output).child(QStringLiteral("fir"))).value<QList<float>>();
+}
+
+TEST(BeamsteeringProgress, TheStateIsAMetaTypeThatQueuedConnectionsAndSpiesResolve)
+{
+    Zuv::Dad::registerDaduiLibrary();
+    const QMetaMethod methods[] = {
+        QMetaMethod::fromSignal(&Zuv::Dad::BeamsteeringDialog::progressChanged),
+        QMetaMethod::fromSignal(&Zuv::Dad::DeviceEditor::beamsteeringProgressChanged),
+    };
+    for (const QMetaMethod &method : methods)
+        EXPECT_NE(method.parameterType(1), int(QMetaType::UnknownType)) << method.methodSignature().constData();
 }
 
 //! Keeps every thread of the global pool busy until released (at the latest when it goes).

@@ -44,6 +44,11 @@ protected:
         local = std::make_unique<Tebil::LocalUserPresetModel>(manager->presetsModel(), connected->deviceMapper(),
                                                               configuration->dsdPresetLibFacade().get());
         local->setDevice(system);
+        makeBox();
+    }
+
+    void makeBox()
+    {
         box = std::make_unique<DadLocalPresetBox>();
         box->setModels(manager.get(), local.get());
         box->setDatabaseDevice(system);
@@ -176,6 +181,37 @@ TEST_F(LocalBox, RenamingChangesThePresetAndTheLiveNameOnlyForANewAcceptableName
         EXPECT_EQ(alpha->value(QStringLiteral("name")).toString().toStdString(), c.expected);
     }
     EXPECT_EQ(system->dspPreset()->value(liveName).toString(), QStringLiteral("Beta"));
+}
+
+TEST_F(LocalBox, ANameBeingTypedIsNeitherStoredNorAppliedWhenTheBoxGoes)
+{
+    saveNew(QStringLiteral("Alpha"));
+    Tebil::PresetObject *alpha = presetNamed(QStringLiteral("Alpha"));
+    ASSERT_NE(alpha, nullptr);
+    const int presets = local->scenarioPresets().size();
+    const Tebik::TIAddr liveName{QStringLiteral("device"), QStringLiteral("name")};
+    const QString live = system->dspPreset()->value(liveName).toString();
+
+    // A rename and a new preset, each half typed when the box goes.
+    for (const char *action : {"Rename \"Alpha\"...", "Save UI state to new Local Preset..."}) {
+        SCOPED_TRACE(action);
+        if (!box)
+            makeBox();
+        box->show();
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+        entry(QString::fromLatin1(action))->trigger();
+        nameEdit->setFocus();
+        ASSERT_TRUE(nameEdit->hasFocus());
+        nameEdit->setText(QStringLiteral("Half Typed"));
+        // The teardown takes the edit's focus (its editingFinished) after the box itself is gone.
+        box.reset();
+        QTest::qWait(100);
+        EXPECT_EQ(alpha->value(QStringLiteral("name")).toString(), QStringLiteral("Alpha"));
+        EXPECT_EQ(presetNamed(QStringLiteral("Half Typed")), nullptr);
+        EXPECT_EQ(local->scenarioPresets().size(), presets);
+        EXPECT_EQ(system->dspPreset()->value(liveName).toString(), live);
+    }
 }
 
 TEST_F(LocalBox, DeletingThePrimaryOnlyKeepsItsFallbacks)

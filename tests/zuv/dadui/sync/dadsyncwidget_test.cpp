@@ -294,6 +294,33 @@ TEST_F(WidgetAmp2, PresetsAreRecalledAndTheDadStateIsSavedUnderANewName)
     EXPECT_TRUE(waitUntil([&] { return syncer->activeIndex() == std::optional(freshIndex); }, 5000));
 }
 
+TEST_F(WidgetAmp2, ANameBeingTypedIsNotUploadedWhenTheWidgetGoes)
+{
+    ASSERT_TRUE(bound);
+    Tebil::MappedAmplifier2 *mapped = linked();
+    ASSERT_NE(mapped, nullptr);
+    Tebil::SyncCategoryHold listHold({Tebil::SyncCategory::PresetList}, mapped->syncManager());
+    auto *save = child<QPushButton>(*widget, "newPresetButton");
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }, 5000));
+    Tebik::PresetListSyncer *syncer = device->presetListSyncer();
+    const int before = syncer->presetInfoList().entries().size();
+    widget->show();
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+    save->click();
+    auto *name = child<QLineEdit>(*widget, "presetAddingLineEdit");
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    name->setText(QStringLiteral("Half Typed"));
+    // The teardown takes the edit's focus (its editingFinished) after the widget itself is gone.
+    widget.reset();
+    QTest::qWait(300);
+    EXPECT_EQ(syncer->presetInfoList().entries().size(), before);
+    EXPECT_FALSE(syncer->presetInfoList().containsName(QStringLiteral("Half Typed")));
+    EXPECT_NE(main->dspPreset()->value(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString(),
+              QStringLiteral("Half Typed"));
+}
+
 TEST_F(WidgetAmp2, AFailedUploadNamesTheDeviceAndTheReason)
 {
     ASSERT_TRUE(bound);

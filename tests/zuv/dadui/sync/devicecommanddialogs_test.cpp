@@ -275,7 +275,7 @@ TEST_F(CommandDialogs, AnOfflineDeviceDisablesTheTestAndGetsNoLeavingCommand)
     EXPECT_EQ(child<QListView>(failover, "failureModeList")->model()->rowCount(), 0);
 }
 
-TEST_F(CommandDialogs, AChangedMappingClosesBothDialogs)
+TEST_F(CommandDialogs, AChangedMappingClosesBothDialogsAndTheDeviceThatWasLinkedLeavesTheirModes)
 {
     ASSERT_TRUE(bound);
     Tebil::MappedSpeaker *mapped = link();
@@ -285,10 +285,18 @@ TEST_F(CommandDialogs, AChangedMappingClosesBothDialogs)
     BsaChannelTestDialog channels;
     channels.showForDevice(mapped);
     ASSERT_TRUE(failover.isVisible() && channels.isVisible());
+    ASSERT_TRUE(chooseAndWait(child<QListView>(failover, "failureModeList"), 0, failover.busyOverlay()));
+    ASSERT_TRUE(chooseAndWait(child<QListView>(channels, "channelList"), 0, channels.busyOverlay()));
+    const int sent = array->channelTests.size();
+    ASSERT_EQ(sent, 2);
+    // Detaching drops the link before the mapping change is announced.
     system->setValue(QStringLiteral("dsp.unique_id"), QVariant());
     EXPECT_TRUE(waitUntil([&] { return !failover.isVisible() && !channels.isVisible(); }, 5000));
+    EXPECT_EQ(mapped->physicalDevice(), nullptr);
     EXPECT_EQ(failover.mappedDevice(), nullptr);
     EXPECT_EQ(channels.mappedDevice(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return array->channelTests.size() == sent + 2; }, 5000));
+    EXPECT_EQ(array->channelTests.mid(sent), QList<QByteArray>({LeavePayload, LeavePayload}));
 }
 
 } // namespace
