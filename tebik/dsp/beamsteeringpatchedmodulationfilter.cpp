@@ -36,7 +36,9 @@ double sgn(double x)
 /*!
  * Slope at knot i of a monotone cubic (Steffen's form). The third candidate
  * counts by its magnitude: taken with its sign it turns the slope of falling
- * data upwards and the curve overshoots.
+ * data upwards and the curve overshoots. Two knots at one frequency make a
+ * step, not an interval: that side counts as an end (width 1, secant 0), so
+ * its secant never divides by zero.
  */
 double monotoneSlope(const std::vector<double> &knots, const std::vector<double> &v, std::size_t i)
 {
@@ -44,11 +46,11 @@ double monotoneSlope(const std::vector<double> &knots, const std::vector<double>
     double sa = 0.0;
     double hb = 1.0;
     double sb = 0.0;
-    if (i > 0) {
+    if (i > 0 && knots[i] > knots[i - 1]) {
         ha = knots[i] - knots[i - 1];
         sa = (at(v, i) - at(v, i - 1)) / ha;
     }
-    if (i + 1 < knots.size()) {
+    if (i + 1 < knots.size() && knots[i + 1] > knots[i]) {
         hb = knots[i + 1] - knots[i];
         sb = (at(v, i + 1) - at(v, i)) / hb;
     }

@@ -261,7 +261,8 @@ const Tebik::FirFilter *SignalFlowSim::firFilter(const FullCurveId &id) const
 
 int SignalFlowSim::firImpulseCentre(const FullCurveId &id) const
 {
-    return firCalculator(id)->impulseCentre();
+    const FirCurveCalculator *fir = firCalculator(id);
+    return fir ? fir->impulseCentre() : -1;
 }
 
 bool SignalFlowSim::isFirDesigned(const FullCurveId &id) const
@@ -272,7 +273,8 @@ bool SignalFlowSim::isFirDesigned(const FullCurveId &id) const
 
 DelayValue SignalFlowSim::firTiming(int output) const
 {
-    return firCalculator(FullCurveId{FullCurveId::Fir, FullCurveId::Output, output})->timing();
+    const FirCurveCalculator *fir = firCalculator(FullCurveId{FullCurveId::Fir, FullCurveId::Output, output});
+    return fir ? fir->timing() : DelayValue{};
 }
 
 QList<int> SignalFlowSim::resultTypes(const FullCurveId &id) const

@@ -41,9 +41,11 @@ public:
     CurveData curveResult(const FullCurveId &id) const;
     //! Owned by the calculator; valid until it recomputes or the graph is rebuilt.
     const Tebik::FirFilter *firFilter(const FullCurveId &id) const;
+    //! -1 for an id without a FIR calculator, as before the first result.
     int firImpulseCentre(const FullCurveId &id) const;
     //! The FIR curve holds a filter of its own, not the unit FIR that stands in while no design arrived.
     bool isFirDesigned(const FullCurveId &id) const;
+    //! A default DelayValue for an output without a FIR calculator.
     DelayValue firTiming(int output) const;
     //! Empty for an id without a calculator.
     QList<int> resultTypes(const FullCurveId &id) const;

@@ -12,6 +12,7 @@
 #include "tebil/devices/syncmanagerbase.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -151,10 +152,20 @@ void Manager::requestList(Tebik::Device *device)
         return;
     followLifetime(device);
     auto *request = new Tebik::RetrieveCusconListRequest(device);
-    connect(request, &Tebik::AbstractRequest::finished, this, [this, request, device] { onListReceived(request, device); });
+    // A device destroyed meanwhile fails its pending request from its own destruction (its communicator goes
+    // with it), when it can no longer be asked anything and has already left every table here.
+    const QPointer<Tebik::Device> alive(device);
+    connect(request, &Tebik::AbstractRequest::finished, this, [this, request, alive] {
+        if (alive)
+            onListReceived(request, alive);
+    });
     connect(request, &Tebik::AbstractRequest::failed, this,
-            [this, request, device](Tebik::AbstractRequest::FailureReason reason) {
-                onListRequestFailed(request, device, reason);
+            [this, request, alive](Tebik::AbstractRequest::FailureReason reason) {
+                if (alive)
+                    onListRequestFailed(request, alive, reason);
+                else
+                    qDebug().noquote() << "CusConListRequest to a destroyed device ended:"
+                                       << Tebik::AbstractRequest::failureReasonText(reason);
             });
     request->start();
     if (AbstractSyncManager *sync = mDeviceManager ? mDeviceManager->syncManagerFor(device) : nullptr)

@@ -49,6 +49,14 @@ QVariant DefaultFlatMeasurementListModel::data(const QModelIndex &index, int rol
     return MeasurementListModel::data(MeasurementListModel::index(index.row() - 1, index.column()), role);
 }
 
+int DefaultFlatMeasurementListModel::rowOfId(int id) const
+{
+    if (id == 0)
+        return 0;
+    const int stored = storedRowOfId(id);
+    return stored < 0 ? -1 : stored + 1;
+}
+
 Tebik::ComplexCurve DefaultFlatMeasurementListModel::curve(int id) const
 {
     return id == 0 ? flatCurve() : MeasurementListModel::curve(id);

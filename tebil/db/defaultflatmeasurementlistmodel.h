@@ -18,6 +18,8 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    //! 0 for the flat response's id 0.
+    int rowOfId(int id) const override;
 
     Tebik::ComplexCurve curve(int id) const override;
     double offsetMs(int id) const override;

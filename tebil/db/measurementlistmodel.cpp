@@ -106,6 +106,11 @@ int MeasurementListModel::rowIdAt(int row) const
 
 int MeasurementListModel::rowOfId(int id) const
 {
+    return storedRowOfId(id);
+}
+
+int MeasurementListModel::storedRowOfId(int id) const
+{
     const int rows = QSqlQueryModel::rowCount();
     for (int row = 0; row < rows; ++row) {
         if (rowIdAt(row) == id)
@@ -124,7 +129,7 @@ bool MeasurementListModel::hasId(int id) const
 
 QString MeasurementListModel::nameAt(int id) const
 {
-    const int row = rowOfId(id);
+    const int row = storedRowOfId(id);
     if (row < 0)
         return QString();
     return QSqlQueryModel::data(QSqlQueryModel::index(row, 1), Qt::DisplayRole).toString();

@@ -53,8 +53,8 @@ public:
     //! Empties the caches and reads the list again.
     void refresh();
     int rowIdAt(int row) const;
-    //! -1 when the id is not listed.
-    int rowOfId(int id) const;
+    //! The model row of the id; -1 when the id is not listed.
+    virtual int rowOfId(int id) const;
     //! Whether a stored row has the id.
     bool hasId(int id) const;
     //! Empty when the id is not listed.
@@ -107,6 +107,10 @@ public:
 Q_SIGNALS:
     void measurementVoltageChanged(int rowId, double value);
     void measurementMicDistanceChanged(int rowId, double value);
+
+protected:
+    //! The row of the id among the stored rows, which a subclass may show shifted; -1 when not listed.
+    int storedRowOfId(int id) const;
 
 private:
     bool setColumn(int id, const char *column, double value, const char *failure);

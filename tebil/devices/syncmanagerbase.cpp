@@ -6,9 +6,17 @@
 #include "tebik/device/simplecommandrequest.h"
 #include "tebil/devconfig/devicetexts.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace Tebil {
+
+namespace {
+
+//! The sync manager whose retry timer is resyncing right now; GUI thread only.
+const SyncManagerBase *retryingManager = nullptr;
+
+} // namespace
 
 SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
     : AbstractSyncManager(parent)
@@ -24,8 +32,10 @@ SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
     mRetryTimer->setSingleShot(true);
     mRetryTimer->setInterval(RetryIntervalMs);
     connect(mRetryTimer, &QTimer::timeout, this, [this] {
-        if (mDeviceAlive && mDeviceAlive->allComponentsOnline())
+        if (mDeviceAlive && mDeviceAlive->allComponentsOnline()) {
+            const QScopedValueRollback<const SyncManagerBase *> retrying(retryingManager, this);
             resyncCategories(false);
+        }
     });
     connect(this, &AbstractSyncManager::linkStateChanged, this, &SyncManagerBase::scheduleRetry);
     if (Tebik::PresetListSyncer *syncer = presetListSyncer())
@@ -124,6 +134,13 @@ void SyncManagerBase::resyncCategory(int category)
         break;
     case SyncCategory::PowerAmpPresetList:
         resyncPowerAmpPresetList();
+        break;
+    case SyncCategory::CusConList:
+        // The list is read by whoever holds it (the custom-control manager) when the device announces that its
+        // list may have changed; after a take-over it may well have. Failed reads the holder retries on its own
+        // schedule, so this manager's retries leave the list alone.
+        if (mDeviceAlive && retryingManager != this)
+            Q_EMIT mDeviceAlive->cusConListChangePossible();
         break;
     default:
         break;

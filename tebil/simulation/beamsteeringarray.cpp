@@ -518,7 +518,11 @@ Tebik::Point3d BeamsteeringArray::beamCentre() const
     Tebik::Point3d mean;
     if (count > 0)
         mean = {sum.x / count, sum.y / count, sum.z / count};
-    firstSpeaker().radiators.front()->placement().rotateToLocal(mean);
+    // The element positions are in the audio system's frame; referencePoint and firstElementPoint place the
+    // result by the first speaker again, so it must leave that speaker's placement first.
+    const Tebik::AudioSystem::Speaker &speaker = firstSpeaker();
+    speaker.internal->placement.toLocal(mean);
+    speaker.radiators.front()->placement().rotateToLocal(mean);
     return mean;
 }
 

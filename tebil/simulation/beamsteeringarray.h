@@ -141,7 +141,7 @@ public:
     //! Calls visitor with every known beam element position, in beam order.
     void forEachBeamElement(const std::function<void(const Tebik::Point3d &)> &visitor) const;
 
-    //! Mean beam element position in the first radiator's own axes.
+    //! Mean beam element position in the first speaker's frame, turned into the first radiator's own axes.
     Tebik::Point3d beamCentre() const;
     //! beamCentre plus offset, placed by the first radiator and the first speaker.
     Tebik::Point3d referencePoint(const Tebik::Point3d &offset) const;

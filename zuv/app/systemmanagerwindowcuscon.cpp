@@ -169,6 +169,7 @@ void SystemManagerWindow::toggleCusConWindow(const Tebil::Cus::OverviewModel::En
         return;
     }
     window = new CusConMainWindow(syncer, mDeviceManager, mConfigRepo, mCusManager, nullptr);
+    window->setDeveloperMode(mOptions.developerMode);
     window->setStyleSheet(mStyleSheet);
     mCusConWindows.insert(syncer, window);
     const QPointer<Tebil::Cus::DeviceSyncer> guarded(syncer);

@@ -101,6 +101,7 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     main->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Minimum), 2, 1);
     mEButton = new QPushButton(QStringLiteral("E"), central);
     mEButton->setObjectName(QStringLiteral("eButton"));
+    mEButton->setVisible(false);
     main->addWidget(mEButton, 2, 2);
     mTabWidget = new CusConUI::TabWidget(central);
     mTabWidget->setObjectName(QStringLiteral("tabWidget"));
@@ -155,6 +156,11 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     // A test action: one divergent value to the first device only.
     if (cusCon)
         connect(mEButton, &QPushButton::clicked, cusCon, &Tebil::Cus::DeviceSyncer::sabotage);
+}
+
+void CusConMainWindow::setDeveloperMode(bool on)
+{
+    mEButton->setVisible(on);
 }
 
 CusConMainWindow::~CusConMainWindow()

@@ -60,7 +60,9 @@ public:
     DetailsButton *detailsButton() const { return mDetails; }
     QListView *devicesDisplay() const { return mDevicesDisplay; }
     QLabel *colourLabel() const { return mColourLabel; }
+    //! The "E" button sends a wrong value to one device on purpose, a test for developers only: hidden without.
     QPushButton *eButton() const { return mEButton; }
+    void setDeveloperMode(bool on);
 
 protected:
     void showEvent(QShowEvent *event) override;

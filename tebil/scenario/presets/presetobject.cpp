@@ -219,6 +219,12 @@ DeviceSpecObject *PresetObject::deviceSpecObject()
     return qobject_cast<DeviceSpecObject *>(specs->objectAt(specs->rowOfId(*id)));
 }
 
+const DeviceSpecificationInterface *PresetObject::referencedSpecification() const
+{
+    // Reading the row may load it into the object's cache, which leaves the preset itself as it is.
+    return const_cast<PresetObject *>(this)->deviceSpecObject();
+}
+
 DeviceSpecObject *referencedObject(AbstractPersistentObject *object)
 {
     auto *preset = qobject_cast<PresetObject *>(object);

@@ -2,6 +2,7 @@
 
 #include "tebil/db/abstractpersistentobject.h"
 #include "tebil/scenario/presets/devicespecrows.h"
+#include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include <QList>
 #include <QPair>
@@ -37,7 +38,7 @@ using PresetFallbackUse = QPair<PresetObject *, QString>;
  * tree are written back into the xml column, enciphered, with the next write
  * of the change scheduler.
  */
-class PresetObject : public AbstractPersistentObject
+class PresetObject : public AbstractPersistentObject, public PresetObjectInterface
 {
     Q_OBJECT
 
@@ -57,6 +58,7 @@ public:
     std::optional<DeviceIdentity> deviceSpec();
     //! The object of the scenario's device spec model the row refers to; null without one.
     DeviceSpecObject *deviceSpecObject();
+    const DeviceSpecificationInterface *referencedSpecification() const override;
     /*!
      * Gives the preset the device spec of identity, finding or inserting the
      * spec row, and writes the object's pending changes in one transaction.

@@ -213,6 +213,27 @@ TEST(BeamsteeringPatchedModulationFilter, MonotoneCubicSlopes)
     EXPECT_EQ(ends.response(omegaAt(2.5)).real(), 4.0);
 }
 
+TEST(BeamsteeringPatchedModulationFilter, MonotoneCubicOverTwoKnotsAtOneFrequencyStaysFiniteAndMonotone)
+{
+    // Equal values across the doubled knot gave 0/0 in its secant, different ones an infinite secant.
+    for (const std::vector<double> &values : {std::vector<double>{1.0, 2.0, 2.0, 3.0}, {1.0, 2.0, 2.5, 3.0},
+                                              {3.0, 2.0, 1.5, 1.0}}) {
+        const Patched f = gainKnots(Patched::MonotoneCubic, {1.0, 2.0, 2.0, 3.0}, values);
+        const double low = std::min(values.front(), values.back());
+        const double high = std::max(values.front(), values.back());
+        double previous = values.front();
+        for (double u = 0.95; u < 3.1; u += 0.05) {
+            const double v = f.response(omegaAt(u)).real();
+            ASSERT_TRUE(std::isfinite(v)) << values[2] << " at " << u;
+            EXPECT_GE(v, low - 1e-12) << u;
+            EXPECT_LE(v, high + 1e-12) << u;
+            // The curve runs the way the data run, the step included.
+            EXPECT_GE((v - previous) * (values.back() - values.front()), -1e-12) << u;
+            previous = v;
+        }
+    }
+}
+
 TEST(BeamsteeringPatchedModulationFilter, BarycentricRationalReproducesCubicsAndKnots)
 {
     const auto cubic = [](double u) { return 0.1 * u * u * u - 0.5 * u * u + u + 2.0; };

@@ -71,6 +71,19 @@ TEST_F(SignalFlow, BuildsTheGraphOfEveryRoutedOutputAndInput)
     EXPECT_FALSE(sim->hasCurve(fir(1)));
 }
 
+TEST_F(SignalFlow, FirQueriesOnIdsWithoutAFirCalculatorAnswerEmpty)
+{
+    auto preset = load("default-hmx-2way.xml");
+    ASSERT_TRUE(preset);
+    auto sim = simulate(*preset);
+    // An output past the routing, and an id of another kind that exists but holds no FIR.
+    for (const FullCurveId &id : {fir(7), FullCurveId{FullCurveId::Sum, FullCurveId::Input, 0}})
+        EXPECT_EQ(sim->firImpulseCentre(id), -1) << id.kind;
+    const Tebil::DelayValue none = sim->firTiming(7);
+    EXPECT_EQ(none.seconds, 0.0);
+    EXPECT_EQ(none.sampleRate, Tebil::DelayValue{}.sampleRate);
+}
+
 TEST_F(SignalFlow, FirCurvesComputeUnaskedAndAnnounceWhenAllAreComplete)
 {
     auto preset = load("default-hmx-2way.xml");

@@ -5,6 +5,8 @@
 
 #include "logcapture.h"
 
+#include "tebil/devices/syncmanagerbase.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -347,6 +349,39 @@ TEST_F(ManagerFixture, ForgetsADeviceThatIsDestroyed)
     QTest::qWait(ShortRetryMs * 3);
     EXPECT_EQ(cus->retryCount(address), 0);
     EXPECT_TRUE(cus->cusConIdsOf(address).isEmpty());
+}
+
+TEST_F(ManagerFixture, ADeviceDestroyedWithItsListRequestPendingEndsTheRequestQuietly)
+{
+    // Asked directly and destroyed before the answer: the request fails while the device is being destroyed.
+    for (ListOutcome outcome : {ListOutcome::Answer, ListOutcome::TimeOut}) {
+        auto stray = makeAmp2(UidA);
+        stray->outcomes = {outcome};
+        const Tebik::Device *address = stray.get();
+        LogCapture log;
+        cus->requestList(stray.get());
+        stray.reset();
+        QTest::qWait(ShortRetryMs * 3);
+        EXPECT_EQ(cus->retryCount(address), 0);
+        EXPECT_TRUE(cus->cusConIdsOf(address).isEmpty());
+        EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("CusConListRequest to")), 0);
+    }
+}
+
+TEST_F(ManagerFixture, ATakeOverReadsTheHeldListAgain)
+{
+    Amp2 &device = add(makeAmp2(UidA));
+    auto *sync = dynamic_cast<Tebil::SyncManagerBase *>(syncManager(device));
+    ASSERT_TRUE(sync);
+    ASSERT_TRUE(waitUntil([&] { return sync->linkState(Tebil::SyncCategory::CusConList) == Tebil::AbstractSyncManager::InSync; }, 3000));
+    const int before = device.listRequests;
+
+    // Losing the connection drops every item state; taking the device over must bring the held list back.
+    sync->stopPulsing();
+    ASSERT_TRUE(waitUntil([&] { return sync->linkState(Tebil::SyncCategory::CusConList) == Tebil::AbstractSyncManager::OutOfSync; }, 3000));
+    sync->takeOverAndResync();
+    EXPECT_TRUE(waitUntil([&] { return sync->linkState(Tebil::SyncCategory::CusConList) == Tebil::AbstractSyncManager::InSync; }, 3000));
+    EXPECT_TRUE(hasListRequests(device, before + 1));
 }
 
 TEST_F(ManagerFixture, RetriesAtTheRealInterval)

@@ -6,6 +6,7 @@
 #include "tebik/curves/spkwriter.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/dbmanager.h"
+#include "tebil/db/defaultflatmeasurementlistmodel.h"
 #include "tebil/db/hmxppresetlistsqlmodel.h"
 #include "tebil/db/measurementlistmodel.h"
 
@@ -71,6 +72,23 @@ TEST_F(MeasurementList, ListsIdsAndNamesAndAnswersByIdPastTheFirstBatch)
     list.removeById(2);
     EXPECT_EQ(list.rowCount(), 299);
     EXPECT_EQ(list.rowOfId(2), -1);
+}
+
+TEST_F(MeasurementList, TheFlatListFindsEveryIdOnTheRowThatShowsIt)
+{
+    for (int id : {4, 7, 9})
+        insert(id, QStringLiteral("M%1").arg(id), ProjectFixture::spkBlob(17, float(id)));
+    Tebil::DefaultFlatMeasurementListModel list(QStringLiteral("measurements"), db.db());
+    ASSERT_EQ(list.rowCount(), 4);
+    for (int id : {0, 4, 7, 9}) {
+        const int row = list.rowOfId(id);
+        ASSERT_GE(row, 0) << id;
+        EXPECT_EQ(list.data(list.index(row, 0)).toInt(), id);
+        EXPECT_EQ(list.data(list.index(row, 0), Tebil::MeasurementListModel::IdRole).toInt(), id);
+    }
+    EXPECT_EQ(list.rowOfId(4), 1);
+    EXPECT_EQ(list.rowOfId(5), -1);
+    EXPECT_EQ(list.nameAt(7), QStringLiteral("M7"));
 }
 
 TEST_F(MeasurementList, CurvesThatDoNotDecodeGiveTheEmptyCurveAndFailTheBulkLoad)

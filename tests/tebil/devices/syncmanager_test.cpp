@@ -355,25 +355,29 @@ TEST_F(SyncManager, IdentifyAsksAllComponents)
 
 TEST_F(SyncManager, CategoriesResyncThroughTheirFamilyOperations)
 {
+    // The custom-control list is read by its holder, which the device's announcement reaches.
     const struct
     {
         int category;
         QStringList calls;
+        int listAnnouncements;
     } rows[] = {
-        {SyncCategory::PresetList, {QStringLiteral("presetList")}},
-        {SyncCategory::DeviceData, {QStringLiteral("deviceData")}},
-        {SyncCategory::XoverPresetList, {QStringLiteral("xover")}},
-        {SyncCategory::Preset, {QStringLiteral("preset")}},
-        {SyncCategory::PowerAmpPresetList, {QStringLiteral("powerAmp")}},
-        {SyncCategory::CusConList, {}},
-        {SyncCategory::CusConValues, {}},
-        {SyncCategory::Monitoring, {}},
-        {42, {}},
+        {SyncCategory::PresetList, {QStringLiteral("presetList")}, 0},
+        {SyncCategory::DeviceData, {QStringLiteral("deviceData")}, 0},
+        {SyncCategory::XoverPresetList, {QStringLiteral("xover")}, 0},
+        {SyncCategory::Preset, {QStringLiteral("preset")}, 0},
+        {SyncCategory::PowerAmpPresetList, {QStringLiteral("powerAmp")}, 0},
+        {SyncCategory::CusConList, {}, 1},
+        {SyncCategory::CusConValues, {}, 0},
+        {SyncCategory::Monitoring, {}, 0},
+        {42, {}, 0},
     };
     for (const auto &row : rows) {
         m().calls.clear();
+        QSignalSpy announced(&device, &Tebik::Device::cusConListChangePossible);
         m().resyncCategory(row.category);
         EXPECT_EQ(m().calls, row.calls) << row.category;
+        EXPECT_EQ(announced.count(), row.listAnnouncements) << row.category;
     }
     EXPECT_TRUE(pulses().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "tebil/scenario/presets/presetssystemmodel.h"
 
 #include "tebil/devpresets/pup.h"
+#include "tebil/speakerdefs/presetlibs/userpresetlocalnamevalidator.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 
 #include "tebik/config/dcruniversal.h"
@@ -176,6 +177,40 @@ TEST_F(PresetObjectTest, DeviceSpecsAreSharedByEqualIdentitiesAndAnglesCompareEx
 
     Tebil::DeviceIdentity nan = speaker(std::numeric_limits<double>::quiet_NaN());
     EXPECT_FALSE(Tebil::sameDeviceSpec(nan, nan));
+}
+
+TEST_F(PresetObjectTest, LocalNameValidatorFindsTakenNamesAmongPresetsOfTheSameDeviceKind)
+{
+    const NewScenarioDb file;
+    file.exec(QStringLiteral(
+        "INSERT INTO preset_device_spec(id, category, vendor_id, device_type_id, model_id) VALUES (1, 0, 4, 256, 1), "
+        "(2, 0, 4, 256, 2)"));
+    const QByteArray xml = presetXml(6502, QStringLiteral("P"));
+    addPreset(file, 2, QStringLiteral("Main"), xml, 1);
+    addPreset(file, 3, QStringLiteral("Twin"), xml, 1);
+    addPreset(file, 4, QStringLiteral("Other"), xml, 2);
+    ScenarioDbManagerPtr manager = workingDbWith(file);
+    Tebil::PresetObject *edited = presetOf(*manager, 2);
+    ASSERT_TRUE(edited);
+    ASSERT_TRUE(edited->referencedSpecification());
+
+    Tebil::UserPresetLocalNameValidator validator(manager->presetsModel());
+    validator.setEditedPreset(edited);
+    const struct
+    {
+        const char *name;
+        QValidator::State state;
+    } cases[] = {
+        {"Twin", QValidator::Intermediate}, // another preset for the same kind of device has it
+        {"Main", QValidator::Acceptable},   // the edited preset's own name
+        {"Other", QValidator::Acceptable},  // taken only for another kind of device
+        {"Fresh", QValidator::Acceptable},
+    };
+    for (const auto &c : cases) {
+        QString input = QString::fromLatin1(c.name);
+        int pos = input.size();
+        EXPECT_EQ(validator.validate(input, pos), c.state) << c.name;
+    }
 }
 
 TEST_F(PresetObjectTest, FallbacksAreWrittenAndFoundFromBothSides)

@@ -721,11 +721,16 @@ TEST(BeamsteeringArray, ReferencePointsArePlacedByTheFirstSpeaker)
     EXPECT_TRUE(near(array.firstElementPoint({0.0, 0.0, 1.0}), {1.0, 2.0, 2.0}));
 
     // Beam elements: radiator 0 of the first speaker at (1, 2, 3) and the second speaker's piston at (0, 0, 0.1).
-    // Their mean (0.5, 1, 1.55) is turned into the mirrored first radiator's axes: (0.5, 1, -1.55).
+    // Their mean (0.5, 1, 1.55) lies at (1, -0.5, -1.45) in the first speaker's frame; in the mirrored first
+    // radiator's axes that is (1, -0.5, 1.45).
+    const Point3d mean{0.5, 1.0, 1.55};
     const Point3d centre = array.beamCentre();
-    EXPECT_TRUE(near(centre, {0.5, 1.0, -1.55}));
-    // referencePoint adds the offset, undoes the mirror and places (1, 1, 1.45) by the speaker: (2, 1, 4.45).
-    EXPECT_TRUE(near(array.referencePoint(offset), {2.0, 1.0, 4.45}));
+    EXPECT_TRUE(near(centre, {1.0, -0.5, 1.45}));
+    EXPECT_TRUE(near(array.firstElementPoint(centre), mean)) << "placed back, the centre is the elements' mean";
+    // The offset is taken along the array's axes from the mean: (0.5, 0, 0.1) mirrored and turned is (0, -0.5, -0.1).
+    EXPECT_TRUE(near(array.referencePoint(offset), {0.5, 0.5, 1.45}));
+    // One metre ahead along the aim, the speaker's x axis, which points along -y here.
+    EXPECT_TRUE(near(array.referencePoint({1.0, 0.0, 0.0}), {0.5, 0.0, 1.55}));
 
     EXPECT_THROW(BeamsteeringArray().meanElementPoint(offset), std::logic_error);
 }

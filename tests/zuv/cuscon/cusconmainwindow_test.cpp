@@ -282,6 +282,7 @@ TEST_F(CusConWindowTest, TheLampAndTheOverlayFollowAConflictUntilItIsResolved)
     EXPECT_TRUE(gain->slider()->isEnabled());
 
     // "E" sends a divergent value to one device; the reload finds the devices disagreeing.
+    window->setDeveloperMode(true);
     QTest::mouseClick(window->eButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !syncer->isBusy(); }, 5000));
     syncer->triggerValueReload();
@@ -315,6 +316,16 @@ TEST_F(CusConWindowTest, TheLampAndTheOverlayFollowAConflictUntilItIsResolved)
     EXPECT_EQ(amp(A).cusCons().value("panel").values, amp(B).cusCons().value("panel").values);
 }
 
+TEST_F(CusConWindowTest, TheButtonThatSendsAWrongValueShowsOnlyInDeveloperMode)
+{
+    openWindow();
+    EXPECT_FALSE(window->eButton()->isVisible());
+    window->setDeveloperMode(true);
+    EXPECT_TRUE(window->eButton()->isVisible());
+    window->setDeveloperMode(false);
+    EXPECT_FALSE(window->eButton()->isVisible());
+}
+
 TEST_F(CusConWindowTest, GoingOfflineKeepsTheOverlayAsItWas)
 {
     openWindow();
@@ -332,6 +343,7 @@ TEST_F(CusConWindowTest, AnOutOfSyncControllerGoingOfflineSaysSoAndCannotBeSynch
 {
     openWindow();
     // The divergent value leaves the controller out of sync until it is reloaded.
+    window->setDeveloperMode(true);
     QTest::mouseClick(window->eButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return syncer->valueState() == ValueState::OutOfSync; }, 5000));
     EXPECT_TRUE(window->overlay()->isActive());
@@ -403,6 +415,7 @@ TEST_F(CusConWindowTest, FocusingAControlShowsItsConnections)
 
     // A widget without a position leaves the column on its control, and the same position rebuilds nothing.
     const Tebil::Cus::ConnectionModel *shown = column->connectionModel();
+    window->setDeveloperMode(true);
     window->eButton()->setFocus();
     window->followFocusedControl();
     column->setCtlPos(LevelPos);
