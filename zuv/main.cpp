@@ -1,4 +1,4 @@
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "zuv/app/startup.h"
 
 int main(int argc, char **argv)

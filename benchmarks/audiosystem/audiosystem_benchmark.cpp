@@ -4,7 +4,7 @@
 // thread and with all of them; the headroom of every system is computed over
 // a flat input signal; the arrival time of every system at one listener, as
 // delay alignment asks for it, on all pool threads.
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "tebil/simulation/amplifierfilterchains.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/simulationkernels.h"
@@ -14,10 +14,10 @@
 #include "tebil/speakerdefs/systems/deviceidentity.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/dsp/bypassfilter.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/bypassfilter.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include "definitionarchive.h"
 

@@ -4,7 +4,7 @@
 // joints (491,520 options), and the rated prefilter over 10,000 options at
 // the eight octave frequencies. Enumeration and decoding alone are timed by
 // scenario_benchmarks.
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "zuv/dad/autosplay/autosplayalgorithm.h"
 #include "zuv/dad/autosplay/splaygeometry.h"
 #include "zuv/dad/autosplay/splayrating.h"

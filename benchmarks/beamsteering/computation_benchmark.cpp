@@ -9,7 +9,7 @@
 // Run by hand: beamsteering_benchmarks --benchmark_filter=Computation
 // The "3 Stage" case takes long; filter it out for a quick look.
 
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
 #include "tebil/beamsteering/multifreqoptimizer.h"
 

@@ -8,9 +8,9 @@
 
 #include "tebil/scenario/scenariosimulation.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "tebil/simulation/beamsteeringarray.h"
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 
-#include "tebik/dsp/bypassfilter.h"
-#include "tebik/dsp/pistonradiator.h"
+#include "tebik/dsp/filters/bypassfilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
 
 #include <memory>
 #include <vector>

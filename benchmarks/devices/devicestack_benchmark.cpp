@@ -8,7 +8,7 @@
 // Every case runs once (one iteration) and reports its times in ms as
 // counters. "--soak SECONDS [--soak-devices N]" runs the soak (64 devices
 // unless N is given) instead of the cases.
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
 #include "tebik/preset/tree/dpreset.h"

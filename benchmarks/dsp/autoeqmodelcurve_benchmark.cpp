@@ -1,8 +1,8 @@
 // The automatic EQ's model curve as an automatic-EQ object recomputes it in
 // the GUI thread on every parameter change: 8193 bins, 1/10-octave smoothing,
 // from the stored relative response to the stored curve.
-#include "tebik/dsp/autoeqconfig.h"
-#include "tebik/dsp/autoeqmodelcurve.h"
+#include "tebik/dsp/design/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqmodelcurve.h"
 
 #include <benchmark/benchmark.h>
 

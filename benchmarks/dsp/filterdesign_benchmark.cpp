@@ -1,12 +1,12 @@
 // The Designer's filter designs: phase matching, tap optimisation, biquad fitting.
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/biquadfit.h"
-#include "tebik/dsp/crossoverfirdesign.h"
-#include "tebik/dsp/crossovertarget.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/lcpmdesign.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/design/biquadfit.h"
+#include "tebik/dsp/design/crossoverfirdesign.h"
+#include "tebik/dsp/design/crossovertarget.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/design/lcpmdesign.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include "../../tests/tebik/dsp/tapsfingerprint.h"
 

@@ -1,10 +1,10 @@
 // The optimisation kit with objectives shaped like the FIR designs' own.
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/dsp/optim/differentialevolution.h"
 #include "tebik/dsp/optim/neldermead.h"
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 #include "tebik/dsp/samplingmetadata.h"
-#include "tebik/dsp/taperwindow.h"
+#include "tebik/dsp/design/taperwindow.h"
 
 #include <benchmark/benchmark.h>
 

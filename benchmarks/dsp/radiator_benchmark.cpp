@@ -1,10 +1,10 @@
 // Radiator and audio system evaluation as the simulation's maps use them.
-#include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/measuredradiator.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatormeasurementdat.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/radiators/measuredradiator.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatormeasurementdat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Single-precision real transforms at the FIR grid sizes.
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 
 #include <benchmark/benchmark.h>
 

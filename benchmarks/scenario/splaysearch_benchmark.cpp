@@ -1,7 +1,7 @@
 // The brute-force splay search space: an array of a frame and six boxes whose
 // joints allow eight angles each, 8^6 = 262,144 options, with the top angle
 // fixed or balanced from the frame's one pin point.
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "tebil/scenario/loudspeakers/speakersystemdata.h"
 #include "tebil/scenario/loudspeakers/splaysearch.h"
 #include "tebil/speakerdefs/systems/deviceidentity.h"

@@ -6,9 +6,9 @@
 
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 
-#include "tebik/dsp/bypassfilter.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/pistonradiator.h"
+#include "tebik/dsp/filters/bypassfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,18 +6,18 @@
 // 8193-point grid. Each runs on 1 pool thread and on all of them. With
 // --write_venue=PATH alone it writes the distribution's inputs and levels
 // for the NumPy peer instead (distribution_numpy.py beside this file).
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "tebil/simulation/autoeqcurves.h"
 #include "tebil/simulation/simulationkernels.h"
 
-#include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/bypassfilter.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/bypassfilter.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <benchmark/benchmark.h>
 

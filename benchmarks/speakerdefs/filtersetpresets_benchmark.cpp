@@ -2,9 +2,9 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/components/filtersetpresets.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/iirfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
 
 #include <benchmark/benchmark.h>
 

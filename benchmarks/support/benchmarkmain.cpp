@@ -1,7 +1,7 @@
 // Google Benchmark's own main(), run under OpenMP's passive wait policy so
 // that parallel cases measure work rather than spinning idle threads.
 
-#include "tebik/dsp/openmpwaitpolicy.h"
+#include "tebik/dsp/kernels/openmpwaitpolicy.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "tebik/curves/clioreaders.h"
 
 #include "tebik/curves/measurementstream.h"
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 
 #include <QtEndian>
 

@@ -2,7 +2,7 @@
 
 #include "tebik/curves/spkreader.h"
 #include "tebik/dsp/dspregistration.h"
-#include "tebik/dsp/spkchannelreader.h"
+#include "tebik/dsp/radiators/spkchannelreader.h"
 
 namespace Tebik {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/excitationspectrum.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
 
 #include <memory>
 

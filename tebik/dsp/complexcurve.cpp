@@ -1,6 +1,6 @@
 #include "tebik/dsp/complexcurve.h"
 
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 #include "tebik/preset/signal/logspacedfrequencies.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tebik/dsp/samplingmetadata.h"
 
-#include "tebik/dsp/dspmath.h"
+#include "tebik/dsp/kernels/dspmath.h"
 
 #include <cmath>
 

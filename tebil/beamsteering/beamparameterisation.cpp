@@ -2,8 +2,8 @@
 
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/multigaindelayphasefilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/multigaindelayphasefilter.h"
 
 #include <boost/math/special_functions/binomial.hpp>
 #include <boost/math/special_functions/legendre.hpp>

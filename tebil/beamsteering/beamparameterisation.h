@@ -6,7 +6,7 @@
 #include "tebil/scenario/beam/optimizerparams.h"
 #include "tebil/simulation/beamsteeringarray.h"
 
-#include "tebik/dsp/beampatch.h"
+#include "tebik/dsp/filters/beampatch.h"
 
 #include <armadillo>
 

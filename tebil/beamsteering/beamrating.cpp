@@ -1,7 +1,7 @@
 #include "tebil/beamsteering/beamrating.h"
 
 #include "tebik/dsp/optim/roundcrew.h"
-#include "tebik/dsp/teamloop.h"
+#include "tebik/dsp/kernels/teamloop.h"
 
 #include <QLoggingCategory>
 #include <QString>

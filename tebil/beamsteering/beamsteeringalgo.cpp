@@ -4,8 +4,8 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/components/filtersetpresets.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 
 #include <QException>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/point3d.h"
+#include "tebik/dsp/geometry/point3d.h"
 
 #include <array>
 #include <vector>

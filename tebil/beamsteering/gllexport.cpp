@@ -6,8 +6,8 @@
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <QIODevice>
 #include <QLoggingCategory>

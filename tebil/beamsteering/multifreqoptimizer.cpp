@@ -2,8 +2,8 @@
 
 #include "tebil/beamsteering/optimizerlog.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/teamloop.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/kernels/teamloop.h"
 
 #include <omp.h>
 

@@ -1,7 +1,7 @@
 #include "tebil/beamsteering/objectives.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/multigaindelayphasefilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/multigaindelayphasefilter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 
 #include "tebil/devpresets/inputrouting.h"
 
-#include "tebik/dsp/crossoverfirdesign.h"
-#include "tebik/dsp/crossovertarget.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/irwindow.h"
-#include "tebik/dsp/lcpmdesign.h"
+#include "tebik/dsp/design/crossoverfirdesign.h"
+#include "tebik/dsp/design/crossovertarget.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/design/irwindow.h"
+#include "tebik/dsp/design/lcpmdesign.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/treeitem.h"

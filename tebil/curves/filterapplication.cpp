@@ -1,7 +1,7 @@
 #include "tebil/curves/filterapplication.h"
 
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include <cmath>

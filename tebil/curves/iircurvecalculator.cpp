@@ -2,7 +2,7 @@
 
 #include "tebil/curves/filterapplication.h"
 
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -1,7 +1,7 @@
 #include "tebil/curves/meanmagnitude.h"
 
 #include "tebik/dsp/complexcurve.h"
-#include "tebik/dsp/crossoverfirdesign.h"
+#include "tebik/dsp/design/crossoverfirdesign.h"
 
 #include <algorithm>
 #include <cmath>

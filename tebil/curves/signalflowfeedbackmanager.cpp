@@ -4,8 +4,8 @@
 
 #include "tebil/devpresets/inputrouting.h"
 
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/treeitem.h"

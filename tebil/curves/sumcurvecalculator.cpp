@@ -4,9 +4,9 @@
 #include "tebil/curves/iircurvecalculator.h"
 
 #include "tebik/config/frequencygrid.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/treeitem.h"

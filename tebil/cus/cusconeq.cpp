@@ -5,9 +5,9 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
-#include "tebik/dsp/biquadfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
 #include "tebik/dsp/samplingmetadata.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <QDebug>
 

@@ -7,7 +7,7 @@
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
 #include "tebik/device/device.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <algorithm>
 

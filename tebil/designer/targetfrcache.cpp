@@ -4,7 +4,7 @@
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/complexcurve.h"
-#include "tebik/dsp/crossovertarget.h"
+#include "tebik/dsp/design/crossovertarget.h"
 #include "tebik/preset/tree/dpreset.h"
 
 #include <QDebug>

@@ -3,7 +3,7 @@
 // the 1000 logarithmic plot frequencies, and a filter that turns a series on
 // those frequencies back into a response the EQ plot can multiply in.
 
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "tebil/designer/textfilefirimporter.h"
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 
 #include <QFile>
 #include <QStringListModel>

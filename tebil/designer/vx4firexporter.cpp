@@ -3,8 +3,8 @@
 #include "tebil/curves/signalflowsim.h"
 
 #include "tebik/config/presetcipher.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/util/exception.h"

@@ -3,9 +3,9 @@
 #include "tebil/devpresets/pup.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/signal/biquadparam.h"
 #include "tebik/preset/device/devicedata.h"
 #include "tebik/preset/tree/dpreset.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/audiosystem.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
 
 #include <QHash>
 #include <QList>

@@ -13,7 +13,7 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariomodels.h"
 
-#include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 #include "tebik/preset/tree/addresspatterns.h"
 #include "tebik/preset/util/asyncfuture.h"
 

@@ -2,7 +2,7 @@
 
 #include "tebil/simulation/amplifierfilterchains.h"
 
-#include "tebik/dsp/audiosystemexcited.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
 
 #include <QFuture>
 #include <QHash>

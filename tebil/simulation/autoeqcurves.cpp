@@ -2,9 +2,9 @@
 
 #include "tebil/scenario/audience/listenerobject.h"
 
-#include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/dsp/audiosysteminconsistency.h"
-#include "tebik/dsp/autoeqmodelcurve.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
+#include "tebik/dsp/audiosystem/audiosysteminconsistency.h"
+#include "tebik/dsp/design/autoeqmodelcurve.h"
 #include "tebik/preset/util/asyncfuture.h"
 
 #include <QDebug>

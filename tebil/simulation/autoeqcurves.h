@@ -5,8 +5,8 @@
 #include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/config/frequencygrid.h"
-#include "tebik/dsp/audiosystem.h"
-#include "tebik/dsp/autoeqconfig.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
+#include "tebik/dsp/design/autoeqconfig.h"
 
 #include <QFuture>
 #include <QPointer>

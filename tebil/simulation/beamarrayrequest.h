@@ -2,7 +2,7 @@
 
 #include "tebil/simulation/beamsteeringarray.h"
 
-#include "tebik/dsp/audiosystem.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
 
 #include <QFuture>
 #include <QPointer>

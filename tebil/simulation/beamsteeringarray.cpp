@@ -4,10 +4,10 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/components/filtersetpresets.h"
 
-#include "tebik/dsp/compositeradiator.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/radiator.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/radiators/radiator.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 

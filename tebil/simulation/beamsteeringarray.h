@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/dsp/audiosystem.h"
-#include "tebik/dsp/point3d.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
+#include "tebik/dsp/geometry/point3d.h"
 
 #include <complex>
 #include <cstddef>

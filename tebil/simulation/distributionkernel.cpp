@@ -2,10 +2,10 @@
 
 #include "tebil/simulation/simulationkernels.h"
 
-#include "tebik/dsp/compositeradiator.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/serialfilter.h"
-#include "tebik/dsp/vectormath.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/serialfilter.h"
+#include "tebik/dsp/kernels/vectormath.h"
 
 #include <algorithm>
 #include <complex>

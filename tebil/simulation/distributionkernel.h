@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/dsp/pistonradiator.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
 #include "tebik/preset/signal/octavebandset.h"
 
 #include <QList>

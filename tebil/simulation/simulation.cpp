@@ -10,7 +10,7 @@
 #include "tebil/simulation/scenariosignalfilter.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
 
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/util/asyncfuture.h"
 
 #include <QDebug>

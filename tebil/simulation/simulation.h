@@ -5,7 +5,7 @@
 #include "tebil/simulation/beamarrayrequest.h"
 #include "tebil/simulation/simulationkernels.h"
 
-#include "tebik/dsp/audiosystemexcited.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
 #include "tebik/preset/signal/octavebandset.h"
 
 #include <QFuture>

@@ -2,7 +2,7 @@
 
 #include "tebil/simulation/distributionkernel.h"
 
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 #include "tebik/preset/signal/din.h"
 #include "tebik/preset/util/exception.h"
 

@@ -3,7 +3,7 @@
 #include "tebil/scenario/scenariosimulation.h"
 
 #include "tebik/config/frequencygrid.h"
-#include "tebik/dsp/audiosystemexcited.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
 #include "tebik/preset/signal/octavebandset.h"
 
 #include <QFuture>

@@ -4,8 +4,8 @@
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 #include "tebik/preset/util/asyncfuture.h"
 
 #include <QThreadPool>

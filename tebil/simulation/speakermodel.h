@@ -2,9 +2,9 @@
 
 #include "tebil/scenario/loudspeakers/speakersystemdata.h"
 
-#include "tebik/dsp/audiosystem.h"
-#include "tebik/dsp/compositeradiator.h"
-#include "tebik/dsp/placement.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
+#include "tebik/dsp/geometry/placement.h"
 
 #include <QFuture>
 #include <QList>

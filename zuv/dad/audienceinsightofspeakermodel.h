@@ -3,7 +3,7 @@
 #include "tebil/db/abstractextrarowproxymodel.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 
 #include <QLineF>
 #include <QList>

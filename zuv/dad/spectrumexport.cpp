@@ -3,7 +3,7 @@
 #include "tebik/curves/curvetable.h"
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkwriter.h"
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 
 #include <QSaveFile>
 

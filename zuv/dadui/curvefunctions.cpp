@@ -1,6 +1,6 @@
 #include "zuv/dadui/curvefunctions.h"
 
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>

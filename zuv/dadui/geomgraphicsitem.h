@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 
 #include <QPen>
 #include <QRectF>

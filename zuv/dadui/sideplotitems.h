@@ -2,7 +2,7 @@
 
 #include "zuv/dadui/scenarioplotitem.h"
 
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 
 #include <QList>
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "zuv/dadui/mappingprogressindicator.h"
 
 #include "tebik/curves/spkerrors.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/prompt.h"

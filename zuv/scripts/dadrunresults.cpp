@@ -2,8 +2,8 @@
 
 #include "zuv/dad/spectrumexport.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/filenames.h"
 

@@ -5,7 +5,7 @@
 
 #include "zuv/dad/autosplay/autosplayalgorithm.h"
 
-#include "tebik/dsp/biquadfit.h"
+#include "tebik/dsp/design/biquadfit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

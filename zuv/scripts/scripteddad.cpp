@@ -18,8 +18,8 @@
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/dsp/autoeqconfig.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/autoeqconfig.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/preset/util/exception.h"
 

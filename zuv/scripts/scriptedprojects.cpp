@@ -26,9 +26,9 @@
 #include "tebil/simulation/beamsteeringarray.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/dsp/firdesign.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/design/firdesign.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/tree/treeitem.h"

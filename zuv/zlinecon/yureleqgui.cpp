@@ -3,8 +3,8 @@
 // The watcher's header uses the synchroniser's complete type.
 #include "tebil/cus/devicesyncer.h"
 #include "tebil/cus/devicewatcher.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/tableroles.h"
 

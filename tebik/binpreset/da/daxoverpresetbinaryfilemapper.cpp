@@ -6,7 +6,7 @@
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/binpreset/tkro/tkropresetbinaryfilemapper.h"
 #include "tebik/binpreset/tkro/tkrotaps.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>

@@ -4,8 +4,8 @@
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/mappermath.h"
 #include "tebik/binpreset/recordmapping.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>

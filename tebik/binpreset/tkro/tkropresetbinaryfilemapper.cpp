@@ -3,9 +3,9 @@
 #include "tebik/binpreset/mapperhelpers.h"
 #include "tebik/binpreset/recordmapping.h"
 #include "tebik/binpreset/tkro/tkrotaps.h"
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include <QDebug>

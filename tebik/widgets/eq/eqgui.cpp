@@ -1,7 +1,7 @@
 #include "eqgui.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/bypassfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/bypassfilter.h"
 #include "tebik/preset/signal/eqtype.h"
 #include "tebik/preset/signal/logspacedfrequencies.h"
 #include "tebik/widgets/eq/eqtablemodels.h"

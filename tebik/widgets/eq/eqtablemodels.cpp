@@ -1,7 +1,7 @@
 #include "tebik/widgets/eq/eqtablemodels.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/bypassfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/bypassfilter.h"
 #include "tebik/dsp/samplingmetadata.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -4,7 +4,7 @@
 
 #include "tebil/scenario/scenariosimulation.h"
 
-#include "tebik/dsp/point.h"
+#include "tebik/dsp/geometry/point.h"
 
 #include <QColor>
 #include <QFutureWatcher>

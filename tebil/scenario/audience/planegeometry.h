@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/dsp/placement.h"
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/placement.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 
 #include <QLineF>
 #include <QList>

@@ -11,8 +11,8 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariostyle.h"
 
-#include "tebik/dsp/autoeqmodelcurve.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/autoeqmodelcurve.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 

@@ -4,7 +4,7 @@
 #include "tebil/db/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/scenariosimulation.h"
 
-#include "tebik/dsp/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqconfig.h"
 
 #include <QColor>
 #include <QFutureWatcher>

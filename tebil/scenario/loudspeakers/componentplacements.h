@@ -3,8 +3,8 @@
 #include "tebil/speakerdefs/archive/componentheader.h"
 #include "tebil/speakerdefs/components/speakercomponentinfo.h"
 
-#include "tebik/dsp/placement.h"
-#include "tebik/dsp/point3d.h"
+#include "tebik/dsp/geometry/placement.h"
+#include "tebik/dsp/geometry/point3d.h"
 
 #include <QList>
 #include <QVector3D>

@@ -4,7 +4,7 @@
 #include "tebil/scenario/loudspeakers/speakersystemdata.h"
 #include "tebil/speakerdefs/rigging/riggingsummary.h"
 
-#include "tebik/dsp/placement.h"
+#include "tebik/dsp/geometry/placement.h"
 
 #include <QLineF>
 #include <QList>

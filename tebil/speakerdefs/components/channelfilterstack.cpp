@@ -1,6 +1,6 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 
-#include "tebik/dsp/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
 
 #include <cmath>
 #include <utility>

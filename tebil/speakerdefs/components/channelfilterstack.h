@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <cstddef>
 #include <cstdint>

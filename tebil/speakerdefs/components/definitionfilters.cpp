@@ -3,11 +3,11 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/measuredfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/measuredfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
 

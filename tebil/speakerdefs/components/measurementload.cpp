@@ -2,10 +2,10 @@
 
 #include "tebil/speakerdefs/archive/definitionarchive.h"
 
-#include "tebik/dsp/measurementinconsistency.h"
-#include "tebik/dsp/radiatormeasurement2d.h"
-#include "tebik/dsp/radiatormeasurementballoon.h"
-#include "tebik/dsp/radiatormeasurementdat.h"
+#include "tebik/dsp/radiators/measurementinconsistency.h"
+#include "tebik/dsp/radiators/radiatormeasurement2d.h"
+#include "tebik/dsp/radiators/radiatormeasurementballoon.h"
+#include "tebik/dsp/radiators/radiatormeasurementdat.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
 #include "tebik/preset/signal/octavebandset.h"

@@ -3,10 +3,10 @@
 #include "tebil/speakerdefs/archive/dsdid.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/dsp/measuredfilter.h"
-#include "tebik/dsp/measuredradiator.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatormeasurement.h"
+#include "tebik/dsp/filters/measuredfilter.h"
+#include "tebik/dsp/radiators/measuredradiator.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatormeasurement.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/util/exception.h"
 

@@ -4,7 +4,7 @@
 #include "tebil/speakerdefs/components/speakercomponentinfo.h"
 #include "tebil/speakerdefs/components/speakerlimiter.h"
 
-#include "tebik/dsp/compositeradiator.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebik/preset/util/jsonjp.h"
 
 #include <QFuture>

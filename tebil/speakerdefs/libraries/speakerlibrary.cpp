@@ -13,8 +13,8 @@
 #include "tebil/devpresets/presetinfolists.h"
 
 #include "tebik/curves/spkreader.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/measuredfilter.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/measuredfilter.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/util/exception.h"
 

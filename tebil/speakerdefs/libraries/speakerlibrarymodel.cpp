@@ -5,7 +5,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/curves/spkerrors.h"
-#include "tebik/dsp/measurementinconsistency.h"
+#include "tebik/dsp/radiators/measurementinconsistency.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/device/vendorid.h"

@@ -1,6 +1,6 @@
 #include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
 
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 
 #include "tebik/preset/util/jsonjp.h"
 

@@ -5,9 +5,9 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/measurementinconsistency.h"
-#include "tebik/dsp/radiatormeasurementdat.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/radiators/measurementinconsistency.h"
+#include "tebik/dsp/radiators/radiatormeasurementdat.h"
 
 #include <sstream>
 

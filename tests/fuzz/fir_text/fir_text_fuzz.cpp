@@ -8,7 +8,7 @@
 
 #include "tebil/designer/textfilefirimporter.h"
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 
 #include <QFile>
 #include <QStringListModel>

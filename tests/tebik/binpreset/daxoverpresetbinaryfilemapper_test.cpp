@@ -2,9 +2,9 @@
 #include "tebik/binpreset/da/daxoverpresetbinaryfilemapper.h"
 #include "tebik/binpreset/demohardwareflags.h"
 #include "tebik/binpreset/tkro/tkrotaps.h"
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tkrotestsupport.h"
 
 #include <gtest/gtest.h>

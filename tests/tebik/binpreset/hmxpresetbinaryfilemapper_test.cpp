@@ -7,8 +7,8 @@
 #include "tebik/binpreset/hmx/hmxuserpresetbinaryfilemapper.h"
 #include "tebik/binpreset/mappermath.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

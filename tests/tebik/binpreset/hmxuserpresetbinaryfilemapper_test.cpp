@@ -3,8 +3,8 @@
 
 #include "tebik/binpreset/hmx/hmxpresetbinaryfilemapper.h"
 #include "tebik/binpreset/hmx/hmxuserpresetbinaryfilemapper.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 
 #include <QtEndian>
 

@@ -1,11 +1,11 @@
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkwriter.h"
-#include "tebik/dsp/measuredradiator.h"
-#include "tebik/dsp/measurementinconsistency.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/dsp/radiatormeasurement2d.h"
-#include "tebik/dsp/radiatormeasurementballoon.h"
+#include "tebik/dsp/radiators/measuredradiator.h"
+#include "tebik/dsp/radiators/measurementinconsistency.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
+#include "tebik/dsp/radiators/radiatormeasurement2d.h"
+#include "tebik/dsp/radiators/radiatormeasurementballoon.h"
 #include "tebik/preset/signal/octavebandset.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "tebik/dsp/audiosystem.h"
-#include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/dsp/dspmath.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/parallelfilter.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
+#include "tebik/dsp/kernels/dspmath.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/parallelfilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tebik/dsp/autoeqconfig.h"
-#include "tebik/dsp/autoeqmodelcurve.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqmodelcurve.h"
+#include "tebik/dsp/design/targetresponse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/dspmath.h"
-#include "tebik/dsp/multigaindelayphasefilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/kernels/dspmath.h"
+#include "tebik/dsp/filters/multigaindelayphasefilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tebik/dsp/biquadfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
 
 #include "testutil.h"
 

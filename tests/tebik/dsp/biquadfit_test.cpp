@@ -1,7 +1,7 @@
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/biquadfit.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/design/biquadfit.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include "testutil.h"
 

@@ -1,8 +1,8 @@
-#include "tebik/dsp/crossoverfirdesign.h"
-#include "tebik/dsp/crossovertarget.h"
-#include "tebik/dsp/firdesignsettings.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/iirfilter.h"
+#include "tebik/dsp/design/crossoverfirdesign.h"
+#include "tebik/dsp/design/crossovertarget.h"
+#include "tebik/dsp/design/firdesignsettings.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
 
 #include "testutil.h"
 

@@ -1,8 +1,8 @@
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/crossovertarget.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/design/crossovertarget.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/util/exception.h"
 
 #include "crossoverpreset.h"

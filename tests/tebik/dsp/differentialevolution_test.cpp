@@ -1,7 +1,7 @@
 #include "tebik/dsp/optim/boundedmap.h"
 #include "tebik/dsp/optim/differentialevolution.h"
 #include "tebik/dsp/optim/particleswarm.h"
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 
 #include "testutil.h"
 

@@ -1,6 +1,6 @@
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
 
 #include <gtest/gtest.h>
 

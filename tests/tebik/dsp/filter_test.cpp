@@ -1,10 +1,10 @@
-#include "tebik/dsp/bypassfilter.h"
+#include "tebik/dsp/filters/bypassfilter.h"
 #include "tebik/dsp/complexcurve.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/measuredfilter.h"
-#include "tebik/dsp/mutefilter.h"
-#include "tebik/dsp/parallelfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/measuredfilter.h"
+#include "tebik/dsp/filters/mutefilter.h"
+#include "tebik/dsp/filters/parallelfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include "testutil.h"
 

@@ -1,7 +1,7 @@
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/firdesign.h"
-#include "tebik/dsp/firgrid.h"
-#include "tebik/dsp/taperwindow.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/design/firdesign.h"
+#include "tebik/dsp/design/firgrid.h"
+#include "tebik/dsp/design/taperwindow.h"
 
 #include "testutil.h"
 

@@ -1,5 +1,5 @@
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/kernels/realfft.h"
 
 #include "logcapture.h"
 #include "testutil.h"

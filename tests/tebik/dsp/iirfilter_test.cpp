@@ -1,4 +1,4 @@
-#include "tebik/dsp/iirfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
 
 #include "testutil.h"
 

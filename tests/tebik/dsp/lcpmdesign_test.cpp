@@ -1,8 +1,8 @@
-#include "tebik/dsp/crossovertarget.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/lcpmdesign.h"
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/design/crossovertarget.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/design/lcpmdesign.h"
+#include "tebik/dsp/kernels/realfft.h"
 
 #include "tapsfingerprint.h"
 #include "testutil.h"

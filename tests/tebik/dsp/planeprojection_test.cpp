@@ -1,7 +1,7 @@
 // Projections onto view planes and directions turned into a placement's own frame.
 
-#include "tebik/dsp/placement.h"
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/placement.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tebik/dsp/placement.h"
-#include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/geometry/placement.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "tebik/dsp/dspmath.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/measuredradiator.h"
-#include "tebik/dsp/measurementinconsistency.h"
-#include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/dsp/radiatormeasurementdat.h"
+#include "tebik/dsp/kernels/dspmath.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/radiators/measuredradiator.h"
+#include "tebik/dsp/radiators/measurementinconsistency.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
+#include "tebik/dsp/radiators/radiatormeasurementdat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 
 #include "testutil.h"
 

@@ -1,4 +1,4 @@
-#include "tebik/dsp/taperwindow.h"
+#include "tebik/dsp/design/taperwindow.h"
 
 #include "testutil.h"
 

@@ -2,7 +2,7 @@
 // A fingerprint of designed FIR taps, shared by the crossover design's test and
 // benchmark: equal fingerprints mean bit-identical taps.
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
-#include "tebik/dsp/autoeqconfig.h"
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/serialfilter.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/autoeqconfig.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
+#include "tebik/dsp/design/targetresponse.h"
 
 #include <gtest/gtest.h>
 

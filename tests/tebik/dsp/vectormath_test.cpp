@@ -1,9 +1,9 @@
-#include "tebik/dsp/vectormath.h"
+#include "tebik/dsp/kernels/vectormath.h"
 
-#include "tebik/dsp/dspmath.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/kernels/dspmath.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 
 #include "logcapture.h"
 

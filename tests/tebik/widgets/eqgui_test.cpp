@@ -1,6 +1,6 @@
 #include "eqtablefixture.h"
 
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/style/preseteditorstyle.h"

@@ -1,7 +1,7 @@
 #include "eqtablefixture.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/bypassfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/bypassfilter.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 
 #include <QAbstractItemModelTester>

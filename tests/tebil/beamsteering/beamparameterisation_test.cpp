@@ -6,8 +6,8 @@
 
 #include "pistonarray.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/multigaindelayphasefilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/multigaindelayphasefilter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "tebil/beamsteering/beamsteeringrecords.h"
 #include "tebil/beamsteering/optimizerlog.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
 
 #include "pistonarray.h"
 

@@ -18,7 +18,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presetcipher.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include <QBuffer>
 #include <QDir>

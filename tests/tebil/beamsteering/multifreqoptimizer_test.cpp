@@ -5,7 +5,7 @@
 #include "tebil/beamsteering/multifreqoptimizer.h"
 #include "tebil/beamsteering/optimizerlog.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
 
 #include "pistonarray.h"
 

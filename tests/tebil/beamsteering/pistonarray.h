@@ -5,13 +5,13 @@
 #include "tebil/beamsteering/beamrating.h"
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 
-#include "tebik/dsp/audiosystem.h"
-#include "tebik/dsp/bypassfilter.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/measuredradiator.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatormeasurementdat.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
+#include "tebik/dsp/filters/bypassfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/radiators/measuredradiator.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatormeasurementdat.h"
 
 #include <QtEndian>
 

@@ -2,7 +2,7 @@
 
 #include "tebil/db/measurementlistmodel.h"
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"

@@ -2,10 +2,10 @@
 
 #include "tebil/db/measurementlistmodel.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/crossovertarget.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/design/crossovertarget.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/treeitem.h"
 

@@ -6,8 +6,8 @@
 #include "tebil/devpresets/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"
-#include "tebik/dsp/firdesignsettings.h"
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/design/firdesignsettings.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"

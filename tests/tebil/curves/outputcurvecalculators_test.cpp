@@ -6,10 +6,10 @@
 #include "tebil/devpresets/derivedvalues.h"
 
 #include "tebik/curves/spkwriter.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/itemfilters.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/treeitem.h"
 

@@ -3,7 +3,7 @@
 #include "tebil/curves/signalflowfeedbackmanager.h"
 #include "tebil/db/measurementlistmodel.h"
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"

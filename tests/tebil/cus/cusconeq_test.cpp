@@ -2,7 +2,7 @@
 // channels of a device and the bands a list of controls books on a channel.
 #include "managerfixture.h"
 
-#include "tebik/dsp/biquadfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
 
 using namespace ManagerTest;
 

@@ -6,8 +6,8 @@
 
 #include "managerfixture.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 
 #include "logcapture.h"
 

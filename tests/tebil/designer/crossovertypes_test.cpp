@@ -7,7 +7,7 @@
 #include "tebil/designer/targetfrcache.h"
 #include "tebil/designer/xovertypelistmodel.h"
 
-#include "tebik/dsp/crossovertarget.h"
+#include "tebik/dsp/design/crossovertarget.h"
 #include "tebik/preset/signal/samplerate.h"
 
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 #include "tebil/designer/textfilefirimporter.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/preset/tree/treeitemdescription.h"
 
 #include "testutil.h"

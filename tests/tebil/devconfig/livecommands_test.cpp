@@ -1,8 +1,8 @@
 #include "tebil/devconfig/livecommands.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/device/devicedata.h"
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -14,7 +14,7 @@
 #include "tebil/scenario/file/scenariodatainconsistency.h"
 #include "tebil/scenario/scenariostyle.h"
 
-#include "tebik/dsp/autoeqmodelcurve.h"
+#include "tebik/dsp/design/autoeqmodelcurve.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 

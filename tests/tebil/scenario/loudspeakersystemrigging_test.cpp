@@ -5,7 +5,7 @@
 #include "loudspeakerworld.h"
 #include "logcapture.h"
 
-#include "tebik/dsp/placement.h"
+#include "tebik/dsp/geometry/placement.h"
 
 #include <QJsonArray>
 #include <QLocale>

@@ -10,7 +10,7 @@
 #include "tebil/scenario/audience/listenerarearect.h"
 #include "tebil/scenario/audience/planegeometry.h"
 
-#include "tebik/dsp/placement.h"
+#include "tebik/dsp/geometry/placement.h"
 
 #include <QPainter>
 #include <QSqlQuery>

@@ -6,7 +6,7 @@
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
 
-#include "tebik/dsp/excitationspectrum.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
 
 #include <gtest/gtest.h>
 

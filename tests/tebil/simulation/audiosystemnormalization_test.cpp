@@ -5,8 +5,8 @@
 
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/signal/inputtype.h"

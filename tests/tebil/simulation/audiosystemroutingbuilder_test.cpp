@@ -8,8 +8,8 @@
 #include "tebil/simulation/speakermodel.h"
 
 
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/signal/inputtype.h"
 

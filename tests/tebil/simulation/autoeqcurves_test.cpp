@@ -5,11 +5,11 @@
 
 #include "tebil/simulation/autoeqcurves.h"
 
-#include "tebik/dsp/audiosystemexcited.h"
-#include "tebik/dsp/dspmath.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
+#include "tebik/dsp/kernels/dspmath.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/util/asyncfuture.h"
 
 #include <QTest>

@@ -17,8 +17,8 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
-#include "tebik/dsp/compositeradiator.h"
-#include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 #include "tebik/preset/util/asyncfuture.h"
 
 #include <QDir>

@@ -6,11 +6,11 @@
 #include "tebil/simulation/distributionkernel.h"
 #include "tebil/simulation/simulationkernels.h"
 
-#include "tebik/dsp/compositeradiator.h"
-#include "tebik/dsp/excitationspectrum.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatorenvironment.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 
 #include <QThread>
 #include <QThreadPool>

@@ -9,7 +9,7 @@
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/simulation.h"
 
-#include "tebik/dsp/excitationspectrum.h"
+#include "tebik/dsp/audiosystem/excitationspectrum.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/config/presetxmlwriter.h"
 

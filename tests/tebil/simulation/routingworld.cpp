@@ -6,8 +6,8 @@
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/dsp/bypassfilter.h"
-#include "tebik/dsp/pistonradiator.h"
+#include "tebik/dsp/filters/bypassfilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 

@@ -9,7 +9,7 @@
 
 #include "tebil/simulation/amplifierfilterchains.h"
 
-#include "tebik/dsp/audiosystem.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
 
 #include <QList>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "tebil/simulation/simulation.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
 
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/util/asyncfuture.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "tebil/simulation/simulationkernels.h"
 
-#include "tebik/dsp/audiosystem.h"
-#include "tebik/dsp/dspmath.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/pistonradiator.h"
-#include "tebik/dsp/radiatorenvironment.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
+#include "tebik/dsp/kernels/dspmath.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/signal/din.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/iirfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

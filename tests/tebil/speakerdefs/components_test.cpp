@@ -5,8 +5,8 @@
 #include "tebil/speakerdefs/components/speakercomponentdescription.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/dsp/measuredradiator.h"
-#include "tebik/dsp/pistonradiator.h"
+#include "tebik/dsp/radiators/measuredradiator.h"
+#include "tebik/dsp/radiators/pistonradiator.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/util/exception.h"
 

@@ -4,11 +4,11 @@
 
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkwriter.h"
-#include "tebik/dsp/biquadfilter.h"
-#include "tebik/dsp/gaindelayphasefilter.h"
-#include "tebik/dsp/iirfilter.h"
-#include "tebik/dsp/measuredfilter.h"
-#include "tebik/dsp/serialfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
+#include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/iirfilter.h"
+#include "tebik/dsp/filters/measuredfilter.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
 

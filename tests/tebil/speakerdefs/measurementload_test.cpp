@@ -6,9 +6,9 @@
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include "tebik/curves/spkwriter.h"
-#include "tebik/dsp/radiatormeasurement2d.h"
-#include "tebik/dsp/radiatormeasurementballoon.h"
-#include "tebik/dsp/radiatormeasurementdat.h"
+#include "tebik/dsp/radiators/radiatormeasurement2d.h"
+#include "tebik/dsp/radiators/radiatormeasurementballoon.h"
+#include "tebik/dsp/radiators/radiatormeasurementdat.h"
 #include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"

@@ -3,7 +3,7 @@
 #include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
 
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 #include "tebik/preset/util/exception.h"
 
 #include "archivefixture.h"

@@ -4,7 +4,7 @@
 #include "logcapture.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/dsp/compositeradiator.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebil/speakerdefs/archive/dsdinfo.h"
 #include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"

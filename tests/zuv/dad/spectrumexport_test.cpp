@@ -6,7 +6,7 @@
 
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkreader.h"
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include "tebil/scenario/scenariosimulation.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/itemfilters.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"

@@ -14,8 +14,8 @@
 #include "zuv/dadui/editors/objecteditorheader.h"
 #include "zuv/dadui/spectrum.h"
 
-#include "tebik/dsp/autoeqconfig.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/autoeqconfig.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/util/tableroles.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"

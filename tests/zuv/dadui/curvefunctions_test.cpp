@@ -4,7 +4,7 @@
 
 #include "zuv/dadui/curvefunctions.h"
 
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 
 #include <gtest/gtest.h>
 

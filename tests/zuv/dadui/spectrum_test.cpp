@@ -13,7 +13,7 @@
 #include "zuv/dadui/spectrum.h"
 
 #include "tebik/curves/spkreader.h"
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/prompt.h"

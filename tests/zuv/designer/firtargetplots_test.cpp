@@ -7,7 +7,7 @@
 #include "zuv/designer/plots/targetfrplot.h"
 
 #include "tebik/dsp/complexcurve.h"
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/plots/curvestyle.h"
 #include "tebik/widgets/plots/plotaccessories.h"

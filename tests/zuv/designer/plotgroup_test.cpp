@@ -19,9 +19,9 @@
 #include "tebil/designer/presetcurvelistmodel.h"
 
 #include "tebik/dsp/complexcurve.h"
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/overlays/busyanimation.h"

@@ -17,7 +17,7 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
 #include "tebik/curves/spkreader.h"
-#include "tebik/dsp/biquadfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/preset/util/exception.h"
 

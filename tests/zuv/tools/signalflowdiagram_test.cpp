@@ -7,7 +7,7 @@
 #include "zuv/tools/signalflow/signalflowelement.h"
 #include "zuv/tools/signalflow/signalflowpictures.h"
 
-#include "tebik/dsp/crossovertarget.h"
+#include "tebik/dsp/design/crossovertarget.h"
 #include "tebik/dsp/curveseries.h"
 #include "tebik/widgets/plots/curvestyle.h"
 

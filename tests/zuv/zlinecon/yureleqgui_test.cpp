@@ -10,7 +10,7 @@
 #include "zuv/zlinecon/eqtableview.h"
 #include "zuv/zlinecon/yureleqgui.h"
 
-#include "tebik/dsp/filter.h"
+#include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/tables/tableroles.h"
 
 #include <QAction>

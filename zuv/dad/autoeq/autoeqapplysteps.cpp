@@ -2,8 +2,8 @@
 
 #include "tebil/scenario/scenariosimulation.h"
 
-#include "tebik/dsp/firdesign.h"
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/design/firdesign.h"
+#include "tebik/dsp/filters/firfilter.h"
 
 #include <QDebug>
 

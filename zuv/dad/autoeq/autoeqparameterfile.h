@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqconfig.h"
 
 #include <QString>
 

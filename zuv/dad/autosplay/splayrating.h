@@ -6,8 +6,8 @@
 
 #include "tebil/beamsteering/beamtargets.h"
 
-#include "tebik/dsp/audiosystem.h"
-#include "tebik/dsp/point3d.h"
+#include "tebik/dsp/audiosystem/audiosystem.h"
+#include "tebik/dsp/geometry/point3d.h"
 #include "tebik/preset/signal/octavebandset.h"
 
 #include <QList>

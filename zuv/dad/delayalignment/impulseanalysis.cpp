@@ -1,6 +1,6 @@
 #include "zuv/dad/delayalignment/impulseanalysis.h"
 
-#include "tebik/dsp/realfft.h"
+#include "tebik/dsp/kernels/realfft.h"
 
 #include <QDebug>
 

@@ -7,7 +7,7 @@
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 
-#include "tebik/dsp/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqconfig.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/util/htmllist.h"

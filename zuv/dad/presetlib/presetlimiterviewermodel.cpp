@@ -1,6 +1,6 @@
 #include "zuv/dad/presetlib/presetlimiterviewermodel.h"
 
-#include "tebik/dsp/biquadfilter.h"
+#include "tebik/dsp/filters/biquadfilter.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/tree/treeitem.h"

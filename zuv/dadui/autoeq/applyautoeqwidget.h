@@ -5,7 +5,7 @@
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 
-#include "tebik/dsp/biquadfit.h"
+#include "tebik/dsp/design/biquadfit.h"
 
 #include <QColor>
 #include <QList>

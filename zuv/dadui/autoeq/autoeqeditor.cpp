@@ -14,9 +14,9 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/simulation.h"
 
-#include "tebik/dsp/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqconfig.h"
 #include "tebik/dsp/samplingmetadata.h"
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/widgets/eq/eqgui.h"

@@ -4,7 +4,7 @@
 
 #include "tebil/scenario/scenariosimulation.h"
 
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/busyanimation.h"
 

@@ -2,7 +2,7 @@
 
 #include "zuv/dadui/autoeq/highlightablecurveplot.h"
 
-#include "tebik/dsp/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqconfig.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "zuv/dadui/beamsteering/mom2analyser.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
-#include "tebik/dsp/beamsteeringpatchedmodulationfilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/beamsteeringpatchedmodulationfilter.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/style/globalstyleparams.h"

@@ -25,8 +25,8 @@
 #include "tebil/simulation/simulation.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
-#include "tebik/dsp/firfilter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/firfilter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/dsp/samplingmetadata.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/dpreset.h"

@@ -2,7 +2,7 @@
 
 #include "zuv/dadui/deviceeditor/deviceeditorpane.h"
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/preset/tree/tiaddr.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/plots/curveplot.h"
 
-#include "tebik/dsp/targetresponse.h"
+#include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"

@@ -9,7 +9,7 @@
 #include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/simulation/simulation.h"
 
-#include "tebik/dsp/autoeqconfig.h"
+#include "tebik/dsp/design/autoeqconfig.h"
 #include "tebik/preset/tree/dpreset.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/dsp/planeprojection.h"
+#include "tebik/dsp/geometry/planeprojection.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 #include "tebik/widgets/plots/stylableplotpicker.h"
 

@@ -17,7 +17,7 @@
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/frequencygrid.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/editors/uipresetconnector.h"

@@ -2,7 +2,7 @@
 
 #include "tebil/designer/textfilefirimporter.h"
 
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QComboBox>

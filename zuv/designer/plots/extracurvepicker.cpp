@@ -10,8 +10,8 @@
 #include "tebil/db/measurementlistmodel.h"
 #include "tebil/designer/presetmanager.h"
 
-#include "tebik/dsp/filter.h"
-#include "tebik/dsp/itemfilters.h"
+#include "tebik/dsp/filters/filter.h"
+#include "tebik/dsp/filters/itemfilters.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -14,7 +14,7 @@
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/dsp/complexcurve.h"
 #include "tebik/dsp/curveseries.h"
-#include "tebik/dsp/firfilter.h"
+#include "tebik/dsp/filters/firfilter.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/uistyle.h"
 

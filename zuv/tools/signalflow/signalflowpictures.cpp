@@ -1,6 +1,6 @@
 #include "zuv/tools/signalflow/signalflowpictures.h"
 
-#include "tebik/dsp/crossovertarget.h"
+#include "tebik/dsp/design/crossovertarget.h"
 #include "tebik/dsp/curveseries.h"
 #include "tebik/preset/signal/logspacedfrequencies.h"
 #include "tebik/widgets/style/uistyle.h"

@@ -5,7 +5,7 @@
 
 #include "zuv/dadui/beamsteering/mom2analyser.h"
 
-#include "tebik/dsp/beamsteeringmultibeamfilter.h"
+#include "tebik/dsp/filters/beamsteeringmultibeamfilter.h"
 #include "tebik/dsp/samplingmetadata.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
