@@ -3,7 +3,7 @@
 #include "tebik/device/device.h"
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 
 #include <QDebug>
 

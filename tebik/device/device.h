@@ -6,7 +6,7 @@
 #include "tebik/preset/device/firmwareversionnumber.h"
 #include "tebik/protocol/abstractheader.h"
 #include "tebik/protocol/connectioninfo.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 
 #include <QBitArray>
 #include <QByteArray>

@@ -5,7 +5,7 @@
 #include "tebik/device/connectionpulser.h"
 #include "tebik/device/device.h"
 #include "tebik/device/firmwareuploader.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 
 #include <QMetaType>
 

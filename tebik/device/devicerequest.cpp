@@ -2,7 +2,7 @@
 
 #include "tebik/device/device.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include <QDebug>
 #include <QMetaObject>

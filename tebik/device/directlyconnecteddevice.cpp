@@ -10,7 +10,7 @@
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/protocol/createcommandfactory.h"
 #include "tebik/protocol/devicecommunicator.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 
 #include <QDebug>
 

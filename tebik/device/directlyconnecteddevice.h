@@ -2,8 +2,8 @@
 
 #include "tebik/device/device.h"
 #include "tebik/device/devicenotificationprocessor.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/protocol/tftpserver.h"
+#include "tebik/protocol/tftp/tftpserver.h"
 
 #include <QByteArray>
 #include <QMetaObject>

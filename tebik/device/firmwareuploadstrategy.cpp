@@ -6,7 +6,7 @@
 #include "tebik/device/firmwareuploadrequest.h"
 #include "tebik/device/firmwareversionrequest.h"
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/protocol/tftpserver.h"
+#include "tebik/protocol/tftp/tftpserver.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "tebik/device/firmwareversionrequest.h"
 
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 
 #include <QDebug>
 #include <QtEndian>

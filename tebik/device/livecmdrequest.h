@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 
 namespace Tebik {
 

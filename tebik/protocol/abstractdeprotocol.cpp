@@ -1,6 +1,6 @@
 #include "tebik/protocol/abstractdeprotocol.h"
 
-#include "tebik/protocol/abstractdataexchanger.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 
 #include <QByteArray>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "tebik/protocol/createcommandfactory.h"
 
-#include "tebik/protocol/v1devicecommandfactory.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v1/v1devicecommandfactory.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 
 namespace Tebik {
 

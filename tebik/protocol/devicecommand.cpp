@@ -1,6 +1,6 @@
 #include "tebik/protocol/devicecommand.h"
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 namespace Tebik {
 

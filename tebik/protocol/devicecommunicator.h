@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/protocol/abstractheader.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/devicecommand.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/cuscon/retrievecusconlistrequest.h"
 #include "tebik/device/device.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanagerbase.h"

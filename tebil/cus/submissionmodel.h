@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/device/abstractrequest.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

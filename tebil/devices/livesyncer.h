@@ -2,7 +2,7 @@
 
 #include "tebik/preset/tree/changetype.h"
 #include "tebik/preset/tree/tiaddr.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 
 #include <QList>
 #include <QObject>

@@ -8,7 +8,7 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebik/protocol/channelinputlevels.h"
+#include "tebik/protocol/v2/channelinputlevels.h"
 
 #include <QDebug>
 

@@ -6,7 +6,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebil/mock/amp2mockdevice_p.h"
 #include "tebil/mock/mockcuscon.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/devicecommand.h"
 #include "tebil/mock/amp2mockdevice.h"
 

@@ -8,9 +8,9 @@
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/device/submitpresetrequest.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 #include "tebik/preset/util/exception.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/mockdeviceerror.h"
 

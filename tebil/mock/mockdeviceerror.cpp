@@ -1,6 +1,6 @@
 #include "tebil/mock/mockdeviceerror.h"
 
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 
 namespace Tebik {
 

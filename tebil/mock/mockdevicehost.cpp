@@ -1,9 +1,9 @@
 #include "tebil/mock/mockdevicehost.h"
 
-#include "tebik/protocol/deviceerrorcode.h"
-#include "tebik/protocol/livecmdgroup.h"
-#include "tebik/protocol/monitoringdata.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
+#include "tebik/protocol/v2/monitoringdata.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 #include "tebil/mock/mockdevice.h"
 
 #include <QDebug>

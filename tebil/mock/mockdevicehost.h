@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include <QByteArray>
 #include <QHostAddress>

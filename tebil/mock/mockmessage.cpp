@@ -2,8 +2,8 @@
 
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebik/protocol/livecmdgroup.h"
-#include "tebik/protocol/tv2livecommandmsg.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
+#include "tebik/protocol/v2/tv2livecommandmsg.h"
 
 #include <QDebug>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/devicecommand.h"
 #include "tebik/preset/tree/dpreset.h"
 

@@ -5,7 +5,7 @@
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/retrievepresetrequest.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 
 #include <QCoreApplication>
 

@@ -32,7 +32,7 @@
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebik/protocol/channelinputlevels.h"
+#include "tebik/protocol/v2/channelinputlevels.h"
 
 #include <QDebug>
 

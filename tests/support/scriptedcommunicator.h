@@ -3,7 +3,7 @@
 // and lets the test report sent, progress, answers (with real protocol-2
 // headers) and time-outs for any command in any order.
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/devicecommand.h"
 #include "tebik/protocol/devicecommunicator.h"
 

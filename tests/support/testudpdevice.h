@@ -6,7 +6,7 @@
 // update switch (silent for a while, then back) and fetches an image over
 // TFTP as a protocol-1 device does.
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -2,7 +2,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/appdatadir.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/plots/levelmeter.h"
 #include "tebik/widgets/prompt.h"

@@ -47,7 +47,7 @@
 #include "zuv/devicetable/devicesortfiltermodel.h"
 #include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
 #include "zuv/devicetable/managerdeviceentry.h"
-#include "tebik/protocol/slipdataexchanger.h"
+#include "tebik/protocol/transport/slipdataexchanger.h"
 #include "zuv/tools/designerpresetmodel.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/devtools.h"

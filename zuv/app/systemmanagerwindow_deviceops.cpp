@@ -9,7 +9,7 @@
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/config/sharedpresetfunctions.h"

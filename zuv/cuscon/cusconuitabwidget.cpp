@@ -7,7 +7,7 @@
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/util/htmllist.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/style/uiscale.h"

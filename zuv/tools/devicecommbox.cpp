@@ -5,7 +5,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/protocol/devicecommunicator.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 #include "zuv/tools/designerpresetmodel.h"
 
 #include <QAbstractItemModel>

@@ -1,7 +1,7 @@
 #include "zuv/tools/deviceloggingwindow.h"
 
 #include "tebik/device/device.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebil/devices/devicemanager.h"

@@ -2,7 +2,7 @@
 
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/device/device.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 

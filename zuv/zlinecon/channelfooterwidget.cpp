@@ -1,7 +1,7 @@
 #include "zuv/zlinecon/channelfooterwidget.h"
 
-#include "tebik/protocol/channelinputlevels.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/channelinputlevels.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/style/globalstyleparams.h"

@@ -6,7 +6,7 @@
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/editors/fancyslider.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
 #include "tebik/widgets/guihelpers.h"

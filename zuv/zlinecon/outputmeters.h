@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/preset/tree/tiaddr.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 
 #include <QWidget>
 

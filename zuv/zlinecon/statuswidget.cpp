@@ -2,7 +2,7 @@
 
 #include "zuv/zlinecon/systeminfodialog.h"
 
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/style/globalstyleparams.h"

@@ -16,7 +16,7 @@
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
-#include "tebik/protocol/channelinputlevels.h"
+#include "tebik/protocol/v2/channelinputlevels.h"
 
 #include <QCoreApplication>
 #include <QDebug>

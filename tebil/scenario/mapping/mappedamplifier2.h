@@ -7,7 +7,7 @@
 #include "tebil/scenario/devices/amplifier2object.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/preset/tree/tiaddr.h"
 
 #include <QList>

@@ -4,9 +4,9 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/protocol/abstractdataexchanger.h"
-#include "tebik/protocol/dataexchangerprotocol.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
+#include "tebik/protocol/v1/dataexchangerprotocol.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 #include <QHostAddress>
 #include <QtEndian>

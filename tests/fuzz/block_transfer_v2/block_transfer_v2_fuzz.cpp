@@ -4,9 +4,9 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/protocol/abstractdataexchanger.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/v2dataexchangerprotocol.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/v2dataexchangerprotocol.h"
 
 #include <QHostAddress>
 

@@ -4,11 +4,11 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/dataexchangerprotocol.h"
-#include "tebik/protocol/monitoringdata.h"
-#include "tebik/protocol/responseheader.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v1/dataexchangerprotocol.h"
+#include "tebik/protocol/v2/monitoringdata.h"
+#include "tebik/protocol/v1/responseheader.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 using namespace Tebik;
 

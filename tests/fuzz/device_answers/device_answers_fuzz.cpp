@@ -17,7 +17,7 @@
 #include "tebik/device/retrievepresetmappingrequest.h"
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/device/retrievexoverpresetinfolistrequest.h"
-#include "tebik/protocol/responseheader.h"
+#include "tebik/protocol/v1/responseheader.h"
 
 #include <QCoreApplication>
 #include <QEvent>

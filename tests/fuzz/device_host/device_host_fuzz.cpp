@@ -9,7 +9,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdevicehost.h"
 

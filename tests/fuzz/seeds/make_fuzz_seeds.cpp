@@ -25,10 +25,10 @@
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/blocktransfer.h"
-#include "tebik/protocol/slipport.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v1/blocktransfer.h"
+#include "tebik/protocol/transport/slipport.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/padddbmanager.h"
@@ -41,9 +41,9 @@
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/preset/device/modelidententry.h"
-#include "tebik/protocol/livecmdgroup.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include <QDir>
 #include <QFile>

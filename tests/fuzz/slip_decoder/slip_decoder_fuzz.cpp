@@ -3,8 +3,8 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/protocol/slipdecoder.h"
-#include "tebik/protocol/slipport.h"
+#include "tebik/protocol/transport/slipdecoder.h"
+#include "tebik/protocol/transport/slipport.h"
 
 using namespace Tebik;
 

@@ -4,7 +4,7 @@
 // 0 the message type, byte 1 bit 0 the REQ flag, the header payload after
 // them; a non-empty block travels with its size in the header.
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/devicecommand.h"
 
 #include <QByteArray>

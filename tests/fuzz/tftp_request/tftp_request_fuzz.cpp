@@ -2,7 +2,7 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/protocol/tftpserver.h"
+#include "tebik/protocol/tftp/tftpserver.h"
 
 using namespace Tebik;
 

@@ -2,8 +2,8 @@
 // Answers of a scripted device whose payload the test gives byte for byte,
 // and the fixtures of the concrete device requests.
 
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/responseheader.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v1/responseheader.h"
 
 #include "requestfixture.h"
 

@@ -5,7 +5,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/device/devicerequest.h"
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "netlogcapture.h"
 #include "requestfixture.h"

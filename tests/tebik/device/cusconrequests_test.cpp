@@ -8,8 +8,8 @@
 #include "tebik/device/cuscon/retrievecusconvaluesrequest.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
 #include "tebik/device/cuscon/submitcusconvaluerequest.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/responseheader.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v1/responseheader.h"
 
 #include "logcapture.h"
 #include "requestfixture.h"

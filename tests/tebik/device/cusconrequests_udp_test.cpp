@@ -4,8 +4,8 @@
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/cuscon/retrievecuscondefinitionrequest.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include "requestspy.h"
 #include "testdevice.h"

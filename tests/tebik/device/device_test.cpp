@@ -6,7 +6,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/presetdescription.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "netlogcapture.h"
 #include "requestfixture.h"

@@ -3,7 +3,7 @@
 #include "tebik/device/submitdevicedatarequest.h"
 
 #include "tebik/protocol/abstractdevicecommandfactory.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/createcommandfactory.h"
 
 #include "answers.h"

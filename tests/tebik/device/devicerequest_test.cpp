@@ -2,8 +2,8 @@
 #include "tebik/device/devicerequest.h"
 
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include "netlogcapture.h"
 #include "requestfixture.h"

@@ -8,7 +8,7 @@
 #include "tebik/device/retrievedevicedatarequest.h"
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/device/submitdevicedatarequest.h"
-#include "tebik/protocol/slipdataexchanger.h"
+#include "tebik/protocol/transport/slipdataexchanger.h"
 
 #include "logcapture.h"
 #include "ptypair.h"

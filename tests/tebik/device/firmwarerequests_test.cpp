@@ -2,7 +2,7 @@
 // update, on a scripted two-component device.
 #include "tebik/device/firmwareuploadrequest.h"
 #include "tebik/device/firmwareversionrequest.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"
 #include "logcapture.h"

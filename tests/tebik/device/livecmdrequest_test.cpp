@@ -2,7 +2,7 @@
 #include "tebik/device/livecmdrequest.h"
 
 #include "tebik/device/simplecommandrequest.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 
 #include "requestfixture.h"
 

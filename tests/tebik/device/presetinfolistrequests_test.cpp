@@ -3,7 +3,7 @@
 #include "tebik/device/retrievexoverpresetinfolistrequest.h"
 
 #include "tebik/binpreset/brandmap.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"
 #include "logcapture.h"

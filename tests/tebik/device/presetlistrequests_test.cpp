@@ -2,7 +2,7 @@
 #include "tebik/device/activepresetidrequest.h"
 #include "tebik/device/retrievepresetlistrequest.h"
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"
 #include "logcapture.h"

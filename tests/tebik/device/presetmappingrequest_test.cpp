@@ -1,7 +1,7 @@
 // The encoder preset mapping as a device reports it.
 #include "tebik/device/retrievepresetmappingrequest.h"
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"
 #include "logcapture.h"

@@ -8,7 +8,7 @@
 #include "tebik/binpreset/preprocessexceptions.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"
 #include "logcapture.h"

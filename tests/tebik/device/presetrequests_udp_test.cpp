@@ -7,7 +7,7 @@
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include "requestspy.h"
 #include "testutil.h"

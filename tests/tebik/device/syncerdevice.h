@@ -6,7 +6,7 @@
 #include "tebik/device/activepresetidrequest.h"
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/device/submitpresetrequest.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"
 

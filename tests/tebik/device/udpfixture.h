@@ -4,7 +4,7 @@
 // program takes its own pair of addresses from 127.0.0.70 to 127.0.0.89 or
 // from 127.0.0.130 to 127.0.0.139.
 
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include "testudpdevice.h"
 #include "testutil.h"

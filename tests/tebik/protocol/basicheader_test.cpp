@@ -1,7 +1,7 @@
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/deviceerrorcode.h"
-#include "tebik/protocol/responseheader.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
+#include "tebik/protocol/v1/responseheader.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 #include "testutil.h"
 

@@ -1,4 +1,4 @@
-#include "tebik/protocol/channelinputlevels.h"
+#include "tebik/protocol/v2/channelinputlevels.h"
 
 #include "testutil.h"
 

@@ -1,9 +1,9 @@
-#include "tebik/protocol/dataexchangerprotocol.h"
+#include "tebik/protocol/v1/dataexchangerprotocol.h"
 
 #include "tebik/binpreset/binarycrc.h"
-#include "tebik/protocol/blocktransfer.h"
-#include "tebik/protocol/responseheader.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v1/blocktransfer.h"
+#include "tebik/protocol/v1/responseheader.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 #include "netlogcapture.h"
 #include "protocolfixture.h"

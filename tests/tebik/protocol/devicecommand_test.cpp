@@ -1,7 +1,7 @@
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/connectioninfo.h"
 #include "tebik/protocol/devicecommand.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 #include "testexchanger.h"
 #include "testutil.h"

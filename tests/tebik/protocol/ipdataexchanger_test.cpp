@@ -1,9 +1,9 @@
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include "tebik/protocol/abstractdeprotocol.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/blocktransfer.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v1/blocktransfer.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 #include "netlogcapture.h"
 #include "protocolfixture.h"

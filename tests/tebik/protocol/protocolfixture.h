@@ -1,8 +1,8 @@
 #pragma once
 // A protocol-2 object on an in-process exchanger, with helpers that play the device.
 
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/v2dataexchangerprotocol.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/v2dataexchangerprotocol.h"
 
 #include "testexchanger.h"
 #include "testutil.h"

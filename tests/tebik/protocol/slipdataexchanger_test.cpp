@@ -1,6 +1,6 @@
-#include "tebik/protocol/slipdataexchanger.h"
+#include "tebik/protocol/transport/slipdataexchanger.h"
 
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "ptypair.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "tebik/protocol/slipudpport.h"
+#include "tebik/protocol/transport/slipudpport.h"
 
 #include "messagecapture.h"
 #include "ptypair.h"

@@ -2,7 +2,7 @@
 // An in-process stand-in for a transport: records what a protocol object
 // writes and lets a test play the device by feeding datagrams back.
 
-#include "tebik/protocol/abstractdataexchanger.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
 #include "tebik/protocol/abstractdeprotocol.h"
 #include "tebik/protocol/devicecommunicator.h"
 

@@ -1,5 +1,5 @@
-#include "tebik/protocol/tftpserver.h"
-#include "tebik/protocol/tftpserverprotocol.h"
+#include "tebik/protocol/tftp/tftpserver.h"
+#include "tebik/protocol/tftp/tftpserverprotocol.h"
 
 #include "protocolfixture.h"
 #include "testutil.h"

@@ -1,5 +1,5 @@
-#include "tebik/protocol/v1commandheader.h"
-#include "tebik/protocol/v1devicecommandfactory.h"
+#include "tebik/protocol/v1/v1commandheader.h"
+#include "tebik/protocol/v1/v1devicecommandfactory.h"
 
 #include "messagecapture.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "tebik/protocol/v2dataexchangerprotocol.h"
+#include "tebik/protocol/v2/v2dataexchangerprotocol.h"
 
 #include "protocolfixture.h"
 

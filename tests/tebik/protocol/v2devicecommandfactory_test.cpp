@@ -1,5 +1,5 @@
 #include "tebik/protocol/createcommandfactory.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 
 #include "messagecapture.h"
 #include "testutil.h"

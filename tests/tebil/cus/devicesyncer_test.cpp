@@ -4,7 +4,7 @@
 #include "syncerfixture.h"
 
 #include "tebik/device/abstractrequest.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 #include "tebil/devconfig/deviceresourcestate.h"
 
 #include "logcapture.h"

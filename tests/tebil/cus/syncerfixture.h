@@ -14,7 +14,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemhelpers.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebil/cus/devicesyncer.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"

@@ -11,7 +11,7 @@
 #include "tebik/device/simplecommandrequest.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebik/device/presetlistsyncer.h"

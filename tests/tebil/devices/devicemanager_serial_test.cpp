@@ -5,7 +5,7 @@
 #include "hostfixture.h"
 
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/protocol/slipdataexchanger.h"
+#include "tebik/protocol/transport/slipdataexchanger.h"
 
 #include "logcapture.h"
 #include "ptypair.h"

@@ -4,7 +4,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerspeaker.h"

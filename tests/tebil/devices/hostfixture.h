@@ -5,9 +5,9 @@
 // everything else.
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/deviceerrorcode.h"
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/mockdevice.h"

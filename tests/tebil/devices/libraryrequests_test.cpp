@@ -7,7 +7,7 @@
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/userpresetlibsyncrequest.h"
 #include "tebil/mock/amp2mockdevice.h"

@@ -8,7 +8,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/devicecommunicator.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdeviceerror.h"

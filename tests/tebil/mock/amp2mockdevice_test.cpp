@@ -7,7 +7,7 @@
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebik/preset/tree/presetcontext.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/amp2monitoring.h"
 #include "tebil/mock/demomodeltable.h"

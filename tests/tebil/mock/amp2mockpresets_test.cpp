@@ -9,7 +9,7 @@
 #include "tebik/device/retrievepresetlistrequest.h"
 #include "tebik/device/retrievepresetrequest.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 #include "tebil/mock/demomodeltable.h"
 
 #include "logcapture.h"

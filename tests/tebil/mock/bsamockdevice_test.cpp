@@ -5,7 +5,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebil/mock/virtualdevicespec.h"
 

@@ -7,7 +7,7 @@
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 #include "tebil/devpresets/pup.h"
 #include "tebil/devpresets/userpresetcontext.h"
 #include "tebil/devpresets/userpresetdescription.h"

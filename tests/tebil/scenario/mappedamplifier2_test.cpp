@@ -11,7 +11,7 @@
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 
 #include <QSqlQuery>
 

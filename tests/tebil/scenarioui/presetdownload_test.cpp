@@ -20,7 +20,7 @@
 
 #include "tebik/device/device.h"
 #include "tebik/device/presetlistsyncer.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "requestspy.h"
 #include "waituntil.h"

@@ -25,7 +25,7 @@
 #include "tebik/device/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "archivefixture.h"
 #include "requestspy.h"

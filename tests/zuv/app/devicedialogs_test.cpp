@@ -13,7 +13,7 @@
 #include "testdevice.h"
 
 #include "tebik/preset/device/modelidententry.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebil/devconfig/devicetexts.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
 #include "zuv/app/appstyle.h"

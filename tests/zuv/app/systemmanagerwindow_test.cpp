@@ -16,7 +16,7 @@
 #include "tebik/device/presetlistsynceramp2.h"
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/preset/util/appdatadir.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
 #include "tebil/devices/devicemanager.h"

@@ -18,7 +18,7 @@
 #include "tebik/device/presetlistsynceruserbase.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/device/modelidententry.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/projectsettings.h"

@@ -24,7 +24,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
-#include "tebik/protocol/channelinputlevels.h"
+#include "tebik/protocol/v2/channelinputlevels.h"
 #include "tebil/cus/connectionmodel.h"
 #include "tebil/cus/cusconresolveconflictmodel.h"
 #include "tebil/cus/submissionmodel.h"

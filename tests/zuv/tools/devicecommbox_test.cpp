@@ -6,8 +6,8 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/preset/util/filenames.h"
 #include "tebik/preset/util/exception.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/slipdataexchanger.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/transport/slipdataexchanger.h"
 #include "tebik/widgets/prompt.h"
 
 #include "fakedesigner.h"

@@ -6,7 +6,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanagerbase.h"

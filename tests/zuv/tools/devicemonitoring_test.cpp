@@ -5,7 +5,7 @@
 #include "zuv/tools/simplemonitoringwindow.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/plots/levelmeter.h"

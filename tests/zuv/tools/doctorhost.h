@@ -10,7 +10,7 @@
 #include "devicetablefixture.h"
 
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/mockdeviceerror.h"

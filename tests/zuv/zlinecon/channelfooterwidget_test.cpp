@@ -4,7 +4,7 @@
 #include "zuv/zlinecon/channelfooterwidget.h"
 
 #include "tebik/preset/signal/inputtype.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"

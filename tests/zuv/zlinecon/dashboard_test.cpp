@@ -18,7 +18,7 @@
 #include "tebik/widgets/editors/fancyslider.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/plots/levelmeter.h"
-#include "tebik/protocol/channelinputlevels.h"
+#include "tebik/protocol/v2/channelinputlevels.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/mock/amp2monitoring.h"

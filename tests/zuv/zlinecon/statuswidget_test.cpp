@@ -14,7 +14,7 @@
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/zlinecon/systeminfotexts.h"
 #include "tebik/device/device.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 

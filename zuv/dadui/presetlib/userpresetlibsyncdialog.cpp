@@ -9,7 +9,7 @@
 
 #include "tebik/binpreset/presetmapping.h"
 #include "tebik/preset/util/htmllist.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QCloseEvent>

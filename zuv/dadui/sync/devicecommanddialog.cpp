@@ -1,7 +1,7 @@
 #include "zuv/dadui/sync/devicecommanddialog.h"
 
 #include "tebik/device/device.h"
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 
 #include <QCoreApplication>

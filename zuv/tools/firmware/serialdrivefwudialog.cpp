@@ -1,7 +1,7 @@
 #include "serialdrivefwudialog.h"
 
-#include "tebik/protocol/slipdataexchanger.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/transport/slipdataexchanger.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devices/devicemanager.h"
 

@@ -22,7 +22,7 @@
 #include "tebik/device/device.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include "waituntil.h"
 

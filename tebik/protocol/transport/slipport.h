@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/protocol/slipdecoder.h"
+#include "tebik/protocol/transport/slipdecoder.h"
 
 #include <QByteArray>
 #include <QObject>

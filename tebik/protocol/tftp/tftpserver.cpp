@@ -1,6 +1,6 @@
-#include "tebik/protocol/tftpserver.h"
+#include "tebik/protocol/tftp/tftpserver.h"
 
-#include "tebik/protocol/tftpserverprotocol.h"
+#include "tebik/protocol/tftp/tftpserverprotocol.h"
 
 #include <QDebug>
 #include <QFile>

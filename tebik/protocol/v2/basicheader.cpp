@@ -1,4 +1,4 @@
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 #include <QStringList>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "tebik/protocol/deviceerrorcode.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 
 #include <QtEndian>
 

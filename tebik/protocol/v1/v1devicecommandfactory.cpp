@@ -1,8 +1,8 @@
-#include "tebik/protocol/v1devicecommandfactory.h"
+#include "tebik/protocol/v1/v1devicecommandfactory.h"
 
 #include "tebik/preset/util/secretsetting.h"
-#include "tebik/protocol/blocktransfer.h"
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v1/blocktransfer.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 #include <QDebug>
 

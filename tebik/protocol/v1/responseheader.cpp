@@ -1,4 +1,4 @@
-#include "tebik/protocol/responseheader.h"
+#include "tebik/protocol/v1/responseheader.h"
 
 namespace Tebik {
 

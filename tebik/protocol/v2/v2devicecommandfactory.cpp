@@ -1,4 +1,4 @@
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 
 #include <QDebug>
 #include <QtEndian>

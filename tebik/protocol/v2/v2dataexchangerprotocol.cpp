@@ -1,6 +1,6 @@
-#include "tebik/protocol/v2dataexchangerprotocol.h"
+#include "tebik/protocol/v2/v2dataexchangerprotocol.h"
 
-#include "tebik/protocol/abstractdataexchanger.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
 
 #include <QDebug>
 #include <QtEndian>

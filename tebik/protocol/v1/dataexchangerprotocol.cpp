@@ -1,7 +1,7 @@
-#include "tebik/protocol/dataexchangerprotocol.h"
+#include "tebik/protocol/v1/dataexchangerprotocol.h"
 
 #include "tebik/binpreset/binarycrc.h"
-#include "tebik/protocol/responseheader.h"
+#include "tebik/protocol/v1/responseheader.h"
 
 #include <QDebug>
 #include <QtEndian>

@@ -1,8 +1,8 @@
-#include "tebik/protocol/slipdataexchanger.h"
+#include "tebik/protocol/transport/slipdataexchanger.h"
 
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/slipudpport.h"
-#include "tebik/protocol/v2dataexchangerprotocol.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/transport/slipudpport.h"
+#include "tebik/protocol/v2/v2dataexchangerprotocol.h"
 
 #include <QDebug>
 #include <QSerialPortInfo>

@@ -2,7 +2,7 @@
 
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/protocol/devicecommand.h"
-#include "tebik/protocol/tv2livecommandmsg.h"
+#include "tebik/protocol/v2/tv2livecommandmsg.h"
 
 #include <QByteArray>
 #include <QList>

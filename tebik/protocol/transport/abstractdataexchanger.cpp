@@ -1,4 +1,4 @@
-#include "tebik/protocol/abstractdataexchanger.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
 
 namespace Tebik {
 

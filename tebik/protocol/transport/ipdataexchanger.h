@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/protocol/abstractdataexchanger.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
 #include "tebik/protocol/devicecommunicator.h"
 #include "tebik/preset/device/hostaddressmetatype.h"
 

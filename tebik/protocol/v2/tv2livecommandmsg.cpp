@@ -1,4 +1,4 @@
-#include "tebik/protocol/tv2livecommandmsg.h"
+#include "tebik/protocol/v2/tv2livecommandmsg.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "tebik/protocol/livecmdgroup.h"
+#include "tebik/protocol/v2/livecmdgroup.h"
 
 #include "tebik/binpreset/livecommandcodes.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -6,8 +6,8 @@
 #include "tebik/preset/signal/routingitem.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/v2devicecommandfactory.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/v2devicecommandfactory.h"
 
 #include <QDebug>
 #include <QStringList>

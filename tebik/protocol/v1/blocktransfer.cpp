@@ -1,6 +1,6 @@
-#include "tebik/protocol/blocktransfer.h"
+#include "tebik/protocol/v1/blocktransfer.h"
 
-#include "tebik/protocol/abstractdataexchanger.h"
+#include "tebik/protocol/transport/abstractdataexchanger.h"
 
 #include <QDebug>
 #include <QtAlgorithms>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/protocol/abstractdeprotocol.h"
-#include "tebik/protocol/blocktransfer.h"
+#include "tebik/protocol/v1/blocktransfer.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "tebik/protocol/slipudpport.h"
+#include "tebik/protocol/transport/slipudpport.h"
 
-#include "tebik/protocol/slipport.h"
+#include "tebik/protocol/transport/slipport.h"
 
 #include <QDebug>
 #include <QSerialPortInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/protocol/abstractdevicecommandfactory.h"
-#include "tebik/protocol/basicheader.h"
+#include "tebik/protocol/v2/basicheader.h"
 
 namespace Tebik {
 

@@ -1,4 +1,4 @@
-#include "tebik/protocol/tftpserverprotocol.h"
+#include "tebik/protocol/tftp/tftpserverprotocol.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "tebik/protocol/v1commandheader.h"
+#include "tebik/protocol/v1/v1commandheader.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "tebik/protocol/slipport.h"
+#include "tebik/protocol/transport/slipport.h"
 
 #include <QDebug>
 #include <QPointer>

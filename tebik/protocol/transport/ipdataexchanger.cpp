@@ -1,10 +1,10 @@
-#include "tebik/protocol/ipdataexchanger.h"
+#include "tebik/protocol/transport/ipdataexchanger.h"
 
 #include "tebik/protocol/abstractdeprotocol.h"
-#include "tebik/protocol/basicheader.h"
-#include "tebik/protocol/dataexchangerprotocol.h"
-#include "tebik/protocol/v1commandheader.h"
-#include "tebik/protocol/v2dataexchangerprotocol.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v1/dataexchangerprotocol.h"
+#include "tebik/protocol/v1/v1commandheader.h"
+#include "tebik/protocol/v2/v2dataexchangerprotocol.h"
 
 #include <QDebug>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 
 #include <QtEndian>
 

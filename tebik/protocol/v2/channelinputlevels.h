@@ -2,7 +2,7 @@
 
 #include "tebik/preset/device/devicetypeid.h"
 #include "tebik/preset/tree/tiaddr.h"
-#include "tebik/protocol/monitoringdata.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "tebik/protocol/slipdecoder.h"
+#include "tebik/protocol/transport/slipdecoder.h"
 
 #include <utility>
 
