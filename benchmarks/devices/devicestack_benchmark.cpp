@@ -19,7 +19,7 @@
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/hmxmockdevice.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebil/mock/mockdevicehost.h"
 #include "tebil/mock/virtualdevicespec.h"
 

@@ -1,6 +1,6 @@
 #include "tebik/device/commandrouter.h"
 
-#include "tebik/device/basicrequest.h"
+#include "tebik/device/requests/basicrequest.h"
 
 #include <iterator>
 #include <unordered_map>

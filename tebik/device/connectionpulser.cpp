@@ -1,7 +1,7 @@
 #include "tebik/device/connectionpulser.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/protocol/v2/deviceerrorcode.h"
 

@@ -1,10 +1,10 @@
 #include "tebik/device/deviceregistration.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/connectionpulser.h"
 #include "tebik/device/device.h"
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
 
 #include <QMetaType>

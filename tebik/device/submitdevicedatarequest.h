@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/basicrequest.h"
+#include "tebik/device/requests/basicrequest.h"
 #include "tebik/preset/device/devicedata.h"
 
 #include <QByteArray>

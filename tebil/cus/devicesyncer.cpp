@@ -6,7 +6,7 @@
 #include "tebik/device/cuscon/retrievecuscondefinitionrequest.h"
 #include "tebik/device/cuscon/retrievecusconvaluesrequest.h"
 #include "tebik/device/device.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/v2/v2devicecommandfactory.h"

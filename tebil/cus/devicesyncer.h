@@ -4,7 +4,7 @@
 #include "tebil/cus/cusvalueaddress.h"
 
 #include "tebik/binpreset/cuscon/cusconmutevalue.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "tebil/devconfig/devicetexts.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/device/devicedata.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/htmllist.h"

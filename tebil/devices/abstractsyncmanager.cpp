@@ -1,9 +1,9 @@
 #include "tebil/devices/abstractsyncmanager.h"
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QDebug>

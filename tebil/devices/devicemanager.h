@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/protocol/connectioninfo.h"
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/syncfail.h"

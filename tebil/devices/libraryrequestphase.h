@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/device/abstractrequest.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QList>

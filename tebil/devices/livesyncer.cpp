@@ -2,9 +2,9 @@
 
 #include "tebik/binpreset/livecommandcodes.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/livecmdrequest.h"
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/livecmdrequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -1,7 +1,7 @@
 #include "tebil/devices/presetlibuploadrequest.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebil/devices/libraryrequestphase.h"
 
 namespace Tebil {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/device/sequentialrequest.h"
+#include "tebik/device/requests/sequentialrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include <QByteArray>

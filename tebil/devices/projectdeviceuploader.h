@@ -3,7 +3,7 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/config/xoverpresetid.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/util/exception.h"
 #include "tebil/devpresets/presetfinder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebik/device/abstractrequest.h"
-#include "tebik/device/devicerequest.h"
+#include "tebik/device/requests/abstractrequest.h"
+#include "tebik/device/requests/devicerequest.h"
 
 #include <QDebug>
 #include <QMetaEnum>

@@ -1,8 +1,8 @@
 #include "tebil/devices/submituserpresetrequest.h"
 
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/presetuploadscheduler.h"
-#include "tebik/device/retrievepresetrequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/presets/presetuploadscheduler.h"
+#include "tebik/device/presets/retrievepresetrequest.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebil/devpresets/pup.h"
 #include "tebil/devpresets/userpresetcontext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/sequentialrequest.h"
+#include "tebik/device/requests/sequentialrequest.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/config/userinputtype.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebil/devices/syncfail.h"
 #include "tebil/devices/syncmanagerbase.h"
 

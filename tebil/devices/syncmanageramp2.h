@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebil/devices/syncmanagerbase.h"
 
 #include <QElapsedTimer>

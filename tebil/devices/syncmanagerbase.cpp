@@ -2,8 +2,8 @@
 
 #include "tebik/device/connectionpulser.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebil/devconfig/devicetexts.h"
 
 #include <QScopedValueRollback>

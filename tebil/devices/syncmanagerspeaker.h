@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/preset/device/devicetypeid.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebil/devices/syncmanagerbase.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/config/xoverpresetid.h"
 #include "tebil/devpresets/abstractuserpresetlibitf.h"
 

@@ -1,6 +1,6 @@
 #include "tebil/devpresets/deviceuserpresetmimedata.h"
 
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 
 namespace Tebil {
 

@@ -1,7 +1,7 @@
 #include "tebil/devpresets/userpresetnamevalidator.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/util/textpatterns.h"
 
 namespace Tebil {

@@ -4,7 +4,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/globalpresetcontext.h"
 #include "tebik/config/deviceconfigrepo.h"
-#include "tebik/device/presetlistsynceramp2.h"
+#include "tebik/device/presets/presetlistsynceramp2.h"
 #include "tebik/preset/tree/descriptionentry.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/device/modelidententry.h"

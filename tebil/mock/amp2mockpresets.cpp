@@ -4,7 +4,7 @@
 #include "tebik/binpreset/brandmap.h"
 #include "tebik/binpreset/infolists/devicepresetrecords.h"
 #include "tebik/config/globalpresetcontext.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/descriptionentry.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"

@@ -4,7 +4,7 @@
 #include "tebik/binpreset/inputprioritypilottone.h"
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/devicefamily.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/tree/descriptionentry.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"

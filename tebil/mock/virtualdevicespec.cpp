@@ -4,7 +4,7 @@
 #include "tebik/config/deviceconfigrepo.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/firmwarerepositoryuniversal.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/treeitem.h"

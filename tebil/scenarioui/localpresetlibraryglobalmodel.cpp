@@ -11,7 +11,7 @@
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/util/tableroles.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"

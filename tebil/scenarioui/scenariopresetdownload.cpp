@@ -3,8 +3,8 @@
 #include "tebil/scenario/presets/presetssystemmodel.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/retrievepresetrequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/presets/retrievepresetrequest.h"
 #include "tebik/protocol/v2/deviceerrorcode.h"
 
 #include <QCoreApplication>

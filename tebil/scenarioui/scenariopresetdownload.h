@@ -3,7 +3,7 @@
 #include "tebil/speakerdefs/systems/deviceidentity.h"
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 
 #include <QList>
 #include <QObject>

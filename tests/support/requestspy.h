@@ -1,7 +1,7 @@
 #pragma once
 // Records how a request ends, and what it reports on the way.
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,7 +5,7 @@
 // device functions built on them can be tested before the real requests exist.
 
 #include "tebik/device/device.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/protocol/createcommandfactory.h"
 

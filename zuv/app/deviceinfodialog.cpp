@@ -1,9 +1,9 @@
 #include "zuv/app/deviceinfodialog.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/inputs/ipvalidator.h"

@@ -4,7 +4,7 @@
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/util/appdatadir.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/syncfail.h"

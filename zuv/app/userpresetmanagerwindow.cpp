@@ -2,8 +2,8 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
-#include "tebik/device/freeslotsource.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/freeslotsource.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/style/globalstyleparams.h"

@@ -2,7 +2,7 @@
 
 #include "tebik/device/device.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 
 namespace Zuv::Sui {
 

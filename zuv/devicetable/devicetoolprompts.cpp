@@ -1,8 +1,8 @@
 #include "zuv/devicetable/devicetoolprompts.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/device/devicerequest.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/requests/devicerequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 

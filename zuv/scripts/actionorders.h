@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/inputprioritypilottone.h"
 #include "tebik/binpreset/presetmapping.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/preset/device/devicetypeid.h"
 #include "tebik/preset/util/jsonjp.h"
 #include "tebil/scenario/file/scenariodbmanager.h"

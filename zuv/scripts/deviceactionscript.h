@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/preset/util/jsonjp.h"
 
 #include <QHostAddress>

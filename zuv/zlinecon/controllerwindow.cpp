@@ -3,7 +3,7 @@
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/da/mutestates.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/protocol/v2/channelinputlevels.h"

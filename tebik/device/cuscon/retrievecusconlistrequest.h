@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/devicerequest.h"
+#include "tebik/device/requests/devicerequest.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebik/binpreset/cuscon/cusconvalues.h"
-#include "tebik/device/devicerequest.h"
+#include "tebik/device/requests/devicerequest.h"
 
 #include <QByteArray>
 

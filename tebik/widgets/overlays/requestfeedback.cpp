@@ -1,6 +1,6 @@
 #include "tebik/widgets/overlays/requestfeedback.h"
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/widgets/prompt.h"
 

@@ -9,7 +9,7 @@
 #include "tebil/scenario/devices/deviceobject.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

@@ -15,7 +15,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 
 #include <QDebug>
 

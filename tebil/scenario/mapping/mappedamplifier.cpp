@@ -9,7 +9,7 @@
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 

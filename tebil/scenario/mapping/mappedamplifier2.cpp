@@ -20,7 +20,7 @@
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 
 #include <QCoreApplication>

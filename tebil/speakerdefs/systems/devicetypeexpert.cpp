@@ -7,7 +7,7 @@
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/device/devicedata.h"
 
 #include <QCoreApplication>

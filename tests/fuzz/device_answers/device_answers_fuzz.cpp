@@ -9,14 +9,14 @@
 #include "testdevice.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/activepresetidrequest.h"
-#include "tebik/device/firmwareversionrequest.h"
+#include "tebik/device/presets/activepresetidrequest.h"
+#include "tebik/device/firmware/firmwareversionrequest.h"
 #include "tebik/device/retrievedevicedatarequest.h"
-#include "tebik/device/retrievepoweramppresetinfolistrequest.h"
-#include "tebik/device/retrievepresetlistrequest.h"
-#include "tebik/device/retrievepresetmappingrequest.h"
-#include "tebik/device/retrievepresetrequest.h"
-#include "tebik/device/retrievexoverpresetinfolistrequest.h"
+#include "tebik/device/presets/retrievepoweramppresetinfolistrequest.h"
+#include "tebik/device/presets/retrievepresetlistrequest.h"
+#include "tebik/device/presets/retrievepresetmappingrequest.h"
+#include "tebik/device/presets/retrievepresetrequest.h"
+#include "tebik/device/presets/retrievexoverpresetinfolistrequest.h"
 #include "tebik/protocol/v1/responseheader.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "tebik/device/basicrequest.h"
+#include "tebik/device/requests/basicrequest.h"
 
 #include "tebik/device/commandrouter.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
-#include "tebik/device/devicerequest.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/devicerequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/v2/basicheader.h"
 
 #include "netlogcapture.h"

@@ -2,7 +2,7 @@
 #include "tebik/device/connectionpulser.h"
 
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include "logcapture.h"

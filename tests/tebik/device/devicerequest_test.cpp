@@ -1,7 +1,7 @@
 // Device requests through the real UDP exchanger against a loopback device.
-#include "tebik/device/devicerequest.h"
+#include "tebik/device/requests/devicerequest.h"
 
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/transport/ipdataexchanger.h"
 

@@ -3,10 +3,10 @@
 // requests it makes.
 #include "tebik/device/directlyconnecteddevice.h"
 
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/device/retrievedevicedatarequest.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/protocol/transport/slipdataexchanger.h"
 

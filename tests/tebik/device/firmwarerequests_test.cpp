@@ -1,7 +1,7 @@
 // The version-record and image-transfer requests of the protocol-2 firmware
 // update, on a scripted two-component device.
-#include "tebik/device/firmwareuploadrequest.h"
-#include "tebik/device/firmwareversionrequest.h"
+#include "tebik/device/firmware/firmwareuploadrequest.h"
+#include "tebik/device/firmware/firmwareversionrequest.h"
 #include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"

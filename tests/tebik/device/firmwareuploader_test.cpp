@@ -1,10 +1,10 @@
 // Firmware files told apart by their first bytes, and the firmware update of
 // a scripted protocol-2 device: preset backup, bootloader checks, image
 // transfer, trigger, restart wait and restore.
-#include "tebik/device/firmwareuploader.h"
-#include "tebik/device/firmwareuploadstrategy.h"
-#include "tebik/device/presetbackup.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/firmware/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploadstrategy.h"
+#include "tebik/device/firmware/presetbackup.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"

@@ -3,7 +3,7 @@
 // return, and the protocol-1 road where the device fetches "firmware.bin"
 // from the uploader's TFTP server.
 #include "tebik/config/firmwarerepositoryuniversal.h"
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 
 #include "firmwareimages.h"
 #include "testdevice.h"

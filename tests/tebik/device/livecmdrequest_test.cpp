@@ -1,7 +1,7 @@
 // The live command request: one message carries the whole group.
-#include "tebik/device/livecmdrequest.h"
+#include "tebik/device/requests/livecmdrequest.h"
 
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/v2/v2devicecommandfactory.h"
 
 #include "requestfixture.h"

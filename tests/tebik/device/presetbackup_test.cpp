@@ -1,9 +1,9 @@
 // Saving a device's presets before a firmware update and writing them back,
 // through the preset list syncer of a scripted device whose preset reads
 // return real preset images.
-#include "tebik/device/presetbackup.h"
-#include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/device/presetuploadscheduler.h"
+#include "tebik/device/firmware/presetbackup.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetuploadscheduler.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetlookups.h"

@@ -1,6 +1,6 @@
 // The crossover and power-amplifier preset info lists, with the brand map before the former.
-#include "tebik/device/retrievepoweramppresetinfolistrequest.h"
-#include "tebik/device/retrievexoverpresetinfolistrequest.h"
+#include "tebik/device/presets/retrievepoweramppresetinfolistrequest.h"
+#include "tebik/device/presets/retrievexoverpresetinfolistrequest.h"
 
 #include "tebik/binpreset/brandmap.h"
 #include "tebik/protocol/v2/basicheader.h"

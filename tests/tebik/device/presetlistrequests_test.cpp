@@ -1,6 +1,6 @@
 // The stored-preset list and the active preset reference.
-#include "tebik/device/activepresetidrequest.h"
-#include "tebik/device/retrievepresetlistrequest.h"
+#include "tebik/device/presets/activepresetidrequest.h"
+#include "tebik/device/presets/retrievepresetlistrequest.h"
 
 #include "tebik/protocol/v2/basicheader.h"
 

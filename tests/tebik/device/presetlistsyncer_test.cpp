@@ -1,10 +1,10 @@
 // The preset list syncer of the user-preset families over a scripted device:
 // the active preset reference, recalls, stores, deletes, reorders, erases
 // and the bank-0 upload scheduler.
-#include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/device/presetuploadscheduler.h"
-#include "tebik/device/retrievepresetlistrequest.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetuploadscheduler.h"
+#include "tebik/device/presets/retrievepresetlistrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"

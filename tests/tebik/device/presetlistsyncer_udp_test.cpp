@@ -3,9 +3,9 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/device/presetuploadscheduler.h"
-#include "tebik/device/renamepresetrequest.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetuploadscheduler.h"
+#include "tebik/device/presets/renamepresetrequest.h"
 #include "tebik/preset/tree/dpreset.h"
 
 #include "requestspy.h"

@@ -1,8 +1,8 @@
 // The preset list syncer of the second amplifier family: the crossover and
 // power-amplifier info lists and their states, and the library-area scheduler.
-#include "tebik/device/presetlistsynceramp2.h"
-#include "tebik/device/presetuploadscheduler.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsynceramp2.h"
+#include "tebik/device/presets/presetuploadscheduler.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 
 #include "syncerdevice.h"
 

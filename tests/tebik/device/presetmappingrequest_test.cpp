@@ -1,5 +1,5 @@
 // The encoder preset mapping as a device reports it.
-#include "tebik/device/retrievepresetmappingrequest.h"
+#include "tebik/device/presets/retrievepresetmappingrequest.h"
 
 #include "tebik/protocol/v2/basicheader.h"
 

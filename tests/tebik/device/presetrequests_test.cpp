@@ -1,6 +1,6 @@
 // Reading and writing whole presets: the commands, the images and their trees.
-#include "tebik/device/retrievepresetrequest.h"
-#include "tebik/device/submitpresetrequest.h"
+#include "tebik/device/presets/retrievepresetrequest.h"
+#include "tebik/device/presets/submitpresetrequest.h"
 
 #include "tebik/binpreset/abstractpresetpreprocessor.h"
 #include "tebik/binpreset/binaryconverter.h"

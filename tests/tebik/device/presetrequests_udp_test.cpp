@@ -1,7 +1,7 @@
 // Preset and device data requests through the real UDP exchanger against a loopback device.
 #include "tebik/device/retrievedevicedatarequest.h"
-#include "tebik/device/retrievepresetrequest.h"
-#include "tebik/device/submitpresetrequest.h"
+#include "tebik/device/presets/retrievepresetrequest.h"
+#include "tebik/device/presets/submitpresetrequest.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetlookups.h"

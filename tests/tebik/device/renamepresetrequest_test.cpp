@@ -1,11 +1,11 @@
 // Renaming a stored preset: read, patch the name, write back, and recall it
 // silently when the device is running it.
-#include "tebik/device/renamepresetrequest.h"
+#include "tebik/device/presets/renamepresetrequest.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/tree/dpreset.h"
 
 #include "logcapture.h"

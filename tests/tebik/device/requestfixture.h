@@ -1,7 +1,7 @@
 #pragma once
 // A two-component protocol-2 device on a scripted communicator.
 
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 
 #include "requestspy.h"

@@ -1,6 +1,6 @@
-#include "tebik/device/sequentialrequest.h"
+#include "tebik/device/requests/sequentialrequest.h"
 
-#include "tebik/device/simplesequentialrequest.h"
+#include "tebik/device/requests/simplesequentialrequest.h"
 
 #include "requestfixture.h"
 

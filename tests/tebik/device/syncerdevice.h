@@ -3,9 +3,9 @@
 // with the syncer of the test, on the scripted communicator; and what the
 // tests need to tell its commands apart and answer them.
 
-#include "tebik/device/activepresetidrequest.h"
-#include "tebik/device/retrievepresetrequest.h"
-#include "tebik/device/submitpresetrequest.h"
+#include "tebik/device/presets/activepresetidrequest.h"
+#include "tebik/device/presets/retrievepresetrequest.h"
+#include "tebik/device/presets/submitpresetrequest.h"
 #include "tebik/protocol/v2/basicheader.h"
 
 #include "answers.h"

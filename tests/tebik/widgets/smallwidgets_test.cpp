@@ -2,8 +2,8 @@
 #include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/widgets/containers/accordeonwidget.h"
 #include "tebik/widgets/overlays/popupexplicationicon.h"
 #include "tebik/widgets/overlays/progressanimation.h"

@@ -3,7 +3,7 @@
 // definition, values, live commands, conflicts, erasing and overflow.
 #include "syncerfixture.h"
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/protocol/v2/v2devicecommandfactory.h"
 #include "tebil/devconfig/deviceresourcestate.h"
 

@@ -2,7 +2,7 @@
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/util/htmllist.h"
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitemdescription.h"

@@ -4,8 +4,8 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebil/devices/presetlibuploadrequest.h"

@@ -7,8 +7,8 @@
 #include "tebil/devices/projectdeviceuploader.h"
 
 #include "tebik/binpreset/brandmap.h"
-#include "tebik/device/presetlistsynceramp2.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceramp2.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebil/db/binarypresetlistsqlmodel.h"
 #include "tebil/db/presetlistsqlmodel.h"

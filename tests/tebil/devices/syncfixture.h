@@ -5,7 +5,7 @@
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/retrievepresetrequest.h"
+#include "tebik/device/presets/retrievepresetrequest.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebil/devices/abstractsyncmanager.h"
 

@@ -4,8 +4,8 @@
 #include "tebil/devices/syncmanagerbase.h"
 
 #include "tebik/device/connectionpulser.h"
-#include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 
 #include "logcapture.h"
 #include "syncerdevice.h"

@@ -6,8 +6,8 @@
 #include "tebil/devices/syncmanageramp.h"
 
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/presetlistsynceruserbase.h"
-#include "tebik/device/presetuploadscheduler.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetuploadscheduler.h"
 #include "tebik/preset/tree/treeitemdescription.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/submituserpresetrequest.h"

@@ -5,7 +5,7 @@
 #include "tebil/devices/syncmanagerspeaker.h"
 
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/tree/treeitem.h"
 
 #include "logcapture.h"

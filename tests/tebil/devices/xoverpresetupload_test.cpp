@@ -5,7 +5,7 @@
 #include "tebil/devices/projectdeviceuploader.h"
 
 #include "tebik/binpreset/brandmap.h"
-#include "tebik/device/presetlistsynceramp2.h"
+#include "tebik/device/presets/presetlistsynceramp2.h"
 #include "tebil/devices/syncmanageramp2.h"
 
 #include "logcapture.h"

@@ -2,7 +2,7 @@
 // maker that this library installs.
 
 #include "tebil/devices/devicemanager.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebil/devicesui/deviceuserpresetmodel.h"
 
 #include "scriptedcommunicator.h"

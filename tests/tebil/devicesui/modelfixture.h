@@ -4,7 +4,7 @@
 // configuration repository.
 
 #include "tebik/binpreset/presetmapping.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/devicesui/deviceuserpresetmodel.h"
 

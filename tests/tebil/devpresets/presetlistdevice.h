@@ -2,7 +2,7 @@
 // A device of type 176 on a scripted communicator with the real user preset
 // list syncer, whose list a test fills through a real list read.
 
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/protocol/connectioninfo.h"
 
 #include "scriptedcommunicator.h"

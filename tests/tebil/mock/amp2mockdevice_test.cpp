@@ -2,7 +2,7 @@
 
 #include "tebik/device/connectionpulser.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsynceramp2.h"
+#include "tebik/device/presets/presetlistsynceramp2.h"
 #include "tebik/device/retrievedevicedatarequest.h"
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/preset/device/modelidententry.h"

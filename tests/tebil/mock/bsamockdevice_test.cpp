@@ -3,7 +3,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetmapping.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
 #include "tebik/preset/device/modelidententry.h"

@@ -4,7 +4,7 @@
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/v2/livecmdgroup.h"

@@ -9,7 +9,7 @@
 #include "tebil/scenario/cuscon/dabcusconmodels.h"
 
 #include "tebik/config/defaultpresets.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
 

@@ -16,7 +16,7 @@
 #include "tebil/mock/virtualdevicespec.h"
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
 
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 
 #include "logcapture.h"

@@ -21,7 +21,7 @@
 #include "tebil/scenario/mapping/mappedamplifiers.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 
 #include "waituntil.h"
 

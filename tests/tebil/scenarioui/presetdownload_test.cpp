@@ -19,7 +19,7 @@
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/protocol/v2/basicheader.h"
 
 #include "requestspy.h"

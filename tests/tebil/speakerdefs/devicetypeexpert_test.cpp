@@ -13,7 +13,7 @@
 #include "tebik/config/defaultpresets.h"
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/device/devicedata.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"

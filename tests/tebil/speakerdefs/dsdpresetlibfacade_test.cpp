@@ -22,7 +22,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/config/globalpresetcontext.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/protocol/v2/basicheader.h"

@@ -15,7 +15,7 @@
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 

@@ -8,7 +8,7 @@
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"

@@ -17,7 +17,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebil/cus/cusconfile.h"

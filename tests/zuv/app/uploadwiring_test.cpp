@@ -12,7 +12,7 @@
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -14,8 +14,8 @@
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsynceramp2.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceramp2.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebik/protocol/v2/basicheader.h"

@@ -4,8 +4,8 @@
 // preset lists the test writes, registered with a real device manager.
 
 #include "tebik/config/dcruniversal.h"
-#include "tebik/device/presetlistsynceramp2.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceramp2.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebil/devices/devicemanager.h"
 

@@ -2,7 +2,7 @@
 // and the take-over question.
 #include "zuv/devicetable/devicetoolprompts.h"
 
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/widgets/prompt.h"
 
 #include "devicetablefixture.h"

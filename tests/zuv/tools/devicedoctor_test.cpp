@@ -7,7 +7,7 @@
 #include "zuv/tools/firmware/firmwareupdatedialog.h"
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
 #include "zuv/devicetable/deviceinconsistency.h"

@@ -11,7 +11,7 @@
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/presetlistsynceruserbase.h"
+#include "tebik/device/presets/presetlistsynceruserbase.h"
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/transport/slipdataexchanger.h"
 #include "tebik/widgets/prompt.h"

@@ -7,7 +7,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/syncmanageramp2.h"

@@ -22,7 +22,7 @@
 #include "zuv/zlinecon/yxconwindowfactory.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/presetprovidersma2.h"

@@ -14,7 +14,7 @@
 
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/widgets/editors/fancyslider.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/plots/levelmeter.h"

@@ -28,7 +28,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/prompt.h"

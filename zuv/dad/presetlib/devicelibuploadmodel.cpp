@@ -1,8 +1,8 @@
 #include "zuv/dad/presetlib/devicelibuploadmodel.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/protocol/abstractdevicecommandfactory.h"

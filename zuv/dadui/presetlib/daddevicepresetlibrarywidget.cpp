@@ -16,7 +16,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/prompt.h"

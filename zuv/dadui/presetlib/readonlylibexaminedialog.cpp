@@ -3,7 +3,7 @@
 #include "zuv/dad/presetlib/devicelibuploadmodel.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/retrievepresetmappingrequest.h"
+#include "tebik/device/presets/retrievepresetmappingrequest.h"
 #include "tebil/scenario/presets/devicespecmodel.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "tebil/scenario/presets/presetlibplan.h"
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 
 #include <QDialog>
 #include <QPointer>

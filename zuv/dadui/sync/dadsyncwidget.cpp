@@ -19,7 +19,7 @@
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/htmllist.h"
 #include "tebik/widgets/guihelpers.h"

@@ -3,7 +3,7 @@
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 
-#include "tebik/device/abstractrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
 
 #include <QGroupBox>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "tebil/scenario/mapping/abstractmappeddevice.h"
 
-#include "tebik/device/abstractrequest.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/requests/abstractrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 
 #include <QDialog>
 #include <QPointer>

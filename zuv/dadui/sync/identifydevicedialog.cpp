@@ -8,7 +8,7 @@
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
 

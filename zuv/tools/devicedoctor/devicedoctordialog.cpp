@@ -9,9 +9,9 @@
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/device.h"
-#include "tebik/device/firmwareuploader.h"
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/firmware/firmwareuploader.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/widgets/prompt.h"
 #include "zuv/tools/plainmessage.h"

@@ -1,8 +1,8 @@
 #include "repairpresetlibrequest.h"
 
-#include "tebik/device/presetlistsyncer.h"
-#include "tebik/device/retrievepresetlistrequest.h"
-#include "tebik/device/simplecommandrequest.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/presets/retrievepresetlistrequest.h"
+#include "tebik/device/requests/simplecommandrequest.h"
 
 namespace Zuv::Sui {
 

@@ -2,7 +2,7 @@
 
 #include "inconsistencymodels.h"
 
-#include "tebik/device/sequentialrequest.h"
+#include "tebik/device/requests/sequentialrequest.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "firmwareplatform.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 #include "tebik/widgets/tables/progressbardelegate.h"
 #include "tebik/widgets/tables/readonlydelegate.h"
 #include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"

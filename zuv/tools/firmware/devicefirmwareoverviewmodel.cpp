@@ -4,7 +4,7 @@
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/tables/tableroles.h"

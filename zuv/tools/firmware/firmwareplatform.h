@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 
 namespace Tebik {
 class DeviceData;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 #include "tebik/preset/device/firmwareversionnumber.h"
 
 #include <QDialog>

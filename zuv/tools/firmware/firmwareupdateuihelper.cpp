@@ -9,7 +9,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/firmwarerepositoryuniversal.h"
 #include "tebik/device/directlyconnecteddevice.h"
-#include "tebik/device/firmwareuploader.h"
+#include "tebik/device/firmware/firmwareuploader.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devices/devicemanager.h"
 

@@ -4,7 +4,7 @@
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
 
 #include "tebik/device/device.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/htmllist.h"
 #include "tebik/widgets/prompt.h"

@@ -16,7 +16,7 @@
 #include "tebil/scenarioui/localuserpresetmodel.h"
 
 #include "tebik/binpreset/presetmapping.h"
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -12,7 +12,7 @@
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/syncmanageramp2.h"
 
-#include "tebik/device/presetlistsyncer.h"
+#include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/util/htmllist.h"
 #include "tebik/widgets/overlays/popupexplicationicon.h"
 
