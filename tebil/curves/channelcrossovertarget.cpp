@@ -1,6 +1,6 @@
 #include "tebil/curves/channelcrossovertarget.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/devpresets/inputrouting.h"
 
 #include "tebik/config/presettreefunctions.h"

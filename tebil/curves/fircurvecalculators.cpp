@@ -7,7 +7,7 @@
 #include "tebil/curves/outputcurvecalculators.h"
 #include "tebil/curves/sumcurvecalculator.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/devpresets/derivedvalues.h"
 #include "tebil/devpresets/inputrouting.h"
 

@@ -4,7 +4,7 @@
 #include "tebil/curves/iircurvecalculator.h"
 #include "tebil/curves/sumcurvecalculator.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/devpresets/derivedvalues.h"
 
 #include "tebik/dsp/filters/firfilter.h"

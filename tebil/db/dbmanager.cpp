@@ -2,13 +2,13 @@
 
 #include "tebik/config/devicefamily.h"
 
-#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/models/binarypresetlistsqlmodel.h"
 #include "tebil/db/databaseexport.h"
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbfilefunctions.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
-#include "tebil/db/demodevicesingletontable.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/presetcontextdbman.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/db/rowfunctions.h"

@@ -1,8 +1,8 @@
 #include "tebil/dbui/widgetmodelconnector.h"
 
 #include "tebik/widgets/editors/uipresetconnector.h"
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 
 #include <QAbstractButton>
 #include <QApplication>

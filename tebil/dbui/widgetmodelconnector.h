@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 
 #include <QHash>
 #include <QObject>

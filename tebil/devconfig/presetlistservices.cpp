@@ -1,6 +1,6 @@
 #include "tebil/devconfig/presetlistservices.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/resourceusage.h"
 #include "tebil/devpresets/devpresetlayout.h"

@@ -3,7 +3,7 @@
 // What the database layer's preset lists need of the developer preset rules
 // and the device configuration above them.
 
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 
 #include <QList>
 

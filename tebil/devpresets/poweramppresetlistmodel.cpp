@@ -3,8 +3,8 @@
 #include "tebil/devpresets/poweramppresetmimedata.h"
 #include "tebil/devpresets/presetrows.h"
 
-#include "tebil/db/abstractpaddpresetdb.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/abstractpaddpresetdb.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 namespace Tebil {
 

@@ -2,8 +2,8 @@
 
 #include "tebil/devpresets/presetrows.h"
 
-#include "tebil/db/abstractpaddpresetdb.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/abstractpaddpresetdb.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"

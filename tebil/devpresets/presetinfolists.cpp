@@ -1,7 +1,7 @@
 #include "tebil/devpresets/presetinfolists.h"
 
 #include "tebil/db/abstractdddpresetdb.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/binpreset/infolists/devicepresetrecords.h"

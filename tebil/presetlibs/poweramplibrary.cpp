@@ -1,8 +1,8 @@
 #include "tebil/presetlibs/poweramplibrary.h"
 
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 #include <QDebug>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "tebil/scenario/scenariomodels.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 

@@ -1,6 +1,6 @@
 #include "tebil/scenario/synchronizer.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 
 #include <QAbstractItemModel>
 

@@ -1,6 +1,6 @@
 #include "tebil/scenarioui/apoactionmanager.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
 #include "tebil/simulation/beamarrayrequest.h"
 
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/amplifierfilterchains.h"

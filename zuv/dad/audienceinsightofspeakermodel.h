@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractextrarowproxymodel.h"
+#include "tebil/db/models/abstractextrarowproxymodel.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
 #include "tebik/dsp/geometry/planeprojection.h"

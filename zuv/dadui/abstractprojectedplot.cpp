@@ -1,6 +1,6 @@
 #include "zuv/dadui/abstractprojectedplot.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 
 #include <QVector2D>
 

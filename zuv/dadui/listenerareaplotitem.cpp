@@ -5,7 +5,7 @@
 #include "zuv/dadui/mappingdata.h"
 #include "zuv/dadui/plotitemlabel.h"
 
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/planegeometry.h"
 #include "tebil/scenario/scenariosimulation.h"

@@ -3,7 +3,7 @@
 #include "zuv/dadui/geomgraphicsitem.h"
 #include "zuv/dadui/plotitemlabel.h"
 
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/audience/planegeometry.h"

@@ -4,7 +4,7 @@
 #include "zuv/dadui/geomgraphicsitem.h"
 #include "zuv/dadui/plotitemlabel.h"
 
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/planegeometry.h"
 #include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"

@@ -2,7 +2,7 @@
 
 #include "zuv/dadui/sideviewwidget.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/devices/devicesmodel.h"

@@ -6,7 +6,7 @@
 #include "zuv/dadui/mappingprogressindicator.h"
 #include "zuv/dadui/sideviewcontrols.h"
 
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/audience/planegeometry.h"
 #include "tebil/scenario/devices/devicesmodel.h"

@@ -9,7 +9,7 @@
 #include "zuv/dadui/topviewmodes.h"
 #include "zuv/dadui/topviewplotcontrol.h"
 
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"

@@ -4,7 +4,7 @@
 #include "zuv/designer/configurationglassoverlay.h"
 #include "zuv/designer/plusminuswidget.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devpresets/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"

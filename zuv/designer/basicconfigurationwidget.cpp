@@ -10,7 +10,7 @@
 
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/designer/firstate.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devconfig/inputselection.h"

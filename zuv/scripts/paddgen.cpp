@@ -6,9 +6,9 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
 #include "tebik/preset/tree/tiaddr.h"
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 #include <QDebug>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/dberrors.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "zuv/tools/textfilecurveimportdialog.h"
 #include "zuv/tools/textfilecurveimporter.h"
 

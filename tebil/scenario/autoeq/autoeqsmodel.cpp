@@ -1,6 +1,6 @@
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/audience/listenerobject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/scenariosimulation.h"
 
 #include "tebik/dsp/design/autoeqconfig.h"

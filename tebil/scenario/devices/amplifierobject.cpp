@@ -1,7 +1,7 @@
 #include "tebil/scenario/devices/amplifierobject.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/inputrouting.h"

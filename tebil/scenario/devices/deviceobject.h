@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/scenario/presets/presetref.h"
 #include "tebil/speakerdefs/systems/deviceidentity.h"
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"

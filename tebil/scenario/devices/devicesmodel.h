@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/speakerdefs/libraries/dsdfilesmodel.h"
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"

@@ -1,6 +1,6 @@
 #include "tebil/scenario/file/scenario.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/scenario/file/scenariofile.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 
 #include "tebik/config/sharedpresetfunctions.h"
 

@@ -1,6 +1,6 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/dbfilefunctions.h"
 #include "tebil/db/rowfunctions.h"

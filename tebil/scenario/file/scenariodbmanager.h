@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
 #include <QFuture>

@@ -3,7 +3,7 @@
 #include "tebil/db/dberrors.h"
 #include "tebil/db/dbfilefunctions.h"
 #include "tebil/db/rowfunctions.h"
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodatainconsistency.h"
 #include "tebil/speakerdefs/systems/deviceidentity.h"

@@ -1,6 +1,6 @@
 #include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/devices/deviceports.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/scenario/loudspeakers/speakersystemdata.h"
 #include "tebil/speakerdefs/archive/componentheader.h"
 #include "tebil/speakerdefs/rigging/riggingsummary.h"

@@ -1,6 +1,6 @@
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/beam/beamfilterstatetext.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"

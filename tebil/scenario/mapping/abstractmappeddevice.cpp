@@ -1,7 +1,7 @@
 #include "tebil/scenario/mapping/abstractmappeddevice.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanagerbase.h"

@@ -1,7 +1,7 @@
 #include "tebil/scenario/presets/devicespecmodel.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/devpresets/userpresetcontext.h"

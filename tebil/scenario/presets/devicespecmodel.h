@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
 

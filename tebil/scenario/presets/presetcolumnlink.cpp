@@ -1,6 +1,6 @@
 #include "tebil/scenario/presets/presetcolumnlink.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 
 #include "tebik/config/presetcipher.h"
 #include "tebik/config/presetxmlwriter.h"

@@ -1,6 +1,6 @@
 #include "tebil/scenario/presets/presetlibcheck.h"
 
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/presets/devicespecmodel.h"
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"

@@ -1,9 +1,9 @@
 #include "tebil/scenario/presets/presetobject.h"
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/presets/devicespecmodel.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/presets/presetobject.h"
 
 #include <QList>

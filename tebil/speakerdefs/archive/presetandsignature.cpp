@@ -2,7 +2,7 @@
 
 #include "tebil/db/abstractdddpresetdb.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"

@@ -1,6 +1,6 @@
 #include "tebil/speakerdefs/components/excitationrepo.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include "tebik/curves/excitationspectrumfile.h"
 #include "tebik/curves/spkerrors.h"

@@ -1,7 +1,7 @@
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 

@@ -1,8 +1,8 @@
 #include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
 
-#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/models/binarypresetlistsqlmodel.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
 #include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
 #include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"

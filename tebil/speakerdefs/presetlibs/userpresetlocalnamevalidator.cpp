@@ -1,7 +1,7 @@
 #include "tebil/speakerdefs/presetlibs/userpresetlocalnamevalidator.h"
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include "tebik/config/devicefamily.h"

@@ -6,10 +6,10 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/exception.h"
-#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/models/binarypresetlistsqlmodel.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "tebik/widgets/style/preseteditorstyle.h"
 
-#include "tebil/db/flatextrarowmeasurementlistmodel.h"
+#include "tebil/db/models/flatextrarowmeasurementlistmodel.h"
 #include "tebik/style/liststyle.h"
 
 #include "testutil.h"

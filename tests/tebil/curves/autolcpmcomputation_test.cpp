@@ -1,6 +1,6 @@
 #include "tebil/curves/autolcpmcomputation.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include "tebik/dsp/filters/firfilter.h"
 #include "tebik/preset/tree/treeitem.h"

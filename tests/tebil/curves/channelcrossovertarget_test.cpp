@@ -1,6 +1,6 @@
 #include "tebil/curves/channelcrossovertarget.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include "tebik/dsp/filters/biquadfilter.h"
 #include "tebik/dsp/design/crossovertarget.h"

@@ -2,7 +2,7 @@
 
 #include "tebil/curves/autolcpmcomputation.h"
 #include "tebil/curves/outputcurvecalculators.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/devpresets/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"

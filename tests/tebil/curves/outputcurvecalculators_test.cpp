@@ -2,7 +2,7 @@
 
 #include "tebil/curves/sumcurvecalculator.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/devpresets/derivedvalues.h"
 
 #include "tebik/curves/spkwriter.h"

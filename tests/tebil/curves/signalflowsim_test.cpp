@@ -1,7 +1,7 @@
 #include "tebil/curves/signalflowsim.h"
 
 #include "tebil/curves/signalflowfeedbackmanager.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include "tebik/dsp/filters/firfilter.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -1,7 +1,7 @@
 #include "dbtestsupport.h"
 #include "testutil.h"
 
-#include "tebil/db/abstractextrarowproxymodel.h"
+#include "tebil/db/models/abstractextrarowproxymodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

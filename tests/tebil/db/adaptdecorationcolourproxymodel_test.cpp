@@ -1,7 +1,7 @@
 #include "dbtestsupport.h"
 #include "testutil.h"
 
-#include "tebil/db/adaptdecorationcolourproxymodel.h"
+#include "tebil/db/models/adaptdecorationcolourproxymodel.h"
 
 #include <QIcon>
 

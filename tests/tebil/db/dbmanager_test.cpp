@@ -1,7 +1,7 @@
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
-#include "tebil/db/demodevicesingletontable.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/config/amplifiercharacteristic.h"

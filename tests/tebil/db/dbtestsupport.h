@@ -3,10 +3,10 @@
 // persistent-object world (devices with a "dsp" group and member lists)
 // shared by the database tests.
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
-#include "tebil/db/changescheduler.h"
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/changescheduler.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 
 #include "logcapture.h"
 

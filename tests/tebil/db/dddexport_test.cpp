@@ -1,7 +1,7 @@
-#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/models/binarypresetlistsqlmodel.h"
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/binpreset/binpresetregistration.h"

@@ -1,9 +1,9 @@
 #include "dbtestsupport.h"
 #include "testutil.h"
 
-#include "tebil/db/flatextrarowmeasurementlistmodel.h"
+#include "tebil/db/models/flatextrarowmeasurementlistmodel.h"
 #include "tebik/style/liststyle.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include <QColor>
 #include <QAbstractItemModelTester>

@@ -3,7 +3,7 @@
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkwriter.h"
 #include "tebil/db/dberrors.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "tebik/curves/spkwriter.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
-#include "tebil/db/paddprojectsettings.h"
-#include "tebil/db/presetcontextpadd.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/paddprojectsettings.h"
+#include "tebil/db/padd/presetcontextpadd.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"

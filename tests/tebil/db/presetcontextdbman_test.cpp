@@ -1,6 +1,6 @@
-#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/models/binarypresetlistsqlmodel.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/db/presetcontextdbman.h"
 #include "tebil/db/projectsettings.h"
 

@@ -1,7 +1,7 @@
 #include "dbtestsupport.h"
 #include "testutil.h"
 
-#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
 #include "tebil/db/projectsettings.h"
 
 #include <QJsonDocument>

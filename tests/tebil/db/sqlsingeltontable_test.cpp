@@ -3,7 +3,7 @@
 
 #include "tebil/db/dberrors.h"
 #include "tebil/db/rowfunctions.h"
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>

@@ -2,11 +2,11 @@
 #include "testutil.h"
 
 #include "tebil/dbui/widgetmodelconnector.h"
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/db/rowfunctions.h"
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 
 #include <QApplication>
 #include <QComboBox>

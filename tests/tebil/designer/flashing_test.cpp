@@ -3,7 +3,7 @@
 #include "flashtoolsfixture.h"
 #include "presetmanagerfixture.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/flashtools.h"
 
 #include "tebik/binpreset/binaryconverter.h"

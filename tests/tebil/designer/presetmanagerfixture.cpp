@@ -1,7 +1,7 @@
 #include "presetmanagerfixture.h"
 
 #include "tebil/curves/signalflowsim.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/developerpresetdescription.h"

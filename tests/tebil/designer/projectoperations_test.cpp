@@ -3,9 +3,9 @@
 #include "presetmanagerfixture.h"
 
 #include "tebil/curves/signalflowsim.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
-#include "tebil/db/demodevicesingletontable.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/designer/flashtools.h"
 

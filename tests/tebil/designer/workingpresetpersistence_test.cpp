@@ -3,8 +3,8 @@
 #include "presetmanagerfixture.h"
 
 #include "tebil/curves/signalflowsim.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 
 #include "tebik/config/presettreefunctions.h"

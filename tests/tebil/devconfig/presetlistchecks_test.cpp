@@ -5,7 +5,7 @@
 #include "tebik/preset/device/devicedata.h"
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebik/style/liststyle.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devpresets/validationreport.h"

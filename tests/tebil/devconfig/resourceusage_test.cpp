@@ -2,8 +2,8 @@
 
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
 
 #include "devpresetfixture.h"
 

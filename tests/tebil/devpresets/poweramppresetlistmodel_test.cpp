@@ -1,8 +1,8 @@
 #include "tebil/devpresets/poweramppresetlistmodel.h"
 #include "tebil/devpresets/poweramppresetmimedata.h"
 
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 #include "presetlistfixture.h"
 #include "testdevice.h"

@@ -1,8 +1,8 @@
 #include "tebil/devpresets/presetinfolists.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/binpreset/binaryexceptions.h"

@@ -2,9 +2,9 @@
 
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/binpreset/binpresetregistration.h"

@@ -4,7 +4,7 @@
 #include "tebil/devpresets/prefirdelay.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/db/presetcontextdbman.h"
 #include "tebil/db/projectsettings.h"
 

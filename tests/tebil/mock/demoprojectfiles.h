@@ -7,8 +7,8 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/demodevicesingletontable.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 
 #include <QDir>

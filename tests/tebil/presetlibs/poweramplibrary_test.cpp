@@ -1,8 +1,8 @@
 #include "presetlistfixture.h"
 
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 #include "tebil/devpresets/poweramppresetlistmodel.h"
 #include "tebil/presetlibs/paddfacadebuiltinlib.h"
 #include "tebil/presetlibs/poweramplibrary.h"

@@ -9,7 +9,7 @@
 #include "logcapture.h"
 #include "sqlexec.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/scenario/beam/beamblob.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/audience/listenerareaobject.h"

@@ -1,7 +1,7 @@
 #include "amplifierworld.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/scenario/presets/devicespecmodel.h"
 #include "tebil/scenario/presets/devicespecrows.h"
 #include "tebil/scenario/devices/devicesmodel.h"

@@ -5,7 +5,7 @@
 // fixture's library with their own rows, and plain devices for everything else; and the routing
 // model over them.
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/devices/amplifiergenericobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/devices/routingmodel.h"

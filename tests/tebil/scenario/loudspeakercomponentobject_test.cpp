@@ -5,7 +5,7 @@
 #include "loudspeakerworld.h"
 #include "logcapture.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 
 #include <QSignalSpy>
 

@@ -7,7 +7,7 @@
 #include "loudspeakerworld.h"
 #include "logcapture.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/objectactions.h"
 #include "tebil/scenario/file/scenario.h"

@@ -2,7 +2,7 @@
 
 #include "speakersystemfixture.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 
 #include <QJsonArray>
 

@@ -6,7 +6,7 @@
 #include "mappedamplifierworld.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/devicetexts.h"

@@ -11,7 +11,7 @@
 
 #include "tebil/cus/manager.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"

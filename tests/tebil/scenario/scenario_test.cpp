@@ -2,7 +2,7 @@
 #include "spkfixture.h"
 #include "testutil.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
 

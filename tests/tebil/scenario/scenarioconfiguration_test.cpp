@@ -2,8 +2,8 @@
 #include "definitionfiles.h"
 #include "testutil.h"
 
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 #include "tebil/presetlibs/paddfacade.h"
 #include "tebil/presetlibs/poweramplibrary.h"
 #include "tebil/scenario/file/scenariodbmanager.h"

@@ -2,7 +2,7 @@
 #include "testutil.h"
 
 #include "tebil/db/dberrors.h"
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/file/scenariodatainconsistency.h"
 #include "tebil/scenario/file/scenariofile.h"
 

@@ -3,7 +3,7 @@
 #include "speakersystemfixture.h"
 #include "sqlexec.h"
 
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicestatusmodel.h"

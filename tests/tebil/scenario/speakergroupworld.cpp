@@ -3,7 +3,7 @@
 #include "archivefixture.h"
 #include "sqlexec.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebik/config/devicefamily.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 

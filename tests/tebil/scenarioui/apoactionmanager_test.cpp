@@ -1,7 +1,7 @@
 #include "tebil/scenarioui/apoactionmanager.h"
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/objectactions.h"
 #include "tebil/scenario/scenariostyle.h"

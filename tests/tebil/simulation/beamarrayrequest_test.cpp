@@ -9,7 +9,7 @@
 #include "sqlexec.h"
 #include "twochannelboxes.h"
 
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/simulation/beamarrayrequest.h"

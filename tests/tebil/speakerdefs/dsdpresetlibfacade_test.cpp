@@ -11,7 +11,7 @@
 #include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"

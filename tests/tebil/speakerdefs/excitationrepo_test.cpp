@@ -1,4 +1,4 @@
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
 
 #include "spkfixture.h"

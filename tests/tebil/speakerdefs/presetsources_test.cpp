@@ -8,7 +8,7 @@
 #include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"

@@ -3,7 +3,7 @@
 #include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/exception.h"

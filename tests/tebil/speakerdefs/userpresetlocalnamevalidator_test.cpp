@@ -1,10 +1,10 @@
 #include "tebil/speakerdefs/presetlibs/userpresetlocalnamevalidator.h"
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/db/rowfunctions.h"
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/speakerdefs/systems/scenarioobjectinterfaces.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "tebik/preset/util/tableroles.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/simulation/simulation.h"

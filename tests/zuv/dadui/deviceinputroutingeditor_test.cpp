@@ -11,7 +11,7 @@
 #include "zuv/dadui/routing/deviceinputroutingeditor.h"
 #include "zuv/dadui/routing/deviceinputroutingpane.h"
 
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "zuv/dadui/loudspeakerplotitem.h"
 #include "zuv/dadui/plotitemlabel.h"
 
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/scenario/scenariostyle.h"
 #include "tebil/speakerdefs/rigging/geomjsonrenderer.h"
 

@@ -18,7 +18,7 @@
 #include "zuv/dadui/sideviewcontrols.h"
 #include "zuv/dadui/sideviewwidget.h"
 
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/planegeometry.h"
 #include "tebil/scenario/file/scenario.h"

@@ -12,8 +12,8 @@
 #include "zuv/designer/globalideditor.h"
 
 #include "tebil/db/brandmapsource.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/firstate.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"

@@ -8,7 +8,7 @@
 #include "zuv/designer/configurationglassoverlay.h"
 #include "zuv/designer/plusminuswidget.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/devpresets/outputlayout.h"
 
 #include "tebik/config/presettreefunctions.h"

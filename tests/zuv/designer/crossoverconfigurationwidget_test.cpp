@@ -13,7 +13,7 @@
 #include "zuv/designer/plots/targetfrplot.h"
 
 #include "tebil/curves/signalflowsim.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/firstate.h"
 #include "tebil/designer/xovertypelistmodel.h"
 #include "tebil/devpresets/derivedvalues.h"

@@ -8,7 +8,7 @@
 #include "zuv/designer/imports/firchannelimportdialog.h"
 #include "zuv/designer/imports/textfilefirimportdialog.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/presetfirchannelmodel.h"
 #include "tebil/devpresets/derivedvalues.h"
 

@@ -5,7 +5,7 @@
 #include "zuv/designer/exports/exportvx4groupbox.h"
 #include "zuv/designer/exports/flashlogbox.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 
 #include "tebik/config/presetcipher.h"
 #include "tebik/preset/util/filenames.h"

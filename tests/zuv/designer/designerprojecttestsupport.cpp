@@ -2,7 +2,7 @@
 
 #include "../../tebil/db/projectfixtures.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 
 #include <QSqlError>
 

@@ -14,7 +14,7 @@
 #include "zuv/tools/signalflow/signalflowwindow.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/flashtools.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 

@@ -6,7 +6,7 @@
 #include "zuv/designer/eqconfigurationwidget.h"
 #include "zuv/designer/eqeditor.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devpresets/derivedvalues.h"
 

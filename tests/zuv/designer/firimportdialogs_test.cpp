@@ -5,7 +5,7 @@
 
 #include "tests/tebil/designer/presetmanagerfixture.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/presetfirchannelmodel.h"
 #include "tebil/designer/textfilefirimporter.h"
 

@@ -7,7 +7,7 @@
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/tree/dpreset.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 
 #include "tests/tebil/designer/presetmanagerfixture.h"
 
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"

@@ -15,7 +15,7 @@
 
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/designer/presetcurvelistmodel.h"
 
 #include "tebik/dsp/complexcurve.h"

@@ -10,7 +10,7 @@
 #include "zuv/designer/project/presetimportdialog.h"
 #include "zuv/tools/rescuepointsmodel.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/config/devicefamily.h"

@@ -7,7 +7,7 @@
 
 #include "zuv/designer/project/projectmanagementui.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 

@@ -6,11 +6,11 @@
 #include "zuv/designer/panels/presetoverviewwidget.h"
 #include "zuv/designer/panels/resourceoverviewwidget.h"
 
-#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devconfig/resourceusage.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 
 #include "testutil.h"
 #include "waituntil.h"

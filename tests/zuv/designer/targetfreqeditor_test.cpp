@@ -8,7 +8,7 @@
 #include "zuv/designer/measurements/measurementcleanupdialog.h"
 #include "zuv/designer/plots/targetfrplot.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/devpresets/outputstructure.h"
 
 #include "tebik/curves/spkwriter.h"

@@ -3,7 +3,7 @@
 #include "zuv/devicetable/deviceoverviewmodel.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/padddbmanager.h"
+#include "tebil/db/padd/padddbmanager.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devpresets/poweramppresetmimedata.h"

@@ -9,9 +9,9 @@
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 #include <QJsonObject>
 #include <QSqlRecord>

@@ -6,7 +6,7 @@
 #include "tebik/curves/spkwriter.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/widgets/prompt.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include <gtest/gtest.h>
 

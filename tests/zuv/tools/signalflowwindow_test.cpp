@@ -9,7 +9,7 @@
 #include "zuv/tools/signalflow/signalflowwindow.h"
 
 #include "tebil/curves/signalflowsim.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include "tebik/dsp/curveseries.h"
 #include "tebik/preset/tree/dpreset.h"

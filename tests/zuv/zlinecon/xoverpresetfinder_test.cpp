@@ -14,7 +14,7 @@
 #include "zuv/zlinecon/xoverpresetfindervariants.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/xoverpresetlistmodel.h"
 #include "tebil/devpresets/xoverpresetmimedata.h"

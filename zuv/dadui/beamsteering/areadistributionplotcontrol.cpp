@@ -2,7 +2,7 @@
 
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 
 #include "tebik/widgets/overlays/requestfeedback.h"

@@ -10,7 +10,7 @@
 
 #include "tebil/beamsteering/gllexport.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devpresets/pup.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"

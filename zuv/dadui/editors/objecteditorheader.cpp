@@ -1,8 +1,8 @@
 #include "zuv/dadui/editors/objecteditorheader.h"
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/abstractpersistentobjectsmodel.h"
-#include "tebil/db/adaptdecorationcolourproxymodel.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
+#include "tebil/db/models/adaptdecorationcolourproxymodel.h"
 #include "tebil/dbui/widgetmodelconnector.h"
 
 #include "tebik/widgets/style/globalstyleparams.h"

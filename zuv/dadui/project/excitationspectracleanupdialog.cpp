@@ -1,6 +1,6 @@
 #include "zuv/dadui/project/excitationspectracleanupdialog.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
 

@@ -3,7 +3,7 @@
 #include "zuv/dadui/project/excitationspectracleanupdialog.h"
 #include "zuv/tools/measurementimport.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"

@@ -2,7 +2,7 @@
 
 #include "zuv/dadui/rigging/riggingplot.h"
 
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"

@@ -7,7 +7,7 @@
 #include "zuv/designer/imports/textfilefirimportdialog.h"
 
 #include "tebil/curves/channelcrossovertarget.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/filterordermodel.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/designer/textfilefirimporter.h"

@@ -7,8 +7,8 @@
 #include "zuv/tools/measurementimport.h"
 
 #include "tebil/curves/meanmagnitude.h"
-#include "tebil/db/flatextrarowmeasurementlistmodel.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/flatextrarowmeasurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/designer/presetmanager.h"
 
 #include "tebik/binpreset/presetlookups.h"

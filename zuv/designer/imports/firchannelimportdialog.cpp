@@ -1,7 +1,7 @@
 #include "zuv/designer/imports/firchannelimportdialog.h"
 
 #include "tebil/designer/presetfirchannelmodel.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -2,10 +2,10 @@
 
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/db/presetcontextdbman.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/designer/presetcurvelistmodel.h"
 
 #include "tebik/preset/tree/dpreset.h"

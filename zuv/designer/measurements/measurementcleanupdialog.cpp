@@ -2,7 +2,7 @@
 
 #include "zuv/designer/designerresources.h"
 
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/designer/presetmanager.h"
 
 #include "tebik/widgets/overlays/extendedbusyanimation.h"

@@ -2,7 +2,7 @@
 
 #include "zuv/designer/designerresources.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/signal/samplerate.h"

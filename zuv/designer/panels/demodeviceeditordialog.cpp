@@ -1,6 +1,6 @@
 #include "zuv/designer/panels/demodeviceeditordialog.h"
 
-#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
 #include "tebil/db/projectsettings.h"
 
 #include <QCheckBox>

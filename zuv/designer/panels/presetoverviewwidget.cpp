@@ -6,7 +6,7 @@
 #include "zuv/designer/project/projectmanagementui.h"
 
 #include "tebil/db/deviceconfiguration.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devconfig/devicetexts.h"

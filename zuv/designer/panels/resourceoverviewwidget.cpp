@@ -1,6 +1,6 @@
 #include "zuv/designer/panels/resourceoverviewwidget.h"
 
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devconfig/resourceusage.h"
 #include "tebil/devpresets/devpresetlayout.h"

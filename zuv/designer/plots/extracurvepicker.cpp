@@ -7,7 +7,7 @@
 
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/designer/presetmanager.h"
 
 #include "tebik/dsp/filters/filter.h"

@@ -3,7 +3,7 @@
 #include "zuv/designer/project/projectmanagementui.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/config/devicefamily.h"

@@ -21,7 +21,7 @@
 #include "zuv/tools/signalflow/signalflowwindow.h"
 
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/designer/curvewriter.h"
 #include "tebil/designer/flashtools.h"

@@ -3,7 +3,7 @@
 #include "zuv/dadui/project/excitationspectracleanupdialog.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebik/curves/spkwriter.h"
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"

@@ -1,11 +1,11 @@
-#include "tebil/db/padddbmanager.h"
+#include "tebil/db/padd/padddbmanager.h"
 
-#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/models/binarypresetlistsqlmodel.h"
 #include "tebil/db/databaseexport.h"
 #include "tebil/db/dbfilefunctions.h"
-#include "tebil/db/paddpresetlistsqlmodel.h"
-#include "tebil/db/paddprojectsettings.h"
-#include "tebil/db/presetcontextpadd.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
+#include "tebil/db/padd/paddprojectsettings.h"
+#include "tebil/db/padd/presetcontextpadd.h"
 #include "tebil/db/rowfunctions.h"
 
 #include "tebik/preset/util/exception.h"

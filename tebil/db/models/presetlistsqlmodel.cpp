@@ -1,4 +1,4 @@
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 
 #include "tebik/style/liststyle.h"
 #include "tebil/db/rowfunctions.h"

@@ -1,4 +1,4 @@
-#include "tebil/db/demodevicesingletontable.h"
+#include "tebil/db/persistence/demodevicesingletontable.h"
 
 namespace Tebil {
 

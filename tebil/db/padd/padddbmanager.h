@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractpaddpresetdb.h"
+#include "tebil/db/padd/abstractpaddpresetdb.h"
 
 #include <QByteArray>
 #include <QObject>

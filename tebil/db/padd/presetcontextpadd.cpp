@@ -1,7 +1,7 @@
-#include "tebil/db/presetcontextpadd.h"
+#include "tebil/db/padd/presetcontextpadd.h"
 
-#include "tebil/db/padddbmanager.h"
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/padddbmanager.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 namespace Tebil {
 

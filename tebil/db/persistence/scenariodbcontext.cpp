@@ -1,6 +1,6 @@
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 
 namespace Tebil {
 

@@ -1,7 +1,7 @@
-#include "tebil/db/flatextrarowmeasurementlistmodel.h"
+#include "tebil/db/models/flatextrarowmeasurementlistmodel.h"
 
 #include "tebik/style/liststyle.h"
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 namespace Tebil {
 

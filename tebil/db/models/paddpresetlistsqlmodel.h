@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 
 #include <QPixmap>
 

@@ -1,4 +1,4 @@
-#include "tebil/db/binarypresetlistsqlmodel.h"
+#include "tebil/db/models/binarypresetlistsqlmodel.h"
 
 #include "tebil/db/rowfunctions.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 namespace Tebil {
 

@@ -1,6 +1,6 @@
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/changescheduler.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/db/dberrors.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
-#include "tebil/db/adaptdecorationcolourproxymodel.h"
+#include "tebil/db/models/adaptdecorationcolourproxymodel.h"
 
-#include "tebil/db/abstractpersistentobject.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
 
 namespace Tebil {
 

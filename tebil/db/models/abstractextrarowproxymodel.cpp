@@ -1,4 +1,4 @@
-#include "tebil/db/abstractextrarowproxymodel.h"
+#include "tebil/db/models/abstractextrarowproxymodel.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"

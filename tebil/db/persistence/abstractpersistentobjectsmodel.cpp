@@ -1,11 +1,11 @@
-#include "tebil/db/abstractpersistentobjectsmodel.h"
+#include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 
-#include "tebil/db/abstractpersistentobject.h"
-#include "tebil/db/changescheduler.h"
+#include "tebil/db/persistence/abstractpersistentobject.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/matchingblocks.h"
 #include "tebil/db/rowfunctions.h"
-#include "tebil/db/scenariodbcontext.h"
+#include "tebil/db/persistence/scenariodbcontext.h"
 
 #include <QDebug>
 #include <QHash>

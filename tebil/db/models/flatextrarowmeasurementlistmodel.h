@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/db/abstractextrarowproxymodel.h"
+#include "tebil/db/models/abstractextrarowproxymodel.h"
 
 namespace Tebil {
 

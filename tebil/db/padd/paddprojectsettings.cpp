@@ -1,4 +1,4 @@
-#include "tebil/db/paddprojectsettings.h"
+#include "tebil/db/padd/paddprojectsettings.h"
 
 #include <QDebug>
 #include <QJsonDocument>

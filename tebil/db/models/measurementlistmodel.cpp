@@ -1,10 +1,10 @@
-#include "tebil/db/measurementlistmodel.h"
+#include "tebil/db/models/measurementlistmodel.h"
 
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkreader.h"
 #include "tebik/curves/spkwriter.h"
 #include "tebil/db/dberrors.h"
-#include "tebil/db/hmxppresetlistsqlmodel.h"
+#include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/rowfunctions.h"
 
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "tebil/db/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 
 #include "tebik/config/frequencygrid.h"
 #include "tebik/style/liststyle.h"

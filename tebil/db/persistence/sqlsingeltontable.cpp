@@ -1,4 +1,4 @@
-#include "tebil/db/sqlsingeltontable.h"
+#include "tebil/db/persistence/sqlsingeltontable.h"
 
 #include "tebil/db/dberrors.h"
 

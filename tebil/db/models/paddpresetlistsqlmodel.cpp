@@ -1,4 +1,4 @@
-#include "tebil/db/paddpresetlistsqlmodel.h"
+#include "tebil/db/models/paddpresetlistsqlmodel.h"
 
 #include "tebik/preset/tree/dpreset.h"
 
