@@ -23,7 +23,7 @@
 #include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/devpresetsregistration.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "tebil/curves/channelcrossovertarget.h"
 #include "tebil/curves/curvecalculator.h"
 
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebik/dsp/design/crossoverfirdesign.h"
 #include "tebik/dsp/design/crossovertarget.h"

@@ -1,7 +1,7 @@
 #include "tebil/curves/channelcrossovertarget.h"
 
 #include "tebil/db/models/measurementlistmodel.h"
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/filters/biquadfilter.h"

@@ -8,8 +8,8 @@
 #include "tebil/curves/sumcurvecalculator.h"
 
 #include "tebil/db/models/measurementlistmodel.h"
-#include "tebil/devpresets/derivedvalues.h"
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/design/crossoverfirdesign.h"

@@ -5,7 +5,7 @@
 #include "tebil/curves/sumcurvecalculator.h"
 
 #include "tebil/db/models/measurementlistmodel.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include "tebik/dsp/filters/firfilter.h"
 #include "tebik/dsp/filters/gaindelayphasefilter.h"

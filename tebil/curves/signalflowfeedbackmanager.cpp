@@ -2,7 +2,7 @@
 
 #include "tebil/curves/signalflowsim.h"
 
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebik/dsp/filters/firfilter.h"
 #include "tebik/dsp/filters/itemfilters.h"

@@ -6,7 +6,7 @@
 #include "tebil/curves/outputcurvecalculators.h"
 #include "tebil/curves/sumcurvecalculator.h"
 
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 #include "tebil/devpresets/outputlayout.h"
 
 #include "tebik/config/presettreefunctions.h"

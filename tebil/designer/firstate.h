@@ -5,7 +5,7 @@
 // reason a FIR-dependent editor must not be used until the FIRs are
 // recomputed.
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include <QString>
 

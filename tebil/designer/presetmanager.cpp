@@ -10,7 +10,7 @@
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devpresets/defaultdeveloperpresets.h"
-#include "tebil/devpresets/presetrepair.h"
+#include "tebil/devpresets/validation/presetrepair.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/amplifiercharacteristic.h"

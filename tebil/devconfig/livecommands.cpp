@@ -1,6 +1,6 @@
 #include "tebil/devconfig/livecommands.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/dsp/filters/biquadfilter.h"

@@ -4,8 +4,8 @@
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/resourceusage.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/presetrepair.h"
-#include "tebil/devpresets/validationreport.h"
+#include "tebil/devpresets/validation/presetrepair.h"
+#include "tebil/devpresets/validation/validationreport.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"

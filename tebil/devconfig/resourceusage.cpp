@@ -8,11 +8,11 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemhelpers.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 #include "tebil/devpresets/outputlayout.h"
-#include "tebil/devpresets/validation.h"
+#include "tebil/devpresets/validation/validation.h"
 
 #include <algorithm>
 #include <map>

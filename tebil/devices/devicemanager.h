@@ -4,7 +4,7 @@
 #include "tebik/protocol/connectioninfo.h"
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/syncfail.h"
-#include "tebil/devpresets/presetfinder.h"
+#include "tebil/devpresets/lists/presetfinder.h"
 
 #include <QHash>
 #include <QHostAddress>

@@ -27,7 +27,7 @@
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devices/uploadprompt.h"
-#include "tebil/devpresets/presetinfolists.h"
+#include "tebil/devpresets/lists/presetinfolists.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -6,7 +6,7 @@
 #include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/util/exception.h"
-#include "tebil/devpresets/presetfinder.h"
+#include "tebil/devpresets/lists/presetfinder.h"
 
 #include <QFuture>
 #include <QFutureInterface>

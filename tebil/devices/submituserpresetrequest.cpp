@@ -4,8 +4,8 @@
 #include "tebik/device/presets/presetuploadscheduler.h"
 #include "tebik/device/presets/retrievepresetrequest.h"
 #include "tebik/preset/tree/dpreset.h"
-#include "tebil/devpresets/pup.h"
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/pup.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 #include <QDebug>
 

@@ -18,8 +18,8 @@
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/requestutil.h"
 #include "tebil/devices/submituserpresetrequest.h"
-#include "tebil/devpresets/pup.h"
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/pup.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 #include <QDebug>
 #include <QTimer>

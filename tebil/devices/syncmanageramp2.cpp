@@ -14,7 +14,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/requestutil.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 
 #include <QDebug>
 #include <QtEndian>

@@ -16,7 +16,7 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebil/devices/requestutil.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 
 #include <QDebug>
 #include <QtEndian>

@@ -21,7 +21,7 @@
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
-#include "tebil/devpresets/deviceuserpresetmimedata.h"
+#include "tebil/devpresets/lists/deviceuserpresetmimedata.h"
 
 #include <QClipboard>
 #include <QDebug>

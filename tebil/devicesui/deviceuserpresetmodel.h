@@ -3,7 +3,7 @@
 #include "tebik/binpreset/infolists/presetinfolist.h"
 #include "tebik/device/requests/abstractrequest.h"
 #include "tebik/config/xoverpresetid.h"
-#include "tebil/devpresets/abstractuserpresetlibitf.h"
+#include "tebil/devpresets/userpresets/abstractuserpresetlibitf.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "tebil/devpresets/developerpresetdescription.h"
 
 #include "tebil/devpresets/defaultdeveloperpresets.h"
-#include "tebil/devpresets/dependentrules.h"
-#include "tebil/devpresets/derivedvalues.h"
-#include "tebil/devpresets/recommendedranges.h"
-#include "tebil/devpresets/validation.h"
-#include "tebil/devpresets/valuerules.h"
+#include "tebil/devpresets/rules/dependentrules.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
+#include "tebil/devpresets/rules/recommendedranges.h"
+#include "tebil/devpresets/validation/validation.h"
+#include "tebil/devpresets/rules/valuerules.h"
 
 #include "tebik/config/dcruniversal.h"
 

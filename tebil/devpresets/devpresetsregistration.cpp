@@ -1,7 +1,7 @@
 #include "tebil/devpresets/devpresetsregistration.h"
 
 #include "tebil/devpresets/developerpresetdescription.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 
 #include "tebik/config/configregistration.h"
 #include "tebik/device/deviceregistration.h"

@@ -2,8 +2,8 @@
 
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
-#include "tebil/devpresets/abstractuserpresetlibitf.h"
-#include "tebil/devpresets/userpresetmimedata.h"
+#include "tebil/devpresets/userpresets/abstractuserpresetlibitf.h"
+#include "tebil/devpresets/lists/userpresetmimedata.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -13,7 +13,7 @@
 #include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/protocol/v2/v2devicecommandfactory.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/bsamockdevice.h"
 #include "tebil/mock/mockdeviceerror.h"

@@ -3,8 +3,8 @@
 #include "tebil/db/padd/padddbmanager.h"
 #include "tebil/db/models/paddpresetlistsqlmodel.h"
 #include "tebil/db/padd/paddprojectsettings.h"
-#include "tebil/devpresets/poweramppresetlistmodel.h"
-#include "tebil/devpresets/presetinfolists.h"
+#include "tebil/devpresets/lists/poweramppresetlistmodel.h"
+#include "tebil/devpresets/lists/presetinfolists.h"
 #include "tebil/presetlibs/poweramplibrary.h"
 
 #include "tebik/preset/tree/dpreset.h"

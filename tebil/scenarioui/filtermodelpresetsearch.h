@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/devpresets/abstractuserpresetlibitf.h"
+#include "tebil/devpresets/userpresets/abstractuserpresetlibitf.h"
 
 #include <QSortFilterProxyModel>
 

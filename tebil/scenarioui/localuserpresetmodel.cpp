@@ -1,6 +1,6 @@
 #include "tebil/scenarioui/localuserpresetmodel.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/mapping/abstractmappeddevice.h"
 #include "tebil/scenario/mapping/devicemapper.h"
 #include "tebil/scenario/devices/deviceobject.h"

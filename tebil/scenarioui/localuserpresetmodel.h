@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/devpresets/abstractuserpresetlibitf.h"
+#include "tebil/devpresets/userpresets/abstractuserpresetlibitf.h"
 #include "tebil/scenario/mapping/abstractmappeddevice.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/presets/presetref.h"

@@ -4,9 +4,9 @@
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/devconfig/deviceinputs.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 #include "tebil/scenario/devices/amplifier2object.h"
 #include "tebil/scenario/devices/amplifierobject.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"

@@ -1,6 +1,6 @@
 #include "tebil/zlinecon/addchannelworkcopy.h"
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/preset/tree/dpreset.h"

@@ -3,7 +3,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
-#include "tebil/devpresets/speakerpresetupload.h"
+#include "tebil/devpresets/lists/speakerpresetupload.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebik/device/device.h"
 

@@ -1,6 +1,6 @@
 #include "tebil/zlinecon/xoverpresetfindertexts.h"
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/preset/signal/samplerate.h"
 #include "tebik/preset/tree/dpreset.h"

@@ -9,7 +9,7 @@
 #include "tebil/beamsteering/optimizerlog.h"
 #include "tebil/devconfig/presetlistservices.h"
 #include "tebil/devpresets/developerpresetdescription.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 #include "tebil/simulation/simulation.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appresources.h"

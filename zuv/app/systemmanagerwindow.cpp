@@ -27,7 +27,7 @@
 #include "tebil/devices/uploadprompt.h"
 #include "tebil/devicesui/deviceuserpresetmodel.h"
 #include "tebil/devicesui/messageboxuploadprompt.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"

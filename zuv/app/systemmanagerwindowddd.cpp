@@ -15,7 +15,7 @@
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/devices/syncmanageramp2.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "zuv/app/dddcompatibility.h"
 #include "zuv/app/productname.h"
 #include "zuv/devicetable/managerdeviceentry.h"

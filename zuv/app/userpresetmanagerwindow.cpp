@@ -10,7 +10,7 @@
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devicesui/deviceuserpresetmodel.h"
-#include "tebil/devpresets/userpresetnamevalidator.h"
+#include "tebil/devpresets/userpresets/userpresetnamevalidator.h"
 #include "tebil/devpresetsui/userpresettableview.h"
 #include "zuv/tools/validatingdelegate.h"
 

@@ -6,10 +6,10 @@
 
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/presetmanager.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"

@@ -14,7 +14,7 @@
 #include "tebil/designer/firstate.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devconfig/inputselection.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/presettreefunctions.h"

@@ -13,7 +13,7 @@
 #include "tebil/designer/targetfrcache.h"
 #include "tebil/designer/xovertypelistmodel.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"

@@ -4,7 +4,7 @@
 #include "zuv/designer/developertablemodels.h"
 #include "zuv/designer/eqeditor.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/presettreefunctions.h"

@@ -1,7 +1,7 @@
 #include "zuv/devicetable/devicemanagertableview.h"
 
-#include "tebil/devpresets/poweramppresetmimedata.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/poweramppresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "zuv/devicetable/hmxdeviceoverviewdelegate.h"
 
 #include <QDragEnterEvent>

@@ -26,7 +26,7 @@
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devices/presetlisttext.h"
 #include "tebil/devices/syncmanageramp2.h"
-#include "tebil/devpresets/userpresetnamevalidator.h"
+#include "tebil/devpresets/userpresets/userpresetnamevalidator.h"
 #include "tebil/zlinecon/userpresetimport.h"
 #include "tebil/zlinecon/xoverpresetfindertexts.h"
 #include "zuv/devicetable/devicetoolprompts.h"

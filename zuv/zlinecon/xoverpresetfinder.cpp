@@ -1,6 +1,6 @@
 #include "zuv/zlinecon/xoverpresetfinder.h"
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/speakerdefs/presetlibs/xoverpresetlistsortedmodel.h"

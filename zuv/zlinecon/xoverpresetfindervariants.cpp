@@ -1,7 +1,7 @@
 #include "zuv/zlinecon/xoverpresetfindervariants.h"
 
 #include "tebil/devices/abstractsyncmanager.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "tebil/speakerdefs/presetlibs/xoverpresetlistsortedmodel.h"
 #include "tebil/zlinecon/xoverpresetfindertexts.h"
 #include "tebik/config/devicefamily.h"

@@ -6,7 +6,7 @@
 #include "zuv/zlinecon/toolbar.h"
 #include "zuv/zlinecon/wizardpagerouting.h"
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 
 #include <QMetaType>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/inputrouting.h"
-#include "tebil/devpresets/pup.h"
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/rules/inputrouting.h"
+#include "tebil/devpresets/userpresets/pup.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariomodels.h"
 

@@ -3,7 +3,7 @@
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/syncmanageramp.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/devices/amplifierobject.h"
 #include "tebil/scenario/presets/presetaddresssets.h"
 

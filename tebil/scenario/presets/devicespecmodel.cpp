@@ -4,7 +4,7 @@
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/db/rowfunctions.h"
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/presets/devicespecrows.h"

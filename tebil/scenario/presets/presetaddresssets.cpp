@@ -1,7 +1,7 @@
 #include "tebil/scenario/presets/presetaddresssets.h"
 
 #include "tebil/devpresets/outputlayout.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/config/presettreefunctions.h"

@@ -9,8 +9,8 @@
 #include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/scenario/file/scenariodatainconsistency.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
-#include "tebil/devpresets/pup.h"
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/pup.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
 
 #include "tebik/binpreset/xw/xwpresetcontext.h"

@@ -4,7 +4,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tebil/db/abstractdddpresetdb.h"
-#include "tebil/devpresets/presetfinder.h"
+#include "tebil/devpresets/lists/presetfinder.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/config/xoverpresetid.h"
 

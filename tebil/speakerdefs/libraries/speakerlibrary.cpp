@@ -10,7 +10,7 @@
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/projectsettings.h"
-#include "tebil/devpresets/presetinfolists.h"
+#include "tebil/devpresets/lists/presetinfolists.h"
 
 #include "tebik/curves/spkreader.h"
 #include "tebik/dsp/filters/filter.h"

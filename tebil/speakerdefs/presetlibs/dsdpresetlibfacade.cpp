@@ -3,7 +3,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/syncmanageramp2.h"
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
 #include "tebil/speakerdefs/presetlibs/inconsistentpresetliberror.h"
 #include "tebil/speakerdefs/archive/presetandsignature.h"

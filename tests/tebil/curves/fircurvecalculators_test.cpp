@@ -3,7 +3,7 @@
 #include "tebil/curves/autolcpmcomputation.h"
 #include "tebil/curves/outputcurvecalculators.h"
 #include "tebil/db/models/measurementlistmodel.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/dsp/design/firdesignsettings.h"

@@ -3,7 +3,7 @@
 #include "tebil/curves/sumcurvecalculator.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/measurementlistmodel.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include "tebik/curves/spkwriter.h"
 #include "tebik/dsp/filters/filter.h"

@@ -8,7 +8,7 @@
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebik/style/liststyle.h"
 #include "tebil/devconfig/deviceinputs.h"
-#include "tebil/devpresets/validationreport.h"
+#include "tebil/devpresets/validation/validationreport.h"
 
 #include "devpresetfixture.h"
 

@@ -11,8 +11,8 @@
 #include "tebik/preset/tree/treeitemdescription.h"
 #include "tebil/devices/livesyncer.h"
 #include "tebil/devices/submituserpresetrequest.h"
-#include "tebil/devpresets/pup.h"
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/pup.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 #include "logcapture.h"
 #include "syncfixture.h"

@@ -6,7 +6,7 @@
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/widgets/prompt.h"
-#include "tebil/devpresets/deviceuserpresetmimedata.h"
+#include "tebil/devpresets/lists/deviceuserpresetmimedata.h"
 #include "tebil/devpresetsui/userpresettableview.h"
 
 #include <QAbstractButton>

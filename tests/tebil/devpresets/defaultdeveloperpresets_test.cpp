@@ -1,8 +1,8 @@
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/inputrouting.h"
-#include "tebil/devpresets/presetrepair.h"
-#include "tebil/devpresets/validationreport.h"
+#include "tebil/devpresets/rules/inputrouting.h"
+#include "tebil/devpresets/validation/presetrepair.h"
+#include "tebil/devpresets/validation/validationreport.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"

@@ -1,4 +1,4 @@
-#include "tebil/devpresets/dependentrules.h"
+#include "tebil/devpresets/rules/dependentrules.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/preset/tree/treeitem.h"

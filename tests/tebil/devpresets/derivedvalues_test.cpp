@@ -1,4 +1,4 @@
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/outputlayout.h"
 
 #include "tebik/config/amplifiercharacteristic.h"

@@ -1,4 +1,4 @@
-#include "tebil/devpresets/deviceuserpresetmimedata.h"
+#include "tebil/devpresets/lists/deviceuserpresetmimedata.h"
 
 #include "presetlistdevice.h"
 

@@ -1,4 +1,4 @@
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/signal/inputtype.h"

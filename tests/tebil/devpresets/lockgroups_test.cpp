@@ -1,4 +1,4 @@
-#include "tebil/devpresets/lockgroups.h"
+#include "tebil/devpresets/rules/lockgroups.h"
 
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/tree/treeitem.h"

@@ -1,5 +1,5 @@
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"

@@ -1,5 +1,5 @@
-#include "tebil/devpresets/poweramppresetlistmodel.h"
-#include "tebil/devpresets/poweramppresetmimedata.h"
+#include "tebil/devpresets/lists/poweramppresetlistmodel.h"
+#include "tebil/devpresets/lists/poweramppresetmimedata.h"
 
 #include "tebil/db/padd/padddbmanager.h"
 #include "tebil/db/padd/paddprojectsettings.h"

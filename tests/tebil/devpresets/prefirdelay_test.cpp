@@ -1,5 +1,5 @@
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/prefirdelay.h"
+#include "tebil/devpresets/rules/prefirdelay.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/signal/inputtype.h"

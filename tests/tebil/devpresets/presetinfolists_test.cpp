@@ -1,4 +1,4 @@
-#include "tebil/devpresets/presetinfolists.h"
+#include "tebil/devpresets/lists/presetinfolists.h"
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/padd/padddbmanager.h"

@@ -1,6 +1,6 @@
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
-#include "tebil/devpresets/presetrepair.h"
+#include "tebil/devpresets/validation/presetrepair.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"

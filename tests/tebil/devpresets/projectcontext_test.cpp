@@ -1,7 +1,7 @@
 // One pass of the developer rules through a real project's preset context.
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/prefirdelay.h"
+#include "tebil/devpresets/rules/prefirdelay.h"
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/defaultflatmeasurementlistmodel.h"

@@ -1,6 +1,6 @@
 #include "userpresetfixture.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"

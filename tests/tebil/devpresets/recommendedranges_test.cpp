@@ -1,4 +1,4 @@
-#include "tebil/devpresets/recommendedranges.h"
+#include "tebil/devpresets/rules/recommendedranges.h"
 
 #include "tebik/preset/tree/treeitem.h"
 

@@ -1,6 +1,6 @@
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/typeadaptation.h"
-#include "tebil/devpresets/validation.h"
+#include "tebil/devpresets/rules/typeadaptation.h"
+#include "tebil/devpresets/validation/validation.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/util/exception.h"

@@ -1,6 +1,6 @@
 #include "userpresetfixture.h"
 
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/signal/inputtype.h"

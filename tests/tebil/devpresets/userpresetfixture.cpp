@@ -1,6 +1,6 @@
 #include "userpresetfixture.h"
 
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 
 #include "tebik/preset/tree/treeitem.h"
 

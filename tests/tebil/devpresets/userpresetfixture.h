@@ -4,7 +4,7 @@
 
 #include "devpresetfixture.h"
 
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 namespace DevPresetTest {
 

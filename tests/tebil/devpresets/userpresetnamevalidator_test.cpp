@@ -1,4 +1,4 @@
-#include "tebil/devpresets/userpresetnamevalidator.h"
+#include "tebil/devpresets/userpresets/userpresetnamevalidator.h"
 
 #include "presetlistdevice.h"
 

@@ -1,8 +1,8 @@
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/developerpresetdescription.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/presetchecks.h"
-#include "tebil/devpresets/validation.h"
+#include "tebil/devpresets/validation/presetchecks.h"
+#include "tebil/devpresets/validation/validation.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"

@@ -1,5 +1,5 @@
 #include "tebil/devpresets/defaultdeveloperpresets.h"
-#include "tebil/devpresets/validationreport.h"
+#include "tebil/devpresets/validation/validationreport.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"

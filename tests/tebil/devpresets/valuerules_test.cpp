@@ -1,5 +1,5 @@
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/valuerules.h"
+#include "tebil/devpresets/rules/valuerules.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/util/exception.h"

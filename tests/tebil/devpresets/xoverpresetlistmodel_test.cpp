@@ -1,5 +1,5 @@
-#include "tebil/devpresets/xoverpresetlistmodel.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 
 #include "tebil/db/dbmanager.h"
 

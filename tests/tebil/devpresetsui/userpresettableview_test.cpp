@@ -4,8 +4,8 @@
 #include "tebil/devpresetsui/userpresettableview.h"
 
 #include "tebik/widgets/prompt.h"
-#include "tebil/devpresets/abstractuserpresetlibitf.h"
-#include "tebil/devpresets/deviceuserpresetmimedata.h"
+#include "tebil/devpresets/userpresets/abstractuserpresetlibitf.h"
+#include "tebil/devpresets/lists/deviceuserpresetmimedata.h"
 
 #include "countingiconprovider.h"
 

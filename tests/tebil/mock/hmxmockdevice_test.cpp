@@ -8,9 +8,9 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
-#include "tebil/devpresets/pup.h"
-#include "tebil/devpresets/userpresetcontext.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/pup.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 #include "tebil/mock/virtualdevicespec.h"
 
 #include "amp2fixture.h"

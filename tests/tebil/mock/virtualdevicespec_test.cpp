@@ -8,7 +8,7 @@
 #include "tebik/protocol/abstractdevicecommandfactory.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/bsamockdevice.h"
 #include "tebil/mock/demomodeltable.h"

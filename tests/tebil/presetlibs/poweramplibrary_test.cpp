@@ -3,7 +3,7 @@
 #include "tebil/db/padd/padddbmanager.h"
 #include "tebil/db/models/paddpresetlistsqlmodel.h"
 #include "tebil/db/padd/paddprojectsettings.h"
-#include "tebil/devpresets/poweramppresetlistmodel.h"
+#include "tebil/devpresets/lists/poweramppresetlistmodel.h"
 #include "tebil/presetlibs/paddfacadebuiltinlib.h"
 #include "tebil/presetlibs/poweramplibrary.h"
 

@@ -1,7 +1,7 @@
 #include "amplifierworld.h"
 #include "definitionfiles.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/file/scenariodatainconsistency.h"
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
 

@@ -3,9 +3,9 @@
 
 
 #include "tebil/devpresets/developerpresetdescription.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/presetxmlreader.h"

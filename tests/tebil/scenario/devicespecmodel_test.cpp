@@ -9,7 +9,7 @@
 #include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 #include "tebik/binpreset/xw/xwpresetcontext.h"
 

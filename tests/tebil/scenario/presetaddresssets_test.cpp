@@ -4,7 +4,7 @@
 #include "tebil/scenario/presets/presetaddresssets.h"
 
 #include "tebil/devpresets/outputlayout.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"

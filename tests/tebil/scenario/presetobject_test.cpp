@@ -6,7 +6,7 @@
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/speakerdefs/presetlibs/userpresetlocalnamevalidator.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 

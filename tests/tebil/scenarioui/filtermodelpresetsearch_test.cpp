@@ -2,7 +2,7 @@
 #include "scenariomodelfixture.h"
 #include "speakersystemfixture.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/scenario/scenariofiltermodels.h"

@@ -6,7 +6,7 @@
 #include "hostfixture.h"
 #include "presetmodelworld.h"
 
-#include "tebil/devpresets/deviceuserpresetmimedata.h"
+#include "tebil/devpresets/lists/deviceuserpresetmimedata.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdeviceerror.h"
 #include "tebil/scenario/mapping/devicemapper.h"

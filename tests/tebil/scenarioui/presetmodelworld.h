@@ -7,7 +7,7 @@
 
 #include "amplifierworld.h"
 
-#include "tebil/devpresets/userpresetmimedata.h"
+#include "tebil/devpresets/lists/userpresetmimedata.h"
 #include "tebil/scenario/devices/amplifier2object.h"
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"

@@ -3,7 +3,7 @@
 
 #include "tebil/simulation/amplifierfilterchains.h"
 
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 

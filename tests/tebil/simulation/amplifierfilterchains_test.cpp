@@ -5,8 +5,8 @@
 
 #include "tebil/simulation/amplifierfilterchains.h"
 
-#include "tebil/devpresets/derivedvalues.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 #include "tebil/speakerdefs/components/channelfilterstack.h"
 #include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"

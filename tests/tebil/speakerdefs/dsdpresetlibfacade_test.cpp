@@ -14,7 +14,7 @@
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/devices/presetlibuploadrequest.h"
 #include "tebil/devices/syncmanageramp2.h"
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebil/mock/amp2mockdevice.h"
 
 #include "tebik/binpreset/brandmap.h"

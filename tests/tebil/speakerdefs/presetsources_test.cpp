@@ -11,7 +11,7 @@
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/devices/syncmanageramp2.h"
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"

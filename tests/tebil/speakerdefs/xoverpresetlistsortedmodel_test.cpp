@@ -2,7 +2,7 @@
 
 #include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 
 #include "testutil.h"
 

@@ -6,7 +6,7 @@
 
 #include "archivefixture.h"
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/defaultpresets.h"

@@ -7,7 +7,7 @@
 
 #include "archivefixture.h"
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/tree/dpreset.h"

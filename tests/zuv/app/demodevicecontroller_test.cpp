@@ -2,7 +2,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/bsamockdevice.h"
 #include "tebil/mock/hmxmockdevice.h"

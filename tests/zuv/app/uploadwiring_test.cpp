@@ -18,7 +18,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebil/devicesui/deviceuserpresetmodel.h"
 #include "tebil/devicesui/devicesuiregistration.h"
-#include "tebil/devpresets/deviceuserpresetmimedata.h"
+#include "tebil/devpresets/lists/deviceuserpresetmimedata.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devices/syncmanageramp2.h"

@@ -24,7 +24,7 @@
 #include "tebil/db/projectsettings.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"

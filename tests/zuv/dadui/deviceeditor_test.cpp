@@ -22,7 +22,7 @@
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/scenario/scenariofiltermodels.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/devices/amplifierobject.h"
 
 #include "tebik/config/defaultpresets.h"

@@ -16,7 +16,7 @@
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/firstate.h"
 #include "tebil/designer/xovertypelistmodel.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/amplifiercharacteristic.h"

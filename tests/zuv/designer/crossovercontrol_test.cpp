@@ -6,8 +6,8 @@
 #include "zuv/designer/crossover/crossovercontrol.h"
 
 #include "tebil/designer/filterordermodel.h"
-#include "tebil/devpresets/derivedvalues.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
 #include "tebik/preset/tree/dpreset.h"
 

@@ -10,7 +10,7 @@
 
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/designer/presetfirchannelmodel.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitemdescription.h"

@@ -8,7 +8,7 @@
 
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/config/sharedpresetfunctions.h"

@@ -10,7 +10,7 @@
 #include "zuv/designer/limiter/limiterthresholdcomponent.h"
 #include "zuv/designer/limiterconfigurationwidget.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
 

@@ -9,7 +9,7 @@
 #include "zuv/designer/plots/targetfrplot.h"
 
 #include "tebil/db/models/measurementlistmodel.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
 #include "tebik/curves/spkwriter.h"
 #include "tebik/dsp/complexcurve.h"

@@ -6,8 +6,8 @@
 #include "tebil/db/padd/padddbmanager.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/syncmanagerbase.h"
-#include "tebil/devpresets/poweramppresetmimedata.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/poweramppresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 

@@ -21,7 +21,7 @@
 #include "tebik/config/presettreefunctions.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/presetprovider.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/devices/synccategory.h"

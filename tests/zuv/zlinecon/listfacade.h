@@ -2,7 +2,7 @@
 // A crossover preset source over a plain crossover preset list model, for the
 // finders and the add-channel wizard, without speaker library.
 
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 
 class ListFacade : public Tebil::DsdDddFacade

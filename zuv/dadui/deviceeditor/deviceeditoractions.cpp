@@ -12,7 +12,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/devconfig/inputselection.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/amplifierobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"

@@ -9,7 +9,7 @@
 #include "tebil/scenario/mapping/devicemapper.h"
 #include "tebil/scenario/presets/presetprovidera2o.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/da/mutestates.h"

@@ -4,8 +4,8 @@
 #include "zuv/tools/validatingdelegate.h"
 
 #include "tebil/devicesui/deviceuserpresetmodel.h"
-#include "tebil/devpresets/userpresetmimedata.h"
-#include "tebil/devpresets/userpresetnamevalidator.h"
+#include "tebil/devpresets/lists/userpresetmimedata.h"
+#include "tebil/devpresets/userpresets/userpresetnamevalidator.h"
 #include "tebil/devpresetsui/userpresettableview.h"
 #include "tebil/scenario/mapping/devicemapper.h"
 #include "tebil/scenario/presets/presetobject.h"

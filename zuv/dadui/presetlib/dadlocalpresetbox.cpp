@@ -2,7 +2,7 @@
 
 #include "tebil/scenario/presets/presetssystemmodel.h"
 
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenarioui/localuserpresetmodel.h"

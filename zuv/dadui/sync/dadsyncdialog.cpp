@@ -5,7 +5,7 @@
 
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/devicetexts.h"
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 #include "tebil/scenario/devices/amplifierobject.h"
 #include "tebil/scenario/mapping/mappedamplifier.h"
 #include "tebil/scenario/presets/presetaddresssets.h"

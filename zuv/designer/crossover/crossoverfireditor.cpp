@@ -11,7 +11,7 @@
 #include "tebil/designer/filterordermodel.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/designer/textfilefirimporter.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/amplifiercharacteristic.h"

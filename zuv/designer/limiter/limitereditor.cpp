@@ -3,7 +3,7 @@
 #include "zuv/designer/designerresources.h"
 #include "zuv/designer/limiter/bandlimitereditors.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
 

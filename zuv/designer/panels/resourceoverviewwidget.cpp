@@ -4,7 +4,7 @@
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devconfig/resourceusage.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/validationreport.h"
+#include "tebil/devpresets/validation/validationreport.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"

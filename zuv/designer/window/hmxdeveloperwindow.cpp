@@ -26,9 +26,9 @@
 #include "tebil/designer/curvewriter.h"
 #include "tebil/designer/flashtools.h"
 #include "tebil/designer/presetmanager.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/outputlayout.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/sharedpresetfunctions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tebil/devpresets/userpresetmimedata.h"
+#include "tebil/devpresets/lists/userpresetmimedata.h"
 
 #include <QPointer>
 

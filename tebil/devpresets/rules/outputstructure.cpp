@@ -1,6 +1,6 @@
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
 

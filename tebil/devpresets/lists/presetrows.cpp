@@ -1,4 +1,4 @@
-#include "tebil/devpresets/presetrows.h"
+#include "tebil/devpresets/lists/presetrows.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "tebil/devpresets/dependentrules.h"
+#include "tebil/devpresets/rules/dependentrules.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/tree/dpreset.h"

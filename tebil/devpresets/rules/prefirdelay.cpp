@@ -1,8 +1,8 @@
-#include "tebil/devpresets/prefirdelay.h"
+#include "tebil/devpresets/rules/prefirdelay.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebik/preset/tree/addresspatterns.h"
 #include "tebik/preset/tree/dpreset.h"

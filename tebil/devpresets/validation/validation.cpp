@@ -1,10 +1,10 @@
-#include "tebil/devpresets/validation.h"
+#include "tebil/devpresets/validation/validation.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/lockgroups.h"
-#include "tebil/devpresets/presetchecks.h"
-#include "tebil/devpresets/typeadaptation.h"
+#include "tebil/devpresets/rules/lockgroups.h"
+#include "tebil/devpresets/validation/presetchecks.h"
+#include "tebil/devpresets/rules/typeadaptation.h"
 
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/binpreset/presetlookups.h"

@@ -1,9 +1,9 @@
-#include "tebil/devpresets/presetrepair.h"
+#include "tebil/devpresets/validation/presetrepair.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
 #include "tebil/devpresets/outputlayout.h"
-#include "tebil/devpresets/outputstructure.h"
+#include "tebil/devpresets/rules/outputstructure.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/presettreefunctions.h"

@@ -1,6 +1,6 @@
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 
-#include "tebil/devpresets/presetrows.h"
+#include "tebil/devpresets/lists/presetrows.h"
 
 #include "tebil/db/abstractdddpresetdb.h"
 #include "tebil/db/projectsettings.h"

@@ -1,6 +1,6 @@
-#include "tebil/devpresets/userpresetdescription.h"
+#include "tebil/devpresets/userpresets/userpresetdescription.h"
 
-#include "tebil/devpresets/dependentrules.h"
+#include "tebil/devpresets/rules/dependentrules.h"
 #include "tebil/devpresets/devpresetlayout.h"
 
 #include "tebik/config/dcruniversal.h"

@@ -1,7 +1,7 @@
-#include "tebil/devpresets/pup.h"
+#include "tebil/devpresets/userpresets/pup.h"
 
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/binpreset/mappermath.h"

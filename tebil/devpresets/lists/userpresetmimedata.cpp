@@ -1,4 +1,4 @@
-#include "tebil/devpresets/userpresetmimedata.h"
+#include "tebil/devpresets/lists/userpresetmimedata.h"
 
 namespace Tebil {
 

@@ -1,4 +1,4 @@
-#include "tebil/devpresets/abstractuserpresetlibitf.h"
+#include "tebil/devpresets/userpresets/abstractuserpresetlibitf.h"
 
 namespace Tebil {
 

@@ -1,4 +1,4 @@
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 
 #include "tebil/devpresets/devpresetlayout.h"
 

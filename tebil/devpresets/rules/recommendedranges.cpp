@@ -1,6 +1,6 @@
-#include "tebil/devpresets/recommendedranges.h"
+#include "tebil/devpresets/rules/recommendedranges.h"
 
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/config/sharedpresetfunctions.h"

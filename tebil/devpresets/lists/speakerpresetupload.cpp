@@ -1,8 +1,8 @@
-#include "tebil/devpresets/speakerpresetupload.h"
+#include "tebil/devpresets/lists/speakerpresetupload.h"
 
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/preset/tree/treeitem.h"
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 
 namespace Tebil {
 

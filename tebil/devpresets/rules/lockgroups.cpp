@@ -1,4 +1,4 @@
-#include "tebil/devpresets/lockgroups.h"
+#include "tebil/devpresets/rules/lockgroups.h"
 
 #include "tebil/devpresets/devpresetlayout.h"
 

@@ -1,7 +1,7 @@
-#include "tebil/devpresets/xoverpresetlistmodel.h"
+#include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 
-#include "tebil/devpresets/presetrows.h"
-#include "tebil/devpresets/xoverpresetmimedata.h"
+#include "tebil/devpresets/lists/presetrows.h"
+#include "tebil/devpresets/lists/xoverpresetmimedata.h"
 
 #include <QDebug>
 

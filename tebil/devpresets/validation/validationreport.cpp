@@ -1,4 +1,4 @@
-#include "tebil/devpresets/validationreport.h"
+#include "tebil/devpresets/validation/validationreport.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "tebil/devpresets/presetinfolists.h"
+#include "tebil/devpresets/lists/presetinfolists.h"
 
 #include "tebil/db/abstractdddpresetdb.h"
 #include "tebil/db/models/presetlistsqlmodel.h"

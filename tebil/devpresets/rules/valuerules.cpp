@@ -1,11 +1,11 @@
-#include "tebil/devpresets/valuerules.h"
+#include "tebil/devpresets/rules/valuerules.h"
 
-#include "tebil/devpresets/dependentrules.h"
-#include "tebil/devpresets/derivedvalues.h"
+#include "tebil/devpresets/rules/dependentrules.h"
+#include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/lockgroups.h"
-#include "tebil/devpresets/prefirdelay.h"
-#include "tebil/devpresets/typeadaptation.h"
+#include "tebil/devpresets/rules/lockgroups.h"
+#include "tebil/devpresets/rules/prefirdelay.h"
+#include "tebil/devpresets/rules/typeadaptation.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/tree/dpreset.h"

@@ -1,6 +1,6 @@
-#include "tebil/devpresets/typeadaptation.h"
+#include "tebil/devpresets/rules/typeadaptation.h"
 
-#include "tebil/devpresets/prefirdelay.h"
+#include "tebil/devpresets/rules/prefirdelay.h"
 
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/tree/dpreset.h"

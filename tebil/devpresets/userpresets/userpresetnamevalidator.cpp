@@ -1,4 +1,4 @@
-#include "tebil/devpresets/userpresetnamevalidator.h"
+#include "tebil/devpresets/userpresets/userpresetnamevalidator.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/presets/presetlistsyncer.h"

@@ -1,4 +1,4 @@
-#include "tebil/devpresets/userpresetcontext.h"
+#include "tebil/devpresets/userpresets/userpresetcontext.h"
 
 #include "tebil/devpresets/devpresetlayout.h"
 

@@ -1,6 +1,6 @@
-#include "tebil/devpresets/poweramppresetmimedata.h"
+#include "tebil/devpresets/lists/poweramppresetmimedata.h"
 
-#include "tebil/devpresets/presetrows.h"
+#include "tebil/devpresets/lists/presetrows.h"
 
 #include "tebil/db/padd/abstractpaddpresetdb.h"
 #include "tebil/db/padd/paddprojectsettings.h"

@@ -1,7 +1,7 @@
-#include "tebil/devpresets/presetchecks.h"
+#include "tebil/devpresets/validation/presetchecks.h"
 
 #include "tebil/devpresets/devpresetlayout.h"
-#include "tebil/devpresets/inputrouting.h"
+#include "tebil/devpresets/rules/inputrouting.h"
 #include "tebil/devpresets/outputlayout.h"
 
 #include "tebik/config/amplifiercharacteristic.h"
