@@ -16,12 +16,12 @@
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
-#include "zuv/zlinecon/actionmanager.h"
-#include "zuv/zlinecon/addchannelwizard.h"
-#include "zuv/zlinecon/tablogicalchannel.h"
-#include "zuv/zlinecon/tabmain.h"
-#include "zuv/zlinecon/windowchanneldialogs.h"
-#include "zuv/zlinecon/yurelcusconconnector.h"
+#include "zuv/zlinecon/channel/actionmanager.h"
+#include "zuv/zlinecon/wizard/addchannelwizard.h"
+#include "zuv/zlinecon/channel/tablogicalchannel.h"
+#include "zuv/zlinecon/dashboard/tabmain.h"
+#include "zuv/zlinecon/channel/windowchanneldialogs.h"
+#include "zuv/zlinecon/channel/yurelcusconconnector.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
 
 #include <QAction>

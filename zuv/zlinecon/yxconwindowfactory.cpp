@@ -12,12 +12,12 @@
 #include "tebil/speakerdefs/systems/devicetypeexpert.h"
 #include "tebil/zlinecon/controllerwindowlogic.h"
 #include "zuv/tools/presetlib/amp2presetlibuploaddialog.h"
-#include "zuv/zlinecon/addchannelwizard.h"
+#include "zuv/zlinecon/wizard/addchannelwizard.h"
 #include "zuv/zlinecon/controllerwindow.h"
-#include "zuv/zlinecon/dddbrowser.h"
-#include "zuv/zlinecon/inputsettingsdialog.h"
+#include "zuv/zlinecon/xoverpresets/dddbrowser.h"
+#include "zuv/zlinecon/routing/inputsettingsdialog.h"
 #include "zuv/zlinecon/mockdevicedialog.h"
-#include "zuv/zlinecon/outputsettingsdialog.h"
+#include "zuv/zlinecon/routing/outputsettingsdialog.h"
 
 #include <QDebug>
 

@@ -1,10 +1,10 @@
 #include "zuv/zlinecon/zlineconregistration.h"
 
 #include "zuv/zlinecon/controllerwindow.h"
-#include "zuv/zlinecon/eqsourcetoggle.h"
+#include "zuv/zlinecon/eq/eqsourcetoggle.h"
 #include "zuv/zlinecon/statuswidget.h"
 #include "zuv/zlinecon/toolbar.h"
-#include "zuv/zlinecon/wizardpagerouting.h"
+#include "zuv/zlinecon/wizard/wizardpagerouting.h"
 
 #include "tebil/devpresets/lists/xoverpresetlistmodel.h"
 

@@ -7,8 +7,8 @@
 
 #include "archivefixture.h"
 
-#include "zuv/zlinecon/actionmanager.h"
-#include "zuv/zlinecon/channeldialogs.h"
+#include "zuv/zlinecon/channel/actionmanager.h"
+#include "zuv/zlinecon/channel/channeldialogs.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"

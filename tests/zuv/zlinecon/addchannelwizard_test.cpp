@@ -10,11 +10,11 @@
 #include "looseamp.h"
 #include "sqlexec.h"
 
-#include "zuv/zlinecon/addchannelwizard.h"
-#include "zuv/zlinecon/channelroutingpage.h"
-#include "zuv/zlinecon/wizardpagerouting.h"
-#include "zuv/zlinecon/wizardpagepreset.h"
-#include "zuv/zlinecon/xoverpresetfinder.h"
+#include "zuv/zlinecon/wizard/addchannelwizard.h"
+#include "zuv/zlinecon/wizard/channelroutingpage.h"
+#include "zuv/zlinecon/wizard/wizardpagerouting.h"
+#include "zuv/zlinecon/wizard/wizardpagepreset.h"
+#include "zuv/zlinecon/xoverpresets/xoverpresetfinder.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"

@@ -4,11 +4,11 @@
 // that turn bands into columns, and the delegate's buttons, icons and editors.
 #include "zlineconfixture.h"
 
-#include "zuv/zlinecon/amp2eqtablemodel.h"
-#include "zuv/zlinecon/eqtableproxies.h"
-#include "zuv/zlinecon/eqtableview.h"
-#include "zuv/zlinecon/yureleqgui.h"
-#include "zuv/zlinecon/yureleqtabledelegate.h"
+#include "zuv/zlinecon/eq/amp2eqtablemodel.h"
+#include "zuv/zlinecon/eq/eqtableproxies.h"
+#include "zuv/zlinecon/eq/eqtableview.h"
+#include "zuv/zlinecon/eq/yureleqgui.h"
+#include "zuv/zlinecon/eq/yureleqtabledelegate.h"
 
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitem.h"

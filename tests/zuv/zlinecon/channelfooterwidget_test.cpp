@@ -1,7 +1,7 @@
 // The channel footer offscreen: what it shows for missing inputs and speaker
 // presets, the signal state from monitoring payloads of the simulated
 // amplifier, its requests, and the output buttons under the meters.
-#include "zuv/zlinecon/channelfooterwidget.h"
+#include "zuv/zlinecon/dashboard/channelfooterwidget.h"
 
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/protocol/v2/monitoringdata.h"

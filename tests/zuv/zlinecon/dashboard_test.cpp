@@ -5,12 +5,12 @@
 // of a real sync manager of a simulated amplifier on loopback UDP.
 #include "livepresetfixture.h"
 
-#include "zuv/zlinecon/channelfooterwidget.h"
-#include "zuv/zlinecon/emptypresetoverlay.h"
-#include "zuv/zlinecon/logicalchannelcontrol.h"
-#include "zuv/zlinecon/outputmetergrid.h"
-#include "zuv/zlinecon/outputmeters.h"
-#include "zuv/zlinecon/tabmain.h"
+#include "zuv/zlinecon/dashboard/channelfooterwidget.h"
+#include "zuv/zlinecon/dashboard/emptypresetoverlay.h"
+#include "zuv/zlinecon/dashboard/logicalchannelcontrol.h"
+#include "zuv/zlinecon/dashboard/outputmetergrid.h"
+#include "zuv/zlinecon/dashboard/outputmeters.h"
+#include "zuv/zlinecon/dashboard/tabmain.h"
 
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"

@@ -1,7 +1,7 @@
 // The input mix widget offscreen over a preset of the amplifier type of the
 // real configuration repository: clicks through the routing delegate, hover
 // tracking on the viewport and the caption's place.
-#include "zuv/zlinecon/inputmixwidget.h"
+#include "zuv/zlinecon/routing/inputmixwidget.h"
 
 #include "archivefixture.h"
 

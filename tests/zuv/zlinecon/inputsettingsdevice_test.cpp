@@ -7,8 +7,8 @@
 #include "tebil/devices/presetprovidersma2.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/zlinecon/inputmixmodel.h"
-#include "zuv/zlinecon/inputmixwidget.h"
-#include "zuv/zlinecon/inputsettingsdialog.h"
+#include "zuv/zlinecon/routing/inputmixwidget.h"
+#include "zuv/zlinecon/routing/inputsettingsdialog.h"
 
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/prompt.h"

@@ -1,7 +1,7 @@
 // The input settings dialog offscreen over a provider the test scripts: the
 // working copy, the sensitivity presets, saving into the live preset in one
 // replacement, and the synchronising and failure paths.
-#include "zuv/zlinecon/inputsettingsdialog.h"
+#include "zuv/zlinecon/routing/inputsettingsdialog.h"
 
 #include "archivefixture.h"
 
@@ -15,7 +15,7 @@
 #include "tebik/widgets/prompt.h"
 #include "tebil/devices/presetprovider.h"
 #include "tebil/zlinecon/inputmixmodel.h"
-#include "zuv/zlinecon/inputmixwidget.h"
+#include "zuv/zlinecon/routing/inputmixwidget.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,6 +1,6 @@
 // The question which groups of a channel's settings a paste applies, with
 // the choices kept in an INI file of a temporary user settings location.
-#include "zuv/zlinecon/logicalchannelpastedialog.h"
+#include "zuv/zlinecon/channel/logicalchannelpastedialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

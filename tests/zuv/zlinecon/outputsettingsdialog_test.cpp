@@ -1,9 +1,9 @@
 // The output configuration table with its problems, and the "Output
 // Settings" dialog over a working preset of the real configuration
 // repository, saving through a provider that counts its pushes.
-#include "zuv/zlinecon/outputsettingsdialog.h"
-#include "zuv/zlinecon/outputconfigurationwidget.h"
-#include "zuv/zlinecon/windowchanneldialogs.h"
+#include "zuv/zlinecon/routing/outputsettingsdialog.h"
+#include "zuv/zlinecon/routing/outputconfigurationwidget.h"
+#include "zuv/zlinecon/channel/windowchanneldialogs.h"
 
 #include "routedpresetfixture.h"
 

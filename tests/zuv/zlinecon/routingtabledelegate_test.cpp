@@ -1,8 +1,8 @@
 // Tiles and row headers of the routing tables, painted into images and read
 // back at known pixels (the colours exist only as paint), and the presses
 // that toggle a cell.
-#include "zuv/zlinecon/routingtabledelegate.h"
-#include "zuv/zlinecon/routingtableheaderviewinput.h"
+#include "zuv/zlinecon/routing/routingtabledelegate.h"
+#include "zuv/zlinecon/routing/routingtableheaderviewinput.h"
 
 #include "tebil/zlinecon/routingroles.h"
 

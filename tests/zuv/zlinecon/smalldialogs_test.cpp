@@ -1,7 +1,7 @@
 // The confirmation before speaker presets are deleted from a device, and the
 // overlay of a controller whose preset has no channel.
-#include "zuv/zlinecon/confirmdeletexoversdialog.h"
-#include "zuv/zlinecon/emptypresetoverlay.h"
+#include "zuv/zlinecon/xoverpresets/confirmdeletexoversdialog.h"
+#include "zuv/zlinecon/dashboard/emptypresetoverlay.h"
 
 #include "waituntil.h"
 

@@ -4,12 +4,12 @@
 // the input text and meters, the copy confirmation, and the EQ section.
 #include "livepresetfixture.h"
 
-#include "zuv/zlinecon/actionmanager.h"
-#include "zuv/zlinecon/amp2eqtablemodel.h"
-#include "zuv/zlinecon/channelfooterwidget.h"
-#include "zuv/zlinecon/outputmetergrid.h"
-#include "zuv/zlinecon/tablogicalchannel.h"
-#include "zuv/zlinecon/yurelcusconconnector.h"
+#include "zuv/zlinecon/channel/actionmanager.h"
+#include "zuv/zlinecon/eq/amp2eqtablemodel.h"
+#include "zuv/zlinecon/dashboard/channelfooterwidget.h"
+#include "zuv/zlinecon/dashboard/outputmetergrid.h"
+#include "zuv/zlinecon/channel/tablogicalchannel.h"
+#include "zuv/zlinecon/channel/yurelcusconconnector.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/widgets/editors/delay192editor.h"

@@ -2,9 +2,9 @@
 // configuration repository: defaults and automatic placement on showing,
 // the row headers following name and colour edits, completeness from the
 // output table and the channel's address after the wizard's reordering.
-#include "zuv/zlinecon/inputmixwidget.h"
-#include "zuv/zlinecon/outputconfigurationwidget.h"
-#include "zuv/zlinecon/wizardpagerouting.h"
+#include "zuv/zlinecon/routing/inputmixwidget.h"
+#include "zuv/zlinecon/routing/outputconfigurationwidget.h"
+#include "zuv/zlinecon/wizard/wizardpagerouting.h"
 
 #include "routedpresetfixture.h"
 

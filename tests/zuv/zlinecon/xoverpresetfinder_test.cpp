@@ -9,9 +9,9 @@
 #include "looseamp.h"
 #include "logcapture.h"
 
-#include "zuv/zlinecon/dddbrowser.h"
-#include "zuv/zlinecon/wizardpagepreset.h"
-#include "zuv/zlinecon/xoverpresetfindervariants.h"
+#include "zuv/zlinecon/xoverpresets/dddbrowser.h"
+#include "zuv/zlinecon/wizard/wizardpagepreset.h"
+#include "zuv/zlinecon/xoverpresets/xoverpresetfindervariants.h"
 
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"

@@ -4,7 +4,7 @@
 // and registered widgets that are destroyed.
 #include "zlineconfixture.h"
 
-#include "zuv/zlinecon/yurelcusconconnector.h"
+#include "zuv/zlinecon/channel/yurelcusconconnector.h"
 
 #include "tebik/widgets/editors/delay192editor.h"
 #include "tebik/widgets/editors/fancyslider.h"

@@ -5,10 +5,10 @@
 // the source toggle.
 #include "zlineconfixture.h"
 
-#include "zuv/zlinecon/amp2eqtablemodel.h"
-#include "zuv/zlinecon/eqsourcetoggle.h"
-#include "zuv/zlinecon/eqtableview.h"
-#include "zuv/zlinecon/yureleqgui.h"
+#include "zuv/zlinecon/eq/amp2eqtablemodel.h"
+#include "zuv/zlinecon/eq/eqsourcetoggle.h"
+#include "zuv/zlinecon/eq/eqtableview.h"
+#include "zuv/zlinecon/eq/yureleqgui.h"
 
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/tables/tableroles.h"
