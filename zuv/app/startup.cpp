@@ -17,7 +17,7 @@
 #include "zuv/app/logging.h"
 #include "zuv/app/outputdirectory.h"
 #include "zuv/app/productname.h"
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/scripts/scriptrunner.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"

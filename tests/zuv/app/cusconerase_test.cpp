@@ -4,7 +4,7 @@
 // manager on 127.0.0.100, the amplifiers on .102 and .103; the window's own
 // device manager binds .101 and finds nothing). Also the controller window
 // and the status display that the table's rows open.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "apptestsupport.h"
 #include "hostedampfixture.h"

@@ -1,7 +1,7 @@
 // The main window's custom-controller files: saving and editing an installed
 // controller with the warnings about incomplete data, creating one from a
 // file, and the creator's say when the window closes.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "flowprompt.h"
 #include "logcapture.h"

@@ -1,12 +1,12 @@
 // The per-device service dialogs: the entries they build, what they send to
 // a test device on the scripted communicator, in which order, and how they
 // close after the device answered, failed, or the user left early.
-#include "zuv/app/deviceinfodialog.h"
-#include "zuv/app/modelinfodialog.h"
-#include "zuv/app/modelinfotablemodel.h"
-#include "zuv/app/setpassworddialog.h"
-#include "zuv/app/vendordatadialog.h"
-#include "zuv/app/vendoriddialog.h"
+#include "zuv/app/devicedialogs/deviceinfodialog.h"
+#include "zuv/app/devicedialogs/modelinfodialog.h"
+#include "zuv/app/devicedialogs/modelinfotablemodel.h"
+#include "zuv/app/devicedialogs/setpassworddialog.h"
+#include "zuv/app/devicedialogs/vendordatadialog.h"
+#include "zuv/app/devicedialogs/vendoriddialog.h"
 
 #include "apptestsupport.h"
 #include "scriptedcommunicator.h"

@@ -3,7 +3,7 @@
 // (nothing), and the failure messages of rejections, time-outs and aborts.
 // Test devices on the scripted communicator stand for hardware; the device
 // manager binds 127.0.0.101 and finds nothing.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "apptestsupport.h"
 #include "logcapture.h"

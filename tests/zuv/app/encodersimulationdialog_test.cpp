@@ -1,4 +1,4 @@
-#include "zuv/app/encodersimulationdialog.h"
+#include "zuv/app/devicedialogs/encodersimulationdialog.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebil/mock/bsamockdevice.h"

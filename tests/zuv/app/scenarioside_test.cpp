@@ -3,7 +3,7 @@
 // File menu, the project and definition files that reach them, the batch
 // firmware dialogs of the Devices menu, device types named by the installed
 // definitions, and the custom controllers of the demo devices.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "archivefixture.h"
 #include "flowprompt.h"
@@ -42,7 +42,7 @@
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 #include "tebil/speakerdefs/libraries/dsdfilesmodel.h"
 #include "zuv/app/appstyle.h"
-#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/productname.h"
 #include "zuv/app/startupguard.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"

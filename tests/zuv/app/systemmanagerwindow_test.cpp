@@ -2,7 +2,7 @@
 // wires, the UI-lock and identify requests it starts, closing, drops and the
 // About box. Demo devices and test devices on the scripted communicator
 // stand for hardware; the device manager binds 127.0.0.184 and finds nothing.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "apptestsupport.h"
 #include "logcapture.h"
@@ -23,7 +23,7 @@
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/mock/mockdevice.h"
 #include "zuv/app/appstyle.h"
-#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/logfileview.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/startupguard.h"

@@ -1,9 +1,9 @@
 // The update check against a loopback HTTP responder on 127.0.0.105: which
 // versions count as newer, what the file table holds, the addresses of the
 // service and its pages, failed replies, and the notification dialog.
-#include "zuv/app/softwareupdatenotificationdialog.h"
-#include "zuv/app/systemmanagerwindow.h"
-#include "zuv/app/systemupdatechecker.h"
+#include "zuv/app/updates/softwareupdatenotificationdialog.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/app/updates/systemupdatechecker.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebik/config/dcruniversal.h"

@@ -1,7 +1,7 @@
 // Uploads started from the main window put their questions and failures to
 // the user through the prompt interface, on simulated amplifiers that the
 // window's device manager finds over loopback UDP.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "archivefixture.h"
 #include "flowprompt.h"

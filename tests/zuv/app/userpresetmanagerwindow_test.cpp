@@ -2,7 +2,7 @@
 // synchronises: one window per device, the free-space line, the link-state
 // rules, the pending new-preset row and the requests that only the active
 // window answers. The device manager binds 127.0.0.104.
-#include "zuv/app/userpresetmanagerwindow.h"
+#include "zuv/app/devicedialogs/userpresetmanagerwindow.h"
 
 #include "apptestsupport.h"
 #include "waituntil.h"
@@ -19,7 +19,7 @@
 #include "tebil/devicesui/deviceuserpresetmodel.h"
 #include "tebil/devpresetsui/userpresettableview.h"
 #include "zuv/app/appstyle.h"
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include <QApplication>

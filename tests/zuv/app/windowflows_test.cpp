@@ -2,7 +2,7 @@
 // file-open requests, the checks in front of a DDD upload on definition data
 // files exported by the project database, and the firmware actions of a
 // device row, one of them on a pseudo-terminal.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "archivefixture.h"
 #include "flowprompt.h"
@@ -31,7 +31,7 @@
 #include "zuv/tools/designerpresetmodel.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
-#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/dddcompatibility.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/abstractcontrollerwindow.h"

@@ -1,7 +1,7 @@
 // The main window's handling of files that reach the running application:
 // the command line of the first start, messages of later starts, the
 // platform's file-open events and drops all end in openFileByType.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include "tebik/widgets/guihelpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zuv/app/demodeviceservices.h"
+#include "zuv/app/demo/demodeviceservices.h"
 
 #include <QObject>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/syncfail.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
-#include "zuv/app/systemupdatechecker.h"
+#include "zuv/app/updates/systemupdatechecker.h"
 
 #include <QHostAddress>
 #include <QList>

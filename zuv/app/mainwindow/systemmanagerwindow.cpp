@@ -1,4 +1,4 @@
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
@@ -37,10 +37,10 @@
 #include "tebik/config/dcruniversal.h"
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
-#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/logfileview.h"
 #include "zuv/app/productname.h"
-#include "zuv/app/softwareupdatenotificationdialog.h"
+#include "zuv/app/updates/softwareupdatenotificationdialog.h"
 #include "zuv/app/startupguard.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"

@@ -1,7 +1,7 @@
 // The main window's firmware actions of a device row: a firmware file of the
 // user's choice, and the switch of a device on a serial line into the update
 // mode in which it shows up as a drive.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "tebik/preset/util/filenames.h"
 
 #include "tebik/config/devicefamily.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zuv/app/systemupdatechecker.h"
+#include "zuv/app/updates/systemupdatechecker.h"
 
 #include <QDialog>
 #include <QUrl>

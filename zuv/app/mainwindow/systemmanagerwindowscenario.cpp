@@ -2,7 +2,7 @@
 // opened under the start-up guard, what works on it (project manager,
 // connected devices, the definition managers), the scenario summary and the
 // array designer's window.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "tebik/widgets/guihelpers.h"
 #include "tebil/scenario/file/systemprojectmanager.h"

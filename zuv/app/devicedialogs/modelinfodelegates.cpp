@@ -1,4 +1,4 @@
-#include "zuv/app/modelinfodelegates.h"
+#include "zuv/app/devicedialogs/modelinfodelegates.h"
 
 #include <QSpinBox>
 

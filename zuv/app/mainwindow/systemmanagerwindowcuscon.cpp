@@ -1,7 +1,7 @@
 // Custom-controller files of the main window: saving and editing installed
 // controllers, and the "Create Custom Controller..." entries.
 
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "tebik/binpreset/cuscon/cusconvalues.h"
 #include "tebik/config/dcruniversal.h"

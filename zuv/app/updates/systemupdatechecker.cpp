@@ -1,4 +1,4 @@
-#include "zuv/app/systemupdatechecker.h"
+#include "zuv/app/updates/systemupdatechecker.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "zuv/app/modelinfotablemodel.h"
+#include "zuv/app/devicedialogs/modelinfotablemodel.h"
 
 #include "tebik/device/device.h"
 #include "tebik/preset/device/devicedata.h"

@@ -1,7 +1,7 @@
 // The main window's handlers of the device table's maintenance requests:
 // confirmations, the requests themselves, their failure messages and the
 // per-device service dialogs.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "tebik/device/device.h"
 #include "tebik/device/requests/devicerequest.h"
@@ -18,13 +18,13 @@
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devices/projectdeviceuploader.h"
 #include "tebil/mock/bsamockdevice.h"
-#include "zuv/app/deviceinfodialog.h"
-#include "zuv/app/encodersimulationdialog.h"
-#include "zuv/app/modelinfodialog.h"
-#include "zuv/app/setpassworddialog.h"
-#include "zuv/app/userpresetmanagerwindow.h"
-#include "zuv/app/vendordatadialog.h"
-#include "zuv/app/vendoriddialog.h"
+#include "zuv/app/devicedialogs/deviceinfodialog.h"
+#include "zuv/app/devicedialogs/encodersimulationdialog.h"
+#include "zuv/app/devicedialogs/modelinfodialog.h"
+#include "zuv/app/devicedialogs/setpassworddialog.h"
+#include "zuv/app/devicedialogs/userpresetmanagerwindow.h"
+#include "zuv/app/devicedialogs/vendordatadialog.h"
+#include "zuv/app/devicedialogs/vendoriddialog.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetoolprompts.h"

@@ -1,4 +1,4 @@
-#include "zuv/app/setpassworddialog.h"
+#include "zuv/app/devicedialogs/setpassworddialog.h"
 
 #include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"

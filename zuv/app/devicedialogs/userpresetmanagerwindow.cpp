@@ -1,4 +1,4 @@
-#include "zuv/app/userpresetmanagerwindow.h"
+#include "zuv/app/devicedialogs/userpresetmanagerwindow.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"

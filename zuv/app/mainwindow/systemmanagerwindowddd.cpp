@@ -2,7 +2,7 @@
 // project and of dropped crossover presets. Definition data must be readable by this version, carry a valid
 // signature and a model id, fit the device's identity and hardware, and find
 // firmware that can take it.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "tebik/preset/util/filenames.h"
 
 #include "tebik/config/dcruniversal.h"

@@ -1,4 +1,4 @@
-#include "zuv/app/vendordatadialog.h"
+#include "zuv/app/devicedialogs/vendordatadialog.h"
 
 #include "tebik/device/device.h"
 #include "tebik/widgets/overlays/requestfeedback.h"

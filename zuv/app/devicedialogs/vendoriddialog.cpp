@@ -1,4 +1,4 @@
-#include "zuv/app/vendoriddialog.h"
+#include "zuv/app/devicedialogs/vendoriddialog.h"
 
 #include "tebik/device/device.h"
 #include "tebik/widgets/overlays/requestfeedback.h"

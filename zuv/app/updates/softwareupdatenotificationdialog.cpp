@@ -1,4 +1,4 @@
-#include "zuv/app/softwareupdatenotificationdialog.h"
+#include "zuv/app/updates/softwareupdatenotificationdialog.h"
 
 #include "tebik/widgets/prompt.h"
 #include "zuv/app/productname.h"

@@ -2,7 +2,7 @@
 // file or of the installed library, and the two ways presets of a preset
 // library reach a device: a library of the user's choice, or the presets the
 // installed library offers a device of another brand.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "tebik/preset/util/filenames.h"
 
 #include "tebik/binpreset/binaryexceptions.h"

@@ -1,4 +1,4 @@
-#include "zuv/app/demodevicecontroller.h"
+#include "zuv/app/demo/demodevicecontroller.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/cuscon/cuscondefinition.h"

@@ -1,5 +1,5 @@
 // The Designer's window, made on first use over the Designer model.
-#include "zuv/app/systemmanagerwindow.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
 
 #include "zuv/app/startupguard.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"

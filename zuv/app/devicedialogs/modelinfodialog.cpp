@@ -1,10 +1,10 @@
-#include "zuv/app/modelinfodialog.h"
+#include "zuv/app/devicedialogs/modelinfodialog.h"
 
 #include "tebik/device/requests/abstractrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/widgets/prompt.h"
-#include "zuv/app/modelinfodelegates.h"
-#include "zuv/app/modelinfotablemodel.h"
+#include "zuv/app/devicedialogs/modelinfodelegates.h"
+#include "zuv/app/devicedialogs/modelinfotablemodel.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "zuv/app/deviceinfodialog.h"
+#include "zuv/app/devicedialogs/deviceinfodialog.h"
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/requests/abstractrequest.h"
