@@ -10,7 +10,9 @@
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebik/preset/util/exception.h"
 
@@ -20,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -32,12 +35,13 @@ struct Placement
     const char *systemId;
     const char *name;
     double x, y, z, phi;
+    bool splay;
 };
 
 // Metres, degrees; the stage edge lies on x = 0, the audience in front of it (x > 0).
 const Placement systems[] = {
-    {"zuv.la8.array", "Main Array", 0.0, 0.0, 8.0, 0.0},
-    {"zuv.bc16.column", "Side Column", 14.0, -9.0, 1.0, 90.0},
+    {"zuv.la8.array", "Main Array", 0.0, 0.0, 8.0, 0.0, true},
+    {"zuv.bc16.column", "Side Column", 14.0, -9.0, 1.0, 90.0, false},
 };
 
 struct Area
@@ -78,6 +82,11 @@ int writeScenario(const QString &target, const QString &speakerLibrary)
         std::fprintf(stderr, "Cannot make a working scenario\n");
         return 1;
     }
+    manager->scenario()->setValue(QStringLiteral("name"), QStringLiteral("Demo Hall"));
+    manager->scenario()->setValue(
+        QStringLiteral("description"),
+        QStringLiteral("A hall of our own making: a flown line array covers the stalls and the balcony, a beam "
+                       "column on the side wall steers towards the stalls."));
     Tebil::DevicesModel *devices = manager->devicesModel();
     for (const Placement &p : systems) {
         const int id = devices->addSpeakerSystem(QString::fromLatin1(p.systemId), QString::fromLatin1(p.name));
@@ -87,6 +96,11 @@ int writeScenario(const QString &target, const QString &speakerLibrary)
             return 1;
         }
         setAll(system, {{"ls.pos_x", p.x}, {"ls.pos_y", p.y}, {"ls.pos_z", p.z}, {"ls.dir_phi", p.phi}});
+        // The array curves down over the audience: growing angles between its boxes.
+        if (auto *array = qobject_cast<Tebil::LoudspeakerSystemObject *>(system); array && p.splay) {
+            for (int i = 1; i < array->componentCount(); ++i)
+                array->setMountAngle(std::min(1.5 * i, 8.0), i);
+        }
     }
     Tebil::ListenerObjectsModel *listeners = manager->listenerObjectsModel();
     for (const Area &a : areas) {

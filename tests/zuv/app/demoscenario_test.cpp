@@ -10,12 +10,16 @@
 #include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/scenario/scenariosimulation.h"
+#include "tebil/simulation/simulation.h"
+#include "zuv/app/startup.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVector3D>
+
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,8 @@ class DemoScenario : public ::testing::Test
 protected:
     DemoScenario()
     {
+        // As the program does at start: the simulation among the libraries' services.
+        Zuv::registerLinkedLibraries();
         for (const char *folder : {"presetlib", "demo-projects", "power_amp_library"})
             QDir(installation.path()).mkpath(QString::fromLatin1(folder));
         QDir(appData.path()).mkpath(QStringLiteral("speaker_library"));
@@ -59,7 +65,11 @@ TEST_F(DemoScenario, OpensWithALineArrayABeamColumnAndAudienceAreasAndSimulates)
     Tebil::DevicesModel *devices = manager->devicesModel();
     for (int row = 0; row < devices->rowCount(); ++row) {
         Tebil::DeviceObject *device = devices->deviceObjectAt(row);
-        systems << device->value(QStringLiteral("ls.system_type")).toString();
+        ASSERT_TRUE(device) << row;
+        // The virtual matrix is no speaker system.
+        const QString system = device->value(QStringLiteral("ls.system_type")).toString();
+        if (!system.isEmpty())
+            systems << system;
         if (qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(device))
             ++beams;
     }
@@ -68,12 +78,24 @@ TEST_F(DemoScenario, OpensWithALineArrayABeamColumnAndAudienceAreasAndSimulates)
     EXPECT_EQ(beams, 1);
     EXPECT_EQ(manager->listenerObjectsModel()->rowCount(), 2);
 
-    // In the stalls, in front of the main array, the simulation gives a real level.
-    QFuture<Tebil::Dad::BroadbandResponse> future =
-        manager->simulation()->broadbandResponse(QVector3D(8.0f, 0.0f, 1.2f));
-    future.waitForFinished();
-    ASSERT_EQ(future.resultCount(), 1);
-    const Tebil::Dad::BroadbandResponse levels = future.result();
+    // In the stalls, in front of the main array, the simulation gives a real level once it has built the
+    // audio system of the scenario.
+    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    // As the window's "Simulation" switch does.
+    simulation->setActive(true);
+    Tebil::Dad::BroadbandResponse levels;
+    levels.total = std::numeric_limits<double>::lowest();
+    ZuvTest::waitUntil(
+        [&] {
+            QFuture<Tebil::Dad::BroadbandResponse> future =
+                manager->simulation()->broadbandResponse(QVector3D(8.0f, 0.0f, 1.2f));
+            future.waitForFinished();
+            if (future.resultCount() == 1)
+                levels = future.result();
+            return levels.total > std::numeric_limits<double>::lowest();
+        },
+        20000);
     EXPECT_TRUE(std::isfinite(levels.total));
     EXPECT_GT(levels.total, 40.0);
     EXPECT_LT(levels.total, 160.0);
