@@ -4,12 +4,20 @@
 // descriptor, and what the archive needs besides: the frequency responses of
 // its pistons (smooth band passes, zero phase, one channel of the standard
 // 8193-bin grid up to 24 kHz) and its cabinets (boxes drawn as their twelve
-// edges). The loudspeakers are made up for demonstration.
+// edges), and its speaker presets: a signed preset database of crossover
+// presets, written by the project database's own export. The loudspeakers and
+// their presets are made up for demonstration.
 //
 // Usage: makespeakerlibrary <output folder> <descriptor file>...
 
+#include "tebik/config/dcruniversal.h"
 #include "tebik/curves/spkwriter.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/util/exception.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/projectsettings.h"
 #include "tebil/speakerdefs/archive/definitionarchive.h"
 
 #include <QByteArray>
@@ -22,6 +30,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <complex>
@@ -29,6 +38,8 @@
 #include <memory>
 #include <sstream>
 #include <vector>
+
+void zuvRegisterLibraries();
 
 namespace {
 
@@ -86,8 +97,60 @@ QByteArray boxGeometry(const QJsonObject &cabinet)
         .toJson(QJsonDocument::Compact);
 }
 
+//! The device type and configuration of the amplifiers that take the crossover presets of a definition.
+constexpr int kPresetDeviceType = 176;
+constexpr int kXoverConfigType = 4000;
+
+/*!
+ * The signed preset database of a definition's "presets" object: one
+ * crossover preset per entry of its "presets" list, all of the product line
+ * and component it names, for the definition's vendor.
+ */
+QByteArray presetDatabase(const Tebil::DCRUniversal &repository, const QJsonObject &presets, int vendorId)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw Tebik::Exception(QStringLiteral("No temporary folder for the preset database"));
+    std::unique_ptr<Tebil::DbManager> db =
+        Tebil::DbManager::createWorkingProject(&repository, nullptr, dir.filePath(QStringLiteral("project")));
+    if (!db)
+        throw Tebik::Exception(QStringLiteral("Cannot make a preset database"));
+    db->setDeviceTypeId(kPresetDeviceType);
+    db->projectSettings()->setValue(QStringLiteral("vendor_id"), vendorId);
+    db->projectSettings()->setValue(QStringLiteral("model_id"), 1);
+    db->projectSettings()->setValue(QStringLiteral("model_name"), QStringLiteral("Speaker presets"));
+    db->projectSettings()->setValue(QStringLiteral("revision"), 1);
+    const auto text = [&presets](const char *key) { return presets.value(QLatin1String(key)).toString(); };
+    const Tebik::TIAddr meta{QStringLiteral("device"), QStringLiteral("speaker-meta")};
+    for (const QJsonValue &entry : presets.value(QStringLiteral("presets")).toArray()) {
+        const QJsonObject object = entry.toObject();
+        const QString id = object.value(QStringLiteral("id")).toString();
+        const QString name = object.value(QStringLiteral("name")).toString();
+        std::unique_ptr<Tebik::DPreset> preset = repository.createOwnedPreset(kXoverConfigType);
+        if (!preset || id.isEmpty() || name.isEmpty())
+            throw Tebik::Exception(QStringLiteral("Bad speaker preset %1").arg(id));
+        const std::pair<const char *, QString> values[] = {
+            {"product-line-id", text("product_line_id")},   {"product-line-name", text("product_line_name")},
+            {"speaker-component-id", text("component_id")}, {"speaker-component-name", text("component_name")},
+            {"preset-id", id},                              {"preset-display-name", name}};
+        for (const auto &[item, value] : values)
+            preset->setValue(meta.child(QLatin1String(item)), value, false);
+        if (!db->presetModel()->addPreset(name, *preset))
+            throw Tebik::Exception(QStringLiteral("Cannot store the speaker preset %1").arg(id));
+    }
+    db->reloadModels();
+    const QString target = dir.filePath(QStringLiteral("presets.ddd"));
+    if (db->exportDdd(target, false, true, false) != 0)
+        throw Tebik::Exception(QStringLiteral("Cannot export the speaker presets"));
+    db.reset();
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Tebik::Exception(QStringLiteral("Cannot read %1").arg(target));
+    return file.readAll();
+}
+
 //! Writes the archive of one descriptor file into output; its file name.
-QString writeArchive(const QString &descriptorPath, const QDir &output)
+QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descriptorPath, const QDir &output)
 {
     QFile file(descriptorPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -110,8 +173,12 @@ QString writeArchive(const QString &descriptorPath, const QDir &output)
         const QJsonObject object = cabinet.toObject();
         entries.append({object.value(QStringLiteral("file")).toString(), boxGeometry(object)});
     }
-    Tebil::writeDefinitionArchive(output.filePath(archive), root.value(QStringLiteral("descriptor")).toObject(),
-                                  entries);
+    const QJsonObject descriptor = root.value(QStringLiteral("descriptor")).toObject();
+    const QJsonObject presets = root.value(QStringLiteral("presets")).toObject();
+    if (!presets.isEmpty())
+        entries.append({QStringLiteral("presets.ddd"),
+                        presetDatabase(repository, presets, descriptor.value(QStringLiteral("vendor_id")).toInt())});
+    Tebil::writeDefinitionArchive(output.filePath(archive), descriptor, entries);
     return archive;
 }
 
@@ -145,10 +212,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create %s\n", qPrintable(args.at(1)));
         return 1;
     }
+    zuvRegisterLibraries();
     try {
+        const Tebil::DCRUniversal repository;
         QStringList archives;
         for (int i = 2; i < args.size(); ++i)
-            archives << writeArchive(args.at(i), output);
+            archives << writeArchive(repository, args.at(i), output);
         writeResourceFile(output, archives);
     } catch (const Tebik::Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

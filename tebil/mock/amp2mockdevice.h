@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,8 +64,13 @@ public:
 
     //! Stores the preset's image in the live slot and runs it.
     void setLivePreset(const Tebik::DPreset &preset);
-    //! User presets of the live preset under the names, the first of them recalled.
-    void installDemoUserPresets(const QStringList &names);
+    //! Gives the demo user preset at a position its own sound.
+    using DemoPresetShaper = std::function<void(Tebik::DPreset &preset, int position)>;
+    /*!
+     * User presets of the live preset under the names, each shaped by \a shape
+     * when given, the first of them recalled.
+     */
+    void installDemoUserPresets(const QStringList &names, const DemoPresetShaper &shape = {});
     //! Null before setLivePreset().
     const Tebik::DPreset *livePreset() const { return mLivePreset.get(); }
     //! Whether the live preset was edited since the last recall.

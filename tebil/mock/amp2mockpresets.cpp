@@ -287,12 +287,14 @@ QByteArray Amp2MockDevice::presetImage(const Message &message) const
     return mPresetStore.value(index);
 }
 
-void Amp2MockDevice::installDemoUserPresets(const QStringList &names)
+void Amp2MockDevice::installDemoUserPresets(const QStringList &names, const DemoPresetShaper &shape)
 {
     requireLivePreset();
-    const std::unique_ptr<Tebik::DPreset> preset = mLivePreset->clone();
     for (int i = 0; i < names.size(); ++i) {
+        const std::unique_ptr<Tebik::DPreset> preset = mLivePreset->clone();
         preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, names.at(i));
+        if (shape)
+            shape(*preset, i);
         mPresetStore.insert(Index(quint8(i), true, 0), binaryConverter()->treeToBinary(*preset));
     }
     rebuildPresetList();

@@ -238,8 +238,9 @@ Tebik::MockDevice::Reply BsaMockDevice::handleMessage(const Tebik::DeviceCommand
         handleConnection(message.payload);
         break;
     case Tebik::V2DeviceCommandFactory::MsgIdentify:
-        // A real device flashes its LEDs and confirms; there is nothing to flash here.
+        // A real device flashes its LEDs and confirms; the window shows that in their place.
         qDebug().noquote() << "Identify" << name();
+        Q_EMIT identifying();
         break;
     default:
         qWarning() << "Unsupported cmd:" << message.type;

@@ -19,6 +19,9 @@ struct DemoModel
     const char *lineName;
     const char *componentId;
     const char *componentName;
+    const char *presetId;
+    const char *presetName;
+    //! One speaker channel category per output: 1 subwoofer, 4 low and 7 high of a two-way box.
     QList<quint32> entries;
 };
 
@@ -31,13 +34,13 @@ void putText(QByteArray &record, int offset, int width, const char *text)
 
 QByteArray demoModelTable()
 {
+    // The maker's own product line ("yx"), named after the built-in speaker definitions.
     static const DemoModel models[] = {
-        {100, 20000, "mock.sys1", "Mock Line", "fs1", "Small Speaker", {8}},
-        {100, 20000, "mock.sys1", "Mock Line", "2way", "2Way Speaker", {4, 7}},
-        {200, 18000, "mock.sys2", "Demo Line", "fs3", "Very Big Speaker", {8}},
-        {50, 20000, "mock.sys3", "Crazy Line", "fm", "Funky Monkey", {3, 5, 7}},
-        {50, 20000, "mock.sys3", "Crazy Line", "bb", "Bassy Bear", {1}},
-        {50, 20000, "mock.sys3", "Crazy Line", "ebp", "Extra Bass++", {1}},
+        {60, 20000, "yx.demo", "Demo Speakers", "ps12", "Demo Two-Way 12", "default", "Default", {4, 7}},
+        {60, 20000, "yx.demo", "Demo Speakers", "ps12", "Demo Two-Way 12", "monitor", "Stage Monitor", {4, 7}},
+        {70, 18000, "yx.demo", "Demo Speakers", "la8", "Demo Line Element 8", "default", "Default", {4, 7}},
+        {30, 150, "yx.demo", "Demo Speakers", "sub18", "Demo Subwoofer 18", "default", "Default", {1}},
+        {30, 150, "yx.demo", "Demo Speakers", "sub18", "Demo Subwoofer 18", "infracut", "Infra Cut", {1}},
     };
     QByteArray table(4, '\0');
     quint8 number = 0;
@@ -52,8 +55,8 @@ QByteArray demoModelTable()
         putText(record, 24, 24, model.lineName);
         putText(record, 48, 16, model.componentId);
         putText(record, 64, 24, model.componentName);
-        putText(record, 88, 16, "default");
-        putText(record, 104, 24, "Default");
+        putText(record, 88, 16, model.presetId);
+        putText(record, 104, 24, model.presetName);
         table += record;
         for (quint32 entry : model.entries) {
             char raw[4];

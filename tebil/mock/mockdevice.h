@@ -93,6 +93,11 @@ public:
 Q_SIGNALS:
     //! The device reported a recall (simulateRecallNotification), for a host that puts it on the wire.
     void recallNotified(Tebik::PresetInfoList::Index idx, Tebik::PresetInfoList::Index baseIdx, bool dirty);
+    /*!
+     * The device was asked to identify itself. A real device flashes its
+     * lights; a simulated one has none, so its window shows the sign instead.
+     */
+    void identifying();
 
 protected:
     /*!

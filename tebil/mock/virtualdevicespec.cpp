@@ -62,8 +62,9 @@ void fillDemoContent(Tebik::DPreset &preset)
     device->child(QStringLiteral("input"), 0)->setChildCount(QStringLiteral("eq"), DemoBands);
     const TIAddr input{"device", "input", 0};
     const TIAddr ref = input.child(QStringLiteral("speaker-preset-ref"), 0);
-    preset.setValue(ref.child(QStringLiteral("product-line-id"), 0), QStringLiteral("mock.sys1"));
-    preset.setValue(ref.child(QStringLiteral("speaker-component-id"), 0), QStringLiteral("2way"));
+    // A preset of the demo model table: the two-way box, its two outputs below.
+    preset.setValue(ref.child(QStringLiteral("product-line-id"), 0), QStringLiteral("yx.demo"));
+    preset.setValue(ref.child(QStringLiteral("speaker-component-id"), 0), QStringLiteral("ps12"));
     preset.setValue(ref.child(QStringLiteral("preset-id"), 0), QStringLiteral("default"));
     preset.setValue(input.child(QStringLiteral("inputtype"), 0), 3);
     preset.setValue(input.child(QStringLiteral("name"), 0), QStringLiteral("Example Channel"));
@@ -80,6 +81,25 @@ void fillDemoContent(Tebik::DPreset &preset)
         preset.setValue(output.child(QStringLiteral("input-ref"), 0), 0);
         preset.setValue(output.child(QStringLiteral("speaker-component-channel-id"), 0), i);
     }
+}
+
+/*!
+ * The demo user presets sound as their names say: "Concert" keeps the full
+ * curve of the example channel, "Speech" cuts the lows and lifts the presence
+ * band, "Background Music" plays quieter with a gentle curve.
+ */
+void shapeDemoAmplifierPreset(Tebik::DPreset &preset, int position)
+{
+    using Tebik::TIAddr;
+    static const double speech[DemoBands] = {-12.0, -9.0, -3.0, 2.0, 6.0, 2.0, -6.0};
+    static const double background[DemoBands] = {3.0, 2.0, 0.0, -1.0, -2.0, 0.0, 2.0};
+    const double *gains = position == 1 ? speech : position == 2 ? background : nullptr;
+    if (!gains)
+        return;
+    const TIAddr input{"device", "input", 0};
+    preset.setValue(input.child(QStringLiteral("gain"), 0), position == 1 ? -3.0 : -12.0);
+    for (int k = 0; k < DemoBands; ++k)
+        preset.setValue(input.child(QStringLiteral("eq"), k).child(QStringLiteral("gain"), 0), gains[k]);
 }
 
 bool fitsLatin1Name(const QString &name)
@@ -192,7 +212,7 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createAmp2Device(bool demo
     device->setResponseInterval(ResponseInterval);
     device->setLivePreset(*preset);
     if (demoContent)
-        device->installDemoUserPresets(DemoAmplifierPresetNames);
+        device->installDemoUserPresets(DemoAmplifierPresetNames, shapeDemoAmplifierPreset);
     return device;
 }
 

@@ -310,6 +310,16 @@ bool DeviceOverviewModel::isBusy(const Tebik::Device *device) const
     return mDeviceManager->ipExchanger()->isBusy(info.ipAddress);
 }
 
+QString DeviceOverviewModel::controllerToolTip(const ManagerDeviceEntry *entry) const
+{
+    const Tebik::Device *device = entry->device();
+    if (!isControllerSupported(device))
+        return trModel("No controller window is available for this device");
+    if (!entry->action(ManagerDeviceEntry::ToggleController)->isEnabled())
+        return trModel("The controller of \"%1\" opens once the device is online and ready").arg(device->name());
+    return trModel("Show or hide the controller of \"%1\"").arg(device->name());
+}
+
 bool DeviceOverviewModel::isControllerSupported(const Tebik::Device *device) const
 {
     return mFactory && mFactory->isSupportedDevice(device->deviceData(), device->descriptionEntries());
@@ -433,8 +443,7 @@ QVariant DeviceOverviewModel::cellData(int row, int column, int role) const
                 return trModel("The preset list on \"%1\" is inconsistent. Click to repair.").arg(name);
             return activePresetName(device, true);
         case ControllerColumn:
-            return isControllerSupported(device) ? trModel("Show or hide the controller of \"%1\"").arg(name)
-                                                 : trModel("No controller window is available for this device");
+            return controllerToolTip(entry);
         default: return QVariant();
         }
     }
@@ -688,6 +697,8 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     set(E::SendVendorData, developer && online, keep);
     set(E::EditModelInfo, developer, usable);
     set(E::ToggleController, firmwareKnown && controller, ready);
+    // The column's button shows this tip; the cell beneath it is covered.
+    entry->action(E::ToggleController)->setToolTip(controllerToolTip(entry));
     set(E::EraseFlash, true, usable);
     set(E::ResetFlash, firmwareKnown && flashResettable, usable);
     set(E::ResetAudioState, firmwareKnown && audioResettable, usable);

@@ -194,6 +194,8 @@ private:
     bool isBusy(const Tebik::Device *device) const;
     bool isCellEnabled(const Tebik::Device *device, int column) const;
     bool isControllerSupported(const Tebik::Device *device) const;
+    //! Why the controller button of the device can or cannot be pressed.
+    QString controllerToolTip(const ManagerDeviceEntry *entry) const;
     QString typeText(const Tebik::Device *device, bool detailed) const;
     QVariant cellData(int row, int column, int role) const;
 

@@ -33,9 +33,16 @@ SystemProjectManager::UpdateGroup::~UpdateGroup()
 }
 
 SystemProjectManager::SystemProjectManager(ScenarioDbManager *dbManager, QObject *parent)
+    : SystemProjectManager(dbManager, QDir(), parent)
+{
+}
+
+SystemProjectManager::SystemProjectManager(ScenarioDbManager *dbManager, const QDir &firstFolder, QObject *parent)
     : QObject(parent)
     , mDbManager(dbManager)
-    , mRecentlyUsedPath(Tebik::existingUserFolder(QStandardPaths::DocumentsLocation))
+    , mRecentlyUsedPath(!firstFolder.path().isEmpty() && firstFolder.path() != QLatin1String(".") && firstFolder.exists()
+                            ? firstFolder
+                            : QDir(Tebik::existingUserFolder(QStandardPaths::DocumentsLocation)))
 {
     connect(mDbManager, &ScenarioDbManager::userChange, this, &SystemProjectManager::onUserChange);
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -54,6 +54,11 @@ public:
 
     //! Restores the stored state and saves it again when the application quits.
     explicit SystemProjectManager(ScenarioDbManager *dbManager, QObject *parent = nullptr);
+    /*!
+     * As above; until the user has opened or saved a project, the file dialogs
+     * start in \a firstFolder (the demo projects) when it exists.
+     */
+    SystemProjectManager(ScenarioDbManager *dbManager, const QDir &firstFolder, QObject *parent = nullptr);
     ~SystemProjectManager() override;
 
     QStringList recentlyOpened() const { return mRecentlyOpened; }

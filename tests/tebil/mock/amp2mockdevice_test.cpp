@@ -15,6 +15,7 @@
 #include "logcapture.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -276,15 +277,32 @@ TEST(Amp2Monitoring, LevelsComeFromTheSharedGeneratorAndStayFinite)
     EXPECT_EQ(std::mt19937::default_seed, 5489u);
 }
 
-TEST(Amp2DemoModelTable, HoldsSixRecordsWithTheirEntries)
+TEST(Amp2DemoModelTable, ListsTheDemoSpeakersOfTheMakersOwnProductLine)
 {
     const QByteArray table = Tebil::demoModelTable();
-    EXPECT_EQ(table.size(), 4 + 6 * 152 + 9 * 4);
     EXPECT_EQ(table.left(4), QByteArray(4, '\0'));
-    const char *second = table.constData() + 4 + 152 + 4;
-    EXPECT_EQ(quint8(second[1]), 1);
+    // Walk the records: each is followed by its channel words.
+    QSet<QString> lines, components;
+    QStringList presets;
+    int offset = 4;
+    int records = 0;
+    while (offset + 152 <= table.size()) {
+        const char *record = table.constData() + offset;
+        EXPECT_EQ(quint8(record[1]), records);
+        lines << QString::fromLatin1(record + 8);
+        components << QString::fromLatin1(record + 64);
+        presets << QString::fromLatin1(record + 104);
+        offset += 152 + 4 * quint8(record[2]);
+        ++records;
+    }
+    EXPECT_EQ(offset, table.size());
+    EXPECT_EQ(records, 5);
+    // Demo content of our own: the official prefix, and the speakers of the built-in definitions.
+    EXPECT_EQ(lines, QSet<QString>{"yx.demo"});
+    EXPECT_EQ(components, (QSet<QString>{"Demo Two-Way 12", "Demo Line Element 8", "Demo Subwoofer 18"}));
+    EXPECT_EQ(presets, (QStringList{"Default", "Stage Monitor", "Default", "Default", "Infra Cut"}));
+    const char *second = table.constData() + 4 + 152 + 8;
     EXPECT_EQ(quint8(second[2]), 2);
-    EXPECT_EQ(QByteArray(second + 64), QByteArray("2Way Speaker"));
     EXPECT_EQ(qFromLittleEndian<quint32>(second + 152 + 4), 7u);
 }
 

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using Tebik::TIAddr;
@@ -165,7 +166,43 @@ TEST_F(VirtualDevices, DemoContentGivesTheExampleChannel)
     }
     EXPECT_EQ(names, (QStringList{"Concert", "Speech", "Background Music"}));
     EXPECT_EQ(live.value(TIAddr{"device", "name"}).toString(), QStringLiteral("Concert"));
-    EXPECT_EQ(Tebil::demoModelTable().size(), 952);
+    EXPECT_EQ(Tebil::demoModelTable().size(), 4 + 5 * 152 + 8 * 4);
+}
+
+TEST_F(VirtualDevices, DemoAmplifierPresetsSoundDifferent)
+{
+    Tebil::VirtualDeviceSpec s = spec();
+    s.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}));
+    const auto device = s.createDevice(true);
+    const auto *demo = static_cast<Tebil::Amp2MockDevice *>(device.get());
+    // Per preset: the input gain, then the gains of its EQ bands.
+    QMap<QString, QList<double>> curves;
+    for (auto it = demo->presetStore().cbegin(); it != demo->presetStore().cend(); ++it) {
+        if (!it.key().up || it.key() == Tebil::Amp2MockDevice::LiveSlot)
+            continue;
+        const auto preset = demo->binaryConverter()->binaryToTree(it.value());
+        const TIAddr input{"device", "input", 0};
+        QList<double> curve{preset->value(input.child(QStringLiteral("gain"))).toDouble()};
+        for (int k = 0; k < preset->childCount(input, QStringLiteral("eq")); ++k)
+            curve << preset->value(input.child(QStringLiteral("eq"), k).child(QStringLiteral("gain"))).toDouble();
+        curves.insert(preset->value(TIAddr{"device", "name"}).toString(), curve);
+    }
+    ASSERT_EQ(curves.size(), 3);
+    const QStringList names = curves.keys();
+    for (int a = 0; a < names.size(); ++a) {
+        for (int b = a + 1; b < names.size(); ++b) {
+            const QList<double> &x = curves.value(names.at(a));
+            const QList<double> &y = curves.value(names.at(b));
+            ASSERT_EQ(x.size(), y.size());
+            double widest = 0.0;
+            for (int i = 0; i < x.size(); ++i)
+                widest = std::max(widest, std::abs(x.at(i) - y.at(i)));
+            // Less than a few decibels anywhere would not be heard.
+            EXPECT_GE(widest, 6.0) << names.at(a).toStdString() << " vs " << names.at(b).toStdString();
+        }
+    }
+    // Background music plays quieter than the concert preset.
+    EXPECT_LE(curves.value("Background Music").front(), curves.value("Concert").front() - 6.0);
 }
 
 TEST_F(VirtualDevices, BeamSteeringDeviceTakesTheModelOfItsSpec)

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QToolButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -243,6 +244,24 @@ TEST_F(AppStyleTest, SpinBoxButtonsShowTheirArrowsAndGreyTheOneAtALimit)
     std::tie(up, down) = buttons();
     EXPECT_EQ(up, text);
     EXPECT_EQ(down, text);
+}
+
+TEST_F(AppStyleTest, DisabledButtonsLookDifferentFromEnabledOnes)
+{
+    const QString sheet = Zuv::reloadApplicationStyle();
+    // The face and frame of a button without text or icon: the pixel at its centre and one on its edge.
+    const auto look = [&sheet](auto &button, bool enabled) {
+        button.setStyleSheet(sheet);
+        button.resize(60, 30);
+        button.setEnabled(enabled);
+        const QImage image = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        return std::make_pair(image.pixel(30, 15), image.pixel(30, 0));
+    };
+    QPushButton push;
+    QToolButton tool;
+    EXPECT_NE(look(push, true).first, look(push, false).first);
+    EXPECT_NE(look(push, true).second, look(push, false).second);
+    EXPECT_NE(look(tool, true).first, look(tool, false).first);
 }
 
 TEST_F(AppStyleTest, TheFileDialogsIconButtonsShowTheirIcons)

@@ -5,7 +5,10 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/dsp/radiators/compositeradiator.h"
+#include "tebik/binpreset/infolists/xoverpresetinfolist.h"
+#include "tebil/mock/demomodeltable.h"
 #include "tebil/speakerdefs/archive/dsdinfo.h"
+#include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/speakerdefs/systems/speakersystemdescription.h"
@@ -13,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QTemporaryDir>
 
@@ -63,6 +67,60 @@ TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
             EXPECT_GT(component.elementCount(), 0) << componentId.toStdString();
         }
     }
+}
+
+TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsThatTheBrowserAndTheDemoAmplifiersShare)
+{
+    Zuv::initAppResources();
+    const QDir folder = *Tebil::builtInSpeakerLibFolder();
+    QTemporaryDir copies;
+    const struct
+    {
+        const char *dsdId;
+        const char *component;
+        QStringList presets;
+    } cases[] = {
+        {"zuv.ps12", "ps12", {"Default", "Stage Monitor"}},
+        {"zuv.la8", "la8", {"Default"}},
+        {"zuv.sub18", "sub18", {"Default", "Infra Cut"}},
+    };
+    QList<Tebik::XoverPresetId> held;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dsdId);
+        const QString archive = QString::fromLatin1(c.dsdId) + QStringLiteral(".tvsd");
+        Tebil::SpeakerLibrary library(&repository());
+        ASSERT_NO_THROW(library.loadDescriptor(folder.filePath(archive)));
+        ASSERT_TRUE(library.presetDb(QLatin1String(c.dsdId)));
+        const Tebik::XoverPresetInfoList list = library.presetInfoMap().value(QLatin1String(c.dsdId));
+        EXPECT_EQ(list.totalPresetCount(), c.presets.size());
+        QStringList names;
+        for (const char *id : {"default", "monitor", "infracut"}) {
+            const Tebik::XoverPresetId key{QLatin1String(id), QLatin1String(c.component), QStringLiteral("yx.demo")};
+            if (!list.contains(key))
+                continue;
+            held << key;
+            const Tebik::XoverPresetInfoList::Info info = list.presetInfo(key);
+            names << info.presetDisplayName;
+            EXPECT_EQ(info.productLineName, QStringLiteral("Demo Speakers"));
+        }
+        EXPECT_EQ(names, c.presets);
+        // The preset browser opens the archive as a file of the user's.
+        const QString copy = copies.filePath(archive);
+        ASSERT_TRUE(QFile::copy(folder.filePath(archive), copy));
+        EXPECT_TRUE(Tebil::makeDsdFileFacade(&repository(), copy));
+    }
+    // Every crossover preset the demo amplifiers report is one of these.
+    const QByteArray table = Tebil::demoModelTable();
+    int records = 0;
+    for (int offset = 4; offset + 152 <= table.size(); offset += 152 + 4 * quint8(table.at(offset + 2))) {
+        const char *record = table.constData() + offset;
+        const Tebik::XoverPresetId key{QString::fromLatin1(record + 88), QString::fromLatin1(record + 48),
+                                       QString::fromLatin1(record + 8)};
+        EXPECT_TRUE(held.contains(key)) << key.productLineId.toStdString() << "/" << key.speakerComponentId.toStdString()
+                                        << "/" << key.presetId.toStdString();
+        ++records;
+    }
+    EXPECT_EQ(records, held.size());
 }
 
 TEST(BuiltInSpeakerLibrary, HoldsAPointSourceALineArrayOnItsFrameASubwooferAndABeamColumn)

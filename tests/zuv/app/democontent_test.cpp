@@ -147,6 +147,8 @@ TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndControl
                                                                 Zuv::Man::DeviceOverviewModel::ControllerColumn);
         EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("No controller window is available for this device"))
             << name;
+        // The button covers its cell: it must give the reason itself.
+        EXPECT_EQ(button->toolTip(), cell.data(Qt::ToolTipRole).toString()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(visibleControllerWindows().isEmpty()) << name;
     }

@@ -49,6 +49,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -867,6 +868,11 @@ TEST_F(WindowFlows, CrossBrandInstallationSendsThePresetsTheLibraryOffers)
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
     Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(demo));
     EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("No xov preset lib available for cross-brand installation")), 1);
+    // Without a library the entry must not end in silence.
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.front().title, QStringLiteral("No Speaker Presets to Install"));
+    EXPECT_TRUE(prompt.questions.front().text.contains(demo->name()));
+    prompt.questions.clear();
 
     openWindow(true, true);
     demo = window->demoController()->devices().front();
@@ -876,6 +882,10 @@ TEST_F(WindowFlows, CrossBrandInstallationSendsThePresetsTheLibraryOffers)
     Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(module));
     EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("Attempting XOV cross-brand installation to unsupported device")),
               1);
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.front().title, QStringLiteral("Speaker Presets Not Supported"));
+    EXPECT_TRUE(prompt.questions.front().text.contains(module->name()));
+    prompt.questions.clear();
 
     Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(demo));
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Checking for XOVs")));
@@ -883,6 +893,38 @@ TEST_F(WindowFlows, CrossBrandInstallationSendsThePresetsTheLibraryOffers)
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return log.count(QtDebugMsg, QStringLiteral("Submitting:")) == 2; }, 5000));
     EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("not found!")), 0);
     EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_TRUE(prompt.questions.isEmpty());
+}
+
+TEST_F(WindowFlows, DemoDevicesOfferIdentifyAsTheirFamiliesDoAndShowTheSign)
+{
+    openWindow(true);
+    QMap<QString, Tebik::MockDevice *> byName;
+    for (Tebik::MockDevice *device : window->demoController()->devices())
+        byName.insert(device->name(), device);
+    // Only the amplifier family of device type 176 and the beam columns identify themselves.
+    const struct
+    {
+        const char *name;
+        bool offered;
+    } cases[] = {{"DEMO Amp", true}, {"DEMO Column", true}, {"DEMO Amp2", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tebik::MockDevice *device = byName.value(QLatin1String(c.name));
+        ASSERT_TRUE(device);
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(device) != nullptr; }, 5000));
+        QAction *identify = window->overviewModel()->entryAction(device, E::IdentifyDevice);
+        EXPECT_EQ(identify->isVisible(), c.offered);
+        if (!c.offered)
+            continue;
+        EXPECT_TRUE(identify->isEnabled());
+        window->statusBar()->clearMessage();
+        identify->trigger();
+        // A simulated device has no lights: the window must show that it identifies itself.
+        EXPECT_TRUE(ZuvTest::waitUntil(
+            [&] { return window->statusBar()->currentMessage().contains(device->name()); }, 5000))
+            << window->statusBar()->currentMessage().toStdString();
+    }
 }
 
 TEST_F(WindowFlows, OldFirmwareIsRecommendedAnUpdateBeforeTheDesignerProject)

@@ -38,6 +38,7 @@
 #include "zuv/app/application.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demo/demodevicecontroller.h"
+#include "tebil/mock/mockdevice.h"
 #include "zuv/app/logfileview.h"
 #include "zuv/app/productname.h"
 #include "zuv/app/updates/softwareupdatenotificationdialog.h"
@@ -85,12 +86,16 @@
 #include <QSvgRenderer>
 #include <QUrl>
 
+#include <memory>
+
 namespace Zuv::Man {
 
 namespace {
 
 //! The version of the device definition data this build reads and writes.
 constexpr int dddVersion = 10;
+//! How long the status bar shows that a simulated device identifies itself.
+constexpr int simulatedIdentifySignMs = 6000;
 
 //! The demo devices register with the device manager like discovered ones.
 class DeviceManagerDemoRegistry : public DemoDeviceRegistry
@@ -889,6 +894,15 @@ void SystemManagerWindow::sendIdentify(const ManagerDeviceEntry *entry)
     connect(request, &Tebik::AbstractRequest::failed, this, [this, name, request](Tebik::AbstractRequest::FailureReason reason) {
         showIdentifyFailure(name, reason, request->errorCode().code());
     });
+    if (auto *simulated = qobject_cast<Tebik::MockDevice *>(device)) {
+        // A simulated device has no lights to flash; the status bar shows the sign in their place.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(simulated, &Tebik::MockDevice::identifying, this, [this, name, once] {
+            disconnect(*once);
+            statusBar()->showMessage(tr("\"%1\" flashes its lights to show where it is.").arg(name),
+                                     simulatedIdentifySignMs);
+        });
+    }
     request->start();
 }
 

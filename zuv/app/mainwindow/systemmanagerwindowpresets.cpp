@@ -8,6 +8,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
+#include "tebik/preset/device/identitystrings.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/dbmanager.h"
@@ -111,6 +112,12 @@ void SystemManagerWindow::installCrossBrandPresets(const ManagerDeviceEntry *ent
     const Tebil::XovPresetLibDescription *description = presetLib ? presetLib->presetLibDescription() : nullptr;
     if (!description) {
         qWarning() << "No xov preset lib available for cross-brand installation";
+        // The entry stays offered, so the user learns why nothing happens.
+        Zuv::Sui::showPlainMessage(
+            this, QMessageBox::Information, tr("No Speaker Presets to Install"),
+            tr("No installed speaker definition offers %1 speaker presets, so there is nothing to install on "
+               "\"%2\". Install a speaker definition that comes with speaker presets first.")
+                .arg(Tebik::organisationName, entry->device()->name()));
         return;
     }
     const QList<Tebil::FullId> ids = Tebil::flattenTripleLists(*description);
@@ -129,6 +136,10 @@ void SystemManagerWindow::installCrossBrandPresets(const ManagerDeviceEntry *ent
     if (!sync) {
         qCritical() << "Attempting XOV cross-brand installation to unsupported device"
                     << entry->device()->identityString();
+        Zuv::Sui::showPlainMessage(this, QMessageBox::Information, tr("Speaker Presets Not Supported"),
+                                   tr("\"%1\" keeps no crossover preset list, so %2 speaker presets cannot be "
+                                      "installed on it. Only DA amplifiers take them.")
+                                       .arg(entry->device()->name(), Tebik::organisationName));
         return;
     }
     Tebil::ProjectDeviceUploader::uploadUserPresets(ids, provider, sync, brands, this);

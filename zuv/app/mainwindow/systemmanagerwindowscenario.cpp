@@ -3,6 +3,7 @@
 // connected devices, the definition managers), the scenario summary and the
 // array designer's window.
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/app/demo/demodevicecontroller.h"
 
 #include "tebik/widgets/guihelpers.h"
 #include "tebil/scenario/file/systemprojectmanager.h"
@@ -63,7 +64,9 @@ void SystemManagerWindow::initScenarioDb()
         askDadStartupReset(this);
     createStartupMarker(dadMarker);
     mScenarioDb = openScenarioDatabase(this, *mScenarioConfig);
-    mProjectManager = new Tebil::SystemProjectManager(mScenarioDb.get(), this);
+    // The demo scenario lies in the demo folder: the first "Load Project" starts there.
+    const QDir demoFolder(mOptions.demoFolder.isEmpty() ? DemoDeviceController::defaultDemoFolder() : mOptions.demoFolder);
+    mProjectManager = new Tebil::SystemProjectManager(mScenarioDb.get(), demoFolder, this);
     mConnectedDevicesModel = new Tebil::SystemConnectedDevicesModel(mDeviceManager, mCusManager, mScenarioDb.get(),
                                                                     mScenarioConfig, this);
     mDsdManagerWindow = new Zuv::Dad::DsdManagerWindow(mScenarioConfig->speakerLibraryModel(), mScenarioDb.get(), this);
