@@ -16,7 +16,7 @@
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/util/exception.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/presetlistsqlmodel.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/speakerdefs/archive/definitionarchive.h"
 
