@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 using namespace DesignerTest;
 
@@ -201,6 +202,19 @@ TEST_F(Project, SaveAndExportReportThroughTheirFunctions)
     manager().exportProject(path("missing/dir/export.ddd"), [&](int result) { results << result; });
     EXPECT_EQ(results, (QList<int>{0, 2}));
     EXPECT_TRUE(QFile::exists(path("export.ddd")));
+}
+
+TEST_F(Project, AnExportThatCannotConvertAPresetReportsAFailure)
+{
+    open();
+    mFirsComplete = true;
+    // Junk where a preset belongs: its binary image cannot be made.
+    QSqlQuery insert(db().connection());
+    ASSERT_TRUE(insert.exec(QStringLiteral("INSERT INTO presets(name, xml, pos) VALUES ('Bad', 'junk', 99)")));
+    ASSERT_TRUE(manager().presetListModel()->select());
+    QList<int> results;
+    EXPECT_NO_THROW(manager().exportProject(path("export.ddd"), [&](int result) { results << result; }));
+    EXPECT_EQ(results, QList<int>{2});
 }
 
 TEST_F(Project, ImportedPresetsShareOneCopyOfTheirMeasurement)
