@@ -681,11 +681,15 @@ int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool wit
         QList<ExportedPreset> exported;
         if (mPresets)
             fetchAllRows(mPresets);
+        // A row still being added (its name not yet typed) has no stored
+        // preset and is not in the project file either: the export takes the
+        // stored presets only, as the plain copy of the table does.
+        const int storedPresets = mPresets ? mPresets->presetCount() : 0;
         if (withPresets && !anonymisePresets) {
             step(query.exec(QStringLiteral("INSERT INTO presets SELECT * FROM src.presets;")));
         } else if (withPresets && mPresets) {
             const Tebik::TIAddr nameAddress{QStringLiteral("device"), QStringLiteral("name")};
-            for (int row = 0; row < mPresets->rowCount(); ++row) {
+            for (int row = 0; row < storedPresets; ++row) {
                 std::unique_ptr<Tebik::DPreset> preset = mPresets->presetAt(row, false);
                 if (!preset) {
                     step.fail(QStringLiteral("unreadable preset in row %1").arg(row));
@@ -710,7 +714,7 @@ int DbManager::exportDdd(const QString &target, bool withBinaryPresets, bool wit
             Tebik::BinaryConverter converter(mRepository);
             step(query.exec(QStringLiteral("CREATE TABLE binary_presets(\n\tid INTEGER PRIMARY KEY,\n\tname TEXT NOT "
                                            "NULL,\n\tdata BLOB NOT NULL\n);")));
-            for (int row = 0; mPresets && row < mPresets->rowCount(); ++row) {
+            for (int row = 0; row < storedPresets; ++row) {
                 std::unique_ptr<Tebik::DPreset> preset = mPresets->presetAt(row, true);
                 if (!preset)
                     throw Tebik::TreeExportFailure(QStringLiteral("Unreadable preset in row %1").arg(row));
@@ -783,7 +787,8 @@ QByteArray DbManager::computeDddSignature(const BinaryPresetListSqlModel *binary
             }
         } else if (mPresets) {
             fetchAllRows(mPresets);
-            for (int row = 0; row < mPresets->rowCount(); ++row) {
+            // Stored presets only, as in the export's copy of the table.
+            for (int row = 0; row < mPresets->presetCount(); ++row) {
                 hash.addData(mPresets->storedXml(row));
                 hash.addData(QStringLiteral("%1/%2")
                                  .arg(mPresets->data(mPresets->index(row, PresetListSqlModel::NameColumn)).toString(),

@@ -319,7 +319,17 @@ void PresetManager::exportProject(const QString &path, std::function<void(int)> 
         const int deviceType = deviceTypeId();
         const bool standalone = mDatabase->projectSettings()->isStandalone();
         const bool da = deviceType == 176;
-        done(mDatabase->exportDdd(path, !da, standalone || da, da));
+        int result = 2;
+        // A preset that cannot be converted aborts the export; the caller
+        // hears of it through its handler, as of any other failed export.
+        try {
+            result = mDatabase->exportDdd(path, !da, standalone || da, da);
+        } catch (const Tebik::Exception &e) {
+            qWarning() << "Export to" << path << "failed:" << e.message();
+        } catch (const std::exception &e) {
+            qWarning() << "Export to" << path << "failed:" << e.what();
+        }
+        done(result);
     });
 }
 

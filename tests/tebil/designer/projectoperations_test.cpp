@@ -230,6 +230,19 @@ TEST_F(Project, SaveAndExportReportThroughTheirFunctions)
     EXPECT_TRUE(QFile::exists(path("export.ddd")));
 }
 
+TEST_F(Project, AnExportThatCannotConvertAPresetReportsAFailure)
+{
+    open();
+    mFirsComplete = true;
+    // Junk where a preset belongs: its binary image cannot be made.
+    QSqlQuery insert(db().connection());
+    ASSERT_TRUE(insert.exec(QStringLiteral("INSERT INTO presets(name, xml, pos) VALUES ('Bad', 'junk', 99)")));
+    ASSERT_TRUE(manager().presetListModel()->select());
+    QList<int> results;
+    EXPECT_NO_THROW(manager().exportProject(path("export.ddd"), [&](int result) { results << result; }));
+    EXPECT_EQ(results, QList<int>{2});
+}
+
 TEST_F(Project, ImportedPresetsShareOneCopyOfTheirMeasurement)
 {
     open();

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -729,6 +730,66 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
         images << query.value(0).toByteArray();
     ASSERT_EQ(images.size(), rows + 1);
     EXPECT_EQ(images.last(), freshImage);
+}
+
+TEST_F(DeveloperWindow, ExportingWhileANewPresetIsStillUnnamedLeavesItOut)
+{
+    mVendors.names = {{5, QStringLiteral("Five")}};
+    HmxDeveloperWindow &w = makeWindow(141);
+    manager().clearProject();
+    quiesce();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    PresetOverviewWidget *overview = w.presetOverview();
+    QComboBox *vendorBox = overview->vendorComboBox();
+    vendorBox->setCurrentIndex(vendorBox->findData(5));
+    Tebil::ProjectSettings *settings = db().projectSettings();
+    QSpinBox *modelId = overview->modelIdSpinBox();
+    modelId->setFocus();
+    modelId->selectAll();
+    QTest::keyClicks(modelId, QStringLiteral("12"));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return settings->modelId() == 0x12; }, 2000)) << settings->modelId();
+    QLineEdit *name = overview->modelNameEdit();
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Box One"));
+    QTest::keyClick(name, Qt::Key_Return);
+    w.updateDddExportAction();
+    QAction *ddd = w.dddExportAction();
+    ASSERT_TRUE(ddd->isEnabled()) << ddd->statusTip().toStdString();
+
+    // "+ New > Default Preset", its name editor left open: the row has no stored preset yet.
+    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+    const int rows = list->rowCount();
+    overview->defaultPresetAction()->trigger();
+    ASSERT_EQ(list->rowCount(), rows + 1);
+    QPointer<QLineEdit> nameEditor = overview->presetList()->findChild<QLineEdit *>();
+    ASSERT_TRUE(nameEditor);
+
+    const QString target = path("dispatch.ddd");
+    prompt.saveNames = QStringList{target};
+    EXPECT_NO_THROW(ddd->trigger());
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return QFile::exists(target); }, 10000));
+    settle();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+
+    // A valid export of the stored presets only.
+    {
+        const std::unique_ptr<Tebil::DbManager> written = Tebil::DbManager::openReadOnly(sRepo, target);
+        ASSERT_TRUE(written);
+        EXPECT_TRUE(written->checkDddSignature());
+        QSqlQuery query(written->connection());
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM binary_presets")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), rows);
+    }
+
+    // The new row is still there to be named and stored.
+    ASSERT_TRUE(nameEditor);
+    QTest::keyClicks(nameEditor, QStringLiteral("Fresh"));
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    quiesce();
+    EXPECT_EQ(list->presetCount(), rows + 1);
+    EXPECT_EQ(list->nameAt(rows), QStringLiteral("Fresh"));
 }
 
 } // namespace DesignerTest
