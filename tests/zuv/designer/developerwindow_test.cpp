@@ -102,6 +102,36 @@ protected:
         mDevWindow = std::make_unique<HmxDeveloperWindow>(sRepo, mDb.get(), mManager.get(), mFactory, options);
         return *mDevWindow;
     }
+    //! A shown window of device type 141 over a cleared project, vendor 5 ("Five") registered.
+    HmxDeveloperWindow &showClearedWindow()
+    {
+        mVendors.names = {{5, QStringLiteral("Five")}};
+        HmxDeveloperWindow &w = makeWindow(141);
+        manager().clearProject();
+        quiesce();
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
+    }
+    //! What a dispatch export needs, chosen and typed as a user does: vendor 5, model id 12, model name "Box One".
+    void typeDispatchSettings(PresetOverviewWidget *overview)
+    {
+        QComboBox *vendorBox = overview->vendorComboBox();
+        vendorBox->setCurrentIndex(vendorBox->findData(5));
+        Tebil::ProjectSettings *settings = db().projectSettings();
+        EXPECT_EQ(settings->vendorId(), 5);
+        QSpinBox *modelId = overview->modelIdSpinBox();
+        ASSERT_TRUE(modelId->isEnabled());
+        modelId->setFocus();
+        modelId->selectAll();
+        QTest::keyClicks(modelId, QStringLiteral("12"));
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return settings->modelId() == 0x12; }, 2000)) << settings->modelId();
+        QLineEdit *name = overview->modelNameEdit();
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Box One"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(settings->modelName(), QStringLiteral("Box One"));
+    }
     QStringList menuTitles() const
     {
         QStringList titles;
@@ -660,33 +690,18 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
         settle();
     }
 
-    mVendors.names = {{5, QStringLiteral("Five")}};
-    HmxDeveloperWindow &w = makeWindow(141);
-    manager().clearProject();
-    quiesce();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    HmxDeveloperWindow &w = showClearedWindow();
     QAction *ddd = w.dddExportAction();
     EXPECT_FALSE(ddd->isEnabled());
 
     PresetOverviewWidget *overview = w.presetOverview();
-    QComboBox *vendorBox = overview->vendorComboBox();
-    vendorBox->setCurrentIndex(vendorBox->findData(5));
     Tebil::ProjectSettings *settings = db().projectSettings();
-    EXPECT_EQ(settings->vendorId(), 5);
     // The model id is typed, the arrows step it, and the name is typed.
+    ASSERT_NO_FATAL_FAILURE(typeDispatchSettings(overview));
     QSpinBox *modelId = overview->modelIdSpinBox();
-    ASSERT_TRUE(modelId->isEnabled());
     modelId->setFocus();
-    modelId->selectAll();
-    QTest::keyClicks(modelId, QStringLiteral("12"));
     QTest::keyClick(modelId, Qt::Key_Up);
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return settings->modelId() == 0x13; }, 2000)) << settings->modelId();
-    QLineEdit *name = overview->modelNameEdit();
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Box One"));
-    QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(settings->modelName(), QStringLiteral("Box One"));
 
     // "+ New > Default Preset"
     Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
@@ -734,25 +749,9 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
 
 TEST_F(DeveloperWindow, ExportingWhileANewPresetIsStillUnnamedLeavesItOut)
 {
-    mVendors.names = {{5, QStringLiteral("Five")}};
-    HmxDeveloperWindow &w = makeWindow(141);
-    manager().clearProject();
-    quiesce();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    HmxDeveloperWindow &w = showClearedWindow();
     PresetOverviewWidget *overview = w.presetOverview();
-    QComboBox *vendorBox = overview->vendorComboBox();
-    vendorBox->setCurrentIndex(vendorBox->findData(5));
-    Tebil::ProjectSettings *settings = db().projectSettings();
-    QSpinBox *modelId = overview->modelIdSpinBox();
-    modelId->setFocus();
-    modelId->selectAll();
-    QTest::keyClicks(modelId, QStringLiteral("12"));
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return settings->modelId() == 0x12; }, 2000)) << settings->modelId();
-    QLineEdit *name = overview->modelNameEdit();
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Box One"));
-    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeDispatchSettings(overview));
     w.updateDddExportAction();
     QAction *ddd = w.dddExportAction();
     ASSERT_TRUE(ddd->isEnabled()) << ddd->statusTip().toStdString();
