@@ -621,6 +621,8 @@ TEST_F(DeveloperWindow, TheDispatchExportSaysWhatItStillNeeds)
         {5, 0x12, "", "Enter a model name."},
         {5, 0x12, "Box", ""},
     };
+    // An available export explains the abbreviation of its menu entry instead.
+    const QString explained = QStringLiteral("DDD: Device Definition Data file (.ddd)");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reason);
         settings->setValues({{QStringLiteral("vendor_id"), c.vendor},
@@ -628,10 +630,8 @@ TEST_F(DeveloperWindow, TheDispatchExportSaysWhatItStillNeeds)
                              {QStringLiteral("model_name"), QString::fromLatin1(c.name)}});
         w.updateDddExportAction();
         EXPECT_EQ(ddd->isEnabled(), QByteArray(c.reason).isEmpty());
-        EXPECT_EQ(ddd->statusTip(), QString::fromLatin1(c.reason));
-        if (!ddd->isEnabled()) {
-            EXPECT_EQ(ddd->toolTip(), ddd->statusTip());
-        }
+        EXPECT_EQ(ddd->statusTip(), ddd->isEnabled() ? explained : QString::fromLatin1(c.reason));
+        EXPECT_EQ(ddd->toolTip(), ddd->statusTip());
     }
     EXPECT_TRUE(mDevWindow->menuBar()->actions().at(0)->menu()->toolTipsVisible());
 
@@ -644,7 +644,7 @@ TEST_F(DeveloperWindow, TheDispatchExportSaysWhatItStillNeeds)
 
     manager().switchDeviceType(134);
     w.updateDddExportAction();
-    EXPECT_TRUE(ddd->statusTip().startsWith(QStringLiteral("Projects of this device type cannot be exported as DDD.")));
+    EXPECT_TRUE(ddd->statusTip().startsWith(QStringLiteral("Projects of this device type cannot be exported as Device Definition Data (DDD).")));
 }
 
 TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
