@@ -701,7 +701,7 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
     EXPECT_EQ(list->nameAt(rows), QStringLiteral("Fresh"));
     w.updateDddExportAction();
     ASSERT_TRUE(ddd->isEnabled()) << ddd->statusTip().toStdString();
-    EXPECT_TRUE(ddd->statusTip().isEmpty());
+    EXPECT_EQ(ddd->statusTip(), QStringLiteral("DDD: Device Definition Data file (.ddd)"));
 
     // The new row is the working preset.
     ASSERT_EQ(manager().workingPresetAddr().row, rows);
