@@ -33,12 +33,18 @@
 #include <qwt_plot_legenditem.h>
 #include <qwt_scale_map.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zuv {
 namespace Dad {
 
 namespace {
+
+//! The bounds and step the user can set the level axis to.
+constexpr double splAxisFloor = 0.0;
+constexpr double splAxisCeiling = 200.0;
+constexpr double splAxisStep = 5.0;
 
 const char spectrumCsvPathKey[] = "csvSpectraPath";
 const char spectrumSpkPathKey[] = "spkSpectraPath";
@@ -149,7 +155,7 @@ Spectrum::Spectrum(Tebil::ScenarioDbManager *manager, Tebil::Simulation *simulat
     : Tebik::EqGui(parent)
     , mManager(manager)
     , mSimulation(simulation)
-    , mAxisAdjuster(new Tebik::AxisAdjuster(QwtPlot::yLeft, 0.0, 200.0, 5.0, this))
+    , mAxisAdjuster(new Tebik::AxisAdjuster(QwtPlot::yLeft, splAxisFloor, splAxisCeiling, splAxisStep, this))
     , mControls(new SpectrumControls(canvas()))
     , mProgress(new MappingProgressIndicator(canvas()))
     , mLegend(nullptr)
@@ -322,15 +328,45 @@ void Spectrum::setTrCurveColor(const QColor &colour)
 
 void Spectrum::setSplRange(double lo, double hi)
 {
+    mSplLo = lo;
+    mSplHi = hi;
     mAxisAdjuster->setLimits(QwtInterval(lo, hi));
-    setAxisScale(QwtPlot::yLeft, lo, hi);
-    const double half = (hi - lo) / 2.0;
-    setAxisScale(QwtPlot::yRight, -half, half);
     if (!mLoading && mManager && mManager->scenario()) {
         mManager->scenario()->setValues(
             {{QStringLiteral("spectrum_splrange_lo"), lo}, {QStringLiteral("spectrum_splrange_hi"), hi}});
     }
     replot();
+}
+
+QwtInterval Spectrum::shownSplRange() const
+{
+    double lo = mSplLo;
+    double hi = mSplHi;
+    // The stored range stays as the user set it; a level outside it widens only what is shown, so no
+    // curve is cut off where the user cannot see it.
+    for (ListenerCurve *listener : mListenerMap->curves()) {
+        const Tebik::CurvePlotCurve *curve = listener->curve();
+        if (!curve->isVisible() || curve->dataSize() == 0)
+            continue;
+        const QRectF bounds = curve->boundingRect();
+        if (!std::isfinite(bounds.top()) || !std::isfinite(bounds.bottom()))
+            continue;
+        // A silent band reads far below any audible level; the axis goes no further than the user could set it.
+        lo = std::min(lo, std::max(std::floor(bounds.top() / splAxisStep) * splAxisStep, splAxisFloor));
+        hi = std::max(hi, std::min(std::ceil(bounds.bottom() / splAxisStep) * splAxisStep, splAxisCeiling));
+    }
+    return QwtInterval(lo, hi);
+}
+
+void Spectrum::replot()
+{
+    if (!mDestroying && mListenerMap) {
+        const QwtInterval shown = shownSplRange();
+        setAxisScale(QwtPlot::yLeft, shown.minValue(), shown.maxValue());
+        const double half = shown.width() / 2.0;
+        setAxisScale(QwtPlot::yRight, -half, half);
+    }
+    Tebik::EqGui::replot();
 }
 
 void Spectrum::loadSplRange()

@@ -12,6 +12,7 @@
 #include <QBrush>
 #include <QList>
 #include <QPointer>
+#include <qwt_interval.h>
 
 #include <memory>
 #include <optional>
@@ -129,8 +130,14 @@ public:
     //! Alias the curve updaters call by name.
     Q_INVOKABLE void onCurveStateChanged() { curveStateChanged(); }
 
+    //! The level axis as shown: the stored range, widened in 5 dB steps to every shown listener curve.
+    QwtInterval shownSplRange() const;
+
 public Q_SLOTS:
+    //! Stores the range with the scenario and shows it, widened where a curve leaves it.
     void setSplRange(double lo, double hi);
+    //! The level axes follow the curves before every redraw.
+    void replot() override;
     void loadSplRange();
     void exportCurvesToCsv();
     void exportAreaCurvesToSpk();
@@ -177,6 +184,8 @@ private:
     QColor mTargetColour = Qt::white;
     bool mLoading = false;
     bool mDestroying = false;
+    double mSplLo = 60.0;
+    double mSplHi = 110.0;
 };
 
 } // namespace Dad

@@ -6,6 +6,7 @@
 #include "tebik/widgets/style/uiscale_p.h"
 #include "zuv/app/appstyle.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,9 +17,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -418,4 +423,46 @@ TEST_F(AppStyleTest, ReloadTakesTheLiveReportStyleAndSaysWhichIconsItUses)
     ZuvTest::LogCapture log;
     Zuv::reloadApplicationStyle();
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Custom icons will be used")));
+}
+
+TEST_F(AppStyleTest, CheckBoxIndicatorsStandOutFromTheWindowInEveryState)
+{
+    // The application draws on the fusion style; the sheet's dark window swallowed the indicator's
+    // own frame, so an unchecked box showed nothing but its text.
+    const QString sheet = Zuv::reloadApplicationStyle();
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    ASSERT_TRUE(fusion);
+    const QColor window(38, 38, 38);
+    // The largest channel distance of a pixel of the indicator from the window colour.
+    const auto contrast = [&](Qt::CheckState state, bool enabled) {
+        QWidget parent;
+        parent.setStyle(fusion.get());
+        parent.setStyleSheet(sheet);
+        QCheckBox box(QStringLiteral("Let me see what I'm typing"), &parent);
+        box.setTristate(state == Qt::PartiallyChecked);
+        box.setCheckState(state);
+        box.setEnabled(enabled);
+        box.ensurePolished();
+        box.resize(box.sizeHint());
+        parent.resize(box.size());
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        EXPECT_FALSE(indicator.isEmpty());
+        // The window behind the box shows through, as in a dialog.
+        const QImage image = parent.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int most = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - window.red()), std::abs(qGreen(p) - window.green()),
+                                 std::abs(qBlue(p) - window.blue())});
+            }
+        }
+        return most;
+    };
+    for (const bool enabled : {true, false}) {
+        for (const Qt::CheckState state : {Qt::Unchecked, Qt::PartiallyChecked, Qt::Checked})
+            EXPECT_GE(contrast(state, enabled), 60) << "state " << state << (enabled ? " enabled" : " disabled");
+    }
 }

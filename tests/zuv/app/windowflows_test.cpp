@@ -522,7 +522,7 @@ TEST_F(WindowFlows, AnIncompatibleDddIsRefusedWithBothModels)
     Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(device));
 
     ASSERT_EQ(prompt.opens.size(), 1);
-    EXPECT_EQ(prompt.opens.at(0).caption, QStringLiteral("Upload DDD to \"Rack <1>\""));
+    EXPECT_EQ(prompt.opens.at(0).caption, QStringLiteral("Upload Device Definition Data (DDD) to \"Rack <1>\""));
     EXPECT_EQ(prompt.opens.at(0).filter, QStringLiteral("Device Definition Data (*.ddd)"));
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("DDD incompatible with \"Rack <1>\""));
@@ -761,7 +761,7 @@ TEST_F(WindowFlows, BrowsingAFileShowsItsSpeakerPresetsOrSaysWhy)
         window->browseDefinitionFile();
 
         ASSERT_EQ(prompt.opens.size(), 1);
-        EXPECT_EQ(prompt.opens.at(0).caption, QStringLiteral("Browse DDD"));
+        EXPECT_EQ(prompt.opens.at(0).caption, QStringLiteral("Open Device Definition Data (DDD) or Speaker Definition"));
         EXPECT_EQ(prompt.opens.at(0).filter,
                   QStringLiteral("All (*.ddd *.tvsd);;Device Definition Data (*.ddd);;"
                                  "tarvos speaker definition (*.tvsd)"));

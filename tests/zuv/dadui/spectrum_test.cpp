@@ -37,6 +37,8 @@
 
 #include <qwt_scale_div.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -270,6 +272,44 @@ TEST_F(SpectrumTest, EveryListenerObjectGetsAStaircaseCurveOfItsBands)
     EXPECT_NEAR(curveOf(group)->curve()->sample(3).y(), curveOf(p1)->curve()->sample(3).y(), 1e-6);
     EXPECT_EQ(curveOf(p1)->basePen().width(), 3);
     EXPECT_EQ(curveOf(p1)->basePen().color(), p1->colour());
+}
+
+TEST_F(SpectrumTest, ALevelOutsideTheStoredRangeWidensTheShownAxisButNotTheStoredRange)
+{
+    ASSERT_TRUE(system);
+    addAudience();
+    computeOctaves();
+    double low = 1e9;
+    double high = -1e9;
+    for (ListenerCurve *curve : view->curvesOfKind(Tebil::ListenerObject::staticMetaObject)) {
+        const QRectF bounds = curve->curve()->boundingRect();
+        low = std::min(low, bounds.top());
+        high = std::max(high, bounds.bottom());
+    }
+    ASSERT_LT(low, high);
+    ASSERT_GT(low, 0.0);
+    ASSERT_LT(high, 200.0);
+
+    // A stored range under the loudest band, as a fixed axis would cut it off.
+    const double lo = std::floor(high / 5.0) * 5.0 - 30.0;
+    const double hi = lo + 10.0;
+    view->setSplRange(lo, hi);
+    const QwtInterval shown = axis(QwtPlot::yLeft);
+    EXPECT_GE(shown.maxValue(), high) << "the loudest band is on the axis";
+    EXPECT_LE(shown.minValue(), low) << "the quietest band is on the axis";
+    EXPECT_EQ(std::fmod(shown.maxValue(), 5.0), 0.0);
+    EXPECT_EQ(axis(QwtPlot::yRight).width(), shown.width()) << "the gain axis keeps the level axis' span";
+    EXPECT_EQ(manager->scenario()->value(QStringLiteral("spectrum_splrange_lo")).toDouble(), lo);
+    EXPECT_EQ(manager->scenario()->value(QStringLiteral("spectrum_splrange_hi")).toDouble(), hi)
+        << "the stored range stays as set";
+
+    // A range that holds every curve is shown as it is; hidden curves no longer widen it.
+    view->setSplRange(0.0, 200.0);
+    EXPECT_EQ(axis(QwtPlot::yLeft), QwtInterval(0.0, 200.0));
+    view->setSplRange(lo, hi);
+    for (ListenerCurve *curve : view->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
+        curve->setCurveVisible(false);
+    EXPECT_EQ(axis(QwtPlot::yLeft), QwtInterval(lo, hi));
 }
 
 TEST_F(SpectrumTest, ClearingIsComputedHidesTheCurveAndOnlyRelevantMemberChangesRecompute)

@@ -652,6 +652,8 @@ TEST_F(DeveloperWindow, TheDispatchExportSaysWhatItStillNeeds)
         {5, 0x12, "", "Enter a model name."},
         {5, 0x12, "Box", ""},
     };
+    // An available export explains the abbreviation of its menu entry instead.
+    const QString explained = QStringLiteral("DDD: Device Definition Data file (.ddd)");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reason);
         settings->setValues({{QStringLiteral("vendor_id"), c.vendor},
@@ -659,10 +661,8 @@ TEST_F(DeveloperWindow, TheDispatchExportSaysWhatItStillNeeds)
                              {QStringLiteral("model_name"), QString::fromLatin1(c.name)}});
         w.updateDddExportAction();
         EXPECT_EQ(ddd->isEnabled(), QByteArray(c.reason).isEmpty());
-        EXPECT_EQ(ddd->statusTip(), QString::fromLatin1(c.reason));
-        if (!ddd->isEnabled()) {
-            EXPECT_EQ(ddd->toolTip(), ddd->statusTip());
-        }
+        EXPECT_EQ(ddd->statusTip(), ddd->isEnabled() ? explained : QString::fromLatin1(c.reason));
+        EXPECT_EQ(ddd->toolTip(), ddd->statusTip());
     }
     EXPECT_TRUE(mDevWindow->menuBar()->actions().at(0)->menu()->toolTipsVisible());
 
@@ -675,7 +675,7 @@ TEST_F(DeveloperWindow, TheDispatchExportSaysWhatItStillNeeds)
 
     manager().switchDeviceType(134);
     w.updateDddExportAction();
-    EXPECT_TRUE(ddd->statusTip().startsWith(QStringLiteral("Projects of this device type cannot be exported as DDD.")));
+    EXPECT_TRUE(ddd->statusTip().startsWith(QStringLiteral("Projects of this device type cannot be exported as Device Definition Data (DDD).")));
 }
 
 TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
@@ -717,7 +717,7 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
     EXPECT_EQ(list->nameAt(rows), QStringLiteral("Fresh"));
     w.updateDddExportAction();
     ASSERT_TRUE(ddd->isEnabled()) << ddd->statusTip().toStdString();
-    EXPECT_TRUE(ddd->statusTip().isEmpty());
+    EXPECT_EQ(ddd->statusTip(), QStringLiteral("DDD: Device Definition Data file (.ddd)"));
 
     // The new row is the working preset.
     ASSERT_EQ(manager().workingPresetAddr().row, rows);

@@ -322,7 +322,7 @@ TEST_F(ProjectManagement, DefinitionDataExportReportsEachResult)
     // Unnamed: the dialog starts in the folder without a name; a name without dot gets ".ddd".
     prompt.saveNames = QStringList{QDir(exports).filePath(QStringLiteral("first"))};
     ui().exportDdd();
-    EXPECT_EQ(prompt.dialogs.last(), (QStringList{"save", "Export DDD", exports}));
+    EXPECT_EQ(prompt.dialogs.last(), (QStringList{"save", "Export Device Definition Data (DDD)", exports}));
     EXPECT_TRUE(QFile::exists(QDir(exports).filePath(QStringLiteral("first.ddd"))));
     EXPECT_TRUE(prompt.boxes.isEmpty());
 

@@ -110,7 +110,7 @@ void SystemManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
                                     Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
                              .toString();
     const QString path = Tebik::Prompt::instance().getOpenFileName(
-        this, tr("Upload %1 to \"%2\"").arg(kind, device->name()), last, dddFileFilter());
+        this, tr("Upload Device Definition Data (%1) to \"%2\"").arg(kind, device->name()), last, dddFileFilter());
     std::shared_ptr<Tebil::DbManager> db = openDddForUpload(path);
     if (!db)
         return;

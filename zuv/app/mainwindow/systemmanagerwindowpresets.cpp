@@ -85,7 +85,7 @@ void SystemManagerWindow::browseDefinitionFile()
                                                                                      "tarvos speaker definition"),
                                                          QStringLiteral("tvsd")));
     const QString path = Tebik::Prompt::instance().getOpenFileName(
-        this, tr("Browse %1").arg(QStringLiteral("ddd").toUpper()), last, filter);
+        this, tr("Open Device Definition Data (DDD) or Speaker Definition"), last, filter);
     std::unique_ptr<Tebil::DsdDddFacade> facade = openDefinitionFacade(path);
     if (!facade)
         return;

@@ -102,12 +102,9 @@ DirectivityData::DirectivityData(const std::shared_ptr<Tebil::BeamsteeringArray>
 
 Tebik::Point3d DirectivityData::acousticCentre() const
 {
-    return mArray ? mArray->beamCentre() : Tebik::Point3d{};
-}
-
-Tebik::Point3d DirectivityData::worldCentre() const
-{
-    return mArray ? mArray->firstElementPoint(mCentre) : mCentre;
+    // Where the beam's centre stands in the scenario: the strip shows and takes this point, and
+    // the first element's own frame is turned (a column may hang upside down in it).
+    return mArray ? mArray->referencePoint({}) : Tebik::Point3d{};
 }
 
 void DirectivityData::setAxisAngle(double degrees)
@@ -124,7 +121,7 @@ double DirectivityData::angleOfRow(int row) const
 
 void DirectivityData::updatePoints()
 {
-    const Tebik::Point3d c = worldCentre();
+    const Tebik::Point3d &c = mCentre;
     int n = int(std::ceil(180.0 / mAngleStep));
     if (n % 2 == 0)
         ++n;
@@ -158,7 +155,7 @@ void DirectivityData::normalise()
 {
     const int n = rows();
     QVector<double> values(n * FrequencyCount);
-    const Tebik::Point3d c = worldCentre();
+    const Tebik::Point3d &c = mCentre;
     const Tebik::Point3d axisPoint{c.x + mRadius * mAxisCos, c.y, c.z + mRadius * mAxisSin};
     std::vector<double> column(std::size_t(n), 0.0);
     for (int i = 0; i < FrequencyCount; ++i) {
@@ -311,7 +308,7 @@ void DirectivityPlot::setArray(const std::shared_ptr<Tebil::BeamsteeringArray> &
     mData->setMode(mControl->normalizationMode());
     mData->setAxisAngle(mControl->normalizationAngle());
     mSpectrogram->setData(mData);
-    mControl->setGeometry(mData->centre(), mData->radius());
+    showGeometry();
     const QwtInterval z = mData->interval(Qt::ZAxis);
     axisWidget(QwtPlot::yRight)->setColorMap(z, new HardStepColorMap);
     setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
@@ -356,7 +353,10 @@ void DirectivityPlot::onGeometryChanged()
     if (!mData)
         return;
     mData->setRadius(mControl->radius());
-    mData->setCentre(mControl->centre());
+    // The strip edits x and z; the arc stays in the column's plane.
+    Tebik::Point3d centre = mControl->centre();
+    centre.y = mData->centre().y;
+    mData->setCentre(centre);
     mData->updatePoints();
     refresh();
 }
@@ -378,8 +378,14 @@ void DirectivityPlot::onResetGeometry()
     mData->setRadius(DirectivityData::DefaultRadius);
     mData->setCentre(mData->acousticCentre());
     mData->updatePoints();
-    mControl->setGeometry(mData->centre(), mData->radius());
+    showGeometry();
     refresh();
+}
+
+void DirectivityPlot::showGeometry()
+{
+    const Tebik::Point3d &centre = mData->centre();
+    mControl->setGeometry({centre.x, 0.0, centre.z}, mData->radius());
 }
 
 QString DirectivityPlot::trackerText(const QPointF &pos)

@@ -55,6 +55,7 @@ public:
     //! The value matrix from the stored absolute levels.
     void normalise();
 
+    //! The arc's centre, in the scenario's coordinates.
     void setCentre(const Tebik::Point3d &centre) { mCentre = centre; }
     const Tebik::Point3d &centre() const { return mCentre; }
     void setRadius(double radius) { mRadius = radius; }
@@ -73,7 +74,6 @@ public:
     double angleOfRow(int row) const;
 
 private:
-    Tebik::Point3d worldCentre() const;
     double levelAt(double frequency, const Tebik::Point3d &point) const;
 
     Tebik::Point3d mCentre;
@@ -165,6 +165,8 @@ private:
     void onGeometryChanged();
     void onNormalizationChanged();
     void onResetGeometry();
+    //! The data's centre and radius in the strip, without emitting.
+    void showGeometry();
 
     DirectivityPlotContol *mControl;
     QwtPlotSpectrogram *mSpectrogram;

@@ -46,6 +46,7 @@ void DemoDeviceEditorDialog::setupUi()
     metaForm->addRow(standaloneDeviceLabel, isStandaloneBox);
     auto *revisionLabel = new QLabel(tr("DDD Revision"), meta);
     revisionLabel->setObjectName(QStringLiteral("dDDRevisionLabel"));
+    revisionLabel->setToolTip(tr("DDD: Device Definition Data file (.ddd)"));
     revisionBox = new QSpinBox(meta);
     revisionBox->setObjectName(QStringLiteral("revisionBox"));
     revisionLabel->setBuddy(revisionBox);

@@ -470,7 +470,7 @@ void ProjectManagementUI::exportDdd()
 {
     const QString name = projectName();
     const QString proposal = name.isEmpty() ? mDddExportDir.absolutePath() : mDddExportDir.filePath(name);
-    const QString path = getSaveFileNameWithSuffix(mParentWindow, tr("Export DDD"), proposal, dddFileFilter());
+    const QString path = getSaveFileNameWithSuffix(mParentWindow, tr("Export Device Definition Data (DDD)"), proposal, dddFileFilter());
     if (path.isEmpty())
         return;
     mDddExportDir = QFileInfo(path).absoluteDir();

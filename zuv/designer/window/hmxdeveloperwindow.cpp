@@ -461,7 +461,7 @@ void HmxDeveloperWindow::updateDddExportAction()
     QStringList missing;
     if (!modelled && !(packet && settings->vendorId() != 255)) {
         if (type == 134 || type == 64)
-            missing << tr("Projects of this device type cannot be exported as DDD.");
+            missing << tr("Projects of this device type cannot be exported as Device Definition Data (DDD).");
         else if (packet)
             missing << tr("Choose a vendor.");
         else if (Tebil::defaultModelIdForVendor(settings->vendorId()) == 0xFFFF)
@@ -474,6 +474,11 @@ void HmxDeveloperWindow::updateDddExportAction()
     if (!mModel->allPresetsValid())
         missing << tr("Every preset of the project must be free of issues.");
     setActionAvailability(mDddExportAction, missing.join(QLatin1Char(' ')));
+    // The menu keeps the short name known from the file suffix; an available export says what it stands for.
+    if (missing.isEmpty()) {
+        mDddExportAction->setStatusTip(tr("DDD: Device Definition Data file (.ddd)"));
+        mDddExportAction->setToolTip(mDddExportAction->statusTip());
+    }
 }
 
 void HmxDeveloperWindow::setActionAvailability(QAction *action, const QString &reason)

@@ -144,6 +144,25 @@ TEST_F(DirectivityPlotTest, MaximumPutsEachColumnsTwoLoudestAtZeroAndAnAngleChan
     EXPECT_EQ(plot->data()->levels(), absolute) << "back to the first geometry";
 }
 
+TEST_F(DirectivityPlotTest, TheStripShowsTheCentreWhereTheColumnStandsAndEditsItThere)
+{
+    // The fixture's column stands at z = 3 m; the strip once showed the centre in the first
+    // element's turned frame, so a raised column read as a lowered one.
+    plot->setArray(array);
+    const Tebik::Point3d world = array->referencePoint({});
+    EXPECT_NEAR(world.z, 3.0, 1.0);
+    EXPECT_NEAR(plot->control()->zBox()->value(), world.z, 0.005);
+    EXPECT_NEAR(plot->control()->xBox()->value(), world.x, 0.005);
+
+    // An edited centre is taken in the same frame: the arc runs round the typed point.
+    plot->control()->zBox()->setValue(5.0);
+    EXPECT_NEAR(plot->data()->centre().z, 5.0, 1e-9);
+    const std::vector<Tebik::Point3d> &points = plot->data()->points();
+    const Tebik::Point3d middle = points.at(points.size() / 2);
+    EXPECT_NEAR(middle.z, 5.0, 1e-6);
+    EXPECT_NEAR(middle.y, world.y, 1e-6) << "the arc stays in the column's plane";
+}
+
 TEST_F(DirectivityPlotTest, NewDataTakesTheStripsNormalisationAndStepsColoursBy3dB)
 {
     plot->control()->modeBox()->setCurrentIndex(1);
