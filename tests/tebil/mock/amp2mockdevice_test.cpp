@@ -289,9 +289,13 @@ TEST(Amp2DemoModelTable, ListsTheDemoSpeakersOfTheMakersOwnProductLine)
     while (offset + 152 <= table.size()) {
         const char *record = table.constData() + offset;
         EXPECT_EQ(quint8(record[1]), records);
-        lines << QString::fromLatin1(record + 8);
-        components << QString::fromLatin1(record + 64);
-        presets << QString::fromLatin1(record + 104);
+        // Fixed-width fields, zero-padded: read no further than each field's width.
+        const auto field = [record](int at, int width) {
+            return QString::fromLatin1(record + at, int(qstrnlen(record + at, uint(width))));
+        };
+        lines << field(8, 56);
+        components << field(64, 40);
+        presets << field(104, 48);
         offset += 152 + 4 * quint8(record[2]);
         ++records;
     }

@@ -520,8 +520,9 @@ TEST_P(TransferUnderFaults, BlockTransfersArriveWholeOrFail)
     EXPECT_GE(answeredReads, 18);
     EXPECT_LE(failures, 10);
     const int faults = relay.dropped + relay.duplicated + relay.reordered;
-    if (GetParam().faults.dropPercent + GetParam().faults.duplicatePercent + GetParam().faults.reorderPercent > 0)
+    if (GetParam().faults.dropPercent + GetParam().faults.duplicatePercent + GetParam().faults.reorderPercent > 0) {
         EXPECT_GT(faults, 0) << "the relay did its work";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -114,8 +114,11 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsThatTheBrowserAndTheDemoA
     int records = 0;
     for (int offset = 4; offset + 152 <= table.size(); offset += 152 + 4 * quint8(table.at(offset + 2))) {
         const char *record = table.constData() + offset;
-        const Tebik::XoverPresetId key{QString::fromLatin1(record + 88), QString::fromLatin1(record + 48),
-                                       QString::fromLatin1(record + 8)};
+        // Fixed-width fields, zero-padded: read no further than each field's width.
+        const auto field = [record](int at, int width) {
+            return QString::fromLatin1(record + at, int(qstrnlen(record + at, uint(width))));
+        };
+        const Tebik::XoverPresetId key{field(88, 64), field(48, 40), field(8, 40)};
         EXPECT_TRUE(held.contains(key)) << key.productLineId.toStdString() << "/" << key.speakerComponentId.toStdString()
                                         << "/" << key.presetId.toStdString();
         ++records;

@@ -72,10 +72,15 @@ TEST(BatchIndex, NoArchivesGiveTwoEmptyArrays)
         EXPECT_EQ(parsedIndex(result), empty) << folder.toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("Parsed DSDs: QList()"))) << result;
     }
-    // An empty value stands for the built-in library, whose demonstration loudspeakers carry no presets.
+    // An empty value stands for the built-in library: three of its demonstration
+    // loudspeakers carry speaker presets of the maker's own product line.
     const BatchRun::Result builtIn = box.run({QStringLiteral("--xovIdx"), QString()});
     EXPECT_EQ(builtIn.exitCode, 0) << builtIn;
-    EXPECT_EQ(parsedIndex(builtIn), empty);
+    const QJsonObject index = parsedIndex(builtIn);
+    EXPECT_EQ(index.value(QStringLiteral("ddd_signatures")).toArray().size(), 3) << builtIn;
+    const QJsonArray makers = index.value(QStringLiteral("manufacturers")).toArray();
+    ASSERT_EQ(makers.size(), 1) << builtIn;
+    EXPECT_EQ(makers.at(0).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("yx"));
     EXPECT_TRUE(builtIn.err.contains(QStringLiteral("Parsed DSDs: QList(DsdId(\"zuv.bc16\"), DsdId(\"zuv.la8\"), "
                                                     "DsdId(\"zuv.ps12\"), DsdId(\"zuv.sub18\"))")))
         << builtIn;
