@@ -96,6 +96,30 @@ struct Options
     }
 };
 
+/*!
+ * A batch mode, --help or --version needs no screen: without a display
+ * server they would otherwise abort in the platform plug-in before their
+ * first line, so they run on the offscreen platform unless one was chosen.
+ */
+void chooseOffscreenWithoutDisplay(int argc, char **argv, const Options &options)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    QStringList screenless{QStringLiteral("help"), QStringLiteral("version")};
+    for (const QCommandLineOption *o : options.batchSwitches())
+        screenless << o->names();
+    bool screenlessRun = false;
+    for (int i = 1; i < argc && !screenlessRun; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        screenlessRun = arg == QLatin1String("-h") || arg == QLatin1String("-v")
+                        || (arg.startsWith(QLatin1String("--"))
+                            && screenless.contains(arg.mid(2).section(QLatin1Char('='), 0, 0)));
+    }
+    if (screenlessRun)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 //! Batch runs have no user to answer a box: their notes go to the log.
 void warnUser(bool batch, const QString &title, const QString &text)
 {
@@ -206,6 +230,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
     if (!overrideDir.isEmpty())
         Tebik::setAppDataDirOverride(overrideDir);
 
+    chooseOffscreenWithoutDisplay(argc, argv, Options());
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
     QApplication::setStyle(QStringLiteral("fusion"));
 

@@ -39,6 +39,20 @@ TEST(BatchSuffixes, PrintExactlyTheFourPairsAndEndWithZero)
     EXPECT_EQ(QJsonDocument(Zuv::fileSuffixTable()).toJson(QJsonDocument::Indented), suffixTable);
 }
 
+TEST(BatchSuffixes, BatchModesAndVersionRunWithoutADisplayServer)
+{
+    BATCH_REQUIRES_EXECUTABLE();
+    Sandbox box;
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        box.env.remove(QString::fromLatin1(name));
+    const BatchRun::Result batch = box.run({QStringLiteral("--suffixes")});
+    EXPECT_EQ(batch.exitCode, 0) << batch;
+    EXPECT_EQ(batch.out, suffixTable);
+    const BatchRun::Result version = box.run({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0) << version;
+    EXPECT_TRUE(version.out.contains("1.")) << version;
+}
+
 TEST(BatchScriptDad, ScriptsThatCannotRunEndWithSeventeenAndTheirReason)
 {
     BATCH_REQUIRES_EXECUTABLE();
