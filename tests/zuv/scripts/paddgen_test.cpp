@@ -175,3 +175,20 @@ TEST(BatchPaddgen, BadSettingsOrAnUnreadablePresetEndWithSeventeenAndExportNothi
     EXPECT_EQ(result.exitCode, 17) << result;
     EXPECT_TRUE(result.err.contains(QStringLiteral("Error processing project_settings.json:"))) << result;
 }
+
+#ifdef ZUV_EXAMPLES_DIR
+// The README's example sources build as the README runs them.
+TEST(BatchExamples, TheExampleSourcesBuildADefinitionAndALibrary)
+{
+    BATCH_REQUIRES_EXECUTABLE();
+    const QString examples = QStringLiteral(ZUV_EXAMPLES_DIR);
+    Sandbox box;
+    box.env.insert(QStringLiteral("SPEAKERLIBDIR"), examples + QStringLiteral("/speaker-sources"));
+    const BatchRun::Result dsd = box.run({QStringLiteral("--dsdgen"), QStringLiteral("dsd_forge/example_box")});
+    EXPECT_EQ(dsd.exitCode, 0) << dsd;
+    EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("example_box.tvsd")))) << dsd;
+    const BatchRun::Result padd = box.run({QStringLiteral("--paddgen"), examples + QStringLiteral("/amp-presets")});
+    EXPECT_EQ(padd.exitCode, 0) << padd;
+    EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("out.padd")))) << padd;
+}
+#endif
