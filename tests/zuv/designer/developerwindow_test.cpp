@@ -42,6 +42,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -305,6 +306,15 @@ TEST_F(DeveloperWindow, HidingThePlotsFixesTheWidth)
     view[2]->trigger();
     EXPECT_EQ(w.maximumWidth(), 16777215);
     EXPECT_EQ(w.minimumSize(), QSize(Tebik::UiScale::px(1024), Tebik::UiScale::px(690)));
+}
+
+TEST_F(DeveloperWindow, TheWindowOpensInsideTheScreenEvenWhereItsMinimumIsLarger)
+{
+    HmxDeveloperWindow &w = showClearedWindow();
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.frameGeometry()))
+        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
+        << w.frameGeometry().height();
 }
 
 TEST_F(DeveloperWindow, StartupIsFinishedExactlyOnce)
