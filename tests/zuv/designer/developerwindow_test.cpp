@@ -721,6 +721,7 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
     // The name editor opens on the new row; the typed name stores the preset.
     QLineEdit *nameEditor = overview->presetList()->findChild<QLineEdit *>();
     ASSERT_TRUE(nameEditor);
+    EXPECT_TRUE(nameEditor->hasFrame()) << "a framed editor shows the list waits for a name";
     QTest::keyClicks(nameEditor, QStringLiteral("Fresh"));
     QTest::keyClick(nameEditor, Qt::Key_Return);
     quiesce();
