@@ -252,6 +252,18 @@ TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndNoSave)
     EXPECT_FALSE(w.saveAction()->isEnabled());
 }
 
+TEST_F(DeveloperWindow, TheFirstStartLeavesNothingToSave)
+{
+    // A working project without a device type, as on the very first start:
+    // the window picks the first type itself, which is no change of the user's.
+    HmxDeveloperWindow &w = makeWindow(0);
+    quiesce();
+    EXPECT_FALSE(w.projectManagement()->isDirty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Divode Ridareri"));
+    EXPECT_TRUE(w.projectManagement()->newProject(false));
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << prompt.titles().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(DeveloperWindow, TheTitleNamesTheOpenProjectAndMarksChanges)
 {
     HmxDeveloperWindow &w = makeWindow();
