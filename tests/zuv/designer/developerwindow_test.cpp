@@ -327,6 +327,11 @@ TEST_F(DeveloperWindow, TheWindowOpensInsideTheScreenEvenWhereItsMinimumIsLarger
     EXPECT_TRUE(available.contains(w.frameGeometry()))
         << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
         << w.frameGeometry().height();
+    // Hiding and showing the plots sets the minimums again; the window stays on the screen.
+    const QList<QAction *> view = w.viewActions();
+    view[2]->trigger();
+    view[2]->trigger();
+    EXPECT_TRUE(available.contains(w.frameGeometry())) << w.frameGeometry().height();
 }
 
 TEST_F(DeveloperWindow, StartupIsFinishedExactlyOnce)

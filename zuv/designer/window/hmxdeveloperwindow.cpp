@@ -567,12 +567,15 @@ void HmxDeveloperWindow::updateSizeConstraints()
     if (mPlotGroup->isVisibleTo(this)) {
         setMaximumWidth(hmxDevWindowNoWidthLimit);
         setMinimumSize(scale.px(1024), scale.px(690));
-        return;
+    } else {
+        const bool editor = mTabs->isVisibleTo(this);
+        setMinimumWidth(0);
+        setFixedWidth(scale.px(editor ? 640 : 220));
+        setMinimumHeight(scale.px(editor ? 690 : 400));
     }
-    const bool editor = mTabs->isVisibleTo(this);
-    setMinimumWidth(0);
-    setFixedWidth(scale.px(editor ? 640 : 220));
-    setMinimumHeight(scale.px(editor ? 690 : 400));
+    // These minimums suit a large screen; on a small one the window stays on it.
+    if (isVisible())
+        Tebik::fitWindowToScreen(this);
 }
 
 void HmxDeveloperWindow::changeOutputs(const char *verb, const char *side, const std::function<void()> &operation,
