@@ -9,6 +9,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/cus/cusconwindowstates.h"
 #include "tebil/cus/devicelistmodels.h"
 #include "tebil/cus/devicesyncer.h"
@@ -63,6 +64,10 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     // The form.
     setObjectName(QStringLiteral("CusConMainWindow"));
     resize(462, 629);
+    // Each controller comes back where the user left its window.
+    Tebik::keepWindowOnScreen(
+        this, cusCon ? QStringLiteral("cusConWindowGeometry/%1").arg(QString::fromLatin1(cusCon->cusConId().toHex()))
+                     : QString());
     setWindowTitle(tr("Custom Controller"));
     auto *central = new QWidget(this);
     auto *grid = new QGridLayout(central);

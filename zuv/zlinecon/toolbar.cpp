@@ -5,6 +5,7 @@
 #include "tebik/binpreset/presetlookups.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presetxmlreader.h"
+#include "tebik/config/uniquename.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presets/freeslotsource.h"
 #include "tebik/device/presets/presetlistsyncer.h"
@@ -451,6 +452,18 @@ void Toolbar::importPreset()
         showImportError(tr("The preset \"%1\" refers to a speaker preset that is not found on the device \"%2\".")
                             .arg(name, mSyncManager->device()->name()));
     } else {
+        // Stored under a name free among the device's user presets, as a
+        // preset copied over from another device is.
+        if (const Tebik::PresetListSyncer *syncer = mSyncManager->device()->presetListSyncer()) {
+            QStringList names;
+            for (const Tebik::PresetInfoList::Entry &entry : syncer->presetInfoList().entries()) {
+                if (entry.index.isOfKind(toolbarUserPresetKind))
+                    names.append(entry.name);
+            }
+            if (names.contains(name))
+                preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")},
+                                 Tebil::uniqueName(name, names, Tebik::DPreset::maxNameLength), false);
+        }
         try {
             mSyncManager->submitUserPreset(std::move(preset));
         } catch (const Tebik::SchedulePresetIdxFailed &e) {

@@ -51,6 +51,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -59,6 +60,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -419,7 +421,11 @@ TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStar
     ASSERT_TRUE(event.isAccepted());
     window.reset();
     const auto again = makeWindow(false, false);
-    EXPECT_EQ(again->height(), height);
+    again->show();
+    // As high as it was left, as far as the screen holds it.
+    const QRect available = again->screen()->availableGeometry();
+    EXPECT_EQ(again->height(), std::min(height, available.height()));
+    EXPECT_TRUE(available.contains(again->frameGeometry()));
 }
 
 TEST_F(MainWindow, ClosingWithoutModuleWindowsQuitsWithoutAQuestion)

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
@@ -395,6 +396,23 @@ TEST_F(CusConWindowTest, DetailsWidenTheWindowAndReturnItToItsWidth)
     EXPECT_FALSE(window->connectionInfoColumn()->isVisible());
     EXPECT_EQ(window->maximumWidth(), UiScale::px(500));
     EXPECT_EQ(window->width(), width);
+}
+
+TEST_F(CusConWindowTest, TheWindowOpensOnTheScreenAndComesBackWhereItWasLeft)
+{
+    openWindow();
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+        << window->frameGeometry().y() << " + " << window->frameGeometry().height();
+    // Offscreen the screen is hardly higher than the window: the user moved it sideways.
+    const QRect left = window->geometry().translated(-30, 0);
+    ASSERT_TRUE(available.contains(left));
+    window->setGeometry(left);
+    window->close();
+    window.reset();
+
+    openWindow();
+    EXPECT_EQ(window->geometry(), left);
 }
 
 TEST_F(CusConWindowTest, FocusingAControlShowsItsConnections)

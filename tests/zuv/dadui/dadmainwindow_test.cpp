@@ -64,6 +64,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -877,6 +878,16 @@ TEST_F(DadMainWindowTest, AGroupShowsItsFirstMemberInTheRiggingPlotOnlyWhileThey
     ASSERT_TRUE(group->mayBeDisplayedInPlot());
     EXPECT_FALSE(w.riggingPlot()->isHidden());
     EXPECT_EQ(w.riggingPlot()->object(), group->memberSystems().first());
+}
+
+TEST_F(DadMainWindowTest, TheWindowOpensInsideTheScreen)
+{
+    DadMainWindow &w = makeWindow(false);
+    w.show();
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.frameGeometry()))
+        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
+        << w.frameGeometry().height();
 }
 
 TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPlot)

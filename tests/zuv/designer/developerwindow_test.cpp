@@ -42,6 +42,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -251,6 +252,18 @@ TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndNoSave)
     EXPECT_FALSE(w.saveAction()->isEnabled());
 }
 
+TEST_F(DeveloperWindow, TheFirstStartLeavesNothingToSave)
+{
+    // A working project without a device type, as on the very first start:
+    // the window picks the first type itself, which is no change of the user's.
+    HmxDeveloperWindow &w = makeWindow(0);
+    quiesce();
+    EXPECT_FALSE(w.projectManagement()->isDirty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Divode Ridareri"));
+    EXPECT_TRUE(w.projectManagement()->newProject(false));
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << prompt.titles().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(DeveloperWindow, TheTitleNamesTheOpenProjectAndMarksChanges)
 {
     HmxDeveloperWindow &w = makeWindow();
@@ -305,6 +318,20 @@ TEST_F(DeveloperWindow, HidingThePlotsFixesTheWidth)
     view[2]->trigger();
     EXPECT_EQ(w.maximumWidth(), 16777215);
     EXPECT_EQ(w.minimumSize(), QSize(Tebik::UiScale::px(1024), Tebik::UiScale::px(690)));
+}
+
+TEST_F(DeveloperWindow, TheWindowOpensInsideTheScreenEvenWhereItsMinimumIsLarger)
+{
+    HmxDeveloperWindow &w = showClearedWindow();
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.frameGeometry()))
+        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
+        << w.frameGeometry().height();
+    // Hiding and showing the plots sets the minimums again; the window stays on the screen.
+    const QList<QAction *> view = w.viewActions();
+    view[2]->trigger();
+    view[2]->trigger();
+    EXPECT_TRUE(available.contains(w.frameGeometry())) << w.frameGeometry().height();
 }
 
 TEST_F(DeveloperWindow, StartupIsFinishedExactlyOnce)
@@ -711,6 +738,7 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
     // The name editor opens on the new row; the typed name stores the preset.
     QLineEdit *nameEditor = overview->presetList()->findChild<QLineEdit *>();
     ASSERT_TRUE(nameEditor);
+    EXPECT_TRUE(nameEditor->hasFrame()) << "a framed editor shows the list waits for a name";
     QTest::keyClicks(nameEditor, QStringLiteral("Fresh"));
     QTest::keyClick(nameEditor, Qt::Key_Return);
     quiesce();

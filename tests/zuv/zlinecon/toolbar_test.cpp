@@ -408,7 +408,9 @@ TEST_F(ToolbarTest, ExportedPresetsCarryTheirNameAndImportOnlyWhatTheDeviceCanPl
               ("Error Exporting Preset / The preset could not be exported to " + prompt.savePath + ".").toStdString());
     EXPECT_EQ(QSettings().value(QLatin1String(Toolbar::UserPresetPathKey)).toString(), dir.filePath("image.bin"));
 
-    // Import: the first export goes back to the device as another user preset.
+    // Import: the first export goes back to the device as another user preset,
+    // under a name of its own beside the one it was exported from; a second
+    // import takes the next free name.
     ASSERT_TRUE(awaitInSync());
     const int stored = amp(0).presetList().entries().size();
     prompt.openPath = dir.filePath(QStringLiteral("kept.tvdp"));
@@ -416,7 +418,11 @@ TEST_F(ToolbarTest, ExportedPresetsCarryTheirNameAndImportOnlyWhatTheDeviceCanPl
     EXPECT_EQ(prompt.dialogs.last(), "Import User Preset...");
     EXPECT_EQ(prompt.filters.last(), "User Presets (*.tvdp)");
     ASSERT_TRUE(waitUntil([&] { return amp(0).presetList().entries().size() == stored + 1; }, 8000));
-    EXPECT_EQ(amp(0).presetList().entries().last().name, "Club Setup");
+    EXPECT_EQ(amp(0).presetList().entries().last().name, "Club Setup 1");
+    ASSERT_TRUE(awaitInSync());
+    toolbar->importPresetAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return amp(0).presetList().entries().size() == stored + 2; }, 8000));
+    EXPECT_EQ(amp(0).presetList().entries().last().name, "Club Setup 2");
 }
 
 TEST_F(ToolbarTest, ImportRefusesUnreadableForeignAndUnplayablePresets)

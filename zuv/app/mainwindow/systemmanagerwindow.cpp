@@ -16,6 +16,7 @@
 #include "zuv/cuscon/cusconmainwindow.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/designer/vx4firexporter.h"
@@ -358,9 +359,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     setFixedWidth(px(700));
     setMinimumHeight(px(400));
     // Where the user left the window, and its height; the width stays fixed.
-    const QByteArray geometry = QSettings().value(QLatin1String(MainWindowGeometryKey)).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    Tebik::keepWindowOnScreen(this, QLatin1String(MainWindowGeometryKey));
 
     ui->cusconTableView->setRelativeColumnWidths(cusConColumnWidths);
     ui->cusconTableView->horizontalHeader()->setSectionsClickable(false);
@@ -822,7 +821,6 @@ void SystemManagerWindow::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    QSettings().setValue(QLatin1String(MainWindowGeometryKey), saveGeometry());
     QCoreApplication::quit();
     event->accept();
 }

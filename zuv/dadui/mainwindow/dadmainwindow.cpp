@@ -49,6 +49,7 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -285,6 +286,8 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     // An editor column wider than designed widens the window by as much, so the
     // plan view keeps the room its controls need.
     resize(dadPx(1024) + std::max(0, mEditorTabs->minimumWidth() - dadPx(352)), dadPx(768));
+    // Each run opens it afresh over the system manager, inside that screen.
+    Tebik::keepWindowOnScreen(this);
 
     connect(scenarioDb->speakerLibraryModel(), &QAbstractItemModel::modelReset, mRiggingPlot, &RiggingPlot::refresh);
 

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,10 @@
 #include <QSpacerItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Zuv::Dad {
 
@@ -42,6 +46,27 @@ QLabel *scenarioEditorHeading(const char *objectName, const QString &text, QWidg
     label->setProperty("ziz4_style", QStringLiteral("heading"));
     return label;
 }
+
+//! Explains the device table's status icons, which carry no text of their own.
+class DeviceStatusTipDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.column() == Tebil::DeviceStatusModel::StatusColumn) {
+            const QString tip = ScenarioEditor::deviceStatusToolTip(index);
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(event->globalPos(), tip, view, view->visualRect(index));
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+};
 
 //! The look both object lists share: no focus, no selection, no grid, no headers, fixed rows.
 void setUpScenarioList(QTableView *table, const char *objectName)
@@ -155,7 +180,7 @@ ScenarioEditor::ScenarioEditor(Tebil::ScenarioDbManager *manager, const QList<QA
     mDevicesTable->horizontalHeader()->setMinimumSectionSize(kScenarioEditorRowHeight);
     mDevicesTable->setColumnWidth(Tebil::DeviceStatusModel::StatusColumn, kScenarioEditorRowHeight);
     mDevicesTable->setItemDelegate(
-        new Tebik::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(mDevicesTable), mDevicesTable));
+        new Tebik::RowWiseHoverDelegateDecorator(new DeviceStatusTipDelegate(mDevicesTable), mDevicesTable));
 
     connect(mListenerTable, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         Q_EMIT listenerDoubleClicked(
@@ -203,6 +228,24 @@ void ScenarioEditor::loadWidget(const QString &column)
     mUpdating = true;
     Tebik::setEditorValue(widget, mScenario->value(column));
     mUpdating = wasUpdating;
+}
+
+QString ScenarioEditor::deviceStatusToolTip(const QModelIndex &index)
+{
+    auto *device = qobject_cast<Tebil::DeviceObject *>(
+        index.sibling(index.row(), 0).data(kScenarioObjectRole).value<QObject *>());
+    if (!device)
+        return {};
+    QList<Tebil::DeviceDiagnostic> diagnostics = device->diagnostics();
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                     [](const Tebil::DeviceDiagnostic &a, const Tebil::DeviceDiagnostic &b) { return a.level > b.level; });
+    QString tip;
+    // The texts are rich text already (line breaks, bold names).
+    for (const Tebil::DeviceDiagnostic &diagnostic : qAsConst(diagnostics)) {
+        if (diagnostic.level > 0)
+            tip += QStringLiteral("<p>%1</p>").arg(diagnostic.text);
+    }
+    return tip;
 }
 
 void ScenarioEditor::updateWidgets()

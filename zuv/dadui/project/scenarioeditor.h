@@ -49,6 +49,10 @@ public:
     QPushButton *addDeviceButton() const { return mAddDeviceButton; }
     QPushButton *propertiesButton() const { return mPropertiesButton; }
 
+    //! The tooltip of a device row's status icon: what the device's
+    //! diagnostics say, worst first; empty when they raise nothing.
+    static QString deviceStatusToolTip(const QModelIndex &index);
+
 public Q_SLOTS:
     //! Loads title and description from the scenario row.
     void updateWidgets();

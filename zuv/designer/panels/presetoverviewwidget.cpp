@@ -61,6 +61,17 @@ class PresetNameDelegate : public HmxPresetListDelegate
 public:
     using HmxPresetListDelegate::HmxPresetListDelegate;
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+    // The item views' editor has no frame, and on a new row's empty name
+    // nothing showed that the list waits for one.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = HmxPresetListDelegate::createEditor(parent, option, index);
+        if (auto *lineEdit = qobject_cast<QLineEdit *>(editor))
+            lineEdit->setFrame(true);
+        return editor;
+    }
 };
 
 } // namespace

@@ -67,6 +67,10 @@ void DeviceTypeSelector::populate()
         qInfo() << "No dti set so far... starting with" << currentDeviceTypeId();
         syncToPresetManager();
         mModel->clearProject();
+        // The type chosen here and the empty project are where every user
+        // starts; "New Project" would give the same.
+        if (mProjectManagement)
+            mProjectManagement->markClean();
     }
 }
 

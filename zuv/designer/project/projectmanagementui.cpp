@@ -546,3 +546,11 @@ void ProjectManagementUI::markDirty()
     setDirty(true);
     storeSettings();
 }
+
+void ProjectManagementUI::markClean()
+{
+    if (!mDirty)
+        return;
+    setDirty(false);
+    storeSettings();
+}

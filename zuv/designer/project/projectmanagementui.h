@@ -65,6 +65,9 @@ public:
     bool changeDeviceType(int deviceTypeId);
     QString projectName() const;
     void markDirty();
+    //! The project as it stands now counts as unchanged: what the program set
+    //! up by itself is nothing the user would be asked to save.
+    void markClean();
     //! Puts an existing file first (or last with \a append) in the recent menu.
     void addRecentProject(const QFileInfo &file, bool append = false);
 

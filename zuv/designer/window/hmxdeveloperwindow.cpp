@@ -37,6 +37,7 @@
 #include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/style/widgetresources.h"
 
@@ -53,7 +54,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -206,10 +206,8 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     setMinimumSize(scale.px(1024), scale.px(690));
     // At its minimum size the plots get a sliver with cut axis titles; the
     // window opens with room for them, as far as the screen has room.
-    QSize initial(scale.px(1440), scale.px(900));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        initial = initial.boundedTo(screen->availableGeometry().size());
-    resize(initial.expandedTo(minimumSize()));
+    resize(QSize(scale.px(1440), scale.px(900)).expandedTo(minimumSize()));
+    Tebik::keepWindowOnScreen(this, QStringLiteral("designerWindowGeometry"));
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
     setAcceptDrops(true);
     updateUiStructure();
@@ -569,12 +567,15 @@ void HmxDeveloperWindow::updateSizeConstraints()
     if (mPlotGroup->isVisibleTo(this)) {
         setMaximumWidth(hmxDevWindowNoWidthLimit);
         setMinimumSize(scale.px(1024), scale.px(690));
-        return;
+    } else {
+        const bool editor = mTabs->isVisibleTo(this);
+        setMinimumWidth(0);
+        setFixedWidth(scale.px(editor ? 640 : 220));
+        setMinimumHeight(scale.px(editor ? 690 : 400));
     }
-    const bool editor = mTabs->isVisibleTo(this);
-    setMinimumWidth(0);
-    setFixedWidth(scale.px(editor ? 640 : 220));
-    setMinimumHeight(scale.px(editor ? 690 : 400));
+    // These minimums suit a large screen; on a small one the window stays on it.
+    if (isVisible())
+        Tebik::fitWindowToScreen(this);
 }
 
 void HmxDeveloperWindow::changeOutputs(const char *verb, const char *side, const std::function<void()> &operation,

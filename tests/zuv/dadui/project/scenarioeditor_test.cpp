@@ -3,7 +3,9 @@
 #include "zuv/dadui/project/scenarioeditor.h"
 
 #include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/devices/devicestatusmodel.h"
 #include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/scenariofiltermodels.h"
@@ -15,9 +17,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QHelpEvent>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +169,52 @@ TEST_F(ScenarioEditorTest, TheVirtualMatrixIsNeverListedAndButtonsUseTheWindowsA
     EXPECT_EQ(editor->addObjectButton()->menu()->actions(), QList<QAction *>{addObject});
     EXPECT_EQ(editor->addDeviceButton()->menu()->actions(), QList<QAction *>{addDevice});
     EXPECT_EQ(editor->addObjectButton()->text(), QStringLiteral("Add"));
+}
+
+//! A device that reports the diagnostics it is given.
+class DiagnosedDevice : public Tebil::DeviceObject
+{
+public:
+    DiagnosedDevice(Tebil::AbstractPersistentObjectsModel *model, QList<Tebil::DeviceDiagnostic> list)
+        : DeviceObject(model, QSqlRecord())
+        , mList(std::move(list))
+    {}
+    QList<Tebil::DeviceDiagnostic> diagnostics() override { return mList; }
+
+private:
+    QList<Tebil::DeviceDiagnostic> mList;
+};
+
+TEST_F(ScenarioEditorTest, AStatusIconSaysWhatIsWrongInItsTooltip)
+{
+    auto editor = make();
+    DiagnosedDevice warned(manager->devicesModel(),
+                           {{0, QStringLiteral("fine")},
+                            {1, QStringLiteral("Safe working load of <b>Flown Frame</b><br/>exceeded")},
+                            {2, QStringLiteral("Speaker System gets signal from source<br/>already associated")}});
+    DiagnosedDevice quiet(manager->devicesModel(), {{0, QStringLiteral("fine")}});
+    QStandardItemModel rows(2, 5);
+    rows.setData(rows.index(0, 0), QVariant::fromValue<QObject *>(&warned), Qt::UserRole + 2);
+    rows.setData(rows.index(1, 0), QVariant::fromValue<QObject *>(&quiet), Qt::UserRole + 2);
+    const int status = Tebil::DeviceStatusModel::StatusColumn;
+
+    const QString expected = QStringLiteral("<p>Speaker System gets signal from source<br/>already associated</p>"
+                                            "<p>Safe working load of <b>Flown Frame</b><br/>exceeded</p>");
+    EXPECT_EQ(ScenarioEditor::deviceStatusToolTip(rows.index(0, status)), expected) << "worst first, level 0 left out";
+    EXPECT_TRUE(ScenarioEditor::deviceStatusToolTip(rows.index(1, status)).isEmpty());
+
+    // The devices table's delegate shows it when the pointer rests on the icon.
+    QTableView view;
+    view.setModel(&rows);
+    view.show();
+    const QModelIndex cell = rows.index(0, status);
+    const QPoint at = view.visualRect(cell).center();
+    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    EXPECT_TRUE(editor->devicesTable()->itemDelegate()->helpEvent(&event, &view, option, cell));
+    EXPECT_EQ(QToolTip::text(), expected);
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QScreen;
+class QWidget;
+
+// First sizes and places of top-level windows that fit the screen they open
+// on, and the last size and place of a window brought back on its next show.
+
+namespace Tebik {
+
+//! \a frame shrunk to \a available where it is larger (never below
+//! \a minimum) and then moved the least distance that puts it inside.
+QRect fittedInto(const QRect &frame, const QRect &available, const QSize &minimum = QSize());
+
+//! The screen that shows the largest part of \a rect; the primary screen
+//! when none shows any of it.
+QScreen *screenShowing(const QRect &rect);
+
+//! Shrinks and moves the top-level \a window so that its frame lies in the
+//! available area of its screen. Before the window manager has framed the
+//! window, a title bar of the style's height is allowed for.
+void fitWindowToScreen(QWidget *window);
+
+//! From its first show on, \a window stays on the screen: that show places it
+//! on the screen of the window it opens over, centred and no larger than the
+//! available area. With a \a settingsKey it opens instead where it was last
+//! hidden or closed, clamped into a screen that is there now, and every hide,
+//! close and the application's end store its geometry under that key.
+void keepWindowOnScreen(QWidget *window, const QString &settingsKey = QString());
+
+} // namespace Tebik

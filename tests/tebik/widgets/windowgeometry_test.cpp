@@ -1,0 +1,121 @@
+#include "tebik/widgets/windowgeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+struct FitCase
+{
+    const char *what;
+    QRect frame;
+    QSize minimum;
+    QRect expected;
+};
+
+// A 1920 x 1080 screen whose bottom 40 pixels a panel takes.
+const QRect available(0, 0, 1920, 1040);
+
+class FittedInto : public ::testing::TestWithParam<FitCase>
+{};
+
+TEST_P(FittedInto, ShrinksThenMovesInside)
+{
+    const FitCase &c = GetParam();
+    EXPECT_EQ(Tebik::fittedInto(c.frame, available, c.minimum), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FittedInto,
+    ::testing::Values(FitCase{"inside stays", QRect(100, 100, 800, 600), QSize(), QRect(100, 100, 800, 600)},
+                      // The array designer as it opened: y 222, 873 high.
+                      FitCase{"too low moves up", QRect(300, 222, 1200, 873), QSize(), QRect(300, 167, 1200, 873)},
+                      FitCase{"too high shrinks", QRect(0, 72, 1440, 1100), QSize(), QRect(0, 0, 1440, 1040)},
+                      FitCase{"left of the screen moves right", QRect(-50, 10, 400, 300), QSize(),
+                              QRect(0, 10, 400, 300)},
+                      FitCase{"right of the screen moves left", QRect(1800, 10, 400, 300), QSize(),
+                              QRect(1520, 10, 400, 300)},
+                      FitCase{"minimum beyond the screen keeps the corner", QRect(50, 50, 800, 1200),
+                              QSize(800, 1100), QRect(50, 0, 800, 1100)}));
+
+std::unique_ptr<QMainWindow> windowOf(const QSize &size)
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->resize(size);
+    return window;
+}
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The offscreen screen is far smaller than the windows, which is the case the
+// keeper exists for.
+TEST(KeepWindowOnScreen, FirstShowFitsAndCentres)
+{
+    const QRect screen = availableArea();
+    auto window = windowOf(QSize(screen.width() / 2, screen.height() + 300));
+    Tebik::keepWindowOnScreen(window.get());
+    window->show();
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().height();
+    EXPECT_EQ(window->frameGeometry().height(), screen.height());
+    EXPECT_EQ(window->frameGeometry().center().x(), screen.center().x());
+}
+
+TEST(KeepWindowOnScreen, AMinimumLargerThanTheScreenGivesWay)
+{
+    const QRect screen = availableArea();
+    auto window = windowOf(QSize(200, 200));
+    window->setMinimumSize(screen.width() + 50, screen.height() + 90);
+    Tebik::keepWindowOnScreen(window.get());
+    window->show();
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    EXPECT_EQ(window->frameGeometry().size(), screen.size());
+}
+
+TEST(KeepWindowOnScreen, RestoresTheLastPlaceAndSize)
+{
+    const QRect screen = availableArea();
+    const QString key = QStringLiteral("test/restored");
+    const QRect last(screen.left() + 30, screen.top() + 40, screen.width() / 3, screen.height() / 3);
+    {
+        auto window = windowOf(QSize(200, 200));
+        Tebik::keepWindowOnScreen(window.get(), key);
+        window->show();
+        window->setGeometry(last);
+        window->close();
+    }
+    EXPECT_FALSE(QSettings().value(key).toByteArray().isEmpty());
+    auto window = windowOf(QSize(200, 200));
+    Tebik::keepWindowOnScreen(window.get(), key);
+    window->show();
+    EXPECT_EQ(window->geometry(), last);
+}
+
+TEST(KeepWindowOnScreen, ClampsARestoredGeometryIntoTheScreen)
+{
+    // Saved on a screen that was larger, or that is gone now.
+    const QRect screen = availableArea();
+    const QString key = QStringLiteral("test/clamped");
+    {
+        auto saved = windowOf(QSize(200, 200));
+        saved->setGeometry(screen.right() - 100, screen.bottom() - 50, screen.width() / 2, screen.height() + 200);
+        QSettings().setValue(key, saved->saveGeometry());
+    }
+    auto window = windowOf(QSize(200, 200));
+    Tebik::keepWindowOnScreen(window.get(), key);
+    window->show();
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().x() << ","
+                                                          << window->frameGeometry().y();
+    EXPECT_EQ(window->width(), screen.width() / 2);
+    EXPECT_EQ(window->frameGeometry().height(), screen.height());
+}
+
+} // namespace
