@@ -760,7 +760,7 @@ TEST_F(DeveloperWindow, ANewUserExportsADefaultCrossoverPresetWithTheBuiltInVend
     w.updateDddExportAction();
     EXPECT_FALSE(ddd->isEnabled());
     EXPECT_EQ(ddd->statusTip(), QStringLiteral("Needs a vendor with model ids of its own, and none is registered. "
-                                               "Projects of the device type DA are exported with the vendor "
+                                               "Projects of the device type DA 176 are exported with the vendor "
                                                "Morvenhal."));
 
     // The device type DA, started over as a new project.

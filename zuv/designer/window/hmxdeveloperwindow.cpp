@@ -469,7 +469,7 @@ void HmxDeveloperWindow::updateDddExportAction()
             missing << tr("Choose a vendor.");
         else if (Tebil::defaultModelIdForVendor(settings->vendorId()) == 0xFFFF && !knowsVendorWithModels())
             missing << tr("Needs a vendor with model ids of its own, and none is registered. Projects of the "
-                          "device type DA are exported with the vendor Morvenhal.");
+                          "device type DA 176 are exported with the vendor Morvenhal.");
         else if (Tebil::defaultModelIdForVendor(settings->vendorId()) == 0xFFFF)
             missing << tr("Choose a vendor with model ids of its own, then a model id and a model name.");
         else if (settings->modelId() == 0xFFFF)
