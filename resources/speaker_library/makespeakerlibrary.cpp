@@ -28,13 +28,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPair>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -106,7 +109,8 @@ constexpr int kXoverConfigType = 4000;
  * crossover preset per entry of its "presets" list, all of the product line
  * and component it names, for the definition's vendor.
  */
-QByteArray presetDatabase(const Tebil::DCRUniversal &repository, const QJsonObject &presets, int vendorId)
+QByteArray presetDatabase(const Tebil::DCRUniversal &repository, const QJsonObject &presets, int vendorId,
+                          const QPair<int, int> &nominalBand)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -135,6 +139,10 @@ QByteArray presetDatabase(const Tebil::DCRUniversal &repository, const QJsonObje
             {"preset-id", id},                              {"preset-display-name", name}};
         for (const auto &[item, value] : values)
             preset->setValue(meta.child(QLatin1String(item)), value, false);
+        if (nominalBand.first <= nominalBand.second) {
+            preset->setValue(meta.child(QStringLiteral("nominal-band"), 0), nominalBand.first, false);
+            preset->setValue(meta.child(QStringLiteral("nominal-band"), 1), nominalBand.second, false);
+        }
         if (!db->presetModel()->addPreset(name, *preset))
             throw Tebik::Exception(QStringLiteral("Cannot store the speaker preset %1").arg(id));
     }
@@ -165,9 +173,13 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
         throw Tebik::Exception(QStringLiteral("%1: no plain archive name").arg(descriptorPath));
 
     QList<Tebil::ArchiveEntry> entries;
+    // The speaker presets name the band the drivers cover together.
+    QPair<int, int> nominalBand{std::numeric_limits<int>::max(), 0};
     for (const QJsonValue &response : root.value(QStringLiteral("responses")).toArray()) {
         const QJsonObject object = response.toObject();
         entries.append({object.value(QStringLiteral("file")).toString(), responseSpk(object)});
+        nominalBand.first = std::min(nominalBand.first, object.value(QStringLiteral("high_pass_hz")).toInt());
+        nominalBand.second = std::max(nominalBand.second, object.value(QStringLiteral("low_pass_hz")).toInt());
     }
     for (const QJsonValue &cabinet : root.value(QStringLiteral("cabinets")).toArray()) {
         const QJsonObject object = cabinet.toObject();
@@ -177,7 +189,8 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
     const QJsonObject presets = root.value(QStringLiteral("presets")).toObject();
     if (!presets.isEmpty())
         entries.append({QStringLiteral("presets.ddd"),
-                        presetDatabase(repository, presets, descriptor.value(QStringLiteral("vendor_id")).toInt())});
+                        presetDatabase(repository, presets, descriptor.value(QStringLiteral("vendor_id")).toInt(),
+                                       nominalBand)});
     Tebil::writeDefinitionArchive(output.filePath(archive), descriptor, entries);
     return archive;
 }

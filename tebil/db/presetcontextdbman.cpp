@@ -1,5 +1,6 @@
 #include "tebil/db/presetcontextdbman.h"
 
+#include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/db/projectsettings.h"
@@ -49,6 +50,12 @@ QVariant PresetContextDbMan::value(const Tebik::TIAddr &address) const
         return QVariant::fromValue(&amplifier);
     if (address == contextAddress("adc-in-dbu"))
         return Tebik::defaultDeviceTypeLevelDb(amplifier);
+    if (address == contextAddress("allowed-brand-ids"))
+        return allowedBrandIds();
+    // No vendor of this application carries a prefix: a product line id without
+    // brand gets the first brand of the table, or the placeholder brand.
+    if (address == contextAddress("vendor-prefix"))
+        return QString();
     if (address.isEmpty())
         return {};
     const QString tag = address.last().tag;
@@ -77,9 +84,19 @@ bool PresetContextDbMan::hasValue(const Tebik::TIAddr &address) const
         return measurements && (id == 0 || measurements->hasId(id));
     }
     if (tag == QLatin1String("available-inputs") || tag == QLatin1String("amplifier-characteristic")
-        || tag == QLatin1String("adc-in-dbu"))
+        || tag == QLatin1String("adc-in-dbu") || tag == QLatin1String("allowed-brand-ids"))
         return address.parent() == contextRoot();
     return false;
+}
+
+QStringList PresetContextDbMan::allowedBrandIds() const
+{
+    // A project is not bound to one brand (the editor's "Unrestricted"): the
+    // empty id allows every brand, and the brand table names the known ones.
+    QStringList ids{QString()};
+    if (const BrandMapSource *brands = mManager ? mManager->brandMapSource() : nullptr)
+        ids += brands->brandMap().keys();
+    return ids;
 }
 
 Tebik::DeviceSpecMini PresetContextDbMan::deviceTypeId() const

@@ -3,6 +3,7 @@
 #include "tebik/preset/tree/presetcontext.h"
 
 #include <QPointer>
+#include <QStringList>
 
 namespace Tebil {
 
@@ -29,6 +30,8 @@ public:
     void onMicDistanceChanged(int rowId, double value);
 
 private:
+    QStringList allowedBrandIds() const;
+
     // Presets share the context and may outlive the manager.
     QPointer<DbManager> mManager;
 };

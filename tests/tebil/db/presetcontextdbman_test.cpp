@@ -1,4 +1,5 @@
 #include "tebil/db/models/binarypresetlistsqlmodel.h"
+#include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/db/presetcontextdbman.h"
@@ -87,6 +88,25 @@ TEST_F(DbPresetContext, ValuesComeFromSettingsMeasurementsAndAmplifier)
     EXPECT_EQ(id.vendorId, 255);
     EXPECT_EQ(int(id.deviceTypeId), 177);
     EXPECT_EQ(id.modelIds, QList<quint16>({0}));
+}
+
+TEST_F(DbPresetContext, ProductLineBrandsAreUnrestrictedAndTheBrandTableIsKnown)
+{
+    // Without a brand table only the empty id, which allows every brand.
+    auto c = mManager->presetContext();
+    EXPECT_TRUE(c->hasValue(ctx("allowed-brand-ids")));
+    EXPECT_EQ(c->value(ctx("allowed-brand-ids")).toStringList(), QStringList{QString()});
+    EXPECT_TRUE(c->value(ctx("vendor-prefix")).toString().isEmpty());
+
+    struct Brands : Tebil::BrandMapSource
+    {
+        QMap<QString, QString> brandMap() const override { return {{"zeta", "Zeta"}, {"beta", "Beta"}}; }
+    } brands;
+    const std::unique_ptr<DbManager> branded =
+        DbManager::createWorkingProject(nullptr, &brands, mDir.filePath("branded"));
+    ASSERT_TRUE(branded);
+    EXPECT_EQ(branded->presetContext()->value(ctx("allowed-brand-ids")).toStringList(),
+              (QStringList{QString(), "beta", "zeta"}));
 }
 
 TEST_F(DbPresetContext, SignalsFollowSettingsInOrder)

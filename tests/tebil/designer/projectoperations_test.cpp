@@ -8,6 +8,7 @@
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/designer/flashtools.h"
+#include "tebil/devpresets/validation/validationreport.h"
 
 #include "tebik/binpreset/binaryconverter.h"
 #include "tebik/config/presettreefunctions.h"
@@ -102,6 +103,28 @@ TEST_F(Project, ClearingStartsOverWithTheDefaultOfTheDeviceType)
     EXPECT_EQ(demo->value(QStringLiteral("name")).toString(), QStringLiteral("-"));
     for (const char *flag : {"has_analog2", "has_aes", "has_dante"})
         EXPECT_FALSE(demo->value(QString::fromLatin1(flag)).toBool()) << flag;
+}
+
+TEST_F(Project, ANewProjectStartsWithAPresetFreeOfIssuesForEveryConfigType)
+{
+    // Device types of every configuration type the Designer offers; the
+    // crossover default names its product line without brand, which the
+    // repair of a new preset fills in.
+    for (int type : {141, 128, 136, 154, 176, 135, 134, 64, 65}) {
+        SCOPED_TRACE(type);
+        open(type, QStringLiteral("project-%1").arg(type).toLatin1().constData());
+        manager().clearProject();
+        EXPECT_TRUE(manager().workingPreset()->validate().isEmpty());
+        EXPECT_TRUE(manager().allPresetsValid());
+        for (const Tebik::PresetIssue &issue : manager().workingPreset()->validate())
+            ADD_FAILURE() << Tebil::presetIssueText(issue).toStdString();
+        if (type == 176) {
+            EXPECT_EQ(working("/device/speaker-meta/product-line-id").toString(), QStringLiteral("dummy.xyzline"));
+        }
+        mManager.reset();
+        mDb.reset();
+        settle();
+    }
 }
 
 TEST_F(Project, ARenameAfterAConversionAndAStoredPresetIsKeptAndClearingLeavesTheNewPreset)

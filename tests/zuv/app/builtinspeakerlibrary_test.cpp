@@ -4,6 +4,9 @@
 #include "logcapture.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebil/mock/demomodeltable.h"
@@ -79,10 +82,11 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsThatTheBrowserAndTheDemoA
         const char *dsdId;
         const char *component;
         QStringList presets;
+        QList<int> nominalBand;
     } cases[] = {
-        {"zuv.ps12", "ps12", {"Default", "Stage Monitor"}},
-        {"zuv.la8", "la8", {"Default"}},
-        {"zuv.sub18", "sub18", {"Default", "Infra Cut"}},
+        {"zuv.ps12", "ps12", {"Default", "Stage Monitor"}, {60, 18000}},
+        {"zuv.la8", "la8", {"Default"}, {70, 18000}},
+        {"zuv.sub18", "sub18", {"Default", "Infra Cut"}, {32, 140}},
     };
     QList<Tebik::XoverPresetId> held;
     for (const auto &c : cases) {
@@ -104,6 +108,16 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsThatTheBrowserAndTheDemoA
             EXPECT_EQ(info.productLineName, QStringLiteral("Demo Speakers"));
         }
         EXPECT_EQ(names, c.presets);
+        // Each preset names the band its drivers cover, as the browser shows it.
+        const std::shared_ptr<const Tebil::DbManager> db = library.presetDb(QLatin1String(c.dsdId));
+        for (int row = 0; row < db->presetModel()->presetCount(); ++row) {
+            const std::unique_ptr<Tebik::DPreset> preset = db->presetModel()->presetAt(row, false);
+            ASSERT_TRUE(preset);
+            const QList<int> band{
+                preset->value(Tebik::TIAddr{"device", "speaker-meta", "nominal-band", 0}).toInt(),
+                preset->value(Tebik::TIAddr{"device", "speaker-meta", "nominal-band", 1}).toInt()};
+            EXPECT_EQ(band, c.nominalBand) << row;
+        }
         // The preset browser opens the archive as a file of the user's.
         const QString copy = copies.filePath(archive);
         ASSERT_TRUE(QFile::copy(folder.filePath(archive), copy));

@@ -23,7 +23,9 @@
 #include "tebil/cus/cusconfile.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/designer/presetmanager.h"
 #include "tebil/devices/syncmanageramp2.h"
+#include "zuv/devicetable/managerdeviceentry.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebil/scenario/devices/devicesmodel.h"
@@ -440,6 +442,33 @@ TEST_F(ScenarioSide, DemoDevicesReceiveTheCustomControllersOfTheDemoFolder)
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->cusOverviewModel()->rowCount() == 1; }, 10000));
 }
 
+
+// The Designer project's upload is offered on the devices of the project's device type, and follows
+// the Designer when its project changes type.
+TEST_F(ScenarioSide, TheDesignerProjectUploadFollowsTheProjectsDeviceType)
+{
+    openWindow(true);
+    PresetManager *designer = window->designerModel();
+    ASSERT_NE(designer, nullptr);
+    const std::vector<Tebik::MockDevice *> demo = window->demoController()->devices();
+    const auto found = std::find_if(demo.begin(), demo.end(), [](const Tebik::MockDevice *d) {
+        return d->name() == QLatin1String("DEMO Amp");
+    });
+    ASSERT_NE(found, demo.end());
+    Zuv::Man::DeviceOverviewModel *overview = window->overviewModel();
+    const auto upload = [&]() -> QAction * {
+        const Zuv::Man::ManagerDeviceEntry *entry = overview->entryFor(*found);
+        return entry ? entry->action(Zuv::Man::ManagerDeviceEntry::UploadDesignerProject) : nullptr;
+    };
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return upload() && upload()->isVisible(); }, 15000));
+    ASSERT_NE(int(designer->deviceTypeId()), 176);
+    EXPECT_EQ(upload()->text(), QStringLiteral("Upload Project Blocked (type incompatible)"));
+    EXPECT_FALSE(upload()->isEnabled());
+
+    designer->switchDeviceType(176);
+    EXPECT_EQ(upload()->text(), QStringLiteral("Upload Designer Project"));
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return upload()->isEnabled(); }, 15000));
+}
 
 // A demo amplifier running its third preset, with a second channel loaded the way "Load channel from
 // file..." does it, is added to the scenario; the working state written then opens at the next start.

@@ -775,6 +775,78 @@ TEST_F(DeveloperWindow, ADefaultPresetIsExportedForDispatchAndReadBack)
     EXPECT_EQ(images.last(), freshImage);
 }
 
+TEST_F(DeveloperWindow, ANewUserExportsADefaultCrossoverPresetWithTheBuiltInVendor)
+{
+    // No registered vendor: the built-in one has no model ids, so a project of
+    // a device type with models says why it cannot be exported.
+    HmxDeveloperWindow &w = makeWindow(141);
+    manager().clearProject();
+    quiesce();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QAction *ddd = w.dddExportAction();
+    w.updateDddExportAction();
+    EXPECT_FALSE(ddd->isEnabled());
+    EXPECT_EQ(ddd->statusTip(), QStringLiteral("Needs a vendor with model ids of its own, and none is registered. "
+                                               "Projects of the device type DA 176 are exported with the vendor "
+                                               "Morvenhal."));
+
+    // The device type DA, started over as a new project.
+    PresetOverviewWidget *overview = w.presetOverview();
+    QComboBox *types = overview->findChild<QComboBox *>(QStringLiteral("deviceTypeSelector"));
+    ASSERT_TRUE(types);
+    prompt.answers = QStringList{QStringLiteral("Start a new Project")};
+    types->setCurrentIndex(types->findData(176));
+    quiesce();
+    ASSERT_EQ(manager().deviceTypeId(), 176);
+    ASSERT_EQ(manager().configTypeId(), 4000);
+
+    QComboBox *vendorBox = overview->vendorComboBox();
+    ASSERT_EQ(vendorBox->count(), 2);
+    vendorBox->setCurrentIndex(vendorBox->findData(1));
+    Tebil::ProjectSettings *settings = db().projectSettings();
+    EXPECT_EQ(settings->vendorId(), 1);
+    EXPECT_FALSE(overview->modelIdSpinBox()->isVisibleTo(overview));
+    QLineEdit *name = overview->modelNameEdit();
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Demo Packet"));
+    QTest::keyClick(name, Qt::Key_Return);
+
+    // The new project's preset is made from the defaults; it is renamed as a user does.
+    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->nameAt(0), QStringLiteral("<Unnamed Preset>"));
+    ASSERT_TRUE(list->setName(0, QStringLiteral("Fresh")));
+    quiesce();
+    EXPECT_EQ(list->presetState(0), 0) << list->presetToolTip(0).toStdString();
+    EXPECT_TRUE(manager().allPresetsValid());
+    w.updateDddExportAction();
+    ASSERT_TRUE(ddd->isEnabled()) << ddd->statusTip().toStdString();
+
+    const QString target = path("packet.ddd");
+    prompt.boxes.clear();
+    prompt.saveNames = QStringList{target};
+    ddd->trigger();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return QFile::exists(target); }, 10000));
+    settle();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+
+    const std::unique_ptr<Tebil::DbManager> written = Tebil::DbManager::openReadOnly(sRepo, target);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->checkDddSignature());
+    EXPECT_EQ(written->projectSettings()->vendorId(), 1);
+    EXPECT_EQ(written->projectSettings()->modelName(), QStringLiteral("Demo Packet"));
+    // The crossover family's export carries the presets themselves, under names made from their content.
+    Tebil::PresetListSqlModel *presets = written->presetModel();
+    ASSERT_TRUE(presets);
+    ASSERT_EQ(presets->presetCount(), 1);
+    const std::unique_ptr<Tebik::DPreset> read = presets->presetAt(0, false);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->configTypeId(), 4000);
+    EXPECT_EQ(read->value(addr("/device/speaker-meta/product-line-id")).toString(), QStringLiteral("dummy.xyzline"));
+    EXPECT_EQ(read->value(addr("/device/speaker-meta/preset-id")).toString(), QStringLiteral("default"));
+}
+
 TEST_F(DeveloperWindow, ExportingWhileANewPresetIsStillUnnamedLeavesItOut)
 {
     HmxDeveloperWindow &w = showClearedWindow();

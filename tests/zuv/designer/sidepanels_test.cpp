@@ -332,12 +332,14 @@ TEST_F(PresetOverview, VendorAndModelIdFieldsWriteTheirColumns)
     EXPECT_EQ(settings()->vendorId(), 1);
     EXPECT_EQ(settings()->modelId(), 0xFFFF);
     EXPECT_FALSE(modelId->isEnabled());
-    EXPECT_EQ(modelId->toolTip(), QStringLiteral("Generic Model ID for device type,\nchange for DDD export."));
+    EXPECT_EQ(modelId->toolTip(), QStringLiteral("Generic Model ID for device type.\nThe chosen vendor has no model "
+                                                 "ids of its own: choose one that has to change it."));
     EXPECT_EQ(modelId->styleSheet(), QStringLiteral("\n\t\tcolor: rgb(170, 0, 90);\n"));
     // Another vendor keeps the model id outside the crossover family.
     pickVendor(4);
     EXPECT_EQ(settings()->modelId(), 0xFFFF);
     EXPECT_TRUE(modelId->isEnabled());
+    EXPECT_EQ(modelId->toolTip(), QStringLiteral("Generic Model ID for device type,\nchange for DDD export."));
 
     // On a crossover project another vendor gets model 1.
     manager().switchDeviceType(176);

@@ -427,8 +427,13 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     connect(mCusOverviewModel, &Tebil::Cus::OverviewModel::saveRequested, this,
             [this](const Tebil::Cus::OverviewModel::Entry *entry) { saveInstalledCusCon(entry->cusCon()); });
     wireDeviceOperations();
-    // The rows of the devices announced so far learn of the handlers.
-    mOverviewModel->setProjectDeviceType(0);
+    // The rows of the devices announced so far learn of the handlers, and of the Designer
+    // project's device type, which decides where its upload is offered.
+    mOverviewModel->setProjectDeviceType(mDesignerModel ? int(mDesignerModel->deviceTypeId()) : 0);
+    if (mDesignerModel) {
+        connect(mDesignerModel, &PresetManager::deviceTypeChanged, mOverviewModel,
+                [this](Tebik::DeviceTypeId id) { mOverviewModel->setProjectDeviceType(int(id)); });
+    }
 
     ui->openDeveloperButton->setIcon(buttonIcon("laptop"));
     statusBar()->addWidget(mStatusLabel);

@@ -393,11 +393,15 @@ void PresetOverviewWidget::refreshVendorAndModel()
                                    .arg(Tebil::settingsDeviceTypeId(*mSettings), 4, 16, QLatin1Char('0'))
                                    .arg(QString(std::max(0, 4 - digits), QLatin1Char('0'))));
     }
-    mModelIdBox->setEnabled(!hasGenericModel(vendor));
+    const bool fixed = hasGenericModel(vendor);
+    mModelIdBox->setEnabled(!fixed);
     const bool generic = modelId == 0xFFFF;
     mModelIdBox->setStyleSheet(generic ? overviewGenericStyle : QString());
-    mModelIdBox->setToolTip(generic ? tr("Generic Model ID for device type,\nchange for DDD export.")
-                                    : tr("Vendor Id : Type Id : Product Id"));
+    // A disabled field says why it takes no input.
+    mModelIdBox->setToolTip(fixed     ? tr("Generic Model ID for device type.\nThe chosen vendor has no model ids of "
+                                           "its own: choose one that has to change it.")
+                            : generic ? tr("Generic Model ID for device type,\nchange for DDD export.")
+                                      : tr("Vendor Id : Type Id : Product Id"));
     {
         const QSignalBlocker blocker(mModelNameEdit);
         mModelNameEdit->setText(mSettings->modelName());

@@ -26,6 +26,7 @@
 #include "tebil/designer/curvewriter.h"
 #include "tebil/designer/flashtools.h"
 #include "tebil/designer/presetmanager.h"
+#include "tebil/devconfig/devicetexts.h"
 #include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/outputlayout.h"
 #include "tebil/devpresets/rules/outputstructure.h"
@@ -58,6 +59,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -462,6 +465,9 @@ void HmxDeveloperWindow::updateDddExportAction()
             missing << tr("Projects of this device type cannot be exported as Device Definition Data (DDD).");
         else if (packet)
             missing << tr("Choose a vendor.");
+        else if (Tebil::defaultModelIdForVendor(settings->vendorId()) == 0xFFFF && !knowsVendorWithModels())
+            missing << tr("Needs a vendor with model ids of its own, and none is registered. Projects of the "
+                          "device type DA 176 are exported with the vendor Morvenhal.");
         else if (Tebil::defaultModelIdForVendor(settings->vendorId()) == 0xFFFF)
             missing << tr("Choose a vendor with model ids of its own, then a model id and a model name.");
         else if (settings->modelId() == 0xFFFF)
@@ -477,6 +483,15 @@ void HmxDeveloperWindow::updateDddExportAction()
         mDddExportAction->setStatusTip(tr("DDD: Device Definition Data file (.ddd)"));
         mDddExportAction->setToolTip(mDddExportAction->statusTip());
     }
+}
+
+bool HmxDeveloperWindow::knowsVendorWithModels() const
+{
+    const Tebil::VendorInformation builtIn;
+    const Tebil::VendorInformation &vendors = mOptions.vendors ? *mOptions.vendors : builtIn;
+    const QList<int> ids = vendors.knownVendorIds();
+    return std::any_of(ids.cbegin(), ids.cend(),
+                       [](int id) { return Tebil::defaultModelIdForVendor(id) != 0xFFFF; });
 }
 
 void HmxDeveloperWindow::setActionAvailability(QAction *action, const QString &reason)

@@ -131,6 +131,8 @@ private:
     void makeConnections();
     void finishStartup();
     void changeOutputs(const char *verb, const char *side, const std::function<void()> &operation, bool derived);
+    //! Whether the vendor list offers a vendor whose devices have model ids of their own.
+    bool knowsVendorWithModels() const;
     //! Enabled exactly when \a reason is empty; a disabled action shows the reason as its tips.
     static void setActionAvailability(QAction *action, const QString &reason);
 
