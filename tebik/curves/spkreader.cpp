@@ -57,6 +57,11 @@ void SpkReader::readHeader()
     sampling = SamplingMetaData(sr, static_cast<quint64>(n));
 }
 
+qint64 SpkReader::announcedBytes() const
+{
+    return qint64(kHeaderSize) + qint64(channels) * qint64(sampling.nSamples) * 8;
+}
+
 std::optional<qint64> SpkReader::remainingBytes()
 {
     const std::streampos here = mStream->tellg();

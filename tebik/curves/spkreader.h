@@ -22,6 +22,8 @@ class SpkReader
 public:
     explicit SpkReader(std::unique_ptr<std::istream> stream);
 
+    //! The bytes of a whole file with this header: the header and every channel it announces.
+    qint64 announcedBytes() const;
     //! The next channel, exactly sampling.nSamples values.
     std::vector<std::complex<float>> readChannel();
 

@@ -33,10 +33,10 @@ int writeDatabaseExport(const QString &connection, const QString &target, const 
         qWarning() << "Refusing to export a database over itself:" << target;
         return 2;
     }
-    // A dangling link counts too: writing straight to it would create the
-    // file it points to instead of replacing the link.
-    const bool viaSibling = pathExists(target);
-    const QString path = viaSibling ? freeSiblingPath(target, QStringLiteral("~"), QStringLiteral("~%1")) : target;
+    // Always written beside the target and renamed over it: an export cut
+    // short never carries the target's name, and a link (dangling or not) is
+    // replaced instead of the file it points to being written.
+    const QString path = freeSiblingPath(target, QStringLiteral("~"), QStringLiteral("~%1"));
     {
         if (QSqlDatabase::contains(connection))
             QSqlDatabase::removeDatabase(connection);
@@ -108,7 +108,7 @@ int writeDatabaseExport(const QString &connection, const QString &target, const 
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (viaSibling && !renameOver(path, target))
+    if (!renameOver(path, target))
         return 1;
     return 0;
 }

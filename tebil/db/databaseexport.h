@@ -42,9 +42,10 @@ private:
  * Writes an export of the database file \a sourceFile to \a target through its
  * own connection \a connection: creates the tables of \a tableStatements (all
  * of them run), attaches the source as "src" and lets \a fill add the rows in
- * one transaction. An existing target (a symbolic link too, dangling or not)
- * is only replaced at the very end, by one rename from a free sibling name
- * ("~", "~1", ...), which replaces the link itself.
+ * one transaction. The export is written under a free sibling name ("~",
+ * "~1", ...) and only takes the target's place at the very end, by one rename
+ * (which replaces a symbolic link itself, dangling or not); a target that did
+ * not exist is whole or missing.
  *
  * Answers 0 when written and in place, 1 when written but the old target
  * could not be replaced (the export stays under its sibling name), 2 when the

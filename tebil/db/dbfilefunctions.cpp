@@ -56,10 +56,9 @@ bool renameOver(const QString &from, const QString &target)
 
 bool saveDatabaseAs(const QSqlDatabase &connection, const QString &target)
 {
-    const bool targetExists = pathExists(target);
-    const QString tempPath = targetExists
-        ? freeSiblingPath(target, QStringLiteral("~new"), QStringLiteral("~new%1"))
-        : target;
+    // Written beside the target and renamed over it, also when there is no
+    // target yet: a copy cut short by a crash never carries the target's name.
+    const QString tempPath = freeSiblingPath(target, QStringLiteral("~new"), QStringLiteral("~new%1"));
 
     // The path is bound, never spliced into the statement.
     QSqlQuery query(connection);
@@ -74,9 +73,6 @@ bool saveDatabaseAs(const QSqlDatabase &connection, const QString &target)
             QFile::remove(tempPath);
         return false;
     }
-    if (tempPath == target)
-        return true;
-
     if (!renameOver(tempPath, target)) {
         qCritical() << "Failed renaming file to" << target << "... leaving @" << tempPath
                     << "to avoid data loss";

@@ -19,8 +19,10 @@ bool pathExists(const QString &path);
 bool renameOver(const QString &from, const QString &target);
 
 /*!
- * Writes a compacted copy of the open database to target. An existing target
- * is only replaced once the copy is complete, by one rename over it.
+ * Writes a compacted copy of the open database to target. The copy is made
+ * under a free sibling name ("~new", "~new1", ...) and renamed to target once
+ * complete, so target is the old file or the new one, whole, and a missing
+ * target is either still missing or whole.
  */
 bool saveDatabaseAs(const QSqlDatabase &connection, const QString &target);
 

@@ -9,8 +9,11 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 using Tebil::FullCurveId;
@@ -119,11 +122,25 @@ void CurveWriter::writeAllGroups()
         QList<FullCurveId> ids = mGroups.values(group);
         std::sort(ids.begin(), ids.end(), [](const FullCurveId &a, const FullCurveId &b) { return a.index < b.index; });
         const QString file = mDir.absoluteFilePath(Tebil::curveFileKey(ids.first()) + QStringLiteral(".spk"));
-        Tebik::SpkWriter writer(Tebik::toStdPath(file).toStdString(), grid, int(ids.size()));
-        for (const FullCurveId &id : ids) {
-            qDebug() << "Writing crvId:" << id.toString();
-            const Tebik::ComplexCurve curve = mSimulation->complexCurveOn(id, grid);
-            writer.writeData(std::vector<std::complex<float>>(curve.values.cbegin(), curve.values.cend()));
+        // Built in memory and written beside the file, then renamed over it:
+        // a save cut short leaves each file as it was or whole, never half.
+        auto bytes = std::make_shared<std::ostringstream>(std::ios::out | std::ios::binary);
+        {
+            Tebik::SpkWriter writer(bytes, grid, int(ids.size()));
+            for (const FullCurveId &id : ids) {
+                qDebug() << "Writing crvId:" << id.toString();
+                const Tebik::ComplexCurve curve = mSimulation->complexCurveOn(id, grid);
+                writer.writeData(std::vector<std::complex<float>>(curve.values.cbegin(), curve.values.cend()));
+            }
         }
+        const std::string content = bytes->str();
+        QSaveFile target(file);
+        if (!target.open(QIODevice::WriteOnly)
+            || target.write(content.data(), qint64(content.size())) != qint64(content.size()) || !target.flush()) {
+            target.cancelWriting();
+            throw Tebik::SpkWriteError("Could not write " + Tebik::toStdPath(file).toStdString() + ".");
+        }
+        if (!target.commit())
+            throw Tebik::SpkWriteError("Could not write " + Tebik::toStdPath(file).toStdString() + ".");
     }
 }

@@ -9,6 +9,12 @@
 
 namespace Tebil {
 
+namespace {
+
+constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+
+} // namespace
+
 TextFileFirImporter::TextFileFirImporter(const QString &path, const Tebik::FrequencyGrid &grid, QObject *parent)
     : QObject(parent)
     , mLinesModel(new QStringListModel(this))
@@ -18,6 +24,12 @@ TextFileFirImporter::TextFileFirImporter(const QString &path, const Tebik::Frequ
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         mStatus = FileOpenFailed;
+        return;
+    }
+    // Far more than the longest FIR a device takes, written as text; a larger
+    // file is no coefficient list and is never taken into memory.
+    if (file.size() > maxFileBytes) {
+        mStatus = FileReadFailed;
         return;
     }
     mText = QString::fromLatin1(file.readAll());

@@ -23,6 +23,15 @@ QString padded(const QString &text, int width)
     return text.leftJustified(width, QLatin1Char(' '));
 }
 
+//! The file exists and its last byte is not a line feed.
+bool endsInsideLine(const QString &path)
+{
+    QFile file(path);
+    char last = '\n';
+    return file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.getChar(&last)
+           && last != '\n';
+}
+
 bool fromApplicationThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
@@ -61,7 +70,16 @@ bool openDailyLog(LogSink &sink)
     sink.file.close();
     sink.file.setFileName(
         sink.directory.filePath(QStringLiteral("day_%0.log").arg(today.toString(Qt::ISODate))));
-    return sink.file.open(QIODevice::WriteOnly | QIODevice::Append);
+    const bool cutShort = endsInsideLine(sink.file.fileName());
+    if (!sink.file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    // A run that was killed while writing a line left it without its end: the
+    // cut line stays a line of its own, and this run's lines start whole.
+    if (cutShort) {
+        sink.file.write("\n");
+        sink.file.flush();
+    }
+    return true;
 }
 
 bool openSessionLog(LogSink &sink)

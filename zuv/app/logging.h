@@ -30,7 +30,8 @@ LogSink &logSink();
 //! Deletes daily files of the sink's directory dated 8 or more days before
 //! \a today; undated and future names stay.
 void purgeOldDailyLogs(LogSink &sink, const QDate &today);
-//! Purges old daily files, then opens today's "day_<date>.log" for appending.
+//! Purges old daily files, then opens today's "day_<date>.log" for appending; a last line
+//! left without its line feed (a killed run) is ended first.
 bool openDailyLog(LogSink &sink);
 //! Opens "session.log" in the sink's directory, truncating it.
 bool openSessionLog(LogSink &sink);

@@ -3,6 +3,7 @@
 #include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkreader.h"
 #include "tebik/curves/spkwriter.h"
+#include "tebik/preset/util/appdatadir.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 #include "tebil/db/rowfunctions.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <fstream>
 #include <sstream>
 
 namespace Tebil {
@@ -321,10 +323,19 @@ int MeasurementListModel::importCurve(const QString &name, const Tebik::ComplexC
 
 int MeasurementListModel::importSpkFile(const QString &path)
 {
+    // The header says how much a whole file holds: nothing past that is read,
+    // so a huge file that is no measurement never lands in memory.
+    std::unique_ptr<std::istream> head =
+        std::make_unique<std::ifstream>(Tebik::toStdPath(path).toStdString(), std::ios::binary);
+    if (!QFileInfo(path).isFile())
+        head.reset();
+    const Tebik::SpkReader header(std::move(head));
+    if (!isAcceptableCurveSize(header.sampling.nSamples))
+        throw Tebik::IllegalCurveSize(header.sampling.nSamples);
     QByteArray bytes;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+        bytes = file.read(header.announcedBytes());
     QString name = QFileInfo(path).fileName();
     name.remove(QRegularExpression(QStringLiteral("\\.spk$"), QRegularExpression::CaseInsensitiveOption));
     const int id = importSpkData(name, bytes);

@@ -66,7 +66,8 @@ TEST(DatabaseExportRelease, AFailedExportLeavesTheSourceWritable)
                       2);
         }
         EXPECT_EQ(writeWithoutWaiting(source.path()), QString());
-        // What was written stays, under the name it was written to.
-        EXPECT_TRUE(QFileInfo::exists(target));
+        // What was written stays, under the sibling name it was written to; the target name stays free.
+        EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("~")));
+        EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
