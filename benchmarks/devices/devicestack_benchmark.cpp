@@ -217,7 +217,6 @@ public:
                     mHosts[i].reset();
                 for (size_t i = size_t(t); i < mDevices.size(); i += size_t(threadCount()))
                     mDevices[i].reset();
-                mFilterRandom.clear();
             });
         }
         for (auto &thread : mThreads) {
@@ -225,6 +224,7 @@ public:
             thread->wait();
         }
         mContexts.clear();
+        mFilterRandom.clear();
     }
 
     int threadCount() const { return int(mThreads.size()); }
@@ -615,7 +615,8 @@ int soak(int seconds, int devices)
     for (int minute = 1; clock.elapsed() < qint64(seconds) * 1000; ++minute) {
         runFor(int(std::min<qint64>(60000, qint64(seconds) * 1000 - clock.elapsed())));
         if (clock.elapsed() < qint64(seconds) * 1000)
-            std::printf("soak: resident after %d min %ld KiB, heap in use %ld KiB, commands kept by the hosts %d\n", minute, residentKiB(), heapInUseKiB(), installation.keptCommandCount());
+            std::printf("soak: resident after %d min %ld KiB, heap in use %ld KiB, commands kept by the hosts %d\n",
+                        minute, residentKiB(), heapInUseKiB(), installation.keptCommandCount());
         std::fflush(stdout);
     }
     editTimer.stop();
