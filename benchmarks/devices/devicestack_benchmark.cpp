@@ -29,11 +29,14 @@
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAddressEntry>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,6 +120,20 @@ long residentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+/*!
+ * Heap bytes in use in KiB, -1 where the C library does not tell. Resident
+ * memory also moves with what the allocator keeps free; this tells a leak
+ * from a heap that only holds on to freed pages.
+ */
+long heapInUseKiB()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    return long(mallinfo2().uordblks / 1024);
+#else
+    return -1;
+#endif
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -129,44 +146,37 @@ double percentile(std::vector<double> values, double p)
 /*!
  * N simulated devices on their hosts and a manager polling them. Device i is
  * a DA amplifier, an amplifier module or a speaker module by i modulo 3.
+ *
+ * The hosts and their devices live on threads of their own, host i on thread
+ * i modulo HostThreads, as real devices do their work apart from the
+ * application: the manager's event loop then waits on the manager's sockets
+ * and timers alone and the figures are those of the stack, not of a
+ * thousand simulated devices sharing its thread.
  */
 class Installation
 {
 public:
-    //! dropPercent of each host's command answers are lost, by a generator seeded with seed.
+    static constexpr int HostThreads = 4;
+
+    //! dropPercent of each host's command answers are lost, by generators seeded with seed.
     explicit Installation(int count, int dropPercent = 0, unsigned seed = 1)
-        : mRandom(seed)
+        : mDevices(size_t(count))
+        , mHosts(size_t(count))
     {
+        for (int t = 0; t < std::min(count, HostThreads); ++t) {
+            mThreads.push_back(std::make_unique<QThread>());
+            mThreads.back()->start();
+            mContexts.push_back(std::make_unique<QObject>());
+            mContexts.back()->moveToThread(mThreads.back().get());
+        }
+        // One thread after the other: what the devices share is set up without a race.
+        for (int t = 0; t < threadCount(); ++t)
+            runIn(t, [&] { createHosts(t, dropPercent, seed); });
         for (int i = 0; i < count; ++i) {
-            Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repo());
-            switch (i % 3) {
-            case 0:
-                spec.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}));
-                break;
-            case 1:
-                spec.setTypeId(Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(140), {}));
-                break;
-            default:
-                spec.setTypeId(Tebik::DeviceSpecMini(29, Tebik::DeviceTypeId(273), {1}));
-                break;
-            }
-            spec.setName(QStringLiteral("Device %1").arg(i));
-            mDevices.push_back(spec.createDevice(false));
-            auto host = std::make_unique<Tebil::MockDeviceHost>();
-            // Every host on the port of the first, each on its own address.
-            if (!host->bind(deviceAddress(i), i == 0 ? 0 : mHosts.front()->port())) {
-                std::fprintf(stderr, "cannot bind a device host to %s\n", qPrintable(deviceAddress(i).toString()));
-                std::exit(2);
-            }
-            host->addComponent(mDevices.back().get());
-            if (dropPercent > 0) {
-                host->setAnswerFilter([this, dropPercent](const Tebik::BasicHeader &) {
-                    return int(mRandom() % 100) >= dropPercent;
-                });
-            }
-            mHosts.push_back(std::move(host));
-            if (auto *module = qobject_cast<Tebil::HmxMockDevice *>(mDevices.back().get()))
-                runBasePreset(*module);
+            mNames.push_back(QStringLiteral("%1 (%2, type %3)")
+                                 .arg(mDevices[size_t(i)]->name(), deviceAddress(i).toString())
+                                 .arg(int(mDevices[size_t(i)]->deviceData().deviceTypeId())));
+            mUniqueIds.push_back(mDevices[size_t(i)]->uniqueId());
         }
 
         mManager = std::make_unique<Tebil::DeviceManager>(&repo(), managerAddress());
@@ -181,7 +191,7 @@ public:
         QList<QHostAddress> targets;
         for (int i = 0; i < count; ++i)
             targets.append(deviceAddress(i));
-        exchanger->setDevicePort(mHosts.front()->port());
+        exchanger->setDevicePort(mPort);
         exchanger->setDiscoveryTargets(targets);
         exchanger->setOnlineTimeoutMs(OnlineTimeoutMs);
         mManager->setRetryIntervalMs(RetryIntervalMs);
@@ -196,30 +206,51 @@ public:
         });
     }
 
-    //! An amplifier module runs a user preset on a base preset; a fresh one runs none.
-    static void runBasePreset(Tebil::HmxMockDevice &module)
-    {
-        const std::unique_ptr<Tebik::DPreset> base = repo().createOwnedPreset(6500);
-        base->setValue(nameAddr(), QStringLiteral("Base"));
-        module.storePreset(*base, false);
-        const Tebik::PresetInfoList::Index first(0, false, 0);
-        module.presetListSyncer()->recallPreset(first, 0);
-        if (!runUntil([&] { return module.activeIndex() == first; }, 5000)) {
-            std::fprintf(stderr, "an amplifier module does not recall its base preset\n");
-            std::exit(2);
-        }
-    }
 
     ~Installation()
     {
         mPresetHolds.clear();
         mManager.reset();
-        mHosts.clear();
-        mDevices.clear();
+        for (int t = 0; t < threadCount(); ++t) {
+            runIn(t, [&] {
+                for (size_t i = size_t(t); i < mHosts.size(); i += size_t(threadCount()))
+                    mHosts[i].reset();
+                for (size_t i = size_t(t); i < mDevices.size(); i += size_t(threadCount()))
+                    mDevices[i].reset();
+            });
+        }
+        for (auto &thread : mThreads) {
+            thread->quit();
+            thread->wait();
+        }
+        mContexts.clear();
+        mFilterRandom.clear();
+    }
+
+    int threadCount() const { return int(mThreads.size()); }
+    //! The thread of host and device i.
+    int threadOf(int i) const { return i % threadCount(); }
+
+    //! Runs f on host thread t and returns when it is done.
+    void runIn(int t, const std::function<void()> &f)
+    {
+        QMetaObject::invokeMethod(mContexts[size_t(t)].get(), f, Qt::BlockingQueuedConnection);
     }
 
     void start() { mManager->initIpPolling(); }
     int count() const { return int(mHosts.size()); }
+
+    int keptCommandCount()
+    {
+        int n = 0;
+        for (int t = 0; t < threadCount(); ++t) {
+            runIn(t, [&] {
+                for (size_t i = size_t(t); i < mHosts.size(); i += size_t(threadCount()))
+                    n += mHosts[i]->commands().size();
+            });
+        }
+        return n;
+    }
 
     int foundCount() const { return mManager->devices().size(); }
 
@@ -248,7 +279,7 @@ public:
     //! The sync manager of the device the host i serves; null before it is found.
     AbstractSyncManager *syncManagerOf(int i) const
     {
-        const auto found = mSyncManagerOf.find(mDevices[size_t(i)]->uniqueId());
+        const auto found = mSyncManagerOf.find(mUniqueIds[size_t(i)]);
         return found == mSyncManagerOf.end() ? nullptr : found->second;
     }
 
@@ -260,9 +291,7 @@ public:
     {
         int left = 0;
         for (int i = 0; i < count(); ++i) {
-            const QString device = QStringLiteral("%1 (%2, type %3)")
-                                       .arg(mDevices[size_t(i)]->name(), deviceAddress(i).toString())
-                                       .arg(int(mDevices[size_t(i)]->deviceData().deviceTypeId()));
+            const QString &device = mNames[size_t(i)];
             const AbstractSyncManager *sync = syncManagerOf(i);
             QStringList states;
             if (!sync) {
@@ -296,9 +325,84 @@ public:
     }
 
 private:
-    std::mt19937 mRandom;
+    /*!
+     * On host thread t: its devices and hosts, each amplifier module running
+     * a user preset on a base preset (a fresh one runs none).
+     */
+    void createHosts(int t, int dropPercent, unsigned seed)
+    {
+        std::vector<Tebil::HmxMockDevice *> modules;
+        for (size_t i = size_t(t); i < mHosts.size(); i += size_t(threadCount())) {
+            Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repo());
+            switch (i % 3) {
+            case 0:
+                spec.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}));
+                break;
+            case 1:
+                spec.setTypeId(Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(140), {}));
+                break;
+            default:
+                spec.setTypeId(Tebik::DeviceSpecMini(29, Tebik::DeviceTypeId(273), {1}));
+                break;
+            }
+            spec.setName(QStringLiteral("Device %1").arg(i));
+            mDevices[i] = spec.createDevice(false);
+            auto host = std::make_unique<Tebil::MockDeviceHost>();
+            // Every host on the port of the first, each on its own address.
+            if (!host->bind(deviceAddress(int(i)), i == 0 ? 0 : mHosts.front()->port())) {
+                std::fprintf(stderr, "cannot bind a device host to %s\n", qPrintable(deviceAddress(int(i)).toString()));
+                std::exit(2);
+            }
+            host->addComponent(mDevices[i].get());
+            // Nothing here reads the hosts' command histories: kept, they would fill for an
+            // hour of soak and hide the memory of the stack.
+            host->setKeptCommands(0);
+            if (dropPercent > 0) {
+                // A generator per thread: the hosts of a thread draw in the order they are asked.
+                if (mFilterRandom.size() < size_t(threadCount()))
+                    mFilterRandom.resize(size_t(threadCount()));
+                if (!mFilterRandom[size_t(t)])
+                    mFilterRandom[size_t(t)] = std::make_unique<std::mt19937>(seed + unsigned(t));
+                std::mt19937 *random = mFilterRandom[size_t(t)].get();
+                host->setAnswerFilter([random, dropPercent](const Tebik::BasicHeader &) {
+                    return int((*random)() % 100) >= dropPercent;
+                });
+            }
+            if (i == 0)
+                mPort = host->port();
+            mHosts[i] = std::move(host);
+            if (auto *module = qobject_cast<Tebil::HmxMockDevice *>(mDevices[i].get()))
+                modules.push_back(module);
+        }
+        const Tebik::PresetInfoList::Index first(0, false, 0);
+        for (Tebil::HmxMockDevice *module : modules) {
+            const std::unique_ptr<Tebik::DPreset> base = repo().createOwnedPreset(6500);
+            base->setValue(nameAddr(), QStringLiteral("Base"));
+            module->storePreset(*base, false);
+            module->presetListSyncer()->recallPreset(first, 0);
+        }
+        const auto recalled = [&] {
+            return std::all_of(modules.begin(), modules.end(),
+                               [&](const Tebil::HmxMockDevice *m) { return m->activeIndex() == first; });
+        };
+        if (!runUntil(recalled, 30000)) {
+            std::fprintf(stderr, "an amplifier module does not recall its base preset\n");
+            std::exit(2);
+        }
+    }
+
+    std::vector<std::unique_ptr<QThread>> mThreads;
+    //! One object on each host thread, to run work there.
+    std::vector<std::unique_ptr<QObject>> mContexts;
+    std::vector<std::unique_ptr<std::mt19937>> mFilterRandom;
+    //! Used on the thread of each.
     std::vector<std::unique_ptr<Tebik::MockDevice>> mDevices;
     std::vector<std::unique_ptr<Tebil::MockDeviceHost>> mHosts;
+    //! Of each device, for the benchmark's thread.
+    std::vector<QString> mNames;
+    std::vector<quint32> mUniqueIds;
+    //! The port every host listens on.
+    quint16 mPort = 0;
     std::unique_ptr<Tebil::DeviceManager> mManager;
     std::map<AbstractSyncManager *, Tebil::SyncCategoryHold> mPresetHolds;
     //! In the order found; every device of the installation has one.
@@ -393,20 +497,26 @@ EditLatency measureEdits(Installation &installation, int deviceIndex, int edits,
     QElapsedTimer clock;
     clock.start();
     const QString prefix = QStringLiteral("Edit ");
+    // The device applies on its host's thread; the time is taken there and the
+    // edit it completes is counted here.
+    QObject counter;
+    const auto count = [&](int k, qint64 at) {
+        for (; applied <= k && applied < int(editedAt.size()); ++applied)
+            result.latenciesMs.push_back(double(at - editedAt[size_t(applied)]) / 1e6);
+    };
     // The host hands a command to its device right after announcing it.
     const QMetaObject::Connection watch = QObject::connect(
         &installation.host(deviceIndex), &Tebil::MockDeviceHost::commandReceived, amp,
-        [&](const Tebik::BasicHeader &header, const QByteArray &) {
+        [&, amp](const Tebik::BasicHeader &header, const QByteArray &) {
             if (header.type() != 1)
                 return;
-            QTimer::singleShot(0, amp, [&] {
+            QTimer::singleShot(0, amp, [&, amp] {
                 const QString name = amp->livePreset()->value(nameAddr()).toString();
                 if (!name.startsWith(prefix))
                     return;
                 const int k = name.mid(prefix.size()).toInt();
-                const qint64 now = clock.nsecsElapsed();
-                for (; applied <= k && applied < int(editedAt.size()); ++applied)
-                    result.latenciesMs.push_back(double(now - editedAt[size_t(applied)]) / 1e6);
+                const qint64 at = clock.nsecsElapsed();
+                QMetaObject::invokeMethod(&counter, [&count, k, at] { count(k, at); }, Qt::QueuedConnection);
             });
         });
     for (int k = 0; k < edits; ++k) {
@@ -415,8 +525,13 @@ EditLatency measureEdits(Installation &installation, int deviceIndex, int edits,
         sync->preset()->setValue(nameAddr(), prefix + QString::number(k));
     }
     runUntil([&] { return applied == edits; }, 5000);
-    QObject::disconnect(watch);
-    result.lastApplied = amp->livePreset()->value(nameAddr()).toString() == prefix + QString::number(edits - 1);
+    const int thread = installation.threadOf(deviceIndex);
+    installation.runIn(thread, [&] {
+        QObject::disconnect(watch);
+        result.lastApplied = amp->livePreset()->value(nameAddr()).toString() == prefix + QString::number(edits - 1);
+    });
+    // What the host thread still has queued for this measurement runs before it ends.
+    installation.runIn(thread, [] {});
     return result;
 }
 
@@ -466,7 +581,8 @@ int soak(int seconds, int devices)
     }
     std::printf("soak: %d devices InSync after %.0f ms\n", devices, times.presets);
     const long startKiB = residentKiB();
-    std::printf("soak: resident at start %ld KiB\n", startKiB);
+    const long startHeapKiB = heapInUseKiB();
+    std::printf("soak: resident at start %ld KiB, heap in use %ld KiB\n", startKiB, startHeapKiB);
     std::fflush(stdout);
 
     std::vector<int> amps;
@@ -486,8 +602,9 @@ int soak(int seconds, int devices)
         const int i = amps[size_t((notifications + 1) % int(amps.size()))];
         const std::unique_ptr<Tebik::DPreset> panel = repo().createOwnedPreset(4001);
         panel->setValue(nameAddr(), QStringLiteral("Panel %1").arg(notifications));
-        installation.host(i).changeOnDevice(
-            Tebik::LiveCmdGroup({Tebik::LiveCmdGroup::liveCmdForItem(nameAddr(), *panel, 0)}));
+        const Tebik::LiveCmdGroup group({Tebik::LiveCmdGroup::liveCmdForItem(nameAddr(), *panel, 0)});
+        Tebil::MockDeviceHost *host = &installation.host(i);
+        QMetaObject::invokeMethod(host, [host, group] { host->changeOnDevice(group); }, Qt::QueuedConnection);
         ++notifications;
     });
     editTimer.start(2000);
@@ -498,7 +615,8 @@ int soak(int seconds, int devices)
     for (int minute = 1; clock.elapsed() < qint64(seconds) * 1000; ++minute) {
         runFor(int(std::min<qint64>(60000, qint64(seconds) * 1000 - clock.elapsed())));
         if (clock.elapsed() < qint64(seconds) * 1000)
-            std::printf("soak: resident after %d min %ld KiB\n", minute, residentKiB());
+            std::printf("soak: resident after %d min %ld KiB, heap in use %ld KiB, commands kept by the hosts %d\n",
+                        minute, residentKiB(), heapInUseKiB(), installation.keptCommandCount());
         std::fflush(stdout);
     }
     editTimer.stop();
@@ -507,9 +625,11 @@ int soak(int seconds, int devices)
     runUntil([&] { return installation.allInSync(LinkCategories) && installation.allInSync({SyncCategory::Preset}); },
              OnlineTimeoutMs);
     const long endKiB = residentKiB();
+    const long endHeapKiB = heapInUseKiB();
     const int linked = installation.inSyncCount(LinkCategories);
     const int presets = installation.inSyncCount({SyncCategory::Preset});
-    std::printf("soak: resident at end %ld KiB (%+ld KiB over %d s)\n", endKiB, endKiB - startKiB, seconds);
+    std::printf("soak: resident at end %ld KiB (%+ld KiB over %d s), heap in use %ld KiB (%+ld KiB)\n", endKiB,
+                endKiB - startKiB, seconds, endHeapKiB, endHeapKiB - startHeapKiB);
     std::printf("soak: %d edits, %d notifications; InSync at end: %d of %d linked, %d of %d presets\n", edits,
                 notifications, linked, devices, presets, devices);
     return linked == devices && presets == devices ? 0 : 1;

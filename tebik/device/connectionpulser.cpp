@@ -21,9 +21,9 @@ double seconds(std::chrono::milliseconds ms)
 ConnectionPulser::ConnectionPulser(Device *device)
     : QObject(device)
     , mDevice(device)
+    , mPulseTimer([this] { sendPulse(); })
 {
     mClock.start();
-    connect(&mPulseTimer, &QTimer::timeout, this, &ConnectionPulser::sendPulse);
     connect(device, &Device::actionGlitch, this, &ConnectionPulser::onActionGlitch);
     // The device's communicator goes down with the device's children, after the device itself is
     // no longer whole, and fails the running pulse on its way: by then there is nobody to tell.
@@ -52,7 +52,7 @@ SimpleCommandRequest *ConnectionPulser::startPulsing(std::chrono::milliseconds p
     mConnectionModeTimeout = connectionModeTimeout.count();
     // A new connection: nothing renewed it yet.
     mRenewedAt = -1;
-    mPulseTimer.start(int(pulsePeriod.count()));
+    mPulseTimer.startRepeating(int(pulsePeriod.count()));
     mDevice->lockSocket();
     sendPulse();
     return mPulseRequest.data();

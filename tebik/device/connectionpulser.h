@@ -1,11 +1,11 @@
 #pragma once
 
 #include "tebik/device/requests/abstractrequest.h"
+#include "tebik/protocol/sharedtimer.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 
@@ -83,7 +83,8 @@ private:
     bool connectionKept() const;
 
     Device *mDevice;
-    QTimer mPulseTimer;
+    //! Shared: a thousand devices pulse at once.
+    SharedTimer mPulseTimer;
     QPointer<SimpleCommandRequest> mPulseRequest;
     bool mMayTakeOver = false;
     bool mForceTakeOver = false;

@@ -3,7 +3,6 @@
 #include "tebik/protocol/transport/abstractdataexchanger.h"
 
 #include <QDebug>
-#include <QTimer>
 
 namespace Tebik {
 
@@ -19,14 +18,10 @@ QString hexId(quint32 id)
 AbstractDEProtocol::AbstractDEProtocol(AbstractDataExchanger *exchanger, QObject *parent)
     : QObject(parent)
     , mExchanger(exchanger)
-    , mCommandTimer(new QTimer(this))
-    , mOnlineTimer(new QTimer(this))
+    , mCommandTimer([this] { onCommandTimeout(); })
+    , mOnlineTimer([this] { onOnlineTimerFired(); })
 {
-    mCommandTimer->setSingleShot(true);
-    mOnlineTimer->setSingleShot(true);
-    connect(mCommandTimer, &QTimer::timeout, this, &AbstractDEProtocol::onCommandTimeout);
-    connect(mOnlineTimer, &QTimer::timeout, this, &AbstractDEProtocol::onOnlineTimerFired);
-    mOnlineTimer->start(mOnlineTimeoutMs);
+    mOnlineTimer.start(mOnlineTimeoutMs);
 }
 
 AbstractDEProtocol::~AbstractDEProtocol() = default;
@@ -34,13 +29,13 @@ AbstractDEProtocol::~AbstractDEProtocol() = default;
 void AbstractDEProtocol::setOnlineTimeoutMs(int ms)
 {
     mOnlineTimeoutMs = ms;
-    if (mOnlineTimer->isActive())
-        mOnlineTimer->start(ms);
+    if (mOnlineTimer.isActive())
+        mOnlineTimer.start(ms);
 }
 
 bool AbstractDEProtocol::isBusy() const
 {
-    return mCommandTimer->isActive();
+    return mCommandTimer.isActive();
 }
 
 bool AbstractDEProtocol::abortTransfer()
@@ -85,18 +80,18 @@ void AbstractDEProtocol::sendNext()
     // The timer runs before cmdSent goes out, so a listener that sends from its
     // slot finds the object busy and queues behind this command.
     const int timeout = commandTimeoutMs();
-    mCommandTimer->start(timeout);
+    mCommandTimer.start(timeout);
     // Only an online device's timer is stretched: started while offline, it
     // would swallow the report of the device's return.
-    if (mOnlineMonitoring && timeout > mOnlineTimeoutMs && mOnlineTimer->isActive())
-        mOnlineTimer->start(timeout);
+    if (mOnlineMonitoring && timeout > mOnlineTimeoutMs && mOnlineTimer.isActive())
+        mOnlineTimer.start(timeout);
     transmitCurrent();
 }
 
 void AbstractDEProtocol::forceTimeout()
 {
     mResendCount = MaxResends;
-    mCommandTimer->start(1);
+    mCommandTimer.start(1);
 }
 
 void AbstractDEProtocol::transmitCurrent()
@@ -108,7 +103,7 @@ void AbstractDEProtocol::transmitCurrent()
 
 void AbstractDEProtocol::onCommandTimeout()
 {
-    qDebug().noquote() << mCurrent.toString() << "timed out after" << mCommandTimer->interval() << "ms.";
+    qDebug().noquote() << mCurrent.toString() << "timed out after" << mCommandTimer.interval() << "ms.";
     ++mResendCount;
     if (mResendCount <= MaxResends) {
         resendCurrent();
@@ -129,7 +124,7 @@ void AbstractDEProtocol::resendCurrent()
     bool resendCommand = true;
     if (mCurrent.header && mCurrent.header->isBlockStart())
         resendCommand = !resendBlock();
-    mCommandTimer->start(commandTimeoutMs());
+    mCommandTimer.start(commandTimeoutMs());
     if (resendCommand)
         transmitCurrent();
 }
@@ -137,7 +132,7 @@ void AbstractDEProtocol::resendCurrent()
 void AbstractDEProtocol::endCurrent()
 {
     mResendCount = 0;
-    mCommandTimer->stop();
+    mCommandTimer.stop();
     resetTransfer();
 }
 
@@ -153,7 +148,7 @@ void AbstractDEProtocol::reportProgress(double progress)
     if (!isBusy())
         return;
     mResendCount = 0;
-    mCommandTimer->start(commandTimeoutMs());
+    mCommandTimer.start(commandTimeoutMs());
     const DeviceCommand cmd = mCurrent;
     Q_EMIT cmdProgressed(cmd, progress);
 }
@@ -166,7 +161,7 @@ void AbstractDEProtocol::retryBrokenTransfer()
     // that always breaks off would keep the command alive for ever.
     if (++mBrokenTransfers > MaxResends)
         mResendCount = MaxResends;
-    mCommandTimer->start(0);
+    mCommandTimer.start(0);
 }
 
 bool AbstractDEProtocol::isOfCommandInFlight(quint16 seqNumber) const
@@ -202,7 +197,7 @@ bool AbstractDEProtocol::checkUniqueId(quint32 id)
     if (mUniqueId != UnknownUniqueId && mUniqueId != id) {
         qWarning().noquote() << "uniqueId changed from" << hexId(mUniqueId) << "to" << hexId(id)
                              << ". It seems we're not talking to the device we addressed.";
-        mOnlineTimer->stop();
+        mOnlineTimer.stop();
         onOnlineTimeout();
         mUniqueId = id;
         return false;
@@ -227,9 +222,9 @@ void AbstractDEProtocol::markOnline()
         return;
     mLastHeard.start();
     // A running timer looks at the time last heard when it fires.
-    if (mOnlineTimer->isActive())
+    if (mOnlineTimer.isActive())
         return;
-    mOnlineTimer->start(mOnlineTimeoutMs);
+    mOnlineTimer.start(mOnlineTimeoutMs);
     Q_EMIT onlineStateChanged(this, mUniqueId, protocolVersion(), true);
 }
 
@@ -238,7 +233,7 @@ void AbstractDEProtocol::onOnlineTimerFired()
     if (mLastHeard.isValid()) {
         const qint64 silence = mLastHeard.elapsed();
         if (silence < mOnlineTimeoutMs) {
-            mOnlineTimer->start(int(mOnlineTimeoutMs - silence));
+            mOnlineTimer.start(int(mOnlineTimeoutMs - silence));
             return;
         }
     }
@@ -286,7 +281,7 @@ void AbstractDEProtocol::reportTimedOut(const DeviceCommand *inFlight, const QLi
 void AbstractDEProtocol::stopOnlineMonitoring()
 {
     mOnlineMonitoring = false;
-    mOnlineTimer->stop();
+    mOnlineTimer.stop();
 }
 
 void AbstractDEProtocol::cancelCommand(const DeviceCommand &cmd)

@@ -2,13 +2,12 @@
 
 #include "tebik/protocol/abstractheader.h"
 #include "tebik/protocol/devicecommand.h"
+#include "tebik/protocol/sharedtimer.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-
-class QTimer;
 
 namespace Tebik {
 
@@ -111,8 +110,9 @@ private:
     AbstractDataExchanger *mExchanger;
     QList<DeviceCommand> mQueue;
     DeviceCommand mCurrent;
-    QTimer *mCommandTimer;
-    QTimer *mOnlineTimer;
+    //! Shared timers: a device's command and online timers start with nearly every datagram.
+    SharedTimer mCommandTimer;
+    SharedTimer mOnlineTimer;
     //! When the device was last heard. Traffic only notes the time: restarting a timer for
     //! every datagram costs, with hundreds of devices, as many timers as there are.
     QElapsedTimer mLastHeard;

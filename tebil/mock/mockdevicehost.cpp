@@ -62,6 +62,21 @@ MockDeviceHost::MockDeviceHost(QObject *parent)
 
 MockDeviceHost::~MockDeviceHost() = default;
 
+void MockDeviceHost::setKeptCommands(int count)
+{
+    mKeptCommands = qMax(0, count);
+    trimCommands();
+}
+
+void MockDeviceHost::trimCommands()
+{
+    if (mCommands.size() <= mKeptCommands)
+        return;
+    const int excess = mCommands.size() - mKeptCommands;
+    mCommands.erase(mCommands.begin(), mCommands.begin() + excess);
+    mCommandData.erase(mCommandData.begin(), mCommandData.begin() + excess);
+}
+
 bool MockDeviceHost::bind(const QHostAddress &address, quint16 port)
 {
     delete mSocket;
@@ -294,10 +309,7 @@ void MockDeviceHost::dispatch(const BasicHeader &command, const QByteArray &bloc
 {
     mCommands.append(command);
     mCommandData.append(blockData);
-    if (mCommands.size() > KeptCommands) {
-        mCommands.removeFirst();
-        mCommandData.removeFirst();
-    }
+    trimCommands();
     Q_EMIT commandReceived(command, blockData);
     // Asked once per command: a filter that counts or draws at random decides each answer once.
     const bool answer = !mAnswerFilter || mAnswerFilter(command);

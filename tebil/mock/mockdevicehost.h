@@ -123,8 +123,15 @@ public:
     //! The action number the next notification carries.
     quint8 nextActionNumber() const { return mNextAction; }
 
-    //! How many of the latest commands are kept: a host may serve for hours.
+    //! How many of the latest commands are kept by default: a host may serve for hours.
     static constexpr int KeptCommands = 4096;
+    /*!
+     * Keeps at most this many of the latest commands (at least 0). Hundreds
+     * of hosts serving for long keep their histories short, or the histories
+     * fill for an hour and hide the memory of what they serve.
+     */
+    void setKeptCommands(int count);
+    int keptCommands() const { return mKeptCommands; }
     //! The latest complete commands handed to a device, in order (firmware-side messages included).
     const QList<Tebik::BasicHeader> &commands() const { return mCommands; }
     //! Block data of each command in commands().
@@ -170,6 +177,7 @@ private:
     void handleBlockPacket(const Tebik::BasicHeader &packet);
     void startReceiving(const Tebik::BasicHeader &command);
     void dispatch(const Tebik::BasicHeader &command, const QByteArray &blockData);
+    void trimCommands();
     bool handleFirmwareSide(const Tebik::BasicHeader &command, const QByteArray &blockData, bool answer);
     void sendAnswer(const Tebik::BasicHeader &command, Tebik::BasicHeader reply, const QByteArray &blockData);
     void sendBlock(const Tebik::BasicHeader &request, quint16 blockNo);
@@ -208,6 +216,7 @@ private:
 
     QList<Tebik::BasicHeader> mCommands;
     QList<QByteArray> mCommandData;
+    int mKeptCommands = KeptCommands;
     int mDiscoveries = 0;
 
     QMap<int, QByteArray> mVersionRecords;

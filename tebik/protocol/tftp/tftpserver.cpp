@@ -1,5 +1,6 @@
 #include "tebik/protocol/tftp/tftpserver.h"
 
+#include "tebik/preset/device/hostaddressmetatype.h"
 #include "tebik/protocol/tftp/tftpserverprotocol.h"
 
 #include <QDebug>

@@ -71,6 +71,51 @@ TEST_F(ProtocolStateMachine, ProgressGivesAFreshSetOfResends)
     EXPECT_EQ(sent.count(), 6) << "three sends before the progress, three resends after it";
 }
 
+// The time-out counts from the latest start or progress of the command in
+// flight, never from an earlier command or an earlier progress, whatever the
+// timer underneath still runs for. Only lower bounds: a loaded machine only
+// makes resends later.
+TEST_F(ProtocolStateMachine, TimeOutCountsFromTheLatestStartOrProgress)
+{
+    QElapsedTimer clock;
+    QVector<qint64> sentAt;
+    QObject context;
+    QObject::connect(exchanger.get(), &Tebik::DeviceCommunicator::cmdSent, &context,
+                     [&] { sentAt.append(clock.elapsed()); });
+    clock.start();
+    const qint64 slack = kTimeout / 10; // a coarse timer may fire a little early
+
+    struct Case
+    {
+        const char *what;
+        bool progress; // false: a command follows one answered mid-way through its time-out
+    };
+    for (const Case &c : {Case{"next command", false}, Case{"progress", true}}) {
+        SCOPED_TRACE(c.what);
+        sentAt.clear();
+        const int before = timedOut.count();
+        exchanger->sendCommand(command(1));
+        QTest::qWait(kTimeout * 3 / 4);
+        qint64 from = 0;
+        if (c.progress) {
+            BasicHeader wait = message(1, {BasicHeader::WAI, BasicHeader::EXP});
+            wait.appendPayload(QByteArray::fromHex("0000" "0400")); // keep waiting 40 ms
+            from = clock.elapsed();
+            deliver(wait);
+            ASSERT_EQ(sentAt.size(), 1) << "no resend before the progress";
+        } else {
+            reply(1);
+            from = clock.elapsed();
+            exchanger->sendCommand(command(2));
+            ASSERT_EQ(sentAt.size(), 2);
+        }
+        const int sends = sentAt.size();
+        ASSERT_TRUE(waitUntil([&] { return sentAt.size() > sends; }, 2000));
+        EXPECT_GE(sentAt.at(sends) - from, kTimeout - slack) << "resent before its own time-out ran out";
+        ASSERT_TRUE(waitUntil([&] { return timedOut.count() == before + 1; }, 2000));
+    }
+}
+
 TEST_F(ProtocolStateMachine, ResponsesAreMatchedBySequenceNumberOnly)
 {
     exchanger->sendCommand(command(0x10, true, 3));

@@ -234,6 +234,22 @@ TEST_F(HostOnLoopback, DroppedAnswersAndSilenceLeaveCommandsToTimeOut)
     EXPECT_EQ(host.commands().size(), heard);
 }
 
+// A host serving for hours keeps only as many of the latest commands as it is told.
+TEST_F(HostOnLoopback, KeepsOnlyTheLatestCommandsItIsToldTo)
+{
+    ASSERT_TRUE(discover());
+    host.setKeptCommands(2);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(exchange(command(6, false, QByteArray::number(i))).answered) << i;
+    ASSERT_EQ(host.commands().size(), 2);
+    EXPECT_EQ(host.commandData(), (QList<QByteArray>{"2", "3"}));
+    host.setKeptCommands(0);
+    EXPECT_TRUE(host.commands().isEmpty());
+    EXPECT_TRUE(host.commandData().isEmpty());
+    EXPECT_TRUE(exchange(command(6, true)).answered) << "the device answers all the same";
+    EXPECT_TRUE(host.commands().isEmpty());
+}
+
 TEST_F(HostOnLoopback, NotificationsCountActionNumbersAndTheDevicesReportsGoOut)
 {
     ASSERT_TRUE(discover());
