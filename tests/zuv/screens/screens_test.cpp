@@ -164,7 +164,7 @@ TEST(Screens, Designer)
     expectNoProblems(shots->openAndInspect(QStringLiteral("designer"), [] { mainWindow->openDesigner(); }));
     // The demo speaker module's project: crossover, EQs and limiters with values.
     expectNoProblems(shots->openAndInspect(QStringLiteral("designer-speaker-module"), [] {
-        mainWindow->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
+        mainWindow->openFileByType(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
     }));
 }
 
@@ -221,6 +221,10 @@ TEST(Screens, CustomControllers)
         if (!menu.isEmpty() && menu.first() && menu.first()->isEnabled())
             expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-status-") + name,
                                                    [&menu] { menu.first()->trigger(); }));
+        // The creator with the installed controller's definition: its devices and their addresses.
+        if (menu.size() > 1 && menu.at(1) && menu.at(1)->isEnabled())
+            expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-creator-") + name,
+                                                   [&menu] { menu.at(1)->trigger(); }));
     }
 }
 

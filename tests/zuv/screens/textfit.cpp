@@ -62,9 +62,24 @@ bool cutOnPurpose(const QString &shown, const QString &toolTip)
     return shown.contains(ellipsis) && !toolTip.isEmpty();
 }
 
+/*!
+ * The part of the widget (in its own coordinates) that its parents up to the
+ * window do not clip away, as when a scroll area has scrolled it out.
+ */
+QRect shownPart(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    QPoint offset(0, 0);
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= w->parentWidget()->rect().translated(-offset);
+    }
+    return shown;
+}
+
 bool isShown(const QWidget *widget, const QWidget *window)
 {
-    return widget->window() == window && widget->isVisible() && !widget->visibleRegion().isEmpty();
+    return widget->window() == window && widget->isVisible() && !shownPart(widget).isEmpty();
 }
 
 void checkLabel(QLabel *label, int slack, QList<Clipped> &out)
@@ -304,7 +319,7 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out)
         decorationSize = QSize(extent, extent);
     }
     // Cells a scroll area around the view hides are not shown (nor painted, so their editors do not exist yet).
-    const QRegion shown = view->viewport()->visibleRegion();
+    const QRect shown = shownPart(view->viewport());
     for (const QModelIndex &index : shownIndexes(view)) {
         if (view->indexWidget(index))
             continue;
