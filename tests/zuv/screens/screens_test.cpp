@@ -26,6 +26,7 @@
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
@@ -36,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTableView>
@@ -163,9 +165,39 @@ TEST(Screens, Designer)
 {
     expectNoProblems(shots->openAndInspect(QStringLiteral("designer"), [] { mainWindow->openDesigner(); }));
     // The demo speaker module's project: crossover, EQs and limiters with values.
+    shots->setAnswer(QStringLiteral("Discard"));
     expectNoProblems(shots->openAndInspect(QStringLiteral("designer-speaker-module"), [] {
         mainWindow->openFileByType(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
     }));
+    shots->setAnswer(QString());
+
+    // The crossover's and the limiter's modes show their settings only when chosen: each choice in turn.
+    HmxDeveloperWindow *designer = mainWindow->openDesigner();
+    ASSERT_TRUE(designer);
+    QTabWidget *tabs = designer->configurationTabs();
+    for (const QString &page : {QStringLiteral("Crossover"), QStringLiteral("Limiter")}) {
+        int tab = 0;
+        while (tab < tabs->count() && tabs->tabText(tab).remove(QLatin1Char('&')) != page)
+            ++tab;
+        ASSERT_LT(tab, tabs->count()) << page.toStdString();
+        tabs->setCurrentIndex(tab);
+        QTest::qWait(200);
+        QComboBox *mode = nullptr;
+        for (QComboBox *combo : tabs->widget(tab)->findChildren<QComboBox *>())
+            if (!mode && combo->isVisible())
+                mode = combo;
+        ASSERT_TRUE(mode) << page.toStdString();
+        for (int choice = 0; choice < mode->count(); ++choice) {
+            mode->setCurrentIndex(choice);
+            Q_EMIT mode->activated(choice);
+            QTest::qWait(200);
+            const QString name = QStringLiteral("designer-%1-%2").arg(page, mode->itemText(choice));
+            for (const QString &problem : shots->inspect(name, designer))
+                if (!problem.contains(QStringLiteral("does not fit")))
+                    ADD_FAILURE() << problem.toStdString();
+        }
+    }
+    designer->hide();
 }
 
 TEST(Screens, ArrayDesignerWithTheDemoHall)

@@ -2,6 +2,7 @@
 
 #include "textfit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
@@ -154,6 +155,9 @@ QAbstractButton *Shots::exec(QMessageBox &box)
     const QString name = modalName(&box) + QStringLiteral("-box");
     mModalProblems << inspect(name, &box);
     box.hide();
+    for (QAbstractButton *button : box.buttons())
+        if (!mAnswer.isEmpty() && button->text().remove(QLatin1Char('&')) == mAnswer)
+            return button;
     return nullptr;
 }
 

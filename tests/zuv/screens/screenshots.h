@@ -37,6 +37,8 @@ public:
     QStringList openAndInspect(const QString &name, const std::function<void()> &trigger, bool mustOpen = true);
 
     QString folder() const { return mFolder; }
+    //! Boxes are answered with the button of this text (none when empty) after they are inspected.
+    void setAnswer(const QString &buttonText) { mAnswer = buttonText; }
 
     // Modal dialogs and boxes are inspected and then cancelled; file dialogs are cancelled.
     void critical(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override;
@@ -57,6 +59,7 @@ private:
     QString mFolder;
     QRect mAvailable;
     QString mOpening;
+    QString mAnswer;
     int mModalCount = 0;
     QStringList mModalProblems;
 };
