@@ -23,8 +23,10 @@
 #include "tebil/scenario/devices/deviceobject.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
+#include "zuv/cuscon/cusconcreatorwindow.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
@@ -84,6 +86,28 @@ void expectNoProblems(const QStringList &problems)
 {
     for (const QString &problem : problems)
         ADD_FAILURE() << problem.toStdString();
+}
+
+/*!
+ * Some settings show only when their mode is chosen: each choice of the
+ * first visible combo box of \a page in turn, the window inspected for each
+ * (its screen fit was checked when it opened).
+ */
+void walkChoices(const QString &name, QWidget *window, QWidget *page)
+{
+    QComboBox *mode = nullptr;
+    for (QComboBox *combo : page->findChildren<QComboBox *>())
+        if (!mode && combo->isVisible())
+            mode = combo;
+    ASSERT_TRUE(mode) << name.toStdString();
+    for (int choice = 0; choice < mode->count(); ++choice) {
+        mode->setCurrentIndex(choice);
+        Q_EMIT mode->activated(choice);
+        QTest::qWait(200);
+        for (const QString &problem : shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window))
+            if (!problem.contains(QStringLiteral("does not fit")))
+                ADD_FAILURE() << problem.toStdString();
+    }
 }
 
 TEST(Screens, MainWindowWithTheDemoDevices)
@@ -182,20 +206,7 @@ TEST(Screens, Designer)
         ASSERT_LT(tab, tabs->count()) << page.toStdString();
         tabs->setCurrentIndex(tab);
         QTest::qWait(200);
-        QComboBox *mode = nullptr;
-        for (QComboBox *combo : tabs->widget(tab)->findChildren<QComboBox *>())
-            if (!mode && combo->isVisible())
-                mode = combo;
-        ASSERT_TRUE(mode) << page.toStdString();
-        for (int choice = 0; choice < mode->count(); ++choice) {
-            mode->setCurrentIndex(choice);
-            Q_EMIT mode->activated(choice);
-            QTest::qWait(200);
-            const QString name = QStringLiteral("designer-%1-%2").arg(page, mode->itemText(choice));
-            for (const QString &problem : shots->inspect(name, designer))
-                if (!problem.contains(QStringLiteral("does not fit")))
-                    ADD_FAILURE() << problem.toStdString();
-        }
+        walkChoices(QStringLiteral("designer-") + page, designer, tabs->widget(tab));
     }
     designer->hide();
 }
@@ -228,7 +239,19 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
     ASSERT_GT(autoEqs->rowCount(), 0);
     dad->showAutoEqObject(autoEqs->autoEqAt(autoEqs->rowCount() - 1));
     expectNoProblems(shots->inspect(QStringLiteral("array-designer-auto-eq"), dad));
-    expectNoProblems(shots->openAndInspect(QStringLiteral("auto-eq"), [dad, autoEqs] { dad->autoEqEditor()->openAutoEqDialogFor(autoEqs->autoEqAt(autoEqs->rowCount() - 1)); }));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("auto-eq"), [dad, autoEqs] {
+        dad->autoEqEditor()->openAutoEqDialogFor(autoEqs->autoEqAt(autoEqs->rowCount() - 1));
+    }));
+    // Its result page with each way to apply the result.
+    Zuv::Dad::AutoEqDialog *autoEqDialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    ASSERT_TRUE(autoEqDialog);
+    autoEqDialog->show();
+    auto *autoEqTabs = autoEqDialog->findChild<QTabWidget *>();
+    ASSERT_TRUE(autoEqTabs);
+    autoEqTabs->setCurrentIndex(autoEqTabs->count() - 1);
+    QTest::qWait(300);
+    walkChoices(QStringLiteral("auto-eq-apply"), autoEqDialog, autoEqTabs->currentWidget());
+    autoEqDialog->hide();
 
     expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-properties"),
                                            [dad] { dad->scenarioPropertiesDialog()->showNormal(); }));
@@ -254,9 +277,19 @@ TEST(Screens, CustomControllers)
             expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-status-") + name,
                                                    [&menu] { menu.first()->trigger(); }));
         // The creator with the installed controller's definition: its devices and their addresses.
-        if (menu.size() > 1 && menu.at(1) && menu.at(1)->isEnabled())
+        if (menu.size() > 1 && menu.at(1) && menu.at(1)->isEnabled()) {
             expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-creator-") + name,
                                                    [&menu] { menu.at(1)->trigger(); }));
+            // Its first control chosen: the channels of the devices with their addresses.
+            QWidget *creator = mainWindow->cusConCreator();
+            ASSERT_TRUE(creator);
+            auto *controls = creator->findChild<QAbstractItemView *>(QStringLiteral("controlsList"));
+            ASSERT_TRUE(controls);
+            creator->show();
+            controls->setCurrentIndex(controls->model()->index(0, 0));
+            expectNoProblems(shots->inspect(QStringLiteral("custom-controller-creator-%1-control").arg(name), creator));
+            creator->hide();
+        }
     }
 }
 
