@@ -40,7 +40,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
+
+#include <algorithm>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -50,6 +53,7 @@
 namespace ScreenTest {
 extern Zuv::Man::SystemManagerWindow *mainWindow;
 extern Shots *shots;
+extern bool judged;
 } // namespace ScreenTest
 
 namespace {
@@ -82,10 +86,15 @@ const E *entryOf(const QString &deviceName)
     return mainWindow->overviewModel()->entryFor(device);
 }
 
+//! Problems fail the test where the screen is the one asked for; elsewhere they are only printed.
 void expectNoProblems(const QStringList &problems)
 {
-    for (const QString &problem : problems)
-        ADD_FAILURE() << problem.toStdString();
+    for (const QString &problem : problems) {
+        if (ScreenTest::judged)
+            ADD_FAILURE() << problem.toStdString();
+        else
+            qWarning().noquote() << "not judged:" << problem;
+    }
 }
 
 /*!
@@ -104,9 +113,11 @@ void walkChoices(const QString &name, QWidget *window, QWidget *page)
         mode->setCurrentIndex(choice);
         Q_EMIT mode->activated(choice);
         QTest::qWait(200);
-        for (const QString &problem : shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window))
-            if (!problem.contains(QStringLiteral("does not fit")))
-                ADD_FAILURE() << problem.toStdString();
+        QStringList problems = shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window);
+        problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                      [](const QString &problem) { return problem.contains(QStringLiteral("does not fit")); }),
+                       problems.end());
+        expectNoProblems(problems);
     }
 }
 
@@ -118,6 +129,8 @@ TEST(Screens, MainWindowWithTheDemoDevices)
     // The custom controllers of the demo amplifiers have arrived.
     ZuvTest::waitUntil([] { return mainWindow->cusOverviewModel()->rowCount() == 2; }, 10000);
     expectNoProblems(shots->inspect(QStringLiteral("main-window"), mainWindow));
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
 /*!
@@ -145,6 +158,8 @@ TEST(Screens, DeviceRowDialogs)
         expectNoProblems(shots->openAndInspect(QString::fromLatin1(device) + QStringLiteral("-device-info"),
                                                [entry] { mainWindow->openDeviceInfo(entry); }));
     }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
 TEST(Screens, LineControllerOfADemoAmplifier)
@@ -183,6 +198,8 @@ TEST(Screens, LineControllerOfADemoAmplifier)
     QTest::qWait(100);
     expectNoProblems(shots->inspect(QStringLiteral("line-controller-eq-editor"), controller));
     controller->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
 TEST(Screens, Designer)
@@ -209,6 +226,8 @@ TEST(Screens, Designer)
         walkChoices(QStringLiteral("designer-") + page, designer, tabs->widget(tab));
     }
     designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
 TEST(Screens, ArrayDesignerWithTheDemoHall)
@@ -256,6 +275,8 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
     expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-properties"),
                                            [dad] { dad->scenarioPropertiesDialog()->showNormal(); }));
     dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
 TEST(Screens, CustomControllers)
@@ -291,6 +312,8 @@ TEST(Screens, CustomControllers)
             creator->hide();
         }
     }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
 TEST(Screens, ManagersAndTools)
@@ -311,6 +334,8 @@ TEST(Screens, ManagersAndTools)
         mainWindow->firmwareHelper()->uploadCustomFirmwareOnMultipleDevices();
     }));
     expectNoProblems(shots->openAndInspect(QStringLiteral("about"), [] { mainWindow->showAbout(); }));
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
 } // namespace

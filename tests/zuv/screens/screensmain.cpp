@@ -5,8 +5,11 @@
 //
 // ZUV_SCREENSHOT_DIR: where the PNGs go (default: the build's "screenshots"
 // folder), in a sub-folder named after the screen, e.g. 1366x768.
-// ZUV_SCREEN: the screen size windows must fit where the platform has no
-// real screen (the offscreen platform of Qt 5 always has 800x600).
+// ZUV_SCREEN: the screen size asked for. Qt 5's offscreen platform always has
+// an 800x600 screen and fonts of its own: there the windows are opened,
+// photographed and checked against this size, but their problems are only
+// printed and the window tests skipped. Under Xvfb (xvfb-run -s "-screen 0
+// 1366x768x24", QT_QPA_PLATFORM=xcb) the screen is real and problems fail.
 // ZUV_SCREENS_ITF: the loopback address of the demo devices.
 #include "screenshots.h"
 #include "temporaryhome.h"
@@ -32,6 +35,7 @@ namespace ScreenTest {
 
 Zuv::Man::SystemManagerWindow *mainWindow = nullptr;
 Shots *shots = nullptr;
+bool judged = true;
 
 QString demoFolder()
 {
@@ -75,6 +79,10 @@ int main(int argc, char **argv)
     Zuv::registerLibraries();
     Zuv::prepareWindows(QString(), false);
     const QRect available = availableScreen();
+    ScreenTest::judged = available == QGuiApplication::primaryScreen()->availableGeometry();
+    if (!ScreenTest::judged)
+        qWarning().noquote() << "No screen of" << qEnvironmentVariable("ZUV_SCREEN")
+                             << "on this platform: window problems are printed, not judged (use Xvfb)";
     QString folder = qEnvironmentVariable("ZUV_SCREENSHOT_DIR");
     if (folder.isEmpty())
         folder = QStringLiteral(ZUV_SCREENSHOT_DIR);
