@@ -224,6 +224,25 @@ int parseRedrawInterval(const QString &text)
     return ok && value >= 1 && value <= 1000 ? value : -1;
 }
 
+void prepareWindows(const QString &styleDirectory, bool developerMode)
+{
+    applyApplicationStyle(styleDirectory);
+    QPalette palette = QGuiApplication::palette();
+    palette.setBrush(QPalette::All, QPalette::Link, QBrush(Tebik::GlobalStyleParams::instance()->linkFontColor()));
+    QGuiApplication::setPalette(palette);
+    Dad::DeviceEditor::setDeveloperView(developerMode);
+    Man::SystemManagerWindow::setDadWindowMaker([](const Man::SystemManagerWindow::DadWindowContext &context) {
+        auto *dad = new Dad::DadMainWindow(context.scenarioDb, context.dsdManagerWindow, context.dddManagerWindow,
+                                           context.conWindowFactory, context.scenarioConfig, context.projectManager,
+                                           context.connectedDevicesModel, context.parent);
+        if (context.openUserPresetManager)
+            QObject::connect(dad, &Dad::DadMainWindow::upmRequestedForDevice, dad, context.openUserPresetManager);
+        if (context.openDeviceDoctor)
+            QObject::connect(dad, &Dad::DadMainWindow::deviceDoctorRequested, dad, context.openDeviceDoctor);
+        return static_cast<QWidget *>(dad);
+    });
+}
+
 int runApplication(int argc, char **argv, const AppIdentity &identity)
 {
     const QString overrideDir = qEnvironmentVariable("ZUV_APPDATA_DIR");
@@ -321,28 +340,13 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         const QString styleDir = parser.value(options.qstyle);
         if (!styleDir.isEmpty())
             qDebug() << "Live styling dir set to" << styleDir;
-        applyApplicationStyle(styleDir);
-        QPalette palette = QGuiApplication::palette();
-        palette.setBrush(QPalette::All, QPalette::Link,
-                         QBrush(Tebik::GlobalStyleParams::instance()->linkFontColor()));
-        QGuiApplication::setPalette(palette);
         Tebil::Mom::setMomLogDirectory(parser.value(options.momLog));
         Man::SystemManagerWindow::Options windowOptions;
         windowOptions.developerMode = parser.isSet(options.d3v);
         windowOptions.demoDevices = parser.isSet(options.d3mo);
         windowOptions.flashSizeMbit = flashSizeMbit;
         windowOptions.interfaceAddress = itfAddress;
-        Dad::DeviceEditor::setDeveloperView(windowOptions.developerMode);
-        Man::SystemManagerWindow::setDadWindowMaker([](const Man::SystemManagerWindow::DadWindowContext &context) {
-            auto *dad = new Dad::DadMainWindow(context.scenarioDb, context.dsdManagerWindow, context.dddManagerWindow,
-                                               context.conWindowFactory, context.scenarioConfig,
-                                               context.projectManager, context.connectedDevicesModel, context.parent);
-            if (context.openUserPresetManager)
-                QObject::connect(dad, &Dad::DadMainWindow::upmRequestedForDevice, dad, context.openUserPresetManager);
-            if (context.openDeviceDoctor)
-                QObject::connect(dad, &Dad::DadMainWindow::deviceDoctorRequested, dad, context.openDeviceDoctor);
-            return static_cast<QWidget *>(dad);
-        });
+        prepareWindows(styleDir, windowOptions.developerMode);
         Man::SystemManagerWindow window(&repository, windowOptions);
         window.show();
         splash->finish(&window);

@@ -19,6 +19,14 @@ struct AppIdentity
 //! "open:" and the UTF-8 bytes of the first positional argument, else "raise".
 QByteArray applicationMessage(const QStringList &positionalArguments);
 
+/*!
+ * What the interactive program sets up before its first window: the
+ * application style (live from \a styleDirectory when given), the link colour
+ * and the array designer's window. Tests that open the program's windows call
+ * it too, so they see what a user sees.
+ */
+void prepareWindows(const QString &styleDirectory, bool developerMode);
+
 //! The level-meter redraw interval in ms when \a text is an integer from 1 to
 //! 1000; otherwise -1.
 int parseRedrawInterval(const QString &text);

@@ -147,10 +147,14 @@ CusConCreatorWindow::~CusConCreatorWindow() = default;
 void CusConCreatorWindow::buildForm()
 {
     setObjectName(QStringLiteral("CusConCreatorWindow"));
-    resize(936, 625);
+    // Wide enough for a channel's address ("1/2: Example Channel") beside its device in both channel
+    // tables, and for the buttons beside the warning.
+    resize(1240, 625);
     auto *grid = new QGridLayout(this);
-    for (int column = 0; column < 3; ++column)
-        grid->setColumnStretch(column, 1);
+    // The channel tables, with a device, an address and a button per row, take more than the controls.
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 4);
+    grid->setColumnStretch(2, 4);
 
     auto *label = new QLabel(tr("Controller Name"), this);
     label->setObjectName(QStringLiteral("label"));
@@ -254,6 +258,8 @@ void CusConCreatorWindow::buildForm()
     mWarningLabel->setObjectName(QStringLiteral("warningLabel"));
     mWarningLabel->setWordWrap(true);
     mWarningLabel->setMaximumWidth(300);
+    // Squeezed by the buttons beside it, a wrapped warning became a column of single words.
+    mWarningLabel->setMinimumWidth(200);
     mWarningLabel->setProperty("isAlert", true);
     mEditValuesButton = namedButton(QStringLiteral("editValuesButton"), tr("Edit Values"), this);
     mReplaceCusConButton = namedButton(QStringLiteral("replaceCusConButton"), tr("Replace Controller"), this);

@@ -242,6 +242,8 @@ QWidget *CrossoverConfigurationWidget::createHeaderWidget()
     latencyRow->addWidget(mTargetLatencyBox);
     latencyRow->addWidget(mLatencyLockButton);
     latencyRow->addStretch();
+    // The level in digital full scale makes the label longer than the form's label column: it wraps.
+    mTargetSplLabel->setWordWrap(true);
     form->addRow(mTargetSplLabel, splRow);
     form->addRow(mTargetLatencyLabel, latencyRow);
     groupLayout->addLayout(form);

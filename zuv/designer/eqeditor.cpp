@@ -240,8 +240,9 @@ void EqEditor::refreshSpecialColumn()
     const Tebik::TreeItem *output = mPreset->findItem(mListAddress);
     const bool special = output && output->childFlag(kEditorIsSpecial, false);
     mTableView->setColumnHidden(kEditorMaxOrderColumn, !special);
-    setColumnWidths(special ? QList<double>{0.08, 0.23, 0.23, 0.16, 0.11, 0.11, 0.08}
-                            : QList<double>{0.08, 0.28, 0.24, 0.2, 0.12, 0, 0.08});
+    // The characteristic column holds the longest word ("Linkwitz-Riley").
+    setColumnWidths(special ? QList<double>{0.08, 0.2, 0.27, 0.16, 0.11, 0.1, 0.08}
+                            : QList<double>{0.08, 0.24, 0.28, 0.2, 0.12, 0, 0.08});
 }
 
 bool EqEditor::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "tebik/widgets/tables/fixedrelativecolumnsizetablemanager.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <cmath>
@@ -14,12 +15,15 @@ FixedRelativeColumnSizeTableManager::FixedRelativeColumnSizeTableManager(QTableV
 {
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->installEventFilter(this);
+    // The narrowest width depends on the columns the model brings.
+    connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { mView->updateGeometry(); });
 }
 
 void FixedRelativeColumnSizeTableManager::setRelativeColumnWidths(const QList<double> &shares)
 {
     mShares = shares;
     layoutColumns();
+    mView->updateGeometry();
 }
 
 bool FixedRelativeColumnSizeTableManager::eventFilter(QObject *watched, QEvent *event)
@@ -27,6 +31,21 @@ bool FixedRelativeColumnSizeTableManager::eventFilter(QObject *watched, QEvent *
     if (event->type() == QEvent::Resize && watched == mViewport && !mShares.isEmpty())
         layoutColumns();
     return QObject::eventFilter(watched, event);
+}
+
+int FixedRelativeColumnSizeTableManager::minimumViewportWidth() const
+{
+    const QHeaderView *header = mView->horizontalHeader();
+    double width = 0.0;
+    for (int i = 0; i < mShares.size() && i < header->count(); ++i) {
+        if (mShares.at(i) <= 0.0 || header->isSectionHidden(i))
+            continue;
+        int needed = static_cast<const QAbstractItemView *>(mView)->sizeHintForColumn(i);
+        if (header->isVisible() || !header->isHidden())
+            needed = qMax(needed, header->sectionSizeHint(i));
+        width = qMax(width, needed / mShares.at(i));
+    }
+    return static_cast<int>(std::ceil(width));
 }
 
 void FixedRelativeColumnSizeTableManager::layoutColumns()

@@ -24,6 +24,11 @@ public:
     //! Lays the columns out at once; an empty list leaves them alone.
     void setRelativeColumnWidths(const QList<double> &shares);
     QList<double> relativeColumnWidths() const { return mShares; }
+    /*!
+     * The narrowest viewport at which each column, at its share, still shows
+     * its header and its cells whole; 0 without shares.
+     */
+    int minimumViewportWidth() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

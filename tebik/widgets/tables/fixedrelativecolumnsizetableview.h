@@ -16,6 +16,8 @@ public:
     explicit FixedRelativeColumnSizeTableView(QWidget *parent = nullptr);
 
     void setRelativeColumnWidths(const QList<double> &shares);
+    //! Wide enough for every column to show its header and cells at its share.
+    QSize minimumSizeHint() const override;
 
 private:
     FixedRelativeColumnSizeTableManager *mManager;

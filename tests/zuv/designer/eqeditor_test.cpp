@@ -262,11 +262,11 @@ TEST_F(EqEditors, FilterTableHidesMaxForOrdinaryOutputsAndDividesTheWidth)
     mPreset->setValue(addr("/device/output[0]/is-special"), false, false);
     EqEditor *e = editor(&model, QStringLiteral("IIR Filter"), addr("/device/output[0]"), 0, false);
     EXPECT_TRUE(e->tableView()->isColumnHidden(5));
-    EXPECT_EQ(e->columnFractions(), (QList<double>{0.08, 0.28, 0.24, 0.2, 0.12, 0, 0.08}));
+    EXPECT_EQ(e->columnFractions(), (QList<double>{0.08, 0.24, 0.28, 0.2, 0.12, 0, 0.08}));
 
     mPreset->setValue(addr("/device/output[0]/is-special"), true, false);
     EXPECT_FALSE(e->tableView()->isColumnHidden(5));
-    const QList<double> fractions{0.08, 0.23, 0.23, 0.16, 0.11, 0.11, 0.08};
+    const QList<double> fractions{0.08, 0.2, 0.27, 0.16, 0.11, 0.1, 0.08};
     EXPECT_EQ(e->columnFractions(), fractions);
     const int width = e->tableView()->viewport()->width();
     for (int c = 0; c < fractions.size(); ++c)

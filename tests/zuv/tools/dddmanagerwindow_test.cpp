@@ -176,7 +176,7 @@ class DddRefusal : public DddManager, public ::testing::WithParamInterface<Refus
 
 } // namespace
 
-TEST_F(DddManager, TheFormShowsTheLibraryWithFixedColumnsAndAnUninstallButtonPerRow)
+TEST_F(DddManager, TheFormShowsTheLibraryWithColumnsFittingTheirTextsAndAnUninstallButtonPerRow)
 {
     EXPECT_EQ(window->objectName(), QStringLiteral("Zuv__Dad__DddManagerWindow"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("DSP Definition Manager"));
@@ -184,14 +184,11 @@ TEST_F(DddManager, TheFormShowsTheLibraryWithFixedColumnsAndAnUninstallButtonPer
     ASSERT_TRUE(table());
     EXPECT_EQ(table()->model(), library());
     EXPECT_TRUE(qobject_cast<Zuv::Sui::DescriptionFileManagerDelegate *>(table()->itemDelegate()));
+    // Every column shows its header and its texts whole; the presets take what is left.
     QHeaderView *header = table()->horizontalHeader();
-    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
-    EXPECT_EQ(header->sectionSize(0), 180);
-    EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
-    EXPECT_EQ(header->sectionSize(2), 40);
+    for (int column : {0, 1, 2, 4})
+        EXPECT_EQ(header->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
     EXPECT_EQ(header->sectionResizeMode(3), QHeaderView::Stretch);
-    EXPECT_EQ(header->sectionResizeMode(4), QHeaderView::Fixed);
-    EXPECT_EQ(header->sectionSize(4), 60);
     EXPECT_FALSE(table()->verticalHeader()->isVisible());
 
     devices.used = QStringList{typeIdText(2)};

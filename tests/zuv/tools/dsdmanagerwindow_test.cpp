@@ -176,11 +176,10 @@ TEST_F(DsdManager, TheFormListsTheInstalledDefinitionsWithoutTheOriginColumnOfAP
     EXPECT_TRUE(qobject_cast<Zuv::Sui::DescriptionFileManagerDelegate *>(table()->itemDelegate()));
     ASSERT_EQ(window->tableModel()->rowCount(), 2);
     QHeaderView *header = table()->horizontalHeader();
-    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Interactive);
-    EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+    // Names, headers ("Uninstall") and the button are never cut to a fixed width.
+    for (int column : {0, 1, 2, 4, 5})
+        EXPECT_EQ(header->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
     EXPECT_EQ(header->sectionResizeMode(3), QHeaderView::Stretch);
-    EXPECT_EQ(header->sectionResizeMode(5), QHeaderView::Fixed);
-    EXPECT_EQ(header->sectionSize(5), 60);
     EXPECT_FALSE(QDir(QStringLiteral(":/vendor")).exists(QStringLiteral("speaker_library")));
     EXPECT_TRUE(header->isSectionHidden(4));
     EXPECT_FALSE(header->isSectionHidden(5));

@@ -67,7 +67,10 @@ void AutoEqDialog::setUp(Tebil::ScenarioDbManager *manager)
     connect(mApplyPage, &ApplyAutoEqWidget::acceptRequested, this, &AutoEqDialog::accept);
     connect(mApplyPage, &ApplyAutoEqWidget::rejectRequested, this, &AutoEqDialog::reject);
     connect(mModelCurvePage, &ModelCurveWidget::continueRequested, this, &AutoEqDialog::showApplyPage);
-    setMinimumSize(800, 480);
+    // At least 800x480, and never smaller than the pages need to show their tables' headers whole
+    // (measured in the fonts the style sheet gives them).
+    ensurePolished();
+    setMinimumSize(QSize(800, 480).expandedTo(minimumSizeHint()));
 
     // Both pages rely on the routing and the device list: any change of them closes the dialog.
     if (!manager)

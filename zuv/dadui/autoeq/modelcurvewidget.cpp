@@ -184,7 +184,6 @@ void ModelCurveWidget::buildForm()
     mEqTable = new Tebik::FixedRelativeColumnSizeTableView(this);
     mEqTable->setObjectName(QStringLiteral("eqTableView"));
     mEqTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    mEqTable->setMinimumWidth(200);
     mEqTable->setProperty("joinWithBelow", true);
     mEqTable->setProperty("hasHeader", true);
     mAddEqButton = new QPushButton(QIcon::fromTheme(QStringLiteral("circle-add")), tr("Add EQ"), this);

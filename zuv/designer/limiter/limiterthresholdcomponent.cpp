@@ -4,6 +4,7 @@
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -21,6 +22,8 @@ Tebik::CautiousDoubleSpinBox *thresholdBox(QWidget *parent, const char *name, in
     box->setObjectName(QString::fromLatin1(name));
     box->setDecimals(decimals);
     box->setSuffix(suffix);
+    // Never narrower than its widest value with its unit: cut, "63.2 V (RMS)" reads "63.2 V (R".
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
     return box;
 }
 
@@ -48,12 +51,17 @@ LimiterThresholdComponent::LimiterThresholdComponent(QWidget *parent)
     setObjectName(QStringLiteral("LimiterThresholdComponent"));
     resize(212, 22);
     setWindowTitle(tr("Form"));
-    auto *layout = new QHBoxLayout(this);
+    // The power, when shown, has a line of its own: three values with their units do not fit the
+    // limiter page's width side by side.
+    auto *layout = new QVBoxLayout(this);
     layout->setSpacing(3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(mWattBox);
-    layout->addWidget(mVoltBox);
-    layout->addWidget(mDbuBox);
+    auto *derived = new QHBoxLayout;
+    derived->setSpacing(3);
+    derived->addWidget(mVoltBox);
+    derived->addWidget(mDbuBox);
+    layout->addLayout(derived);
 
     mWattBox->setRange(0, kThresholdUnbounded);
     mVoltBox->setMaximum(9999);

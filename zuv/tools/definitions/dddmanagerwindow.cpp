@@ -1,4 +1,5 @@
 #include "zuv/tools/definitions/dddmanagerwindow.h"
+#include "zuv/tools/definitions/definitiontablefit.h"
 #include "tebik/preset/util/filenames.h"
 
 #include "ui_dddmanagerwindow.h"
@@ -42,15 +43,7 @@ DddManagerWindow::DddManagerWindow(Tebil::DspLibrary *library, Tebil::ScenarioDb
     mUi->dddTable->setItemDelegate(delegate);
     connect(delegate, &Sui::DescriptionFileManagerDelegate::uninstallRequested, this, &DddManagerWindow::uninstall);
 
-    QHeaderView *header = mUi->dddTable->horizontalHeader();
-    header->setSectionResizeMode(Tebil::DspLibrary::ModelNameColumn, QHeaderView::Fixed);
-    header->resizeSection(Tebil::DspLibrary::ModelNameColumn, 180);
-    header->setSectionResizeMode(Tebil::DspLibrary::ModelIdColumn, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(Tebil::DspLibrary::RevisionColumn, QHeaderView::Fixed);
-    header->resizeSection(Tebil::DspLibrary::RevisionColumn, 40);
-    header->setSectionResizeMode(Tebil::DspLibrary::PresetsColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(Tebil::DspLibrary::UninstallColumn, QHeaderView::Fixed);
-    header->resizeSection(Tebil::DspLibrary::UninstallColumn, 60);
+    fitDefinitionTable(this, mUi->dddTable, Tebil::DspLibrary::PresetsColumn);
 
     mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("circle-add"), 0, QString()));
     connect(mUi->installButton, &QPushButton::clicked, this, [this] { installDdd(this); });

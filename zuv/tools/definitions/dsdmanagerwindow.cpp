@@ -1,4 +1,5 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
+#include "zuv/tools/definitions/definitiontablefit.h"
 #include "tebik/preset/util/filenames.h"
 
 #include "ui_dsdmanagerwindow.h"
@@ -106,16 +107,8 @@ DsdManagerWindow::DsdManagerWindow(Tebil::SpeakerLibraryModel *library, Tebil::S
     mUi->dsdTable->setItemDelegate(delegate);
     connect(delegate, &Sui::DescriptionFileManagerDelegate::uninstallRequested, this, &DsdManagerWindow::uninstall);
 
+    fitDefinitionTable(this, mUi->dsdTable, 3);
     QHeaderView *header = mUi->dsdTable->horizontalHeader();
-    header->setSectionResizeMode(0, QHeaderView::Interactive);
-    header->resizeSection(0, 120);
-    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(2, QHeaderView::Interactive);
-    header->resizeSection(2, 120);
-    header->setSectionResizeMode(3, QHeaderView::Stretch);
-    header->setSectionResizeMode(4, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(5, QHeaderView::Fixed);
-    header->resizeSection(5, 60);
     // Only a package with factory speaker libraries has definitions of two origins.
     header->setSectionHidden(4, !QDir(QStringLiteral(":/vendor")).exists(QStringLiteral("speaker_library")));
 

@@ -45,6 +45,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
@@ -390,6 +391,11 @@ void TabLogicalChannel::finishEqSection()
     mEqTable->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     mEqTable->verticalHeader()->hide();
     mEqTable->setProperty("ziz4_style", QStringLiteral("eq"));
+    QAbstractItemModel *shown = mEqTable->model();
+    connect(shown, &QAbstractItemModel::dataChanged, this, &TabLogicalChannel::fitEqColumns);
+    connect(shown, &QAbstractItemModel::modelReset, this, &TabLogicalChannel::fitEqColumns);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, &TabLogicalChannel::fitEqColumns);
+    connect(shown, &QAbstractItemModel::columnsInserted, this, &TabLogicalChannel::fitEqColumns);
     mEqTable->setContextMenuPolicy(Qt::CustomContextMenu);
 
     moveAxisTitleToToolTip(mEqGui, QwtPlot::xBottom);
@@ -689,9 +695,25 @@ void TabLogicalChannel::fitInputMeter()
     mInputMeter->setFixedWidth(std::max(tabPx(62), mInputMeter->minimumSizeHint().width()));
 }
 
+void TabLogicalChannel::fitEqColumns()
+{
+    const QAbstractItemModel *model = mEqTable->model();
+    // The table's font comes from the style sheet once the table is polished.
+    const QFontMetrics metrics = mEqTable->fontMetrics();
+    const int margin = 2 * (mEqTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mEqTable) + 1) + tabPx(4);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        int width = tabPx(50);
+        for (int row = 0; row < model->rowCount(); ++row)
+            width = qMax(width, metrics.horizontalAdvance(model->index(row, column).data().toString()) + margin);
+        if (mEqTable->columnWidth(column) != width)
+            mEqTable->setColumnWidth(column, width);
+    }
+}
+
 void TabLogicalChannel::showEvent(QShowEvent *event)
 {
     fitInputMeter();
+    fitEqColumns();
     ChannelPage::showEvent(event);
     static const int twoPx = tabPx(2);
     const int margin = mGainSlider->grooveRightMargin();

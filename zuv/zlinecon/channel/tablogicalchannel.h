@@ -116,6 +116,8 @@ private:
     void buildForm();
     void setupEqSection();
     void finishEqSection();
+    //! Each band's column as wide as its widest value ("18.225 kHz"), never below the default width.
+    void fitEqColumns();
     void addShortcut(const QKeySequence &keys, QAction *action);
     void updateAll();
     void onStructureChanged(const Tebik::TIAddr &parent, int changeType, const Tebik::TIAddr &relative);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -35,7 +37,7 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
     : QFrame(parent)
     , mInputLabel(new QLabel(tr("IN"), this))
     , mLed(new Tebik::LedIndicator(this))
-    , mStatusLabel(new QLabel(QStringLiteral("No Sound"), this))
+    , mStatusLabel(new QLabel(tr("No sound"), this))
     , mInputButton(new QPushButton(this))
     , mSpeakerPresetLabel(new QLabel(tr("Speaker preset"), this))
     , mSpeakerPresetButton(new QPushButton(this))
@@ -52,7 +54,7 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
     layout->addWidget(mInputButton);
     layout->addStretch();
 
-    mStatusLabel->setFixedSize(fontMetrics().size(Qt::TextSingleLine, QStringLiteral("No sound")).width(), h);
+    mStatusLabel->setFixedHeight(h);
     mInputLabel->setFixedHeight(h);
     mInputButton->setFixedHeight(h);
     mInputLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -117,6 +119,7 @@ void ChannelFooterWidget::updateStatus(const Tebik::MonitoringData &data, float 
     if (muted) {
         mLed->setBrush(footerStyleColour(&Style::meterBackground));
         mStatusLabel->setText(tr("Muted"));
+        fitStatusLabel();
         return;
     }
     const QString levelText = tr("%1 dB").arg(double(levelDb), 5, 'f', 1);
@@ -140,6 +143,7 @@ void ChannelFooterWidget::updateStatus(const Tebik::MonitoringData &data, float 
     default:
         break;
     }
+    fitStatusLabel();
 }
 
 void ChannelFooterWidget::setOutputButtons(const QStringList &texts)
@@ -166,7 +170,15 @@ void ChannelFooterWidget::positionOutputButtons(const QList<int> &globalX)
     const int height = this->height();
     for (int i = 0; i < mOutputButtons.size() && i < globalX.size(); ++i) {
         const int x = mapFromGlobal(QPoint(globalX.at(i), 0)).x();
-        mOutputButtons.at(i)->setGeometry(x, -1, w, height);
+        QPushButton *button = mOutputButtons.at(i);
+        // A longer text ("OUT 12", a larger font) widens its button about the same centre.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = QRect(0, 0, w, height);
+        option.text = button->text();
+        const int frame = w - button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        const int width = qMax(w, button->fontMetrics().horizontalAdvance(button->text()) + frame);
+        button->setGeometry(x - (width - w) / 2, -1, width, height);
         if (i == 0) {
             const int c = UiScale::charWidths(48);
             mSpeakerPresetButton->setGeometry(x - c, -1, c, height);
@@ -174,6 +186,20 @@ void ChannelFooterWidget::positionOutputButtons(const QList<int> &globalX)
             mSpeakerPresetLabel->setGeometry(x - c - lw - UiScale::px(2), -1, lw, height);
         }
     }
+}
+
+void ChannelFooterWidget::fitStatusLabel()
+{
+    const QFontMetrics metrics = mStatusLabel->fontMetrics();
+    const int width = qMax(metrics.horizontalAdvance(tr("No sound")), metrics.horizontalAdvance(mStatusLabel->text()));
+    if (width > mStatusLabel->minimumWidth())
+        mStatusLabel->setMinimumWidth(width);
+}
+
+void ChannelFooterWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    fitStatusLabel();
 }
 
 void ChannelFooterWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -58,8 +58,11 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    //! Widens the status to its text in its own font (set by the style sheet), never narrowing it.
+    void fitStatusLabel();
     void applyVisibility();
     void refreshSpeakerPresetButton();
     void updateUrgency();

@@ -1,0 +1,341 @@
+// Every window and dialog of the program at its first size, as a user meets
+// it with the demo devices and demo content: no shown text narrower than it
+// needs, the window within the available screen, and a screenshot of each
+// for a person to look at. One process holds one main window with the demo
+// devices; each test opens a family of windows from it the way its menus
+// and buttons do, inspects what appears, and closes it again.
+#include "screenshots.h"
+#include "textfit.h"
+
+#include "waituntil.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/device/device.h"
+#include "tebik/widgets/guihelpers.h"
+#include "tebil/cusui/overviewmodel.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanagerbase.h"
+#include "tebil/mock/mockdevice.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "zuv/app/demo/demodevicecontroller.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/autoeq/autoeqdialog.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
+#include "zuv/dadui/beamsteering/beamsteeringdialog.h"
+#include "zuv/cuscon/cusconcreatorwindow.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
+#include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/tools/definitions/dsdmanagerwindow.h"
+#include "zuv/tools/deviceloggingwindow.h"
+#include "zuv/tools/firmware/firmwareupdateuihelper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+
+#include <algorithm>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ScreenTest {
+extern Zuv::Man::SystemManagerWindow *mainWindow;
+extern Shots *shots;
+extern bool judged;
+} // namespace ScreenTest
+
+namespace {
+
+using ScreenTest::mainWindow;
+using ScreenTest::shots;
+using E = Zuv::Man::ManagerDeviceEntry;
+
+Tebik::Device *demoDevice(const QString &name)
+{
+    for (Tebik::MockDevice *device : mainWindow->demoController()->devices())
+        if (device->name() == name)
+            return device;
+    return nullptr;
+}
+
+bool inSync(Tebik::Device *device)
+{
+    const Tebil::SyncManagerBase *sync = device ? mainWindow->deviceManager()->syncManagerFor(device) : nullptr;
+    return sync && sync->overallLinkState() == Tebil::AbstractSyncManager::InSync;
+}
+
+const E *entryOf(const QString &deviceName)
+{
+    Tebik::Device *device = demoDevice(deviceName);
+    EXPECT_TRUE(device) << deviceName.toStdString();
+    if (!device)
+        return nullptr;
+    EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 20000)) << deviceName.toStdString();
+    return mainWindow->overviewModel()->entryFor(device);
+}
+
+//! Problems fail the test where the screen is the one asked for; elsewhere they are only printed.
+void expectNoProblems(const QStringList &problems)
+{
+    for (const QString &problem : problems) {
+        if (ScreenTest::judged)
+            ADD_FAILURE() << problem.toStdString();
+        else
+            qWarning().noquote() << "not judged:" << problem;
+    }
+}
+
+/*!
+ * Some settings show only when their mode is chosen: each choice of the
+ * first visible combo box of \a page in turn, the window inspected for each
+ * (its screen fit was checked when it opened).
+ */
+void walkChoices(const QString &name, QWidget *window, QWidget *page)
+{
+    QComboBox *mode = nullptr;
+    for (QComboBox *combo : page->findChildren<QComboBox *>())
+        if (!mode && combo->isVisible())
+            mode = combo;
+    ASSERT_TRUE(mode) << name.toStdString();
+    for (int choice = 0; choice < mode->count(); ++choice) {
+        mode->setCurrentIndex(choice);
+        Q_EMIT mode->activated(choice);
+        QTest::qWait(200);
+        QStringList problems = shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window);
+        problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                      [](const QString &problem) { return problem.contains(QStringLiteral("does not fit")); }),
+                       problems.end());
+        expectNoProblems(problems);
+    }
+}
+
+TEST(Screens, MainWindowWithTheDemoDevices)
+{
+    for (const char *name : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"})
+        EXPECT_TRUE(ZuvTest::waitUntil([name] { return inSync(demoDevice(QString::fromLatin1(name))); }, 20000))
+            << name;
+    // The custom controllers of the demo amplifiers have arrived.
+    ZuvTest::waitUntil([] { return mainWindow->cusOverviewModel()->rowCount() == 2; }, 10000);
+    expectNoProblems(shots->inspect(QStringLiteral("main-window"), mainWindow));
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * What a device row's menu opens. Actions that change or erase the device
+ * stay out: their confirmation boxes would be answered by nobody, and a
+ * later window would find the device changed.
+ */
+TEST(Screens, DeviceRowDialogs)
+{
+    const QList<int> opening{E::DeviceNetworkSettings, E::UpdateFirmware,   E::UpdatePresetLibrary,
+                             E::ChangeVendorId,        E::SendVendorData,   E::EditModelInfo,
+                             E::ManageUserPresets,     E::MonitorDevice,    E::EncoderSettingDemo,
+                             E::ConfigureInput,        E::RestoreDeviceConsistency, E::SetDevicePin};
+    for (const char *device : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
+        const E *entry = entryOf(QString::fromLatin1(device));
+        ASSERT_TRUE(entry) << device;
+        for (int index : opening) {
+            QAction *action = entry->action(index);
+            if (!action || !action->isVisible() || !action->isEnabled())
+                continue;
+            const QString name = QString::fromLatin1(device) + QLatin1Char('-') + action->text();
+            // Some devices offer an entry that has no window of its own ("Configure" without inputs to set).
+            expectNoProblems(shots->openAndInspect(name, [action] { action->trigger(); }, false));
+        }
+        expectNoProblems(shots->openAndInspect(QString::fromLatin1(device) + QStringLiteral("-device-info"),
+                                               [entry] { mainWindow->openDeviceInfo(entry); }));
+    }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+TEST(Screens, LineControllerOfADemoAmplifier)
+{
+    const E *entry = entryOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(entry);
+    expectNoProblems(shots->openAndInspect(QStringLiteral("line-controller-DEMO-Amp"),
+                                           [entry] { mainWindow->toggleController(entry, true); }));
+
+    // The EQ table's number editor open on a negative gain must show the whole number.
+    mainWindow->toggleController(entry, true);
+    QWidget *controller = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle().startsWith(QStringLiteral("DEMO Amp")))
+            controller = window;
+    ASSERT_TRUE(controller);
+    QTabWidget *tabs = controller->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    QTest::qWait(300);
+    QTableView *eqTable = nullptr;
+    QModelIndex negative;
+    for (QTableView *table : controller->findChildren<QTableView *>()) {
+        const QAbstractItemModel *model = table->model();
+        for (int row = 0; model && row < model->rowCount() && !negative.isValid(); ++row)
+            for (int column = 0; column < model->columnCount() && !negative.isValid(); ++column)
+                if (model->index(row, column).data().toString() == QStringLiteral("-9.9 dB"))
+                    negative = model->index(row, column);
+        if (negative.isValid()) {
+            eqTable = table;
+            break;
+        }
+    }
+    ASSERT_TRUE(eqTable) << "no EQ band at -9.9 dB";
+    eqTable->edit(negative);
+    QTest::qWait(100);
+    expectNoProblems(shots->inspect(QStringLiteral("line-controller-eq-editor"), controller));
+    controller->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+TEST(Screens, Designer)
+{
+    expectNoProblems(shots->openAndInspect(QStringLiteral("designer"), [] { mainWindow->openDesigner(); }));
+    // The demo speaker module's project: crossover, EQs and limiters with values.
+    shots->setAnswer(QStringLiteral("Discard"));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("designer-speaker-module"), [] {
+        mainWindow->openFileByType(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
+    }));
+    shots->setAnswer(QString());
+
+    // The crossover's and the limiter's modes show their settings only when chosen: each choice in turn.
+    HmxDeveloperWindow *designer = mainWindow->openDesigner();
+    ASSERT_TRUE(designer);
+    QTabWidget *tabs = designer->configurationTabs();
+    for (const QString &page : {QStringLiteral("Crossover"), QStringLiteral("Limiter")}) {
+        int tab = 0;
+        while (tab < tabs->count() && tabs->tabText(tab).remove(QLatin1Char('&')) != page)
+            ++tab;
+        ASSERT_LT(tab, tabs->count()) << page.toStdString();
+        tabs->setCurrentIndex(tab);
+        QTest::qWait(200);
+        walkChoices(QStringLiteral("designer-") + page, designer, tabs->widget(tab));
+    }
+    designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+TEST(Screens, ArrayDesignerWithTheDemoHall)
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    ASSERT_TRUE(dad);
+    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(scenario);
+    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
+    QTest::qWait(1000);
+    expectNoProblems(shots->inspect(QStringLiteral("array-designer"), dad));
+
+    // The beam column's steering dialog.
+    Tebil::BeamLoudspeakerSystemObject *beam = nullptr;
+    for (Tebil::DeviceObject *device : scenario->devicesModel()->deviceObjects())
+        if (auto *found = qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(device))
+            beam = found;
+    ASSERT_TRUE(beam);
+    Zuv::Dad::BeamsteeringDialog steering(scenario, dad);
+    steering.setStyleSheet(dad->styleSheet());
+    expectNoProblems(shots->openAndInspect(QStringLiteral("beam-steering"), [&] { steering.openFor(beam); }));
+    steering.hide();
+
+    // An automatic EQ over the demo hall and its dialog.
+    Tebil::AutoEqsModel *autoEqs = scenario->autoEqsModel();
+    autoEqs->createDefaultAutoEq();
+    ASSERT_GT(autoEqs->rowCount(), 0);
+    dad->showAutoEqObject(autoEqs->autoEqAt(autoEqs->rowCount() - 1));
+    expectNoProblems(shots->inspect(QStringLiteral("array-designer-auto-eq"), dad));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("auto-eq"), [dad, autoEqs] {
+        dad->autoEqEditor()->openAutoEqDialogFor(autoEqs->autoEqAt(autoEqs->rowCount() - 1));
+    }));
+    // Its result page with each way to apply the result.
+    Zuv::Dad::AutoEqDialog *autoEqDialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    ASSERT_TRUE(autoEqDialog);
+    autoEqDialog->show();
+    auto *autoEqTabs = autoEqDialog->findChild<QTabWidget *>();
+    ASSERT_TRUE(autoEqTabs);
+    autoEqTabs->setCurrentIndex(autoEqTabs->count() - 1);
+    QTest::qWait(300);
+    walkChoices(QStringLiteral("auto-eq-apply"), autoEqDialog, autoEqTabs->currentWidget());
+    autoEqDialog->hide();
+
+    expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-properties"),
+                                           [dad] { dad->scenarioPropertiesDialog()->showNormal(); }));
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+TEST(Screens, CustomControllers)
+{
+    expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-creator"), [] { mainWindow->newCusCon(); }));
+    const Tebil::Cus::OverviewModel *controllers = mainWindow->cusOverviewModel();
+    ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() == 2; }, 10000));
+    for (int row = 0; row < controllers->rowCount(); ++row) {
+        const QString name = controllers->index(row, 0).data().toString();
+        const QModelIndex button = controllers->index(row, Tebil::Cus::OverviewModel::ControllerColumn);
+        auto *toggle = button.data(Tebil::Cus::OverviewModel::ActionsRole).value<QAction *>();
+        ASSERT_TRUE(toggle) << name.toStdString();
+        ASSERT_TRUE(ZuvTest::waitUntil([toggle] { return toggle->isEnabled(); }, 10000)) << name.toStdString();
+        expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-") + name, [toggle] { toggle->trigger(); }));
+        const QList<QAction *> menu = controllers->index(row, Tebil::Cus::OverviewModel::MenuColumn)
+                                          .data(Tebil::Cus::OverviewModel::ActionsRole)
+                                          .value<QList<QAction *>>();
+        if (!menu.isEmpty() && menu.first() && menu.first()->isEnabled())
+            expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-status-") + name,
+                                                   [&menu] { menu.first()->trigger(); }));
+        // The creator with the installed controller's definition: its devices and their addresses.
+        if (menu.size() > 1 && menu.at(1) && menu.at(1)->isEnabled()) {
+            expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-creator-") + name,
+                                                   [&menu] { menu.at(1)->trigger(); }));
+            // Its first control chosen: the channels of the devices with their addresses.
+            QWidget *creator = mainWindow->cusConCreator();
+            ASSERT_TRUE(creator);
+            auto *controls = creator->findChild<QAbstractItemView *>(QStringLiteral("controlsList"));
+            ASSERT_TRUE(controls);
+            creator->show();
+            controls->setCurrentIndex(controls->model()->index(0, 0));
+            expectNoProblems(shots->inspect(QStringLiteral("custom-controller-creator-%1-control").arg(name), creator));
+            creator->hide();
+        }
+    }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+TEST(Screens, ManagersAndTools)
+{
+    expectNoProblems(shots->openAndInspect(QStringLiteral("speaker-definition-manager"),
+                                           [] { mainWindow->dsdManagerWindow()->showNormal(); }));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("speaker-preset-browser"),
+                                           [] { mainWindow->browseLocalLibrary(); }));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("device-logger"),
+                                           [] { Tebik::showAndActivate(mainWindow->deviceLogger()); }));
+    if (mainWindow->conWindowFactory() && mainWindow->conWindowFactory()->hasVirtualDeviceManager())
+        expectNoProblems(shots->openAndInspect(QStringLiteral("virtual-device-manager"),
+                                               [] { mainWindow->conWindowFactory()->showVirtualDeviceManager(); }));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("firmware-update-multiple"), [] {
+        mainWindow->firmwareHelper()->updateFirmwareOnMultipleDevices();
+    }));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("firmware-upload-multiple"), [] {
+        mainWindow->firmwareHelper()->uploadCustomFirmwareOnMultipleDevices();
+    }));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("about"), [] { mainWindow->showAbout(); }));
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+} // namespace

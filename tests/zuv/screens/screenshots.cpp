@@ -1,0 +1,190 @@
+#include "screenshots.h"
+
+#include "textfit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+
+namespace ScreenTest {
+
+namespace {
+
+constexpr int settleMs = 300;
+
+QString fileName(QString name)
+{
+    for (QChar &c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('-');
+    while (name.contains(QLatin1String("--")))
+        name.replace(QLatin1String("--"), QLatin1String("-"));
+    if (name.endsWith(QLatin1Char('-')))
+        name.chop(1);
+    return name;
+}
+
+QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow() && !qobject_cast<QMenu *>(widget)
+            && !(widget->windowType() == Qt::ToolTip) && !(widget->windowType() == Qt::Popup))
+            windows << widget;
+    return windows;
+}
+
+} // namespace
+
+Shots::Shots(const QString &folder, const QRect &available)
+    : mFolder(folder)
+    , mAvailable(available)
+{
+    QDir().mkpath(mFolder);
+    Tebik::Prompt::install(this);
+}
+
+Shots::~Shots()
+{
+    Tebik::Prompt::install(nullptr);
+}
+
+void Shots::save(const QString &name, QWidget *window)
+{
+    const QString path = QDir(mFolder).filePath(fileName(name) + QStringLiteral(".png"));
+    if (!window->grab().save(path))
+        qWarning() << "cannot write" << path;
+}
+
+QStringList Shots::checkShown(const QString &name, QWidget *window)
+{
+    QStringList problems;
+    for (const Clipped &clipped : clippedTexts(window))
+        problems << name + QStringLiteral(": ") + clipped.describe();
+    return problems;
+}
+
+QStringList Shots::inspect(const QString &name, QWidget *window)
+{
+    if (!window->isVisible())
+        window->show();
+    QTest::qWait(settleMs);
+    QStringList problems;
+    const QString fit = windowFitProblem(window, mAvailable);
+    if (!fit.isEmpty())
+        problems << name + QStringLiteral(": ") + fit;
+    problems << checkShown(name, window);
+    save(name, window);
+    // The other pages of its tabs, one after the other.
+    const QList<QTabWidget *> tabs = window->findChildren<QTabWidget *>();
+    for (QTabWidget *tab : tabs) {
+        if (tab->window() != window || !tab->isVisible())
+            continue;
+        const int current = tab->currentIndex();
+        for (int page = 0; page < tab->count(); ++page) {
+            if (page == current || !tab->isTabEnabled(page) || !tab->isTabVisible(page))
+                continue;
+            tab->setCurrentIndex(page);
+            QTest::qWait(settleMs);
+            const QString pageName = name + QLatin1Char('-') + tab->tabText(page).remove(QLatin1Char('&'));
+            problems << checkShown(pageName, window);
+            save(pageName, window);
+        }
+        tab->setCurrentIndex(current);
+    }
+    problems.removeDuplicates();
+    return problems;
+}
+
+QStringList Shots::openAndInspect(const QString &name, const std::function<void()> &trigger, bool mustOpen)
+{
+    const QSet<QWidget *> before = shownWindows();
+    mOpening = name;
+    mModalCount = 0;
+    mModalProblems.clear();
+    trigger();
+    QTest::qWait(settleMs);
+    QStringList problems = mModalProblems;
+    const int modal = mModalCount;
+    mOpening.clear();
+    QList<QWidget *> opened;
+    for (QWidget *window : shownWindows())
+        if (!before.contains(window))
+            opened << window;
+    if (mustOpen && opened.isEmpty() && modal == 0)
+        problems << name + QStringLiteral(": no window opened");
+    for (QWidget *window : qAsConst(opened)) {
+        const QString windowName = opened.size() == 1 ? name : name + QLatin1Char('-') + window->windowTitle();
+        problems << inspect(windowName, window);
+        window->hide();
+    }
+    return problems;
+}
+
+QString Shots::modalName(const QWidget *dialog)
+{
+    const QString base = mOpening.isEmpty() ? QStringLiteral("unexpected") : mOpening;
+    ++mModalCount;
+    return mModalCount == 1 ? base : base + QLatin1Char('-') + fileName(dialog->windowTitle());
+}
+
+void Shots::critical(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(format);
+    exec(box);
+}
+
+void Shots::warning(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(format);
+    exec(box);
+}
+
+QAbstractButton *Shots::exec(QMessageBox &box)
+{
+    const QString name = modalName(&box) + QStringLiteral("-box");
+    mModalProblems << inspect(name, &box);
+    box.hide();
+    for (QAbstractButton *button : box.buttons())
+        if (!mAnswer.isEmpty() && button->text().remove(QLatin1Char('&')) == mAnswer)
+            return button;
+    return nullptr;
+}
+
+QString Shots::getSaveFileName(QWidget *, const QString &, const QString &, const QString &, QString *)
+{
+    ++mModalCount;
+    return QString();
+}
+
+QString Shots::getOpenFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    ++mModalCount;
+    return QString();
+}
+
+int Shots::execDialog(QDialog &dialog)
+{
+    const QString name = modalName(&dialog);
+    mModalProblems << inspect(name, &dialog);
+    dialog.hide();
+    return QDialog::Rejected;
+}
+
+QColor Shots::getColour(const QColor &, QWidget *, const QString &)
+{
+    ++mModalCount;
+    return QColor();
+}
+
+} // namespace ScreenTest

@@ -1,0 +1,67 @@
+#pragma once
+// Opens windows, inspects them with the text-fit checks and writes a
+// screenshot of each (and of each page of their tab widgets) to a folder.
+#include "tebik/widgets/prompt.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace ScreenTest {
+
+//! The folder of the demo content the build writes beside the program.
+QString demoFolder();
+
+class Shots : public Tebik::Prompt
+{
+public:
+    //! Screenshots go to \a folder; windows must fit \a available.
+    Shots(const QString &folder, const QRect &available);
+    ~Shots() override;
+
+    /*!
+     * Shows \a window if needed, checks it and every page of its tab
+     * widgets, and writes \a name.png (and name-page.png). Returns the
+     * problems found, each starting with the name.
+     */
+    QStringList inspect(const QString &name, QWidget *window);
+    /*!
+     * Runs \a trigger and inspects what it opens: modal dialogs and boxes
+     * while they run, new windows afterwards (which are then hidden again).
+     * Opening nothing is a problem too, unless \a mustOpen is false.
+     */
+    QStringList openAndInspect(const QString &name, const std::function<void()> &trigger, bool mustOpen = true);
+
+    QString folder() const { return mFolder; }
+    //! Boxes are answered with the button of this text (none when empty) after they are inspected.
+    void setAnswer(const QString &buttonText) { mAnswer = buttonText; }
+
+    // Modal dialogs and boxes are inspected and then cancelled; file dialogs are cancelled.
+    void critical(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override;
+    void warning(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override;
+    QAbstractButton *exec(QMessageBox &box) override;
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                            QString *selectedFilter) override;
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                            const QString &filter) override;
+    int execDialog(QDialog &dialog) override;
+    QColor getColour(const QColor &initial, QWidget *parent, const QString &title) override;
+
+private:
+    QStringList checkShown(const QString &name, QWidget *window);
+    void save(const QString &name, QWidget *window);
+    QString modalName(const QWidget *dialog);
+
+    QString mFolder;
+    QRect mAvailable;
+    QString mOpening;
+    QString mAnswer;
+    int mModalCount = 0;
+    QStringList mModalProblems;
+};
+
+} // namespace ScreenTest

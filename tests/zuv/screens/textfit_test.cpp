@@ -1,0 +1,145 @@
+// The checks themselves, on small windows whose faults are known: a text
+// narrower than it needs is found with its widget, a text cut on purpose
+// (ellipsis and a tool tip with the whole text) is not, and a window larger
+// than the screen is.
+#include "textfit.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ScreenTest::clippedTexts;
+
+QStringList found(QWidget &window)
+{
+    QStringList lines;
+    for (const ScreenTest::Clipped &clipped : clippedTexts(&window))
+        lines << clipped.describe();
+    return lines;
+}
+
+//! A window holding one widget at a fixed width.
+template<class W>
+struct OneWidget
+{
+    QWidget window;
+    W *widget = new W(&window);
+
+    explicit OneWidget(int width)
+    {
+        widget->setObjectName(QStringLiteral("probe"));
+        widget->move(0, 0);
+        window.resize(400, 100);
+        widget->setFixedWidth(width);
+        widget->setFixedHeight(40);
+    }
+    QStringList check()
+    {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return found(window);
+    }
+};
+
+TEST(TextFit, LabelsAndButtonsNarrowerThanTheirTextAreFoundAndWideOnesAreNot)
+{
+    struct Case
+    {
+        const char *what;
+        int width;
+        bool clipped;
+    };
+    const QString text = QStringLiteral("Target SPL @ 0 dBu analog");
+    for (const Case &c : {Case{"narrow", 40, true}, Case{"wide", 390, false}}) {
+        OneWidget<QLabel> label(c.width);
+        label.widget->setText(text);
+        EXPECT_EQ(!label.check().isEmpty(), c.clipped) << "label " << c.what << label.check().join('\n').toStdString();
+        OneWidget<QPushButton> button(c.width);
+        button.widget->setText(QStringLiteral("&Synchronize"));
+        EXPECT_EQ(!button.check().isEmpty(), c.clipped) << "button " << c.what;
+        OneWidget<QCheckBox> box(c.width);
+        box.widget->setText(QStringLiteral("show inactive"));
+        EXPECT_EQ(!box.check().isEmpty(), c.clipped) << "check box " << c.what;
+    }
+    OneWidget<QLabel> label(40);
+    label.widget->setText(text);
+    const QStringList lines = label.check();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("probe QLabel: \"Target SPL @ 0 dBu analog\" needs ")))
+        << lines.first().toStdString();
+}
+
+TEST(TextFit, ANumberBoxMustShowItsWholeNumber)
+{
+    OneWidget<QDoubleSpinBox> box(40);
+    box.widget->setRange(-20, 20);
+    box.widget->setDecimals(1);
+    box.widget->setSuffix(QStringLiteral(" dB"));
+    box.widget->setValue(-9.9);
+    EXPECT_FALSE(box.check().isEmpty());
+    box.widget->setFixedWidth(box.widget->sizeHint().width());
+    EXPECT_TRUE(box.check().isEmpty()) << box.check().join('\n').toStdString();
+}
+
+TEST(TextFit, AnEllipsisIsAllowedOnlyWithTheWholeTextAsToolTip)
+{
+    OneWidget<QLabel> label(60);
+    label.widget->setText(QStringLiteral("Demo Beam Col…"));
+    EXPECT_FALSE(label.check().isEmpty());
+    label.widget->setToolTip(QStringLiteral("Demo Beam Column 16"));
+    EXPECT_TRUE(label.check().isEmpty());
+}
+
+TEST(TextFit, HeaderSectionsAndCellsAreMeasuredAgainstTheirColumnAndBooleansAreNoText)
+{
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Frequency"), QStringLiteral("Gain")});
+    model.setData(model.index(0, 0), QStringLiteral("22500.0 Hz"));
+    model.setData(model.index(1, 0), QStringLiteral("22500.0 Hz"));
+    model.setData(model.index(1, 0), QStringLiteral("22500.0 Hz"), Qt::ToolTipRole);
+    model.setData(model.index(0, 1), true);
+    QTableView view;
+    view.setObjectName(QStringLiteral("table"));
+    view.setModel(&model);
+    view.setColumnWidth(0, 30);
+    view.setColumnWidth(1, 200);
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The header lays itself out in a posted event.
+    QTest::qWait(20);
+    QWidget *window = &view;
+    QStringList lines;
+    for (const ScreenTest::Clipped &clipped : clippedTexts(window))
+        lines << clipped.widget + QLatin1Char('|') + clipped.text;
+    lines.sort();
+    EXPECT_EQ(lines.join('\n').toStdString(), "(unnamed) QHeaderView section 0|Frequency\n"
+                                               "table QTableView cell 0,0|22500.0 Hz\n"
+                                               "table QTableView cell 0,1 (a yes/no printed as a word)|true");
+    view.resizeColumnsToContents();
+    model.setData(model.index(0, 1), QStringLiteral("yes"));
+    EXPECT_TRUE(clippedTexts(window).isEmpty()) << found(view).join('\n').toStdString();
+}
+
+TEST(TextFit, AWindowMustLieWithinTheAvailableScreenWithItsTitleBar)
+{
+    QWidget window;
+    window.setGeometry(0, 40, 1300, 700);
+    EXPECT_TRUE(ScreenTest::windowFitProblem(&window, QRect(0, 0, 1366, 768)).isEmpty());
+    window.setGeometry(0, 40, 1300, 740);
+    EXPECT_FALSE(ScreenTest::windowFitProblem(&window, QRect(0, 0, 1366, 768)).isEmpty());
+    window.setGeometry(100, 72, 1300, 700);
+    EXPECT_FALSE(ScreenTest::windowFitProblem(&window, QRect(0, 0, 1366, 768)).isEmpty());
+}
+
+} // namespace
