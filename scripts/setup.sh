@@ -14,6 +14,8 @@ PACKAGES=(
   python3-numpy
   # The Designer builds flash images with srec_cat and flashes modules with flashrom.
   srecord flashrom
+  # The window screenshot test runs on a virtual screen of each size it checks.
+  xvfb xauth fonts-dejavu-core
   qt6-base-dev qt6-serialport-dev qt6-scxml-dev qt6-svg-dev libquazip1-qt6-dev libqt6sql6-sqlite
 )
 if [ "${1:-}" = "--fuzz" ]; then
