@@ -12,14 +12,18 @@
 # What runs without instrumentation, and why:
 # - Qt, FFTW, BLAS/LAPACK and the other system libraries are the distribution's
 #   builds. What they do with memory inside is not seen; their locks are seen
-#   where they go through pthread (QWaitCondition, QReadWriteLock's waits) but
-#   not where they are futex words of their own (QMutex, QSemaphore, the
-#   posted-event queue). scripts/tsan-suppressions.txt names the Qt functions
-#   whose hand-offs this hides, each with the reason.
+#   where they go through pthread (QWaitCondition) but not where they are
+#   futex words of their own (QMutex, QSemaphore, the thread pool's queue, the
+#   posted-event queue). The test programs of this build link
+#   tests/support/tsanpoolhandoff.cpp, which reports QThreadPool's hand-offs,
+#   a future's holders and the QMutex locks of our own code to the sanitizer;
+#   scripts/tsan-suppressions.txt names the Qt functions whose remaining
+#   hand-offs (queued signals and calls) stay hidden, each with the reason.
 # - The lane kernels of tebik/dsp/kernels/vectormath.cpp are compiled twice
-#   (target_clones) and picked by an ifunc resolver while the program loads,
-#   before the sanitizer runs; the resolver itself is not instrumented, the
-#   kernels are.
+#   (target_clones) and picked by an ifunc resolver while the program is
+#   loaded, before the sanitizer starts; the resolver is made by the compiler
+#   and reads only the processor's features. The kernels themselves are
+#   instrumented.
 # - cpuRelax() (tebik/dsp/optim/roundcrew.cpp) is a pause instruction and
 #   touches no memory.
 #
