@@ -11,13 +11,15 @@
 // The same for QMutex: a QMutexLocker in code of ours locks through
 // QMutex::lock() and QMutex::unlock(), Qt's futex words again (a future's
 // results are reported and read under its QMutex), and for the count of a
-// future's holders, whose last one frees the results.
+// future's holders, whose last one frees the results; and for the end of a
+// QtConcurrent map or map-reduce, whose threads meet at a barrier inside Qt.
 // Nothing else is made to look ordered: what the task and the starting
 // thread do afterwards is checked as it is.
 #include <QFutureInterfaceBase>
 #include <QMutex>
 #include <QRunnable>
 #include <QThreadPool>
+#include <QtConcurrent/qtconcurrentthreadengine.h>
 
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
@@ -38,6 +40,10 @@ Function qtCore(const char *mangled)
 using MutexLock = void (*)(QMutex *);
 using MutexTryLock = bool (*)(QMutex *, int);
 using MutexUnlock = void (*)(QMutex *);
+using EngineIsCanceled = bool (*)(QtConcurrent::ThreadEngineBase *);
+using EngineStartBlocking = void (*)(QtConcurrent::ThreadEngineBase *);
+using FutureCall = void (*)(QFutureInterfaceBase *);
+using FutureWaitForResult = void (*)(QFutureInterfaceBase *, int);
 using DerefT = bool (*)(const QFutureInterfaceBase *);
 using WaitForDone = bool (*)(QThreadPool *, int);
 using StartRunnable = void (*)(QThreadPool *, QRunnable *, int);
@@ -94,7 +100,58 @@ std::function<void()> handedOver(QThreadPool *pool, std::function<void()> task)
     return wrapped;
 }
 
+//! Where a QtConcurrent engine's threads meet at its end: its future's, or the engine of a blocking call.
+struct EngineAccess : QtConcurrent::ThreadEngineBase
+{
+    static void *meeting(QtConcurrent::ThreadEngineBase *engine)
+    {
+        QFutureInterfaceBase *future = static_cast<EngineAccess *>(engine)->futureInterface;
+        return future ? static_cast<void *>(future->mutex()) : static_cast<void *>(engine);
+    }
+};
+
 } // namespace
+
+// A QtConcurrent engine's threads leave it through a barrier inside Qt, and the last one
+// reports the future finished (or wakes the blocking caller) and deletes the engine. Each
+// thread asks whether the engine is cancelled between blocks of work, and once more after
+// its last block: what it did until then is released there and acquired where the engine
+// ends.
+bool QtConcurrent::ThreadEngineBase::isCanceled()
+{
+    static const auto real = qtCore<EngineIsCanceled>("_ZN12QtConcurrent16ThreadEngineBase10isCanceledEv");
+    __tsan_release(EngineAccess::meeting(this));
+    return real(this);
+}
+
+void QtConcurrent::ThreadEngineBase::startBlocking()
+{
+    static const auto real = qtCore<EngineStartBlocking>("_ZN12QtConcurrent16ThreadEngineBase13startBlockingEv");
+    real(this);
+    __tsan_acquire(EngineAccess::meeting(this));
+}
+
+void QFutureInterfaceBase::reportFinished()
+{
+    static const auto real = qtCore<FutureCall>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    __tsan_acquire(mutex());
+    __tsan_release(mutex());
+    real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    static const auto real = qtCore<FutureCall>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    real(this);
+    __tsan_acquire(mutex());
+}
+
+void QFutureInterfaceBase::waitForResult(int resultIndex)
+{
+    static const auto real = qtCore<FutureWaitForResult>("_ZN20QFutureInterfaceBase13waitForResultEi");
+    real(this, resultIndex);
+    __tsan_acquire(mutex());
+}
 
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
