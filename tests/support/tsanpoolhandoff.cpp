@@ -42,6 +42,7 @@ using MutexTryLock = bool (*)(QMutex *, int);
 using MutexUnlock = void (*)(QMutex *);
 using EngineIsCanceled = bool (*)(QtConcurrent::ThreadEngineBase *);
 using EngineStartBlocking = void (*)(QtConcurrent::ThreadEngineBase *);
+using FutureIsPaused = bool (*)(const QFutureInterfaceBase *);
 using FutureCall = void (*)(QFutureInterfaceBase *);
 using FutureWaitForResult = void (*)(QFutureInterfaceBase *, int);
 using DerefT = bool (*)(const QFutureInterfaceBase *);
@@ -114,9 +115,9 @@ struct EngineAccess : QtConcurrent::ThreadEngineBase
 
 // A QtConcurrent engine's threads leave it through a barrier inside Qt, and the last one
 // reports the future finished (or wakes the blocking caller) and deletes the engine. Each
-// thread asks whether the engine is cancelled between blocks of work, and once more after
-// its last block: what it did until then is released there and acquired where the engine
-// ends.
+// thread asks whether the engine is cancelled before a block of work and whether its future
+// is paused after one (a thread that throttles leaves there): what it did until then is
+// released there and acquired where the engine ends.
 bool QtConcurrent::ThreadEngineBase::isCanceled()
 {
     static const auto real = qtCore<EngineIsCanceled>("_ZN12QtConcurrent16ThreadEngineBase10isCanceledEv");
@@ -129,6 +130,13 @@ void QtConcurrent::ThreadEngineBase::startBlocking()
     static const auto real = qtCore<EngineStartBlocking>("_ZN12QtConcurrent16ThreadEngineBase13startBlockingEv");
     real(this);
     __tsan_acquire(EngineAccess::meeting(this));
+}
+
+bool QFutureInterfaceBase::isPaused() const
+{
+    static const auto real = qtCore<FutureIsPaused>("_ZNK20QFutureInterfaceBase8isPausedEv");
+    __tsan_release(mutex());
+    return real(this);
 }
 
 void QFutureInterfaceBase::reportFinished()
