@@ -14,10 +14,9 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 jobs="${ZUV_JOBS:-$(nproc)}"
 
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 dir=build/sanitize
 cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DZUV_TEST_TIMEOUT=5400 >/dev/null
+  -DZUV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DZUV_TEST_TIMEOUT=5400 >/dev/null
 program="${1:-}"
 if [ -n "$program" ]; then
   cmake --build "$dir" -j "$jobs" --target "$program"

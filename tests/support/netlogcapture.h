@@ -1,5 +1,7 @@
 #pragma once
-// Collects the log lines written while it lives.
+// Collects the log lines written while it lives, with their levels. Not
+// logcapture.h's LogCapture: a program links both, and two classes of one
+// name would share the constructor the linker keeps.
 
 #include <QString>
 #include <QStringList>
@@ -7,17 +9,17 @@
 
 namespace ZuvTest {
 
-class LogCapture
+class LevelLogCapture
 {
 public:
-    LogCapture()
+    LevelLogCapture()
     {
         lines().clear();
-        mPrevious = qInstallMessageHandler(&LogCapture::handle);
+        mPrevious = qInstallMessageHandler(&LevelLogCapture::handle);
     }
-    ~LogCapture() { qInstallMessageHandler(mPrevious); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
+    ~LevelLogCapture() { qInstallMessageHandler(mPrevious); }
+    LevelLogCapture(const LevelLogCapture &) = delete;
+    LevelLogCapture &operator=(const LevelLogCapture &) = delete;
 
     //! Whether a line of at least the given level contains the text.
     bool contains(const QString &text, QtMsgType atLeast = QtWarningMsg) const

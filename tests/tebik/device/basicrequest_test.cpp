@@ -20,7 +20,7 @@ using Tebik::BasicHeader;
 using Tebik::BasicRequest;
 using Tebik::DeviceCommand;
 using Tebik::SimpleCommandRequest;
-using ZuvTest::LogCapture;
+using LogCapture = ZuvTest::LevelLogCapture;
 using ZuvTest::pump;
 using ZuvTest::RequestSpy;
 using ZuvTest::ScriptedCommunicator;

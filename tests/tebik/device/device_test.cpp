@@ -22,7 +22,7 @@ using Tebik::Device;
 using Tebik::DeviceCommand;
 using Tebik::PresetInfoList;
 using Tebik::SimpleCommandRequest;
-using ZuvTest::LogCapture;
+using LogCapture = ZuvTest::LevelLogCapture;
 using ZuvTest::pump;
 using ZuvTest::RequestSpy;
 

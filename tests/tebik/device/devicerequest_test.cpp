@@ -17,7 +17,7 @@ using Tebik::BasicHeader;
 using Tebik::DeviceCommand;
 using Tebik::IpDataExchanger;
 using Tebik::SimpleCommandRequest;
-using ZuvTest::LogCapture;
+using LogCapture = ZuvTest::LevelLogCapture;
 using ZuvTest::pump;
 using ZuvTest::RequestSpy;
 using ZuvTest::TestDevice;

@@ -19,7 +19,7 @@ using Tebik::BlockTransfer;
 using Tebik::DataExchangerProtocol;
 using Tebik::DeviceCommand;
 using Kind = Tebik::DataExchangerProtocol::DatagramKind;
-using ZuvTest::LogCapture;
+using LogCapture = ZuvTest::LevelLogCapture;
 using ZuvTest::waitUntil;
 
 namespace {

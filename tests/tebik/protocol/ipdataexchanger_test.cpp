@@ -18,7 +18,7 @@
 using Tebik::BasicHeader;
 using Tebik::DeviceCommand;
 using Tebik::IpDataExchanger;
-using ZuvTest::LogCapture;
+using LogCapture = ZuvTest::LevelLogCapture;
 using ZuvTest::TestUdpDevice;
 using ZuvTest::waitUntil;
 
