@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -103,9 +105,16 @@ std::vector<Speaker> buildSpeakers()
         futures.push_back(Tebil::Dad::speakerModel(data));
     std::vector<Speaker> speakers;
     for (QFuture<Speaker> &future : futures) {
-        // The radiators hand over to the assemblies in this thread: keep its events flowing.
-        while (!future.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // The radiators hand over to the assemblies in this thread: keep its events flowing, and
+        // sleep in between as the application's event loop does rather than spin.
+        if (!future.isFinished()) {
+            QEventLoop loop;
+            QFutureWatcher<Speaker> watcher;
+            QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+            watcher.setFuture(future);
+            if (!future.isFinished())
+                loop.exec();
+        }
         if (future.resultCount() == 0)
             std::abort();
         speakers.push_back(future.result());

@@ -58,7 +58,7 @@ RefinementCounts refine(const QPolygonF &outline, bool compute)
         const QVector<QVector3D> points = lattice.pointsForLevel(l);
         const int columns = lattice.levelColumns(l);
         const QSizeF cell(rect.width() / columns, rect.height() / (points.size() / columns));
-        QList<QVector3D> sent;
+        QVector<QVector3D> sent;
         const QVector<bool> mask = Zuv::Dad::levelMask(points, cell, outline, sent);
         counts.sentPoints += sent.size();
         QVector<double> values;

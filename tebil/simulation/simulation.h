@@ -145,7 +145,7 @@ public:
     //! The weighted sum of the positions' band levels in dB; off or no positions: empty.
     QFuture<QList<QPointF>> averageBandSpectrum(const QList<Dad::WeightedPosition> &positions, int bandType);
     //! The level in frequencyBand(), one result per position in order; off: 0.0 for each.
-    QFuture<double> splAtPositions(const QList<QVector3D> &positions);
+    QFuture<double> splAtPositions(const QVector<QVector3D> &positions);
     //! The level of one system alone in frequencyBand(), without excitation weighting; off: cancelled.
     QFuture<double> systemSplAt(const QVector3D &position, const LoudspeakerSystemObject *system);
     //! Broadband levels; off: the most negative finite double three times.

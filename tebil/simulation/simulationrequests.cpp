@@ -158,7 +158,7 @@ QFuture<QList<QPointF>> Simulation::averageBandSpectrum(const QList<Dad::Weighte
         QtConcurrent::UnorderedReduce | QtConcurrent::SequentialReduce);
 }
 
-QFuture<double> Simulation::splAtPositions(const QList<QVector3D> &positions)
+QFuture<double> Simulation::splAtPositions(const QVector<QVector3D> &positions)
 {
     if (!mActive)
         return QtConcurrent::mapped(positions, ZeroLevel());

@@ -1,4 +1,5 @@
 #include "zuv/app/startup.h"
+#include "zuv/app/startuptiming.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/appdatadir.h"
@@ -245,6 +246,7 @@ void prepareWindows(const QString &styleDirectory, bool developerMode)
 
 int runApplication(int argc, char **argv, const AppIdentity &identity)
 {
+    StartupTiming::mark("program loaded");
     const QString overrideDir = qEnvironmentVariable("ZUV_APPDATA_DIR");
     if (!overrideDir.isEmpty())
         Tebik::setAppDataDirOverride(overrideDir);
@@ -255,6 +257,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
 
     Tebik::Application app(identity.organisation, identity.application, argc, argv);
     initAppResources();
+    StartupTiming::mark("application object");
 
     QTranslator translator;
     (void)translator.load(QStringLiteral("brenholt"), QStringLiteral(":/i18n"));
@@ -293,6 +296,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
     installLogHandler(parser, options);
     const QHostAddress itfAddress = interfaceAddress(parser.value(options.itf), batch);
 
+    StartupTiming::mark("command line and log");
     std::unique_ptr<QSplashScreen> splash = makeSplash();
     if (batch) {
         qDebug() << "Starting Scriptrun" << identity.organisation << QGuiApplication::applicationDisplayName()
@@ -313,10 +317,13 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         }
     }
 
+    StartupTiming::mark("splash screen");
     QSettings::setDefaultFormat(QSettings::IniFormat);
     registerLibraries();
+    StartupTiming::mark("libraries registered");
     Tebil::DCRUniversal repository(QDir(Tebil::DCRUniversal::embeddedConfigDir()),
                                    Tebil::DCRUniversal::FileNames::embedded());
+    StartupTiming::mark("configuration repository");
 
     int result = 1;
     if (batch) {
@@ -347,8 +354,11 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         windowOptions.flashSizeMbit = flashSizeMbit;
         windowOptions.interfaceAddress = itfAddress;
         prepareWindows(styleDir, windowOptions.developerMode);
+        StartupTiming::mark("application style");
         Man::SystemManagerWindow window(&repository, windowOptions);
+        StartupTiming::watchFirstPaint(&window);
         window.show();
+        StartupTiming::mark("main window shown");
         splash->finish(&window);
         // A file on the first start's command line opens as if a later start had sent it.
         if (!parser.positionalArguments().isEmpty())

@@ -143,7 +143,7 @@ bool rectTouchesOutline(const QRectF &rect, const QPolygonF &outline)
 }
 
 QVector<bool> levelMask(const QVector<QVector3D> &points, const QSizeF &cell, const QPolygonF &outline,
-                        QList<QVector3D> &sent)
+                        QVector<QVector3D> &sent)
 {
     QVector<bool> mask(points.size(), false);
     sent.clear();

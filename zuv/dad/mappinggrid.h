@@ -37,7 +37,7 @@ bool rectTouchesOutline(const QRectF &rect, const QPolygonF &outline);
  * against the outline once.
  */
 QVector<bool> levelMask(const QVector<QVector3D> &points, const QSizeF &cell, const QPolygonF &outline,
-                        QList<QVector3D> &sent);
+                        QVector<QVector3D> &sent);
 
 } // namespace Dad
 } // namespace Zuv

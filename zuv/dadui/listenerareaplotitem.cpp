@@ -383,7 +383,7 @@ void ListenerAreaPlotItem::launchLevel()
     const QwtInterval xs = mMappingData->interval(Qt::XAxis);
     const QwtInterval ys = mMappingData->interval(Qt::YAxis);
     const QSizeF cell(xs.width() / columns, ys.width() / rows);
-    QList<QVector3D> sent;
+    QVector<QVector3D> sent;
     mMask = levelMask(points, cell, mArea->outline(), sent);
     const QFuture<double> job = computeLevels(sent);
     if (!Tebil::isSameComputation(job, mWatcher->future()))
@@ -401,11 +401,13 @@ void ListenerAreaPlotItem::onLevelFinished()
                    << job.resultCount() << "levels for" << wanted << "points";
         return;
     }
+    // All results at once: each resultAt() locks the future and searches its result store.
+    const QList<double> results = job.results();
     QVector<double> values;
     values.reserve(mMask.size());
     int next = 0;
     for (const bool sent : qAsConst(mMask))
-        values.append(sent ? job.resultAt(next++) : 0.0);
+        values.append(sent ? results.at(next++) : 0.0);
     mRasterItem->rasterVisible = true;
     mMappingData->mergeLevel(values, mLevelsLeft);
     replot();
@@ -438,7 +440,7 @@ void ListenerAreaPlotItemScenario::applyInterpolationMode()
     setInterpolation(mSettings && mSettings->value(QStringLiteral("interpolation_mode")).toInt() != 0);
 }
 
-QFuture<double> ListenerAreaPlotItemScenario::computeLevels(const QList<QVector3D> &points)
+QFuture<double> ListenerAreaPlotItemScenario::computeLevels(const QVector<QVector3D> &points)
 {
     return mSimulation ? mSimulation->splAtPositions(points) : Tebik::AsyncFuture::canceled<double>();
 }
@@ -455,11 +457,11 @@ void ListenerAreaPlotItemBsa::setArray(const std::shared_ptr<const Tebil::Beamst
     scheduleRemap();
 }
 
-QFuture<double> ListenerAreaPlotItemBsa::computeLevels(const QList<QVector3D> &points)
+QFuture<double> ListenerAreaPlotItemBsa::computeLevels(const QVector<QVector3D> &points)
 {
     if (!mArray || mFrequencies.isEmpty())
         return Tebik::AsyncFuture::canceled<double>();
-    return mapRelativeSpl(*mArray, points, mFrequencies);
+    return mapRelativeSpl(*mArray, QList<QVector3D>(points.cbegin(), points.cend()), mFrequencies);
 }
 
 } // namespace Dad

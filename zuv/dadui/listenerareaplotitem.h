@@ -60,7 +60,7 @@ public:
     ~ListenerAreaPlotItem() override;
 
     //! One level in dB per point, in order, computed in the background.
-    virtual QFuture<double> computeLevels(const QList<QVector3D> &points) = 0;
+    virtual QFuture<double> computeLevels(const QVector<QVector3D> &points) = 0;
 
     //! Follows the area: outline, label, raster rectangle, stacking, style, and a new map.
     void update();
@@ -140,7 +140,7 @@ public:
     ListenerAreaPlotItemScenario(QObject *area, Tebil::Simulation *simulation, Tebik::SqlSingeltonTable *settings,
                                  QwtPlot *plot);
 
-    QFuture<double> computeLevels(const QList<QVector3D> &points) override;
+    QFuture<double> computeLevels(const QVector<QVector3D> &points) override;
 
 private:
     void applyInterpolationMode();
@@ -164,7 +164,7 @@ public:
     void setArray(const std::shared_ptr<const Tebil::BeamsteeringArray> &array);
 
     //! Without array or frequencies a job that is already cancelled: nothing is shown.
-    QFuture<double> computeLevels(const QList<QVector3D> &points) override;
+    QFuture<double> computeLevels(const QVector<QVector3D> &points) override;
 
 private:
     QList<double> mFrequencies;

@@ -372,7 +372,7 @@ void SideViewWidget::mapNextLevel()
         return;
     --mRefinement;
     const QVector<QVector3D> points = mMappingData->pointsForLevel(mRefinement);
-    const QFuture<double> job = mSimulation->splAtPositions(QList<QVector3D>(points.cbegin(), points.cend()));
+    const QFuture<double> job = mSimulation->splAtPositions(points);
     ++mLevelsStarted;
     if (!Tebil::isSameComputation(job, mWatcher->future()))
         mWatcher->setFuture(job);

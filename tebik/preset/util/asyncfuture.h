@@ -42,6 +42,14 @@ bool hasResult(const QFuture<T> &future)
 template<typename T, typename Callback>
 void whenFinished(const QFuture<T> &future, QObject *context, Callback callback)
 {
+    if (future.isFinished()) {
+        // A watcher costs a query of the processor count and three posted events; a finished future
+        // needs none of it. The queued call runs later in the context's thread, as the watcher's
+        // signal would, and is dropped with the context.
+        QMetaObject::invokeMethod(
+            context, [future, callback = std::move(callback)]() mutable { callback(future); }, Qt::QueuedConnection);
+        return;
+    }
     auto *watcher = new QFutureWatcher<T>();
     if (watcher->thread() != context->thread())
         watcher->moveToThread(context->thread());
@@ -178,6 +186,20 @@ QFuture<void> combine(const QList<QFuture<T>> &futures, QObject *context = mainT
 {
     Deferred<void> all;
     if (futures.isEmpty()) {
+        all.complete();
+        return all.future();
+    }
+    // Futures that have all finished (as the radiators of pistons have) decide at once.
+    bool finished = true;
+    for (const QFuture<T> &future : futures)
+        finished = finished && future.isFinished();
+    if (finished) {
+        for (const QFuture<T> &future : futures) {
+            if (future.isCanceled()) {
+                all.failLike(future);
+                return all.future();
+            }
+        }
         all.complete();
         return all.future();
     }

@@ -13,7 +13,10 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <cmath>
 
@@ -73,10 +76,17 @@ QFuture<Tebik::CompositeRadiator> combineRadiators(const QList<QFuture<RadiatorP
 
 } // namespace
 
+struct SpeakerComponentDescription::RadiatorCache
+{
+    QMutex mutex;
+    QHash<int, QFuture<Tebik::CompositeRadiator>> builds;
+};
+
 SpeakerComponentDescription::SpeakerComponentDescription(const Tebik::JsonObjectJP &entry, const QString &dsdId,
                                                          const QString &id, const QString &archivePath,
                                                          SpeakerLibrary *library)
     : mLibrary(library)
+    , mRadiatorCache(std::make_shared<RadiatorCache>())
 {
     mInfo = RiggingGeometry::parsePart(entry, dsdId, id, archivePath, true);
     mReferencePoint = entry.getVec3(QStringLiteral("reference_point"));
@@ -134,7 +144,15 @@ void SpeakerComponentDescription::runCheckBuild()
 
 QFuture<Tebik::CompositeRadiator> SpeakerComponentDescription::radiator(int filterSetting) const
 {
-    return buildRadiator(filterSetting, false).radiator;
+    if (!mRadiatorCache)
+        return buildRadiator(filterSetting, false).radiator;
+    QMutexLocker lock(&mRadiatorCache->mutex);
+    const auto known = mRadiatorCache->builds.constFind(filterSetting);
+    if (known != mRadiatorCache->builds.constEnd() && !known->isCanceled())
+        return *known;
+    const QFuture<Tebik::CompositeRadiator> build = buildRadiator(filterSetting, false).radiator;
+    mRadiatorCache->builds.insert(filterSetting, build);
+    return build;
 }
 
 SpeakerComponentDescription::RadiatorBuild SpeakerComponentDescription::buildRadiator(int filterSetting,

@@ -84,7 +84,12 @@ public:
     //! Every channel filter name that begins with '$', with the '$'.
     QSet<QString> filterAliases() const;
 
-    //! The component's radiator for one filter setting, built afresh with its data.
+    /*!
+     * The component's radiator for one filter setting. Built once per setting
+     * and shared by the copies of the description; every reader of the
+     * future's result gets a copy of its own. A build that was cancelled is
+     * not reused.
+     */
     QFuture<Tebik::CompositeRadiator> radiator(int filterSetting) const;
     /*!
      * Builds the radiator for one filter setting. Faults found while setting
@@ -97,6 +102,8 @@ public:
                                                            bool checkOnly, const Vec3 &offset) const;
 
 private:
+    struct RadiatorCache;
+
     void runCheckBuild();
 
     SpeakerLibrary *mLibrary = nullptr;
@@ -114,6 +121,8 @@ private:
     mutable QStringList mFrequencyResponseFiles;
     Tebik::JsonObjectJP mEntry;
     QString mDsdId;
+    //! The systems of a scenario share few components: their radiators are built once each.
+    std::shared_ptr<RadiatorCache> mRadiatorCache;
 };
 
 } // namespace Tebil

@@ -171,3 +171,33 @@ TEST(AsyncFuture, ContinuationOfAWorkerThreadReturnsToTheMainThread)
     EXPECT_EQ(inner.result(), 10);
     EXPECT_EQ(ranIn, QCoreApplication::instance()->thread());
 }
+
+TEST(AsyncFuture, AFinishedFutureIsFollowedLaterInTheContextsThreadAndNeverAfterTheContextIsGone)
+{
+    int calls = 0;
+    QObject context;
+    AF::whenFinished(AF::completed(3), &context, [&](const QFuture<int> &done) { calls += done.result(); });
+    EXPECT_EQ(calls, 0) << "the callback never runs inside the call";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+
+    auto gone = std::make_unique<QObject>();
+    AF::whenFinished(AF::completed(4), gone.get(), [&](const QFuture<int> &) { ++calls; });
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(AsyncFuture, CombineOfFinishedFuturesDecidesAtOnce)
+{
+    const QFuture<void> all = AF::combine(QList<QFuture<int>>{AF::completed(1), AF::completed(2)});
+    EXPECT_TRUE(all.isFinished());
+    EXPECT_FALSE(all.isCanceled());
+
+    AF::Deferred<int> failed;
+    failed.reportException(Tebik::ConfigurationError("s", "r"));
+    const QFuture<void> broken = AF::combine(QList<QFuture<int>>{AF::completed(1), failed.future()});
+    EXPECT_TRUE(broken.isFinished());
+    EXPECT_TRUE(broken.isCanceled());
+    EXPECT_THROW(QFuture<void>(broken).waitForFinished(), Tebik::Exception);
+}

@@ -147,7 +147,7 @@ TEST_F(SimulationRequestsTest, ResultsAreThoseOfTheKernelsOnTheAdoptedSystem)
     EXPECT_TRUE(resultOf(simulation->averageSpectrum({}, frequencies)).isEmpty());
 
     // The map and the distribution deliver one result per position, in order.
-    const QFuture<double> map = finished(simulation->splAtPositions(four));
+    const QFuture<double> map = finished(simulation->splAtPositions(QVector<QVector3D>(four.cbegin(), four.cend())));
     ASSERT_EQ(map.resultCount(), 4);
     const QFuture<QList<double>> distribution = finished(simulation->audienceDistribution(four, 2));
     ASSERT_EQ(distribution.resultCount(), 4);

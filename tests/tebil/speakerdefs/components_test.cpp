@@ -214,6 +214,25 @@ TEST_F(Components, FilterFollowsTheFilterSetting)
     EXPECT_EQ(radiator(1).radiators()[0]->filter(), mLibrary.filter("ab", "hp"));
 }
 
+TEST_F(Components, ARadiatorIsBuiltOncePerFilterSettingAndEveryReaderGetsACopyOfItsOwn)
+{
+    load({single(piston({"bypass", "hp"}), {"flat", "cut"})});
+    // Copies of the description, as speaker systems hold them, share the builds.
+    const SpeakerComponentDescription first = mLibrary.component("ab.c");
+    const SpeakerComponentDescription second = mLibrary.component("ab.c");
+    const QFuture<Tebik::CompositeRadiator> flat = first.radiator(0);
+    EXPECT_EQ(second.radiator(0), flat);
+    EXPECT_NE(second.radiator(1), flat) << "another filter setting is another radiator";
+    ASSERT_TRUE(settle(flat));
+
+    Tebik::CompositeRadiator mine = flat.result();
+    mine.setGainDb(-12.0);
+    mine.takeRadiators();
+    const Tebik::CompositeRadiator theirs = second.radiator(0).result();
+    EXPECT_EQ(theirs.gain(), 1.0);
+    EXPECT_EQ(theirs.radiators().size(), 1u);
+}
+
 struct FaultCase
 {
     const char *name;

@@ -94,10 +94,10 @@ TEST(MappingGrid, ALevelSendsThePointsWhoseDoubledCellTouchesTheArea)
     for (const int side : {9, 40, 123}) {
         const QVector<QVector3D> points = mappingGrid(bounds, QSize(side, side), [](const QPointF &) { return 1.0; });
         const QSizeF cell(bounds.width() / side, bounds.height() / side);
-        QList<QVector3D> sent;
+        QVector<QVector3D> sent;
         const QVector<bool> mask = levelMask(points, cell, ring, sent);
         ASSERT_EQ(mask.size(), points.size());
-        QList<QVector3D> expected;
+        QVector<QVector3D> expected;
         for (int i = 0; i < points.size(); ++i) {
             QRectF touching(QPointF(), 2.0 * cell);
             touching.moveCenter(QPointF(points.at(i).x(), points.at(i).y()));

@@ -48,7 +48,7 @@ class KnownLevelsItem : public ListenerAreaPlotItem
 public:
     using ListenerAreaPlotItem::ListenerAreaPlotItem;
 
-    QFuture<double> computeLevels(const QList<QVector3D> &points) override
+    QFuture<double> computeLevels(const QVector<QVector3D> &points) override
     {
         {
             QMutexLocker lock(&mutex);
@@ -77,7 +77,7 @@ public:
     bool done() const { return !isMapPending() && !progressWatcher()->isRunning() && isRasterVisible(); }
 
     QMutex mutex;
-    QList<QList<QVector3D>> batches;
+    QList<QVector<QVector3D>> batches;
     QList<QFuture<double>> jobs;
     int delayUs = 0;
 };

@@ -1,4 +1,5 @@
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/app/startuptiming.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include "tebik/config/firmwarerepositoryuniversal.h"
@@ -254,6 +255,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     // The Designer side: its working database opens under the start-up guard, which leaves
     // the "dev" marker until this window is complete.
     mDesignerDb = openDesignerDatabase(this, mConfigRepo, nullptr);
+    StartupTiming::mark("Designer database");
     if (mDesignerDb) {
         try {
             mDesignerModel = new PresetManager(mConfigRepo, mDesignerDb.get(), mOptions.flashSizeMbit, this);
@@ -265,6 +267,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
         }
     }
 
+    StartupTiming::mark("Designer presets");
     mScenarioConfig = new Tebil::ScenarioConfiguration(mConfigRepo, Tebik::appDataDir(),
                                                        QDir(QCoreApplication::applicationDirPath()), this,
                                                        mOptions.builtInSpeakerLibPath);
@@ -281,6 +284,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
         mFirmwareRepo = new Tebil::FirmwareRepositoryUniversal(firmwareDir, presetLibDir, this);
     }
 
+    StartupTiming::mark("speaker library, firmware index");
     mDeviceManager = new Tebil::DeviceManager(mConfigRepo, mOptions.interfaceAddress,
                                               std::make_unique<Tebil::SpeakerLibPresetFinderFactory>(mScenarioConfig),
                                               this);
@@ -290,10 +294,12 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     mOverviewModel->setDeviceTypeExpert(mTypeExpert.get());
     mDeviceFilterModel = new DeviceSortFilterModel(this);
     mDeviceFilterModel->setSourceModel(mOverviewModel);
+    StartupTiming::mark("device manager, overview model");
     mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
     mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
                                                DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder},
                                                readDemoCusCon, this);
+    StartupTiming::mark("demo devices");
     mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);
     // Without a working database there is no Designer: the console then offers no "Snd Pre".
     mDevTools = new DevTools(mDeviceManager->slipExchanger(), mPresetManager, mOverviewModel, this,
@@ -322,6 +328,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     setConWindowFactory(new YxConWindowFactory(mScenarioConfig, mCusManager, mDeviceManager, mFirmwareHelper, this,
                                                std::move(services)));
 
+    StartupTiming::mark("device tools, controllers");
     // Application font in pixels, so that layouts scale with the UI factor alone.
     QFont font = QApplication::font();
     const int oldPixelSize = font.pixelSize();
@@ -350,10 +357,13 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     ui->subtitle2->hide();
     ui->openDeveloperButton->setText(tr("Divode Ridareri"));
 
+    StartupTiming::mark("window layout and style");
     mDeviceManager->initIpPolling();
+    StartupTiming::mark("network polling");
 
     initScenarioDb();
     updateScenarioSummary();
+    StartupTiming::mark("scenario database");
     connect(ui->hmxSystemButton, &QPushButton::clicked, this, [this] { openHmxSystem(); });
 
     setFixedWidth(px(700));
@@ -444,6 +454,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     updateDeviceCountLabel();
 
     removeStartupMarker(designerMarker);
+    StartupTiming::mark("device table, menus");
 
     if (auto *application = qobject_cast<Tebik::Application *>(QCoreApplication::instance())) {
         connect(application, &Tebik::Application::receivedMessage, this, &SystemManagerWindow::handleApplicationMessage);
