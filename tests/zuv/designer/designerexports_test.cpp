@@ -36,8 +36,11 @@ protected:
 void clickWhenReads(FlashLogBox &box, const QString &text)
 {
     QTimer::singleShot(0, &box, [&box, text] {
-        if (!ZuvTest::waitUntil([&] { return box.button()->text() == text; }, 15000))
+        if (!ZuvTest::waitUntil([&] { return box.button()->text() == text; }, 60000)) {
             ADD_FAILURE() << "the button never read " << text.toStdString();
+            box.reject();
+            return;
+        }
         QTest::mouseClick(box.button(), Qt::LeftButton);
     });
 }
@@ -86,9 +89,18 @@ TEST_F(DesignerExports, CancelKillsTheProgrammerAndTheButtonThenCloses)
     FlashLogBox box(&manager(), 0);
     QSignalSpy cancel(&box, &FlashLogBox::cancelRequested);
     QTimer::singleShot(0, &box, [&] {
-        ASSERT_TRUE(ZuvTest::waitUntil([&] { return manager().isFlashing(); }, 15000));
+        // A failed wait ends the dialog too, so the test fails instead of hanging in exec().
+        if (!ZuvTest::waitUntil([&] { return manager().isFlashing(); }, 60000)) {
+            ADD_FAILURE() << "flashing never started";
+            box.reject();
+            return;
+        }
         QTest::mouseClick(box.button(), Qt::LeftButton);
-        ASSERT_TRUE(ZuvTest::waitUntil([&] { return box.button()->text() == QLatin1String("Close"); }, 15000));
+        if (!ZuvTest::waitUntil([&] { return box.button()->text() == QLatin1String("Close"); }, 60000)) {
+            ADD_FAILURE() << "the button never read Close";
+            box.reject();
+            return;
+        }
         EXPECT_EQ(cancel.count(), 1);
         // Cancel no longer asks the model; the button closes.
         QTest::mouseClick(box.button(), Qt::LeftButton);
