@@ -95,6 +95,10 @@ cmake --build "$dir" -j "${ZUV_JOBS:-$(nproc)}" --target zuv_fuzz_targets
 # Full stacks of every allocation, through Qt's unwind tables, so that the
 # suppressions can name Qt functions (see scripts/lsan-suppressions.txt).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0}"
+# The search checks no leaks, so it needs no full allocation stacks: walking
+# them through the unwind tables for every allocation would cost most of its
+# time. (A later option overrides an earlier one.)
+search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
@@ -123,7 +127,7 @@ run_target() {
   # Qt's lazy caches make nearly every input look like a leak candidate, and
   # each candidate costs a full leak scan; so the search runs without leak
   # checks, and every input of the resulting corpus is then run once with them.
-  if ! "$dir/tests/fuzz/fuzz_$t" -max_total_time="$s" -rss_limit_mb=2048 -timeout=2 \
+  if ! ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -max_total_time="$s" -rss_limit_mb=2048 -timeout=2 \
       -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
       "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" >"$log" 2>&1; then
     outcome=fault
