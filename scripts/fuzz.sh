@@ -95,10 +95,11 @@ cmake --build "$dir" -j "${ZUV_JOBS:-$(nproc)}" --target zuv_fuzz_targets
 # Full stacks of every allocation, through Qt's unwind tables, so that the
 # suppressions can name Qt functions (see scripts/lsan-suppressions.txt).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0}"
-# The search checks no leaks, so it needs no full allocation stacks: walking
-# them through the unwind tables for every allocation would cost most of its
-# time. (A later option overrides an earlier one.)
-search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
+# The search checks no leaks, not even at its exit, so it needs no full
+# allocation stacks: walking them through the unwind tables for every
+# allocation would cost most of its time. (A later option overrides an
+# earlier one.)
+search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
