@@ -142,9 +142,10 @@ run_target() {
   echo "$outcome $((end - begin))" >"$results/$t"
 }
 
-# libFuzzer's final statistics of one log: executions and executions a second.
+# libFuzzer's final statistics of one log: executions and executions a second
+# (the first report: a death at exit reports them once more, counting the exit).
 final_stat() {
-  sed -n "s/^stat::$2: *\([0-9]*\).*/\1/p" "$1" | tail -n 1
+  sed -n "s/^stat::$2: *\([0-9]*\).*/\1/p" "$1" | head -n 1
 }
 
 for t in "${targets[@]}"; do
