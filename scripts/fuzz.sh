@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz configuration (clang 14, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer on our code, Qt as installed) in build/fuzz and
-# runs one fuzz target, or all of them one after the other.
+# runs fuzz targets, several at a time.
 #
-#   scripts/fuzz.sh [TARGET|all] [SECONDS]     (defaults: all, 60 s per target)
+#   scripts/fuzz.sh [-p N] [-t SECONDS] [TARGET[:SECONDS] ...|all] [SECONDS]
 #   scripts/fuzz.sh --seeds                    rewrites the seed corpora
+#
+# Each target runs for SECONDS (default 60; TARGET:SECONDS gives one target
+# its own time), N targets at a time (-p, or ZUV_FUZZ_PARALLEL; default half
+# the cores), each on one core. Targets start in the order named. Each
+# target's output goes to build/fuzz/logs/TARGET.log; at the end a table of
+# every target's executions, executions a second, duration and outcome is
+# printed and written to build/fuzz/summary.md.
 #
 # Inputs that crash, leak, hang (over 2 s) or run out of memory are left in
 # build/fuzz/crashes/TARGET/; copy each into tests/fuzz/TARGET/regressions/
@@ -13,14 +20,34 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-target="${1:-all}"
-seconds="${2:-60}"
+seconds=60
+parallel="${ZUV_FUZZ_PARALLEL:-}"
+names=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -p) parallel="$2"; shift 2 ;;
+    -p*) parallel="${1#-p}"; shift ;;
+    -t) seconds="$2"; shift 2 ;;
+    --seeds) names=(--seeds); shift ;;
+    *) names+=("$1"); shift ;;
+  esac
+done
+# The old form: a number after the targets is the time of each.
+if [ ${#names[@]} -gt 1 ] && [[ "${names[-1]}" =~ ^[0-9]+$ ]]; then
+  seconds="${names[-1]}"
+  unset 'names[-1]'
+fi
+[ ${#names[@]} -gt 0 ] || names=(all)
+if [ -z "$parallel" ]; then
+  parallel=$(( $(nproc) / 2 ))
+fi
+[ "$parallel" -ge 1 ] 2>/dev/null || parallel=1
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
-if [ "$target" = "--seeds" ]; then
+if [ "${names[0]}" = "--seeds" ]; then
   # The seeds come from the project's own writers, built in the normal configuration.
   bash scripts/setup.sh
   cmake -S . -B build/qt5 -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -29,6 +56,35 @@ if [ "$target" = "--seeds" ]; then
   exit 0
 fi
 
+all_targets() {
+  for src in tests/fuzz/*/*_fuzz.cpp; do
+    basename "$(dirname "$src")"
+  done
+}
+
+targets=()
+times=()
+for name in "${names[@]}"; do
+  t="${name%%:*}"
+  s="$seconds"
+  [ "$t" = "$name" ] || s="${name#*:}"
+  if [ "$t" = "all" ]; then
+    for a in $(all_targets); do
+      targets+=("$a"); times+=("$s")
+    done
+    continue
+  fi
+  if [ ! -f "tests/fuzz/$t/${t}_fuzz.cpp" ]; then
+    echo "No fuzz target '$t'; targets:" $(all_targets)
+    exit 2
+  fi
+  if ! [[ "$s" =~ ^[0-9]+$ ]]; then
+    echo "Not a number of seconds: '$s' (in '$name')"
+    exit 2
+  fi
+  targets+=("$t"); times+=("$s")
+done
+
 bash scripts/setup.sh --fuzz
 
 dir=build/fuzz
@@ -36,47 +92,96 @@ cmake -S . -B "$dir" -G Ninja -DZUV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$dir" -j "${ZUV_JOBS:-$(nproc)}" --target zuv_fuzz_targets
 
-if [ "$target" = "all" ]; then
-  targets=()
-  for src in tests/fuzz/*/*_fuzz.cpp; do
-    targets+=("$(basename "$(dirname "$src")")")
-  done
-else
-  if [ ! -f "tests/fuzz/$target/${target}_fuzz.cpp" ]; then
-    echo "No fuzz target '$target'; targets:" $(ls tests/fuzz/*/*_fuzz.cpp | xargs -n1 dirname | xargs -n1 basename)
-    exit 2
-  fi
-  targets=("$target")
-fi
-
 # Full stacks of every allocation, through Qt's unwind tables, so that the
 # suppressions can name Qt functions (see scripts/lsan-suppressions.txt).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0}"
+# The search checks no leaks, not even at its exit, so it needs no full
+# allocation stacks: walking them through the unwind tables for every
+# allocation would cost most of its time. (A later option overrides an
+# earlier one.)
+search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
 
-failed=()
-for t in "${targets[@]}"; do
-  corpus="$dir/corpus/$t"
-  crashes="$dir/crashes/$t"
-  mkdir -p "$corpus" "$crashes"
-  mkdir -p "tests/fuzz/$t/regressions"
-  echo "=== $t: ${seconds} s; crashes go to $crashes/"
+# What the product code writes for itself while a target runs (temporary
+# folders, extracted databases, round-trip copies) goes to a memory file
+# system where the machine has one, so that it costs no disk work.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR="$(mktemp -d /dev/shm/zuv-fuzz.XXXXXX)"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
+
+logs="$dir/logs"
+results="$dir/results"
+mkdir -p "$logs" "$results"
+
+# Runs one target: the search, then the leak check of its corpus. Writes
+# "outcome seconds" to results/TARGET.
+run_target() {
+  local t="$1" s="$2"
+  local corpus="$dir/corpus/$t" crashes="$dir/crashes/$t" log="$logs/$t.log"
+  local outcome=ok begin end
+  mkdir -p "$corpus" "$crashes" "tests/fuzz/$t/regressions"
+  begin=$(date +%s)
   # Qt's lazy caches make nearly every input look like a leak candidate, and
   # each candidate costs a full leak scan; so the search runs without leak
   # checks, and every input of the resulting corpus is then run once with them.
-  if ! "$dir/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=2 \
+  if ! ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -max_total_time="$s" -rss_limit_mb=2048 -timeout=2 \
       -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
-      "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions"; then
-    failed+=("$t")
-  elif ! "$dir/tests/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -timeout=2 -detect_leaks=1 \
-      -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" 2>&1 | tail -n 3; then
-    failed+=("$t (leak)")
+      "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" >"$log" 2>&1; then
+    outcome=fault
   fi
+  end=$(date +%s)
+  if [ "$outcome" = ok ] && ! "$dir/tests/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -timeout=2 -detect_leaks=1 \
+      -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" \
+      >"$logs/$t.leaks.log" 2>&1; then
+    outcome=leak
+  fi
+  echo "$outcome $((end - begin))" >"$results/$t"
+}
+
+# libFuzzer's final statistics of one log: executions and executions a second
+# (the first report: a death at exit reports them once more, counting the exit).
+final_stat() {
+  sed -n "s/^stat::$2: *\([0-9]*\).*/\1/p" "$1" | head -n 1
+}
+
+for t in "${targets[@]}"; do
+  rm -f "$results/$t"
+done
+echo "${#targets[@]} target(s), $parallel at a time; logs in $logs/"
+running=0
+for i in "${!targets[@]}"; do
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "=== $(date -u +%H:%M:%S) ${targets[$i]}: ${times[$i]} s; crashes go to $dir/crashes/${targets[$i]}/"
+  run_target "${targets[$i]}" "${times[$i]}" &
+  running=$((running + 1))
+done
+wait || true
+
+failed=()
+{
+  echo "| target | executions | executions/s | seconds | outcome |"
+  echo "| --- | ---: | ---: | ---: | --- |"
+  for t in "${targets[@]}"; do
+    read -r outcome took <"$results/$t" 2>/dev/null || { outcome=missing; took=-; }
+    runs=$(final_stat "$logs/$t.log" number_of_executed_units)
+    rate=$(final_stat "$logs/$t.log" average_exec_per_sec)
+    echo "| $t | ${runs:--} | ${rate:--} | $took | $outcome |"
+  done
+} >"$dir/summary.md"
+cat "$dir/summary.md"
+for t in "${targets[@]}"; do
+  read -r outcome _ <"$results/$t" 2>/dev/null || outcome=missing
+  [ "$outcome" = ok ] || failed+=("$t ($outcome)")
 done
 
-echo "Crash folder: $dir/crashes/"
+echo "Crash folder: $dir/crashes/; summary: $dir/summary.md"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Targets that found a fault: ${failed[*]}"
   exit 1

@@ -10,6 +10,8 @@ PACKAGES=(
   libqwt-qt5-dev libquazip1-qt5-dev
   libarmadillo-dev libboost-dev libcereal-dev libssl-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The fuzz targets of database files call the SQLite library that Qt's driver uses.
+  libsqlite3-dev
   # The NumPy peer of the audience-distribution benchmark.
   python3-numpy
   # The Designer builds flash images with srec_cat and flashes modules with flashrom.

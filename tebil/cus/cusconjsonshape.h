@@ -8,8 +8,10 @@ namespace Cus {
 /*!
  * Rejects JSON text the archive would otherwise take or choke on: a root
  * that is not an object (the archive also iterates arrays) and nesting
- * deeper than maxNesting, which would run the recursive parser off the stack.
- * Brackets inside strings do not count. Throws cereal::Exception whose text
+ * deeper than maxNesting, which would run the recursive parser off the stack,
+ * and number literals longer than any number needs (64 characters), which
+ * the archive's number parser mishandles. Brackets and digits inside strings
+ * do not count. Throws cereal::Exception whose text
  * starts with what.
  */
 void checkJsonShape(const std::string &text, int maxNesting, const char *what);

@@ -466,6 +466,11 @@ bool ScenarioDbManager::loadFrom(const QString &path)
         try {
             clearTables();
             copyFromAttached();
+            // The models read the copy before it is committed: a file whose
+            // tables copy but whose objects cannot be read is rolled back
+            // too, instead of replacing the open project.
+            reloadModels();
+            mPresetsModel->adaptVirtualMatrixPreset();
             result = mDatabase.commit();
             if (!result) {
                 qWarning() << mDatabase.lastError().text();
@@ -483,12 +488,14 @@ bool ScenarioDbManager::loadFrom(const QString &path)
     if (!detach.exec(QStringLiteral("DETACH DATABASE loadme;")))
         qCritical() << "Failed to detach db:" << detach.lastError().text();
 
-    try {
-        reloadModels();
-        mPresetsModel->adaptVirtualMatrixPreset();
-    } catch (const Tebik::Exception &e) {
-        qWarning() << "Failed to read project:" << e.message();
-        result = false;
+    if (!result) {
+        // The models show the project that stayed.
+        try {
+            reloadModels();
+            mPresetsModel->adaptVirtualMatrixPreset();
+        } catch (const Tebik::Exception &e) {
+            qWarning() << "Failed to reload the previous project:" << e.message();
+        }
     }
     return result;
 }

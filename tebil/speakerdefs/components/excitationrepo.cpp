@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QtGlobal>
 
 #include <mutex>
@@ -50,6 +51,25 @@ ExcitationRepo::SpectrumPtr readBuiltIn(const QString &path)
     return Tebik::readExcitationSpectrum(reader);
 }
 
+/*
+ * Every open scenario has a repository, and so has every file the user only
+ * looks at (the open dialog's summary): the compiled-in spectra never change,
+ * so all of them share one reading. Spectra from a folder on disk are read
+ * for each repository, as the folder may change.
+ */
+ExcitationRepo::SpectrumPtr builtInSpectrum(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char(':')))
+        return readBuiltIn(path);
+    static std::mutex mutex;
+    static QHash<QString, ExcitationRepo::SpectrumPtr> spectra;
+    const std::lock_guard<std::mutex> lock(mutex);
+    ExcitationRepo::SpectrumPtr &spectrum = spectra[path];
+    if (!spectrum)
+        spectrum = readBuiltIn(path);
+    return spectrum;
+}
+
 } // namespace
 
 UnknownExcitationId::UnknownExcitationId(int id)
@@ -63,7 +83,7 @@ ExcitationRepo::ExcitationRepo(const QDir &directory, const MeasurementListModel
     for (const BuiltIn &builtIn : kBuiltIns) {
         mNames.append(QCoreApplication::translate("Tebil::ExcitationRepo", builtIn.name));
         try {
-            mBuiltIns.push_back(readBuiltIn(mDirectory.filePath(QString::fromLatin1(builtIn.file))));
+            mBuiltIns.push_back(builtInSpectrum(mDirectory.filePath(QString::fromLatin1(builtIn.file))));
         } catch (const Tebik::SpkReadError &) {
             qFatal("Failed reading SPK for Excitation Spectrum");
         }

@@ -2,6 +2,7 @@
 // reads is written, and the written file reads back to the same text.
 
 #include "fuzzsupport.h"
+#include "memoryfile.h"
 
 #include "zuv/dad/autoeq/autoeqparameterfile.h"
 
@@ -24,13 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ZuvFuzz::init();
     static QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("input.aeq"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            ZuvFuzz::fail("the input can be stored");
-        file.write(ZuvFuzz::bytes(data, size));
-    }
+    // Read from memory; only a file that reads is written and read back from disk.
+    static ZuvFuzz::MemoryFile inputFile(QStringLiteral("input.aeq"));
+    inputFile.setContents(data, size);
+    const QString input = inputFile.path();
     const std::optional<Tebik::AutoEqConfig> parameters = Zuv::Dad::readAutoEqParameterFile(input);
     if (!parameters)
         return 0;

@@ -2,6 +2,7 @@
 // written again, and the written file reads back to the same text.
 
 #include "fuzzsupport.h"
+#include "memoryfile.h"
 
 #include "tebil/cus/cusconfile.h"
 
@@ -26,12 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ZuvFuzz::init();
     static QTemporaryDir dir;
-    const QString input = dir.filePath("input.tvcd");
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly) || file.write(ZuvFuzz::bytes(data, size)) != qint64(size))
-            ZuvFuzz::fail("the input file is written");
-    }
+    // Read from memory; only a file that reads is written and read back from disk.
+    static ZuvFuzz::MemoryFile inputFile(QStringLiteral("input.tvcd"));
+    inputFile.setContents(data, size);
+    const QString input = inputFile.path();
     const Tebil::Cus::CusConFile read = Tebil::Cus::readCusConFile(input);
     ZuvFuzz::check(read.definition || !read.values, "values come only with a definition");
     if (!read.definition)

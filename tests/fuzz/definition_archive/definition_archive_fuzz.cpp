@@ -1,9 +1,11 @@
-// A speaker-definition archive (".tvsd", a zip file): the bytes are written
-// to a file and loaded as the speaker library loads archives, after the
-// entry-level reads that the library's callers also make. Measured filters
-// read SPK entries, which fail with the SPK reader's own error.
+// A speaker-definition archive (".tvsd", a zip file): the bytes are served
+// from memory under a file path (see memoryfile.h) and loaded as the speaker
+// library loads archives, after the entry-level reads that the library's
+// callers also make. Measured filters read SPK entries, which fail with the
+// SPK reader's own error.
 
 #include "fuzzsupport.h"
+#include "memoryfile.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/curves/spkerrors.h"
@@ -11,9 +13,6 @@
 #include "tebik/preset/util/jsonjp.h"
 #include "tebil/speakerdefs/archive/definitionarchive.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace Tebil;
 
@@ -30,13 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Tebik::DeviceConfigRepo *repo = &ZuvFuzz::repository();
     if (size > kMaxFileSize)
         return 0;
-    static QTemporaryDir *dir = new QTemporaryDir;
-    const QString path = dir->filePath(QStringLiteral("fuzz.tvsd"));
-    {
-        QFile file(path);
-        ZuvFuzz::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file writable");
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    static ZuvFuzz::MemoryFile *file = new ZuvFuzz::MemoryFile(QStringLiteral("fuzz.tvsd"));
+    file->setContents(data, size);
+    const QString path = file->path();
     const QStringList entries = archiveFileList(path);
     for (const QString &entry : entries)
         tryReadZipEntry(path, entry);

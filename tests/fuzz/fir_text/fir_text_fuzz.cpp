@@ -5,30 +5,24 @@
 // number of taps.
 
 #include "fuzzsupport.h"
+#include "memoryfile.h"
 
 #include "tebil/designer/textfilefirimporter.h"
 
 #include "tebik/dsp/filters/firfilter.h"
 
-#include <QFile>
 #include <QStringListModel>
-#include <QTemporaryDir>
 
 using Tebil::TextFileFirImporter;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ZuvFuzz::init();
-    static QTemporaryDir dir;
     if (size < 1)
         return 0;
-    const QString path = dir.filePath(QStringLiteral("taps.txt"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            ZuvFuzz::fail("cannot write the taps file");
-        file.write(reinterpret_cast<const char *>(data) + 1, qint64(size - 1));
-    }
+    static ZuvFuzz::MemoryFile file(QStringLiteral("taps.txt"));
+    file.setContents(data + 1, size - 1);
+    const QString path = file.path();
     static const Tebik::FrequencyGrid grid(48000.0);
     TextFileFirImporter importer(path, grid);
     ZuvFuzz::check(importer.isFileRead(), "a written file is read");

@@ -2,6 +2,7 @@
 // and stripped of its tags for a protocol-1 device.
 
 #include "fuzzsupport.h"
+#include "memoryfile.h"
 
 #include "tebik/device/firmware/firmwareuploader.h"
 
@@ -14,15 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ZuvFuzz::init();
     static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("update.bin"));
+    // The chosen file is read from memory; the stripped copy is written to disk as the product writes it.
+    static ZuvFuzz::MemoryFile file(QStringLiteral("update.bin"));
+    const QString path = file.path();
     const QString stripped = dir.filePath(QStringLiteral("firmware.bin"));
     QFile::remove(stripped);
     const QByteArray bytes = ZuvFuzz::bytes(data, size);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            return 0;
-    }
+    file.setContents(data, size);
     FirmwareUploader uploader(QString(), nullptr);
     uploader.setFile(path);
     ZuvFuzz::check(uploader.fileKind() >= FirmwareUploader::Fwe && uploader.fileKind() <= FirmwareUploader::Unidentified,

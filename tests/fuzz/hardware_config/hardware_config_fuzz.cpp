@@ -1,26 +1,21 @@
 // The hardware configuration file ("model_config.json"), read from a file as
-// at start-up. A failed read must leave the configuration unchanged.
+// at start-up (served from memory). A failed read must leave the configuration unchanged.
 
 #include "fuzzsupport.h"
+#include "memoryfile.h"
 
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/device/hardwareconfig.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace Tebik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ZuvFuzz::init();
-    static QTemporaryDir *dir = new QTemporaryDir;
-    const QString path = dir->filePath(QStringLiteral("model_config.json"));
-    {
-        QFile file(path);
-        ZuvFuzz::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file writable");
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    static ZuvFuzz::MemoryFile *file = new ZuvFuzz::MemoryFile(QStringLiteral("model_config.json"));
+    file->setContents(data, size);
+    const QString path = file->path();
     HardwareConfig config;
     config.limits.insert(-7, PresetLimitTable());
     try {

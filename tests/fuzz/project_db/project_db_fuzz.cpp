@@ -1,8 +1,9 @@
 // A project, definition data or power-amp library file: the bytes are
-// written to a file and opened as the program opens such files (probe,
-// read-only open with its models, signature checks).
+// opened by path as the program opens such files (probe, read-only open with
+// its models, signature checks); SQLite reads that path from memory.
 
 #include "fuzzsupport.h"
+#include "memorydatabase.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/exception.h"
@@ -11,7 +12,6 @@
 #include "tebil/db/padd/padddbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace Tebil;
@@ -36,17 +36,14 @@ void readModel(QAbstractItemModel *model)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ZuvFuzz::initGui();
-    const Tebik::DeviceConfigRepo *repo = &ZuvFuzz::repository();
     if (size > kMaxFileSize)
         return 0;
     static QTemporaryDir *dir = new QTemporaryDir;
-    const QString path = dir->filePath(QStringLiteral("fuzz.zpr"));
-    QFile::remove(path);
-    {
-        QFile file(path);
-        ZuvFuzz::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file writable");
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    static ZuvFuzz::MemoryDatabaseFile *file = new ZuvFuzz::MemoryDatabaseFile(dir->path(), QStringLiteral("fuzz.zpr"));
+    const Tebik::DeviceConfigRepo *repo = &ZuvFuzz::repository();
+    const QString path = file->path();
+    file->setContents(data, size);
+    const int opensBefore = ZuvFuzz::MemoryDatabaseFile::opens();
     try {
         DbManager::probeProjectFile(repo, path);
         const std::unique_ptr<DbManager> project = DbManager::openReadOnly(repo, path);
@@ -67,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         readModel(library->presetModel());
     } catch (const Tebik::Exception &) {
     }
+    ZuvFuzz::check(ZuvFuzz::MemoryDatabaseFile::opens() > opensBefore, "the project was read from memory");
     return 0;
 }

@@ -1,8 +1,10 @@
 // A project file of the array designer: the bytes are judged by a read-only
 // probe (file state, summary) and loaded into a working database, which must
-// keep its previous scenario whenever the load fails.
+// keep its previous scenario whenever the load fails. SQLite reads the
+// project's path from memory (see memorydatabase.h).
 
 #include "fuzzsupport.h"
+#include "memorydatabase.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebil/scenario/file/scenario.h"
@@ -10,7 +12,6 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -35,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > kMaxFileSize)
         return 0;
     static QTemporaryDir *dir = new QTemporaryDir;
+    // Before any database opens: a connection reads attached files through the
+    // file system it was opened with.
+    static ZuvFuzz::MemoryDatabaseFile *file = new ZuvFuzz::MemoryDatabaseFile(dir->path(), QStringLiteral("fuzz.tvp"));
     // Made once and kept for the whole run, like the application's own database.
     static ScenarioConfiguration *configuration = [] {
         for (const char *folder : {"install/presetlib", "install/demo-projects", "install/power_amp_library", "data"})
@@ -44,13 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     static ScenarioDbManager *working = ScenarioDbManager::createWorkingDb(*configuration).release();
 
-    const QString path = dir->filePath(QStringLiteral("fuzz.tvp"));
-    QFile::remove(path);
-    {
-        QFile file(path);
-        ZuvFuzz::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file writable");
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = file->path();
+    file->setContents(data, size);
+    const int opensBefore = ZuvFuzz::MemoryDatabaseFile::opens();
 
     {
         const ScenarioDbManagerPtr probe = ScenarioDbManager::openReadOnly(*working, path);
@@ -69,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A load leaves no transaction behind: another one can start.
     ZuvFuzz::check(working->database().transaction(), "no transaction left open");
     working->database().rollback();
+    ZuvFuzz::check(ZuvFuzz::MemoryDatabaseFile::opens() >= opensBefore + 2, "the project was read from memory");
     return 0;
 }

@@ -5,30 +5,24 @@
 // model must answer every cell.
 
 #include "fuzzsupport.h"
+#include "memoryfile.h"
 
 #include "zuv/tools/textfilecurveimporter.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 using Zuv::Sui::TextFileCurveImporter;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ZuvFuzz::initGui();
-    static QTemporaryDir dir;
     if (size < 2)
         return 0;
     const uint8_t options = data[0];
     const int headerLines = data[1] % 8;
-    const QString path = dir.filePath(QStringLiteral("table.txt"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            ZuvFuzz::fail("cannot write the table");
-        file.write(reinterpret_cast<const char *>(data) + 2, qint64(size - 2));
-    }
+    static ZuvFuzz::MemoryFile file(QStringLiteral("table.txt"));
+    file.setContents(data + 2, size - 2);
+    const QString path = file.path();
     TextFileCurveImporter importer(path);
     if (!importer.isRead())
         return 0;

@@ -242,6 +242,8 @@ const HostileCase hostileCases[] = {
     {"NotJson", "", "not json", false, false, "not readable:"},
     {"ArrayRoot", "", "[{\"CusConDefinition\": {}}]", false, false, "not readable:"},
     {"DeepNesting", "", "{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}", false, false, "nested too deeply"},
+    // The archive's number parser reads out of bounds on literals of hundreds of digits.
+    {"NumberOfHundredsOfDigits", "\"freq\": 100.0,", "\"freq\": 0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001,", false, false, "a number is too long"},
     {"TrailingContent", "\n    }\n}", "\n    }\n}}", false, false, "not readable:"},
     {"NoDefinition", "CusConDefinition", "Something", false, false, "not readable:"},
     {"MalformedAddress", "/device[0]/channel[1]/gain[0]", "/device[x", false, false, "not readable:"},

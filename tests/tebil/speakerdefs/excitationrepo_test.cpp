@@ -96,6 +96,25 @@ TEST(ExcitationRepo, EveryBuiltInSpectrumHasTheFullGrid)
     }
 }
 
+TEST(ExcitationRepo, RepositoriesShareOneReadingOfTheCompiledInSpectraOnly)
+{
+    // Every open scenario, and every file only probed for its summary, makes a repository.
+    const Tebil::ExcitationRepo first(Tebil::builtInExcitationSpectraDir(), nullptr);
+    const Tebil::ExcitationRepo second(Tebil::builtInExcitationSpectraDir(), nullptr);
+    for (int id = 0; id < 6; ++id)
+        EXPECT_EQ(first.spectrum(id), second.spectrum(id)) << id;
+
+    // A folder on disk may change between two repositories.
+    QTemporaryDir dir;
+    const QStringList files = Tebil::ExcitationRepo::builtInFileNames();
+    for (const QString &file : files)
+        ZuvTest::writeFile(dir, file, SpkFixture::constantSpk(1.0f));
+    const Tebil::ExcitationRepo before(QDir(dir.path()), nullptr);
+    const Tebil::ExcitationRepo after(QDir(dir.path()), nullptr);
+    for (int id = 0; id < 6; ++id)
+        EXPECT_NE(before.spectrum(id), after.spectrum(id)) << id;
+}
+
 TEST(ExcitationRepo, UnknownIdsThrowWithTheIdUnsigned)
 {
     Tebil::ExcitationRepo repo(Tebil::builtInExcitationSpectraDir(), nullptr);
