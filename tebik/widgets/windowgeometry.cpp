@@ -42,10 +42,18 @@ QScreen *screenShowing(const QRect &rect)
     return best ? best : QGuiApplication::primaryScreen();
 }
 
+int titleBarAllowance(const QWidget *window)
+{
+    // The style's own title bar is lower than most window managers draw theirs;
+    // a guess too low pushes the window's lower edge off the screen.
+    constexpr int commonTitleBar = 30;
+    return std::max(commonTitleBar, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+}
+
 namespace {
 
 // Frame margins of a window: the real ones once the window manager framed it,
-// before that a title bar as high as the style draws one.
+// before that the title bar allowance.
 QMargins frameMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
@@ -55,7 +63,7 @@ QMargins frameMargins(const QWidget *window)
                         frame.bottom() - inner.bottom());
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QMargins();
-    return QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0);
+    return QMargins(0, titleBarAllowance(window), 0, 0);
 }
 
 void fitInto(QWidget *window, const QRect &available)
@@ -108,6 +116,12 @@ public:
                 mPlaced = true;
                 place();
             }
+            break;
+        case QEvent::Resize:
+            // A window whose content grew its minimum past the screen's edge
+            // comes back onto the screen.
+            if (mPlaced && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen())
+                fitWindowToScreen(mWindow);
             break;
         case QEvent::Hide:
         case QEvent::Close:

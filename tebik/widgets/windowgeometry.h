@@ -19,9 +19,13 @@ QRect fittedInto(const QRect &frame, const QRect &available, const QSize &minimu
 //! when none shows any of it.
 QScreen *screenShowing(const QRect &rect);
 
+//! Height kept free above \a window for its title bar while the window manager
+//! has not framed it yet (or where there is no window manager).
+int titleBarAllowance(const QWidget *window);
+
 //! Shrinks and moves the top-level \a window so that its frame lies in the
 //! available area of its screen. Before the window manager has framed the
-//! window, a title bar of the style's height is allowed for.
+//! window, a title bar of titleBarAllowance() is allowed for.
 void fitWindowToScreen(QWidget *window);
 
 //! From its first show on, \a window stays on the screen: that show places it

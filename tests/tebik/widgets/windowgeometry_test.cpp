@@ -69,6 +69,17 @@ TEST(KeepWindowOnScreen, FirstShowFitsAndCentres)
     EXPECT_EQ(window->frameGeometry().center().x(), screen.center().x());
 }
 
+TEST(KeepWindowOnScreen, AWindowThatGrowsPastTheScreenEdgeComesBack)
+{
+    const QRect screen = availableArea();
+    auto window = windowOf(QSize(screen.width() / 2, screen.height() / 2));
+    Tebik::keepWindowOnScreen(window.get());
+    window->show();
+    // Its content asks for more width than is left to the right of it.
+    window->resize(screen.width() - 10, window->height());
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().x();
+}
+
 TEST(KeepWindowOnScreen, AMinimumLargerThanTheScreenGivesWay)
 {
     const QRect screen = availableArea();

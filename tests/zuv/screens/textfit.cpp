@@ -1,5 +1,7 @@
 #include "textfit.h"
 
+#include "tebik/widgets/windowgeometry.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -397,8 +399,9 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
     return found;
 }
 
-QString windowFitProblem(const QWidget *window, const QRect &available, int titleBar)
+QString windowFitProblem(const QWidget *window, const QRect &available)
 {
+    const int titleBar = Tebik::titleBarAllowance(window);
     QRect frame = window->frameGeometry();
     // Without a window manager there is no frame, and nobody moves the window below a title bar:
     // the window itself must lie on the screen, with room for a title bar above it.

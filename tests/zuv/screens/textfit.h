@@ -36,9 +36,10 @@ QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
 
 /*!
  * Empty when the window, with its frame, lies within \a available; else what
- * sticks out. Without a window manager there is no frame: a title bar of
- * \a titleBar pixels is assumed above the window.
+ * sticks out. Without a window manager there is no frame: a title bar as high
+ * as the one the windows reserve when they fit themselves to the screen is
+ * assumed above the window.
  */
-QString windowFitProblem(const QWidget *window, const QRect &available, int titleBar = 30);
+QString windowFitProblem(const QWidget *window, const QRect &available);
 
 } // namespace ScreenTest

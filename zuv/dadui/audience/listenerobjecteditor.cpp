@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -177,6 +179,21 @@ void ListenerObjectEditor::buildForm()
     mHeader->setObjectName(QStringLiteral("headerWidget"));
     layout->addWidget(mHeader);
 
+    // The area pages are tall: on a short screen the form scrolls instead of
+    // making the whole editor column, and with it the window, taller than the screen.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto *contents = new QWidget(scroll);
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    contents->setProperty("ziz4_style", QStringLiteral("transparent"));
+    auto *form = new QVBoxLayout(contents);
+    form->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(contents);
+    layout->addWidget(scroll);
+
     mBasicControls = new QWidget(this);
     mBasicControls->setObjectName(QStringLiteral("basicControlsWidget"));
     // No fixed minimum size on the two groups: it would replace their layouts' minimum and squeeze the
@@ -200,7 +217,7 @@ void ListenerObjectEditor::buildForm()
     mAsymOriSelector = new QComboBox(mBasicControls);
     mAsymOriSelector->setObjectName(QStringLiteral("asymOriSelector"));
     basic->addWidget(mAsymOriSelector, 3, 1);
-    layout->addWidget(mBasicControls);
+    form->addWidget(mBasicControls);
 
     mExtraStack = new QStackedWidget(this);
     mExtraStack->setObjectName(QStringLiteral("extraStack"));
@@ -222,8 +239,8 @@ void ListenerObjectEditor::buildForm()
                                                           mAveragePage})
         mExtraStack->addWidget(page);
     mExtraStack->setCurrentIndex(2);
-    layout->addWidget(mExtraStack);
-    layout->addWidget(lisoSunkenLine(this));
+    form->addWidget(mExtraStack);
+    form->addWidget(lisoSunkenLine(this));
 
     auto *soundField = new QWidget(this);
     soundField->setObjectName(QStringLiteral("soundFieldWidget"));
@@ -261,13 +278,15 @@ void ListenerObjectEditor::buildForm()
     mExportDistriButton->setObjectName(QStringLiteral("exportDistriButton"));
     mExportDistriButton->setToolTip(tr("Export Distribution over Area..."));
     sound->addWidget(mExportDistriButton, 5, 1);
-    layout->addWidget(soundField);
-    layout->addWidget(lisoSunkenLine(this));
+    form->addWidget(soundField);
+    form->addWidget(lisoSunkenLine(this));
 
     mCreateAutoEqButton = new QPushButton(tr("Create Subsystem for this Object"), this);
     mCreateAutoEqButton->setObjectName(QStringLiteral("createAutoEqButton"));
-    layout->addWidget(mCreateAutoEqButton);
-    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    form->addWidget(mCreateAutoEqButton);
+    form->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // Only the height scrolls: the column stays as wide as the form needs.
+    scroll->setMinimumWidth(contents->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
 
     setTabOrder(mXBox, mYBox);
     setTabOrder(mYBox, mZBox);

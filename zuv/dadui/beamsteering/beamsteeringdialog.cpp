@@ -30,6 +30,7 @@
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,7 +291,9 @@ void BeamsteeringDialog::buildForm()
 {
     setObjectName(QStringLiteral("Zuv__Dad__BeamsteeringDialog"));
     setWindowTitle(tr("Dialog"));
-    resize(1135, 908);
+    resize(Tebik::UiScale::px(1135), Tebik::UiScale::px(908));
+    // That size suits a large screen; on a smaller one the dialog opens within it.
+    Tebik::keepWindowOnScreen(this);
 
     auto *grid = new QGridLayout(this);
 

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+
 #include <limits>
 
 using Zuv::Dad::ListenerObjectEditor;
@@ -143,6 +145,25 @@ TEST_F(ListenerEditorTest, EachKindShowsItsControlsAndBindsOnlyItsPage)
         }
         EXPECT_EQ(editor->averagePage()->memberModel()->average(),
                   kind.type == Tebil::ListenerObject::Average ? object : nullptr);
+    }
+}
+
+TEST_F(ListenerEditorTest, ATallAreaFormScrollsInAShortColumnInsteadOfGrowingIt)
+{
+    // The editor column of the array designer on a 768-pixel-high screen.
+    constexpr int shortColumn = 400;
+    auto editor = makeEditor();
+    editor->resize(editor->width(), shortColumn);
+    for (int type : {int(Tebil::ListenerObject::RectangleArea), int(Tebil::ListenerObject::AnnularSectorArea),
+                     int(Tebil::ListenerObject::Average)}) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(added(type));
+        QCoreApplication::processEvents();
+        EXPECT_LE(editor->minimumSizeHint().height(), shortColumn);
+        // Every row stays reachable: the last one lies inside the scrolled form.
+        auto *scroll = editor->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_TRUE(scroll->widget()->isAncestorOf(editor->createAutoEqButton()));
     }
 }
 
