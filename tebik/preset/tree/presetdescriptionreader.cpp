@@ -77,6 +77,19 @@ int PresetDescriptionReader::typeCodeForName(const QString &typeName)
 {
     if (typeName == QLatin1String("enum"))
         return TreeItemDescription::EnumType;
+    // Only the value types a preset item can hold: a description is outside
+    // input, and a default value of some other registered type (a pixmap, a
+    // cursor) ends the program when no GUI application runs.
+    static const QStringList valueTypes{QStringLiteral("void"),       QStringLiteral("bool"),
+                                        QStringLiteral("int"),        QStringLiteral("uint"),
+                                        QStringLiteral("qlonglong"),  QStringLiteral("qulonglong"),
+                                        QStringLiteral("float"),      QStringLiteral("double"),
+                                        QStringLiteral("QString"),    QStringLiteral("QByteArray"),
+                                        QStringLiteral("QColor"),     QStringLiteral("FloatVector")};
+    if (!valueTypes.contains(typeName)) {
+        qCritical() << "Unknown type in Config file:" << typeName;
+        return 0;
+    }
     const QByteArray name = typeName.toUtf8();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     int id = QMetaType::fromName(name).id();

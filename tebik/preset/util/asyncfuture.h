@@ -42,14 +42,6 @@ bool hasResult(const QFuture<T> &future)
 template<typename T, typename Callback>
 void whenFinished(const QFuture<T> &future, QObject *context, Callback callback)
 {
-    if (future.isFinished()) {
-        // A watcher costs a query of the processor count and three posted events; a finished future
-        // needs none of it. The queued call runs later in the context's thread, as the watcher's
-        // signal would, and is dropped with the context.
-        QMetaObject::invokeMethod(
-            context, [future, callback = std::move(callback)]() mutable { callback(future); }, Qt::QueuedConnection);
-        return;
-    }
     auto *watcher = new QFutureWatcher<T>();
     if (watcher->thread() != context->thread())
         watcher->moveToThread(context->thread());

@@ -185,6 +185,16 @@ TEST(PresetDescriptionReader, TypeNames)
     ASSERT_NE(pd.itemDescription(QStringLiteral("count")), nullptr);
     EXPECT_EQ(pd.itemDescription(QStringLiteral("count"))->type(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("critical: Unknown type in Config file: \"integer\""))) << log.joined().toStdString();
+
+    // Registered types that are no item values are unknown too: a pixmap's
+    // default value needs a GUI application this program may not have.
+    for (const char *name : {"QPixmap", "QCursor", "QIcon", "QObject*"}) {
+        EXPECT_EQ(PresetDescriptionReader::typeCodeForName(QString::fromLatin1(name)), 0) << name;
+        PresetDescription withGuiType;
+        readInto(reader, doc(item("Picture", "picture", name)), withGuiType);
+        ASSERT_NE(withGuiType.itemDescription(QStringLiteral("picture")), nullptr) << name;
+        EXPECT_EQ(withGuiType.itemDescription(QStringLiteral("picture"))->type(), 0) << name;
+    }
 }
 
 TEST(PresetDescriptionReader, ValueListsByDocumentOrderWithAlternativeTexts)

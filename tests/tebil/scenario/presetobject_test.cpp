@@ -77,12 +77,15 @@ TEST_F(PresetObjectTest, PlainAndEncipheredRowsLoadAndAnUnreadableOneFailsTheLoa
     EXPECT_EQ(probe->fileState(), ScenarioDbManager::Invalid);
     EXPECT_EQ(probe->presetsModel()->rowCount(), 0);
 
-    // A load whose rows cannot become objects reports failure and leaves the scenario invalid.
+    // A load whose rows cannot become objects reports failure and is rolled
+    // back: the scenario that was open stays as it was.
     ScenarioDbManagerPtr manager = ScenarioDbManager::createWorkingDb(*configuration);
     EXPECT_EQ(manager->fileState(), ScenarioDbManager::Okay);
+    const int rowsBefore = manager->presetsModel()->rowCount();
     EXPECT_FALSE(manager->loadFrom(file.path()));
-    EXPECT_EQ(manager->presetsModel()->rowCount(), 0);
-    EXPECT_EQ(manager->fileState(), ScenarioDbManager::Invalid);
+    EXPECT_EQ(manager->presetsModel()->rowCount(), rowsBefore);
+    EXPECT_EQ(manager->fileState(), ScenarioDbManager::Okay);
+    EXPECT_EQ(presetOf(*manager, 2), nullptr);
     manager->clearProject();
     EXPECT_EQ(manager->fileState(), ScenarioDbManager::Okay);
 }
