@@ -85,6 +85,7 @@ void Simulation::setFrequencyBand(Tebik::OctaveBandSet band)
                               .arg(lowest)
                               .arg(highest);
     mFrequencyBand = std::move(band);
+    mBandedSystem.reset();
     Q_EMIT frequencyBandChanged();
 }
 
@@ -160,6 +161,7 @@ void Simulation::rebuildAudioSystem()
     mDebounceTimer->stop();
     mAudioSystem = AudioSystemRoutingBuilder::emptySystem();
     mLatencyCache.clear();
+    mBandedSystem.reset();
     if (!mActive)
         return;
     if (mManager->transitionDepth() > 0) {
@@ -245,6 +247,7 @@ void Simulation::onAudioSystemFinished()
     }
     mAudioSystem = future.result();
     mLatencyCache.clear();
+    mBandedSystem.reset();
     Q_EMIT audioSystemChanged();
 }
 

@@ -164,11 +164,14 @@ QFuture<double> Simulation::splAtPositions(const QVector<QVector3D> &positions)
         return QtConcurrent::mapped(positions, ZeroLevel());
     if (isBuilding())
         return AF::canceled<double>();
-    Tebik::AudioSystemExcited copy = mAudioSystem.system;
-    Tebik::OctaveBandSet band = mFrequencyBand;
-    const BandEvaluator evaluator{
-        std::make_shared<const Tebik::AudioSystemExcitedBanded>(std::move(copy), std::move(band)), 0.0};
-    return QtConcurrent::mapped(positions, EvaluatorLevel{evaluator});
+    // Copying the system and evaluating its chains costs as much as a coarse
+    // map; every area's every level would pay it again on the GUI thread.
+    if (!mBandedSystem) {
+        Tebik::AudioSystemExcited copy = mAudioSystem.system;
+        Tebik::OctaveBandSet band = mFrequencyBand;
+        mBandedSystem = std::make_shared<const Tebik::AudioSystemExcitedBanded>(std::move(copy), std::move(band));
+    }
+    return QtConcurrent::mapped(positions, EvaluatorLevel{BandEvaluator{mBandedSystem, 0.0}});
 }
 
 QFuture<double> Simulation::systemSplAt(const QVector3D &position, const LoudspeakerSystemObject *system)

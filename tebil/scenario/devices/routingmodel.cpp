@@ -300,11 +300,17 @@ RoutingObject *RoutingModel::routeAt(int row) const
 
 RoutingObject *RoutingModel::routeTo(DeviceObject *device, const QString &inPortId) const
 {
-    if (!device)
+    // Routes name their devices by id: the device is looked up once, not once
+    // per route, which made the audio system's build quadratic in its devices.
+    if (!device || deviceOfId(device->id()) != device)
         return nullptr;
+    const int id = device->id();
     for (int row = 0; row < rowCount(); ++row) {
         RoutingObject *route = routeAt(row);
-        if (route && route->inDevice() == device && route->inPortId() == inPortId)
+        if (!route)
+            continue;
+        const QVariant in = route->value(kInDeviceId);
+        if (!in.isNull() && in.toInt() == id && route->inPortId() == inPortId)
             return route;
     }
     return nullptr;

@@ -101,6 +101,19 @@ TEST_F(RoutingTest, EditingPortsWritesThemAndOnlyTheEditRoleIsAccepted)
     EXPECT_EQ(routing->routeTo(device(line), QStringLiteral("component.0")), nullptr);
 }
 
+TEST_F(RoutingTest, ARouteIsFoundOnlyForTheDeviceObjectOfItsOwnDevices)
+{
+    buildConsistent();
+    // The same row loaded by another model: same id, another object.
+    DeviceWorld::DevicesModel other(manager.get());
+    other.loadAll();
+    ASSERT_NE(other.device(line), nullptr);
+    ASSERT_NE(other.device(line), device(line));
+    EXPECT_NE(routing->routeTo(device(line), QStringLiteral("component.0")), nullptr);
+    EXPECT_EQ(routing->routeTo(other.device(line), QStringLiteral("component.0")), nullptr);
+    EXPECT_EQ(routing->routeTo(nullptr, QStringLiteral("component.0")), nullptr);
+}
+
 TEST_F(RoutingTest, MovingTheSourceOfAComponentRouteTakesACompatiblePort)
 {
     buildConsistent();

@@ -97,6 +97,32 @@ TEST_F(SimulationRequestsTest, ABuildInFlightCancelsEveryRequest)
     ASSERT_TRUE(QTest::qWaitFor([this] { return systemSpy.count() == 1; }, 5000));
 }
 
+TEST_F(SimulationRequestsTest, TheMapFollowsEveryChangeOfBandAndSystem)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged();
+    ASSERT_TRUE(system);
+    simulation->setFrequencyBand(Tebik::OctaveBandSet(9, -4, 24));
+    switchOnAndSettle();
+    const Tebik::Point3d p{point.x(), point.y(), point.z()};
+    const auto mapped = [this] { return resultOf(simulation->splAtPositions({point})); };
+    const double first = mapped();
+    EXPECT_NEAR(first, simulation->audioSystem().system.splAt(simulation->frequencyBand(), p), 1e-9);
+    EXPECT_EQ(mapped(), first);
+
+    // Another band: the levels of that band, not those mapped before.
+    simulation->setFrequencyBand(Tebik::OctaveBandSet(9, -52, 24));
+    const double low = mapped();
+    EXPECT_NEAR(low, simulation->audioSystem().system.splAt(simulation->frequencyBand(), p), 1e-9);
+    EXPECT_GT(std::abs(low - first), 1e-6);
+
+    // A rebuilt system after the system moved away: its levels, not the old system's.
+    system->setValue(QStringLiteral("ls.pos_x"), system->value(QStringLiteral("ls.pos_x")).toDouble() - 20.0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return systemSpy.count() >= 1 && !simulation->isBuilding(); }, 5000));
+    const double moved = mapped();
+    EXPECT_NEAR(moved, simulation->audioSystem().system.splAt(simulation->frequencyBand(), p), 1e-9);
+    EXPECT_LT(moved, low - 1.0);
+}
+
 TEST_F(SimulationRequestsTest, ResultsAreThoseOfTheKernelsOnTheAdoptedSystem)
 {
     Tebil::LoudspeakerSystemObject *system = placeManaged();
