@@ -11,13 +11,6 @@
 
 namespace Tebil {
 
-namespace {
-
-//! The sync manager whose retry timer is resyncing right now; GUI thread only.
-const SyncManagerBase *retryingManager = nullptr;
-
-} // namespace
-
 SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
     : AbstractSyncManager(parent)
     , mDevice(device)
@@ -33,7 +26,7 @@ SyncManagerBase::SyncManagerBase(Tebik::Device *device, QObject *parent)
     mRetryTimer->setInterval(RetryIntervalMs);
     connect(mRetryTimer, &QTimer::timeout, this, [this] {
         if (mDeviceAlive && mDeviceAlive->allComponentsOnline()) {
-            const QScopedValueRollback<const SyncManagerBase *> retrying(retryingManager, this);
+            const QScopedValueRollback<bool> retrying(mRetrying, true);
             resyncCategories(false);
         }
     });
@@ -139,7 +132,7 @@ void SyncManagerBase::resyncCategory(int category)
         // The list is read by whoever holds it (the custom-control manager) when the device announces that its
         // list may have changed; after a take-over it may well have. Failed reads the holder retries on its own
         // schedule, so this manager's retries leave the list alone.
-        if (mDeviceAlive && retryingManager != this)
+        if (mDeviceAlive && !mRetrying)
             Q_EMIT mDeviceAlive->cusConListChangePossible();
         break;
     default:

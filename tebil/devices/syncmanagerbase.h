@@ -92,6 +92,8 @@ private:
     //! A child of the device: gone when the device is.
     QPointer<Tebik::ConnectionPulser> mPulser;
     QTimer *mRetryTimer;
+    //! True while this manager's own retry timer is resyncing; a resync another manager starts meanwhile still tells its device.
+    bool mRetrying = false;
     QString mConnectionInfo;
     Tebik::DeviceData mDeviceData;
     Tebik::DeviceSpecMini mDeviceSpec;

@@ -31,12 +31,25 @@ int LogCapture::count(QtMsgType type, const QString &text) const
     }));
 }
 
+bool LogCapture::contains(const QString &text) const
+{
+    return std::any_of(mLines.cbegin(), mLines.cend(), [&](const auto &line) { return line.second.contains(text); });
+}
+
 QStringList LogCapture::lines() const
 {
     QStringList result;
     for (const auto &line : mLines)
         result << line.second;
     return result;
+}
+
+QString LogCapture::all() const
+{
+    QString text;
+    for (const auto &line : mLines)
+        text += QString::number(int(line.first)) + QLatin1Char(' ') + line.second + QLatin1Char('\n');
+    return text;
 }
 
 } // namespace ZuvTest

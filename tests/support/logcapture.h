@@ -19,8 +19,13 @@ public:
 
     //! Lines of that type that contain text.
     int count(QtMsgType type, const QString &text) const;
+    int count(QtMsgType type) const { return count(type, QString()); }
     bool contains(QtMsgType type, const QString &text) const { return count(type, text) > 0; }
+    //! Whether a line of any type contains text.
+    bool contains(const QString &text) const;
     QStringList lines() const;
+    //! Every line with its type's number in front, for a failure message.
+    QString all() const;
     void clear() { mLines.clear(); }
 
 private:

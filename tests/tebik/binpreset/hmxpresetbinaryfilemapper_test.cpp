@@ -1,4 +1,5 @@
 #include "hmxtestsupport.h"
+#include "logcapture.h"
 #include "testutil.h"
 
 #include "tebik/binpreset/binarycrc.h"
@@ -584,41 +585,10 @@ TEST_F(HmxMapper, HardwareOutputWithoutOutputMapIsStoredAsFF)
               -1);
 }
 
-// Collects log messages while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { sLines = &mLines, mPrevious = qInstallMessageHandler(&LogCapture::handler); }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(mPrevious);
-        sLines = nullptr;
-    }
-    bool contains(const QString &text) const
-    {
-        for (const QString &line : mLines) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (sLines)
-            sLines->append(message);
-    }
-    static QStringList *sLines;
-    QStringList mLines;
-    QtMessageHandler mPrevious;
-};
-QStringList *LogCapture::sLines = nullptr;
-
 TEST_F(HmxMapper, UnexpectedCrossoverFirChildIsLoggedAndSkipped)
 {
     output(0)->child(QStringLiteral("crossover-fir"))->addChild(QStringLiteral("eq"));
-    LogCapture log;
+    ZuvTest::LogCapture log;
     QByteArray image;
     EXPECT_NO_THROW(image = mapper.treeToBinary(*preset));
     EXPECT_FALSE(image.isEmpty());

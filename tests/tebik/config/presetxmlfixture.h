@@ -8,6 +8,7 @@
 
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitemdescription.h"
+#include "logcapture.h"
 
 #include <QLibrary>
 #include <QList>
@@ -110,57 +111,5 @@ inline std::unique_ptr<Tebik::PresetDescription> makeXmlTestDescription(bool rou
     connect("eq", "gain", 1, 1);
     return pd;
 }
-
-//! Collects the log messages of its lifetime.
-class LogCapture
-{
-public:
-    LogCapture() { mPrevious = qInstallMessageHandler(&LogCapture::handle); current() = this; }
-    ~LogCapture()
-    {
-        current() = nullptr;
-        qInstallMessageHandler(mPrevious);
-    }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    //! Number of messages of that type containing text.
-    int count(QtMsgType type, const QString &text) const
-    {
-        int n = 0;
-        for (const auto &m : mMessages)
-            n += (m.first == type && m.second.contains(text)) ? 1 : 0;
-        return n;
-    }
-    int count(QtMsgType type) const
-    {
-        int n = 0;
-        for (const auto &m : mMessages)
-            n += m.first == type ? 1 : 0;
-        return n;
-    }
-    QString all() const
-    {
-        QString text;
-        for (const auto &m : mMessages)
-            text += QString::number(int(m.first)) + QLatin1Char(' ') + m.second + QLatin1Char('\n');
-        return text;
-    }
-
-private:
-    static LogCapture *&current()
-    {
-        static LogCapture *capture = nullptr;
-        return capture;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (LogCapture *c = current())
-            c->mMessages.append({type, message});
-    }
-
-    QtMessageHandler mPrevious = nullptr;
-    QList<std::pair<QtMsgType, QString>> mMessages;
-};
 
 } // namespace ZuvTest

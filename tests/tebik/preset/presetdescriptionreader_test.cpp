@@ -4,6 +4,7 @@
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitemdescription.h"
 
+#include "logcapture.h"
 #include "testutil.h"
 
 #include <QBuffer>
@@ -18,36 +19,6 @@ using Tebik::PresetDescriptionReader;
 using Tebik::TreeItemDescription;
 
 namespace {
-
-// Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        sLines = &mLines;
-        mPrevious = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(mPrevious);
-        sLines = nullptr;
-    }
-    QString joined() const { return mLines.join(QLatin1Char('\n')); }
-    bool contains(const QString &text) const { return joined().contains(text); }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &msg)
-    {
-        static const char *const names[] = {"debug", "warning", "critical", "fatal", "info"};
-        if (sLines)
-            sLines->append(QStringLiteral("%1: %2").arg(QLatin1String(names[type]), msg));
-    }
-    static QStringList *sLines;
-    QStringList mLines;
-    QtMessageHandler mPrevious;
-};
-QStringList *LogCapture::sLines = nullptr;
 
 QByteArray doc(const QByteArray &body, const QByteArray &root = "configuration")
 {
@@ -179,12 +150,12 @@ TEST(PresetDescriptionReader, TypeNames)
     EXPECT_EQ(PresetDescriptionReader::typeCodeForName(QStringLiteral("QString")), 10);
     EXPECT_EQ(PresetDescriptionReader::typeCodeForName(QStringLiteral("QColor")), int(QMetaType::QColor));
 
-    LogCapture log;
+    ZuvTest::LogCapture log;
     PresetDescription pd;
     readInto(reader, doc(item("Count", "count", "integer")), pd);
     ASSERT_NE(pd.itemDescription(QStringLiteral("count")), nullptr);
     EXPECT_EQ(pd.itemDescription(QStringLiteral("count"))->type(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("critical: Unknown type in Config file: \"integer\""))) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Unknown type in Config file: \"integer\""))) << log.all().toStdString();
 
     // Registered types that are no item values are unknown too: a pixmap's
     // default value needs a GUI application this program may not have.
@@ -199,7 +170,7 @@ TEST(PresetDescriptionReader, TypeNames)
 
 TEST(PresetDescriptionReader, ValueListsByDocumentOrderWithAlternativeTexts)
 {
-    LogCapture log;
+    ZuvTest::LogCapture log;
     PresetDescriptionReader reader;
     PresetDescription pd;
     readInto(reader,
@@ -217,8 +188,8 @@ TEST(PresetDescriptionReader, ValueListsByDocumentOrderWithAlternativeTexts)
     const QHash<QString, int> expectedAlt{{QStringLiteral("false"), 0}, {QStringLiteral("true"), 1}};
     EXPECT_EQ(w->altValues(), expectedAlt);
     EXPECT_EQ(w->defaultVariant().toString(), QStringLiteral("Off")) << "the first value is the default of a list without one";
-    EXPECT_TRUE(log.contains(QStringLiteral("critical: Unknown element in value list: \"bogus\" \"x\" Ignoring.")))
-        << log.joined().toStdString();
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Unknown element in value list: \"bogus\" \"x\" Ignoring.")))
+        << log.all().toStdString();
 
     const TreeItemDescription *order = pd.itemDescription(QStringLiteral("order"));
     EXPECT_EQ(order->valueList(), (QStringList{QStringLiteral("5"), QStringLiteral("9")}));
@@ -230,7 +201,7 @@ TEST(PresetDescriptionReader, ValueListsByDocumentOrderWithAlternativeTexts)
 
 TEST(PresetDescriptionReader, DefaultValuesConvertByType)
 {
-    LogCapture log;
+    ZuvTest::LogCapture log;
     PresetDescriptionReader reader;
     PresetDescription pd;
     readInto(reader,
@@ -250,8 +221,8 @@ TEST(PresetDescriptionReader, DefaultValuesConvertByType)
     EXPECT_EQ(pd.itemDescription(QStringLiteral("e"))->defaultVariant(), QVariant(QStringLiteral("NoName")));
     EXPECT_EQ(pd.itemDescription(QStringLiteral("f"))->defaultValue().toInt(), 1) << "a value after the list replaces its default";
     EXPECT_FALSE(pd.itemDescription(QStringLiteral("g"))->defaultVariant().isValid());
-    EXPECT_TRUE(log.contains(QStringLiteral("critical: readData called for unsupported type")))
-        << log.joined().toStdString();
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("readData called for unsupported type")))
+        << log.all().toStdString();
 }
 
 TEST(PresetDescriptionReader, IdentityComesFirstAndIncompleteItemsAreDropped)
@@ -292,7 +263,7 @@ TEST(PresetDescriptionReader, RoutingMatrixFlagNeedsLeadingTrue)
 
 TEST(PresetDescriptionReader, FamiliesWithSeveralParentsHelpersAndUnknownElements)
 {
-    LogCapture log;
+    ZuvTest::LogCapture log;
     PresetDescriptionReader reader;
     PresetDescription pd;
     readInto(reader,
@@ -308,7 +279,7 @@ TEST(PresetDescriptionReader, FamiliesWithSeveralParentsHelpersAndUnknownElement
     const auto mute = pd.itemDescription(QStringLiteral("output"))->childSpec(QStringLiteral("mute"));
     EXPECT_EQ(mute.minElements, 0);
     EXPECT_EQ(mute.maxElements, 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("warning: Unknown element tag in family: \"odd\""))) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Unknown element tag in family: \"odd\""))) << log.all().toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("helper")));
 }
 
@@ -371,9 +342,9 @@ TEST(PresetDescriptionReader, InheritanceFromBaseFiles)
 
     PresetDescriptionReader reader;
     {
-        LogCapture log;
+        ZuvTest::LogCapture log;
         reader.readBaseFile(basePath);
-        EXPECT_TRUE(log.contains(QStringLiteral("debug: Reading \"%1\" ...").arg(basePath))) << log.joined().toStdString();
+        EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Reading \"%1\" ...").arg(basePath))) << log.all().toStdString();
     }
     reader.readBaseFile(otherPath);
     ASSERT_NE(reader.baseDescription(QStringLiteral("base")), nullptr);
