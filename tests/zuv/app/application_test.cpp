@@ -5,6 +5,7 @@
 #include "zuv/app/application.h"
 
 #include <QFileOpenEvent>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
@@ -115,10 +117,38 @@ struct ForeignSegment
     bool attached() const { return memory != reinterpret_cast<void *>(-1); }
 };
 
-struct RemoveFileOnExit
+/*!
+ * An application name whose key's segment number no segment holds, so that
+ * what a start finds there is up to the test: with parallel runs, and
+ * segments that killed programs left behind, a fresh name finds its number
+ * taken now and then. The number follows the inode of the key file, so the
+ * file is made here, kept and removed with the object.
+ */
+struct NameWithFreeNumber
 {
+    QString name;
+    QString key;
     QByteArray file;
-    ~RemoveFileOnExit() { QFile::remove(QFile::decodeName(file)); }
+    //! Files of taken numbers stay till the end, or a retry could get the same inode back.
+    QList<QByteArray> rejected;
+
+    NameWithFreeNumber()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = AppTest::uniqueName();
+            key = keyOf(name);
+            file = segmentFile(key);
+            QFile(QFile::decodeName(file)).open(QIODevice::WriteOnly);
+            if (::shmget(::ftok(file.constData(), 'Q'), 0, 0) == -1 && errno == ENOENT)
+                return;
+            rejected << file;
+        }
+    }
+    ~NameWithFreeNumber()
+    {
+        for (const QByteArray &f : rejected + QList<QByteArray>{file})
+            QFile::remove(QFile::decodeName(f));
+    }
 };
 
 } // namespace
@@ -290,28 +320,24 @@ TEST(ApplicationInstance, ASegmentOfAnotherKeyUnderTheSameNumberIsNotOurs)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Occupant occupant = c.occupant;
-        const QString name = AppTest::uniqueName();
-        const QString key = keyOf(name);
-        const RemoveFileOnExit keyFile{segmentFile(key)};
+        const NameWithFreeNumber ours;
+        const QString &name = ours.name;
+        const QString &key = ours.key;
+        std::unique_ptr<NameWithFreeNumber> otherName;
         std::unique_ptr<EchoChild> other;
-        QString otherKey;
         std::unique_ptr<ForeignSegment> foreign;
         switch (occupant) {
         case Occupant::InstanceOfAnotherKey:
-        {
             // Its mark differs, as almost any other key's does.
-            QString otherName;
-            do {
-                otherName = AppTest::uniqueName();
-                otherKey = keyOf(otherName);
-            } while (Tebik::Application::instanceMark(otherKey) == Tebik::Application::instanceMark(key));
-            other = std::make_unique<EchoChild>(otherName, 1);
+            do
+                otherName = std::make_unique<NameWithFreeNumber>();
+            while (Tebik::Application::instanceMark(otherName->key) == Tebik::Application::instanceMark(key));
+            other = std::make_unique<EchoChild>(otherName->name, 1);
             ASSERT_EQ(other->firstLine(), QStringLiteral("first"));
             // A second name of its key file gives our key its very number.
-            ASSERT_EQ(::link(segmentFile(otherKey).constData(), keyFile.file.constData()), 0)
-                << qt_error_string().toStdString();
+            QFile::remove(QFile::decodeName(ours.file));
+            ASSERT_EQ(::link(otherName->file.constData(), ours.file.constData()), 0) << qt_error_string().toStdString();
             break;
-        }
         case Occupant::OneByteSegmentOfAnotherProgram:
             foreign = std::make_unique<ForeignSegment>(key, 1, '\0');
             break;
@@ -338,7 +364,7 @@ TEST(ApplicationInstance, ASegmentOfAnotherKeyUnderTheSameNumberIsNotOurs)
         // With the other segment gone a start gets a segment of its own key,
         // yet the instance without one is still the first.
         if (other) {
-            sendRaw(otherKey, "marker");
+            sendRaw(otherName->key, "marker");
             EXPECT_EQ(other->finish(), QStringList{QString::fromLatin1(QByteArray("marker").toHex())});
         }
         foreign.reset();
@@ -371,19 +397,29 @@ TEST(StartupHandOver, ASecondStartDeliversTheFileOrRaiseAndEndsWithZero)
 
 TEST(StartupHandOver, ASegmentWithoutServerIsReportedAsNotResponding)
 {
-    const QString name = AppTest::uniqueName();
-    const QString key = keyOf(name);
-    QSharedMemory segment(key);
-    ASSERT_TRUE(segment.create(1));
-    // As a first instance of the key leaves it when its server is gone.
-    *static_cast<char *>(segment.data()) = Tebik::Application::instanceMark(key);
-    AppTest::ChildResult result =
-        AppTest::runChild(helper(), {}, AppTest::childEnvironment(name, AppTest::appDataPath));
-    EXPECT_EQ(result.exitCode, 255);
-    EXPECT_TRUE(result.err.contains(QStringLiteral(
-        "BOX critical Brenholt Tarvos Not Responding | There seems to be antoher open instance of Brenholt "
-        "Tarvos, but it is not responding.")))
-        << result.err.toStdString();
+    // The server may never have listened, or a cleaner of the temporary
+    // folder took its socket file from a running first instance.
+    for (const bool runningInstance : {false, true}) {
+        SCOPED_TRACE(runningInstance ? "a first instance whose socket file is gone" : "a marked segment alone");
+        const NameWithFreeNumber free;
+        QSharedMemory segment(free.key);
+        std::unique_ptr<EchoChild> first;
+        if (runningInstance) {
+            first = std::make_unique<EchoChild>(free.name, 1);
+            ASSERT_EQ(first->firstLine(), QStringLiteral("first"));
+            ASSERT_TRUE(QLocalServer::removeServer(free.key));
+        } else {
+            ASSERT_TRUE(segment.create(1));
+            *static_cast<char *>(segment.data()) = Tebik::Application::instanceMark(free.key);
+        }
+        AppTest::ChildResult result =
+            AppTest::runChild(helper(), {}, AppTest::childEnvironment(free.name, AppTest::appDataPath));
+        EXPECT_EQ(result.exitCode, 255);
+        EXPECT_TRUE(result.err.contains(QStringLiteral(
+            "BOX critical Brenholt Tarvos Not Responding | There seems to be antoher open instance of Brenholt "
+            "Tarvos, but it is not responding.")))
+            << result.err.toStdString();
+    }
 }
 
 TEST(StartupHandOver, ABatchRunNeverHandsOver)
