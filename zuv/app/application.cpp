@@ -6,17 +6,34 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSharedMemory>
+#include <QThread>
 
 #include <exception>
 #include <memory>
 
 namespace Tebik {
+
+namespace {
+
+constexpr int markWaitMs = 1000;
+// A listening server accepts at once, even when its event loop is busy.
+constexpr int probeTimeoutMs = 1000;
+
+bool serverAnswers(const QString &key)
+{
+    QLocalSocket socket;
+    socket.connectToServer(key, QIODevice::WriteOnly);
+    return socket.waitForConnected(probeTimeoutMs);
+}
+
+} // namespace
 
 Application::Application(const QString &organisation, const QString &application, int &argc, char **argv)
     : QApplication(argc, argv)
@@ -32,7 +49,19 @@ Application::Application(const QString &organisation, const QString &application
     if (mSharedMemory->attach())
         mSharedMemory->detach();
 
-    if (mSharedMemory->create(1, QSharedMemory::ReadWrite)) {
+    bool first = mSharedMemory->create(1, QSharedMemory::ReadWrite);
+    if (first) {
+        static_cast<volatile char *>(mSharedMemory->data())[0] = instanceMark(mKey);
+        // An instance that started beside another key's segment holds no
+        // segment; only its server tells that it runs.
+        if (serverAnswers(mKey)) {
+            mSharedMemory->detach();
+            first = false;
+        }
+    } else if (mSharedMemory->error() == QSharedMemory::AlreadyExists && !segmentIsOurs()) {
+        first = !serverAnswers(mKey);
+    }
+    if (first) {
         QLocalServer::removeServer(mKey);
         mServer = new QLocalServer(this);
         mServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -44,6 +73,29 @@ Application::Application(const QString &organisation, const QString &application
 
 Application::~Application() = default;
 
+bool Application::segmentIsOurs()
+{
+    // The system numbers a segment by 16 bits of the inode and 8 of the device
+    // of a file named after the key, so the segment found may belong to
+    // another key, of this program or of any other. Ours is one byte holding
+    // our key's mark.
+    if (!mSharedMemory->attach(QSharedMemory::ReadOnly))
+        return false;
+    bool ours = false;
+    if (mSharedMemory->size() == 1) {
+        const volatile char *byte = static_cast<const volatile char *>(mSharedMemory->constData());
+        // A first instance marks its segment right after creating it; a zero
+        // seen in between must not make this start a first instance too.
+        QElapsedTimer waited;
+        waited.start();
+        while (*byte == 0 && waited.elapsed() < markWaitMs)
+            QThread::msleep(5);
+        ours = *byte == instanceMark(mKey);
+    }
+    mSharedMemory->detach();
+    return ours;
+}
+
 QString Application::instanceKey(const QString &organisation, const QString &application, const QString &dataDir)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -54,6 +106,12 @@ QString Application::instanceKey(const QString &organisation, const QString &app
     hash.addData(QByteArray(1, '\0'));
     hash.addData(QFile::encodeName(QDir::cleanPath(QDir(dataDir).absolutePath())));
     return QString::fromLatin1(hash.result().toBase64()).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+char Application::instanceMark(const QString &key)
+{
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    return char(1 + quint8(digest.at(0)) % 255);
 }
 
 bool Application::sendMessage(const QByteArray &message, int timeoutMs)

@@ -31,8 +31,15 @@ public:
      * each keeps its working files.
      */
     static QString instanceKey(const QString &organisation, const QString &application, const QString &dataDir);
+    /*!
+     * The nonzero byte a first instance writes into its segment, so a later
+     * start tells the segment of its own key from another key's segment that
+     * the system happens to file under the same number.
+     */
+    static char instanceMark(const QString &key);
 
-    //! True when another process held the segment when this one started.
+    //! True when another instance of the key ran when this one started: it
+    //! held the key's segment, or it answered under the key.
     bool isSecondaryInstance() const { return mServer == nullptr; }
     //! Delivers one message to the first instance within \a timeoutMs for
     //! connecting and again for writing.
@@ -55,6 +62,8 @@ protected:
 
 private:
     void acceptConnection();
+    //! Whether the existing segment under our key's number is our key's.
+    bool segmentIsOurs();
     void reportEscapedException(const QString &what);
 
     QString mKey;

@@ -5,6 +5,7 @@
 #include "zuv/app/application.h"
 
 #include <QFileOpenEvent>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QSignalSpy>
@@ -12,7 +13,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <csignal>
+#include <memory>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
 using AppTest::application;
 
@@ -57,6 +64,90 @@ struct EchoChild
     {
         process.waitForFinished(70000);
         return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+QString keyOf(const QString &appName)
+{
+    return Tebik::Application::instanceKey(QStringLiteral("Brenholt"), appName, AppTest::appDataPath);
+}
+
+//! The file whose inode and device the system folds into the number of a key's segment.
+QByteArray segmentFile(const QString &key)
+{
+    return QFile::encodeName(QSharedMemory(key).nativeKey());
+}
+
+void sendRaw(const QString &key, const QByteArray &bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(key);
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write(bytes);
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+}
+
+//! A segment of some other program that the system files under the same
+//! number as the segment of \a key, held attached as by a running program.
+struct ForeignSegment
+{
+    QByteArray file;
+    int id = -1;
+    void *memory = reinterpret_cast<void *>(-1);
+
+    ForeignSegment(const QString &key, int size, char firstByte)
+        : file(segmentFile(key))
+    {
+        QFile(QFile::decodeName(file)).open(QIODevice::WriteOnly);
+        id = ::shmget(::ftok(file.constData(), 'Q'), size_t(size), IPC_CREAT | IPC_EXCL | 0600);
+        if (id != -1)
+            memory = ::shmat(id, nullptr, 0);
+        if (attached())
+            *static_cast<char *>(memory) = firstByte;
+    }
+    ~ForeignSegment()
+    {
+        if (attached())
+            ::shmdt(memory);
+        if (id != -1)
+            ::shmctl(id, IPC_RMID, nullptr);
+        QFile::remove(QFile::decodeName(file));
+    }
+    bool attached() const { return memory != reinterpret_cast<void *>(-1); }
+};
+
+/*!
+ * An application name whose key's segment number no segment holds, so that
+ * what a start finds there is up to the test: with parallel runs, and
+ * segments that killed programs left behind, a fresh name finds its number
+ * taken now and then. The number follows the inode of the key file, so the
+ * file is made here, kept and removed with the object.
+ */
+struct NameWithFreeNumber
+{
+    QString name;
+    QString key;
+    QByteArray file;
+    //! Files of taken numbers stay till the end, or a retry could get the same inode back.
+    QList<QByteArray> rejected;
+
+    NameWithFreeNumber()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = AppTest::uniqueName();
+            key = keyOf(name);
+            file = segmentFile(key);
+            QFile(QFile::decodeName(file)).open(QIODevice::WriteOnly);
+            if (::shmget(::ftok(file.constData(), 'Q'), 0, 0) == -1 && errno == ENOENT)
+                return;
+            rejected << file;
+        }
+    }
+    ~NameWithFreeNumber()
+    {
+        for (const QByteArray &f : rejected + QList<QByteArray>{file})
+            QFile::remove(QFile::decodeName(f));
     }
 };
 
@@ -210,6 +301,82 @@ TEST(ApplicationInstance, AKilledFirstInstanceLeavesNoObstacle)
     EXPECT_EQ(next.firstLine(), QStringLiteral("first"));
 }
 
+TEST(ApplicationInstance, ASegmentOfAnotherKeyUnderTheSameNumberIsNotOurs)
+{
+    // The system numbers a segment by 16 bits of its key file's inode, so
+    // segments of unrelated keys meet under one number now and then. Each
+    // case puts such a segment under the number of the key of the instance
+    // started next.
+    enum class Occupant { InstanceOfAnotherKey, OneByteSegmentOfAnotherProgram, LargerSegmentStartingWithOurMark };
+    const struct
+    {
+        Occupant occupant;
+        const char *name;
+    } cases[] = {
+        {Occupant::InstanceOfAnotherKey, "an instance of another key"},
+        {Occupant::OneByteSegmentOfAnotherProgram, "a zero byte of another program"},
+        {Occupant::LargerSegmentStartingWithOurMark, "a larger segment starting with our mark"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Occupant occupant = c.occupant;
+        const NameWithFreeNumber ours;
+        const QString &name = ours.name;
+        const QString &key = ours.key;
+        std::unique_ptr<NameWithFreeNumber> otherName;
+        std::unique_ptr<EchoChild> other;
+        std::unique_ptr<ForeignSegment> foreign;
+        switch (occupant) {
+        case Occupant::InstanceOfAnotherKey:
+            // Its mark differs, as almost any other key's does.
+            do
+                otherName = std::make_unique<NameWithFreeNumber>();
+            while (Tebik::Application::instanceMark(otherName->key) == Tebik::Application::instanceMark(key));
+            other = std::make_unique<EchoChild>(otherName->name, 1);
+            ASSERT_EQ(other->firstLine(), QStringLiteral("first"));
+            // A second name of its key file gives our key its very number.
+            QFile::remove(QFile::decodeName(ours.file));
+            ASSERT_EQ(::link(otherName->file.constData(), ours.file.constData()), 0) << qt_error_string().toStdString();
+            break;
+        case Occupant::OneByteSegmentOfAnotherProgram:
+            foreign = std::make_unique<ForeignSegment>(key, 1, '\0');
+            break;
+        case Occupant::LargerSegmentStartingWithOurMark:
+            foreign = std::make_unique<ForeignSegment>(key, 4096, Tebik::Application::instanceMark(key));
+            break;
+        }
+        ASSERT_TRUE(!foreign || foreign->attached()) << qt_error_string().toStdString();
+        // Qt looks for the segment of the key exactly there.
+        QSharedMemory probe(key);
+        ASSERT_TRUE(probe.attach(QSharedMemory::ReadOnly)) << probe.errorString().toStdString();
+        probe.detach();
+
+        EchoChild first(name, 2);
+        const QString role = first.firstLine();
+        if (role != QStringLiteral("first")) {
+            ADD_FAILURE() << "started as " << role.toStdString();
+            continue;
+        }
+        // A later start of the same key finds the instance by its server and hands over.
+        const QProcessEnvironment env = AppTest::childEnvironment(name, AppTest::appDataPath);
+        AppTest::ChildResult open = AppTest::runChild(helper(), {QStringLiteral("/tmp/a.zux")}, env);
+        EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+        // With the other segment gone a start gets a segment of its own key,
+        // yet the instance without one is still the first.
+        if (other) {
+            sendRaw(otherName->key, "marker");
+            EXPECT_EQ(other->finish(), QStringList{QString::fromLatin1(QByteArray("marker").toHex())});
+        }
+        foreign.reset();
+        AppTest::ChildResult raise = AppTest::runChild(helper(), {}, env);
+        EXPECT_EQ(raise.exitCode, 0) << raise.err.toStdString();
+        const QStringList received = first.finish();
+        ASSERT_EQ(received.size(), 2);
+        EXPECT_EQ(QByteArray::fromHex(received.at(0).toLatin1()), QByteArrayLiteral("open:/tmp/a.zux"));
+        EXPECT_EQ(QByteArray::fromHex(received.at(1).toLatin1()), QByteArrayLiteral("raise"));
+    }
+}
+
 // Hand-over from a second start of the program to a running first instance.
 TEST(StartupHandOver, ASecondStartDeliversTheFileOrRaiseAndEndsWithZero)
 {
@@ -230,16 +397,29 @@ TEST(StartupHandOver, ASecondStartDeliversTheFileOrRaiseAndEndsWithZero)
 
 TEST(StartupHandOver, ASegmentWithoutServerIsReportedAsNotResponding)
 {
-    const QString name = AppTest::uniqueName();
-    QSharedMemory segment(Tebik::Application::instanceKey(QStringLiteral("Brenholt"), name, AppTest::appDataPath));
-    ASSERT_TRUE(segment.create(1));
-    AppTest::ChildResult result =
-        AppTest::runChild(helper(), {}, AppTest::childEnvironment(name, AppTest::appDataPath));
-    EXPECT_EQ(result.exitCode, 255);
-    EXPECT_TRUE(result.err.contains(QStringLiteral(
-        "BOX critical Brenholt Tarvos Not Responding | There seems to be antoher open instance of Brenholt "
-        "Tarvos, but it is not responding.")))
-        << result.err.toStdString();
+    // The server may never have listened, or a cleaner of the temporary
+    // folder took its socket file from a running first instance.
+    for (const bool runningInstance : {false, true}) {
+        SCOPED_TRACE(runningInstance ? "a first instance whose socket file is gone" : "a marked segment alone");
+        const NameWithFreeNumber free;
+        QSharedMemory segment(free.key);
+        std::unique_ptr<EchoChild> first;
+        if (runningInstance) {
+            first = std::make_unique<EchoChild>(free.name, 1);
+            ASSERT_EQ(first->firstLine(), QStringLiteral("first"));
+            ASSERT_TRUE(QLocalServer::removeServer(free.key));
+        } else {
+            ASSERT_TRUE(segment.create(1));
+            *static_cast<char *>(segment.data()) = Tebik::Application::instanceMark(free.key);
+        }
+        AppTest::ChildResult result =
+            AppTest::runChild(helper(), {}, AppTest::childEnvironment(free.name, AppTest::appDataPath));
+        EXPECT_EQ(result.exitCode, 255);
+        EXPECT_TRUE(result.err.contains(QStringLiteral(
+            "BOX critical Brenholt Tarvos Not Responding | There seems to be antoher open instance of Brenholt "
+            "Tarvos, but it is not responding.")))
+            << result.err.toStdString();
+    }
 }
 
 TEST(StartupHandOver, ABatchRunNeverHandsOver)
