@@ -11,6 +11,9 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/presets/renamepresetrequest.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicemanager.h"
@@ -339,3 +342,61 @@ TEST(Screens, ManagersAndTools)
 }
 
 } // namespace
+
+namespace {
+
+//! Renames the preset the device runs, as the user-preset manager does, and waits until the device table shows it.
+bool renameActivePreset(Tebik::Device *device, const QString &name)
+{
+    const Tebik::PresetListSyncer *syncer = device ? device->presetListSyncer() : nullptr;
+    if (!syncer || !syncer->activeIndex())
+        return false;
+    auto *rename = new Tebik::RenamePresetRequest(device, name, *syncer->activeIndex());
+    QObject::connect(rename, &Tebik::AbstractRequest::finished, device,
+                     [device] { device->presetListSyncer()->retrievePresetList(); });
+    const Zuv::Man::DeviceOverviewModel *model = mainWindow->overviewModel();
+    return ZuvTest::waitUntil(
+        [=] {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, Zuv::Man::DeviceOverviewModel::PresetColumn).data().toString().startsWith(name))
+                    return true;
+            return false;
+        },
+        20000);
+}
+
+} // namespace
+
+/*!
+ * A preset named as long as a device allows takes room from the other
+ * columns of the fixed-width device table: the device's type and address
+ * stay whole, and the name is cut with the whole of it as tool tip.
+ */
+TEST(Screens, DeviceTableWithLongPresetNames)
+{
+    const QString longName = QStringLiteral("Wedding Reception Hall");
+    ASSERT_LE(longName.size(), Tebik::DPreset::maxNameLength);
+    for (const char *name : {"DEMO Amp", "DEMO Amp2"}) {
+        ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
+        ASSERT_TRUE(renameActivePreset(demoDevice(QString::fromLatin1(name)), longName)) << name;
+    }
+    QTest::qWait(300);
+    expectNoProblems(shots->inspect(QStringLiteral("main-window-long-preset-names"), mainWindow));
+
+    auto *table = mainWindow->findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    ASSERT_TRUE(table);
+    QStringList cut;
+    for (const ScreenTest::Clipped &clipped : ScreenTest::clippedCells(table))
+        for (int column : {Zuv::Man::DeviceOverviewModel::TypeColumn, Zuv::Man::DeviceOverviewModel::ConnectionColumn})
+            if (clipped.widget.endsWith(QStringLiteral(",%1").arg(column)))
+                cut << clipped.describe();
+    expectNoProblems(cut);
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex preset = model->index(row, Zuv::Man::DeviceOverviewModel::PresetColumn);
+        if (preset.data().toString().startsWith(longName))
+            EXPECT_TRUE(preset.data(Qt::ToolTipRole).toString().contains(longName)) << "row " << row;
+    }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
