@@ -39,10 +39,13 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
+#include "zuv/zlinecon/controllerwindow.h"
+#include "zuv/zlinecon/yurelglassoverlay.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDebug>
 #include <QDir>
 
@@ -397,6 +400,43 @@ TEST(Screens, DeviceTableWithLongPresetNames)
         if (preset.data().toString().startsWith(longName))
             EXPECT_TRUE(preset.data(Qt::ToolTipRole).toString().contains(longName)) << "row " << row;
     }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The controller window of a device that has gone offline: the glass pane
+ * over it says so and offers "Synchronize".
+ */
+TEST(Screens, ControllerOfADeviceGoneOffline)
+{
+    const E *entry = entryOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(entry);
+    auto *device = qobject_cast<Tebik::MockDevice *>(demoDevice(QStringLiteral("DEMO Amp")));
+    ASSERT_TRUE(device);
+    mainWindow->toggleController(entry, true);
+    ZlineCon::ControllerWindow *controller = nullptr;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&controller] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
+                    controller = found;
+            return controller != nullptr;
+        },
+        10000));
+    ZlineCon::YurelGlassOverlay *overlay = controller->glassOverlay();
+    ASSERT_TRUE(overlay);
+    device->setOnline(false);
+    const bool shown = ZuvTest::waitUntil(
+        [overlay] { return overlay->isActive() && overlay->actionButton()->isVisibleTo(overlay); }, 30000);
+    EXPECT_TRUE(shown) << "the pane did not cover the window of the offline device";
+    if (shown) {
+        EXPECT_EQ(overlay->actionButton()->text(), QStringLiteral("Synchronize"));
+        expectNoProblems(shots->inspect(QStringLiteral("line-controller-offline"), controller));
+    }
+    device->setOnline(true);
+    EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 30000));
+    controller->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
