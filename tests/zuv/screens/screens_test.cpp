@@ -22,10 +22,14 @@
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
@@ -437,6 +441,78 @@ TEST(Screens, ControllerOfADeviceGoneOffline)
     device->setOnline(true);
     EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 30000));
     controller->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The automatic EQ of a subsystem with a speaker: target bands on its model
+ * curve page, and on its apply page the bands the search found, each with
+ * its on/off box.
+ */
+TEST(Screens, AutomaticEqWithAResult)
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    ASSERT_TRUE(dad);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(scenario);
+    const auto speakers = [scenario] {
+        QList<Tebil::LoudspeakerSystemObject *> systems;
+        for (Tebil::DeviceObject *device : scenario->devicesModel()->deviceObjects())
+            if (auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(device))
+                systems.append(system);
+        return systems;
+    };
+    // The demo hall, unless an earlier test left it open.
+    if (speakers().isEmpty())
+        dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    ASSERT_TRUE(ZuvTest::waitUntil([&speakers] { return !speakers().isEmpty(); }, 20000));
+    const QList<Tebil::LoudspeakerSystemObject *> systems = speakers();
+
+    Tebil::AutoEqsModel *autoEqs = scenario->autoEqsModel();
+    autoEqs->createDefaultAutoEq();
+    ASSERT_GT(autoEqs->rowCount(), 0);
+    Tebil::AutoEqObject *autoEq = autoEqs->autoEqAt(autoEqs->rowCount() - 1);
+    ASSERT_TRUE(autoEq);
+    systems.first()->setValue(QStringLiteral("ls.auto_eq_id"), autoEq->id());
+    ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return !autoEq->loudspeakerSystems().isEmpty(); }, 5000));
+    // Target bands as a user adds them, more than the table shows at once.
+    QList<Tebik::EqBand> target;
+    for (double frequency : {80.0, 160.0, 250.0, 500.0, 1200.0, 2500.0, 4500.0, 8000.0, 12500.0, 16000.0}) {
+        Tebik::BiquadParam band;
+        band.frequency = frequency;
+        band.gain = -4.5;
+        band.quality = 1.41;
+        target.append({band, true});
+    }
+    autoEq->setBiquads(target);
+    dad->showAutoEqObject(autoEq);
+    dad->autoEqEditor()->openAutoEqDialogFor(autoEq);
+    auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 30000));
+    dialog->tabs()->setCurrentIndex(0);
+    expectNoProblems(shots->inspect(QStringLiteral("auto-eq-target"), dialog));
+
+    dialog->tabs()->setCurrentIndex(1);
+    QTest::qWait(300);
+    auto *recompute = dialog->applyPage()->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
+    auto *result = dialog->applyPage()->findChild<QTableView *>(QStringLiteral("eqTable"));
+    ASSERT_TRUE(recompute && result);
+    if (!recompute->isVisible()) {
+        // The kind chosen for the subsystem applies an FIR; the bands are found for the IIR kinds.
+        auto *kinds = dialog->applyPage()->findChild<QComboBox *>(QStringLiteral("applyToSelector"));
+        ASSERT_TRUE(kinds);
+        kinds->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+        QTest::qWait(200);
+    }
+    ASSERT_TRUE(recompute->isVisible() && recompute->isEnabled());
+    recompute->click();
+    ASSERT_TRUE(ZuvTest::waitUntil([result] { return result->model()->rowCount() > 0; }, 60000));
+    QTest::qWait(300);
+    expectNoProblems(shots->inspect(QStringLiteral("auto-eq-result"), dialog));
+    dialog->hide();
+    dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
