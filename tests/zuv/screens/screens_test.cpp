@@ -17,6 +17,7 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -513,6 +514,71 @@ TEST(Screens, AutomaticEqWithAResult)
     expectNoProblems(shots->inspect(QStringLiteral("auto-eq-result"), dialog));
     dialog->hide();
     dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The custom-controller creator with channels named as long as a user may
+ * name them: an address that its column cannot hold is cut, with the whole
+ * address as the cell's tool tip.
+ */
+TEST(Screens, CustomControllerCreatorWithLongChannelNames)
+{
+    const QString longName = QStringLiteral("Balcony Delay Left Top");
+    const Tebik::TIAddr nameAddr = Tebik::TIAddr{"device", "input", 0}.child(QStringLiteral("name"), 0);
+    const Tebil::Cus::OverviewModel *controllers = mainWindow->cusOverviewModel();
+    ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() == 2; }, 10000));
+    // An installed controller's "edit" entry, once it is offered.
+    QAction *edit = nullptr;
+    ZuvTest::waitUntil(
+        [controllers, &edit] {
+            for (int row = 0; row < controllers->rowCount() && !edit; ++row) {
+                const QList<QAction *> menu = controllers->index(row, Tebil::Cus::OverviewModel::MenuColumn)
+                                                  .data(Tebil::Cus::OverviewModel::ActionsRole)
+                                                  .value<QList<QAction *>>();
+                if (menu.size() > 1 && menu.at(1) && menu.at(1)->isEnabled())
+                    edit = menu.at(1);
+            }
+            return edit != nullptr;
+        },
+        20000);
+    ASSERT_TRUE(edit) << "no installed controller to edit";
+    edit->trigger();
+    QWidget *creator = mainWindow->cusConCreator();
+    ASSERT_TRUE(creator);
+    creator->show();
+    auto *controls = creator->findChild<QAbstractItemView *>(QStringLiteral("controlsList"));
+    ASSERT_TRUE(controls);
+    QTest::qWait(300);
+    ASSERT_TRUE(ZuvTest::waitUntil([controls] { return controls->model()->rowCount() > 0; }, 10000));
+    controls->setCurrentIndex(controls->model()->index(0, 0));
+
+    // The creator reads the devices' live presets; a user names their first channels meanwhile, as the
+    // controller's channel name field does: into the live preset, which goes to the device.
+    for (const char *name : {"DEMO Amp", "DEMO Amp2"}) {
+        ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
+        auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(
+            mainWindow->deviceManager()->syncManagerFor(demoDevice(QString::fromLatin1(name))));
+        ASSERT_TRUE(sync && sync->preset()) << name;
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [sync] { return sync->preset()->childCount(Tebik::TIAddr{"device"}, QStringLiteral("input")) > 0; },
+            20000))
+            << name;
+        sync->preset()->setValue(nameAddr, longName, true);
+        ASSERT_EQ(sync->preset()->value(nameAddr).toString(), longName) << name;
+    }
+    // Both channel tables list the long names.
+    const auto shown = [creator, &longName] {
+        int count = 0;
+        for (QTableView *table : creator->findChildren<QTableView *>())
+            for (int r = 0; table->isVisible() && table->model() && r < table->model()->rowCount(); ++r)
+                count += table->model()->index(r, 1).data().toString().endsWith(longName) ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(ZuvTest::waitUntil([&shown] { return shown() >= 2; }, 10000)) << shown();
+    expectNoProblems(shots->inspect(QStringLiteral("custom-controller-creator-long-channel-names"), creator));
+    creator->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
