@@ -187,14 +187,20 @@ QVariant ChannelOverview::data(const QModelIndex &index, int role) const
         return QVariant();
     const Entry &row = mEntries.at(size_t(index.row()));
     const int column = index.column();
+    const auto channelText = [&] {
+        const std::unique_ptr<PresetHelper> helper =
+            makePresetHelper(mDevices->deviceManager()->syncManagerFor(row.device));
+        return helper ? helper->channelName(row.address) : addressText(row.address);
+    };
+    // The column cannot always be wide enough for a channel's name (large fonts): the cell is cut then,
+    // and its tool tip shows the whole address.
+    if (role == Qt::ToolTipRole && column == AddressColumn)
+        return channelText();
     if (role == Qt::DisplayRole) {
         if (column == DeviceColumn)
             return row.device->name();
-        if (column == AddressColumn) {
-            const std::unique_ptr<PresetHelper> helper =
-                makePresetHelper(mDevices->deviceManager()->syncManagerFor(row.device));
-            return helper ? helper->channelName(row.address) : addressText(row.address);
-        }
+        if (column == AddressColumn)
+            return channelText();
         if (column == FreeEqsColumn) {
             if (!mConnectionModel)
                 return QStringLiteral("-");

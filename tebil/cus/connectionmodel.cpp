@@ -358,6 +358,11 @@ QVariant ConnectionModel::data(const QModelIndex &index, int role) const
         return QVariant();
     };
 
+    const auto channelText = [&] {
+        const std::unique_ptr<PresetHelper> ph = helper();
+        return ph ? ph->channelName(row.address()) : addressText(row.address());
+    };
+
     switch (role) {
     case Qt::DisplayRole:
         if (column == DeviceColumn) {
@@ -366,10 +371,8 @@ QVariant ConnectionModel::data(const QModelIndex &index, int role) const
             const SyncManagerBase *sm = syncManagerOf(row.uniqueId());
             return deviceText(sm ? sm->device() : nullptr, row.uniqueId());
         }
-        if (column == AddressColumn) {
-            const std::unique_ptr<PresetHelper> ph = helper();
-            return ph ? ph->channelName(row.address()) : addressText(row.address());
-        }
+        if (column == AddressColumn)
+            return channelText();
         if (column == FreeEqsColumn) {
             const std::optional<int> free = freeEqs(connection, true);
             return free ? QString::number(*free) : QStringLiteral("-");
@@ -398,7 +401,13 @@ QVariant ConnectionModel::data(const QModelIndex &index, int role) const
                 return QVariant();
             }
         }
-        if (column == AddressColumn || column == FreeEqsColumn)
+        if (column == AddressColumn) {
+            // The column cannot always be wide enough for a channel's name (large fonts): the cell is cut
+            // then, and its tool tip shows the whole address above the problem, if any.
+            const QVariant problem = problemText();
+            return problem.isValid() ? channelText() + QLatin1Char('\n') + problem.toString() : channelText();
+        }
+        if (column == FreeEqsColumn)
             return problemText();
         return QVariant();
     case Qt::ForegroundRole:

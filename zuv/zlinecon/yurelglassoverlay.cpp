@@ -26,7 +26,8 @@ YurelGlassOverlay::YurelGlassOverlay(Tebik::Device *device, AbstractSyncManager 
     , mButton(new QPushButton(tr("Synchronize"), this))
 {
     mProgress->setRange(0, 100);
-    mButton->setFixedWidth(Tebik::UiScale::px(100));
+    // 100 px at least, and wider where its text needs it: "Take Over Connection", or a larger font.
+    mButton->setMinimumWidth(Tebik::UiScale::px(100));
     mButton->setIcon(Tebik::themedIcon(QStringLiteral("refresh"), 0));
     mButton->setProperty("important", true);
 

@@ -60,6 +60,15 @@ protected:
     {
         return model.index(row, column).data(role);
     }
+    /*!
+     * The address cell's tool tip is the whole address (the column cannot
+     * always hold it), with the row's problem below it when there is one.
+     */
+    QString addressTip(const QAbstractItemModel &model, int row, const QString &problem = QString()) const
+    {
+        const QString address = cell(model, row, 1).toString();
+        return problem.isEmpty() ? address : address + QLatin1Char('\n') + problem;
+    }
 
     DeviceSelectionModel selection{&deviceManager};
 };
@@ -76,10 +85,10 @@ TEST_F(Connections, AnEmptyRowAsksForADeviceAndIsNotComplete)
     EXPECT_EQ(cell(model, 0, 0).toString(), "Click to Select Device...");
     EXPECT_EQ(cell(model, 0, 0, Qt::ForegroundRole).value<QColor>(), toneColour(TextTone::Weak));
     EXPECT_FALSE(cell(model, 0, 0, Qt::ToolTipRole).isValid());
-    for (int column : {1, 2}) {
-        EXPECT_EQ(cell(model, 0, column, Qt::ToolTipRole).toString(), "Channel is Inactive");
+    EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(), "Input 1\nChannel is Inactive");
+    EXPECT_EQ(cell(model, 0, 2, Qt::ToolTipRole).toString(), "Channel is Inactive");
+    for (int column : {1, 2})
         EXPECT_EQ(cell(model, 0, column, Qt::ForegroundRole).value<QColor>(), toneColour(TextTone::Weak));
-    }
     EXPECT_EQ(cell(model, 0, 1).toString(), "Input 1");
     EXPECT_EQ(cell(model, 0, 2).toString(), "-");
     EXPECT_EQ(cell(model, 0, 3, Tebik::CellKind).toString(), "button");
@@ -100,11 +109,11 @@ TEST_F(Connections, TwiceConnectedChannelsAreFlaggedUntilOneRowIsRemoved)
     ASSERT_EQ(model.rowCount(), 2);
     for (int row : {0, 1}) {
         EXPECT_EQ(cell(model, row, 0).toString(), amp.name());
-        for (int column : {1, 2}) {
-            EXPECT_EQ(cell(model, row, column, Qt::ToolTipRole).toString(),
-                      "Channel is connected more than once within this Control");
+        const QString twice = QStringLiteral("Channel is connected more than once within this Control");
+        EXPECT_EQ(cell(model, row, 1, Qt::ToolTipRole).toString(), addressTip(model, row, twice));
+        EXPECT_EQ(cell(model, row, 2, Qt::ToolTipRole).toString(), twice);
+        for (int column : {1, 2})
             EXPECT_EQ(cell(model, row, column, Qt::ForegroundRole).value<QColor>(), toneColour(TextTone::Alert));
-        }
     }
     EXPECT_FALSE(model.isComplete());
     // Not an EQ: no band count and never short of bands.
@@ -115,7 +124,8 @@ TEST_F(Connections, TwiceConnectedChannelsAreFlaggedUntilOneRowIsRemoved)
     EXPECT_EQ(removed.count(), 1);
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.connectionProblem({Amp2Id, inputAddr(1)}), ConnectionModel::NoProblem);
-    EXPECT_FALSE(cell(model, 0, 1, Qt::ToolTipRole).isValid());
+    EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(), addressTip(model, 0));
+    EXPECT_FALSE(cell(model, 0, 2, Qt::ToolTipRole).isValid());
     EXPECT_TRUE(model.isComplete());
     EXPECT_TRUE(model.containsConnection({Amp2Id, inputAddr(1)}));
     EXPECT_FALSE(model.containsConnection({Amp2Id, inputAddr(0)}));
@@ -187,7 +197,7 @@ TEST_F(Connections, ReplacingADeviceAlwaysTellsTheViews)
     EXPECT_EQ(model.connections().at(0).deviceUniqueId, 79u);
     EXPECT_EQ(cell(model, 0, 0).toString(), "ID 0x0000004f (not found)");
     EXPECT_EQ(cell(model, 0, 0, Qt::ToolTipRole).toString(), "Device is Offline");
-    EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(), "Channel is Inactive");
+    EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(), addressTip(model, 0, "Channel is Inactive"));
     EXPECT_FALSE(model.isComplete());
 }
 
@@ -282,7 +292,9 @@ TEST_F(EqAccounting, ANewControllerCountsInstalledPrecedingAndOwnBands)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(actual.count(), 0);
     EXPECT_EQ(cell(model, 0, 2).toString(), "-3");
-    EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(), "Not Enough EQs Available on this Channel");
+    EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(),
+              addressTip(model, 0, "Not Enough EQs Available on this Channel"));
+    EXPECT_EQ(cell(model, 0, 2, Qt::ToolTipRole).toString(), "Not Enough EQs Available on this Channel");
     EXPECT_EQ(cell(model, 0, 2, Qt::ForegroundRole).value<QColor>(), toneColour(TextTone::Alert));
     EXPECT_EQ(model.freeEqs({Amp2Id, inputAddr(0)}, false), 1);
     // Short of bands is shown per row; the control stays complete.
@@ -298,7 +310,7 @@ TEST_F(EqAccounting, ANewControllerCountsInstalledPrecedingAndOwnBands)
     model.setNBands(1);
     EXPECT_EQ(actual.count(), 1);
     EXPECT_EQ(cell(model, 0, 2).toString(), "0");
-    EXPECT_FALSE(cell(model, 0, 1, Qt::ToolTipRole).isValid());
+    EXPECT_EQ(cell(model, 0, 1, Qt::ToolTipRole).toString(), addressTip(model, 0));
     model.setNBands(1);
     EXPECT_EQ(actual.count(), 1);
 }
@@ -355,6 +367,8 @@ TEST_F(ChannelChoices, ListsTheInputsOfSecondGenerationAmplifiersOnly)
         EXPECT_EQ(overview.addressAt(row), inputAddr(row));
         EXPECT_TRUE(overview.isChannelActive(row));
         EXPECT_EQ(cell(overview, row, 0).toString(), amp->name());
+        // The whole address, for the cell that its column cuts.
+        EXPECT_EQ(cell(overview, row, 1, Qt::ToolTipRole).toString(), cell(overview, row, 1).toString());
     }
     EXPECT_EQ(cell(overview, 1, 1).toString(), "2: Fill");
     EXPECT_EQ(overview.deviceAt(4), nullptr);
@@ -392,6 +406,7 @@ TEST_F(ChannelChoices, RebuildsWhenAChannelIsRenamedOrRoutedButNotOnOtherValues)
     preset->setValue(inputAddr(0).child(QStringLiteral("name")), QStringLiteral("Main"), false);
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(cell(overview, 0, 1).toString(), "1: Main");
+    EXPECT_EQ(cell(overview, 0, 1, Qt::ToolTipRole).toString(), "1: Main");
     // Nothing routed from input 4 any more: it reads as inactive.
     route(*amp, {0, 1, 2, 2});
     EXPECT_GE(reset.count(), 2);

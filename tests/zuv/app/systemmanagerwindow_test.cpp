@@ -15,6 +15,8 @@
 #include "tebik/device/device.h"
 #include "tebik/device/presets/presetlistsynceramp2.h"
 #include "tebik/device/presets/presetlistsynceruserbase.h"
+#include "tebik/device/presets/renamepresetrequest.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/widgets/style/uiscale.h"
@@ -53,6 +55,7 @@
 #include <QSettings>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
@@ -426,6 +429,71 @@ TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStar
     const QRect available = again->screen()->availableGeometry();
     EXPECT_EQ(again->height(), std::min(height, available.height()));
     EXPECT_TRUE(available.contains(again->frameGeometry()));
+}
+
+/*!
+ * A preset named as long as a device allows: the device table's width is
+ * fixed, so something must give way. The type and the address, which the
+ * program words and shows nowhere else in the table, stay whole; the
+ * preset's name is cut, and its tool tip holds it whole.
+ */
+TEST_F(MainWindow, ALongPresetNameGivesWayToTheTypeAndTheAddress)
+{
+    Zuv::applyApplicationStyle(QString());
+    auto window = makeWindow(false, true);
+    window->show();
+    const auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    ASSERT_NE(table, nullptr);
+    const QString longName = QStringLiteral("Wedding Reception Hall");
+    ASSERT_LE(longName.size(), Tebik::DPreset::maxNameLength);
+    int renamed = 0;
+    for (Tebik::MockDevice *device : window->demoController()->devices()) {
+        Tebik::PresetListSyncer *syncer = device->presetListSyncer();
+        if (!syncer || !ZuvTest::waitUntil([syncer] { return syncer->activeIndex().has_value(); }, 10000))
+            continue;
+        auto *rename = new Tebik::RenamePresetRequest(device, longName, *syncer->activeIndex());
+        QObject::connect(rename, &Tebik::AbstractRequest::finished, syncer, [syncer] { syncer->retrievePresetList(); });
+        ++renamed;
+    }
+    ASSERT_GT(renamed, 0);
+    const QAbstractItemModel *model = table->model();
+    constexpr int Preset = Zuv::Man::DeviceOverviewModel::PresetColumn;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [model] {
+            int named = 0;
+            for (int row = 0; row < model->rowCount(); ++row)
+                named += model->index(row, Preset).data().toString().startsWith(QStringLiteral("Wedding")) ? 1 : 0;
+            return named > 0;
+        },
+        20000));
+    const QHeaderView *header = table->horizontalHeader();
+    // Laid out: the table spans the window but for its margins.
+    QTRY_VERIFY(table->viewport()->width() > window->width() / 2);
+    QTRY_VERIFY(header->sectionSize(0) > header->minimumSectionSize());
+    pumpEvents();
+
+    const QFontMetrics metrics = table->fontMetrics();
+    // The room a cell's text has: the cell less the item view's margins on either side.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    bool cut = false;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column : {int(Zuv::Man::DeviceOverviewModel::TypeColumn),
+                           int(Zuv::Man::DeviceOverviewModel::ConnectionColumn)}) {
+            const QString text = model->index(row, column).data().toString();
+            EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(text) + margins)
+                << "row " << row << ": " << text.toStdString();
+        }
+        const QModelIndex preset = model->index(row, Preset);
+        if (!preset.data().toString().startsWith(longName))
+            continue;
+        EXPECT_TRUE(preset.data(Qt::ToolTipRole).toString().contains(longName)) << "row " << row;
+        cut = cut || header->sectionSize(Preset) < metrics.horizontalAdvance(preset.data().toString()) + margins;
+    }
+    EXPECT_TRUE(cut) << "the name fits: the case is not shown";
+    int sum = 0;
+    for (int column = 0; column < header->count(); ++column)
+        sum += header->sectionSize(column);
+    EXPECT_LE(sum, table->viewport()->width() + header->count()) << "the columns fit the table";
 }
 
 TEST_F(MainWindow, ClosingWithoutModuleWindowsQuitsWithoutAQuestion)

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <qwt_plot_curve.h>
@@ -174,6 +176,54 @@ TEST_F(AutoEqWindows, BandsFillTheTableSilentlyAndEveryEditWritesThemAll)
     ASSERT_EQ(stored.size(), 2);
     EXPECT_DOUBLE_EQ(stored.at(0).first.gain, 4.0);
     EXPECT_FALSE(stored.at(1).second);
+}
+
+/*!
+ * The first column of both pages' band tables holds the band's on/off
+ * state: a button that a click turns over, never the word "true".
+ */
+TEST_F(AutoEqWindows, EachBandsOnOffCellIsAButtonOnBothPages)
+{
+    Tebil::AutoEqObject *object = autoEq(firstId);
+    Tebik::AutoEqConfig parameters = object->parameters();
+    Tebik::BiquadParam bell;
+    bell.frequency = 1000.0;
+    bell.gain = -3.0;
+    parameters.biquads = {{bell, true}, {bell, true}};
+    object->setParameters(parameters);
+    makeDialog()->showFor(object);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(computed(object));
+    // Bands in the apply page's table, as a search leaves them.
+    child<QComboBox>(dialog->applyPage(), "applyToSelector")->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+    dialog->applyPage()->scratchPreset()->setChildCount(Tebik::deviceInputAddr(0), kBandTag, 2);
+
+    const struct
+    {
+        int tab;
+        const char *table;
+    } tables[] = {{0, "eqTableView"}, {1, "eqTable"}};
+    for (const auto &page : tables) {
+        dialog->tabs()->setCurrentIndex(page.tab);
+        auto *table = child<QTableView>(dialog.get(), page.table);
+        ASSERT_TRUE(table);
+        // The apply page is disabled while the model curve it shows is being computed.
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [this, table] {
+                source.finishAll(dipCurves());
+                return table->isVisible() && table->isEnabled() && table->model()->rowCount() == 2;
+            },
+            3000))
+            << page.table;
+        const QModelIndex onOff = table->model()->index(1, 0);
+        EXPECT_NE(table->itemDelegate(onOff)->metaObject(), &QStyledItemDelegate::staticMetaObject)
+            << page.table << ": the plain delegate prints the state as a word";
+        const bool before = onOff.data().toBool();
+        const bool other = table->model()->index(0, 0).data().toBool();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(onOff).center());
+        EXPECT_EQ(onOff.data().toBool(), !before) << page.table;
+        EXPECT_EQ(table->model()->index(0, 0).data().toBool(), other) << page.table << ": only the clicked band";
+    }
 }
 
 TEST_F(AutoEqWindows, AComputingObjectShowsEmptyCurvesAndRunningProgress)

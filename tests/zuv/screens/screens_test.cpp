@@ -11,18 +11,26 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
+#include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/presets/renamepresetrequest.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebik/preset/signal/biquadparam.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
@@ -36,10 +44,13 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
+#include "zuv/zlinecon/controllerwindow.h"
+#include "zuv/zlinecon/yurelglassoverlay.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDebug>
 #include <QDir>
 
@@ -339,3 +350,235 @@ TEST(Screens, ManagersAndTools)
 }
 
 } // namespace
+
+namespace {
+
+//! Renames the preset the device runs, as the user-preset manager does, and waits until the device table shows it.
+bool renameActivePreset(Tebik::Device *device, const QString &name)
+{
+    const Tebik::PresetListSyncer *syncer = device ? device->presetListSyncer() : nullptr;
+    if (!syncer || !syncer->activeIndex())
+        return false;
+    auto *rename = new Tebik::RenamePresetRequest(device, name, *syncer->activeIndex());
+    QObject::connect(rename, &Tebik::AbstractRequest::finished, device,
+                     [device] { device->presetListSyncer()->retrievePresetList(); });
+    const Zuv::Man::DeviceOverviewModel *model = mainWindow->overviewModel();
+    return ZuvTest::waitUntil(
+        [=] {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, Zuv::Man::DeviceOverviewModel::PresetColumn).data().toString().startsWith(name))
+                    return true;
+            return false;
+        },
+        20000);
+}
+
+} // namespace
+
+/*!
+ * A preset named as long as a device allows takes room from the other
+ * columns of the fixed-width device table: the device's type and address
+ * stay whole, and the name is cut with the whole of it as tool tip.
+ */
+TEST(Screens, DeviceTableWithLongPresetNames)
+{
+    const QString longName = QStringLiteral("Wedding Reception Hall");
+    ASSERT_LE(longName.size(), Tebik::DPreset::maxNameLength);
+    for (const char *name : {"DEMO Amp", "DEMO Amp2"}) {
+        ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
+        ASSERT_TRUE(renameActivePreset(demoDevice(QString::fromLatin1(name)), longName)) << name;
+    }
+    QTest::qWait(300);
+    expectNoProblems(shots->inspect(QStringLiteral("main-window-long-preset-names"), mainWindow));
+
+    auto *table = mainWindow->findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    ASSERT_TRUE(table);
+    QStringList cut;
+    for (const ScreenTest::Clipped &clipped : ScreenTest::clippedCells(table))
+        for (int column : {Zuv::Man::DeviceOverviewModel::TypeColumn, Zuv::Man::DeviceOverviewModel::ConnectionColumn})
+            if (clipped.widget.endsWith(QStringLiteral(",%1").arg(column)))
+                cut << clipped.describe();
+    expectNoProblems(cut);
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex preset = model->index(row, Zuv::Man::DeviceOverviewModel::PresetColumn);
+        if (preset.data().toString().startsWith(longName))
+            EXPECT_TRUE(preset.data(Qt::ToolTipRole).toString().contains(longName)) << "row " << row;
+    }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The controller window of a device that has gone offline: the glass pane
+ * over it says so and offers "Synchronize".
+ */
+TEST(Screens, ControllerOfADeviceGoneOffline)
+{
+    const E *entry = entryOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(entry);
+    auto *device = qobject_cast<Tebik::MockDevice *>(demoDevice(QStringLiteral("DEMO Amp")));
+    ASSERT_TRUE(device);
+    mainWindow->toggleController(entry, true);
+    ZlineCon::ControllerWindow *controller = nullptr;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&controller] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
+                    controller = found;
+            return controller != nullptr;
+        },
+        10000));
+    ZlineCon::YurelGlassOverlay *overlay = controller->glassOverlay();
+    ASSERT_TRUE(overlay);
+    device->setOnline(false);
+    const bool shown = ZuvTest::waitUntil(
+        [overlay] { return overlay->isActive() && overlay->actionButton()->isVisibleTo(overlay); }, 30000);
+    EXPECT_TRUE(shown) << "the pane did not cover the window of the offline device";
+    if (shown) {
+        EXPECT_EQ(overlay->actionButton()->text(), QStringLiteral("Synchronize"));
+        expectNoProblems(shots->inspect(QStringLiteral("line-controller-offline"), controller));
+    }
+    device->setOnline(true);
+    EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 30000));
+    controller->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The automatic EQ of a subsystem with a speaker: target bands on its model
+ * curve page, and on its apply page the bands the search found, each with
+ * its on/off box.
+ */
+TEST(Screens, AutomaticEqWithAResult)
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    ASSERT_TRUE(dad);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(scenario);
+    const auto speakers = [scenario] {
+        QList<Tebil::LoudspeakerSystemObject *> systems;
+        for (Tebil::DeviceObject *device : scenario->devicesModel()->deviceObjects())
+            if (auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(device))
+                systems.append(system);
+        return systems;
+    };
+    // The demo hall, unless an earlier test left it open.
+    if (speakers().isEmpty())
+        dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    ASSERT_TRUE(ZuvTest::waitUntil([&speakers] { return !speakers().isEmpty(); }, 20000));
+    const QList<Tebil::LoudspeakerSystemObject *> systems = speakers();
+
+    Tebil::AutoEqsModel *autoEqs = scenario->autoEqsModel();
+    autoEqs->createDefaultAutoEq();
+    ASSERT_GT(autoEqs->rowCount(), 0);
+    Tebil::AutoEqObject *autoEq = autoEqs->autoEqAt(autoEqs->rowCount() - 1);
+    ASSERT_TRUE(autoEq);
+    systems.first()->setValue(QStringLiteral("ls.auto_eq_id"), autoEq->id());
+    ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return !autoEq->loudspeakerSystems().isEmpty(); }, 5000));
+    // Target bands as a user adds them, more than the table shows at once.
+    QList<Tebik::EqBand> target;
+    for (double frequency : {80.0, 160.0, 250.0, 500.0, 1200.0, 2500.0, 4500.0, 8000.0, 12500.0, 16000.0}) {
+        Tebik::BiquadParam band;
+        band.frequency = frequency;
+        band.gain = -4.5;
+        band.quality = 1.41;
+        target.append({band, true});
+    }
+    autoEq->setBiquads(target);
+    dad->showAutoEqObject(autoEq);
+    dad->autoEqEditor()->openAutoEqDialogFor(autoEq);
+    auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 30000));
+    dialog->tabs()->setCurrentIndex(0);
+    expectNoProblems(shots->inspect(QStringLiteral("auto-eq-target"), dialog));
+
+    dialog->tabs()->setCurrentIndex(1);
+    QTest::qWait(300);
+    auto *recompute = dialog->applyPage()->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
+    auto *result = dialog->applyPage()->findChild<QTableView *>(QStringLiteral("eqTable"));
+    ASSERT_TRUE(recompute && result);
+    if (!recompute->isVisible()) {
+        // The kind chosen for the subsystem applies an FIR; the bands are found for the IIR kinds.
+        auto *kinds = dialog->applyPage()->findChild<QComboBox *>(QStringLiteral("applyToSelector"));
+        ASSERT_TRUE(kinds);
+        kinds->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+        QTest::qWait(200);
+    }
+    ASSERT_TRUE(recompute->isVisible() && recompute->isEnabled());
+    recompute->click();
+    ASSERT_TRUE(ZuvTest::waitUntil([result] { return result->model()->rowCount() > 0; }, 60000));
+    QTest::qWait(300);
+    expectNoProblems(shots->inspect(QStringLiteral("auto-eq-result"), dialog));
+    dialog->hide();
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The custom-controller creator with channels named as long as a user may
+ * name them: an address that its column cannot hold is cut, with the whole
+ * address as the cell's tool tip.
+ */
+TEST(Screens, CustomControllerCreatorWithLongChannelNames)
+{
+    const QString longName = QStringLiteral("Balcony Delay Left Top");
+    const Tebik::TIAddr nameAddr = Tebik::TIAddr{"device", "input", 0}.child(QStringLiteral("name"), 0);
+    const Tebil::Cus::OverviewModel *controllers = mainWindow->cusOverviewModel();
+    ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() == 2; }, 10000));
+    // An installed controller's "edit" entry, once it is offered.
+    QAction *edit = nullptr;
+    ZuvTest::waitUntil(
+        [controllers, &edit] {
+            for (int row = 0; row < controllers->rowCount() && !edit; ++row) {
+                const QList<QAction *> menu = controllers->index(row, Tebil::Cus::OverviewModel::MenuColumn)
+                                                  .data(Tebil::Cus::OverviewModel::ActionsRole)
+                                                  .value<QList<QAction *>>();
+                if (menu.size() > 1 && menu.at(1) && menu.at(1)->isEnabled())
+                    edit = menu.at(1);
+            }
+            return edit != nullptr;
+        },
+        20000);
+    ASSERT_TRUE(edit) << "no installed controller to edit";
+    edit->trigger();
+    QWidget *creator = mainWindow->cusConCreator();
+    ASSERT_TRUE(creator);
+    creator->show();
+    auto *controls = creator->findChild<QAbstractItemView *>(QStringLiteral("controlsList"));
+    ASSERT_TRUE(controls);
+    QTest::qWait(300);
+    ASSERT_TRUE(ZuvTest::waitUntil([controls] { return controls->model()->rowCount() > 0; }, 10000));
+    controls->setCurrentIndex(controls->model()->index(0, 0));
+
+    // The creator reads the devices' live presets; a user names their first channels meanwhile, as the
+    // controller's channel name field does: into the live preset, which goes to the device.
+    for (const char *name : {"DEMO Amp", "DEMO Amp2"}) {
+        ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
+        auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(
+            mainWindow->deviceManager()->syncManagerFor(demoDevice(QString::fromLatin1(name))));
+        ASSERT_TRUE(sync && sync->preset()) << name;
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [sync] { return sync->preset()->childCount(Tebik::TIAddr{"device"}, QStringLiteral("input")) > 0; },
+            20000))
+            << name;
+        sync->preset()->setValue(nameAddr, longName, true);
+        ASSERT_EQ(sync->preset()->value(nameAddr).toString(), longName) << name;
+    }
+    // Both channel tables list the long names.
+    const auto shown = [creator, &longName] {
+        int count = 0;
+        for (QTableView *table : creator->findChildren<QTableView *>())
+            for (int r = 0; table->isVisible() && table->model() && r < table->model()->rowCount(); ++r)
+                count += table->model()->index(r, 1).data().toString().endsWith(longName) ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(ZuvTest::waitUntil([&shown] { return shown() >= 2; }, 10000)) << shown();
+    expectNoProblems(shots->inspect(QStringLiteral("custom-controller-creator-long-channel-names"), creator));
+    creator->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}

@@ -59,9 +59,26 @@ QString shownButtonText(QString text)
     return text;
 }
 
+/*!
+ * A text cut on purpose shows an ellipsis, and its tool tip holds the whole
+ * text: every piece shown around the ellipses appears in the tool tip, in
+ * the order shown. A tool tip that says something else does not excuse it.
+ */
 bool cutOnPurpose(const QString &shown, const QString &toolTip)
 {
-    return shown.contains(ellipsis) && !toolTip.isEmpty();
+    if (!shown.contains(ellipsis) || toolTip.isEmpty())
+        return false;
+    int from = 0;
+    for (const QString &piece : shown.split(ellipsis)) {
+        const QString part = piece.trimmed();
+        if (part.isEmpty())
+            continue;
+        const int at = toolTip.indexOf(part, from);
+        if (at < 0)
+            return false;
+        from = at + part.size();
+    }
+    return true;
 }
 
 /*!
@@ -311,7 +328,7 @@ bool wraps(const QAbstractItemView *view)
     return false;
 }
 
-void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out)
+void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool toolTipsExcuse = true)
 {
     QStyle *style = view->style();
     const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
@@ -341,7 +358,7 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out)
         if (text.isEmpty())
             continue;
         const QString tip = index.data(Qt::ToolTipRole).toString();
-        if (!tip.isEmpty() && tip.contains(text))
+        if (toolTipsExcuse && !tip.isEmpty() && tip.contains(text))
             continue;
         const QVariant fontValue = index.data(Qt::FontRole);
         const QFont font = fontValue.isValid() ? qvariant_cast<QFont>(fontValue).resolve(view->font()) : view->font();
@@ -396,6 +413,13 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
             checkCells(view, slack, found);
         }
     }
+    return found;
+}
+
+QList<Clipped> clippedCells(QAbstractItemView *view, int slack)
+{
+    QList<Clipped> found;
+    checkCells(view, slack, found, false);
     return found;
 }
 

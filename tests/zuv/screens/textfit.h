@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace ScreenTest {
@@ -33,6 +34,13 @@ struct Clipped
  * cells: a tool tip that contains the shown text). Pixels of slack: \a slack.
  */
 QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
+
+/*!
+ * The shown cells of \a view narrower than their text, tool tips or not:
+ * for columns whose texts the window means to show whole, where a tool tip
+ * that happens to repeat the text does not make a cut one intended.
+ */
+QList<Clipped> clippedCells(QAbstractItemView *view, int slack = 1);
 
 /*!
  * Empty when the window, with its frame, lies within \a available; else what

@@ -100,6 +100,66 @@ TEST(TextFit, AnEllipsisIsAllowedOnlyWithTheWholeTextAsToolTip)
     EXPECT_TRUE(label.check().isEmpty());
 }
 
+TEST(TextFit, AToolTipExcusesACutTextOnlyWhenItHoldsWhatIsShown)
+{
+    struct Case
+    {
+        const char *shown;
+        const char *toolTip;
+        bool excused;
+    };
+    const Case cases[] = {
+        {"1/2: Example Chan…", "1/2: Example Channel For The Stage", true},
+        {"1/2: Exa…Stage", "1/2: Example Channel For The Stage", true},
+        {"…Channel For The Stage", "1/2: Example Channel For The Stage", true},
+        {"1/2: Example Chan…", "Channel is Inactive", false},
+        {"1/2: Exa…Stage", "Stage: 1/2: Example Channel", false},
+        {"1/2: Example Chan…", "", false},
+    };
+    for (const Case &c : cases) {
+        for (bool button : {false, true}) {
+            QStringList lines;
+            if (button) {
+                OneWidget<QPushButton> probe(60);
+                probe.widget->setText(QString::fromUtf8(c.shown));
+                probe.widget->setToolTip(QString::fromUtf8(c.toolTip));
+                lines = probe.check();
+            } else {
+                OneWidget<QLabel> probe(60);
+                probe.widget->setText(QString::fromUtf8(c.shown));
+                probe.widget->setToolTip(QString::fromUtf8(c.toolTip));
+                lines = probe.check();
+            }
+            EXPECT_EQ(lines.isEmpty(), c.excused)
+                << (button ? "button " : "label ") << c.shown << " / " << c.toolTip;
+        }
+    }
+}
+
+TEST(TextFit, CellsMeantToBeWholeAreCheckedDespiteATooltip)
+{
+    QStandardItemModel model(1, 2);
+    model.setData(model.index(0, 0), QStringLiteral("Virtual Device"));
+    model.setData(model.index(0, 0), QStringLiteral("Virtual Device"), Qt::ToolTipRole);
+    model.setData(model.index(0, 1), QStringLiteral("Virtual"));
+    QTableView view;
+    view.setObjectName(QStringLiteral("table"));
+    view.setModel(&model);
+    view.setColumnWidth(0, 40);
+    view.setColumnWidth(1, 200);
+    view.resize(400, 100);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(20);
+    EXPECT_TRUE(clippedTexts(&view).isEmpty()) << "the tool tip holds the whole text";
+    const QList<ScreenTest::Clipped> strict = ScreenTest::clippedCells(&view);
+    ASSERT_EQ(strict.size(), 1);
+    EXPECT_EQ(strict.first().widget, QStringLiteral("table QTableView cell 0,0"));
+    EXPECT_EQ(strict.first().text, QStringLiteral("Virtual Device"));
+    view.resizeColumnsToContents();
+    EXPECT_TRUE(ScreenTest::clippedCells(&view).isEmpty());
+}
+
 TEST(TextFit, HeaderSectionsAndCellsAreMeasuredAgainstTheirColumnAndBooleansAreNoText)
 {
     QStandardItemModel model(2, 2);

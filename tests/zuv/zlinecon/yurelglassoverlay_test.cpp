@@ -107,6 +107,13 @@ protected:
             ms);
     }
     int pulses(bool forced) { return commands(0, forced ? isForcedPulse : isPulse); }
+    //! The button, once laid out, is 100 px wide at least and as wide as its icon and text need.
+    bool buttonShowsItsText()
+    {
+        QPushButton *button = overlay->actionButton();
+        return waitUntil([button] { return button->width() >= qMax(Tebik::UiScale::px(100), button->sizeHint().width()); },
+                         1000);
+    }
 
     QWidget window;
     YurelGlassOverlay *overlay = nullptr;
@@ -129,7 +136,7 @@ TEST_F(Overlay, StartsHiddenWithTheSynchronizeButton)
     EXPECT_EQ(overlay->actionButton()->text(), "Synchronize");
     EXPECT_TRUE(overlay->actionButton()->isEnabled());
     EXPECT_TRUE(overlay->actionButton()->property("important").toBool());
-    EXPECT_EQ(overlay->actionButton()->width(), Tebik::UiScale::px(100));
+    EXPECT_EQ(overlay->actionButton()->minimumWidth(), Tebik::UiScale::px(100));
     EXPECT_EQ(overlay->progressBar()->minimum(), 0);
     EXPECT_EQ(overlay->progressBar()->maximum(), 100);
 }
@@ -167,6 +174,7 @@ TEST_F(Overlay, EngagedDeviceIsTakenOverByTheButton)
     ASSERT_TRUE(waitUntil([&] { return overlay->isActive(); }, 3000));
     EXPECT_EQ(overlay->messageLabel()->text(), "\"Amp A\" is engaged by another control unit");
     EXPECT_EQ(overlay->actionButton()->text(), "Take Over Connection");
+    EXPECT_TRUE(buttonShowsItsText()) << overlay->actionButton()->width();
     EXPECT_TRUE(overlay->actionButton()->isVisibleTo(overlay));
     EXPECT_FALSE(overlay->progressBar()->isVisibleTo(overlay));
 
@@ -191,6 +199,7 @@ TEST_F(Overlay, LostSynchronizationResyncsWithoutForce)
     EXPECT_FALSE(manager->canTakeOver());
     EXPECT_EQ(overlay->messageLabel()->text(), "Lost synchronization with \"Amp A\"");
     EXPECT_EQ(overlay->actionButton()->text(), "Synchronize");
+    EXPECT_TRUE(buttonShowsItsText()) << overlay->actionButton()->width();
 
     const int before = pulses(false);
     overlay->actionButton()->click();
@@ -207,6 +216,7 @@ TEST_F(Overlay, OfflineDeviceDisablesTheButtonUntilItIsBack)
     ASSERT_TRUE(waitUntil([&] { return overlay->isActive(); }, 8000));
     EXPECT_EQ(overlay->messageLabel()->text(), "No connection to \"Amp A\"");
     EXPECT_EQ(overlay->actionButton()->text(), "Synchronize");
+    EXPECT_TRUE(buttonShowsItsText()) << overlay->actionButton()->width();
     EXPECT_FALSE(overlay->actionButton()->isEnabled());
 
     seenOnOnlineChange.clear();
@@ -225,6 +235,7 @@ TEST_F(Overlay, UnreadableStateOffersARetryWhileOnline)
     EXPECT_TRUE(overlay->isActive());
     EXPECT_EQ(overlay->messageLabel()->text(), "The device state of \"Amp A\" could not be read");
     EXPECT_EQ(overlay->actionButton()->text(), "Retry");
+    EXPECT_TRUE(buttonShowsItsText()) << overlay->actionButton()->width();
 }
 
 TEST_F(Overlay, SyncingAloneKeepsAHiddenOverlayHiddenAndProgressRounds)

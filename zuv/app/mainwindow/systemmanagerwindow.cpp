@@ -785,7 +785,9 @@ bool SystemManagerWindow::anyModuleWindowVisible() const
 void SystemManagerWindow::fitDeviceColumns()
 {
     // Every header, every device's texts and the input column's button whole at the window's fixed width.
-    // The headers and the input column's button first; the devices' texts where room is left.
+    // The headers and the input column's button first; then the texts the program gives (type, address,
+    // input mode), which have no other place to be read whole; then the devices' names, which tell the rows
+    // apart; the preset names last, where room is left. A long name is cut, and its tool tip shows it whole.
     QList<QStringList> headers;
     QList<QStringList> cells;
     for (int column = 0; column < deviceColumnWidths.size(); ++column) {
@@ -805,11 +807,18 @@ void SystemManagerWindow::fitDeviceColumns()
     }
     for (int column = 0; column < cells.size(); ++column)
         cells[column] += headers.at(column);
+    QList<QStringList> withNames = cells;
+    if (DeviceOverviewModel::PresetColumn < withNames.size())
+        withNames[DeviceOverviewModel::PresetColumn] = headers.at(DeviceOverviewModel::PresetColumn);
+    QList<QStringList> programTexts = withNames;
+    if (DeviceOverviewModel::NameColumn < programTexts.size())
+        programTexts[DeviceOverviewModel::NameColumn] = headers.at(DeviceOverviewModel::NameColumn);
     // The window's fixed width less the margins of the window, the tab page and the table's frame.
     const int tableWidth = px(700) - px(40);
     const QFontMetrics metrics = ui->deviceTableView->fontMetrics();
-    const QList<double> shares = sharesFittingTexts(
-        sharesFittingTexts(deviceColumnWidths, headers, metrics, px(24), tableWidth), cells, metrics, px(16), tableWidth);
+    QList<double> shares = sharesFittingTexts(deviceColumnWidths, headers, metrics, px(24), tableWidth);
+    for (const QList<QStringList> &texts : {programTexts, withNames, cells})
+        shares = sharesFittingTexts(shares, texts, metrics, px(16), tableWidth);
     if (shares != mFittedDeviceColumnWidths) {
         mFittedDeviceColumnWidths = shares;
         ui->deviceTableView->setRelativeColumnWidths(shares);

@@ -242,7 +242,8 @@ void ApplyAutoEqWidget::setUp(DspChannelOverviewModel *channels)
     updateOkButton();
 
     setupCompactTableView(mEqTable);
-    new Zuv::Sui::StyledEqTableDelegate(mEqTable);
+    // The delegate draws each band's on/off cell as its button; without it the cell prints "true".
+    mEqTable->setItemDelegate(new Zuv::Sui::StyledEqTableDelegate(mEqTable));
     mEqTable->setModel(mEqModel);
     mEqTable->setRelativeColumnWidths(mEqColumnWidths);
     mEqTable->setColumnHidden(kApplyRemoveColumn, true);

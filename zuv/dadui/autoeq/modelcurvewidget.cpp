@@ -75,6 +75,8 @@ ModelCurveWidget::ModelCurveWidget(Tebil::ScenarioDbManager *manager, QWidget *p
         mEqModel->setPreset(mScratchPreset, modelScratchChannel());
     mEqTable->setModel(mEqModel);
     auto *delegate = new Zuv::Sui::StyledEqTableDelegate(mEqTable);
+    // The delegate draws each band's on/off cell as its button; without it the cell prints "true".
+    mEqTable->setItemDelegate(delegate);
     mEqTable->setRelativeColumnWidths(mColumnWidths);
     mPlot->setModel(mEqModel);
     auto *copyPaste = new Zuv::Sui::EqCopyPasteManager(0, repository, mEqModel, 0, this);
