@@ -1,7 +1,7 @@
 // The simulated sound system of a large scenario: 32 line arrays of a frame
 // and 12 piston boxes each, driven by 8 amplifiers of 48 limited outputs from
-// a virtual matrix of 4 subsystems. Speaker models are built with one pool
-// thread and with all of them; the headroom of every system is computed over
+// a virtual matrix of 4 subsystems. Speaker models are assembled in the
+// calling thread from their radiators, built once; the headroom of every system is computed over
 // a flat input signal; the arrival time of every system at one listener, as
 // delay alignment asks for it, on all pool threads.
 #include "tebik/dsp/kernels/openmpwaitpolicy.h"
@@ -124,16 +124,11 @@ std::vector<Speaker> buildSpeakers()
 
 void speakerModels(benchmark::State &state)
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int previous = pool->maxThreadCount();
-    pool->setMaxThreadCount(state.range(0) == 0 ? QThread::idealThreadCount() : int(state.range(0)));
     for (auto _ : state) {
         std::vector<Speaker> speakers = buildSpeakers();
         benchmark::DoNotOptimize(speakers.data());
     }
-    state.counters["threads"] = pool->maxThreadCount();
     state.counters["systems_per_s"] = benchmark::Counter(kSystems, benchmark::Counter::kIsIterationInvariantRate);
-    pool->setMaxThreadCount(previous);
 }
 
 Tebik::AudioSystem::DSP bypassDsp(std::size_t inputs, std::size_t outputs, bool limited)
@@ -218,7 +213,7 @@ void arrivalTimes(benchmark::State &state)
 } // namespace
 
 BENCHMARK(arrivalTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(speakerModels)->ArgName("poolThreads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(speakerModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(headroom)->Unit(benchmark::kMillisecond);
 
 // Rigging blocks of the speaker library hold pixmaps, and speaker models are assembled in the main thread.

@@ -176,6 +176,18 @@ void DbManager::openApplicationDb(const QString &path)
 
 void DbManager::insertProjectSettings()
 {
+    // One transaction: on their own, each of the statements of a new file
+    // would be a commit of its own, with its journal and syncs.
+    const bool own = mDb.transaction();
+    insertTablesAndSettings();
+    if (own && !mDb.commit()) {
+        qCritical() << "Failed creating the project tables:" << mDb.lastError().text();
+        mDb.rollback();
+    }
+}
+
+void DbManager::insertTablesAndSettings()
+{
     QSqlQuery query(mDb);
     for (const QString &statement : tableStatements()) {
         if (!query.exec(statement))

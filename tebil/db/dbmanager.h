@@ -115,6 +115,7 @@ public:
 private:
     void openApplicationDb(const QString &path);
     void insertProjectSettings();
+    void insertTablesAndSettings();
     bool insertDemoDeviceIfEmpty();
     void createModels();
     void migrate();

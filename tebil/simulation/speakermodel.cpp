@@ -8,8 +8,6 @@
 #include <QDebug>
 #include <QException>
 #include <QFutureInterface>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <memory>
@@ -49,6 +47,18 @@ QFuture<Speaker> withoutResult()
         throw QUnhandledException();
 #endif
     }
+}
+
+//! A future failed with the exception being handled; call it in a catch block only.
+QFuture<Speaker> failedWithCurrentException()
+{
+    AF::Deferred<Speaker> failed;
+    try {
+        rethrowAsQException();
+    } catch (const QException &e) {
+        failed.reportException(e);
+    }
+    return failed.future();
 }
 
 //! The radiator of a finished build; rethrows what a failed build stored.
@@ -119,16 +129,28 @@ Speaker assembleSpeaker(const SpeakerAssembly &assembly)
 
 QFuture<Speaker> assembleWhenReady(const QFuture<void> &allRadiators, SpeakerAssembly assembly)
 {
+    // An assembly takes tens of microseconds, less than waking a pool thread: it runs here when
+    // the radiators are ready (built once per filter setting, they mostly are), else in the main
+    // thread as they finish, and never waits in a queue of the pool.
+    if (allRadiators.isFinished()) {
+        if (allRadiators.isCanceled()) {
+            AF::Deferred<Speaker> failed;
+            failed.failLike(allRadiators);
+            return failed.future();
+        }
+        try {
+            return AF::completed(assembleSpeaker(assembly));
+        } catch (...) {
+            return failedWithCurrentException();
+        }
+    }
     auto shared = std::make_shared<const SpeakerAssembly>(std::move(assembly));
-    // The main thread only hands the assembly to the pool: the speakers of a scenario assemble side by side.
-    return AF::then(allRadiators, AF::mainThreadContext(), [shared]() {
-        return QtConcurrent::run(QThreadPool::globalInstance(), [shared]() -> Speaker {
-            try {
-                return assembleSpeaker(*shared);
-            } catch (...) {
-                rethrowAsQException();
-            }
-        });
+    return AF::then(allRadiators, AF::mainThreadContext(), [shared]() -> Speaker {
+        try {
+            return assembleSpeaker(*shared);
+        } catch (...) {
+            rethrowAsQException();
+        }
     });
 }
 
@@ -165,13 +187,7 @@ QFuture<Speaker> speakerModel(const SpeakerSystemData &systemData)
             assembly.components << std::move(model);
         }
     } catch (...) {
-        AF::Deferred<Speaker> failed;
-        try {
-            rethrowAsQException();
-        } catch (const QException &e) {
-            failed.reportException(e);
-        }
-        return failed.future();
+        return failedWithCurrentException();
     }
     return assembleWhenReady(AF::combine(radiators), std::move(assembly));
 }

@@ -40,9 +40,10 @@ struct SpeakerAssembly
  * The acoustic model of one loudspeaker system: one radiator per speaker
  * input, components in component order and, within a component, its elements
  * (own DSP), its input groups or the whole component. The radiators build on
- * the global thread pool; once all of them are done the main thread hands the
- * assembly of the speaker to the pool as well, so no thread waits for a
- * radiator and the speakers of a scenario assemble in parallel.
+ * the global thread pool. The speaker is assembled from them in the calling
+ * thread when they are all built already, else in the main thread once they
+ * are, so no thread waits for a radiator; the assembly is too short to be
+ * worth a pool thread.
  *
  * The future finishes without a result when a component names a filter
  * setting it lacks or when the placements cannot be worked out; it is
@@ -52,8 +53,9 @@ QFuture<Tebik::AudioSystem::Speaker> speakerModel(const SpeakerSystemData &syste
 QFuture<Tebik::AudioSystem::Speaker> speakerModel(LoudspeakerSystemObject *system);
 
 /*!
- * Assembles the speaker on the global thread pool when allRadiators finishes;
- * a cancelled allRadiators cancels the result and passes its exception on.
+ * Assembles the speaker when allRadiators finishes: at once in the calling
+ * thread when it has finished, else in the main thread. A cancelled
+ * allRadiators cancels the result and passes its exception on.
  */
 QFuture<Tebik::AudioSystem::Speaker> assembleWhenReady(const QFuture<void> &allRadiators, SpeakerAssembly assembly);
 

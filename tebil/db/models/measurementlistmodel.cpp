@@ -18,7 +18,9 @@
 #include <QSqlRecord>
 
 #include <fstream>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 
 namespace Tebil {
 
@@ -47,10 +49,60 @@ bool isAcceptableCurveSize(quint64 n)
     return n % 16 == 1;
 }
 
+namespace {
+
+//! Reads the bytes in place: spectra of a megabyte are read at every start.
+class ByteArrayBuffer : public std::streambuf
+{
+public:
+    explicit ByteArrayBuffer(const QByteArray &bytes) : mBytes(bytes)
+    {
+        // The array is shared, never written: constData() does not detach it.
+        char *begin = const_cast<char *>(mBytes.constData());
+        setg(begin, begin, begin + mBytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
+    {
+        if (!(which & std::ios_base::in))
+            return pos_type(off_type(-1));
+        const off_type size = egptr() - eback();
+        off_type base = 0;
+        if (direction == std::ios_base::cur)
+            base = gptr() - eback();
+        else if (direction == std::ios_base::end)
+            base = size;
+        const off_type target = base + offset;
+        if (target < 0 || target > size)
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + target, egptr());
+        return pos_type(target);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+
+private:
+    const QByteArray mBytes;
+};
+
+class ByteArrayStream : public std::istream
+{
+public:
+    explicit ByteArrayStream(const QByteArray &bytes) : std::istream(nullptr), mBuffer(bytes) { rdbuf(&mBuffer); }
+
+private:
+    ByteArrayBuffer mBuffer;
+};
+
+} // namespace
+
 std::unique_ptr<std::istream> makeInputStream(const QByteArray &bytes)
 {
-    return std::make_unique<std::istringstream>(std::string(bytes.constData(), std::size_t(bytes.size())),
-                                                std::ios_base::in | std::ios_base::binary);
+    return std::make_unique<ByteArrayStream>(bytes);
 }
 
 DecodedCurve decodeSpkBlob(const QByteArray &bytes)

@@ -128,7 +128,7 @@ bool isAcceptableCurveSize(quint64 n);
  * an unreadable image, Tebik::IllegalCurveSize for an unacceptable point count.
  */
 DecodedCurve decodeSpkBlob(const QByteArray &bytes);
-//! A binary input stream over a copy of the bytes.
+//! A binary input stream over the bytes, which it shares.
 std::unique_ptr<std::istream> makeInputStream(const QByteArray &bytes);
 
 } // namespace Tebil

@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <exception>
+
 namespace Tebil {
 
 namespace {
@@ -504,7 +506,9 @@ QStringList tableColumnNames(const QSqlDatabase &db, const QString &table)
     return names;
 }
 
-void createScenarioTables(const QSqlDatabase &db)
+namespace {
+
+void createTablesAndFirstRow(const QSqlDatabase &db)
 {
     for (const QString &statement : scenarioCreateStatements()) {
         QSqlQuery query(db);
@@ -528,6 +532,31 @@ void createScenarioTables(const QSqlDatabase &db)
     insert.addBindValue(kInitialTemperature);
     insert.addBindValue(kInitialExcitation);
     execOrThrow(insert);
+}
+
+} // namespace
+
+void createScenarioTables(const QSqlDatabase &db)
+{
+    // One transaction: on their own, each of the statements of a new file
+    // would be a commit of its own, with its journal and syncs. What ran is
+    // committed also when a step fails, as it was statement by statement.
+    QSqlDatabase connection = db;
+    const bool own = connection.transaction();
+    std::exception_ptr failure;
+    try {
+        createTablesAndFirstRow(db);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (own && !connection.commit()) {
+        const QString error = connection.lastError().text();
+        connection.rollback();
+        if (!failure)
+            throw Tebik::DbTransactionFailed(QStringLiteral("Failed creating the scenario tables: %1").arg(error));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void upgradeScenarioFile(Tebik::SqlSingeltonTable &scenario)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QResource>
 #include <QtGlobal>
 
 #include <mutex>
@@ -43,10 +44,17 @@ const int kListOrder[] = {0, 1, 2, 3, 5, 4};
 
 ExcitationRepo::SpectrumPtr readBuiltIn(const QString &path)
 {
-    QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (path.startsWith(QLatin1Char(':'))) {
+        // Unpacked once, without the copy a QFile read would add.
+        const QResource resource(path);
+        if (resource.isValid())
+            bytes = resource.uncompressedData();
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
     Tebik::SpkReader reader(makeInputStream(bytes));
     return Tebik::readExcitationSpectrum(reader);
 }

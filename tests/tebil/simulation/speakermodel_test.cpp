@@ -20,6 +20,7 @@
 #include <QUnhandledException>
 
 #include <cmath>
+#include <thread>
 
 namespace AF = Tebik::AsyncFuture;
 using Speaker = Tebik::AudioSystem::Speaker;
@@ -207,11 +208,44 @@ TEST(SpeakerModel, AnInputGroupPastTheElementsFailsTheFutureWithAnUnhandledExcep
     model.inputGroups = QList<QList<int>>{QList<int>{0, 5}};
     model.radiator = AF::completed(two);
     assembly.components << model;
-    AF::Deferred<void> done;
-    done.complete();
-    QFuture<Speaker> speaker = finished(Tebil::Dad::assembleWhenReady(done.future(), assembly));
-    EXPECT_TRUE(speaker.isCanceled());
-    EXPECT_THROW(speaker.waitForFinished(), QUnhandledException);
+    // Radiators built before the call, and radiators that finish after it.
+    for (const bool builtBefore : {true, false}) {
+        AF::Deferred<void> done;
+        if (builtBefore)
+            done.complete();
+        QFuture<Speaker> speaker = Tebil::Dad::assembleWhenReady(done.future(), assembly);
+        done.complete();
+        finished(speaker);
+        EXPECT_TRUE(speaker.isCanceled()) << builtBefore;
+        EXPECT_THROW(speaker.waitForFinished(), QUnhandledException) << builtBefore;
+    }
+}
+
+// Assembling takes less than waking a pool thread: with its radiators built,
+// a speaker is ready when the call returns, in whichever thread asked for it.
+TEST(SpeakerModel, ASpeakerWhoseRadiatorsAreBuiltIsAssembledInTheCallingThread)
+{
+    SpeakerSystemData data = lib().system("line", {{"fly", 0}, {"six", 2}, {"box", 4}});
+    data.setComponentStates({{0.0, 0, {}}, {-6.0, 0, {}}, {3.0, 1, {}}});
+    ASSERT_EQ(built(data).radiators.size(), 3u);
+
+    const QFuture<Speaker> inMain = Tebil::Dad::speakerModel(data);
+    ASSERT_TRUE(inMain.isFinished());
+    ASSERT_TRUE(AF::hasResult(inMain));
+    EXPECT_EQ(inMain.result().radiators.size(), 3u);
+
+    // A thread without an event loop: nothing could finish the future after the call returned.
+    bool finishedOnReturn = false;
+    std::size_t radiators = 0;
+    std::thread worker([&] {
+        const QFuture<Speaker> future = Tebil::Dad::speakerModel(data);
+        finishedOnReturn = future.isFinished();
+        if (AF::hasResult(future))
+            radiators = future.result().radiators.size();
+    });
+    worker.join();
+    EXPECT_TRUE(finishedOnReturn);
+    EXPECT_EQ(radiators, 3u);
 }
 
 } // namespace
