@@ -371,9 +371,8 @@ void ListenerAreaPlotItem::startComputation()
     if (rect.size().isEmpty())
         return;
     const QSize size = mappingGridSize(rect, mArea->value(QStringLiteral("mapping_resolution")).toDouble());
-    Tebil::ListenerAreaObject *area = mArea;
-    mMappingData->setGrid(mappingGrid(rect, size, [area](const QPointF &p) { return area->heightAt(p); }),
-                          size.width());
+    // The shape is read once for the whole grid, not once per point.
+    mMappingData->setGrid(mappingGrid(rect, size, mArea->heightField()), size.width());
     mLevelsLeft = mappingLevelCount(size.height(), size.width());
     mProgress->schedule(geometricStageWeights(mLevelsLeft, remapStageRatio));
     launchLevel();
