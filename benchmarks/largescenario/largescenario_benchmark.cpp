@@ -4,8 +4,9 @@
 // project file. Timed as the user meets them: opening the file, saving it
 // after an edit, saving it under a new name, and the plan view's map of all
 // areas in a third-octave band around 1 kHz: when the first area shows a
-// picture, when every area is mapped to its finest level, and the longest
-// time the GUI thread went without a turn of its event loop meanwhile.
+// picture, when every area is mapped to its finest level, the longest time
+// the GUI thread went without a turn of its event loop meanwhile, and how
+// long closing the view then takes.
 //
 // Run by hand: largescenario_benchmarks [--benchmark_filter=planViewMap]
 
@@ -301,7 +302,8 @@ void planViewMap(benchmark::State &state)
     auto *simulation = qobject_cast<Tebil::Simulation *>(v.manager->simulation());
     if (!simulation)
         fail("the scenario has no simulation");
-    Zuv::Dad::TopViewWidget view(v.manager.get(), simulation);
+    auto owned = std::make_unique<Zuv::Dad::TopViewWidget>(v.manager.get(), simulation);
+    Zuv::Dad::TopViewWidget &view = *owned;
     view.resize(1600, 1000);
     view.show();
     view.fitAndApply();
@@ -361,6 +363,11 @@ void planViewMap(benchmark::State &state)
     state.counters["grid_points"] = double(points);
     state.counters["areas_at_finest_level"] = finest;
     state.counters["threads"] = pool->maxThreadCount();
+    // Closing the view as the map stands: cancelled levels must not keep it waiting.
+    QElapsedTimer closing;
+    closing.start();
+    owned.reset();
+    state.counters["close_ms"] = closing.nsecsElapsed() * 1e-6;
     pool->setMaxThreadCount(previous);
 }
 

@@ -5,6 +5,7 @@
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 
 #include "tebil/scenario/devices/deviceports.h"
+#include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
 #include "tebik/preset/util/asyncfuture.h"
@@ -30,10 +31,6 @@ double factorOf(const std::optional<double> &levelDb)
     return std::exp(levelDb.value_or(0.0) * kDbToFactor);
 }
 
-int inputKindOf(const LoudspeakerSystemObject *system)
-{
-    return int(deviceInputClass(const_cast<LoudspeakerSystemObject *>(system)));
-}
 
 } // namespace
 
@@ -123,6 +120,11 @@ void AudioSystemRoutingBuilder::applyInputLevels(int subsystem, const InputLevel
     }
 }
 
+int AudioSystemRoutingBuilder::inputKindOf(const LoudspeakerSystemObject *system) const
+{
+    return mInputKinds.value(system, int(InputClass::Analog));
+}
+
 AudioSystemRoutingBuilder::NormalizationInfo
 AudioSystemRoutingBuilder::normalize(const std::vector<HeadroomTable> &headroom, const InputLevels &inputLevels)
 {
@@ -132,6 +134,11 @@ AudioSystemRoutingBuilder::normalize(const std::vector<HeadroomTable> &headroom,
     info.digitalInputLevels.assign(n, std::nullopt);
     if (!guardsIntact())
         return info;
+    // Each system's input class follows its routes: look them up once for all systems.
+    mInputKinds.clear();
+    const RouteIndex routes(routingModelOfDevices());
+    for (auto it = mResult.speakers.cbegin(); it != mResult.speakers.cend(); ++it)
+        mInputKinds.insert(it.key(), int(deviceInputClass(const_cast<LoudspeakerSystemObject *>(it.key()), routes)));
     for (std::size_t s = 0; s < n && s < headroom.size(); ++s) {
         HeadroomTable table = headroom[s];
         const InputLevels levels = defaultInputLevels(table, inputLevels);

@@ -145,6 +145,8 @@ AudioSystemRoutingBuilder::PortMap AudioSystemRoutingBuilder::assignSubsystems(
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
 
+    // Every system asks for the routes into each of its ports: look them up once for all.
+    const RouteIndex routes(routingModelOfDevices());
     PortMap subsystems;
     for (const auto &[subsystem, key] : qAsConst(ordered)) {
         LoudspeakerSystemObject *system = mutableSystem(key);
@@ -154,7 +156,7 @@ AudioSystemRoutingBuilder::PortMap AudioSystemRoutingBuilder::assignSubsystems(
                 subsystems[entry->dsp.input(0)] = subsystem;
             continue;
         }
-        const QMultiHash<AmplifierGenericObject *, int> feeds = feedingInputTypes(system);
+        const QMultiHash<AmplifierGenericObject *, int> feeds = feedingInputTypes(system, routes);
         bool conflicting = false;
         for (auto feed = feeds.cbegin(); feed != feeds.cend() && !conflicting; ++feed) {
             // Inputs of an amplifier that got no DSP cannot be told apart, so they take no part.
@@ -184,12 +186,14 @@ void AudioSystemRoutingBuilder::routeConnections(const PortMap &subsystems)
     if (!routing)
         return;
     const std::size_t n = mVirtualMatrixInputs.analogGain.size();
+    // Each route names its devices by id: resolve them without a search of all devices per route.
+    const RouteIndex devices(routing);
     const int rows = routing->rowCount();
     for (int row = 0; row < rows; ++row) {
         RoutingObject *route = routing->routeAt(row);
         if (!route)
             continue;
-        DeviceObject *sinkDevice = route->inDevice();
+        DeviceObject *sinkDevice = devices.inDevice(route);
         auto *sinkSystem = qobject_cast<LoudspeakerSystemObject *>(sinkDevice);
 
         QList<int> channels;
@@ -208,7 +212,7 @@ void AudioSystemRoutingBuilder::routeConnections(const PortMap &subsystems)
                 inputClass = port.inputClass;
             }
         } else if (sinkSystem && mResult.speakers.contains(sinkSystem)) {
-            const int index = route->inPortIndex();
+            const int index = int(sinkSystem->inPortIds().indexOf(route->inPortId()));
             if (index < 0) {
                 qDebug() << "Connection into a port" << route->inPortId() << "that" << sinkSystem->name() << "lacks";
                 continue;
@@ -222,7 +226,7 @@ void AudioSystemRoutingBuilder::routeConnections(const PortMap &subsystems)
         if (channels.isEmpty())
             continue;
 
-        DeviceObject *sourceDevice = route->outDevice();
+        DeviceObject *sourceDevice = devices.outDevice(route);
         const auto sourceEntry = mDsps.constFind(sourceDevice);
         const bool fromVirtualMatrix = sourceDevice && sourceDevice->id() == kVirtualMatrixId;
         if (!sourceDevice || sourceEntry == mDsps.cend()) {

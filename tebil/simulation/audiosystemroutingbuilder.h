@@ -144,6 +144,8 @@ private:
     //! The levels of one subsystem: as asked, or derived from its headroom when neither is given.
     InputLevels defaultInputLevels(const HeadroomTable &headroom, const InputLevels &requested) const;
     void applyInputLevels(int subsystem, const InputLevels &levels, HeadroomTable &headroom);
+    //! The input class of a system as normalize() found it from the routing.
+    int inputKindOf(const LoudspeakerSystemObject *system) const;
 
     ScenarioDbManager *mManager = nullptr;
     AmpDspTable mDsps;
@@ -151,6 +153,7 @@ private:
     QList<QPointer<QObject>> mGuards;
     bool mHasInputSignal = true;
     ExtendedSystem mResult;
+    QHash<const LoudspeakerSystemObject *, int> mInputKinds;
 };
 
 /*!

@@ -1,5 +1,6 @@
 #include "zuv/dadui/listenerareaplotitem.h"
 
+#include "zuv/dad/mapjobqueue.h"
 #include "zuv/dad/mappinggrid.h"
 #include "zuv/dad/relativespl.h"
 #include "zuv/dadui/mappingdata.h"
@@ -142,7 +143,7 @@ ListenerAreaPlotItem::~ListenerAreaPlotItem()
     disconnect(mMapTimer, nullptr, this, nullptr);
     disconnect(mWatcher, &QFutureWatcherBase::finished, this, &ListenerAreaPlotItem::onLevelFinished);
     const QFuture<double> running = mWatcher->future();
-    mWatcher->cancel();
+    cancelJob();
     while (!running.isFinished())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 
@@ -174,9 +175,16 @@ double ListenerAreaPlotItem::rasterZ() const
     return mRasterItem->z();
 }
 
+void ListenerAreaPlotItem::cancelJob()
+{
+    // A job still waiting in the queue leaves it at once, finished.
+    MapJobQueue::shared()->cancel(mWatcher->future());
+    mWatcher->cancel();
+}
+
 void ListenerAreaPlotItem::cancelMapping()
 {
-    mWatcher->cancel();
+    cancelJob();
     mRasterItem->rasterVisible = false;
     if (mArea && mArea->isComputed())
         mMapTimer->start();
@@ -363,9 +371,8 @@ void ListenerAreaPlotItem::startComputation()
     if (rect.size().isEmpty())
         return;
     const QSize size = mappingGridSize(rect, mArea->value(QStringLiteral("mapping_resolution")).toDouble());
-    Tebil::ListenerAreaObject *area = mArea;
-    mMappingData->setGrid(mappingGrid(rect, size, [area](const QPointF &p) { return area->heightAt(p); }),
-                          size.width());
+    // The shape is read once for the whole grid, not once per point.
+    mMappingData->setGrid(mappingGrid(rect, size, mArea->heightField()), size.width());
     mLevelsLeft = mappingLevelCount(size.height(), size.width());
     mProgress->schedule(geometricStageWeights(mLevelsLeft, remapStageRatio));
     launchLevel();
@@ -385,9 +392,11 @@ void ListenerAreaPlotItem::launchLevel()
     const QSizeF cell(xs.width() / columns, ys.width() / rows);
     QVector<QVector3D> sent;
     mMask = levelMask(points, cell, mArea->outline(), sent);
-    const QFuture<double> job = computeLevels(sent);
-    if (!Tebil::isSameComputation(job, mWatcher->future()))
-        mWatcher->setFuture(job);
+    // The level waits in the maps' queue and is computed when its turn comes.
+    QPointer<ListenerAreaPlotItem> self(this);
+    mWatcher->setFuture(MapJobQueue::shared()->enqueue([self, sent] {
+        return self ? self->computeLevels(sent) : Tebik::AsyncFuture::canceled<double>();
+    }));
 }
 
 void ListenerAreaPlotItem::onLevelFinished()

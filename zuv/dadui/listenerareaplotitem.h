@@ -113,6 +113,8 @@ private:
     void rebuildHandleSymbols();
     QwtSymbol *directionArrow() const;
     void cancelMapping();
+    //! Cancels the watched job, taking it out of the maps' queue when it still waits there.
+    void cancelJob();
 
     QPainterPath mPath;
     MappingData *mMappingData;

@@ -53,9 +53,16 @@ QPolygonF ListenerAreaCircular::outline()
 
 double ListenerAreaCircular::heightAt(const QPointF &point)
 {
+    return heightField()(point);
+}
+
+std::function<double(const QPointF &)> ListenerAreaCircular::heightField()
+{
     const Shape s = shape();
-    const double distance = QVector2D(point).distanceToPoint(QVector2D(s.p0));
-    return s.z0 + s.rise / (s.outer - s.inner) * (distance - s.inner);
+    return [s](const QPointF &point) {
+        const double distance = QVector2D(point).distanceToPoint(QVector2D(s.p0));
+        return s.z0 + s.rise / (s.outer - s.inner) * (distance - s.inner);
+    };
 }
 
 QPointF ListenerAreaCircular::centre()
@@ -67,6 +74,7 @@ QPointF ListenerAreaCircular::centre()
 QList<QVector3D> ListenerAreaCircular::mappingGrid(double resolution)
 {
     const Shape s = shape();
+    const std::function<double(const QPointF &)> height = heightField();
     const double depth = s.outer - s.inner;
     const long rings = std::lround(std::sqrt(depth * depth + s.rise * s.rise) * resolution) + 3;
     const double opening = s.opening * M_PI / 180.0;
@@ -77,7 +85,7 @@ QList<QVector3D> ListenerAreaCircular::mappingGrid(double resolution)
         const long count = long(std::ceil(radius * opening * resolution));
         for (long j = 0; j < count; ++j) {
             const QPointF point = s.at(radius, s.minusEdge() + (j + 0.5) / count * s.opening);
-            grid << QVector3D(float(point.x()), float(point.y()), float(heightAt(point)));
+            grid << QVector3D(float(point.x()), float(point.y()), float(height(point)));
         }
     }
     return grid;

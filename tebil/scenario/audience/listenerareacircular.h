@@ -23,6 +23,7 @@ public:
     QPolygonF outline() override;
     //! Rises with the horizontal distance from the centre.
     double heightAt(const QPointF &point) override;
+    std::function<double(const QPointF &)> heightField() override;
     QPointF centre() override;
     bool isPolygonal() const override { return false; }
     //! Rings from the inside out, round(sloped length r) + 3 of them; points spaced along the arcs.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "tebil/scenario/audience/listenerobject.h"
 
 #include <QIcon>
@@ -50,6 +52,15 @@ public:
     virtual QPolygonF outline() = 0;
     //! Height of the audience surface above a plan point, also outside the outline.
     virtual double heightAt(const QPointF &point) = 0;
+    /*!
+     * The same height as a function that has read the shape once, for the
+     * many points of a grid: each heightAt() reads the shape's values again.
+     * Used in the GUI thread while the area lives.
+     */
+    virtual std::function<double(const QPointF &)> heightField()
+    {
+        return [this](const QPointF &point) { return heightAt(point); };
+    }
     //! The plan point halfway along the shape's axis.
     virtual QPointF centre() = 0;
     //! False for curved shapes, whose profile the side view draws with splines.

@@ -85,8 +85,13 @@ QPolygonF ListenerAreaRect::outline()
 
 double ListenerAreaRect::heightAt(const QPointF &point)
 {
+    return heightField()(point);
+}
+
+std::function<double(const QPointF &)> ListenerAreaRect::heightField()
+{
     const Shape s = shape();
-    return s.z0 + s.rise / s.length * distanceToLine(s.frontLeft(), s.frontRight(), point);
+    return [s](const QPointF &point) { return s.z0 + s.rise / s.length * distanceToLine(s.frontLeft(), s.frontRight(), point); };
 }
 
 QPointF ListenerAreaRect::centre()
@@ -98,6 +103,7 @@ QPointF ListenerAreaRect::centre()
 QList<QVector3D> ListenerAreaRect::mappingGrid(double resolution)
 {
     const Shape s = shape();
+    const std::function<double(const QPointF &)> height = heightField();
     const long across = std::lround(s.width * resolution) + 3;
     const long along = std::lround(std::sqrt(s.length * s.length + s.rise * s.rise) * resolution) + 3;
     QList<QVector3D> grid;
@@ -109,7 +115,7 @@ QList<QVector3D> ListenerAreaRect::mappingGrid(double resolution)
     for (long i = 0; i < across; ++i) {
         for (long j = 0; j < along; ++j) {
             const QPointF point = fr + (i + 0.5) / across * frontEdge + (j + 0.5) / along * depth;
-            grid << QVector3D(float(point.x()), float(point.y()), float(heightAt(point)));
+            grid << QVector3D(float(point.x()), float(point.y()), float(height(point)));
         }
     }
     return grid;

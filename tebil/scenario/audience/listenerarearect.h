@@ -22,6 +22,7 @@ public:
     QPolygonF outline() override;
     //! Rises with the distance from the line of the front edge, on either side.
     double heightAt(const QPointF &point) override;
+    std::function<double(const QPointF &)> heightField() override;
     QPointF centre() override;
     bool isPolygonal() const override { return true; }
     //! Centres of equal cells: round(W r) + 3 across by round(sqrt(L^2 + H^2) r) + 3 along.

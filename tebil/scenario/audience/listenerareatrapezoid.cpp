@@ -49,8 +49,13 @@ QPolygonF ListenerAreaTrapezoid::outline()
 
 double ListenerAreaTrapezoid::heightAt(const QPointF &point)
 {
+    return heightField()(point);
+}
+
+std::function<double(const QPointF &)> ListenerAreaTrapezoid::heightField()
+{
     const Shape s = shape();
-    return s.z0 + s.rise / s.length * distanceToLine(s.frontLeft(), s.frontRight(), point);
+    return [s](const QPointF &point) { return s.z0 + s.rise / s.length * distanceToLine(s.frontLeft(), s.frontRight(), point); };
 }
 
 QPointF ListenerAreaTrapezoid::centre()
@@ -62,6 +67,7 @@ QPointF ListenerAreaTrapezoid::centre()
 QList<QVector3D> ListenerAreaTrapezoid::mappingGrid(double resolution)
 {
     const Shape s = shape();
+    const std::function<double(const QPointF &)> height = heightField();
     const long rows = std::lround(std::sqrt(s.length * s.length + s.rise * s.rise) * resolution) + 3;
     QList<QVector3D> grid;
     for (long i = 0; i < rows; ++i) {
@@ -74,7 +80,7 @@ QList<QVector3D> ListenerAreaTrapezoid::mappingGrid(double resolution)
         const long count = rowPointCount(left + right, resolution);
         for (long j = 0; j < count; ++j) {
             const QPointF point = start + (j + 0.5) / count * across;
-            grid << QVector3D(float(point.x()), float(point.y()), float(heightAt(point)));
+            grid << QVector3D(float(point.x()), float(point.y()), float(height(point)));
         }
     }
     return grid;

@@ -23,6 +23,7 @@ public:
     QPolygonF outline() override;
     //! Rises with the distance from the line of the front edge, on either side.
     double heightAt(const QPointF &point) override;
+    std::function<double(const QPointF &)> heightField() override;
     QPointF centre() override;
     bool isPolygonal() const override { return true; }
     //! Rows across the area from the front to the back, round(sqrt(L^2 + H^2) r) + 3 of them.

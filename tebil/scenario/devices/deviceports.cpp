@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <optional>
+
 namespace Tebil {
 
 namespace {
@@ -294,16 +296,15 @@ namespace {
  * DSP amplifier feeds; answers whether every in-port was fed so.
  */
 template<typename Visit>
-bool visitFeedingPorts(DeviceObject *device, Visit visit)
+bool visitFeedingPorts(DeviceObject *device, const RouteIndex &routes, Visit visit)
 {
-    RoutingModel *routing = routingModelOf(device);
-    if (!device || !routing)
+    if (!device)
         return true;
     bool allFed = true;
     const QStringList inPorts = device->inPortIds();
     for (const QString &port : inPorts) {
-        RoutingObject *route = routing->routeTo(device, port);
-        auto *amplifier = route ? qobject_cast<AmplifierGenericObject *>(route->outDevice()) : nullptr;
+        RoutingObject *route = routes.routeTo(device, port);
+        auto *amplifier = qobject_cast<AmplifierGenericObject *>(routes.outDevice(route));
         if (!amplifier || amplifier->dspId() < 0) {
             allFed = false;
             continue;
@@ -313,13 +314,28 @@ bool visitFeedingPorts(DeviceObject *device, Visit visit)
     return allFed;
 }
 
+//! The routes of the device's own routing, gathered for one device; none without a routing.
+std::optional<RouteIndex> routesOf(DeviceObject *device)
+{
+    RoutingModel *routing = routingModelOf(device);
+    if (!device || !routing)
+        return std::nullopt;
+    return RouteIndex(routing);
+}
+
 } // namespace
 
 QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObject *device)
 {
+    const std::optional<RouteIndex> routes = routesOf(device);
+    return routes ? feedingChannels(device, *routes) : QMultiHash<AmplifierGenericObject *, InputChannelRef>();
+}
+
+QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObject *device, const RouteIndex &routes)
+{
     QMultiHash<AmplifierGenericObject *, InputChannelRef> result;
     const bool allFed =
-        visitFeedingPorts(device, [&](AmplifierGenericObject *amplifier, const QList<InputChannelRef> &channels) {
+        visitFeedingPorts(device, routes, [&](AmplifierGenericObject *amplifier, const QList<InputChannelRef> &channels) {
             for (const InputChannelRef &channel : channels)
                 result.insert(amplifier, channel);
         });
@@ -330,7 +346,10 @@ QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObje
 QList<DspChannelRef> feedingDspChannels(DeviceObject *device)
 {
     QList<DspChannelRef> result;
-    visitFeedingPorts(device, [&](AmplifierGenericObject *amplifier, const QList<InputChannelRef> &channels) {
+    const std::optional<RouteIndex> routes = routesOf(device);
+    if (!routes)
+        return result;
+    visitFeedingPorts(device, *routes, [&](AmplifierGenericObject *amplifier, const QList<InputChannelRef> &channels) {
         for (const InputChannelRef &channel : channels) {
             const DspChannelRef ref{amplifier, channel.input};
             if (!result.contains(ref))
@@ -342,8 +361,14 @@ QList<DspChannelRef> feedingDspChannels(DeviceObject *device)
 
 QSet<FeedingInput> feedingInputs(DeviceObject *device)
 {
+    const std::optional<RouteIndex> routes = routesOf(device);
+    return routes ? feedingInputs(device, *routes) : QSet<FeedingInput>();
+}
+
+QSet<FeedingInput> feedingInputs(DeviceObject *device, const RouteIndex &routes)
+{
     QSet<FeedingInput> inputs;
-    const auto channels = feedingChannels(device);
+    const auto channels = feedingChannels(device, routes);
     for (auto it = channels.cbegin(); it != channels.cend(); ++it)
         inputs.insert(FeedingInput{it.key(), it.value().input});
     return inputs;
@@ -351,8 +376,14 @@ QSet<FeedingInput> feedingInputs(DeviceObject *device)
 
 QMultiHash<AmplifierGenericObject *, int> feedingInputTypes(DeviceObject *device)
 {
+    const std::optional<RouteIndex> routes = routesOf(device);
+    return routes ? feedingInputTypes(device, *routes) : QMultiHash<AmplifierGenericObject *, int>();
+}
+
+QMultiHash<AmplifierGenericObject *, int> feedingInputTypes(DeviceObject *device, const RouteIndex &routes)
+{
     QMultiHash<AmplifierGenericObject *, int> types;
-    const auto channels = feedingChannels(device);
+    const auto channels = feedingChannels(device, routes);
     for (auto it = channels.cbegin(); it != channels.cend(); ++it)
         types.insert(it.key(), userInputTypeFor(it.value().channel, it.key()->userInput()));
     return types;
@@ -382,6 +413,11 @@ QList<InputClass> feedingInputClasses(const QSet<FeedingInput> &inputs)
 InputClass deviceInputClass(DeviceObject *device)
 {
     return combinedInputClass(feedingInputClasses(feedingInputs(device)));
+}
+
+InputClass deviceInputClass(DeviceObject *device, const RouteIndex &routes)
+{
+    return combinedInputClass(feedingInputClasses(feedingInputs(device, routes)));
 }
 
 InputClass combinedInputClass(const QList<InputClass> &classes)

@@ -25,6 +25,7 @@ class AmplifierGenericObject;
 class DbManager;
 class DeviceObject;
 class LoudspeakerSystemObject;
+class RouteIndex;
 
 //! One channel (an input type) of an amplifier input that feeds a port.
 struct InputChannelRef
@@ -93,6 +94,8 @@ QList<InputChannelRef> amplifier2InputChannelsOfPort(const Tebik::DPreset *prese
 
 //! Empty as soon as one in-port of the device is unrouted or fed by no amplifier with a dsp row.
 QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObject *device);
+//! The same over routes gathered once, for a pass over many devices.
+QMultiHash<AmplifierGenericObject *, InputChannelRef> feedingChannels(DeviceObject *device, const RouteIndex &routes);
 
 //! A DSP input channel: the device whose DSP preset holds it and its address there.
 struct DspChannelRef
@@ -110,12 +113,15 @@ struct DspChannelRef
  */
 QList<DspChannelRef> feedingDspChannels(DeviceObject *device);
 QSet<FeedingInput> feedingInputs(DeviceObject *device);
+QSet<FeedingInput> feedingInputs(DeviceObject *device, const RouteIndex &routes);
 //! The feeding channels with user choices resolved by each amplifier's user input.
 QMultiHash<AmplifierGenericObject *, int> feedingInputTypes(DeviceObject *device);
+QMultiHash<AmplifierGenericObject *, int> feedingInputTypes(DeviceObject *device, const RouteIndex &routes);
 InputClass inputClassOfInput(AmplifierGenericObject *amplifier, const Tebik::TIAddr &input);
 QList<InputClass> feedingInputClasses(const QSet<FeedingInput> &inputs);
 //! Analog, Digital or Undetermined; an incompletely routed device counts as analog.
 InputClass deviceInputClass(DeviceObject *device);
+InputClass deviceInputClass(DeviceObject *device, const RouteIndex &routes);
 //! The class of a device fed by inputs of these classes: Analog unless one is above Component.
 InputClass combinedInputClass(const QList<InputClass> &classes);
 

@@ -316,6 +316,48 @@ RoutingObject *RoutingModel::routeTo(DeviceObject *device, const QString &inPort
     return nullptr;
 }
 
+RouteIndex::RouteIndex(const RoutingModel *routing)
+{
+    if (!routing)
+        return;
+    // The first row of an id and the first route into a port win, as the searches they replace found them.
+    if (const AbstractPersistentObjectsModel *devices = routing->devicesModel()) {
+        for (int row = 0; row < devices->rowCount(); ++row) {
+            AbstractPersistentObject *object = devices->objectAt(row);
+            if (object && !mDevices.contains(object->id()))
+                mDevices.insert(object->id(), qobject_cast<DeviceObject *>(object));
+        }
+    }
+    for (int row = routing->rowCount() - 1; row >= 0; --row) {
+        RoutingObject *route = routing->routeAt(row);
+        const QVariant in = route ? route->value(kInDeviceId) : QVariant();
+        if (!in.isNull())
+            mFirstRoutes.insert(qMakePair(in.toInt(), route->inPortId()), route);
+    }
+}
+
+RoutingObject *RouteIndex::routeTo(DeviceObject *device, const QString &inPortId) const
+{
+    if (!device || mDevices.value(device->id()) != device)
+        return nullptr;
+    return mFirstRoutes.value(qMakePair(device->id(), inPortId));
+}
+
+DeviceObject *RouteIndex::device(const QVariant &id) const
+{
+    return id.isNull() ? nullptr : mDevices.value(id.toInt());
+}
+
+DeviceObject *RouteIndex::inDevice(RoutingObject *route) const
+{
+    return route ? device(route->value(kInDeviceId)) : nullptr;
+}
+
+DeviceObject *RouteIndex::outDevice(RoutingObject *route) const
+{
+    return route ? device(route->value(kOutDeviceId)) : nullptr;
+}
+
 int RoutingModel::checkConsistency() const
 {
     int result = 0;

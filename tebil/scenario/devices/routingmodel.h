@@ -3,6 +3,7 @@
 #include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/db/persistence/abstractpersistentobjectsmodel.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -107,6 +108,29 @@ private:
     DeviceObject *deviceOfId(const QVariant &id) const;
 
     QPointer<AbstractPersistentObjectsModel> mDevices;
+};
+
+/*!
+ * The routes of a routing model by the in-port they feed and the devices of
+ * its devices model by id, gathered once. A pass over every device of a
+ * large scenario asks for thousands of routes; a search of all routes and
+ * all devices for each one is quadratic. Valid until either model reloads.
+ */
+class RouteIndex
+{
+public:
+    explicit RouteIndex(const RoutingModel *routing);
+
+    //! As RoutingModel::routeTo: the first route into that in-port of that device object.
+    RoutingObject *routeTo(DeviceObject *device, const QString &inPortId) const;
+    //! The device object of the id, as the routes resolve it; null when none has it.
+    DeviceObject *device(const QVariant &id) const;
+    DeviceObject *inDevice(RoutingObject *route) const;
+    DeviceObject *outDevice(RoutingObject *route) const;
+
+private:
+    QHash<int, DeviceObject *> mDevices;
+    QHash<QPair<int, QString>, RoutingObject *> mFirstRoutes;
 };
 
 } // namespace Tebil

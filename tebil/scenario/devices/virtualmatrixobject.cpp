@@ -3,6 +3,7 @@
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/deviceports.h"
 #include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -54,8 +55,9 @@ QList<DeviceDiagnostic> VirtualMatrixObject::diagnostics()
     // later system of another class lists the group once more.
     QHash<int, InputClass> groupClass;
     QList<int> conflicts;
+    const RouteIndex routes(routingModelOf(this));
     for (LoudspeakerSystemObject *system : devices->loudspeakerSystems()) {
-        const InputClass inputClass = deviceInputClass(system);
+        const InputClass inputClass = deviceInputClass(system, routes);
         const int group = system->autoEqRow();
         const auto known = groupClass.constFind(group);
         if (known == groupClass.constEnd())

@@ -1,6 +1,7 @@
 #include "deviceworld.h"
 #include "speakersystemfixture.h"
 
+#include "tebil/scenario/devices/deviceports.h"
 #include "tebil/scenario/devices/routingmodel.h"
 
 #include "logcapture.h"
@@ -112,6 +113,68 @@ TEST_F(RoutingTest, ARouteIsFoundOnlyForTheDeviceObjectOfItsOwnDevices)
     EXPECT_NE(routing->routeTo(device(line), QStringLiteral("component.0")), nullptr);
     EXPECT_EQ(routing->routeTo(other.device(line), QStringLiteral("component.0")), nullptr);
     EXPECT_EQ(routing->routeTo(nullptr, QStringLiteral("component.0")), nullptr);
+}
+
+TEST_F(RoutingTest, TheRouteIndexFindsWhatTheSearchesFind)
+{
+    installSpeakerLibrary();
+    // Two amplifiers and three systems: routed from an amplifier, from the
+    // matrix, from both, one port routed twice, one left unrouted, and a route
+    // into a device that does not exist.
+    const QList<int> amps{addAmplifier2(QStringLiteral("A1"), {5, 7, 3}, {0, 1, 2}),
+                          addAmplifier2(QStringLiteral("A2"), {3, 4}, {0, 1})};
+    const QList<int> systems{
+        addSystem(QStringLiteral("S1"), Library::identity("line", {{"box", 0}, {"box", 2}})),
+        addSystem(QStringLiteral("S2"), Library::identity("line", {{"box", 0}, {"box", 2}})),
+        addSystem(QStringLiteral("S3"), Library::identity("line", {{"box", 0}, {"box", 2}}))};
+    for (int amplifier : amps) {
+        for (const QString &port : device(amplifier)->inPortIds())
+            route(1, QStringLiteral("vm.direct"), amplifier, port);
+    }
+    route(amps[0], QStringLiteral("amp.0"), systems[0], QStringLiteral("component.0"));
+    route(amps[0], QStringLiteral("amp.2"), systems[0], QStringLiteral("component.1"));
+    route(amps[1], QStringLiteral("amp.1"), systems[1], QStringLiteral("component.0"));
+    route(1, QStringLiteral("vm.direct"), systems[1], QStringLiteral("component.1"));
+    route(amps[1], QStringLiteral("amp.0"), systems[1], QStringLiteral("component.1"));
+    route(amps[0], QStringLiteral("amp.1"), systems[2], QStringLiteral("component.1"));
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    exec(QStringLiteral("INSERT INTO routing (out_device_id, out_port_id, in_device_id, in_port_id, "
+                        "connection_type) VALUES (77, 'amp.9', 99, 'component.0', 'hilevel')"));
+    routing->reload();
+    // The same rows loaded by another model: same ids, other objects.
+    DeviceWorld::DevicesModel other(manager.get());
+    other.loadAll();
+
+    const RouteIndex index(routing);
+    QList<DeviceObject *> asked{nullptr};
+    for (int id : amps + systems + QList<int>{1})
+        asked << device(id) << other.device(id);
+    int found = 0;
+    for (DeviceObject *object : qAsConst(asked)) {
+        const QStringList ports =
+            (object ? object->inPortIds() : QStringList()) + QStringList{QStringLiteral("component.7")};
+        for (const QString &port : ports) {
+            SCOPED_TRACE(qPrintable((object ? object->name() : QStringLiteral("null")) + QLatin1Char(' ') + port));
+            EXPECT_EQ(index.routeTo(object, port), routing->routeTo(object, port));
+            found += index.routeTo(object, port) ? 1 : 0;
+        }
+        if (object) {
+            SCOPED_TRACE(qPrintable(object->name()));
+            EXPECT_EQ(feedingInputTypes(object, index), feedingInputTypes(object));
+            EXPECT_EQ(deviceInputClass(object, index), deviceInputClass(object));
+        }
+    }
+    // Every port routed once or twice is found, and the first of two routes wins.
+    EXPECT_EQ(found, device(amps[0])->inPortIds().size() + device(amps[1])->inPortIds().size() + 5);
+    EXPECT_EQ(index.routeTo(device(systems[1]), QStringLiteral("component.1"))->outDevice(), device(1));
+    EXPECT_FALSE(feedingInputTypes(device(systems[0]), index).isEmpty());
+    for (int row = 0; row < routing->rowCount(); ++row) {
+        RoutingObject *route = routing->routeAt(row);
+        EXPECT_EQ(index.inDevice(route), route->inDevice()) << row;
+        EXPECT_EQ(index.outDevice(route), route->outDevice()) << row;
+    }
+    EXPECT_EQ(index.inDevice(nullptr), nullptr);
+    EXPECT_EQ(RouteIndex(nullptr).routeTo(device(systems[0]), QStringLiteral("component.0")), nullptr);
 }
 
 TEST_F(RoutingTest, MovingTheSourceOfAComponentRouteTakesACompatiblePort)

@@ -8,6 +8,7 @@
 #include "testplot.h"
 #include "waituntil.h"
 
+#include "zuv/dad/mapjobqueue.h"
 #include "zuv/dad/mappinggrid.h"
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/mappingdata.h"
@@ -55,11 +56,14 @@ public:
             batches.append(points);
         }
         const int delay = delayUs;
+        std::atomic<int> *counter = evaluated;
         const QFuture<double> job = QtConcurrent::mapped(points, std::function<double(const QVector3D &)>(
-                                                                     [delay](const QVector3D &p) {
+                                                                     [delay, counter](const QVector3D &p) {
                                                                          if (delay > 0)
                                                                              std::this_thread::sleep_for(
                                                                                  std::chrono::microseconds(delay));
+                                                                         if (counter)
+                                                                             ++*counter;
                                                                          return knownLevel(p);
                                                                      }));
         jobs.append(job);
@@ -80,6 +84,8 @@ public:
     QList<QVector<QVector3D>> batches;
     QList<QFuture<double>> jobs;
     int delayUs = 0;
+    //! Counts the points computed, when set; outlives the item.
+    std::atomic<int> *evaluated = nullptr;
 };
 
 class ListenerAreaPlotItemTest : public ScenarioDbTest::ListenerObjectsTest
@@ -363,6 +369,43 @@ TEST_F(ListenerAreaPlotItemTest, DeletingTheItemWaitsForTheRunningJob)
     const QFuture<double> running = item->jobs.last();
     item.reset();
     EXPECT_TRUE(running.isFinished());
+}
+
+TEST_F(ListenerAreaPlotItemTest, ClosingAViewOfManyMapsComputesNoMoreThanTheJobsStartedInTheQueue)
+{
+    // Many slow maps under way, as a view of a large venue is closed: the
+    // items are deleted last one first, whose jobs stand last in line.
+    std::atomic<int> evaluated{0};
+    std::vector<std::unique_ptr<KnownLevelsItem>> items;
+    for (int i = 0; i < 12; ++i) {
+        Tebil::ListenerAreaObject *area = rectangle(10, 4, 0.05);
+        items.push_back(std::make_unique<KnownLevelsItem>(area, &plot));
+        items.back()->delayUs = 1000;
+        items.back()->evaluated = &evaluated;
+        items.back()->update();
+    }
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            return evaluated.load() > 0
+                   && std::none_of(items.cbegin(), items.cend(), [](const auto &item) { return item->isMapPending(); });
+        },
+        20000))
+        << "every item has launched its coarse level";
+    int started = 0;
+    int batch = 0;
+    for (const auto &item : items) {
+        started += item->jobs.size();
+        batch = std::max(batch, item->batchSizes().value(0));
+    }
+    const int limit = Zuv::Dad::MapJobQueue::shared()->limit();
+    EXPECT_LE(started, limit) << "only the queue's started jobs reached the pool";
+
+    const int before = evaluated.load();
+    while (!items.empty())
+        items.pop_back();
+    // What a started job was computing ends; nothing queued behind it starts.
+    EXPECT_LE(evaluated.load() - before, limit * batch);
+    EXPECT_EQ(Zuv::Dad::MapJobQueue::shared()->waiting(), 0);
 }
 
 TEST_F(ListenerAreaPlotItemTest, ThePlanViewsKindMapsWithTheSimulation)
