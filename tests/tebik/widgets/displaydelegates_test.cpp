@@ -198,6 +198,31 @@ TEST(TwoLineItemDelegate, KeepsTwoLinesOfHeight)
     EXPECT_TRUE(lowerInk(twoLines));
 }
 
+// A cell as wide as the size hint shows both lines whole: it paints what a
+// far wider cell paints, whichever line is the longer.
+TEST(TwoLineItemDelegate, SizeHintHoldsTheLongerLineWithItsIndent)
+{
+    struct Case
+    {
+        const char *first;
+        const char *second;
+    };
+    for (const Case &c : {Case{"Demo Line Element 8", "3 Presets"}, Case{"Demo", "Brenholt Demo Speakers"}}) {
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QString::fromLatin1(c.first), Qt::UserRole);
+        model.setData(model.index(0, 0), QString::fromLatin1(c.second), Qt::UserRole + 1);
+        TwoLineItemDelegate delegate(Qt::UserRole, Qt::UserRole + 1);
+        QStyleOptionViewItem option;
+        option.fontMetrics = QFontMetrics(QApplication::font());
+        const QSize hint = delegate.sizeHint(option, model.index(0, 0));
+        const QImage fitting = paintCell(delegate, model, hint);
+        const QImage wide = paintCell(delegate, model, QSize(hint.width() + 200, hint.height()));
+        // The style's item frame is drawn at the cell's edge: compare the text area only.
+        const QRect text(0, 0, hint.width() - 5, hint.height());
+        EXPECT_EQ(fitting.copy(text), wide.copy(text)) << c.first << " / " << c.second << ": " << hint.width();
+    }
+}
+
 TEST(RichTextDelegate, ReadsMarkdownOrHtml)
 {
     QStandardItemModel model(1, 1);
