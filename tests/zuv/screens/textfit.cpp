@@ -1,5 +1,6 @@
 #include "textfit.h"
 
+#include "tebik/widgets/tables/twolineitemdelegate.h"
 #include "tebik/widgets/windowgeometry.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
@@ -350,6 +352,15 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out)
             needed += decorationSize.width() + 2 * textMargin;
         if (index.data(Qt::CheckStateRole).isValid())
             needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 2 * textMargin;
+        if (qobject_cast<const Tebik::TwoLineItemDelegate *>(view->itemDelegate(index))) {
+            // Two-line cells draw their lines indented and never elide them: their size hint is what they need.
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.rect = cell;
+            option.font = font;
+            option.fontMetrics = QFontMetrics(font);
+            needed = qMax(needed, view->itemDelegate(index)->sizeHint(option, index).width());
+        }
         if (needed <= cell.width() + slack)
             continue;
         if (wraps(view)) {
@@ -362,6 +373,20 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out)
         }
         out.append({where, text, needed, cell.width()});
     }
+}
+
+/*!
+ * A scroll area that cannot scroll sideways shows only the left part of a
+ * content wider than its viewport: the fields on the right are cut off.
+ */
+void checkScrollArea(QScrollArea *area, int slack, QList<Clipped> &out)
+{
+    const QWidget *content = area->widget();
+    if (!content || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return;
+    const int room = area->viewport()->width();
+    if (content->width() > room + slack)
+        out.append({name(area) + QStringLiteral(" (content cut at the right)"), name(content), content->width(), room});
 }
 
 } // namespace
@@ -394,6 +419,8 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
             checkHeader(header, slack, found);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             checkCells(view, slack, found);
+        } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
+            checkScrollArea(area, slack, found);
         }
     }
     return found;
