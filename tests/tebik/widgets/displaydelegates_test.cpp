@@ -17,16 +17,17 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Tebik;
 
 namespace {
 
-//! Paints one cell of a one-cell model into a white image.
-QImage paintCell(QAbstractItemDelegate &delegate, QStandardItemModel &model, const QSize &size)
+//! Paints one cell of a one-cell model into a white image (as wide as the cell unless \a imageWidth says more).
+QImage paintCell(QAbstractItemDelegate &delegate, QStandardItemModel &model, const QSize &size, int imageWidth = 0)
 {
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image(QSize(std::max(imageWidth, size.width()), size.height()), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     QStyleOptionViewItem option;
@@ -215,11 +216,10 @@ TEST(TwoLineItemDelegate, SizeHintHoldsTheLongerLineWithItsIndent)
         QStyleOptionViewItem option;
         option.fontMetrics = QFontMetrics(QApplication::font());
         const QSize hint = delegate.sizeHint(option, model.index(0, 0));
-        const QImage fitting = paintCell(delegate, model, hint);
-        const QImage wide = paintCell(delegate, model, QSize(hint.width() + 200, hint.height()));
-        // The style's item frame is drawn at the cell's edge: compare the text area only.
-        const QRect text(0, 0, hint.width() - 5, hint.height());
-        EXPECT_EQ(fitting.copy(text), wide.copy(text)) << c.first << " / " << c.second << ": " << hint.width();
+        const int canvas = hint.width() + 400;
+        const QImage fitting = paintCell(delegate, model, hint, canvas);
+        const QImage wide = paintCell(delegate, model, QSize(canvas, hint.height()));
+        EXPECT_TRUE(fitting == wide) << "cut at the right: " << c.first << " / " << c.second << ": " << hint.width();
     }
 }
 

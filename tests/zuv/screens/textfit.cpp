@@ -1,5 +1,6 @@
 #include "textfit.h"
 
+#include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/twolineitemdelegate.h"
 #include "tebik/widgets/windowgeometry.h"
 
@@ -353,13 +354,8 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out)
         if (index.data(Qt::CheckStateRole).isValid())
             needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 2 * textMargin;
         if (qobject_cast<const Tebik::TwoLineItemDelegate *>(view->itemDelegate(index))) {
-            // Two-line cells draw their lines indented and never elide them: their size hint is what they need.
-            QStyleOptionViewItem option;
-            option.initFrom(view);
-            option.rect = cell;
-            option.font = font;
-            option.fontMetrics = QFontMetrics(font);
-            needed = qMax(needed, view->itemDelegate(index)->sizeHint(option, index).width());
+            // Two-line cells draw their lines (the display text's two lines) indented and never elide them.
+            needed = qMax(needed, Tebik::UiScale::px(16) + plainWidth(QFontMetrics(font), text) + Tebik::UiScale::px(5));
         }
         if (needed <= cell.width() + slack)
             continue;
