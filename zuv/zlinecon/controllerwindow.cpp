@@ -9,7 +9,6 @@
 #include "tebik/protocol/v2/channelinputlevels.h"
 #include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/style/globalstyleparams.h"
-#include "tebik/widgets/windowgeometry.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/cus/devicewatcher.h"
 #include "tebil/devices/presetprovidersma2.h"
@@ -118,9 +117,6 @@ ControllerWindow::ControllerWindow(const Tebik::DeviceConfigRepo *repository, Te
     mOverlay = new YurelGlassOverlay(mDevice, mSyncManager, this);
     updateTitle();
     updateMinimumSize();
-    // Each device's window opens where the user left it, and always on the screen.
-    Tebik::keepWindowOnScreen(
-        this, QStringLiteral("lineControllerWindowGeometry/%1").arg(mDevice->uniqueId(), 8, 16, QLatin1Char('0')));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
