@@ -4,6 +4,7 @@
 #include "tebik/preset/device/devicedata.h"
 #include "tebik/preset/device/devicetypeid.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebil/devconfig/devicetexts.h"
@@ -51,6 +52,8 @@ Tebik::Device *SimpleMonitoringWindow::device() const
 void SimpleMonitoringWindow::buildForm()
 {
     resize(400, 627);
+    Tebik::keepWindowOnScreen(
+        this, QStringLiteral("monitoringWindowGeometry/%1").arg(device()->uniqueId(), 8, 16, QLatin1Char('0')));
     auto *layout = new QVBoxLayout(this);
     heading = new QLabel(QStringLiteral("<h2>Monitoring xyz</h2>"), this);
     heading->setProperty("ziz4_style", tr("heading"));

@@ -1,5 +1,6 @@
 #include "zuv/zlinecon/yxconwindowfactory.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
@@ -82,6 +83,9 @@ Zuv::Sui::AbstractControllerWindow *YxConWindowFactory::openControllerWindow(Teb
     window->setStyleSheet(mStyleSheet);
     // Closing only hides the window; its owner decides when it goes.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Each device's window opens where the user left it, and always on the screen.
+    Tebik::keepWindowOnScreen(window, QStringLiteral("lineControllerWindowGeometry/%1")
+                                          .arg(amp2->device()->uniqueId(), 8, 16, QLatin1Char('0')));
     window->show();
     return window;
 }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace Tebik {
 
 TwoLineItemDelegate::TwoLineItemDelegate(int firstLineRole, int secondLineRole, QObject *parent)
@@ -44,8 +46,16 @@ void TwoLineItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 QSize TwoLineItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int h = option.fontMetrics.height();
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
-                 2 * h + 2 * UiScale::px(5) + UiScale::px(2));
+    // The lines are drawn indented and are not elided: the cell needs their
+    // width with the indent, or a long name is cut off.
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QFontMetrics metrics(opt.font);
+    const int lines = std::max(metrics.horizontalAdvance(index.data(mFirstLineRole).toString()),
+                               metrics.horizontalAdvance(index.data(mSecondLineRole).toString()));
+    const int width = std::max(QStyledItemDelegate::sizeHint(option, index).width(),
+                               UiScale::px(16) + lines + UiScale::px(5));
+    return QSize(width, 2 * h + 2 * UiScale::px(5) + UiScale::px(2));
 }
 
 } // namespace Tebik

@@ -17,16 +17,17 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Tebik;
 
 namespace {
 
-//! Paints one cell of a one-cell model into a white image.
-QImage paintCell(QAbstractItemDelegate &delegate, QStandardItemModel &model, const QSize &size)
+//! Paints one cell of a one-cell model into a white image (as wide as the cell unless \a imageWidth says more).
+QImage paintCell(QAbstractItemDelegate &delegate, QStandardItemModel &model, const QSize &size, int imageWidth = 0)
 {
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image(QSize(std::max(imageWidth, size.width()), size.height()), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     QStyleOptionViewItem option;
@@ -196,6 +197,30 @@ TEST(TwoLineItemDelegate, KeepsTwoLinesOfHeight)
     };
     EXPECT_FALSE(lowerInk(oneLine));
     EXPECT_TRUE(lowerInk(twoLines));
+}
+
+// A cell as wide as the size hint shows both lines whole: it paints what a
+// far wider cell paints, whichever line is the longer.
+TEST(TwoLineItemDelegate, SizeHintHoldsTheLongerLineWithItsIndent)
+{
+    struct Case
+    {
+        const char *first;
+        const char *second;
+    };
+    for (const Case &c : {Case{"Demo Line Element 8", "3 Presets"}, Case{"Demo", "Brenholt Demo Speakers"}}) {
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QString::fromLatin1(c.first), Qt::UserRole);
+        model.setData(model.index(0, 0), QString::fromLatin1(c.second), Qt::UserRole + 1);
+        TwoLineItemDelegate delegate(Qt::UserRole, Qt::UserRole + 1);
+        QStyleOptionViewItem option;
+        option.fontMetrics = QFontMetrics(QApplication::font());
+        const QSize hint = delegate.sizeHint(option, model.index(0, 0));
+        const int canvas = hint.width() + 400;
+        const QImage fitting = paintCell(delegate, model, hint, canvas);
+        const QImage wide = paintCell(delegate, model, QSize(canvas, hint.height()));
+        EXPECT_TRUE(fitting == wide) << "cut at the right: " << c.first << " / " << c.second << ": " << hint.width();
+    }
 }
 
 TEST(RichTextDelegate, ReadsMarkdownOrHtml)

@@ -6,38 +6,39 @@
 // and buttons do, inspects what appears, and closes it again.
 #include "screenshots.h"
 #include "textfit.h"
-
 #include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/device/presets/renamepresetrequest.h"
+#include "tebik/preset/signal/biquadparam.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitemhelpers.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
-#include "tebik/preset/signal/biquadparam.h"
-#include "tebik/preset/tree/treeitemhelpers.h"
-#include "tebil/scenario/devices/devicesmodel.h"
-#include "tebil/scenario/devices/deviceobject.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/cuscon/cusconcreatorwindow.h"
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
-#include "zuv/cuscon/cusconcreatorwindow.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
-#include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/devicetable/abstractcontrollerwindow.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/managerdeviceentry.h"
@@ -50,14 +51,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QDebug>
 #include <QDir>
-
-#include <algorithm>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -582,3 +589,176 @@ TEST(Screens, CustomControllerCreatorWithLongChannelNames)
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
+
+namespace {
+
+/*!
+ * The array designer's Subsystem editor with the demo hall's first
+ * automatic EQ: its form, with the virtual matrix channel's EQ table, lies
+ * within the column with a margin on either side instead of running past
+ * its right edge.
+ */
+TEST(Screens, SubsystemEditorOfTheDemoHall)
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    ASSERT_TRUE(dad);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(scenario);
+    if (scenario->devicesModel()->rowCount() == 0)
+        dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
+    Tebil::AutoEqsModel *autoEqs = scenario->autoEqsModel();
+    if (autoEqs->rowCount() == 0)
+        autoEqs->createDefaultAutoEq();
+    ASSERT_GT(autoEqs->rowCount(), 0);
+    dad->show();
+    dad->showAutoEqObject(autoEqs->autoEqAt(0));
+    ASSERT_EQ(dad->editorTabs()->currentWidget(), dad->autoEqEditor());
+    expectNoProblems(shots->inspect(QStringLiteral("subsystem-editor"), dad));
+
+    // Neither the scroll area nor the editor column cuts the form at the right:
+    // it fits, or the scroll area shows the rest when scrolled sideways.
+    QScrollArea *area = dad->autoEqEditor()->scrollArea();
+    const QRect form = area->widget()->geometry();
+    if (form.right() > area->viewport()->rect().right())
+        EXPECT_TRUE(area->horizontalScrollBar()->isVisible()) << "the form runs past the scroll area";
+    const QWidget *page = dad->autoEqEditor();
+    EXPECT_LE(page->width(), page->parentWidget()->width()) << "the editor runs past the column";
+    EXPECT_GT(area->widget()->layout()->contentsMargins().right(), 0);
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+} // namespace
+
+namespace {
+
+//! The one window that is shown now but was not among \a before.
+QWidget *newWindow(const QList<QWidget *> &before)
+{
+    QWidget *found = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !before.contains(window) && !window->inherits("QMenu")
+            && window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup)
+            found = window;
+    return found;
+}
+
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            windows << window;
+    return windows;
+}
+
+/*!
+ * The windows a device's row opens and that stay open beside the main window:
+ * the line controller, the user presets and the monitor, of every demo device
+ * that offers them. Each opens at a first size within the screen with its
+ * texts whole, and a new one of the same device opens where and as large as
+ * the user left the last one.
+ */
+TEST(Screens, ModuleWindowsOfEveryDemoDevice)
+{
+    struct Kind
+    {
+        const char *name;
+        int action;
+    };
+    const QList<Kind> kinds{{"line-controller", E::ToggleController},
+                            {"user-presets", E::ManageUserPresets},
+                            {"monitor", E::MonitorDevice}};
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    int opened = 0;
+    for (Tebik::MockDevice *device : mainWindow->demoController()->devices()) {
+        const E *entry = entryOf(device->name());
+        ASSERT_TRUE(entry) << device->name().toStdString();
+        for (const Kind &kind : kinds) {
+            QAction *action = entry->action(kind.action);
+            if (!action || !action->isVisible() || !action->isEnabled())
+                continue;
+            const bool controller = kind.action == E::ToggleController;
+            const auto open = [&] {
+                const QList<QWidget *> before = shownWindows();
+                if (controller)
+                    mainWindow->toggleController(entry, true);
+                else
+                    action->trigger();
+                QTest::qWait(300);
+                return newWindow(before);
+            };
+            const QString name = device->name() + QLatin1Char('-') + QLatin1String(kind.name);
+            QWidget *window = open();
+            ASSERT_TRUE(window) << name.toStdString();
+            ++opened;
+            expectNoProblems(shots->inspect(name, window));
+
+            // Left elsewhere and larger where the screen has room, then closed.
+            const int titleBar = Tebik::titleBarAllowance(window);
+            const QPoint corner = available.topLeft() + QPoint(37, titleBar);
+            const QSize larger = (window->size() + QSize(23, 17))
+                                     .boundedTo(available.size() - QSize(37, titleBar))
+                                     .expandedTo(window->minimumSize());
+            const QRect left(corner, larger);
+            window->setGeometry(left);
+            QTest::qWait(100);
+            ASSERT_EQ(window->geometry(), left) << name.toStdString();
+            window->close();
+            QTest::qWait(100);
+            QWidget *again = nullptr;
+            if (controller) {
+                // The main window keeps its controller window; a new one comes from the factory.
+                again = mainWindow->conWindowFactory()->openControllerWindow(entry->syncManager(), nullptr);
+            } else {
+                delete window;
+                again = open();
+            }
+            ASSERT_TRUE(again) << name.toStdString();
+            QTest::qWait(200);
+            EXPECT_EQ(again->geometry(), left) << name.toStdString() << ": not where it was left";
+            if (controller)
+                delete again;
+            else
+                again->hide();
+        }
+    }
+    EXPECT_GE(opened, 4) << "the demo devices offer a controller, user presets and a monitor";
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The speaker preset browser with a product line and then a speaker chosen:
+ * the speaker and preset columns show their names whole.
+ */
+TEST(Screens, SpeakerPresetBrowserWithAChoice)
+{
+    const QList<QWidget *> before = shownWindows();
+    mainWindow->browseLocalLibrary();
+    QTest::qWait(300);
+    QWidget *browser = newWindow(before);
+    ASSERT_TRUE(browser);
+    auto *lines = browser->findChild<QListView *>(QStringLiteral("listProdLineOfficial"));
+    auto *speakers = browser->findChild<QListView *>(QStringLiteral("listSpeaker"));
+    ASSERT_TRUE(lines && speakers);
+    ASSERT_GT(lines->model()->rowCount(), 0);
+    for (int line = 0; line < lines->model()->rowCount(); ++line) {
+        lines->setCurrentIndex(lines->model()->index(line, 0));
+        QTest::qWait(100);
+        const QString lineName = QStringLiteral("speaker-preset-browser-line-%1").arg(line);
+        expectNoProblems(shots->inspect(lineName, browser));
+        const QModelIndex first = speakers->model()->index(0, 0, speakers->rootIndex());
+        ASSERT_TRUE(first.isValid()) << lineName.toStdString();
+        speakers->setCurrentIndex(first);
+        QTest::qWait(100);
+        expectNoProblems(shots->inspect(lineName + QStringLiteral("-speaker"), browser));
+    }
+    browser->close();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "textfit.h"
 
+#include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/tables/twolineitemdelegate.h"
 #include "tebik/widgets/windowgeometry.h"
 
 #include <QAbstractButton>
@@ -17,6 +19,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
@@ -367,6 +370,10 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool to
             needed += decorationSize.width() + 2 * textMargin;
         if (index.data(Qt::CheckStateRole).isValid())
             needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 2 * textMargin;
+        if (qobject_cast<const Tebik::TwoLineItemDelegate *>(view->itemDelegate(index))) {
+            // Two-line cells draw their lines (the display text's two lines) indented and never elide them.
+            needed = qMax(needed, Tebik::UiScale::px(16) + plainWidth(QFontMetrics(font), text) + Tebik::UiScale::px(5));
+        }
         if (needed <= cell.width() + slack)
             continue;
         if (wraps(view)) {
@@ -379,6 +386,20 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool to
         }
         out.append({where, text, needed, cell.width()});
     }
+}
+
+/*!
+ * A scroll area that cannot scroll sideways shows only the left part of a
+ * content wider than its viewport: the fields on the right are cut off.
+ */
+void checkScrollArea(QScrollArea *area, int slack, QList<Clipped> &out)
+{
+    const QWidget *content = area->widget();
+    if (!content || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return;
+    const int room = area->viewport()->width();
+    if (content->width() > room + slack)
+        out.append({name(area) + QStringLiteral(" (content cut at the right)"), name(content), content->width(), room});
 }
 
 } // namespace
@@ -411,6 +432,8 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
             checkHeader(header, slack, found);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             checkCells(view, slack, found);
+        } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
+            checkScrollArea(area, slack, found);
         }
     }
     return found;

@@ -1,8 +1,8 @@
 #pragma once
 // Widget introspection for text a window shows but cannot hold: labels,
 // buttons, number boxes, combo boxes, header sections and item-view cells
-// narrower than their text,
-// booleans printed as words, and windows larger than the screen.
+// narrower than their text, forms cut by a scroll area that cannot scroll
+// sideways, booleans printed as words, and windows larger than the screen.
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -31,7 +31,9 @@ struct Clipped
  * that is wider than the room it has. A text may be cut only where the
  * widget does it on purpose: it shows an ellipsis and its tool tip holds the
  * whole text (labels and buttons: "…" with a tool tip; header sections and
- * cells: a tool tip that contains the shown text). Pixels of slack: \a slack.
+ * cells: a tool tip that contains the shown text). The content of a scroll
+ * area without a horizontal scroll bar must be no wider than its viewport.
+ * Pixels of slack: \a slack.
  */
 QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
 

@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -189,6 +190,35 @@ TEST(TextFit, HeaderSectionsAndCellsAreMeasuredAgainstTheirColumnAndBooleansAreN
     view.resizeColumnsToContents();
     model.setData(model.index(0, 1), QStringLiteral("yes"));
     EXPECT_TRUE(clippedTexts(window).isEmpty()) << found(view).join('\n').toStdString();
+}
+
+TEST(TextFit, AFormWiderThanAScrollAreaThatCannotScrollSidewaysIsCut)
+{
+    QWidget window;
+    auto *area = new QScrollArea(&window);
+    area->setObjectName(QStringLiteral("area"));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("form"));
+    form->setMinimumSize(300, 50);
+    area->setWidget(form);
+    area->setGeometry(0, 0, 200, 100);
+    window.resize(400, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList lines = found(window);
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("area QScrollArea (content cut at the right): \"form QWidget\"")))
+        << lines.first().toStdString();
+
+    // Sideways scrolling shows the rest; a wide enough area shows all of it.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(found(window).isEmpty());
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setGeometry(0, 0, 330, 100);
+    QTest::qWait(20);
+    EXPECT_TRUE(found(window).isEmpty()) << found(window).join('\n').toStdString();
 }
 
 TEST(TextFit, AWindowMustLieWithinTheAvailableScreenWithItsTitleBar)

@@ -35,6 +35,7 @@
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebik/widgets/style/uiscale.h"
 
+#include <QScreen>
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLayout>
@@ -389,16 +390,18 @@ TEST_F(Window, AtItsSmallestTheWindowStillGivesAChannelItsMinimumSize)
     window->resize(1, 1);
     QCoreApplication::processEvents();
     const QSize needed = window->layout()->minimumSize();
-    EXPECT_GE(window->width(), std::max(Tebik::UiScale::px(870), needed.width()));
-    EXPECT_GE(window->height(), std::max(Tebik::UiScale::px(600), needed.height()));
+    // The window stays on the screen: on one smaller than it (the offscreen platform's), the screen's room bounds it.
+    const QSize room = window->screen()->availableGeometry().size() - (window->frameGeometry().size() - window->size());
+    EXPECT_GE(window->width(), std::min(std::max(Tebik::UiScale::px(870), needed.width()), room.width()));
+    EXPECT_GE(window->height(), std::min(std::max(Tebik::UiScale::px(600), needed.height()), room.height()));
 
     // Without the larger font the design's size is the smallest.
     window->setStyleSheet(QString());
     QCoreApplication::processEvents();
     window->resize(1, 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->size(), Tebik::UiScale::size(QSize(870, 600))
-                                  .expandedTo(window->layout()->minimumSize()));
+    EXPECT_EQ(window->size(),
+              Tebik::UiScale::size(QSize(870, 600)).expandedTo(window->layout()->minimumSize()).boundedTo(room));
 }
 
 TEST_F(Window, AChannelLeavingAndComingBackGetsItsOwnTab)

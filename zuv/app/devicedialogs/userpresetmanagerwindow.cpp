@@ -7,6 +7,7 @@
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/devices/abstractsyncmanager.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devicesui/deviceuserpresetmodel.h"
@@ -38,6 +39,8 @@ UserPresetManagerWindow::UserPresetManagerWindow(Tebil::SyncManagerBase *syncMan
 {
     setObjectName(QStringLiteral("Zuv__Man__UserPresetManagerWindow"));
     resize(465, 328);
+    Tebik::keepWindowOnScreen(this, QStringLiteral("userPresetWindowGeometry/%1")
+                                        .arg(syncManager->device()->uniqueId(), 8, 16, QLatin1Char('0')));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     mFreeSpaceLabel = new QLabel(tr("<Free Space>"), this);

@@ -154,7 +154,10 @@ void AutoEqEditor::buildForm()
     mScrollArea->setObjectName(QStringLiteral("scrollArea"));
     mScrollArea->setFrameShape(QFrame::NoFrame);
     mScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The virtual matrix channel's EQ table needs the room of its column texts, more
+    // than a narrow editor column has: the form scrolls sideways there rather than
+    // losing its right part, margin and fields, past the column's edge.
+    mScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mScrollArea->setWidgetResizable(true);
     mScrollArea->setMinimumHeight(400);
     auto *contents = new QWidget(mScrollArea);

@@ -25,10 +25,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ZlineCon {
@@ -278,6 +280,48 @@ void XoverPresetFinder::setupViews()
     clearProductLineSelections();
     updateDetails();
     updateActions();
+    fitListsToContents();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(mSortedModel, signal, this, &XoverPresetFinder::fitListsToContents);
+    connect(mSortedModel, &QAbstractItemModel::modelReset, this, &XoverPresetFinder::fitListsToContents);
+    connect(mSortedModel, &QAbstractItemModel::layoutChanged, this, &XoverPresetFinder::fitListsToContents);
+}
+
+void XoverPresetFinder::fitListsToContents()
+{
+    // The names are drawn whole, never elided: a column narrower than its longest
+    // name cuts it. Every entry a list can come to show counts, so that choosing
+    // a product line or a speaker does not make the window wider.
+    const auto widest = [](QListView *list, const QModelIndexList &indexes) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.fontMetrics = list->fontMetrics();
+        int width = 0;
+        for (const QModelIndex &index : indexes)
+            width = std::max(width, list->itemDelegate(index)->sizeHint(option, index).width());
+        return width;
+    };
+    const auto childrenOf = [](const QAbstractItemModel *model, const QModelIndexList &parents) {
+        QModelIndexList children;
+        for (const QModelIndex &parent : parents)
+            for (int row = 0; row < model->rowCount(parent); ++row)
+                children << model->index(row, 0, parent);
+        return children;
+    };
+    const auto fit = [](QListView *list, int contents) {
+        if (contents <= 0)
+            return;
+        const int width = contents + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+        if (list->minimumWidth() != width)
+            list->setMinimumWidth(width);
+    };
+    const QModelIndexList lines = childrenOf(mSortedModel, {QModelIndex()});
+    const QModelIndexList speakers = childrenOf(mSortedModel, lines);
+    fit(mListProdLineOfficial, widest(mListProdLineOfficial, childrenOf(mOfficialFilter, {QModelIndex()})));
+    fit(mListProdLineCustom, widest(mListProdLineCustom, childrenOf(mOtherFilter, {QModelIndex()})));
+    fit(mListSpeaker, widest(mListSpeaker, speakers));
+    fit(mListPreset, widest(mListPreset, childrenOf(mSortedModel, speakers)));
 }
 
 void XoverPresetFinder::setSampleRateFilter(int code)

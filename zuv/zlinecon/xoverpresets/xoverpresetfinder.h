@@ -113,6 +113,8 @@ private:
     void onPresetSelectionChanged();
     void onSortedModelReset();
     void updateCustomSection();
+    //! Each list at least as wide as the widest entry it can show (after setupViews).
+    void fitListsToContents();
     void updateDetails();
     void emptyPresetColumn();
     void emptySpeakerColumn();
