@@ -24,8 +24,9 @@ else
   cmake --build "$dir" -j "$jobs"
 fi
 
-# Qt's plugin loader and the font libraries keep caches until exit that
-# LeakSanitizer would report on every test program; our code is not listed.
+# Qt's plugin loader and the offscreen platform's screen keep memory until
+# exit that LeakSanitizer would report on every test program; the
+# suppressions name those Qt functions only, never a library of ours.
 # Allocations are unwound fully, through Qt's unwind tables, so that the
 # suppressions name Qt functions rather than all of Qt Core.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
