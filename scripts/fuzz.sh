@@ -132,7 +132,7 @@ mkdir -p "$logs" "$results"
 run_target() {
   local t="$1" s="$2"
   local corpus="$dir/corpus/$t" crashes="$dir/crashes/$t" log="$logs/$t.log"
-  local outcome=ok begin end left part runs=0 stalls=0 unit
+  local outcome=ok begin end left part runs=0 stalls=0 unit took_ms
   mkdir -p "$corpus" "$crashes" "tests/fuzz/$t/regressions"
   begin=$(date +%s)
   left="$s"
@@ -158,10 +158,16 @@ run_target() {
       timeout-*) ;;
       *) break ;;
     esac
-    if ! ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -runs=1 -timeout=2 -rss_limit_mb=2048 \
-        -detect_leaks=0 "$unit" >>"$log" 2>&1; then
+    # A single input replayed is not stopped at the limit: its time is read back.
+    if ! ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -runs=1 -rss_limit_mb=2048 \
+        -detect_leaks=0 "$unit" >"$part" 2>&1; then
+      cat "$part" >>"$log"
       break
     fi
+    cat "$part" >>"$log"
+    took_ms=$(sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' "$part" | tail -n 1)
+    rm -f "$part"
+    [ -n "$took_ms" ] && [ "$took_ms" -lt 2000 ] || break
     mkdir -p "$crashes/stalls"
     mv "$unit" "$crashes/stalls/"
     stalls=$((stalls + 1))
