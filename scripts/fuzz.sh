@@ -158,7 +158,7 @@ run_target() {
       timeout-*) ;;
       *) break ;;
     esac
-    # A single input replayed is not stopped at the limit: its time is read back.
+    # Replayed alone without a limit; its time is read back from the output.
     if ! ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -runs=1 -rss_limit_mb=2048 \
         -detect_leaks=0 "$unit" >"$part" 2>&1; then
       cat "$part" >>"$log"
