@@ -99,7 +99,11 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:
 # allocation stacks: walking them through the unwind tables for every
 # allocation would cost most of its time. (A later option overrides an
 # earlier one.)
-search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
+#
+# Nor does it hand freed memory back to the system: on a busy machine that
+# call (madvise) was seen to stall a process for seconds, which the search
+# reports as a hanging input.
+search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:allocator_release_to_os_interval_ms=-1"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
@@ -118,28 +122,67 @@ results="$dir/results"
 mkdir -p "$logs" "$results"
 
 # Runs one target: the search, then the leak check of its corpus. Writes
-# "outcome seconds" to results/TARGET.
+# "outcome seconds executions stalls" to results/TARGET.
+#
+# A time-out whose input runs well within the limit when replayed alone was
+# the machine stalling the process (seen inside the sanitizer's allocator
+# while the machine was overloaded), not a slow input: the input goes to
+# crashes/TARGET/stalls/ and the search goes on for the rest of its time. An
+# input that is slow again on its own ends the search as a fault.
 run_target() {
   local t="$1" s="$2"
   local corpus="$dir/corpus/$t" crashes="$dir/crashes/$t" log="$logs/$t.log"
-  local outcome=ok begin end
+  local outcome=ok begin end left part runs=0 stalls=0 unit took_ms
   mkdir -p "$corpus" "$crashes" "tests/fuzz/$t/regressions"
   begin=$(date +%s)
-  # Qt's lazy caches make nearly every input look like a leak candidate, and
-  # each candidate costs a full leak scan; so the search runs without leak
-  # checks, and every input of the resulting corpus is then run once with them.
-  if ! ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -max_total_time="$s" -rss_limit_mb=2048 -timeout=2 \
-      -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
-      "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" >"$log" 2>&1; then
-    outcome=fault
-  fi
+  left="$s"
+  : >"$log"
+  while :; do
+    part="$logs/$t.part.log"
+    # Qt's lazy caches make nearly every input look like a leak candidate, and
+    # each candidate costs a full leak scan; so the search runs without leak
+    # checks, and every input of the resulting corpus is then run once with them.
+    if ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -max_total_time="$left" -rss_limit_mb=2048 \
+        -timeout=2 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
+        "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" >"$part" 2>&1; then
+      outcome=ok
+    else
+      outcome=fault
+    fi
+    runs=$((runs + $(final_stat "$part" number_of_executed_units || true) + 0))
+    cat "$part" >>"$log"
+    rm -f "$part"
+    [ "$outcome" = fault ] || break
+    unit=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+    case "$(basename "${unit:-none}")" in
+      timeout-*) ;;
+      *) break ;;
+    esac
+    # Replayed alone without a limit; its time is read back from the output.
+    if ! ASAN_OPTIONS="$search_asan_options" "$dir/tests/fuzz/fuzz_$t" -runs=1 -rss_limit_mb=2048 \
+        -detect_leaks=0 "$unit" >"$part" 2>&1; then
+      cat "$part" >>"$log"
+      break
+    fi
+    cat "$part" >>"$log"
+    took_ms=$(sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' "$part" | tail -n 1)
+    rm -f "$part"
+    [ -n "$took_ms" ] && [ "$took_ms" -lt 2000 ] || break
+    mkdir -p "$crashes/stalls"
+    mv "$unit" "$crashes/stalls/"
+    stalls=$((stalls + 1))
+    echo "=== the time-out's input ran within the limit alone: a stall of the machine; the search goes on" >>"$log"
+    outcome=ok
+    left=$((s - ($(date +%s) - begin)))
+    [ "$left" -gt 0 ] || break
+  done
   end=$(date +%s)
   if [ "$outcome" = ok ] && ! "$dir/tests/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -timeout=2 -detect_leaks=1 \
       -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" \
       >"$logs/$t.leaks.log" 2>&1; then
     outcome=leak
   fi
-  echo "$outcome $((end - begin))" >"$results/$t"
+  echo "$outcome $((end - begin)) $runs $stalls" >"$results/$t"
 }
 
 # libFuzzer's final statistics of one log: executions and executions a second
@@ -169,10 +212,11 @@ failed=()
   echo "| target | executions | executions/s | seconds | outcome |"
   echo "| --- | ---: | ---: | ---: | --- |"
   for t in "${targets[@]}"; do
-    read -r outcome took <"$results/$t" 2>/dev/null || { outcome=missing; took=-; }
-    runs=$(final_stat "$logs/$t.log" number_of_executed_units)
-    rate=$(final_stat "$logs/$t.log" average_exec_per_sec)
-    echo "| $t | ${runs:--} | ${rate:--} | $took | $outcome |"
+    read -r outcome took runs stalls <"$results/$t" 2>/dev/null || { outcome=missing; took=-; runs=; stalls=0; }
+    rate=-
+    [ -z "$runs" ] || [ "${took:-0}" -le 0 ] 2>/dev/null || rate=$((runs / took))
+    [ "${stalls:-0}" -eq 0 ] 2>/dev/null || outcome="$outcome ($stalls stalls, each input clean alone)"
+    echo "| $t | ${runs:--} | $rate | $took | $outcome |"
   done
 } >"$dir/summary.md"
 cat "$dir/summary.md"

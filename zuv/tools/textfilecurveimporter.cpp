@@ -18,6 +18,13 @@ Tebik::ComplexCurve emptyResult()
     return Tebik::ComplexCurve({}, Tebik::SamplingMetaData(48000.0, 0));
 }
 
+// Shared by every importer, so the pattern is compiled once per process.
+const QRegularExpression &defaultColumnSeparator()
+{
+    static const QRegularExpression separator(QStringLiteral("\\,"));
+    return separator;
+}
+
 } // namespace
 
 TextFileReadFailed::TextFileReadFailed(const QString &message)
@@ -85,7 +92,7 @@ QVariant TextFileCurveTableModel::headerData(int section, Qt::Orientation orient
 TextFileCurveImporter::TextFileCurveImporter(const QString &path, QObject *parent)
     : QObject(parent)
     , mTableModel(new TextFileCurveTableModel(this))
-    , mColumnSeparator(QStringLiteral("\\,"))
+    , mColumnSeparator(defaultColumnSeparator())
     , mDecimalMark(QLocale::c())
     , mResult(emptyResult())
 {
@@ -95,7 +102,12 @@ TextFileCurveImporter::TextFileCurveImporter(const QString &path, QObject *paren
         return;
     }
     mLines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
-    mStatus = mLines.size() < 2 ? FileReadFailed : parse();
+    if (mLines.size() < 2) {
+        mStatus = FileReadFailed;
+        return;
+    }
+    splitLines();
+    mStatus = parse();
 }
 
 bool TextFileCurveImporter::isRead() const
@@ -141,7 +153,10 @@ void TextFileCurveImporter::setHeaderLines(int lines)
 
 void TextFileCurveImporter::setColumnSeparator(const QRegularExpression &separator)
 {
-    mColumnSeparator = separator;
+    if (separator != mColumnSeparator) {
+        mColumnSeparator = separator;
+        splitLines();
+    }
     reparse();
     Q_EMIT resultChanged();
 }
@@ -168,15 +183,20 @@ void TextFileCurveImporter::setIgnoreFooter(bool ignore)
     Q_EMIT resultChanged();
 }
 
+void TextFileCurveImporter::splitLines()
+{
+    mFields.clear();
+    mFields.reserve(mLines.size());
+    for (const QString &line : mLines)
+        mFields.append(line.split(mColumnSeparator, Qt::SkipEmptyParts));
+}
+
 int TextFileCurveImporter::parse()
 {
     mResult = emptyResult();
     mErrorLine = 0;
-    const QStringList rows = mLines.mid(std::max(mHeaderLines, 0));
-    QList<QStringList> table;
-    table.reserve(rows.size());
-    for (const QString &row : rows)
-        table.append(row.split(mColumnSeparator, Qt::SkipEmptyParts));
+    const int firstRow = std::max(mHeaderLines, 0);
+    QList<QStringList> table = mFields.mid(firstRow);
     if (table.isEmpty() || table.first().size() != 3) {
         mTableModel->setTable(table);
         return ColumnsMissing;
@@ -204,7 +224,7 @@ int TextFileCurveImporter::parse()
         if (rowOk)
             continue;
         if (!mIgnoreFooter || !finite) {
-            mErrorLine = std::max(mHeaderLines, 0) + r + 1;
+            mErrorLine = firstRow + r + 1;
             mTableModel->setTable(table);
             return NotANumber;
         }
@@ -213,7 +233,7 @@ int TextFileCurveImporter::parse()
             if (columns[j].size() > r)
                 columns[j].removeLast();
         }
-        footer = rows.mid(r).join(QLatin1Char('\n'));
+        footer = mLines.mid(firstRow + r).join(QLatin1Char('\n'));
         table = table.mid(0, r);
         break;
     }

@@ -100,9 +100,13 @@ Q_SIGNALS:
 private:
     int parse();
     void reparse();
+    //! Cuts every line into fields; only a new separator changes them.
+    void splitLines();
 
     int mStatus = NotInitialized;
     QStringList mLines;
+    //! mLines cut at the column separator, line by line.
+    QList<QStringList> mFields;
     TextFileCurveTableModel *mTableModel;
     QRegularExpression mColumnSeparator;
     QLocale mDecimalMark;

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ZuvFuzz::check(importer.isFileRead(), "a written file is read");
     static const char separators[] = {'\n', ',', ';'};
     importer.setSeparator(QLatin1Char(separators[(data[0] & 3) % 3]));
-    importer.setLocale((data[0] & 4) ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    importer.setLocale((data[0] & 4) ? german : QLocale::c());
 
     const TextFileFirImporter::Status status = importer.status();
     ZuvFuzz::check(status == TextFileFirImporter::NonNumericData || status == TextFileFirImporter::ReadyForImport

@@ -59,9 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         probe->fileVersion();
     }
 
-    working->clearProject();
-    working->scenario()->setName(QStringLiteral("Before"));
-    if (!working->loadFrom(path)) {
+    // A failed load leaves the working database as it was (checked below), so
+    // it is reset only after a load that replaced it: resetting reloads every
+    // model, which would otherwise cost more than most inputs.
+    static bool replaced = true;
+    if (replaced) {
+        working->clearProject();
+        working->scenario()->setName(QStringLiteral("Before"));
+    }
+    replaced = working->loadFrom(path);
+    if (!replaced) {
         ZuvFuzz::check(working->scenario()->name() == QLatin1String("Before"), "a failed load keeps the name");
         ZuvFuzz::check(deviceCount(working->database()) == 1, "a failed load keeps the devices");
     }

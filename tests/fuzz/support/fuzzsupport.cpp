@@ -114,3 +114,16 @@ void fail(const char *what)
 }
 
 } // namespace ZuvFuzz
+
+/*
+ * libFuzzer calls this once before the search, outside its time limit. One
+ * empty input here runs each target's one-time set-up (the application
+ * object, the device descriptions, working databases), which would otherwise
+ * fall into the first timed input and, on a busy machine, exceed the limit.
+ */
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    static const uint8_t nothing = 0;
+    LLVMFuzzerTestOneInput(&nothing, 0);
+    return 0;
+}

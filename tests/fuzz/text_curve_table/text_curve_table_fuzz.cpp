@@ -26,9 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TextFileCurveImporter importer(path);
     if (!importer.isRead())
         return 0;
-    static const char *const separators[] = {"\\,", "\\;", "\\s+", ""};
-    importer.setColumnSeparator(QRegularExpression(QString::fromLatin1(separators[options & 3])));
-    importer.setDecimalMark((options & 4) ? QLocale(QLocale::German) : QLocale::c());
+    // Made once: compiling a pattern for every input would cost more than the parse.
+    static const QRegularExpression separators[] = {QRegularExpression(QStringLiteral("\\,")),
+                                                    QRegularExpression(QStringLiteral("\\;")),
+                                                    QRegularExpression(QStringLiteral("\\s+")),
+                                                    QRegularExpression(QString())};
+    static const QLocale german(QLocale::German);
+    importer.setColumnSeparator(separators[options & 3]);
+    importer.setDecimalMark((options & 4) ? german : QLocale::c());
     importer.setColumnLayout((options >> 3) & 3);
     importer.setIgnoreFooter((options & 32) != 0);
     importer.setHeaderLines(headerLines);
