@@ -121,9 +121,14 @@ void fail(const char *what)
  * object, the device descriptions, working databases), which would otherwise
  * fall into the first timed input and, on a busy machine, exceed the limit.
  */
+// Weak: the seed writer links this library too and has no target of its own.
+#pragma weak LLVMFuzzerTestOneInput
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static const uint8_t nothing = 0;
-    LLVMFuzzerTestOneInput(&nothing, 0);
+    if (&LLVMFuzzerTestOneInput != nullptr)
+        LLVMFuzzerTestOneInput(&nothing, 0);
     return 0;
 }
