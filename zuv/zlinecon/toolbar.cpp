@@ -49,6 +49,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ZlineCon {
 
 namespace {
@@ -101,9 +103,7 @@ Toolbar::Toolbar(Tebik::DPreset *livePreset, Tebil::SyncManagerAmp2 *syncManager
     mPresetStack->setCurrentWidget(mSelectorPage);
 
     setFixedHeight(UiScale::px(53));
-    for (QWidget *w : {static_cast<QWidget *>(mPresetSelector), static_cast<QWidget *>(mPresetNameEdit),
-                       static_cast<QWidget *>(mDeviceNameEdit), static_cast<QWidget *>(mPresetStack)})
-        w->setFixedWidth(UiScale::px(200));
+    fitNameFields();
 
     Tebik::Device *device = mSyncManager->device();
     Tebik::PresetListSyncer *syncer = device->presetListSyncer();
@@ -193,6 +193,8 @@ void Toolbar::buildForm()
     selectorLayout->setContentsMargins(0, 0, 0, 0);
     mPresetSelector = new QComboBox(mSelectorPage);
     mPresetSelector->setObjectName(QStringLiteral("presetSelector"));
+    // The size hint follows the listed names, which change with the device's list.
+    mPresetSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     selectorLayout->addWidget(mPresetSelector);
     mPresetStack->addWidget(mSelectorPage);
     mNamingPage = new QWidget(mPresetStack);
@@ -267,6 +269,17 @@ void Toolbar::fillSampleRates()
 void Toolbar::refillPresetSelector()
 {
     Zuv::Sui::fillPresetLibComboBox(mSyncManager->device(), mPresetSelector);
+    fitNameFields();
+}
+
+void Toolbar::fitNameFields()
+{
+    // 200 px holds the usual names; a preset named as long as the device allows widens the fields rather than
+    // losing its end, and the name fields keep one width so switching to renaming does not move the layout.
+    const int width = std::max(UiScale::px(200), mPresetSelector->sizeHint().width());
+    for (QWidget *w : {static_cast<QWidget *>(mPresetSelector), static_cast<QWidget *>(mPresetNameEdit),
+                       static_cast<QWidget *>(mDeviceNameEdit), static_cast<QWidget *>(mPresetStack)})
+        w->setFixedWidth(width);
 }
 
 void Toolbar::updateActions()

@@ -74,6 +74,8 @@ private:
     void buildMenu(QAction *deviceTableAction);
     void fillSampleRates();
     void refillPresetSelector();
+    //! Gives the preset and device name fields one width that shows the longest preset name listed.
+    void fitNameFields();
     void recallIndexAt(int i);
     void showImportError(const QString &text);
     void onSampleRateSelected();
