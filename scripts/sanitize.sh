@@ -17,13 +17,7 @@ jobs="${ZUV_JOBS:-$(nproc)}"
 dir=build/sanitize
 cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZUV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DZUV_TEST_TIMEOUT=5400 >/dev/null
-program="${1:-}"
-if [ -n "$program" ]; then
-  cmake --build "$dir" -j "$jobs" --target "$program"
-else
-  cmake --build "$dir" -j "$jobs"
-fi
-
+# Set before the build too: it runs sanitized generators (the demo projects).
 # Qt's plugin loader and the offscreen platform's screen keep memory until
 # exit that LeakSanitizer would report on every test program; the
 # suppressions name those Qt functions only, never a library of ours.
@@ -32,6 +26,13 @@ fi
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+program="${1:-}"
+if [ -n "$program" ]; then
+  cmake --build "$dir" -j "$jobs" --target "$program"
+else
+  cmake --build "$dir" -j "$jobs"
+fi
+
 cd "$dir"
 if [ -n "$program" ]; then
   ctest --output-on-failure -j "$jobs" -R "^${program}\$"
