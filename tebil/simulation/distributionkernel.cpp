@@ -11,6 +11,7 @@
 #include <complex>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace Tebil {
 
@@ -66,8 +67,13 @@ bool sharesPistonPlan(const Tebik::PistonRadiator &a, const Tebik::PistonRadiato
 } // namespace
 
 DistributionKernel::DistributionKernel(const Tebik::AudioSystemExcited &system, int bandType)
+    : DistributionKernel(system, bandSetsOf(bandType))
+{
+}
+
+DistributionKernel::DistributionKernel(const Tebik::AudioSystemExcited &system, QList<Tebik::OctaveBandSet> sets)
     : mSystem(system)
-    , mSets(bandSetsOf(bandType))
+    , mSets(std::move(sets))
 {
     // Every speaker input's chain once, as the banded systems cache them.
     std::vector<std::unique_ptr<Tebik::SerialFilter>> chains;

@@ -26,9 +26,13 @@ class DistributionKernel
 public:
     //! Throws as bandSetsOf, and as the system's chains do for an inconsistent system.
     DistributionKernel(const Tebik::AudioSystemExcited &system, int bandType);
+    //! The levels of the given bands, in their order; throws as the system's chains do.
+    DistributionKernel(const Tebik::AudioSystemExcited &system, QList<Tebik::OctaveBandSet> sets);
     ~DistributionKernel();
 
     int bandCount() const { return mSets.size(); }
+    //! Radiators evaluated per point: what a point costs.
+    std::size_t termCount() const { return mTerms.size(); }
     //! Values a workspace of levelsAt holds.
     std::size_t workspaceSize() const;
     /*!

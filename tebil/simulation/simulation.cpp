@@ -85,7 +85,7 @@ void Simulation::setFrequencyBand(Tebik::OctaveBandSet band)
                               .arg(lowest)
                               .arg(highest);
     mFrequencyBand = std::move(band);
-    mBandedSystem.reset();
+    mBandKernel.reset();
     Q_EMIT frequencyBandChanged();
 }
 
@@ -161,7 +161,7 @@ void Simulation::rebuildAudioSystem()
     mDebounceTimer->stop();
     mAudioSystem = AudioSystemRoutingBuilder::emptySystem();
     mLatencyCache.clear();
-    mBandedSystem.reset();
+    mBandKernel.reset();
     if (!mActive)
         return;
     if (mManager->transitionDepth() > 0) {
@@ -247,7 +247,7 @@ void Simulation::onAudioSystemFinished()
     }
     mAudioSystem = future.result();
     mLatencyCache.clear();
-    mBandedSystem.reset();
+    mBandKernel.reset();
     Q_EMIT audioSystemChanged();
 }
 

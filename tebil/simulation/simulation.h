@@ -195,9 +195,9 @@ private:
     QHash<const QObject *, double> mLatencyCache;
     bool mActive = false;
     Tebik::OctaveBandSet mFrequencyBand;
-    //! The audio system with its chains evaluated in the band, shared by every
-    //! map until the system or the band changes; null until a map asks for it.
-    std::shared_ptr<const Tebik::AudioSystemExcitedBanded> mBandedSystem;
+    //! The band's distribution kernel on the audio system, shared by every map
+    //! until the system or the band changes; null until a map asks for it.
+    std::shared_ptr<const DistributionKernel> mBandKernel;
     //! Completes the watched future once the debounce has run out; unset when none waits.
     struct DebouncedBuild;
     std::shared_ptr<DebouncedBuild> mDebouncedBuild;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <complex>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Tebil {
 
@@ -41,51 +42,112 @@ const Tebik::OctaveBandSet &wholeRange()
     return set;
 }
 
-// Points a pool thread takes at a time: enough to pay for reporting them, few enough that the
-// threads finish together.
+// Points a pool thread takes at a time at most: enough to pay for reporting them, few enough that
+// the threads finish together.
 constexpr int kDistributionBlock = 64;
+// Radiators a block evaluates at most, as 64 points of 64 pistons: a venue's point of thousands of
+// pistons makes blocks of a few points, so that a cancelled run waits milliseconds for the blocks
+// under way, not 64 such points.
+constexpr std::size_t kBlockTerms = 64 * 64;
+constexpr int kSmallestBlock = 8;
 
-//! An audience distribution under way: the pool threads take blocks of points until none is left.
+/*!
+ * Levels of a distribution kernel under way: as many runners as the pool
+ * has threads take blocks of points until none is left. Result is a point's list of band levels, or the
+ * level of the first band alone.
+ */
+template<typename Result>
 struct DistributionRun
 {
     std::shared_ptr<const DistributionKernel> kernel;
     std::vector<Tebik::Point3d> points;
-    QFutureInterface<QList<double>> target;
+    QFutureInterface<Result> target;
+    int block = kDistributionBlock;
     int blocks = 0;
     std::atomic<int> nextBlock{0};
+    std::atomic<int> done{0};
     std::atomic<int> runners{0};
+    QThreadPool *pool = nullptr;
 };
 
-void runDistributionBlocks(const std::shared_ptr<DistributionRun> &run)
+/*!
+ * One block of the run, after which the runner queues itself again behind
+ * whatever else waits for the pool: a run never holds a thread for longer
+ * than a block, so a run cancelled behind it ends after one block, not after
+ * all of another's.
+ */
+template<typename Result>
+void runDistributionBlock(const std::shared_ptr<DistributionRun<Result>> &run)
 {
     const std::size_t bands = std::size_t(run->kernel->bandCount());
     try {
-        std::vector<double> workspace(run->kernel->workspaceSize());
-        std::vector<double> levels;
-        while (!run->target.isCanceled()) {
-            const int block = run->nextBlock.fetch_add(1);
-            if (block >= run->blocks)
-                break;
-            const int first = block * kDistributionBlock;
-            const int count = std::min(kDistributionBlock, int(run->points.size()) - first);
+        const int block = run->target.isCanceled() ? run->blocks : run->nextBlock.fetch_add(1);
+        if (block < run->blocks) {
+            thread_local std::vector<double> workspace;
+            thread_local std::vector<double> levels;
+            workspace.resize(run->kernel->workspaceSize());
+            const int first = block * run->block;
+            const int count = std::min(run->block, int(run->points.size()) - first);
             levels.resize(std::size_t(count) * bands);
             run->kernel->levelsAt(run->points.data() + first, std::size_t(count), levels.data(), workspace.data());
-            QVector<QList<double>> results;
+            QVector<Result> results;
             results.reserve(count);
             for (int i = 0; i < count; ++i) {
-                QList<double> point;
-                point.reserve(int(bands));
-                for (std::size_t n = 0; n < bands; ++n)
-                    point.append(levels[std::size_t(i) * bands + n]);
-                results.append(point);
+                const double *const point = levels.data() + std::size_t(i) * bands;
+                if constexpr (std::is_same_v<Result, double>) {
+                    results.append(bands > 0 ? point[0] : 0.0);
+                } else {
+                    Result list;
+                    list.reserve(int(bands));
+                    for (std::size_t n = 0; n < bands; ++n)
+                        list.append(point[n]);
+                    results.append(list);
+                }
             }
             run->target.reportResults(results, first, count);
+            run->target.setProgressValue(run->done.fetch_add(count) + count);
+            if (run->nextBlock.load() < run->blocks && !run->target.isCanceled()) {
+                run->pool->start([run]() { runDistributionBlock(run); });
+                return;
+            }
         }
     } catch (const std::exception &e) {
         run->target.reportException(Tebik::Exception(QString::fromUtf8(e.what())));
     }
     if (run->runners.fetch_sub(1) == 1)
         run->target.reportFinished();
+}
+
+/*!
+ * Starts the kernel on the points, in blocks small enough that each thread
+ * the global pool may run gets a few even from the few points of a coarse map.
+ */
+template<typename Result>
+QFuture<Result> startDistribution(std::shared_ptr<const DistributionKernel> kernel, std::vector<Tebik::Point3d> points)
+{
+    auto run = std::make_shared<DistributionRun<Result>>();
+    run->kernel = std::move(kernel);
+    run->points = std::move(points);
+    const int count = int(run->points.size());
+    run->target.reportStarted();
+    run->target.setProgressRange(0, count);
+    const QFuture<Result> future = run->target.future();
+    if (count == 0) {
+        run->target.reportFinished();
+        return future;
+    }
+    QThreadPool *pool = QThreadPool::globalInstance();
+    run->pool = pool;
+    const int threads = std::max(1, pool->maxThreadCount());
+    const int largest = int(std::clamp<std::size_t>(kBlockTerms / std::max<std::size_t>(1, run->kernel->termCount()),
+                                                    kSmallestBlock, kDistributionBlock));
+    run->block = std::clamp((count + 4 * threads - 1) / (4 * threads), 1, largest);
+    run->blocks = (count + run->block - 1) / run->block;
+    const int runners = std::min(run->blocks, threads);
+    run->runners = runners;
+    for (int i = 0; i < runners; ++i)
+        pool->start([run]() { runDistributionBlock(run); });
+    return future;
 }
 
 } // namespace
@@ -197,24 +259,21 @@ QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector
 QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, const QList<QVector3D> &positions,
                                       int bandType)
 {
-    auto run = std::make_shared<DistributionRun>();
-    run->kernel = std::make_shared<const DistributionKernel>(system, bandType);
-    run->points.reserve(std::size_t(positions.size()));
+    std::vector<Tebik::Point3d> points;
+    points.reserve(std::size_t(positions.size()));
     for (const QVector3D &position : positions)
-        run->points.push_back(pointOf(position));
-    run->blocks = (positions.size() + kDistributionBlock - 1) / kDistributionBlock;
-    run->target.reportStarted();
-    const QFuture<QList<double>> future = run->target.future();
-    if (run->blocks == 0) {
-        run->target.reportFinished();
-        return future;
-    }
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int runners = std::max(1, std::min(run->blocks, pool->maxThreadCount()));
-    run->runners = runners;
-    for (int i = 0; i < runners; ++i)
-        pool->start([run]() { runDistributionBlocks(run); });
-    return future;
+        points.push_back(pointOf(position));
+    return startDistribution<QList<double>>(std::make_shared<const DistributionKernel>(system, bandType),
+                                            std::move(points));
+}
+
+QFuture<double> bandLevels(std::shared_ptr<const DistributionKernel> kernel, const QVector<QVector3D> &positions)
+{
+    std::vector<Tebik::Point3d> points;
+    points.reserve(std::size_t(positions.size()));
+    for (const QVector3D &position : positions)
+        points.push_back(pointOf(position));
+    return startDistribution<double>(std::move(kernel), std::move(points));
 }
 
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position)

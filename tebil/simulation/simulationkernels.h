@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointF>
+#include <QVector>
 #include <QVector3D>
 
 #include <memory>
@@ -17,6 +18,8 @@
 #include <utility>
 
 namespace Tebil {
+
+class DistributionKernel;
 
 namespace Dad {
 
@@ -85,6 +88,14 @@ QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector
  */
 QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, const QList<QVector3D> &positions,
                                       int bandType);
+
+/*!
+ * The level of the kernel's first band at each position, one result per
+ * position in order, computed in blocks by the global thread pool as
+ * audienceLevels does. The future's progress counts the positions done; once
+ * it is cancelled, no further block starts.
+ */
+QFuture<double> bandLevels(std::shared_ptr<const DistributionKernel> kernel, const QVector<QVector3D> &positions);
 
 //! The evaluators' (centre frequency, level) at a position, with the position's weight.
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position);

@@ -1,5 +1,7 @@
 #include "tebil/simulation/simulation.h"
 
+#include "tebil/simulation/distributionkernel.h"
+
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -26,13 +28,6 @@ struct ZeroLevel
 {
     using result_type = double;
     double operator()(const QVector3D &) const { return 0.0; }
-};
-
-struct EvaluatorLevel
-{
-    using result_type = double;
-    BandEvaluator evaluator;
-    double operator()(const QVector3D &position) const { return evaluator.levelAt(position); }
 };
 
 struct PositionBandSpectrum
@@ -166,12 +161,9 @@ QFuture<double> Simulation::splAtPositions(const QVector<QVector3D> &positions)
         return AF::canceled<double>();
     // Copying the system and evaluating its chains costs as much as a coarse
     // map; every area's every level would pay it again on the GUI thread.
-    if (!mBandedSystem) {
-        Tebik::AudioSystemExcited copy = mAudioSystem.system;
-        Tebik::OctaveBandSet band = mFrequencyBand;
-        mBandedSystem = std::make_shared<const Tebik::AudioSystemExcitedBanded>(std::move(copy), std::move(band));
-    }
-    return QtConcurrent::mapped(positions, EvaluatorLevel{BandEvaluator{mBandedSystem, 0.0}});
+    if (!mBandKernel)
+        mBandKernel = std::make_shared<const DistributionKernel>(mAudioSystem.system, QList<Tebik::OctaveBandSet>{mFrequencyBand});
+    return bandLevels(mBandKernel, positions);
 }
 
 QFuture<double> Simulation::systemSplAt(const QVector3D &position, const LoudspeakerSystemObject *system)

@@ -182,6 +182,12 @@ void ListenerAreaPlotItem::cancelJob()
     mWatcher->cancel();
 }
 
+void ListenerAreaPlotItem::stopMapping()
+{
+    mMapTimer->stop();
+    cancelJob();
+}
+
 void ListenerAreaPlotItem::cancelMapping()
 {
     cancelJob();

@@ -66,6 +66,12 @@ public:
     void update();
     //! What the levels depend on changed: hides the raster and maps again shortly.
     void scheduleRemap();
+    /*!
+     * Cancels the map under way or queued and schedules none. A view about to
+     * delete its items stops them all first: otherwise each deletion lets the
+     * next queued level of another item start, only for that to be waited for.
+     */
+    void stopMapping();
     //! The colour range of the raster.
     void setSplInterval(const QwtInterval &interval);
     //! Bilinear when on, else nearest neighbour.

@@ -221,6 +221,8 @@ TopViewWidget::~TopViewWidget()
     // The modes reach back into the view (picker, items): end the mode while all of it still exists.
     mMode.reset();
     mHoveredItem.reset();
+    for (const auto &entry : mAreaMap->all())
+        entry.second->stopMapping();
     mAreaMap->clear();
     mPositionMap->clear();
     mSpeakerMap->clear();

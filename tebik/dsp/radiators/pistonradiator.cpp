@@ -59,15 +59,22 @@ void PistonRadiator::setTargetResponse(std::shared_ptr<Filter> target)
     mTargetResponse = std::move(target);
     mBinStep = mTargetResponse->grid().angularStep;
     const std::vector<std::complex<float>> values = mTargetResponse->responses();
-    mGainCorrection.assign(values.size(), 0.0f);
+    auto correction = std::make_shared<std::vector<float>>(values.size(), 0.0f);
     const Point3d onAxis{1.0, 0.0, 0.0};
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double m = std::abs(modelResponse(static_cast<double>(i) * mBinStep, onAxis));
         const float t = std::abs(values[i]);
         const double q = t / m;
         // A zero model (at omega 0) or 0/0 takes the cap, so the correction never divides by zero again.
-        mGainCorrection[i] = q < kMaxCorrection ? static_cast<float>(q) : kMaxCorrection;
+        (*correction)[i] = q < kMaxCorrection ? static_cast<float>(q) : kMaxCorrection;
     }
+    mGainCorrection = std::move(correction);
+}
+
+const std::vector<float> &PistonRadiator::gainCorrection() const
+{
+    static const std::vector<float> none;
+    return mGainCorrection ? *mGainCorrection : none;
 }
 
 PistonRadiator::Geometry PistonRadiator::geometryOf(const Point3d &p)
@@ -111,10 +118,11 @@ std::complex<double> PistonRadiator::corrected(double omega, std::complex<double
 
 double PistonRadiator::correctionAt(double omega) const
 {
-    if (mGainCorrection.empty())
+    if (!mGainCorrection || mGainCorrection->empty())
         return 1.0;
+    const std::vector<float> &table = *mGainCorrection;
     const double x = omega / mBinStep;
-    const std::size_t n = mGainCorrection.size();
+    const std::size_t n = table.size();
     // Compared in double first: a frequency far beyond the table must not wrap the index. A negative
     // frequency has no bin either.
     if (!(x >= 0.0 && x < static_cast<double>(n))) {
@@ -123,8 +131,8 @@ double PistonRadiator::correctionAt(double omega) const
     }
     const std::size_t i = static_cast<std::size_t>(x);
     const double f = x - static_cast<double>(i);
-    const float lower = mGainCorrection[i];
-    const float upper = i + 1 < n ? mGainCorrection[i + 1] : lower;
+    const float lower = table[i];
+    const float upper = i + 1 < n ? table[i + 1] : lower;
     const float g = (1.0f - static_cast<float>(f)) * lower + static_cast<float>(f) * upper;
     return static_cast<double>(g);
 }

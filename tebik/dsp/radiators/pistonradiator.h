@@ -56,7 +56,7 @@ public:
     double radius() const { return mRadius; }
     double binStep() const { return mBinStep; }
     const std::shared_ptr<Filter> &targetResponse() const { return mTargetResponse; }
-    const std::vector<float> &gainCorrection() const { return mGainCorrection; }
+    const std::vector<float> &gainCorrection() const;
 
 private:
     struct Geometry
@@ -74,7 +74,8 @@ private:
     double mRadius;
     double mBinStep = 0.0;
     std::shared_ptr<Filter> mTargetResponse;
-    std::vector<float> mGainCorrection;
+    //! Shared by the clones: a speaker model clones every piston of every box, and the table is the bulk of one.
+    std::shared_ptr<const std::vector<float>> mGainCorrection;
 };
 
 } // namespace Tebik

@@ -159,8 +159,18 @@ TEST(PistonRadiator, CloneSharesTargetFilterAndEnvironment)
     EXPECT_EQ(clone.filter(), piston.filter());
     EXPECT_EQ(clone.environment(), piston.environment());
     EXPECT_EQ(clone.gainCorrection(), piston.gainCorrection());
+    // The correction table is shared, not copied: a speaker model clones thousands of pistons.
+    EXPECT_EQ(clone.gainCorrection().data(), piston.gainCorrection().data());
     EXPECT_EQ(clone.radius(), kRadius);
     EXPECT_EQ(piston.power(1000.0), 0.0);
+
+    // A clone given a target of its own leaves the original's correction as it was.
+    const std::vector<float> before = piston.gainCorrection();
+    const std::unique_ptr<Radiator> other = piston.clone();
+    dynamic_cast<PistonRadiator &>(*other).setTargetResponse(
+        std::make_shared<GainDelayPhaseFilter>(SamplingMetaData(8000.0, 5), 0.0, 2.0, 0.0));
+    EXPECT_EQ(piston.gainCorrection(), before);
+    EXPECT_NE(dynamic_cast<const PistonRadiator &>(*other).gainCorrection(), before);
 }
 
 TEST(CompositeRadiator, SumsFilteredMembersTimesGainButPowerIgnoresFilters)

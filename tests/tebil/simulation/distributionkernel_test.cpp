@@ -20,6 +20,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <future>
 
 namespace Tebil {
 namespace {
@@ -135,7 +136,7 @@ struct DistributionWorld
         for (const auto &c : pending)
             system.connections[c.first] = c.second;
 
-        // 70 points: a block of 64 and a remainder, with one on the straight speaker's axis and one at
+        // 70 points: blocks and a remainder on any pool size, with one on the straight speaker's axis and one at
         // the turned speaker's own origin.
         for (int i = 0; i < 70; ++i)
             points.append(QVector3D(1.0f + 0.7f * float(i % 10), -3.0f + 1.1f * float(i / 10), 1.2f));
@@ -220,6 +221,65 @@ TEST(DistributionKernel, BlocksGiveThePointByPointLevelsOnOneThreadAndOnAll)
                 EXPECT_NEAR(one.at(i).at(n), direct.at(n), 1e-9) << "point " << i << ", band " << n;
         }
     }
+}
+
+TEST(DistributionKernel, OneBandAtEachPointIsTheBandEvaluatorsLevelWithItsProgress)
+{
+    struct Case
+    {
+        const char *name;
+        bool withBandSetRadiator;
+        int bandType;
+        int band;
+    };
+    // The bands a map shows: a third octave at 1 kHz and a narrow band high up.
+    const Case cases[] = {
+        {"pistons, third octave", false, 3, 16},
+        {"pistons, narrow band", false, 6, 100},
+        {"with a band-set radiator, third octave", true, 3, 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DistributionWorld world(c.withBandSetRadiator);
+        const Tebik::OctaveBandSet set = bandSetsOf(c.bandType).at(c.band);
+        const auto kernel = std::make_shared<const DistributionKernel>(world.system, QList<Tebik::OctaveBandSet>{set});
+        ASSERT_EQ(kernel->bandCount(), 1);
+        Tebik::AudioSystemExcited copy = world.system;
+        Tebik::OctaveBandSet band = set;
+        const BandEvaluator evaluator{
+            std::make_shared<const Tebik::AudioSystemExcitedBanded>(std::move(copy), std::move(band)), 0.0};
+        const QVector<QVector3D> points(world.points.cbegin(), world.points.cend());
+        for (const int threads : {1, QThread::idealThreadCount()}) {
+            const PoolSize size(threads);
+            QFuture<double> future = bandLevels(kernel, points);
+            future.waitForFinished();
+            ASSERT_EQ(future.resultCount(), points.size()) << threads;
+            for (int i = 0; i < points.size(); ++i)
+                EXPECT_NEAR(future.resultAt(i), evaluator.levelAt(points.at(i)), 1e-9) << "point " << i;
+            // A map's progress bar follows the positions done.
+            EXPECT_EQ(future.progressMaximum(), points.size());
+            EXPECT_EQ(future.progressValue(), points.size());
+        }
+    }
+}
+
+TEST(DistributionKernel, ACancelledRunStartsNoFurtherBlock)
+{
+    const DistributionWorld world(false);
+    const auto kernel =
+        std::make_shared<const DistributionKernel>(world.system, QList<Tebik::OctaveBandSet>{bandSetsOf(3).at(16)});
+    const PoolSize size(1);
+    // The pool's one thread is held until the run is queued and cancelled behind it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QThreadPool::globalInstance()->start([released] { released.wait(); });
+    QFuture<double> future = bandLevels(kernel, QVector<QVector3D>(world.points.cbegin(), world.points.cend()));
+    future.cancel();
+    release.set_value();
+    future.waitForFinished();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(future.isCanceled());
+    EXPECT_EQ(future.resultCount(), 0);
 }
 
 TEST(DistributionKernel, BandTypesWithoutBandsThrowBeforeAnyWork)

@@ -55,6 +55,8 @@ public:
             QMutexLocker lock(&mutex);
             batches.append(points);
         }
+        if (launched)
+            ++*launched;
         const int delay = delayUs;
         std::atomic<int> *counter = evaluated;
         const QFuture<double> job = QtConcurrent::mapped(points, std::function<double(const QVector3D &)>(
@@ -86,6 +88,8 @@ public:
     int delayUs = 0;
     //! Counts the points computed, when set; outlives the item.
     std::atomic<int> *evaluated = nullptr;
+    //! Counts the levels started, when set; outlives the item.
+    std::atomic<int> *launched = nullptr;
 };
 
 class ListenerAreaPlotItemTest : public ScenarioDbTest::ListenerObjectsTest
@@ -373,39 +377,60 @@ TEST_F(ListenerAreaPlotItemTest, DeletingTheItemWaitsForTheRunningJob)
 
 TEST_F(ListenerAreaPlotItemTest, ClosingAViewOfManyMapsComputesNoMoreThanTheJobsStartedInTheQueue)
 {
-    // Many slow maps under way, as a view of a large venue is closed: the
-    // items are deleted last one first, whose jobs stand last in line.
-    std::atomic<int> evaluated{0};
-    std::vector<std::unique_ptr<KnownLevelsItem>> items;
-    for (int i = 0; i < 12; ++i) {
-        Tebil::ListenerAreaObject *area = rectangle(10, 4, 0.05);
-        items.push_back(std::make_unique<KnownLevelsItem>(area, &plot));
-        items.back()->delayUs = 1000;
-        items.back()->evaluated = &evaluated;
-        items.back()->update();
-    }
-    ASSERT_TRUE(ZuvTest::waitUntil(
-        [&] {
-            return evaluated.load() > 0
-                   && std::none_of(items.cbegin(), items.cend(), [](const auto &item) { return item->isMapPending(); });
-        },
-        20000))
-        << "every item has launched its coarse level";
-    int started = 0;
-    int batch = 0;
-    for (const auto &item : items) {
-        started += item->jobs.size();
-        batch = std::max(batch, item->batchSizes().value(0));
-    }
-    const int limit = Zuv::Dad::MapJobQueue::shared()->limit();
-    EXPECT_LE(started, limit) << "only the queue's started jobs reached the pool";
+    // Many slow maps under way, as a view of a large venue is closed. Deleted
+    // last one first, the items whose jobs stand last in line go first; in any
+    // other order (a view's map of items has its own) the items are stopped
+    // first, so that no deletion lets a queued level of another item start.
+    struct Case
+    {
+        const char *name;
+        bool lastFirst;
+    };
+    for (const Case &c : {Case{"last one first", true}, Case{"first one first, all stopped before", false}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> evaluated{0};
+        std::atomic<int> launched{0};
+        std::vector<std::unique_ptr<KnownLevelsItem>> items;
+        for (int i = 0; i < 12; ++i) {
+            Tebil::ListenerAreaObject *area = rectangle(10, 4, 0.05);
+            items.push_back(std::make_unique<KnownLevelsItem>(area, &plot));
+            items.back()->delayUs = 1000;
+            items.back()->evaluated = &evaluated;
+            items.back()->launched = &launched;
+            items.back()->update();
+        }
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] {
+                return evaluated.load() > 0
+                       && std::none_of(items.cbegin(), items.cend(),
+                                       [](const auto &item) { return item->isMapPending(); });
+            },
+            20000))
+            << "every item has launched its coarse level";
+        int started = 0;
+        int batch = 0;
+        for (const auto &item : items) {
+            started += item->jobs.size();
+            batch = std::max(batch, item->batchSizes().value(0));
+        }
+        const int limit = Zuv::Dad::MapJobQueue::shared()->limit();
+        EXPECT_LE(started, limit) << "only the queue's started jobs reached the pool";
 
-    const int before = evaluated.load();
-    while (!items.empty())
-        items.pop_back();
-    // What a started job was computing ends; nothing queued behind it starts.
-    EXPECT_LE(evaluated.load() - before, limit * batch);
-    EXPECT_EQ(Zuv::Dad::MapJobQueue::shared()->waiting(), 0);
+        const int before = evaluated.load();
+        const int launchedBefore = launched.load();
+        if (c.lastFirst) {
+            while (!items.empty())
+                items.pop_back();
+        } else {
+            for (const auto &item : items)
+                item->stopMapping();
+            items.clear();
+        }
+        // What a started job was computing ends; nothing queued behind it starts.
+        EXPECT_LE(evaluated.load() - before, limit * batch);
+        EXPECT_EQ(launched.load() - launchedBefore, 0) << "a level started while the items were deleted";
+        EXPECT_EQ(Zuv::Dad::MapJobQueue::shared()->waiting(), 0);
+    }
 }
 
 TEST_F(ListenerAreaPlotItemTest, ThePlanViewsKindMapsWithTheSimulation)
