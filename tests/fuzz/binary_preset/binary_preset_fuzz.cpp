@@ -39,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const Tebik::Exception &) {
     }
     const std::optional<QByteArray> first = writeBack(*converter, image);
+    const std::optional<QByteArray> second = first ? writeBack(*converter, *first) : std::nullopt;
+    ZuvFuzz::deleteDeferred();
     if (!first)
         return 0;
-    const std::optional<QByteArray> second = writeBack(*converter, *first);
     ZuvFuzz::check(second.has_value(), "a written image reads again");
     ZuvFuzz::check(*second == *first, "a written image reads back to the same image");
     return 0;

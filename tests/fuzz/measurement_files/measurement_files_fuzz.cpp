@@ -18,6 +18,15 @@ std::unique_ptr<std::istream> streamOf(const uint8_t *data, size_t size)
     return std::make_unique<std::istringstream>(std::string(reinterpret_cast<const char *>(data), size));
 }
 
+// An MLSSA file announces its bin count and a short file is padded with zeros
+// up to it, so 20 bytes can ask for ten million bins: about 0.4 s of padding
+// under the instrumentation, and more than the 2 s time-out on a loaded
+// machine, which ended the search on an input that is slow only by design.
+// Real files carry some thousands of bins (8,193 from a 16k-point
+// transform); a count past this one pads no differently from a smaller one,
+// so such a file is skipped once its header has been checked.
+constexpr quint64 kMaxPaddedBins = quint64(1) << 18;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -31,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         if (kind == 0) {
             MlssaFrqReader reader(streamOf(data, size));
+            if (reader.sampling.nSamples > kMaxPaddedBins)
+                return 0;
             ZuvFuzz::check(reader.readData().size() == reader.sampling.nSamples, "MLSSA bins match the header");
         } else if (kind == 1) {
             ClioMlsReader reader(streamOf(data, size));

@@ -60,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Tebil::HmxMockDevice hmx(spec, &ZuvFuzz::repository(), Uid);
     hmx.setLivePreset(*ZuvFuzz::repository().createOwnedPreset(6500));
     converse(hmx, parts);
+    ZuvFuzz::deleteDeferred();
     return 0;
 }

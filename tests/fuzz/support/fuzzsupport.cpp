@@ -6,6 +6,7 @@
 #include "tebik/config/dcruniversal.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QtEndian>
@@ -61,6 +62,11 @@ void initGui()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(gArgc, gArgv);
+}
+
+void deleteDeferred()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 const Tebil::DCRUniversal &repository()

@@ -26,6 +26,14 @@ void init();
 //! models hand out colours and pictures; call it before anything else.
 void initGui();
 
+/*!
+ * Deletes what the input handed to deleteLater(). With no event loop running
+ * those objects would pile up from input to input (a preset tree drops the
+ * items it replaces that way): the memory grows, every later input gets
+ * slower, and each input looks like a leak to the leak check.
+ */
+void deleteDeferred();
+
 //! The application's repository over the embedded descriptions, with the
 //! conversions of every device family registered.
 const Tebil::DCRUniversal &repository();
