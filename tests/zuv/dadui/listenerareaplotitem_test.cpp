@@ -377,16 +377,16 @@ TEST_F(ListenerAreaPlotItemTest, DeletingTheItemWaitsForTheRunningJob)
 
 TEST_F(ListenerAreaPlotItemTest, ClosingAViewOfManyMapsComputesNoMoreThanTheJobsStartedInTheQueue)
 {
-    // Many slow maps under way, as a view of a large venue is closed. Deleted
-    // last one first, the items whose jobs stand last in line go first; in any
-    // other order (a view's map of items has its own) the items are stopped
-    // first, so that no deletion lets a queued level of another item start.
+    // Many slow maps under way, as a view of a large venue is closed. The
+    // view stops every map before it deletes any, in an order of its own:
+    // otherwise a deletion lets a queued level of another item start, only for
+    // the next deletion to wait for it.
     struct Case
     {
         const char *name;
         bool lastFirst;
     };
-    for (const Case &c : {Case{"last one first", true}, Case{"first one first, all stopped before", false}}) {
+    for (const Case &c : {Case{"last one first", true}, Case{"first one first", false}}) {
         SCOPED_TRACE(c.name);
         std::atomic<int> evaluated{0};
         std::atomic<int> launched{0};
@@ -407,14 +407,21 @@ TEST_F(ListenerAreaPlotItemTest, ClosingAViewOfManyMapsComputesNoMoreThanTheJobs
             },
             20000))
             << "every item has launched its coarse level";
-        int started = 0;
-        int batch = 0;
+        for (const auto &item : items)
+            item->stopMapping();
+        // On a slow machine some levels may have finished, and their items gone on to the next.
+        int running = 0;
+        int points = 0;
         for (const auto &item : items) {
-            started += item->jobs.size();
-            batch = std::max(batch, item->batchSizes().value(0));
+            const QList<int> sizes = item->batchSizes();
+            for (int j = 0; j < item->jobs.size(); ++j) {
+                if (!item->jobs.at(j).isFinished()) {
+                    ++running;
+                    points += sizes.value(j);
+                }
+            }
         }
-        const int limit = Zuv::Dad::MapJobQueue::shared()->limit();
-        EXPECT_LE(started, limit) << "only the queue's started jobs reached the pool";
+        EXPECT_LE(running, Zuv::Dad::MapJobQueue::shared()->limit()) << "only the queue's started jobs reached the pool";
 
         const int before = evaluated.load();
         const int launchedBefore = launched.load();
@@ -422,12 +429,10 @@ TEST_F(ListenerAreaPlotItemTest, ClosingAViewOfManyMapsComputesNoMoreThanTheJobs
             while (!items.empty())
                 items.pop_back();
         } else {
-            for (const auto &item : items)
-                item->stopMapping();
             items.clear();
         }
         // What a started job was computing ends; nothing queued behind it starts.
-        EXPECT_LE(evaluated.load() - before, limit * batch);
+        EXPECT_LE(evaluated.load() - before, points);
         EXPECT_EQ(launched.load() - launchedBefore, 0) << "a level started while the items were deleted";
         EXPECT_EQ(Zuv::Dad::MapJobQueue::shared()->waiting(), 0);
     }
