@@ -59,6 +59,22 @@ void collectDistributionPaths(const Tebik::Radiator &radiator, DistributionPath 
     paths.push_back(std::move(path));
 }
 
+//! A point's coordinates in the last of the frames, passed in order.
+Tebik::Point3d throughFrames(const std::vector<const Tebik::Placement *> &placements, Tebik::Point3d point)
+{
+    for (const Tebik::Placement *placement : placements)
+        placement->toLocal(point);
+    return point;
+}
+
+//! A direction's in the last of the frames: the rotations alone.
+Tebik::Point3d turnedThroughFrames(const std::vector<const Tebik::Placement *> &placements, Tebik::Point3d direction)
+{
+    for (const Tebik::Placement *placement : placements)
+        placement->rotateToLocal(direction);
+    return direction;
+}
+
 bool sharesPistonPlan(const Tebik::PistonRadiator &a, const Tebik::PistonRadiator &b)
 {
     return a.radius() == b.radius() && a.environment() == b.environment() && a.targetResponse() == b.targetResponse();
@@ -132,7 +148,17 @@ DistributionKernel::DistributionKernel(const Tebik::AudioSystemExcited &system, 
     std::size_t lastSpeaker = 0;
     for (DistributionPath &path : paths) {
         Term term;
-        term.placements = std::move(path.placements);
+        // Each frame maps affinely, so the chain is one rotation and an offset: the origin's image and the
+        // axes' turned images.
+        term.offset = throughFrames(path.placements, Tebik::Point3d{});
+        const Tebik::Point3d axes[3] = {turnedThroughFrames(path.placements, {1.0, 0.0, 0.0}),
+                                        turnedThroughFrames(path.placements, {0.0, 1.0, 0.0}),
+                                        turnedThroughFrames(path.placements, {0.0, 0.0, 1.0})};
+        for (int column = 0; column < 3; ++column) {
+            term.rotation[column] = axes[column].x;
+            term.rotation[3 + column] = axes[column].y;
+            term.rotation[6 + column] = axes[column].z;
+        }
         term.radiator = path.radiator;
         if (path.piston) {
             const auto same = std::find_if(planned.begin(), planned.end(), [&path](const Tebik::PistonRadiator *p) {
@@ -177,9 +203,10 @@ std::size_t DistributionKernel::workspaceSize() const
 void DistributionKernel::termPressure(const Term &term, const Tebik::Point3d &point, double *re, double *im,
                                       double *scratch) const
 {
-    Tebik::Point3d local = point;
-    for (const Tebik::Placement *placement : term.placements)
-        placement->toLocal(local);
+    const double *const r = term.rotation;
+    const Tebik::Point3d local{r[0] * point.x + r[1] * point.y + r[2] * point.z + term.offset.x,
+                               r[3] * point.x + r[4] * point.y + r[5] * point.z + term.offset.y,
+                               r[6] * point.x + r[7] * point.y + r[8] * point.z + term.offset.z};
     if (term.plan >= 0) {
         Tebik::PistonRadiator::planResponses(mPlans[std::size_t(term.plan)], local, re, im, scratch);
         return;

@@ -46,8 +46,13 @@ private:
     //! One radiator whose pressure is not a sum of others, with what lies between it and the speaker's input.
     struct Term
     {
-        //! From the speaker's to the radiator's own: the frames a point passes to reach the radiator.
-        std::vector<const Tebik::Placement *> placements;
+        /*!
+         * The frames a point passes from the speaker's to the radiator's own,
+         * composed into one: local = rotation * point + offset, the rotation
+         * row after row. A line array's piston sits three frames deep.
+         */
+        double rotation[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+        Tebik::Point3d offset;
         const Tebik::Radiator *radiator = nullptr;
         //! The plan of a piston evaluated in lanes; -1 for a radiator that answers per band set.
         int plan = -1;
@@ -66,7 +71,7 @@ private:
 
     void termPressure(const Term &term, const Tebik::Point3d &point, double *re, double *im, double *scratch) const;
 
-    //! A copy: it keeps the speakers, radiators and placements the terms point into.
+    //! A copy: it keeps the speakers and radiators the terms point into.
     Tebik::AudioSystemExcited mSystem;
     QList<Tebik::OctaveBandSet> mSets;
     //! The angular frequency of each slot, ascending; shared by bands with a common edge when every term is a piston.
