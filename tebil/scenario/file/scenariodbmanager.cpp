@@ -262,7 +262,8 @@ ScenarioDbManagerPtr ScenarioDbManager::probe(const Tebik::DeviceConfigRepo *con
     manager->mDatabase.open();
     manager->mReadiness = Opened;
     try {
-        switch (checkFile(manager->mDatabase)) {
+        manager->mProbedState = checkFile(manager->mDatabase);
+        switch (*manager->mProbedState) {
         case Okay:
         case Demo:
         case NewerButReadable:
@@ -718,7 +719,7 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
         return NotOpen;
     if (mReadiness != Ready)
         return Invalid;
-    const FileState fileResult = checkFile(mDatabase);
+    const FileState fileResult = mProbedState ? *mProbedState : checkFile(mDatabase);
     if (fileResult != Okay && fileResult != Demo && fileResult != NewerButReadable)
         return fileResult;
     if (mReloadFailed)
