@@ -463,6 +463,8 @@ bool ScenarioDbManager::loadFrom(const QString &path)
     attach.finish();
 
     bool result = false;
+    // Until the models read the copy they still show the project that stays.
+    bool modelsRead = false;
     if (mDatabase.transaction()) {
         try {
             clearTables();
@@ -470,6 +472,7 @@ bool ScenarioDbManager::loadFrom(const QString &path)
             // The models read the copy before it is committed: a file whose
             // tables copy but whose objects cannot be read is rolled back
             // too, instead of replacing the open project.
+            modelsRead = true;
             reloadModels();
             mPresetsModel->adaptVirtualMatrixPreset();
             result = mDatabase.commit();
@@ -489,7 +492,7 @@ bool ScenarioDbManager::loadFrom(const QString &path)
     if (!detach.exec(QStringLiteral("DETACH DATABASE loadme;")))
         qCritical() << "Failed to detach db:" << detach.lastError().text();
 
-    if (!result) {
+    if (!result && modelsRead) {
         // The models show the project that stayed.
         try {
             reloadModels();
