@@ -103,7 +103,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:
 # Nor does it hand freed memory back to the system: on a busy machine that
 # call (madvise) was seen to stall a process for seconds, which the search
 # reports as a hanging input.
-search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:allocator_release_to_os_interval_ms=-1"
+#
+# Its quarantine of freed memory is a quarter of the default: still far more
+# than one input frees, so a use after free within an input is caught as
+# before, but a target no longer walks through 256 MB of cold memory (page
+# faults, cache misses), which took up to half of project_db's time.
+search_asan_options="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0:allocator_release_to_os_interval_ms=-1:quarantine_size_mb=64"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC

@@ -1,7 +1,8 @@
 // A large venue put together through the array designer's own models: 160
 // flown line arrays of a frame and 12 boxes and 40 beam columns of the
 // built-in speaker library, 50 audience areas and 50 amplifiers, written to a
-// project file. Timed as the user meets them: opening the file, saving it
+// project file. Timed as the user meets them: opening the file (alone, and
+// after the check that the window makes first), saving it
 // after an edit, saving it under a new name, and the plan view's map of all
 // areas in a third-octave band around 1 kHz: when the first area shows a
 // picture, when every area is mapped to its finest level, the longest time
@@ -216,6 +217,19 @@ void open(benchmark::State &state)
     state.counters["generate_s"] = v.buildSeconds;
 }
 
+// As the window opens a file the user picked: the file is judged first (a
+// read-only probe of the whole project), then loaded.
+void openChecked(benchmark::State &state)
+{
+    Venue &v = venue();
+    for (auto _ : state) {
+        if (!Tebil::ScenarioDbManager::isUsableState(v.projectManager->checkFile(v.path).fileState)
+            || !v.projectManager->openFile(v.path, false))
+            fail("cannot open the venue");
+    }
+    counters(state);
+}
+
 void save(benchmark::State &state)
 {
     Venue &v = venue();
@@ -374,6 +388,7 @@ void planViewMap(benchmark::State &state)
 } // namespace
 
 BENCHMARK(open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(openChecked)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(saveAs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(planViewMap)->ArgName("poolThreads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -347,7 +347,7 @@ int DbManager::checkFile(const QSqlDatabase &connection)
 
 int DbManager::projectStatus() const
 {
-    const int r = checkFile(mDb);
+    const int r = mOpenedStatus >= 0 ? mOpenedStatus : checkFile(mDb);
     if (r != Okay && r != DemoVersion)
         return r;
     if (!mMeasurements || !mExtraMeasurements || !mPresets)
@@ -368,9 +368,11 @@ std::unique_ptr<DbManager> DbManager::openReadOnly(const Tebik::DeviceConfigRepo
     manager->mDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     manager->mDb.open();
     const int s = checkFile(manager->mDb);
+    manager->mOpenedStatus = s;
     if (s == Okay || s == DemoVersion) {
         manager->createModels();
-        manager->reloadModels();
+        // The measurement models read their rows as they were made.
+        manager->fillModels(false);
     } else if (s == NewerVersion) {
         manager->mSettings = new ProjectSettings(manager->mDb, manager.get());
     }
@@ -539,10 +541,15 @@ void DbManager::clear()
 
 void DbManager::reloadModels()
 {
-    if (mMeasurements)
+    fillModels(true);
+}
+
+void DbManager::fillModels(bool measurements)
+{
+    if (measurements && mMeasurements)
         mMeasurements->refresh();
     applyDeviceConfiguration();
-    if (mExtraMeasurements)
+    if (measurements && mExtraMeasurements)
         mExtraMeasurements->refresh();
     if (mPresets) {
         mPresets->select();

@@ -118,6 +118,7 @@ private:
     void insertTablesAndSettings();
     bool insertDemoDeviceIfEmpty();
     void createModels();
+    void fillModels(bool measurements);
     void migrate();
     bool copyAttached(QSqlQuery &query);
     void applyDeviceConfiguration();
@@ -132,6 +133,9 @@ private:
     const Tebik::DeviceConfigRepo *mRepository;
     const BrandMapSource *mBrandMapSource;
     std::shared_ptr<PresetContextDbMan> mContext;
+    //! The file check of a read-only open, made when it opened: nothing can
+    //! change the file through its connection, so it is not made again.
+    int mOpenedStatus = -1;
 };
 
 //! The name shown for a project: model name, device type name, id text or "unknown"; "?" for old files.

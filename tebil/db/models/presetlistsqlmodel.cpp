@@ -43,13 +43,11 @@ PresetListSqlModel::~PresetListSqlModel() = default;
 
 void PresetListSqlModel::detectPosColumn()
 {
+    // The table's columns as setTable() just read them.
     mHasPosColumn = false;
-    QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("PRAGMA table_info(%1);").arg(tableName())))
-        return;
-    const int nameField = query.record().indexOf(QStringLiteral("name"));
-    while (query.next()) {
-        if (query.value(nameField).toString() == QLatin1String("pos")) {
+    const QSqlRecord columns = record();
+    for (int i = 0; i < columns.count(); ++i) {
+        if (columns.fieldName(i) == QLatin1String("pos")) {
             mHasPosColumn = true;
             return;
         }

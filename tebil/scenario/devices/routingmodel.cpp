@@ -6,6 +6,8 @@
 #include "tebil/scenario/devices/deviceports.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QPair>
 #include <QSqlQuery>
 
 namespace Tebil {
@@ -384,18 +386,20 @@ int RoutingModel::checkConsistency() const
     }
     if (!mDevices)
         return result;
+    // The routes into each port, counted in one pass: a device's lookup walks
+    // the devices, so counting them port by port took minutes for a large venue.
+    QHash<QPair<const DeviceObject *, QString>, int> routesIntoPort;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (RoutingObject *route = routeAt(r))
+            ++routesIntoPort[qMakePair(static_cast<const DeviceObject *>(route->inDevice()), route->inPortId())];
+    }
     for (int row = 0; row < mDevices->rowCount(); ++row) {
         auto *device = qobject_cast<DeviceObject *>(mDevices->objectAt(row));
         if (!device)
             continue;
         const QStringList ports = device->inPortIds();
         for (const QString &port : ports) {
-            int count = 0;
-            for (int r = 0; r < rowCount(); ++r) {
-                RoutingObject *route = routeAt(r);
-                if (route && route->inDevice() == device && route->inPortId() == port)
-                    ++count;
-            }
+            const int count = routesIntoPort.value(qMakePair(static_cast<const DeviceObject *>(device), port));
             if (count > 1) {
                 qDebug() << "Non-unique routing for:" << device->name() << port << "(count=" << count << ")";
                 return 2;

@@ -262,7 +262,8 @@ ScenarioDbManagerPtr ScenarioDbManager::probe(const Tebik::DeviceConfigRepo *con
     manager->mDatabase.open();
     manager->mReadiness = Opened;
     try {
-        switch (checkFile(manager->mDatabase)) {
+        manager->mProbedState = checkFile(manager->mDatabase);
+        switch (*manager->mProbedState) {
         case Okay:
         case Demo:
         case NewerButReadable:
@@ -462,6 +463,8 @@ bool ScenarioDbManager::loadFrom(const QString &path)
     attach.finish();
 
     bool result = false;
+    // Until the models read the copy they still show the project that stays.
+    bool modelsRead = false;
     if (mDatabase.transaction()) {
         try {
             clearTables();
@@ -469,6 +472,7 @@ bool ScenarioDbManager::loadFrom(const QString &path)
             // The models read the copy before it is committed: a file whose
             // tables copy but whose objects cannot be read is rolled back
             // too, instead of replacing the open project.
+            modelsRead = true;
             reloadModels();
             mPresetsModel->adaptVirtualMatrixPreset();
             result = mDatabase.commit();
@@ -488,7 +492,7 @@ bool ScenarioDbManager::loadFrom(const QString &path)
     if (!detach.exec(QStringLiteral("DETACH DATABASE loadme;")))
         qCritical() << "Failed to detach db:" << detach.lastError().text();
 
-    if (!result) {
+    if (!result && modelsRead) {
         // The models show the project that stayed.
         try {
             reloadModels();
@@ -718,7 +722,7 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
         return NotOpen;
     if (mReadiness != Ready)
         return Invalid;
-    const FileState fileResult = checkFile(mDatabase);
+    const FileState fileResult = mProbedState ? *mProbedState : checkFile(mDatabase);
     if (fileResult != Okay && fileResult != Demo && fileResult != NewerButReadable)
         return fileResult;
     if (mReloadFailed)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QTemporaryDir;
@@ -230,6 +231,9 @@ private:
     bool mReloadFailed = false;
     std::unique_ptr<QTemporaryDir> mTemporaryDir;
     int mReadiness = Constructed;
+    //! The file check of a read-only probe, made when it opened: nothing can
+    //! change the file through its connection, so it is not made again.
+    std::optional<FileState> mProbedState;
 };
 
 } // namespace Tebil

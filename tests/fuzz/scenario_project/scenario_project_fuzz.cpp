@@ -68,11 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         working->scenario()->setName(QStringLiteral("Before"));
     }
     replaced = working->loadFrom(path);
-    if (!replaced) {
+    if (replaced) {
+        // What was loaded is judged as the program judges an open project.
+        ZuvFuzz::check(working->fileState() != ScenarioDbManager::NotOpen, "the working database stays open");
+    } else {
         ZuvFuzz::check(working->scenario()->name() == QLatin1String("Before"), "a failed load keeps the name");
         ZuvFuzz::check(deviceCount(working->database()) == 1, "a failed load keeps the devices");
+        // Judging the unchanged previous scenario again would find nothing new.
+        ZuvFuzz::check(working->database().isOpen(), "the working database stays open");
     }
-    ZuvFuzz::check(working->fileState() != ScenarioDbManager::NotOpen, "the working database stays open");
     // A load leaves no transaction behind: another one can start.
     ZuvFuzz::check(working->database().transaction(), "no transaction left open");
     working->database().rollback();

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 extern "C" void *__libc_malloc(size_t size);
 extern "C" void *__libc_realloc(void *pointer, size_t size);
 extern "C" void __libc_free(void *pointer);
+extern "C" int __libc_mallopt(int option, int value); // the sanitizers' mallopt does nothing
 
 namespace ZuvFuzz {
 
@@ -42,13 +45,36 @@ int wrapperOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fl
     return gDisk->xOpen(gDisk, name, file, flags, outFlags);
 }
 
+// The journal or write-ahead log that SQLite looks for beside a main file
+// before every read: a file kept in memory has neither, as in SQLite's own
+// memory file system, so the question needs no call to the disk.
+bool isCompanionOfMemoryFile(const char *name)
+{
+    const QByteArray path(name);
+    for (const char *suffix : {"-journal", "-wal"}) {
+        if (path.endsWith(suffix) && gNames.contains(path.left(path.size() - int(std::strlen(suffix)))))
+            return true;
+    }
+    return false;
+}
+
 int wrapperAccess(sqlite3_vfs *, const char *name, int flags, int *result)
 {
+    if (name && isCompanionOfMemoryFile(name)) {
+        *result = 0;
+        return SQLITE_OK;
+    }
     return gDisk->xAccess(gDisk, name, flags, result);
 }
 
 int wrapperFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
 {
+    // A registered name is canonical already (see the constructor): resolving
+    // it again would look up every folder on its way.
+    if (name && gNames.contains(QByteArray(name)) && int(std::strlen(name)) < size) {
+        std::memcpy(out, name, std::strlen(name) + 1);
+        return SQLITE_OK;
+    }
     return gDisk->xFullPathname(gDisk, name, size, out);
 }
 
@@ -110,6 +136,12 @@ void installWrapper()
         return;
     static const sqlite3_mem_methods plain = {plainMalloc, plainFree,    plainRealloc,  plainSize,
                                               plainRoundup, plainInit, plainShutdown, nullptr};
+    // SQLite's page caches come and go with each connection, several times an
+    // input: with the C library's defaults every close handed the top of the
+    // heap back to the system and the next open faulted it in again, which
+    // cost more than the parse. The memory stays with the process instead.
+    __libc_mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    __libc_mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     // Only possible before SQLite's first use in the process; later it stays as it is (slower, same results).
     if (sqlite3_config(SQLITE_CONFIG_MALLOC, &plain) != SQLITE_OK)
         std::fprintf(stderr, "SQLite was used before its memory could be set up: it allocates through the sanitizer\n");
