@@ -447,6 +447,8 @@ public:
             step = QStringLiteral("store");
         else if (type == 3)
             step = request ? QStringLiteral("list") : QStringLiteral("libdata");
+        else if (type == 4 && request)
+            step = QStringLiteral("active");
         // Consecutive commands of one step count once.
         if (steps.isEmpty() || steps.last() != step)
             steps.append(step);
@@ -586,8 +588,11 @@ TEST_F(DsdPresetLibUploadTest, TheUploadInstallsTheLibraryOnTheDeviceInOrder)
     ZuvTest::RequestSpy spy(request);
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return spy.endings() == 1; }, 5000));
     EXPECT_EQ(spy.finished, 1);
+    // The new list makes the syncer read which preset runs; the upload does
+    // not wait for that read, so its command may still be on its way.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !device->presetListSyncer()->pendingActivePresetRequest(); }, 5000));
 
-    EXPECT_EQ(device->steps, (QStringList{"erase", "delete", "store", "libdata", "list"}));
+    EXPECT_EQ(device->steps, (QStringList{"erase", "delete", "store", "libdata", "list", "active"}));
     const QList<Index> stores = device->presetStore().keys();
     EXPECT_FALSE(stores.contains(Index(3, false, 0))) << "the mapped slot was deleted";
     for (const Index &index : {Index(1, true, 16), Index(2, true, 16), Index(1, false, 16), Index(2, false, 16),

@@ -6,6 +6,7 @@
 // the channel tabs following the live preset, the held input levels and the
 // sync categories the window holds while shown.
 #include "zlineconfixture.h"
+#include "requestspy.h"
 
 #include "zuv/zlinecon/channel/actionmanager.h"
 #include "zuv/zlinecon/wizard/addchannelwizard.h"
@@ -469,7 +470,10 @@ TEST_F(Window, ANewChannelIsAnnouncedAsMutedAndMarksThePresetModified)
     window->show();
     Tebik::PresetListSyncer *syncer = sync->device()->presetListSyncer();
     ASSERT_TRUE(syncer);
-    ASSERT_TRUE(waitUntil([&] { return !syncer->activeDirty(); }, 8000));
+    // The window's first sync reads the device's preset and its reference; a submission before it is
+    // through races those reads and, on a slow machine, the link's time-outs.
+    ASSERT_TRUE(awaitPresetInSync());
+    ASSERT_FALSE(syncer->activeDirty());
     const auto *notice = window->findChild<QLabel *>(QStringLiteral("channelNotice"));
     ASSERT_TRUE(notice);
     EXPECT_FALSE(notice->isVisibleTo(window));
@@ -480,7 +484,7 @@ TEST_F(Window, ANewChannelIsAnnouncedAsMutedAndMarksThePresetModified)
         route(p, {0, 0, 2, 1});
         p.setValue(deviceOutputAddr(3).child(tag("mute")), true);
     });
-    sync->presetSubmit(0);
+    ZuvTest::RequestSpy submitted(sync->presetSubmit(0));
     Q_EMIT window->actionManager()->channelStartsMuted(inputAddr(1));
     EXPECT_TRUE(notice->isVisibleTo(window));
     EXPECT_EQ(notice->parentWidget(), window->statusBar());
@@ -491,6 +495,8 @@ TEST_F(Window, ANewChannelIsAnnouncedAsMutedAndMarksThePresetModified)
     Q_EMIT window->actionManager()->channelStartsMuted(inputAddr(2));
     EXPECT_TRUE(notice->text().contains(QStringLiteral("Echo")));
 
+    ASSERT_TRUE(waitUntil([&] { return submitted.endings() == 1; }, 8000));
+    ASSERT_EQ(submitted.finished, 1) << "the device did not take the preset";
     EXPECT_TRUE(waitUntil([&] { return syncer->activeDirty(); }, 8000))
         << "a channel added by a whole-preset submission leaves the preset unmodified";
 }
