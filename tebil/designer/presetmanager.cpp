@@ -36,6 +36,9 @@
 
 namespace {
 
+//! How long the programmer may take to start before it counts as not started.
+constexpr int kProgrammerStartMs = 30000;
+
 const QString kMeasurementId = QStringLiteral("measurement-id");
 
 Tebik::TIBAList outputsPattern()
@@ -814,7 +817,9 @@ void PresetManager::runFlashrom(const QString &imagePath)
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
     qDebug() << "flashrom" << arguments;
     process->start(Tebil::flashToolPath(QStringLiteral("flashrom")), arguments, QIODevice::ReadOnly);
-    if (process->waitForStarted(100)) {
+    // A programmer that cannot be run fails at once; one that starts slowly (a loaded machine takes
+    // well over 100 ms) has started, and giving up on it would report a failure and then kill it.
+    if (process->waitForStarted(kProgrammerStartMs)) {
         Q_EMIT logOutputAvailable(tr("Starting to flash device..."));
         return;
     }
