@@ -46,7 +46,9 @@ void awaitMinimumSize(QWidget *window)
 {
     ZuvTest::waitUntil(
         [window] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            // Each layout's request posts its parent's: one round per level of nesting.
+            for (int level = 0; level < 16; ++level)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             return window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight();
         },
         growMs);
