@@ -65,6 +65,9 @@ AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *presetMa
     layout->addWidget(mCopyButton);
 
     mScrollArea->installEventFilter(this);
+    // The viewport narrows without the area resizing when the vertical scroll bar appears
+    // (content grown, or the overlay lifted): the content must follow it or be cut at the right.
+    mScrollArea->viewport()->installEventFilter(this);
     auto *content = new QWidget(mScrollArea);
     mPagesLayout = new QVBoxLayout(content);
     mScrollArea->setWidget(content);
@@ -439,18 +442,14 @@ void AbstractConfigurationWidget::resizeEvent(QResizeEvent *event)
 
 bool AbstractConfigurationWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mScrollArea) {
-        switch (event->type()) {
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::PolishRequest:
-        case QEvent::LayoutRequest:
-            if (QWidget *content = mScrollArea->widget())
-                content->setFixedWidth(mScrollArea->viewport()->width());
-            break;
-        default:
-            break;
-        }
+    const QEvent::Type type = event->type();
+    const bool areaChanged = watched == mScrollArea
+        && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::PolishRequest
+            || type == QEvent::LayoutRequest);
+    const bool viewportResized = watched == mScrollArea->viewport() && type == QEvent::Resize;
+    if (areaChanged || viewportResized) {
+        if (QWidget *content = mScrollArea->widget())
+            content->setFixedWidth(mScrollArea->viewport()->width());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -16,6 +16,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include "sqlexec.h"
+#include "waituntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,10 +25,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace DesignerTabsTest;
 using DesignerTest::addr;
@@ -408,6 +412,63 @@ TEST_F(TabFramework, OverlayCoversTheTabWhileBlocked)
     tab->unblockIfResolved();
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(tab->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+TEST_F(TabFramework, TheContentKeepsTheViewportsWidth)
+{
+    // The content's width is fixed to the viewport's. The viewport changes after the area:
+    // when the area is resized, or without the area changing at all when the vertical
+    // scroll bar appears (the overlay, which hides the bar, lifted; the content grown taller).
+    struct Row
+    {
+        const char *name;
+        bool blocked;
+        std::function<void(ProbeTab &)> change;
+        bool scrolls;
+    };
+    const auto grow = [](ProbeTab &tab) { tab.outputPages().at(0)->setMinimumHeight(2000); };
+    const Row rows[] = {
+        {"area narrowed", false, [](ProbeTab &tab) { tab.resize(500, 300); }, false},
+        {"area widened", false, [](ProbeTab &tab) { tab.resize(800, 300); }, false},
+        {"narrowed while scrolling", false,
+         [grow](ProbeTab &tab) {
+             grow(tab);
+             QCoreApplication::processEvents();
+             tab.resize(500, 300);
+         },
+         true},
+        {"overlay lifted", true,
+         [grow](ProbeTab &tab) {
+             grow(tab);
+             tab.reason = 0;
+             tab.unblockIfResolved();
+         },
+         true},
+        {"content grown", false, grow, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        open(134, row.name);
+        auto tab = std::make_unique<ProbeTab>(&manager(), true, true);
+        tab->reason = row.blocked ? 2 : 0;
+        tab->init();
+        tab->resize(640, 300);
+        tab->show();
+        QCoreApplication::processEvents();
+        QScrollArea *area = tab->scrollArea();
+        ASSERT_FALSE(area->verticalScrollBar()->isVisible());
+        ASSERT_EQ(area->widget()->width(), area->viewport()->width());
+
+        const int before = area->viewport()->width();
+        row.change(*tab);
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] { return area->verticalScrollBar()->isVisible() == row.scrolls && area->viewport()->width() != before; },
+            5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(area->widget()->width(), area->viewport()->width());
+        tab.reset();
+        settle();
+    }
 }
 
 TEST(ChannelDialogs, AddOffersPositionsAroundThePhysicalOutputs)

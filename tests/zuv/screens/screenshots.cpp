@@ -1,6 +1,7 @@
 #include "screenshots.h"
 
 #include "textfit.h"
+#include "waituntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,8 @@ namespace ScreenTest {
 namespace {
 
 constexpr int settleMs = 300;
+//! How long a window may take to grow to the minimum its new content asks for.
+constexpr int growMs = 20000;
 
 QString fileName(QString name)
 {
@@ -30,6 +33,25 @@ QString fileName(QString name)
     if (name.endsWith(QLatin1Char('-')))
         name.chop(1);
     return name;
+}
+
+/*!
+ * New content (a device's values, another page) raises a window's minimum
+ * through posted layout requests, and the window reaches its new size only
+ * when the platform has resized it: a slow machine is still on the way
+ * after any fixed wait. Waits until the window is at least its minimum; a
+ * window that never gets there is then judged as it stands.
+ */
+void awaitMinimumSize(QWidget *window)
+{
+    ZuvTest::waitUntil(
+        [window] {
+            // Each layout's request posts its parent's: one round per level of nesting.
+            for (int level = 0; level < 16; ++level)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight();
+        },
+        growMs);
 }
 
 QSet<QWidget *> shownWindows()
@@ -77,6 +99,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
     if (!window->isVisible())
         window->show();
     QTest::qWait(settleMs);
+    awaitMinimumSize(window);
     QStringList problems;
     const QString fit = windowFitProblem(window, mAvailable);
     if (!fit.isEmpty())
@@ -94,6 +117,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
                 continue;
             tab->setCurrentIndex(page);
             QTest::qWait(settleMs);
+            awaitMinimumSize(window);
             const QString pageName = name + QLatin1Char('-') + tab->tabText(page).remove(QLatin1Char('&'));
             problems << checkShown(pageName, window);
             save(pageName, window);
