@@ -347,7 +347,7 @@ int DbManager::checkFile(const QSqlDatabase &connection)
 
 int DbManager::projectStatus() const
 {
-    const int r = mOpenedStatus >= 0 ? mOpenedStatus : checkFile(mDb);
+    const int r = mOpenedStatus ? *mOpenedStatus : checkFile(mDb);
     if (r != Okay && r != DemoVersion)
         return r;
     if (!mMeasurements || !mExtraMeasurements || !mPresets)

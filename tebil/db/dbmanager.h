@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QSqlQuery;
@@ -135,7 +136,7 @@ private:
     std::shared_ptr<PresetContextDbMan> mContext;
     //! The file check of a read-only open, made when it opened: nothing can
     //! change the file through its connection, so it is not made again.
-    int mOpenedStatus = -1;
+    std::optional<int> mOpenedStatus;
 };
 
 //! The name shown for a project: model name, device type name, id text or "unknown"; "?" for old files.

@@ -118,6 +118,17 @@ void runDistributionBlock(const std::shared_ptr<DistributionRun<Result>> &run)
         run->target.reportFinished();
 }
 
+//! The positions as the acoustic models take them (QList and QVector are apart in Qt 5).
+template<typename Positions>
+std::vector<Tebik::Point3d> pointsOf(const Positions &positions)
+{
+    std::vector<Tebik::Point3d> points;
+    points.reserve(std::size_t(positions.size()));
+    for (const QVector3D &position : positions)
+        points.push_back(pointOf(position));
+    return points;
+}
+
 /*!
  * Starts the kernel on the points, in blocks small enough that each thread
  * the global pool may run gets a few even from the few points of a coarse map.
@@ -259,21 +270,13 @@ QList<double> bandLevelsAt(const QList<BandEvaluator> &evaluators, const QVector
 QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, const QList<QVector3D> &positions,
                                       int bandType)
 {
-    std::vector<Tebik::Point3d> points;
-    points.reserve(std::size_t(positions.size()));
-    for (const QVector3D &position : positions)
-        points.push_back(pointOf(position));
     return startDistribution<QList<double>>(std::make_shared<const DistributionKernel>(system, bandType),
-                                            std::move(points));
+                                            pointsOf(positions));
 }
 
 QFuture<double> bandLevels(std::shared_ptr<const DistributionKernel> kernel, const QVector<QVector3D> &positions)
 {
-    std::vector<Tebik::Point3d> points;
-    points.reserve(std::size_t(positions.size()));
-    for (const QVector3D &position : positions)
-        points.push_back(pointOf(position));
-    return startDistribution<double>(std::move(kernel), std::move(points));
+    return startDistribution<double>(std::move(kernel), pointsOf(positions));
 }
 
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position)

@@ -162,7 +162,8 @@ QFuture<double> Simulation::splAtPositions(const QVector<QVector3D> &positions)
     // Copying the system and evaluating its chains costs as much as a coarse
     // map; every area's every level would pay it again on the GUI thread.
     if (!mBandKernel)
-        mBandKernel = std::make_shared<const DistributionKernel>(mAudioSystem.system, QList<Tebik::OctaveBandSet>{mFrequencyBand});
+        mBandKernel =
+            std::make_shared<const DistributionKernel>(mAudioSystem.system, QList<Tebik::OctaveBandSet>{mFrequencyBand});
     return bandLevels(mBandKernel, positions);
 }
 

@@ -68,8 +68,9 @@ public:
     void scheduleRemap();
     /*!
      * Cancels the map under way or queued and schedules none. A view about to
-     * delete its items stops them all first: otherwise each deletion lets the
-     * next queued level of another item start, only for that to be waited for.
+     * delete its items stops them all first (deleteAreaItems): otherwise each
+     * deletion lets the next queued level of another item start, only for
+     * that to be waited for.
      */
     void stopMapping();
     //! The colour range of the raster.
@@ -178,6 +179,15 @@ private:
     QList<double> mFrequencies;
     std::shared_ptr<const Tebil::BeamsteeringArray> mArray;
 };
+
+//! Deletes every area item of a view's map, each map stopped before any item goes.
+template<typename AreaMap>
+void deleteAreaItems(AreaMap &map)
+{
+    for (const auto &entry : map.all())
+        entry.second->stopMapping();
+    map.clear();
+}
 
 } // namespace Dad
 } // namespace Zuv

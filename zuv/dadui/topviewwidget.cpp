@@ -221,9 +221,7 @@ TopViewWidget::~TopViewWidget()
     // The modes reach back into the view (picker, items): end the mode while all of it still exists.
     mMode.reset();
     mHoveredItem.reset();
-    for (const auto &entry : mAreaMap->all())
-        entry.second->stopMapping();
-    mAreaMap->clear();
+    deleteAreaItems(*mAreaMap);
     mPositionMap->clear();
     mSpeakerMap->clear();
     delete mGrid;

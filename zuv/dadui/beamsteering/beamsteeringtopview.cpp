@@ -104,7 +104,7 @@ BeamsteeringTopView::BeamsteeringTopView(QWidget *parent)
 BeamsteeringTopView::~BeamsteeringTopView()
 {
     mHoveredItem.reset();
-    mAreaMap->clear();
+    deleteAreaItems(*mAreaMap);
     mSpeakerItem.reset();
     mGrid->detach();
     delete mGrid;
