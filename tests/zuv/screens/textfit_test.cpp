@@ -29,6 +29,22 @@ QStringList found(QWidget &window)
     return lines;
 }
 
+//! A table named "table" shown with its first column at a width and its second at 200 px; false when never exposed.
+bool showTable(QTableView &view, QAbstractItemModel &model, int firstWidth, int height)
+{
+    view.setObjectName(QStringLiteral("table"));
+    view.setModel(&model);
+    view.setColumnWidth(0, firstWidth);
+    view.setColumnWidth(1, 200);
+    view.resize(400, height);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    // The header lays itself out in a posted event.
+    QTest::qWait(20);
+    return true;
+}
+
 //! A window holding one widget at a fixed width.
 template<class W>
 struct OneWidget
@@ -144,14 +160,7 @@ TEST(TextFit, CellsMeantToBeWholeAreCheckedDespiteATooltip)
     model.setData(model.index(0, 0), QStringLiteral("Virtual Device"), Qt::ToolTipRole);
     model.setData(model.index(0, 1), QStringLiteral("Virtual"));
     QTableView view;
-    view.setObjectName(QStringLiteral("table"));
-    view.setModel(&model);
-    view.setColumnWidth(0, 40);
-    view.setColumnWidth(1, 200);
-    view.resize(400, 100);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(20);
+    ASSERT_TRUE(showTable(view, model, 40, 100));
     EXPECT_TRUE(clippedTexts(&view).isEmpty()) << "the tool tip holds the whole text";
     const QList<ScreenTest::Clipped> strict = ScreenTest::clippedCells(&view);
     ASSERT_EQ(strict.size(), 1);
@@ -170,15 +179,7 @@ TEST(TextFit, HeaderSectionsAndCellsAreMeasuredAgainstTheirColumnAndBooleansAreN
     model.setData(model.index(1, 0), QStringLiteral("22500.0 Hz"), Qt::ToolTipRole);
     model.setData(model.index(0, 1), true);
     QTableView view;
-    view.setObjectName(QStringLiteral("table"));
-    view.setModel(&model);
-    view.setColumnWidth(0, 30);
-    view.setColumnWidth(1, 200);
-    view.resize(400, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    // The header lays itself out in a posted event.
-    QTest::qWait(20);
+    ASSERT_TRUE(showTable(view, model, 30, 200));
     QWidget *window = &view;
     QStringList lines;
     for (const ScreenTest::Clipped &clipped : clippedTexts(window))
