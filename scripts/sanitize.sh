@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer (gcc) in build/sanitize and runs the whole test
 # suite there. A whole-tree build of its own: run it by hand, not in CI.
 # With the name of a test program (tebil_cus_tests) only that program is
-# built and run. ZUV_JOBS sets the parallel jobs of the build and of ctest.
+# built and run. ZUV_JOBS sets the parallel jobs of the build and of ctest;
+# ZUV_TEST_SHARDS the entries the longest program is split into (6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,8 @@ jobs="${ZUV_JOBS:-$(nproc)}"
 
 dir=build/sanitize
 cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZUV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DZUV_TEST_TIMEOUT=5400 >/dev/null
+  -DZUV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DZUV_TEST_TIMEOUT=5400 \
+  -DZUV_TEST_SHARDS="${ZUV_TEST_SHARDS:-6}" >/dev/null
 # Set before the build too: it runs sanitized generators (the demo projects).
 # Qt's plugin loader and the offscreen platform's screen keep memory until
 # exit that LeakSanitizer would report on every test program; the
@@ -35,7 +37,7 @@ fi
 
 cd "$dir"
 if [ -n "$program" ]; then
-  ctest --output-on-failure -j "$jobs" -R "^${program}\$"
+  ctest --output-on-failure -j "$jobs" -R "^${program}(_shard[0-9]+)?\$"
 else
   ctest --output-on-failure -j "$jobs"
 fi
