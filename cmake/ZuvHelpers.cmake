@@ -125,14 +125,33 @@ function(zuv_registration_function target function out)
   set(${out} "${_file}" PARENT_SCOPE)
 endfunction()
 
+# zuv_add_test(<name> [SHARDED] ENVIRONMENT <var=value...> COMMAND <command...>)
+# A CTest entry with the test programs' time limit. A SHARDED one is
+# registered as ZUV_TEST_SHARDS entries (<name>_shardN) when that is above 1,
+# each running its share of the tests through GoogleTest's own sharding, so
+# that under a sanitizer one long program does not set the length of the
+# whole run.
+function(zuv_add_test name)
+  cmake_parse_arguments(ARG "SHARDED" "" "ENVIRONMENT;COMMAND" ${ARGN})
+  if(ARG_SHARDED AND ZUV_TEST_SHARDS GREATER 1)
+    math(EXPR _last "${ZUV_TEST_SHARDS} - 1")
+    foreach(_shard RANGE ${_last})
+      add_test(NAME ${name}_shard${_shard} COMMAND ${ARG_COMMAND})
+      set_tests_properties(${name}_shard${_shard} PROPERTIES
+        ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ZUV_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}"
+        TIMEOUT ${ZUV_TEST_TIMEOUT})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT ${ZUV_TEST_TIMEOUT})
+  endif()
+endfunction()
+
 # zuv_test(<target> [GUI | GUIAPP] [SHARDED] LIBS <libs...>)
 # One GoogleTest executable per library, built from every *_test.cpp (and
 # helper sources) in the calling folder, registered with CTest. GUI runs the
-# tests under a widget application, GUIAPP under a QGuiApplication. A
-# SHARDED program is registered as ZUV_TEST_SHARDS entries (<target>_shardN)
-# when that is above 1, each running its share of the tests through
-# GoogleTest's own sharding, so that under a sanitizer one long program does
-# not set the length of the whole run.
+# tests under a widget application, GUIAPP under a QGuiApplication. SHARDED
+# as for zuv_add_test.
 function(zuv_test target)
   cmake_parse_arguments(ARG "GUI;GUIAPP;SHARDED" "" "LIBS" ${ARGN})
   if(ARG_GUI AND NOT ZUV_WITH_GUI)
@@ -164,17 +183,11 @@ function(zuv_test target)
   target_compile_definitions(${target} PRIVATE
     QT_FORCE_ASSERTS
     ZUV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(_env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;OMP_WAIT_POLICY=passive")
-  if(ARG_SHARDED AND ZUV_TEST_SHARDS GREATER 1)
-    math(EXPR _last "${ZUV_TEST_SHARDS} - 1")
-    foreach(_shard RANGE ${_last})
-      add_test(NAME ${target}_shard${_shard} COMMAND ${target})
-      set_tests_properties(${target}_shard${_shard} PROPERTIES
-        ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${ZUV_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}"
-        TIMEOUT ${ZUV_TEST_TIMEOUT})
-    endforeach()
-  else()
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${ZUV_TEST_TIMEOUT})
+  set(_sharded)
+  if(ARG_SHARDED)
+    set(_sharded SHARDED)
   endif()
+  zuv_add_test(${target} ${_sharded}
+    ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC OMP_WAIT_POLICY=passive
+    COMMAND ${target})
 endfunction()

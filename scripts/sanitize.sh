@@ -4,7 +4,7 @@
 # suite there. A whole-tree build of its own: run it by hand, not in CI.
 # With the name of a test program (tebil_cus_tests) only that program is
 # built and run. ZUV_JOBS sets the parallel jobs of the build and of ctest;
-# ZUV_TEST_SHARDS the entries the longest program is split into (6).
+# ZUV_TEST_SHARDS the entries each of the longest programs is split into (6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
