@@ -248,7 +248,7 @@ std::size_t DistributionKernel::workspaceSize() const
 
 namespace {
 
-//! The sum of values first to last, in four independent runs: a speaker's pressures are many short sums.
+//! The sum of values first to last, in four independent runs: a long sum is not one chain of additions.
 inline double rangeSum(const double *values, std::size_t first, std::size_t last)
 {
     double a = 0.0;
