@@ -6,13 +6,17 @@
 // 8193-point grid. Each runs on 1 pool thread and on all of them. With
 // --write_venue=PATH alone it writes the distribution's inputs and levels
 // for the NumPy peer instead (distribution_numpy.py beside this file).
+// mapBand times one thread's work of the plan view's map: one third octave
+// over 192 boxes of flown line arrays, 576 pistons.
 #include "tebik/dsp/kernels/openmpwaitpolicy.h"
 #include "tebil/simulation/autoeqcurves.h"
+#include "tebil/simulation/distributionkernel.h"
 #include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/dsp/audiosystem/audiosystemexcited.h"
 #include "tebik/dsp/filters/biquadfilter.h"
 #include "tebik/dsp/filters/bypassfilter.h"
+#include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebik/dsp/audiosystem/excitationspectrum.h"
 #include "tebik/dsp/filters/gaindelayphasefilter.h"
 #include "tebik/dsp/radiators/pistonradiator.h"
@@ -48,6 +52,9 @@ constexpr int kThirdOctave = 3;
 constexpr double kRadius = 0.05;
 constexpr int kEqSpeakers = 8;
 constexpr int kAreaPoints = 1000;
+constexpr int kMapArrays = 16;
+constexpr int kBoxes = 12;
+constexpr int kMapPoints = 200;
 //! Receivers per block of the plain evaluation: the unit a thread takes.
 constexpr arma::uword kBlock = 500;
 
@@ -403,6 +410,84 @@ void autoEqCurves(benchmark::State &state)
 }
 
 /*!
+ * Flown line arrays as a venue's project gives them to the plan view: every
+ * box a speaker of two inputs, two low pistons in a composite and one high
+ * piston, each box tilted a little more than the one above; air absorption
+ * on and the default coherent threshold, so a band at 1 kHz adds the boxes
+ * as powers.
+ */
+Tebik::AudioSystemExcited lineArraySystem()
+{
+    Tebik::AudioSystemExcited system;
+    system.environment->airAbsorption = true;
+    Tebik::AudioSystem::DSP dsp;
+    dsp.internal->inputFilters.push_back(std::make_shared<Tebik::BypassFilter>(Tebik::standardGrid()));
+    std::vector<std::pair<Tebik::AudioSystem::Input, Tebik::AudioSystem::Output>> connections;
+    int channel = 0;
+    for (int array = 0; array < kMapArrays; ++array) {
+        for (int box = 0; box < kBoxes; ++box) {
+            auto low = std::make_shared<Tebik::CompositeRadiator>();
+            for (const double y : {-0.2, 0.2}) {
+                auto piston = std::make_unique<Tebik::PistonRadiator>(0.08);
+                piston->setPlacement(Tebik::Placement(0.0, 0.0, 0.0, {0.0, y, 0.0}, false));
+                low->addRadiator(std::move(piston));
+            }
+            auto high = std::make_shared<Tebik::PistonRadiator>(0.03);
+            high->setPlacement(Tebik::Placement(0.0, 0.0, 0.0, {0.02, 0.0, 0.0}, false));
+            Speaker speaker;
+            speaker.radiators.push_back(low);
+            speaker.radiators.push_back(high);
+            // Tilted about y box by box, turned about z array by array.
+            speaker.internal->placement = Tebik::Placement(0.02 * box, 0.4 * (array % 4 - 1.5), 0.0,
+                                                           {0.0, -24.0 + 3.2 * array, 9.0 - 0.35 * box}, false);
+            for (std::size_t way = 0; way < 2; ++way) {
+                dsp.internal->outputFilters.push_back(channelChain(channel++));
+                dsp.internal->routing.push_back({0});
+                dsp.internal->outputLimits.emplace_back();
+                connections.emplace_back(speaker.input(way), dsp.output(dsp.internal->outputFilters.size() - 1));
+            }
+            system.addSpeaker(std::move(speaker));
+        }
+    }
+    system.dsps.push_back(dsp);
+    for (const auto &c : connections)
+        system.connections[c.first] = c.second;
+    std::vector<std::complex<float>> pink(8193, {0.0f, 0.0f});
+    for (std::size_t k = 1; k < pink.size(); ++k)
+        pink[k] = {float(1.0 / std::sqrt(double(k))), 0.0f};
+    system.setExcitation(std::make_shared<const Tebik::ExcitationSpectrum>(pink, Tebik::standardGrid()));
+    return system;
+}
+
+/*!
+ * One thread's work of the plan view's map: the third octave at 1 kHz over
+ * the line arrays, evaluated straight through the kernel at points of an
+ * audience plane. Reports the time per piston and band frequency.
+ */
+void mapBand(benchmark::State &state)
+{
+    static const Tebik::AudioSystemExcited system = lineArraySystem();
+    const Tebik::OctaveBandSet band = Tebil::bandSetsOf(kThirdOctave).at(16);
+    const Tebil::DistributionKernel kernel(system, QList<Tebik::OctaveBandSet>{band});
+    std::vector<Tebik::Point3d> points;
+    for (int i = 0; i < kMapPoints; ++i)
+        points.push_back({3.0 + 0.37 * (i % 97), -30.0 + 0.61 * (i % 101), 1.2});
+    std::vector<double> levels(points.size());
+    std::vector<double> workspace(kernel.workspaceSize());
+    for (auto _ : state) {
+        kernel.levelsAt(points.data(), points.size(), levels.data(), workspace.data());
+        benchmark::DoNotOptimize(levels.data());
+    }
+    const double pistonFrequencies = double(kernel.termCount()) * double(band.omegas.size()) * kMapPoints;
+    state.counters["pistons"] = double(kernel.termCount());
+    // Inverted rates: seconds per point and per piston and frequency.
+    state.counters["per_point"] =
+        benchmark::Counter(kMapPoints, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_piston_frequency"] = benchmark::Counter(
+        pistonFrequencies, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/*!
  * Writes the venue for the NumPy peer (benchmarks/simulationrequests/
  * distribution_numpy.py): what PlainDistribution::write gives, followed by
  * the distribution's levels, receiver after receiver.
@@ -445,6 +530,7 @@ BENCHMARK(plainDistribution)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(mapBand)->Unit(benchmark::kMillisecond);
 BENCHMARK(autoEqCurves)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // The automatic-EQ curves are finished by a continuation in the application's thread.

@@ -3,6 +3,7 @@
 #include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/dsp/radiators/compositeradiator.h"
+#include "tebik/dsp/radiators/radiatorenvironment.h"
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/dsp/filters/serialfilter.h"
 #include "tebik/dsp/kernels/vectormath.h"
@@ -190,14 +191,118 @@ DistributionKernel::DistributionKernel(const Tebik::AudioSystemExcited &system, 
         ++mSpeakers.back().count;
         mTerms.push_back(std::move(term));
     }
+    preparePistonLanes();
+}
+
+void DistributionKernel::preparePistonLanes()
+{
+    const Tebik::RadiatorEnvironment *environment = nullptr;
+    for (const Term &term : mTerms) {
+        if (term.plan < 0)
+            return;
+        const Tebik::RadiatorEnvironment *own = term.radiator->environment().get();
+        if (!own || (environment && own != environment))
+            return;
+        environment = own;
+    }
+    if (!environment)
+        return;
+    const std::size_t slots = mSlotOmegas.size();
+    const std::size_t stride = paddedLength(mTerms.size());
+    // Padding lanes keep zero frames and amplitudes: they lie at their piston's centre and add nothing.
+    mLaneFrames.assign(12 * stride, 0.0);
+    mLaneRadii.assign(stride, 0.0);
+    mLaneAmplitudeRe.assign(slots * stride, 0.0);
+    mLaneAmplitudeIm.assign(slots * stride, 0.0);
+    for (std::size_t t = 0; t < mTerms.size(); ++t) {
+        const Term &term = mTerms[t];
+        for (int row = 0; row < 9; ++row)
+            mLaneFrames[std::size_t(row) * stride + t] = term.rotation[row];
+        mLaneFrames[9 * stride + t] = term.offset.x;
+        mLaneFrames[10 * stride + t] = term.offset.y;
+        mLaneFrames[11 * stride + t] = term.offset.z;
+        mLaneRadii[t] = static_cast<const Tebik::PistonRadiator *>(term.radiator)->radius();
+        const Tebik::PistonRadiator::FrequencyPlan &plan = mPlans[std::size_t(term.plan)];
+        for (std::size_t j = 0; j < slots; ++j) {
+            mLaneAmplitudeRe[j * stride + t] = plan.amplitudes[j] * term.factorRe[j];
+            mLaneAmplitudeIm[j * stride + t] = plan.amplitudes[j] * term.factorIm[j];
+        }
+    }
+    // One environment: every plan has the same wave numbers and absorption.
+    const Tebik::PistonRadiator::FrequencyPlan &plan = mPlans.front();
+    mLaneWaveNumbers.assign(plan.waveNumbers.begin(), plan.waveNumbers.begin() + std::ptrdiff_t(slots));
+    mLaneAbsorption.assign(slots, 0.0);
+    for (std::size_t j = 0; j < slots && !plan.absorptionDb.empty(); ++j)
+        mLaneAbsorption[j] = plan.absorptionDb[j] * Tebik::kAbsorptionDbToNeper;
+    mLaneStride = stride;
 }
 
 DistributionKernel::~DistributionKernel() = default;
 
 std::size_t DistributionKernel::workspaceSize() const
 {
-    // Term pressure, its scratch, the speaker's pressure, the coherent sum and the powers.
-    return 10 * mPadded;
+    // Term pressure, its scratch, the speaker's pressure, the coherent sum and the powers; in lanes, the powers,
+    // the pistons' distances, sines and pressures, and the pressures' scratch.
+    return mLaneStride > 0 ? mPadded + 9 * mLaneStride : 10 * mPadded;
+}
+
+namespace {
+
+//! The sum of values first to last, in four independent runs: a long sum is not one chain of additions.
+inline double rangeSum(const double *values, std::size_t first, std::size_t last)
+{
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+    double d = 0.0;
+    std::size_t i = first;
+    for (; i + 4 <= last; i += 4) {
+        a += values[i];
+        b += values[i + 1];
+        c += values[i + 2];
+        d += values[i + 3];
+    }
+    for (; i < last; ++i)
+        a += values[i];
+    return (a + b) + (c + d);
+}
+
+} // namespace
+
+void DistributionKernel::pistonLanePowers(const Tebik::Point3d &point, double *power, double *workspace) const
+{
+    const std::size_t stride = mLaneStride;
+    const std::size_t terms = mTerms.size();
+    double *const r = workspace;
+    double *const sinTheta = r + stride;
+    double *const re = sinTheta + stride;
+    double *const im = re + stride;
+    double *const scratch = im + stride;
+    Tebik::VectorMath::pistonGeometry(mLaneFrames.data(), stride, point.x, point.y, point.z, terms, r, sinTheta);
+    for (std::size_t j = 0; j < mSlotOmegas.size(); ++j) {
+        Tebik::VectorMath::pistonPressures(r, sinTheta, mLaneRadii.data(), mLaneAmplitudeRe.data() + j * stride,
+                                           mLaneAmplitudeIm.data() + j * stride, mLaneWaveNumbers[j],
+                                           mLaneAbsorption[j], terms, re, im, scratch);
+        // Up to the coherent threshold the speakers add as pressures, above it as powers.
+        if (j < mCoherentSlots) {
+            const double sumRe = rangeSum(re, 0, terms);
+            const double sumIm = rangeSum(im, 0, terms);
+            power[j] = sumRe * sumRe + sumIm * sumIm;
+            continue;
+        }
+        // A speaker is a box of a few ways: short sums, each its own chain of additions.
+        double sum = 0.0;
+        for (const SpeakerTerms &speaker : mSpeakers) {
+            double speakerRe = 0.0;
+            double speakerIm = 0.0;
+            for (std::size_t t = speaker.first; t < speaker.first + speaker.count; ++t) {
+                speakerRe += re[t];
+                speakerIm += im[t];
+            }
+            sum += speakerRe * speakerRe + speakerIm * speakerIm;
+        }
+        power[j] = sum;
+    }
 }
 
 void DistributionKernel::termPressure(const Term &term, const Tebik::Point3d &point, double *re, double *im,
@@ -238,8 +343,13 @@ void DistributionKernel::levelsAt(const Tebik::Point3d *points, std::size_t coun
     double *const speakerIm = speakerRe + padded;
     double *const sumRe = speakerIm + padded;
     double *const sumIm = sumRe + padded;
-    double *const power = sumIm + padded;
+    double *const power = mLaneStride > 0 ? workspace : sumIm + padded;
     for (std::size_t p = 0; p < count; ++p) {
+        if (mLaneStride > 0) {
+            pistonLanePowers(points[p], power, workspace + padded);
+            bandLevelsOf(power, levels + p * std::size_t(mSets.size()));
+            continue;
+        }
         std::fill(sumRe, sumRe + padded, 0.0);
         std::fill(sumIm, sumIm + padded, 0.0);
         std::fill(power, power + padded, 0.0);
@@ -281,13 +391,17 @@ void DistributionKernel::levelsAt(const Tebik::Point3d *points, std::size_t coun
         }
         for (std::size_t j = 0; j < mCoherentSlots; ++j)
             power[j] = sumRe[j] * sumRe[j] + sumIm[j] * sumIm[j];
-        double *const out = levels + p * std::size_t(mSets.size());
-        for (int n = 0; n < mSets.size(); ++n) {
-            double weighted = 0.0;
-            for (std::size_t e = mBandFirst[std::size_t(n)]; e < mBandFirst[std::size_t(n) + 1]; ++e)
-                weighted += mBandWeights[e] * power[mBandSlots[e]];
-            out[n] = Tebik::splLevel(weighted);
-        }
+        bandLevelsOf(power, levels + p * std::size_t(mSets.size()));
+    }
+}
+
+void DistributionKernel::bandLevelsOf(const double *power, double *levels) const
+{
+    for (int n = 0; n < mSets.size(); ++n) {
+        double weighted = 0.0;
+        for (std::size_t e = mBandFirst[std::size_t(n)]; e < mBandFirst[std::size_t(n) + 1]; ++e)
+            weighted += mBandWeights[e] * power[mBandSlots[e]];
+        levels[n] = Tebik::splLevel(weighted);
     }
 }
 

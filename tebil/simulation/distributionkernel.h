@@ -17,8 +17,11 @@ namespace Tebil {
  * point at a time. What does not depend on the point is taken once here:
  * every speaker input's chain, the filters and gains inside its radiator,
  * the band weights and, per piston, its wave numbers and amplitudes. A point
- * then costs its radiators only, and pistons are evaluated for all band
- * frequencies at once in vector lanes; other radiators answer per band set.
+ * then costs its radiators only. When all radiators are pistons of one
+ * environment, the pistons fill the vector lanes, one band frequency after
+ * the other, with each piston's geometry taken once per point; otherwise a
+ * piston is evaluated for all band frequencies at once in vector lanes and
+ * other radiators answer per band set.
  * Only read after construction, so many threads may evaluate one kernel.
  */
 class DistributionKernel
@@ -33,6 +36,8 @@ public:
     int bandCount() const { return mSets.size(); }
     //! Radiators evaluated per point: what a point costs.
     std::size_t termCount() const { return mTerms.size(); }
+    //! Whether the pistons fill the vector lanes: all terms are pistons of one environment.
+    bool pistonsInLanes() const { return mLaneStride > 0; }
     //! Values a workspace of levelsAt holds.
     std::size_t workspaceSize() const;
     /*!
@@ -70,6 +75,12 @@ private:
     };
 
     void termPressure(const Term &term, const Tebik::Point3d &point, double *re, double *im, double *scratch) const;
+    //! Fills the pistons' lanes; leaves them empty unless every term is a piston of one environment.
+    void preparePistonLanes();
+    //! The band points' powers at a point, slot after slot, with the pistons in lanes.
+    void pistonLanePowers(const Tebik::Point3d &point, double *power, double *workspace) const;
+    //! Every band's level from the powers of the slots.
+    void bandLevelsOf(const double *power, double *levels) const;
 
     //! A copy: it keeps the speakers and radiators the terms point into.
     Tebik::AudioSystemExcited mSystem;
@@ -88,6 +99,23 @@ private:
     std::vector<Tebik::PistonRadiator::FrequencyPlan> mPlans;
     std::vector<Term> mTerms;
     std::vector<SpeakerTerms> mSpeakers;
+
+    /*!
+     * The terms again when all are pistons of one environment, laid out with
+     * the pistons in lanes, term after term padded to whole lanes (mLaneStride
+     * values a row): a point's geometry is taken once for all slots, and a
+     * band's few frequencies leave no lane empty. mLaneStride is 0 otherwise.
+     */
+    std::size_t mLaneStride = 0;
+    //! The terms' frames, twelve rows: the rotation row after row, then the offset.
+    std::vector<double> mLaneFrames;
+    std::vector<double> mLaneRadii;
+    //! Per slot a row: the piston's amplitude times the term's factor.
+    std::vector<double> mLaneAmplitudeRe;
+    std::vector<double> mLaneAmplitudeIm;
+    //! Per slot: the wave number and the air's absorption in neper per metre (0 without).
+    std::vector<double> mLaneWaveNumbers;
+    std::vector<double> mLaneAbsorption;
 };
 
 } // namespace Tebil

@@ -20,11 +20,12 @@ constexpr std::size_t L = kLanes;
 // The lane loops must see every helper's body to become vector code.
 #define ZUV_LANE_INLINE inline __attribute__((always_inline))
 
-// The entry points are compiled twice on x86-64 with GCC, for the baseline and
-// for processors with AVX2, and the loader picks one: twice the lanes per
-// instruction where the processor has them.
+// The entry points are compiled three times on x86-64 with GCC, for the
+// baseline, for processors with AVX2 and for those with AVX-512, and the
+// loader picks one: more lanes per instruction where the processor has them,
+// and with AVX-512 registers enough for a block's polynomials.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZUV_LANE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define ZUV_LANE_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define ZUV_LANE_CLONES
 #endif
@@ -213,26 +214,56 @@ ZUV_LANE_INLINE void farDirectivity(const double *u, double *d)
     }
 }
 
+ZUV_LANE_INLINE void sinCosBlock(const double *x, double *s, double *c)
+{
+    double largest = 0.0;
+    for (std::size_t j = 0; j < L; ++j)
+        largest = std::max(largest, std::abs(x[j]));
+    if (largest < kLargestReduced) {
+        sinCosLanes(x, s, c);
+        return;
+    }
+    // The reduction by three parts of pi/2 loses precision this far out (or the lane is not finite).
+    for (std::size_t j = 0; j < L; ++j) {
+        s[j] = std::sin(x[j]);
+        c[j] = std::cos(x[j]);
+    }
+}
+
+ZUV_LANE_INLINE void directivityBlock(const double *u, double *d)
+{
+    double lowest = u[0];
+    double highest = u[0];
+    for (std::size_t j = 1; j < L; ++j) {
+        lowest = std::min(lowest, u[j]);
+        highest = std::max(highest, u[j]);
+    }
+    // Most lanes of a block lie in one range of the approximation; only a block across a border pays for two.
+    if (highest <= 4.0) {
+        nearDirectivity(u, d);
+    } else if (lowest > 4.0 && highest <= 8.0) {
+        middleDirectivity(u, d);
+    } else if (lowest > 8.0) {
+        farDirectivity(u, d);
+    } else {
+        double near[L];
+        double middle[L];
+        double far[L];
+        nearDirectivity(u, near);
+        middleDirectivity(u, middle);
+        farDirectivity(u, far);
+        for (std::size_t j = 0; j < L; ++j)
+            d[j] = u[j] <= 4.0 ? near[j] : (u[j] <= 8.0 ? middle[j] : far[j]);
+    }
+}
+
 } // namespace
 
 ZUV_LANE_CLONES void sinCos(const double *__restrict x, std::size_t n, double *__restrict s, double *__restrict c)
 {
     const std::size_t padded = paddedLength(n);
-    for (std::size_t i = 0; i < padded; i += L) {
-        double largest = 0.0;
-        for (std::size_t j = 0; j < L; ++j)
-            largest = std::max(largest, std::abs(x[i + j]));
-        if (largest < kLargestReduced) {
-            sinCosLanes(x + i, s + i, c + i);
-            continue;
-        }
-        // The reduction by three parts of pi/2 loses precision this far out (or the lane is not finite).
-        for (std::size_t j = 0; j < L; ++j) {
-            const double v = x[i + j];
-            s[i + j] = std::sin(v);
-            c[i + j] = std::cos(v);
-        }
-    }
+    for (std::size_t i = 0; i < padded; i += L)
+        sinCosBlock(x + i, s + i, c + i);
 }
 
 ZUV_LANE_CLONES void expOfNonPositive(const double *__restrict x, std::size_t n, double *__restrict y)
@@ -245,30 +276,63 @@ ZUV_LANE_CLONES void expOfNonPositive(const double *__restrict x, std::size_t n,
 ZUV_LANE_CLONES void pistonDirectivity(const double *__restrict u, std::size_t n, double *__restrict d)
 {
     const std::size_t padded = paddedLength(n);
-    for (std::size_t i = 0; i < padded; i += L) {
-        double lowest = u[i];
-        double highest = u[i];
-        for (std::size_t j = 1; j < L; ++j) {
-            lowest = std::min(lowest, u[i + j]);
-            highest = std::max(highest, u[i + j]);
-        }
-        // Most lanes of a block lie in one range of the approximation; only a block across a border pays for two.
-        if (highest <= 4.0) {
-            nearDirectivity(u + i, d + i);
-        } else if (lowest > 4.0 && highest <= 8.0) {
-            middleDirectivity(u + i, d + i);
-        } else if (lowest > 8.0) {
-            farDirectivity(u + i, d + i);
-        } else {
-            double near[L];
-            double middle[L];
-            double far[L];
-            nearDirectivity(u + i, near);
-            middleDirectivity(u + i, middle);
-            farDirectivity(u + i, far);
-            for (std::size_t j = 0; j < L; ++j)
-                d[i + j] = u[i + j] <= 4.0 ? near[j] : (u[i + j] <= 8.0 ? middle[j] : far[j]);
-        }
+    for (std::size_t i = 0; i < padded; i += L)
+        directivityBlock(u + i, d + i);
+}
+
+ZUV_LANE_CLONES void pistonGeometry(const double *__restrict frames, std::size_t stride, double x, double y, double z,
+                                    std::size_t n, double *__restrict r, double *__restrict sinTheta)
+{
+    const std::size_t padded = paddedLength(n);
+    const double *const f = frames;
+    for (std::size_t i = 0; i < padded; ++i) {
+        const double lx = f[i] * x + f[stride + i] * y + f[2 * stride + i] * z + f[9 * stride + i];
+        const double ly = f[3 * stride + i] * x + f[4 * stride + i] * y + f[5 * stride + i] * z + f[10 * stride + i];
+        const double lz = f[6 * stride + i] * x + f[7 * stride + i] * y + f[8 * stride + i] * z + f[11 * stride + i];
+        const double distance = std::sqrt(lx * lx + ly * ly + lz * lz);
+        const bool away = distance > 1e-7;
+        const double divisor = away ? distance : 1.0;
+        r[i] = distance;
+        sinTheta[i] = away ? std::sqrt(ly * ly + lz * lz) / divisor : 0.0;
+    }
+}
+
+ZUV_LANE_CLONES void pistonPressures(const double *__restrict r, const double *__restrict sinTheta,
+                                     const double *__restrict radius, const double *__restrict amplitudeRe,
+                                     const double *__restrict amplitudeIm, double k, double absorption, std::size_t n,
+                                     double *__restrict re, double *__restrict im, double *__restrict scratch)
+{
+    constexpr double kHalfPi = 1.5707963267948966;
+    const std::size_t padded = paddedLength(n);
+    double *const u = scratch;
+    double *const phase = scratch + padded;
+    double *const d = scratch + 2 * padded;
+    double *const s = scratch + 3 * padded;
+    double *const c = scratch + 4 * padded;
+    // Pass after pass over whole arrays: each loop alone becomes vector code, where one loop doing all for a
+    // block of lanes is unrolled into scalar code.
+    for (std::size_t i = 0; i < padded; ++i) {
+        u[i] = k * radius[i] * sinTheta[i];
+        phase[i] = kHalfPi - k * r[i];
+    }
+    for (std::size_t i = 0; i < padded; i += L)
+        directivityBlock(u + i, d + i);
+    for (std::size_t i = 0; i < padded; i += L)
+        sinCosBlock(phase + i, s + i, c + i);
+    if (absorption != 0.0) {
+        for (std::size_t i = 0; i < padded; ++i)
+            u[i] = -absorption * r[i];
+        for (std::size_t i = 0; i < padded; i += L)
+            expLanes(u + i, phase + i);
+        for (std::size_t i = 0; i < padded; ++i)
+            d[i] *= phase[i];
+    }
+    for (std::size_t i = 0; i < padded; ++i) {
+        // At the centre itself there is no usable pressure: the lane gives 0 instead of dividing by 0.
+        const bool away = r[i] != 0.0;
+        const double scale = away ? d[i] / r[i] : 0.0;
+        re[i] = (amplitudeRe[i] * c[i] - amplitudeIm[i] * s[i]) * scale;
+        im[i] = (amplitudeRe[i] * s[i] + amplitudeIm[i] * c[i]) * scale;
     }
 }
 

@@ -42,6 +42,31 @@ void expOfNonPositive(const double *__restrict x, std::size_t n, double *__restr
  */
 void pistonDirectivity(const double *__restrict u, std::size_t n, double *__restrict d);
 
+/*!
+ * Where a point lies from each of n pistons: r its distance from the
+ * piston's centre and sinTheta the sine of its angle off the piston's axis
+ * (x), 0 within 1e-7 of the centre. frames holds twelve rows of stride
+ * values each: the rotation of every piston's frame row after row, then its
+ * offset, so that local = rotation * point + offset. Zero frames, as
+ * padding, give r = 0.
+ */
+void pistonGeometry(const double *__restrict frames, std::size_t stride, double x, double y, double z, std::size_t n,
+                    double *__restrict r, double *__restrict sinTheta);
+
+/*!
+ * The pressures of n pistons at one wave number k, from their geometry and
+ * radii, each scaled by a complex amplitude:
+ * amplitude * 2 J1(k a sinTheta) / (k a sinTheta) * exp(-absorption r) / r
+ * * exp(i (pi/2 - k r)), and 0 at r = 0. absorption is in neper per metre
+ * (0: none). The pistons fill the lanes, so one frequency at a time costs no
+ * more per piston than many frequencies of one piston. scratch holds five
+ * times paddedLength(n) values.
+ */
+void pistonPressures(const double *__restrict r, const double *__restrict sinTheta, const double *__restrict radius,
+                     const double *__restrict amplitudeRe, const double *__restrict amplitudeIm, double k,
+                     double absorption, std::size_t n, double *__restrict re, double *__restrict im,
+                     double *__restrict scratch);
+
 } // namespace VectorMath
 
 } // namespace Tebik

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace Tebik;
@@ -160,4 +162,100 @@ TEST(PistonRadiator, PlanGivesThePointResponsesOfEveryFrequency)
     PistonRadiator::planResponses(plan, {0.0, 0.0, 0.0}, re.data(), im.data(), scratch.data());
     for (std::size_t j = 0; j < lanes; ++j)
         EXPECT_EQ(std::complex<double>(re[j], im[j]), std::complex<double>(0.0, 0.0));
+}
+
+TEST(VectorMath, PistonsInLanesGiveEachPistonsPointResponse)
+{
+    // Pistons of several radii in frames of their own, so that the lanes of one block lie in different ranges of
+    // the directivity; one point on a piston's axis, one at a piston's centre and one far away, at a low, a middle
+    // and a high frequency, in still air and in air that absorbs.
+    const double radii[] = {0.02, 0.05, 0.08, 0.12, 0.2, 0.03, 0.15, 0.38, 0.06, 0.1, 0.25};
+    const std::size_t n = std::size(radii);
+    ASSERT_NE(n % VectorMath::kLanes, 0u); // the last lanes are padding
+    const std::size_t stride = VectorMath::paddedLength(n);
+    // Piston 5 is only moved, so that a point at its centre lies exactly there in its frame.
+    std::vector<Placement> placements;
+    for (std::size_t t = 0; t < n; ++t) {
+        const double turn = t == 5 ? 0.0 : 1.0;
+        placements.emplace_back(turn * 0.1 * double(t), turn * (-0.3 + 0.07 * double(t)), turn * 0.2 * double(t % 3),
+                                Point3d{0.1 * double(t), -0.5 + 0.1 * double(t), 2.0 + 0.3 * double(t)}, t % 4 == 1);
+    }
+    // The frames as rows: the rotation's columns are the axes turned into the frame, the offset the origin's image.
+    std::vector<double> frames(12 * stride, 0.0);
+    for (std::size_t t = 0; t < n; ++t) {
+        for (int column = 0; column < 3; ++column) {
+            Point3d axis{column == 0 ? 1.0 : 0.0, column == 1 ? 1.0 : 0.0, column == 2 ? 1.0 : 0.0};
+            placements[t].rotateToLocal(axis);
+            frames[std::size_t(column) * stride + t] = axis.x;
+            frames[std::size_t(3 + column) * stride + t] = axis.y;
+            frames[std::size_t(6 + column) * stride + t] = axis.z;
+        }
+        Point3d origin;
+        placements[t].toLocal(origin);
+        frames[9 * stride + t] = origin.x;
+        frames[10 * stride + t] = origin.y;
+        frames[11 * stride + t] = origin.z;
+    }
+    Point3d onAxis{1.5, 0.0, 0.0};
+    placements[2].rotateToParent(onAxis);
+    onAxis = {onAxis.x + placements[2].position.x, onAxis.y + placements[2].position.y,
+              onAxis.z + placements[2].position.z};
+    const Point3d points[] = {{4.0, 1.0, 1.2}, onAxis, placements[5].position, {60.0, -25.0, 1.2}};
+
+    for (const bool absorbing : {false, true}) {
+        for (const double hertz : {63.0, 1000.0, 12500.0}) {
+            SCOPED_TRACE(testing::Message() << hertz << " Hz" << (absorbing ? ", absorbing" : ""));
+            const double omega = 2.0 * kPi * hertz;
+            std::vector<std::unique_ptr<PistonRadiator>> pistons;
+            auto environment = std::make_shared<RadiatorEnvironment>(14.0);
+            environment->airAbsorption = absorbing;
+            std::vector<double> radius(stride, 0.0), amplitudeRe(stride, 0.0), amplitudeIm(stride, 0.0);
+            double k = 0.0;
+            double absorption = 0.0;
+            for (std::size_t t = 0; t < n; ++t) {
+                pistons.push_back(std::make_unique<PistonRadiator>(radii[t]));
+                pistons.back()->setEnvironment(environment);
+                const PistonRadiator::FrequencyPlan plan = pistons.back()->frequencyPlan({omega});
+                radius[t] = radii[t];
+                // A complex factor per piston, as a chain gives it.
+                amplitudeRe[t] = plan.amplitudes[0] * std::cos(0.4 * double(t));
+                amplitudeIm[t] = plan.amplitudes[0] * std::sin(0.4 * double(t));
+                k = plan.waveNumbers[0];
+                absorption = absorbing ? plan.absorptionDb[0] * kAbsorptionDbToNeper : 0.0;
+            }
+            for (const Point3d &p : points) {
+                SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+                std::vector<double> r(stride), sinTheta(stride), re(stride, -1.0), im(stride, -1.0);
+                std::vector<double> scratch(5 * stride);
+                VectorMath::pistonGeometry(frames.data(), stride, p.x, p.y, p.z, n, r.data(), sinTheta.data());
+                VectorMath::pistonPressures(r.data(), sinTheta.data(), radius.data(), amplitudeRe.data(),
+                                            amplitudeIm.data(), k, absorption, n, re.data(), im.data(),
+                                            scratch.data());
+                for (std::size_t t = 0; t < n; ++t) {
+                    const auto row = [&](int i) {
+                        return frames[std::size_t(3 * i) * stride + t] * p.x
+                               + frames[std::size_t(3 * i + 1) * stride + t] * p.y
+                               + frames[std::size_t(3 * i + 2) * stride + t] * p.z
+                               + frames[std::size_t(9 + i) * stride + t];
+                    };
+                    const Point3d local{row(0), row(1), row(2)};
+                    const std::complex<double> expected =
+                        pistons[t]->response(omega, local) * std::polar(1.0, 0.4 * double(t));
+                    // A phase of thousands of radians carries the rounding of the distance.
+                    const double tolerance = 1e-11 * std::abs(expected) + 1e-300;
+                    EXPECT_NEAR(re[t], expected.real(), tolerance) << "piston " << t;
+                    EXPECT_NEAR(im[t], expected.imag(), tolerance) << "piston " << t;
+                }
+                // A piston's own centre has no pressure, and padding lanes add nothing.
+                if (p.x == placements[5].position.x && p.y == placements[5].position.y) {
+                    EXPECT_EQ(r[5], 0.0);
+                    EXPECT_EQ(std::complex<double>(re[5], im[5]), std::complex<double>(0.0, 0.0));
+                }
+                for (std::size_t t = n; t < stride; ++t) {
+                    EXPECT_EQ(re[t], 0.0);
+                    EXPECT_EQ(im[t], 0.0);
+                }
+            }
+        }
+    }
 }

@@ -229,21 +229,34 @@ TEST(DistributionKernel, OneBandAtEachPointIsTheBandEvaluatorsLevelWithItsProgre
     {
         const char *name;
         bool withBandSetRadiator;
+        //! One speaker's piston in air of its own: other wave numbers and absorption.
+        bool ownAir;
         int bandType;
         int band;
+        bool pistonsInLanes;
     };
-    // The bands a map shows: a third octave at 1 kHz and a narrow band high up.
+    // The bands a map shows: a third octave at 1 kHz and a narrow band high up; a band low enough that the
+    // speakers add as pressures, and one across the coherent threshold.
     const Case cases[] = {
-        {"pistons, third octave", false, 3, 16},
-        {"pistons, narrow band", false, 6, 100},
-        {"with a band-set radiator, third octave", true, 3, 16},
+        {"pistons, third octave", false, false, 3, 16, true},
+        {"pistons, narrow band", false, false, 6, 100, true},
+        {"pistons, third octave below the coherent threshold", false, false, 3, 8, true},
+        {"pistons, third octave across the coherent threshold", false, false, 3, 10, true},
+        {"pistons in two airs, third octave", false, true, 3, 16, false},
+        {"with a band-set radiator, third octave", true, false, 3, 16, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const DistributionWorld world(c.withBandSetRadiator);
+        DistributionWorld world(c.withBandSetRadiator);
+        if (c.ownAir) {
+            auto air = std::make_shared<Tebik::RadiatorEnvironment>(2.0);
+            air->airAbsorption = false;
+            world.system.speakers.front().radiators.front()->setEnvironment(air);
+        }
         const Tebik::OctaveBandSet set = bandSetsOf(c.bandType).at(c.band);
         const auto kernel = std::make_shared<const DistributionKernel>(world.system, QList<Tebik::OctaveBandSet>{set});
         ASSERT_EQ(kernel->bandCount(), 1);
+        EXPECT_EQ(kernel->pistonsInLanes(), c.pistonsInLanes);
         Tebik::AudioSystemExcited copy = world.system;
         Tebik::OctaveBandSet band = set;
         const BandEvaluator evaluator{
