@@ -834,11 +834,14 @@ bool DbManager::checkDddSignature() const
 {
     if (!mSettings)
         return false;
-    std::unique_ptr<BinaryPresetListSqlModel> model = binaryPresetModel();
     const QByteArray stored = mSettings->value(QStringLiteral("ddd_signature")).toByteArray();
+    // An ordinary project carries no signature: nothing to compute it for.
+    if (stored.isEmpty())
+        return false;
+    std::unique_ptr<BinaryPresetListSqlModel> model = binaryPresetModel();
     const QByteArray computed =
         computeDddSignature(model.get(), true, mSettings->brandMapping(), mSettings->exportTimestamp(), {});
-    return !stored.isEmpty() && stored == computed;
+    return stored == computed;
 }
 
 } // namespace Tebil

@@ -59,18 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         probe->fileVersion();
     }
 
-    // A failed load leaves the working database as it was: what it held before
-    // this input (the previous input's project, or the first one's start) is
-    // noted and compared, so nothing has to be reset between inputs; a reset
-    // reloads every model, which would cost more than most inputs.
-    const QString nameBefore = working->scenario()->name();
-    const int devicesBefore = deviceCount(working->database());
-    if (working->loadFrom(path)) {
+    // A failed load leaves the working database as it was (checked below), so
+    // it is reset only after a load that replaced it: resetting reloads every
+    // model, which would otherwise cost more than most inputs.
+    static bool replaced = true;
+    if (replaced) {
+        working->clearProject();
+        working->scenario()->setName(QStringLiteral("Before"));
+    }
+    replaced = working->loadFrom(path);
+    if (replaced) {
         // What was loaded is judged as the program judges an open project.
         ZuvFuzz::check(working->fileState() != ScenarioDbManager::NotOpen, "the working database stays open");
     } else {
-        ZuvFuzz::check(working->scenario()->name() == nameBefore, "a failed load keeps the name");
-        ZuvFuzz::check(deviceCount(working->database()) == devicesBefore, "a failed load keeps the devices");
+        ZuvFuzz::check(working->scenario()->name() == QLatin1String("Before"), "a failed load keeps the name");
+        ZuvFuzz::check(deviceCount(working->database()) == 1, "a failed load keeps the devices");
         // Judging the unchanged previous scenario again would find nothing new.
         ZuvFuzz::check(working->database().isOpen(), "the working database stays open");
     }
