@@ -381,9 +381,13 @@ std::unique_ptr<DbManager> DbManager::openReadOnly(const Tebik::DeviceConfigRepo
 
 ProjectFileInfo DbManager::probeProjectFile(const Tebik::DeviceConfigRepo *repository, const QString &path)
 {
+    return openReadOnly(repository, path)->fileInfo();
+}
+
+ProjectFileInfo DbManager::fileInfo() const
+{
     ProjectFileInfo info;
-    std::unique_ptr<DbManager> m = openReadOnly(repository, path);
-    const ProjectSettings *s = m->projectSettings();
+    const ProjectSettings *s = projectSettings();
     if (s && s->hasVendorId()) {
         info.vendorId = s->vendorId();
         info.deviceTypeId = settingsDeviceTypeId(*s);
@@ -392,9 +396,9 @@ ProjectFileInfo DbManager::probeProjectFile(const Tebik::DeviceConfigRepo *repos
         info.deviceTypeId = settingsDeviceTypeId(*s);
     }
     info.name = projectDisplayName(s, true);
-    info.presetCount = m->presetModel() ? m->presetModel()->rowCount() : 0;
-    info.status = m->projectStatus();
-    info.fileVersion = m->fileVersion();
+    info.presetCount = presetModel() ? presetModel()->rowCount() : 0;
+    info.status = projectStatus();
+    info.fileVersion = fileVersion();
     return info;
 }
 
@@ -830,11 +834,14 @@ bool DbManager::checkDddSignature() const
 {
     if (!mSettings)
         return false;
-    std::unique_ptr<BinaryPresetListSqlModel> model = binaryPresetModel();
     const QByteArray stored = mSettings->value(QStringLiteral("ddd_signature")).toByteArray();
+    // An ordinary project carries no signature: nothing to compute it for.
+    if (stored.isEmpty())
+        return false;
+    std::unique_ptr<BinaryPresetListSqlModel> model = binaryPresetModel();
     const QByteArray computed =
         computeDddSignature(model.get(), true, mSettings->brandMapping(), mSettings->exportTimestamp(), {});
-    return !stored.isEmpty() && stored == computed;
+    return stored == computed;
 }
 
 } // namespace Tebil

@@ -78,6 +78,9 @@ public:
     static int checkFile(const QSqlDatabase &connection);
 
     int projectStatus() const;
+    //! What probeProjectFile reports, for a file already opened read-only:
+    //! a caller that goes on reading the file needs no second open.
+    ProjectFileInfo fileInfo() const;
     int fileVersion() const;
     QString databaseName() const;
     bool load(const QString &path);

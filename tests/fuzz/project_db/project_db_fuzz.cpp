@@ -1,6 +1,6 @@
 // A project, definition data or power-amp library file: the bytes are
-// opened by path as the program opens such files (probe, read-only open with
-// its models, signature checks); SQLite reads that path from memory.
+// opened by path as the program opens such files (probe with its models,
+// signature checks); SQLite reads that path from memory.
 
 #include "fuzzsupport.h"
 #include "memorydatabase.h"
@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file->setContents(data, size);
     const int opensBefore = ZuvFuzz::MemoryDatabaseFile::opens();
     try {
-        DbManager::probeProjectFile(repo, path);
+        // The probe the windows make, on the one open the rest reads too.
         const std::unique_ptr<DbManager> project = DbManager::openReadOnly(repo, path);
-        project->projectStatus();
-        project->fileVersion();
+        project->fileInfo();
         project->checkDddSignature();
         PresetListSqlModel *presets = project->presetModel();
         readModel(presets);
