@@ -63,6 +63,9 @@ public:
         if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
             spectrogram.setColorMap(style->mappingColorMap());
         spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
+        // A view of many areas repaints them all whenever one level arrives:
+        // each keeps its image until its own data or the scales change.
+        spectrogram.setCachePolicy(QwtPlotRasterItem::PaintCache);
     }
 
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
@@ -206,6 +209,7 @@ void ListenerAreaPlotItem::update()
     const QRectF bounds = mPath.boundingRect();
     mMappingData->setInterval(Qt::XAxis, QwtInterval(bounds.left(), bounds.right()));
     mMappingData->setInterval(Qt::YAxis, QwtInterval(bounds.top(), bounds.bottom()));
+    mRasterItem->spectrogram.invalidateCache();
     const double z = rasterBaseZ + stackingStep * mArea->stackingIndex();
     mRasterItem->setZ(z);
     mPositionMarker->setZ(z + markerOffsetZ);
@@ -223,12 +227,14 @@ void ListenerAreaPlotItem::scheduleRemap()
 void ListenerAreaPlotItem::setSplInterval(const QwtInterval &interval)
 {
     mMappingData->setInterval(Qt::ZAxis, interval);
+    mRasterItem->spectrogram.invalidateCache();
 }
 
 void ListenerAreaPlotItem::setInterpolation(bool on)
 {
     mMappingData->setResampleMode(on ? QwtMatrixRasterData::BilinearInterpolation
                                      : QwtMatrixRasterData::NearestNeighbour);
+    mRasterItem->spectrogram.invalidateCache();
     replot();
 }
 
@@ -379,6 +385,7 @@ void ListenerAreaPlotItem::startComputation()
     const QSize size = mappingGridSize(rect, mArea->value(QStringLiteral("mapping_resolution")).toDouble());
     // The shape is read once for the whole grid, not once per point.
     mMappingData->setGrid(mappingGrid(rect, size, mArea->heightField()), size.width());
+    mRasterItem->spectrogram.invalidateCache();
     mLevelsLeft = mappingLevelCount(size.height(), size.width());
     mProgress->schedule(geometricStageWeights(mLevelsLeft, remapStageRatio));
     launchLevel();
@@ -425,6 +432,7 @@ void ListenerAreaPlotItem::onLevelFinished()
         values.append(sent ? results.at(next++) : 0.0);
     mRasterItem->rasterVisible = true;
     mMappingData->mergeLevel(values, mLevelsLeft);
+    mRasterItem->spectrogram.invalidateCache();
     replot();
     if (mLevelsLeft > 0)
         launchLevel();
