@@ -46,6 +46,24 @@ QBrush brushProperty(const QwtPlot *plot, const char *name)
     return value.value<QBrush>();
 }
 
+//! Replots the view once when the interval has run out, however many levels arrived meanwhile.
+void replotSoon(QwtPlot *plot)
+{
+    if (!plot)
+        return;
+    static const QString name = QStringLiteral("levelReplot");
+    auto *timer = plot->findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(plot);
+        timer->setObjectName(name);
+        timer->setSingleShot(true);
+        timer->setInterval(ListenerAreaPlotItem::LevelReplotMs);
+        QObject::connect(timer, &QTimer::timeout, plot, &QwtPlot::replot);
+    }
+    if (!timer->isActive())
+        timer->start();
+}
+
 } // namespace
 
 /*!
@@ -433,7 +451,7 @@ void ListenerAreaPlotItem::onLevelFinished()
     mRasterItem->rasterVisible = true;
     mMappingData->mergeLevel(values, mLevelsLeft);
     mRasterItem->spectrogram.invalidateCache();
-    replot();
+    replotSoon(plot());
     if (mLevelsLeft > 0)
         launchLevel();
 }

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtConcurrent>
 
 #include <qwt_plot_curve.h>
@@ -29,7 +30,9 @@
 #include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -573,6 +576,42 @@ TEST_F(ListenerAreaPlotItemTest, TheRasterDrawnWhileLevelsArriveEndsAsTheFinestL
         EXPECT_NE(finest, coarse);
         EXPECT_EQ(finest, rendered(fresh));
     }
+}
+
+TEST_F(ListenerAreaPlotItemTest, LevelsArrivingTogetherAreDrawnByOneReplotAfterTheLast)
+{
+    // Records, at each replot, how many items had their finest level merged.
+    struct CountingPlot : QwtPlot
+    {
+        void replot() override
+        {
+            seen.append(done ? done() : 0);
+            QwtPlot::replot();
+        }
+        std::function<int()> done;
+        QList<int> seen;
+    };
+    CountingPlot view;
+    DaduiTest::setUpPlot(view);
+    std::vector<std::unique_ptr<KnownLevelsItem>> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back(std::make_unique<KnownLevelsItem>(rectangle(10, 4, 0.05), &view));
+    view.done = [&] {
+        return int(std::count_if(items.cbegin(), items.cend(), [](const auto &item) { return item->done(); }));
+    };
+    for (const auto &item : items)
+        item->update();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return view.done() == 6; }, 20000));
+    int levels = 0;
+    for (const auto &item : items)
+        levels += item->batches.size();
+    ASSERT_GE(levels, 18) << "three levels each";
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !view.seen.isEmpty() && view.seen.last() == 6; }, 5000))
+        << "a replot follows the last level";
+    EXPECT_LT(view.seen.size(), levels);
+    QTest::qWait(2 * ListenerAreaPlotItem::LevelReplotMs);
+    EXPECT_EQ(view.seen.last(), 6);
+    EXPECT_EQ(view.seen.count(6), 1) << "nothing left to draw after the last level";
 }
 
 TEST_F(ListenerAreaPlotItemTest, DrawsItsRasterOutlineMarkerAndHandles)
