@@ -16,8 +16,10 @@
 #include "tebik/dsp/radiators/radiatorenvironment.h"
 #include "tebik/preset/tree/addresspatterns.h"
 #include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/exception.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -93,7 +95,41 @@ AudioSystemRoutingBuilder::build(ScenarioDbManager *manager, SpeakerTable speake
 {
     auto builder = std::make_shared<AudioSystemRoutingBuilder>(manager, std::move(speakers), std::move(dsps),
                                                                std::move(virtualMatrixInputs));
-    builder->route(std::move(inputSignal));
+    const bool routable = builder->prepareRouting(std::move(inputSignal));
+    if (!routable || builder->mResult.speakers.isEmpty()) {
+        if (routable)
+            builder->routeConnections(builder->mSubsystems);
+        return afterRouting(builder, inputLevels);
+    }
+    // The connections of a large venue take as long again as everything
+    // before them: the event loop turns in between.
+    AF::Deferred<ExtendedSystem> result;
+    QTimer::singleShot(0, AF::mainThreadContext(), [builder, result, inputLevels]() mutable {
+        if (result.future().isCanceled()) {
+            result.cancel();
+            return;
+        }
+        // A device deleted meanwhile would leave the routing pointing at nothing.
+        if (!builder->guardsIntact()) {
+            result.complete(emptySystem());
+            return;
+        }
+        try {
+            builder->routeConnections(builder->mSubsystems);
+            result.complete(afterRouting(builder, inputLevels));
+        } catch (const QException &e) {
+            result.reportException(e);
+        } catch (const std::exception &e) {
+            result.reportException(Tebik::Exception(QString::fromUtf8(e.what())));
+        }
+    });
+    return result.future();
+}
+
+QFuture<AudioSystemRoutingBuilder::ExtendedSystem>
+AudioSystemRoutingBuilder::afterRouting(const std::shared_ptr<AudioSystemRoutingBuilder> &builder,
+                                        const InputLevels &inputLevels)
+{
     const ExtendedSystem &result = builder->result();
     if (!result.conflictingSpeakers.isEmpty() || !builder->hasInputSignal() || result.speakers.isEmpty())
         return AF::completed(result);
@@ -103,6 +139,12 @@ AudioSystemRoutingBuilder::build(ScenarioDbManager *manager, SpeakerTable speake
 
 void AudioSystemRoutingBuilder::route(std::shared_ptr<const Tebik::ExcitationSpectrum> inputSignal)
 {
+    if (prepareRouting(std::move(inputSignal)))
+        routeConnections(mSubsystems);
+}
+
+bool AudioSystemRoutingBuilder::prepareRouting(std::shared_ptr<const Tebik::ExcitationSpectrum> inputSignal)
+{
     mHasInputSignal = inputSignal != nullptr;
     if (inputSignal)
         mResult.system.setExcitation(std::move(inputSignal));
@@ -110,14 +152,14 @@ void AudioSystemRoutingBuilder::route(std::shared_ptr<const Tebik::ExcitationSpe
     connectOwnDspSystems();
 
     QList<const LoudspeakerSystemObject *> conflicts;
-    const PortMap subsystems = assignSubsystems(conflicts);
+    mSubsystems = assignSubsystems(conflicts);
     if (!conflicts.isEmpty()) {
         mResult = emptySystem();
         mResult.conflictingSpeakers = conflicts;
         qDebug() << "Refusing to build AudioSystem due to conflicting speakers";
-        return;
+        return false;
     }
-    routeConnections(subsystems);
+    return true;
 }
 
 void AudioSystemRoutingBuilder::connectOwnDspSystems()

@@ -135,6 +135,12 @@ public:
 private:
     using PortMap = std::map<Tebik::AudioSystem::Input, int>;
 
+    //! route() up to the routing table: false when conflicting systems refuse the build.
+    bool prepareRouting(std::shared_ptr<const Tebik::ExcitationSpectrum> inputSignal);
+    //! After the routing: the result as it stands, or the normalisation chained on it.
+    static QFuture<ExtendedSystem> afterRouting(const std::shared_ptr<AudioSystemRoutingBuilder> &builder,
+                                                const InputLevels &inputLevels);
+
     void connectOwnDspSystems();
     //! The subsystem of every amplifier input feeding a system; the conflicting systems.
     PortMap assignSubsystems(QList<const LoudspeakerSystemObject *> &conflicts);
@@ -154,6 +160,8 @@ private:
     bool mHasInputSignal = true;
     ExtendedSystem mResult;
     QHash<const LoudspeakerSystemObject *, int> mInputKinds;
+    //! Between the two halves of a build's routing.
+    PortMap mSubsystems;
 };
 
 /*!

@@ -61,6 +61,7 @@ Simulation::~Simulation()
     // A build still waiting must not outlive its simulation unfinished.
     if (mDebouncedBuild)
         mDebouncedBuild->deferred.cancel();
+    mBuildInFlight.cancel();
 }
 
 void Simulation::setActive(bool on)
@@ -158,6 +159,9 @@ void Simulation::rebuildAudioSystem()
         mDebouncedBuild->deferred.cancel();
         mDebouncedBuild.reset();
     }
+    // A build still preparing stops at its next slice.
+    mBuildInFlight.cancel();
+    mBuildInFlight = QFuture<ExtendedSystem>();
     mDebounceTimer->stop();
     mAudioSystem = AudioSystemRoutingBuilder::emptySystem();
     mLatencyCache.clear();
@@ -218,8 +222,8 @@ void Simulation::startBuild()
         return;
     qDebug() << "Building AudioSystem...";
     try {
-        build->deferred.complete(
-            buildExcitedAudioSystem(mManager->devicesModel()->loudspeakerSystems(), true, InputLevels()), this);
+        mBuildInFlight = buildExcitedAudioSystem(mManager->devicesModel()->loudspeakerSystems(), true, InputLevels());
+        build->deferred.complete(mBuildInFlight, this);
     } catch (const QException &e) {
         build->deferred.reportException(e);
     } catch (const std::exception &e) {

@@ -53,6 +53,10 @@ public:
     static constexpr int autoEqGridPoints = 8193;
     //! The quiet time after the last change before a build starts.
     static constexpr int debounceMs = 5;
+    //! How long one slice of a build's preparation keeps the GUI thread before the event loop turns.
+    static constexpr int defaultPreparationSliceMs = 15;
+    //! For every build from now on; 0 lets the event loop turn after each step.
+    static void setPreparationSliceMs(int ms);
 
     Simulation(ScenarioDbManager *manager, QObject *parent);
     ~Simulation() override;
@@ -107,9 +111,10 @@ public:
      * Starts the build of a complete audio system of the systems and returns
      * its future at once: the speaker models on the global thread pool, the
      * DSPs of the amplifiers, beam systems and (with input DSP) the virtual
-     * matrix here, then the routing builder. A system, amplifier, beam system
-     * or virtual matrix deleted while the models compute gives an empty
-     * system. GUI thread only.
+     * matrix here, in slices between turns of the event loop, then the
+     * routing builder. A system, amplifier, beam system or virtual matrix
+     * deleted while the build runs gives an empty system. Cancelling the
+     * future stops the slices. GUI thread only.
      */
     QFuture<ExtendedSystem> buildExcitedAudioSystem(const QList<LoudspeakerSystemObject *> &systems,
                                                     bool withInputDsp, const InputLevels &levels);
@@ -201,6 +206,8 @@ private:
     //! Completes the watched future once the debounce has run out; unset when none waits.
     struct DebouncedBuild;
     std::shared_ptr<DebouncedBuild> mDebouncedBuild;
+    //! The build the debounced one waits for; cancelled when superseded.
+    QFuture<ExtendedSystem> mBuildInFlight;
 };
 
 //! Adds (spectrum, weight) to a running weighted sum of levels, one pair at a time.

@@ -46,6 +46,24 @@ QBrush brushProperty(const QwtPlot *plot, const char *name)
     return value.value<QBrush>();
 }
 
+//! Replots the view once when the interval has run out, however many levels arrived meanwhile.
+void replotSoon(QwtPlot *plot)
+{
+    if (!plot)
+        return;
+    static const QString name = QStringLiteral("levelReplot");
+    auto *timer = plot->findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(plot);
+        timer->setObjectName(name);
+        timer->setSingleShot(true);
+        timer->setInterval(ListenerAreaPlotItem::LevelReplotMs);
+        QObject::connect(timer, &QTimer::timeout, plot, &QwtPlot::replot);
+    }
+    if (!timer->isActive())
+        timer->start();
+}
+
 } // namespace
 
 /*!
@@ -63,6 +81,9 @@ public:
         if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
             spectrogram.setColorMap(style->mappingColorMap());
         spectrogram.setDisplayMode(QwtPlotSpectrogram::ImageMode, true);
+        // A view of many areas repaints them all whenever one level arrives:
+        // each keeps its image until its own data or the scales change.
+        spectrogram.setCachePolicy(QwtPlotRasterItem::PaintCache);
     }
 
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
@@ -206,6 +227,7 @@ void ListenerAreaPlotItem::update()
     const QRectF bounds = mPath.boundingRect();
     mMappingData->setInterval(Qt::XAxis, QwtInterval(bounds.left(), bounds.right()));
     mMappingData->setInterval(Qt::YAxis, QwtInterval(bounds.top(), bounds.bottom()));
+    mRasterItem->spectrogram.invalidateCache();
     const double z = rasterBaseZ + stackingStep * mArea->stackingIndex();
     mRasterItem->setZ(z);
     mPositionMarker->setZ(z + markerOffsetZ);
@@ -223,12 +245,14 @@ void ListenerAreaPlotItem::scheduleRemap()
 void ListenerAreaPlotItem::setSplInterval(const QwtInterval &interval)
 {
     mMappingData->setInterval(Qt::ZAxis, interval);
+    mRasterItem->spectrogram.invalidateCache();
 }
 
 void ListenerAreaPlotItem::setInterpolation(bool on)
 {
     mMappingData->setResampleMode(on ? QwtMatrixRasterData::BilinearInterpolation
                                      : QwtMatrixRasterData::NearestNeighbour);
+    mRasterItem->spectrogram.invalidateCache();
     replot();
 }
 
@@ -379,6 +403,7 @@ void ListenerAreaPlotItem::startComputation()
     const QSize size = mappingGridSize(rect, mArea->value(QStringLiteral("mapping_resolution")).toDouble());
     // The shape is read once for the whole grid, not once per point.
     mMappingData->setGrid(mappingGrid(rect, size, mArea->heightField()), size.width());
+    mRasterItem->spectrogram.invalidateCache();
     mLevelsLeft = mappingLevelCount(size.height(), size.width());
     mProgress->schedule(geometricStageWeights(mLevelsLeft, remapStageRatio));
     launchLevel();
@@ -425,7 +450,8 @@ void ListenerAreaPlotItem::onLevelFinished()
         values.append(sent ? results.at(next++) : 0.0);
     mRasterItem->rasterVisible = true;
     mMappingData->mergeLevel(values, mLevelsLeft);
-    replot();
+    mRasterItem->spectrogram.invalidateCache();
+    replotSoon(plot());
     if (mLevelsLeft > 0)
         launchLevel();
 }

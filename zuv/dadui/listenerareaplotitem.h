@@ -54,6 +54,11 @@ public:
     static constexpr double RotationHandleDistance = 22.0;
     static constexpr int HandleSize = 11;
     static constexpr int RemapDelayMs = 10;
+    /*!
+     * Levels that arrive within this interval, from any area of the view,
+     * are drawn by one replot: a large venue delivers dozens a second.
+     */
+    static constexpr int LevelReplotMs = 40;
 
     ListenerAreaPlotItem(QObject *area, QwtPlot *plot);
     //! Waits for a running computation to end, so that it never outlives the item.

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace AF = Tebik::AsyncFuture;
 using Builder = Tebil::AudioSystemRoutingBuilder;
 using Input = Tebik::AudioSystem::Input;
@@ -116,6 +118,52 @@ TEST_F(RoutingBuilder, RoutingRowsFeedEachSinkOnceAndTheVirtualMatrixBySubsystem
     EXPECT_TRUE(result.conflictingSpeakers.isEmpty());
     EXPECT_EQ(result.system.speakers.size(), 3u);
     EXPECT_EQ(result.system.dsps.size(), 2u);
+}
+
+TEST_F(RoutingBuilder, TheConnectionsWaitForATurnOfTheEventLoopAndACancelStopsThem)
+{
+    const int amp = amplifier(QStringLiteral("Amp"), {E::Analog1, E::Aes1}, {0, 1});
+    const int s1 = line(QStringLiteral("S1"), 1);
+    const int s2 = line(QStringLiteral("S2"), 1);
+    route(amp, QStringLiteral("amp.0"), s1, QStringLiteral("component.0"));
+    route(amp, QStringLiteral("amp.1"), s2, QStringLiteral("component.0"));
+    routing->reload();
+    Builder::SpeakerTable speakers;
+    speakers.insert(system(s1), pistonSpeaker(1));
+    speakers.insert(system(s2), pistonSpeaker(1));
+    Tebil::AmpDspTable dsps;
+    dsps.insert(device(amp), amplifierEntry(amp, {{0}, {1}}, 2));
+
+    // The same routing in one go, as a reference.
+    Builder direct(manager.get(), speakers, dsps, virtualMatrix(1));
+    direct.route(nullptr);
+    ASSERT_EQ(direct.result().system.connections.size(), 2u);
+
+    const struct
+    {
+        const char *what;
+        std::function<void(QFuture<Builder::ExtendedSystem> &)> meanwhile;
+        std::size_t connections;
+        bool canceled;
+    } cases[] = {
+        {"nothing", [](QFuture<Builder::ExtendedSystem> &) {}, 2u, false},
+        {"cancelled", [](QFuture<Builder::ExtendedSystem> &future) { future.cancel(); }, 0u, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFuture<Builder::ExtendedSystem> future =
+            Builder::build(manager.get(), speakers, dsps, virtualMatrix(1), nullptr, Builder::InputLevels());
+        ASSERT_FALSE(future.isFinished());
+        c.meanwhile(future);
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return future.isFinished(); }, 10000));
+        EXPECT_EQ(future.isCanceled(), c.canceled);
+        if (c.canceled)
+            continue;
+        ASSERT_TRUE(AF::hasResult(future));
+        const Builder::ExtendedSystem result = future.result();
+        EXPECT_EQ(result.system.connections.size(), c.connections);
+        EXPECT_EQ(result.system.connections, direct.result().system.connections);
+    }
 }
 
 TEST_F(RoutingBuilder, SystemsOfAnotherSubsystemOnOneAmplifierChannelRefuseTheBuild)

@@ -8,6 +8,7 @@
 #include "tebil/scenario/devices/virtualmatrixobject.h"
 #include "tebil/simulation/audiosystemroutingbuilder.h"
 #include "tebil/simulation/simulation.h"
+#include "tebil/simulation/simulationkernels.h"
 
 #include "tebik/dsp/audiosystem/excitationspectrum.h"
 #include "tebik/preset/util/asyncfuture.h"
@@ -16,8 +17,11 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Tebil::Simulation;
 using ExtendedSystem = Tebil::Simulation::ExtendedSystem;
@@ -71,6 +75,35 @@ protected:
     }
 
     Simulation *simulation;
+};
+
+//! Builds prepared one step per turn of the event loop for the test's length.
+class SlicedAssemblyTest : public AssemblyTest
+{
+protected:
+    SlicedAssemblyTest() { Simulation::setPreparationSliceMs(0); }
+    ~SlicedAssemblyTest() override { Simulation::setPreparationSliceMs(Simulation::defaultPreparationSliceMs); }
+
+    //! Three systems, an amplifier and the virtual matrix: five steps of preparation.
+    void populate()
+    {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(placeManaged());
+        ASSERT_TRUE(addManagedAmplifier());
+        ASSERT_TRUE(manager->devicesModel()->virtualMatrix());
+    }
+
+    //! Counts the turns of the event loop while the future runs.
+    static int turnsUntilFinished(const QFuture<ExtendedSystem> &future)
+    {
+        int turns = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+        turn.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+        return turns;
+    }
 };
 
 TEST_F(AssemblyTest, AScenarioWithoutSystemsIsBuiltWithoutWaitingForThePool)
@@ -191,6 +224,60 @@ TEST_F(AssemblyTest, TwoBuildsStartedOneAfterTheOtherEndIndependently)
     ASSERT_TRUE(a.speakers.contains(system));
     ASSERT_TRUE(b.speakers.contains(system));
     EXPECT_NE(a.speakers.value(system).internal, b.speakers.value(system).internal);
+}
+
+TEST_F(SlicedAssemblyTest, APreparationInSlicesLetsTheEventLoopTurnAndGivesTheSameSystem)
+{
+    populate();
+    const QFuture<ExtendedSystem> sliced = build();
+    EXPECT_FALSE(sliced.isFinished());
+    EXPECT_GE(turnsUntilFinished(sliced), 4) << "one turn between each two of the five steps";
+    const ExtendedSystem a = resultOf(sliced);
+
+    Simulation::setPreparationSliceMs(60000);
+    const ExtendedSystem b = resultOf(build());
+    auto systemsA = a.speakers.keys();
+    auto systemsB = b.speakers.keys();
+    std::sort(systemsA.begin(), systemsA.end());
+    std::sort(systemsB.begin(), systemsB.end());
+    ASSERT_EQ(systemsA.size(), 3);
+    EXPECT_EQ(systemsA, systemsB);
+    EXPECT_EQ(a.system.dsps.size(), b.system.dsps.size());
+    EXPECT_EQ(a.system.speakers.size(), b.system.speakers.size());
+    const Tebik::OctaveBandSet band(3, 24, 24);
+    for (const QVector3D &p : {QVector3D(5, 0, 1.5), QVector3D(-3, 12, 1.2), QVector3D(20, -4, 0)}) {
+        const double level = a.system.splAt(band, Tebil::pointOf(p));
+        EXPECT_GT(level, 0.0);
+        EXPECT_DOUBLE_EQ(level, b.system.splAt(band, Tebil::pointOf(p)));
+    }
+}
+
+TEST_F(SlicedAssemblyTest, WhatEndsABuildInThePreparationStopsItsSlices)
+{
+    populate();
+    const struct
+    {
+        const char *what;
+        bool deleteSimulation;
+    } cases[] = {{"cancelled", false}, {"its simulation deleted", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *own = new Simulation(manager.get(), nullptr);
+        const QFuture<ExtendedSystem> future = own->buildExcitedAudioSystem(
+            manager->devicesModel()->loudspeakerSystems(), true, Simulation::InputLevels());
+        ASSERT_FALSE(future.isFinished());
+        QFuture<ExtendedSystem> cancelled = future;
+        if (c.deleteSimulation)
+            delete own;
+        else
+            cancelled.cancel();
+        // The next slice sees it and the future ends, without result.
+        EXPECT_LE(turnsUntilFinished(future), 2);
+        EXPECT_TRUE(future.isCanceled());
+        EXPECT_EQ(future.resultCount(), 0);
+        if (!c.deleteSimulation)
+            delete own;
+    }
 }
 
 } // namespace

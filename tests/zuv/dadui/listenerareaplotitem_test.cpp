@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtConcurrent>
 
 #include <qwt_plot_curve.h>
@@ -29,7 +30,9 @@
 #include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -113,6 +116,22 @@ protected:
     }
 
     static bool finish(const KnownLevelsItem &item) { return ZuvTest::waitUntil([&] { return item.done(); }, 20000); }
+
+    static QImage rendered(QwtPlot &target)
+    {
+        QImage image(target.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QwtPlotRenderer().renderTo(&target, image);
+        return image;
+    }
+
+    //! A second plot drawn as this one is, for an item that renders its raster for the first time.
+    void setUpLikePlot(QwtPlot &other) const
+    {
+        DaduiTest::setUpPlot(other);
+        for (const char *name : {"listenerObjectBorderColor", "listenerObjectActiveBorderColor"})
+            other.setProperty(name, plot.property(name));
+    }
 
     QwtPlot plot;
 };
@@ -474,6 +493,125 @@ TEST_F(ListenerAreaPlotItemTest, TheBeamSteeringKindShowsNothingWithoutArrayOrBa
     ASSERT_TRUE(ZuvTest::waitUntil(
         [&] { return started.count() == 1 && !item.isMapPending() && !item.progressWatcher()->isRunning(); }, 5000));
     EXPECT_FALSE(item.isRasterVisible());
+}
+
+TEST_F(ListenerAreaPlotItemTest, TheDrawnRasterFollowsEveryChangeOfItsData)
+{
+    // An item keeps its rendered raster between repaints; after each change
+    // it must draw what a new item in the same state draws.
+    struct State
+    {
+        QwtInterval range{40, 90};
+        bool interpolated = false;
+        double shift = 0.0;
+    };
+    struct Case
+    {
+        const char *name;
+        State changed;
+    };
+    const Case cases[] = {
+        {"the colour range", {QwtInterval(55, 70), false, 0.0}},
+        {"the interpolation", {QwtInterval(40, 90), true, 0.0}},
+        {"the area moved and mapped again", {QwtInterval(40, 90), false, 3.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tebil::ListenerAreaObject *area = rectangle(10, 4, 0.5);
+        const auto apply = [&](KnownLevelsItem &item, const State &state) {
+            item.setSplInterval(state.range);
+            item.setInterpolation(state.interpolated);
+        };
+        KnownLevelsItem item(area, &plot);
+        apply(item, State());
+        item.update();
+        ASSERT_TRUE(finish(item));
+        const QImage before = rendered(plot);
+
+        apply(item, c.changed);
+        if (c.changed.shift != 0.0) {
+            area->setValue(QStringLiteral("pos_x"), area->value(QStringLiteral("pos_x")).toDouble() + c.changed.shift);
+            // The view forwards the area's changes.
+            item.update();
+            ASSERT_TRUE(finish(item));
+        }
+        const QImage after = rendered(plot);
+
+        QwtPlot fresh;
+        setUpLikePlot(fresh);
+        KnownLevelsItem reference(area, &fresh);
+        apply(reference, c.changed);
+        reference.update();
+        ASSERT_TRUE(finish(reference));
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(after, rendered(fresh));
+        area->remove();
+    }
+}
+
+TEST_F(ListenerAreaPlotItemTest, TheRasterDrawnWhileLevelsArriveEndsAsTheFinestLevel)
+{
+    Tebil::ListenerAreaObject *area = rectangle(10, 4, 0.05);
+    // Both ways of resampling: they key the rendered image differently.
+    for (const bool interpolated : {false, true}) {
+        SCOPED_TRACE(interpolated ? "bilinear" : "nearest");
+        KnownLevelsItem item(area, &plot);
+        item.setInterpolation(interpolated);
+        item.setSplInterval(QwtInterval(40, 90));
+        item.delayUs = 200;
+        item.update();
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return item.isRasterVisible(); }, 20000));
+        ASSERT_GT(item.levelsLeft(), 0) << "a coarse level is shown while finer ones compute";
+        const QImage coarse = rendered(plot);
+        ASSERT_TRUE(finish(item));
+        const QImage finest = rendered(plot);
+
+        QwtPlot fresh;
+        setUpLikePlot(fresh);
+        KnownLevelsItem reference(area, &fresh);
+        reference.setInterpolation(interpolated);
+        reference.setSplInterval(QwtInterval(40, 90));
+        reference.update();
+        ASSERT_TRUE(finish(reference));
+        EXPECT_NE(finest, coarse);
+        EXPECT_EQ(finest, rendered(fresh));
+    }
+}
+
+TEST_F(ListenerAreaPlotItemTest, LevelsArrivingTogetherAreDrawnByOneReplotAfterTheLast)
+{
+    // Records, at each replot, how many items had their finest level merged.
+    struct CountingPlot : QwtPlot
+    {
+        void replot() override
+        {
+            seen.append(done ? done() : 0);
+            QwtPlot::replot();
+        }
+        std::function<int()> done;
+        QList<int> seen;
+    };
+    CountingPlot view;
+    DaduiTest::setUpPlot(view);
+    std::vector<std::unique_ptr<KnownLevelsItem>> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back(std::make_unique<KnownLevelsItem>(rectangle(10, 4, 0.05), &view));
+    view.done = [&] {
+        return int(std::count_if(items.cbegin(), items.cend(), [](const auto &item) { return item->done(); }));
+    };
+    for (const auto &item : items)
+        item->update();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return view.done() == 6; }, 20000));
+    int levels = 0;
+    for (const auto &item : items)
+        levels += item->batches.size();
+    ASSERT_GE(levels, 18) << "three levels each";
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !view.seen.isEmpty() && view.seen.last() == 6; }, 5000))
+        << "a replot follows the last level";
+    EXPECT_LT(view.seen.size(), levels);
+    QTest::qWait(2 * ListenerAreaPlotItem::LevelReplotMs);
+    EXPECT_EQ(view.seen.last(), 6);
+    EXPECT_EQ(view.seen.count(6), 1) << "nothing left to draw after the last level";
 }
 
 TEST_F(ListenerAreaPlotItemTest, DrawsItsRasterOutlineMarkerAndHandles)
