@@ -468,6 +468,10 @@ void TopViewWidget::updateColorBar()
         colours = new QwtLinearColorMap;
     axisWidget(QwtPlot::yRight)->setColorMap(mSplLimits, colours);
     setAxisScale(QwtPlot::yRight, mSplLimits.minValue(), mSplLimits.maxValue());
+    // The bar takes its labels, and so its width, now: left to the next
+    // replot, the canvas would shrink when the first levels arrive and every
+    // area's raster would be rendered again in that one paint.
+    updateAxes();
     // The editor only shows the range here: its echo would store the range again, also right after a load.
     const QSignalBlocker blocker(mAxisAdjuster);
     mAxisAdjuster->setLimits(mSplLimits);

@@ -39,6 +39,8 @@
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
 #include <cmath>
@@ -376,6 +378,27 @@ TEST_F(PlanViewTest, TheColourBarShowsOnlyWithTheSimulationOnAndAnArea)
     area("Back")->remove();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().empty(); }, 3000));
     EXPECT_FALSE(shown()) << "no area left";
+    simulation->setActive(false);
+}
+
+TEST_F(TopViewTest, TheColourBarTakesItsFinalSizeWhenItAppearsSoTheFirstLevelsDoNotShrinkTheCanvas)
+{
+    buildScenario();
+    // Labels much narrower than those of an axis that was never scaled.
+    manager->scenario()->setValues(
+        {{QStringLiteral("mapping_splrange_lo"), 5.0}, {QStringLiteral("mapping_splrange_hi"), 9.0}});
+    reopen();
+    makeView();
+    QCoreApplication::processEvents();
+    simulation->setActive(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->axisWidget(QwtPlot::yRight)->scaleDraw()->scaleDiv().interval().normalized(), QwtInterval(5, 9))
+        << "the bar shows the range at once";
+    const QSize canvas = view->canvas()->size();
+    // What the first levels to arrive do.
+    view->replot();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->canvas()->size(), canvas) << "every raster would be rendered again for the new size";
     simulation->setActive(false);
 }
 
