@@ -239,6 +239,26 @@ void DistributionKernel::preparePistonLanes()
 
 DistributionKernel::~DistributionKernel() = default;
 
+DistributionKernelSource::DistributionKernelSource(Tebik::AudioSystemExcited system, QList<Tebik::OctaveBandSet> sets)
+    : mSystem(std::move(system))
+    , mSets(std::move(sets))
+{
+}
+
+std::shared_ptr<const DistributionKernel> DistributionKernelSource::kernel() const
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (!mKernel)
+        mKernel = std::make_shared<const DistributionKernel>(mSystem, mSets);
+    return mKernel;
+}
+
+bool DistributionKernelSource::isMade() const
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mKernel != nullptr;
+}
+
 std::size_t DistributionKernel::workspaceSize() const
 {
     // Term pressure, its scratch, the speaker's pressure, the coherent sum and the powers; in lanes, the powers,

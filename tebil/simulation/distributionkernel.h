@@ -7,6 +7,8 @@
 #include <QList>
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Tebil {
@@ -116,6 +118,28 @@ private:
     //! Per slot: the wave number and the air's absorption in neper per metre (0 without).
     std::vector<double> mLaneWaveNumbers;
     std::vector<double> mLaneAbsorption;
+};
+
+/*!
+ * A kernel made on first use from copies of a system and its band sets, by
+ * whichever thread first asks for it: making one walks every radiator's
+ * chain, which takes longer than a GUI thread may be held for a venue of
+ * many systems, so a map's first run makes it on a pool thread.
+ */
+class DistributionKernelSource
+{
+public:
+    DistributionKernelSource(Tebik::AudioSystemExcited system, QList<Tebik::OctaveBandSet> sets);
+
+    //! The kernel, made by the first call; a failure to make it throws to that caller and the next tries again.
+    std::shared_ptr<const DistributionKernel> kernel() const;
+    bool isMade() const;
+
+private:
+    const Tebik::AudioSystemExcited mSystem;
+    const QList<Tebik::OctaveBandSet> mSets;
+    mutable std::mutex mMutex;
+    mutable std::shared_ptr<const DistributionKernel> mKernel;
 };
 
 } // namespace Tebil

@@ -202,7 +202,7 @@ private:
     Tebik::OctaveBandSet mFrequencyBand;
     //! The band's distribution kernel on the audio system, shared by every map
     //! until the system or the band changes; null until a map asks for it.
-    std::shared_ptr<const DistributionKernel> mBandKernel;
+    std::shared_ptr<const DistributionKernelSource> mBandKernel;
     //! Completes the watched future once the debounce has run out; unset when none waits.
     struct DebouncedBuild;
     std::shared_ptr<DebouncedBuild> mDebouncedBuild;

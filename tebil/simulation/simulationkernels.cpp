@@ -129,24 +129,28 @@ std::vector<Tebik::Point3d> pointsOf(const Positions &positions)
     return points;
 }
 
-/*!
- * Starts the kernel on the points, in blocks small enough that each thread
- * the global pool may run gets a few even from the few points of a coarse map.
- */
+//! A run over the points, started and with its progress range, its kernel and blocks still to be given.
 template<typename Result>
-QFuture<Result> startDistribution(std::shared_ptr<const DistributionKernel> kernel, std::vector<Tebik::Point3d> points)
+std::shared_ptr<DistributionRun<Result>> newDistributionRun(std::vector<Tebik::Point3d> points)
 {
     auto run = std::make_shared<DistributionRun<Result>>();
-    run->kernel = std::move(kernel);
     run->points = std::move(points);
-    const int count = int(run->points.size());
     run->target.reportStarted();
-    run->target.setProgressRange(0, count);
-    const QFuture<Result> future = run->target.future();
-    if (count == 0) {
+    run->target.setProgressRange(0, int(run->points.size()));
+    if (run->points.empty())
         run->target.reportFinished();
-        return future;
-    }
+    return run;
+}
+
+/*!
+ * Starts the run's kernel on its points, in blocks small enough that each
+ * thread the global pool may run gets a few even from the few points of a
+ * coarse map.
+ */
+template<typename Result>
+void startDistributionBlocks(const std::shared_ptr<DistributionRun<Result>> &run)
+{
+    const int count = int(run->points.size());
     QThreadPool *pool = QThreadPool::globalInstance();
     run->pool = pool;
     const int threads = std::max(1, pool->maxThreadCount());
@@ -158,7 +162,17 @@ QFuture<Result> startDistribution(std::shared_ptr<const DistributionKernel> kern
     run->runners = runners;
     for (int i = 0; i < runners; ++i)
         pool->start([run]() { runDistributionBlock(run); });
-    return future;
+}
+
+template<typename Result>
+QFuture<Result> startDistribution(std::shared_ptr<const DistributionKernel> kernel, std::vector<Tebik::Point3d> points)
+{
+    const auto run = newDistributionRun<Result>(std::move(points));
+    if (!run->points.empty()) {
+        run->kernel = std::move(kernel);
+        startDistributionBlocks(run);
+    }
+    return run->target.future();
 }
 
 } // namespace
@@ -277,6 +291,27 @@ QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, c
 QFuture<double> bandLevels(std::shared_ptr<const DistributionKernel> kernel, const QVector<QVector3D> &positions)
 {
     return startDistribution<double>(std::move(kernel), pointsOf(positions));
+}
+
+QFuture<double> bandLevels(std::shared_ptr<const DistributionKernelSource> source,
+                           const QVector<QVector3D> &positions)
+{
+    const auto run = newDistributionRun<double>(pointsOf(positions));
+    if (run->points.empty())
+        return run->target.future();
+    QThreadPool::globalInstance()->start([run, source = std::move(source)]() {
+        if (!run->target.isCanceled()) {
+            try {
+                run->kernel = source->kernel();
+                startDistributionBlocks(run);
+                return;
+            } catch (const std::exception &e) {
+                run->target.reportException(Tebik::Exception(QString::fromUtf8(e.what())));
+            }
+        }
+        run->target.reportFinished();
+    });
+    return run->target.future();
 }
 
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position)

@@ -20,6 +20,7 @@
 namespace Tebil {
 
 class DistributionKernel;
+class DistributionKernelSource;
 
 namespace Dad {
 
@@ -96,6 +97,12 @@ QFuture<QList<double>> audienceLevels(const Tebik::AudioSystemExcited &system, c
  * it is cancelled, no further block starts.
  */
 QFuture<double> bandLevels(std::shared_ptr<const DistributionKernel> kernel, const QVector<QVector3D> &positions);
+/*!
+ * bandLevels with the kernel of the source, made first on a pool thread if
+ * no run has made it yet; a run cancelled before it starts makes nothing.
+ */
+QFuture<double> bandLevels(std::shared_ptr<const DistributionKernelSource> source,
+                           const QVector<QVector3D> &positions);
 
 //! The evaluators' (centre frequency, level) at a position, with the position's weight.
 Dad::WeightedSpectrum positionBandSpectrum(const QList<BandEvaluator> &evaluators, const Dad::WeightedPosition &position);

@@ -159,11 +159,11 @@ QFuture<double> Simulation::splAtPositions(const QVector<QVector3D> &positions)
         return QtConcurrent::mapped(positions, ZeroLevel());
     if (isBuilding())
         return AF::canceled<double>();
-    // Copying the system and evaluating its chains costs as much as a coarse
-    // map; every area's every level would pay it again on the GUI thread.
+    // Evaluating the system's chains costs as much as a coarse map: made once
+    // for every area's every level, and on the pool, not the GUI thread.
     if (!mBandKernel)
-        mBandKernel =
-            std::make_shared<const DistributionKernel>(mAudioSystem.system, QList<Tebik::OctaveBandSet>{mFrequencyBand});
+        mBandKernel = std::make_shared<const DistributionKernelSource>(mAudioSystem.system,
+                                                                       QList<Tebik::OctaveBandSet>{mFrequencyBand});
     return bandLevels(mBandKernel, positions);
 }
 

@@ -5,6 +5,7 @@
 
 #include "tebil/simulation/distributionkernel.h"
 #include "tebil/simulation/simulationkernels.h"
+#include "poolhold.h"
 
 #include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebik/dsp/audiosystem/excitationspectrum.h"
@@ -293,6 +294,42 @@ TEST(DistributionKernel, ACancelledRunStartsNoFurtherBlock)
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(future.isCanceled());
     EXPECT_EQ(future.resultCount(), 0);
+}
+
+TEST(DistributionKernel, ASourceMakesItsKernelOnThePoolOnceAndNotForACancelledRun)
+{
+    const DistributionWorld world(false);
+    const QList<Tebik::OctaveBandSet> sets{bandSetsOf(3).at(16)};
+    const QVector<QVector3D> points(world.points.cbegin(), world.points.cend());
+    const auto source = std::make_shared<const DistributionKernelSource>(world.system, sets);
+    {
+        // With the pool held, the caller's thread returns without having made the kernel.
+        ZuvTest::PoolHold hold;
+        QFuture<double> cancelled = bandLevels(source, points);
+        EXPECT_FALSE(source->isMade());
+        cancelled.cancel();
+        hold.release();
+        cancelled.waitForFinished();
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(cancelled.isCanceled());
+        EXPECT_EQ(cancelled.resultCount(), 0);
+        EXPECT_FALSE(source->isMade());
+    }
+    // Runs started together share the one kernel and give what the kernel made here gives.
+    QList<QFuture<double>> runs;
+    for (int i = 0; i < 4; ++i)
+        runs.append(bandLevels(source, points));
+    QFuture<double> direct = bandLevels(std::make_shared<const DistributionKernel>(world.system, sets), points);
+    direct.waitForFinished();
+    for (QFuture<double> &run : runs) {
+        run.waitForFinished();
+        ASSERT_EQ(run.resultCount(), points.size());
+        for (int i = 0; i < points.size(); ++i)
+            EXPECT_EQ(run.resultAt(i), direct.resultAt(i)) << "point " << i;
+        EXPECT_EQ(run.progressValue(), points.size());
+    }
+    EXPECT_TRUE(source->isMade());
+    EXPECT_EQ(source->kernel(), source->kernel());
 }
 
 TEST(DistributionKernel, BandTypesWithoutBandsThrowBeforeAnyWork)
