@@ -268,21 +268,21 @@ std::size_t DistributionKernel::workspaceSize() const
 
 namespace {
 
-//! The sum of values first to last, in four independent runs: a long sum is not one chain of additions.
-inline double rangeSum(const double *values, std::size_t first, std::size_t last)
+//! The sum of n values, in four independent runs: a long sum is not one chain of additions.
+inline double rangeSum(const double *values, std::size_t n)
 {
     double a = 0.0;
     double b = 0.0;
     double c = 0.0;
     double d = 0.0;
-    std::size_t i = first;
-    for (; i + 4 <= last; i += 4) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
         a += values[i];
         b += values[i + 1];
         c += values[i + 2];
         d += values[i + 3];
     }
-    for (; i < last; ++i)
+    for (; i < n; ++i)
         a += values[i];
     return (a + b) + (c + d);
 }
@@ -305,8 +305,8 @@ void DistributionKernel::pistonLanePowers(const Tebik::Point3d &point, double *p
                                            mLaneAbsorption[j], terms, re, im, scratch);
         // Up to the coherent threshold the speakers add as pressures, above it as powers.
         if (j < mCoherentSlots) {
-            const double sumRe = rangeSum(re, 0, terms);
-            const double sumIm = rangeSum(im, 0, terms);
+            const double sumRe = rangeSum(re, terms);
+            const double sumIm = rangeSum(im, terms);
             power[j] = sumRe * sumRe + sumIm * sumIm;
             continue;
         }

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
-#include <future>
 
 namespace Tebil {
 namespace {
@@ -284,12 +283,10 @@ TEST(DistributionKernel, ACancelledRunStartsNoFurtherBlock)
         std::make_shared<const DistributionKernel>(world.system, QList<Tebik::OctaveBandSet>{bandSetsOf(3).at(16)});
     const PoolSize size(1);
     // The pool's one thread is held until the run is queued and cancelled behind it.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    QThreadPool::globalInstance()->start([released] { released.wait(); });
+    ZuvTest::PoolHold hold;
     QFuture<double> future = bandLevels(kernel, QVector<QVector3D>(world.points.cbegin(), world.points.cend()));
     future.cancel();
-    release.set_value();
+    hold.release();
     future.waitForFinished();
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(future.isCanceled());
