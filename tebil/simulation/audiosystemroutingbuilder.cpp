@@ -230,6 +230,23 @@ void AudioSystemRoutingBuilder::routeConnections(const PortMap &subsystems)
     const std::size_t n = mVirtualMatrixInputs.analogGain.size();
     // Each route names its devices by id: resolve them without a search of all devices per route.
     const RouteIndex devices(routing);
+    // A system is the sink of one route per port: its ports and its auto-EQ
+    // row are looked up once (each lookup walks its components or the
+    // auto-EQs, which made the routing of a large venue quadratic).
+    QHash<LoudspeakerSystemObject *, QStringList> portsOfSystem;
+    QHash<LoudspeakerSystemObject *, int> autoEqRowOfSystem;
+    const auto portsOf = [&portsOfSystem](LoudspeakerSystemObject *system) -> const QStringList & {
+        auto it = portsOfSystem.find(system);
+        if (it == portsOfSystem.end())
+            it = portsOfSystem.insert(system, system->inPortIds());
+        return it.value();
+    };
+    const auto autoEqRowOf = [&autoEqRowOfSystem](LoudspeakerSystemObject *system) {
+        auto it = autoEqRowOfSystem.find(system);
+        if (it == autoEqRowOfSystem.end())
+            it = autoEqRowOfSystem.insert(system, system->autoEqRow());
+        return it.value();
+    };
     const int rows = routing->rowCount();
     for (int row = 0; row < rows; ++row) {
         RoutingObject *route = routing->routeAt(row);
@@ -254,7 +271,7 @@ void AudioSystemRoutingBuilder::routeConnections(const PortMap &subsystems)
                 inputClass = port.inputClass;
             }
         } else if (sinkSystem && mResult.speakers.contains(sinkSystem)) {
-            const int index = int(sinkSystem->inPortIds().indexOf(route->inPortId()));
+            const int index = int(portsOf(sinkSystem).indexOf(route->inPortId()));
             if (index < 0) {
                 qDebug() << "Connection into a port" << route->inPortId() << "that" << sinkSystem->name() << "lacks";
                 continue;
@@ -287,7 +304,7 @@ void AudioSystemRoutingBuilder::routeConnections(const PortMap &subsystems)
             int g = -1;
             if (fromVirtualMatrix) {
                 if (sinkSystem) {
-                    g = sinkSystem->autoEqRow();
+                    g = autoEqRowOf(sinkSystem);
                 } else {
                     const auto mapped = subsystems.find(sink);
                     // An amplifier input that drives no loudspeaker system gets nothing from the matrix.

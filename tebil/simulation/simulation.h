@@ -54,7 +54,7 @@ public:
     //! The quiet time after the last change before a build starts.
     static constexpr int debounceMs = 5;
     //! How long one slice of a build's preparation keeps the GUI thread before the event loop turns.
-    static constexpr int defaultPreparationSliceMs = 15;
+    static constexpr int defaultPreparationSliceMs = 8;
     //! For every build from now on; 0 lets the event loop turn after each step.
     static void setPreparationSliceMs(int ms);
 

@@ -2,6 +2,7 @@
 
 #include "tebik/dsp/geometry/planeprojection.h"
 
+#include <QImage>
 #include <QPen>
 #include <QRectF>
 #include <QTransform>
@@ -32,9 +33,9 @@ public:
 
     void setProjection(const Tebik::PlaneProjection &projection);
     const Tebik::PlaneProjection &projection() const { return mProjection; }
-    void setTransform(const QTransform &transform) { mTransform = transform; }
+    void setTransform(const QTransform &transform);
     const QTransform &transform() const { return mTransform; }
-    void setPen(const QPen &pen) { mPen = pen; }
+    void setPen(const QPen &pen);
     const QPen &pen() const { return mPen; }
     const std::shared_ptr<const Tebil::GeomJsonRenderer> &geometry() const { return mGeometry; }
 
@@ -44,14 +45,26 @@ public:
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
               const QRectF &canvasRect) const override;
 
+    //! Whether the last draw came from the kept picture (for tests).
+    bool lastDrawWasKept() const { return mLastDrawWasKept; }
+
 private:
     void updateBounds();
+    bool drawKept(QPainter *painter, const QTransform &toPixels) const;
 
     std::shared_ptr<const Tebil::GeomJsonRenderer> mGeometry;
     Tebik::PlaneProjection mProjection;
     QTransform mTransform;
     QPen mPen{Qt::white};
     QRectF mLocalBounds;
+
+    // A plan view replots for every level of its maps while the wireframes
+    // stand still: each one keeps its antialiased picture, in device pixels,
+    // for as long as neither it nor the scales change.
+    mutable QImage mKept;
+    mutable QTransform mKeptFor;
+    mutable QPoint mKeptOrigin;
+    mutable bool mLastDrawWasKept = false;
 };
 
 } // namespace Dad

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QPointer>
 #include <QTest>
 
@@ -25,6 +26,11 @@
 #include <qwt_plot_marker.h>
 #include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 using Zuv::Dad::GeomGraphicsItem;
 using Zuv::Dad::HandleHit;
@@ -266,6 +272,112 @@ TEST_F(LoudspeakerPlotItemTest, DrawsItsIconAimLineRingAndOutlines)
     if (qEnvironmentVariableIsSet("ZUV_DADUI_RENDER_DIR"))
         image.save(QDir(qEnvironmentVariable("ZUV_DADUI_RENDER_DIR")).filePath(QStringLiteral("speaker.png")));
     EXPECT_EQ(item.outlines().size(), system->componentCount());
+}
+
+//! The largest difference of one channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+TEST(GeomGraphicsItem, AKeptPictureDrawsWhatTheLinesDrawAndFollowsEveryChange)
+{
+    // A box with a slanted edge, so that the antialiasing shows; it stays
+    // inside the canvas, where the rasteriser clips a line a little
+    // differently from where a picture's border would.
+    const auto box = geometry(R"([[[0,0,0],[0.4,0,0]],[[0.4,0,0],[0.4,0.3,0]],[[0.4,0.3,0],[0,0,0]]])");
+    const QRectF canvas(0, 0, 120, 90);
+    // The lines themselves, drawn as the item drew them before it kept pictures.
+    const auto direct = [&](const GeomGraphicsItem &item, const QwtScaleMap &x, const QwtScaleMap &y, QPointF shift) {
+        QImage image(canvas.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.translate(shift);
+        painter.setPen(item.pen());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double x0 = x.transform(0.0);
+        const double y0 = y.transform(0.0);
+        const QTransform toPixels(x.transform(1.0) - x0, 0, 0, y.transform(1.0) - y0, x0, y0);
+        item.geometry()->draw(&painter, item.projection(), item.transform() * toPixels);
+        return image;
+    };
+    const auto onRaster = [&](const GeomGraphicsItem &item, const QwtScaleMap &x, const QwtScaleMap &y, QPointF shift) {
+        QImage image(canvas.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.translate(shift);
+        item.draw(&painter, x, y, canvas);
+        return image;
+    };
+    const auto map = [](double from, double to, double p1, double p2) {
+        QwtScaleMap m;
+        m.setScaleInterval(from, to);
+        m.setPaintInterval(p1, p2);
+        return m;
+    };
+
+    GeomGraphicsItem item(box, QwtText());
+    item.setProjection(Tebik::PlaneProjection(QVector3D(1, 0, 0), QVector3D(0, 1, 0)));
+    item.setTransform(QTransform().translate(1, 1).rotate(20));
+    item.setPen(QPen(QColor(255, 200, 0)));
+    QwtScaleMap x = map(0, 2, 0, 120);
+    QwtScaleMap y = map(0, 1.5, 90, 0);
+
+    struct Step {
+        const char *change;
+        std::function<void()> apply;
+        QPointF shift;
+    };
+    const std::vector<Step> steps = {
+        {"first draw", [] {}, {}},
+        {"the same scales again", [] {}, {}},
+        {"panned by a fraction of a pixel", [&] { x = map(0.0031, 2.0031, 0, 120); }, {}},
+        {"zoomed", [&] { y = map(0.2, 1.2, 90, 0); }, {}},
+        {"another pen", [&] { item.setPen(QPen(QColor(20, 220, 255))); }, {}},
+        {"moved", [&] { item.setTransform(QTransform().translate(0.9, 0.6).rotate(-35)); }, {}},
+        {"seen from another side",
+         [&] { item.setProjection(Tebik::PlaneProjection(QVector3D(0, 1, 0), QVector3D(1, 0, 0))); }, {}},
+        {"a painter moved by a fraction", [] {}, {3.25, -1.5}},
+    };
+    QImage previous;
+    for (const Step &step : steps) {
+        step.apply();
+        const QImage kept = onRaster(item, x, y, step.shift);
+        EXPECT_TRUE(item.lastDrawWasKept()) << step.change;
+        const QImage lines = direct(item, x, y, step.shift);
+        EXPECT_LE(largestDifference(kept, lines), 2) << step.change;
+        EXPECT_NE(kept, QImage(kept.size(), kept.format())) << step.change << ": something is drawn";
+        if (!previous.isNull() && std::string(step.change) != "the same scales again")
+            EXPECT_NE(kept, previous) << step.change << ": the picture follows the change";
+        previous = kept;
+    }
+
+    // A vector device gets the lines; an outline beside the canvas draws
+    // nothing; one larger than a kept picture may be draws its lines.
+    QPicture picture;
+    QPainter recording(&picture);
+    item.draw(&recording, x, y, canvas);
+    recording.end();
+    EXPECT_FALSE(item.lastDrawWasKept());
+    EXPECT_GT(picture.size(), 0u);
+    item.setTransform(QTransform().translate(5, 5));
+    EXPECT_EQ(onRaster(item, x, y, {}), direct(item, x, y, {}));
+    item.setTransform(QTransform());
+    const QwtScaleMap close = map(0, 0.2, 0, 1200);
+    QImage large(canvas.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::black);
+    QPainter painter(&large);
+    item.draw(&painter, close, map(0, 0.15, 900, 0), canvas);
+    EXPECT_FALSE(item.lastDrawWasKept());
 }
 
 TEST(GeomGraphicsItem, BoundsAreTheProjectedEdgesWithAMargin)
