@@ -235,17 +235,17 @@ void AudioSystemRoutingBuilder::routeConnections(const PortMap &subsystems)
     // auto-EQs, which made the routing of a large venue quadratic).
     QHash<LoudspeakerSystemObject *, QStringList> portsOfSystem;
     QHash<LoudspeakerSystemObject *, int> autoEqRowOfSystem;
-    const auto portsOf = [&portsOfSystem](LoudspeakerSystemObject *system) -> const QStringList & {
-        auto it = portsOfSystem.find(system);
-        if (it == portsOfSystem.end())
-            it = portsOfSystem.insert(system, system->inPortIds());
+    const auto once = [](auto &known, LoudspeakerSystemObject *system, auto lookUp) -> const auto & {
+        auto it = known.find(system);
+        if (it == known.end())
+            it = known.insert(system, lookUp(system));
         return it.value();
     };
-    const auto autoEqRowOf = [&autoEqRowOfSystem](LoudspeakerSystemObject *system) {
-        auto it = autoEqRowOfSystem.find(system);
-        if (it == autoEqRowOfSystem.end())
-            it = autoEqRowOfSystem.insert(system, system->autoEqRow());
-        return it.value();
+    const auto portsOf = [&](LoudspeakerSystemObject *system) -> const QStringList & {
+        return once(portsOfSystem, system, [](LoudspeakerSystemObject *s) { return s->inPortIds(); });
+    };
+    const auto autoEqRowOf = [&](LoudspeakerSystemObject *system) {
+        return once(autoEqRowOfSystem, system, [](LoudspeakerSystemObject *s) { return s->autoEqRow(); });
     };
     const int rows = routing->rowCount();
     for (int row = 0; row < rows; ++row) {
