@@ -11,7 +11,11 @@
 #include <QLocale>
 #include <QMetaType>
 #include <QStringList>
+#include <QSet>
 #include <QXmlStreamReader>
+
+#include <utility>
+#include <vector>
 
 namespace Tebik {
 
@@ -61,6 +65,58 @@ QString textOf(QXmlStreamReader &xml)
     QString text = xml.readElementText();
     throwIfXmlError(xml);
     return text;
+}
+
+// A new item creates its mandatory children and they theirs. A description in
+// which that never ends, or ends only after millions of items, is refused
+// when it is read rather than found by the first preset made from it (as a
+// stack overflow or an exhausted memory). Walked with a stack of its own, as
+// the chain of descriptions is as long as the file makes it.
+void checkMandatoryChildren(const PresetDescription &description)
+{
+    constexpr qint64 kMaxItems = 1000000;
+    QHash<const TreeItemDescription *, qint64> itemsOfNew; // the item itself included
+    QSet<const TreeItemDescription *> open;
+    std::vector<std::pair<const TreeItemDescription *, int>> stack; // description, next child spec
+    for (const auto &start : description.itemDescriptions()) {
+        if (itemsOfNew.contains(start.get()))
+            continue;
+        stack.emplace_back(start.get(), 0);
+        open.insert(start.get());
+        while (!stack.empty()) {
+            const TreeItemDescription *item = stack.back().first;
+            const QList<TreeItemDescription::ChildSpec> &specs = item->childSpecs();
+            const int next = stack.back().second++;
+            if (next < specs.size()) {
+                const TreeItemDescription *child = specs.at(next).child;
+                if (!child || specs.at(next).minElements <= 0 || itemsOfNew.contains(child))
+                    continue;
+                if (open.contains(child)) {
+                    throw PresetDescriptionError(
+                        description.name(),
+                        QStringLiteral("Error in config file: a new %1 would contain itself.").arg(child->xmlTag()));
+                }
+                open.insert(child);
+                stack.emplace_back(child, 0);
+                continue;
+            }
+            qint64 items = 1;
+            for (const TreeItemDescription::ChildSpec &spec : specs) {
+                if (spec.child && spec.minElements > 0)
+                    items += spec.minElements * itemsOfNew.value(spec.child);
+                if (items > kMaxItems) {
+                    throw PresetDescriptionError(description.name(),
+                                                 QStringLiteral("Error in config file: a new %1 would hold more "
+                                                                "than %2 items.")
+                                                     .arg(item->xmlTag())
+                                                     .arg(kMaxItems));
+                }
+            }
+            itemsOfNew.insert(item, items);
+            open.remove(item);
+            stack.pop_back();
+        }
+    }
 }
 
 } // namespace
@@ -171,6 +227,7 @@ void PresetDescriptionReader::read(QIODevice &device, PresetDescription &target)
         }
     }
     throwIfXmlError(xml);
+    checkMandatoryChildren(target);
 }
 
 void PresetDescriptionReader::readTreeItemProperties(QXmlStreamReader &xml, PresetDescription &target)

@@ -11,16 +11,34 @@
 
 #include <QBuffer>
 
+#include <memory>
+
 using namespace Tebik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static PresetDescriptionReader *reader = [] {
+    static std::unique_ptr<PresetDescriptionReader> reader;
+    if (!reader) {
         ZuvFuzz::repository(); // makes the embedded files available
-        auto *r = new PresetDescriptionReader;
-        r->readBaseFile(QStringLiteral(":/zux/system_base.zux"));
-        return r;
-    }();
+        reader = std::make_unique<PresetDescriptionReader>();
+        reader->readBaseFile(QStringLiteral(":/zux/system_base.zux"));
+    }
+    // A family whose parent is an inherited item adds to the base's shared
+    // item; the base (leaves only) is read again after such an input so that
+    // no input's families reach the next.
+    struct BaseKeptLeaves
+    {
+        ~BaseKeptLeaves()
+        {
+            const PresetDescription *base = reader->baseDescription(QStringLiteral("system-base"));
+            for (const auto &item : base->itemDescriptions()) {
+                if (!item->childSpecs().isEmpty()) {
+                    reader.reset();
+                    return;
+                }
+            }
+        }
+    } restore;
     QBuffer buffer;
     buffer.setData(ZuvFuzz::bytes(data, size));
     buffer.open(QIODevice::ReadOnly);

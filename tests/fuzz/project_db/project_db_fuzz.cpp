@@ -1,6 +1,7 @@
-// A project, definition data or power-amp library file: the bytes are
-// opened by path as the program opens such files (probe with its models,
-// signature checks); SQLite reads that path from memory.
+// A project or definition data file: the bytes are opened by path as the
+// program opens such files (probe with its models, signature check); SQLite
+// reads that path from memory. The power-amp library view of a file is the
+// padd_library target.
 
 #include "fuzzsupport.h"
 #include "memorydatabase.h"
@@ -9,7 +10,6 @@
 #include "tebik/preset/util/exception.h"
 #include "tebil/db/models/binarypresetlistsqlmodel.h"
 #include "tebil/db/dbmanager.h"
-#include "tebil/db/padd/padddbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
 
 #include <QTemporaryDir>
@@ -57,10 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (project->hasBinaryPresets())
             readModel(project->binaryPresetModel().get());
-
-        const std::unique_ptr<PaddDbManager> library = PaddDbManager::openReadOnly(repo, path);
-        library->checkSignature();
-        readModel(library->presetModel());
     } catch (const Tebik::Exception &) {
     }
     ZuvFuzz::check(ZuvFuzz::MemoryDatabaseFile::opens() > opensBefore, "the project was read from memory");

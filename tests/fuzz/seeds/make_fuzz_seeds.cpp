@@ -723,8 +723,10 @@ void databaseSeeds()
         if (project->exportDdd(ddd, false, true, false) == 0)
             write("project_db", "definition_data.ddd", fileBytes(ddd));
         const QString saved = dir.filePath(QStringLiteral("saved.zpr"));
-        if (project->save(saved))
+        if (project->save(saved)) {
             write("project_db", "project.zpr", fileBytes(saved));
+            write("padd_library", "project.zpr", fileBytes(saved));
+        }
     }
     {
         auto library = Tebil::PaddDbManager::createTemporary(repo);
@@ -733,8 +735,10 @@ void databaseSeeds()
         library->paddPresetModel()->addPreset(QStringLiteral("First"),
                                                *ZuvFuzz::repository().createOwnedPreset(360), QByteArray(), "png");
         const QString padd = dir.filePath(QStringLiteral("library.padd"));
-        if (library->exportPadd(padd) == 0)
+        if (library->exportPadd(padd) == 0) {
             write("project_db", "library.padd", fileBytes(padd));
+            write("padd_library", "library.padd", fileBytes(padd));
+        }
     }
 }
 

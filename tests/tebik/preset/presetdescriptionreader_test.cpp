@@ -1,7 +1,9 @@
 #include "tebik/preset/tree/presetdescriptionreader.h"
 
 #include "tebik/preset/util/exception.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
 
 #include "logcapture.h"
@@ -82,6 +84,12 @@ const QByteArray kSmallBody = item("Configuration", "configuration", "void") + i
                                 "<family><parent>configuration</parent><child><xml-tag>device</xml-tag></child></family>"
                                 "<family><parent>device</parent><child><xml-tag>gain</xml-tag>"
                                 "<max-elements>4</max-elements><min-elements>0</min-elements></child></family>";
+
+QByteArray family(const QByteArray &parent, const QByteArray &child, int minElements)
+{
+    return "<family><parent>" + parent + "</parent><child><xml-tag>" + child + "</xml-tag><min-elements>"
+           + QByteArray::number(minElements) + "</min-elements><max-elements>2000</max-elements></child></family>";
+}
 
 } // namespace
 
@@ -286,6 +294,7 @@ TEST(PresetDescriptionReader, FamiliesWithSeveralParentsHelpersAndUnknownElement
 TEST(PresetDescriptionReader, ErrorTexts)
 {
     const QByteArray gainAndDevice = item("Device", "device", "void") + item("Gain", "gain", "double");
+    const QByteArray abc = item("A", "a", "void") + item("B", "b", "void") + item("C", "c", "void");
     const struct
     {
         const char *label;
@@ -311,6 +320,12 @@ TEST(PresetDescriptionReader, ErrorTexts)
          QStringLiteral("PresetDescriptionError in test: Can't add <child> mute to <parent> device.")},
         {"duplicate tag", doc(gainAndDevice + item("Gain 2", "gain", "int")),
          QStringLiteral("PresetDescriptionError in test: Duplicate definition of gain")},
+        {"mandatory children in a ring",
+         doc(abc + family("a", "b", 1) + family("b", "c", 2) + family("c", "b", 0) + family("c", "a", 1)),
+         QStringLiteral("PresetDescriptionError in test: Error in config file: a new a would contain itself.")},
+        {"a million items in a new one", doc(abc + family("a", "b", 1000) + family("b", "c", 1001)),
+         QStringLiteral("PresetDescriptionError in test: Error in config file: a new a would hold more than 1000000 "
+                        "items.")},
         {"malformed", doc("<root-item>configuration</root-itm>"), QString()},
         {"element in text", doc("<root-item>con<b/>figuration</root-item>"), QString()},
         {"no root element", "<?xml version=\"1.0\"?><preset><device/></preset>", QString()},
@@ -325,6 +340,21 @@ TEST(PresetDescriptionReader, ErrorTexts)
         else
             EXPECT_EQ(message, c.expected) << c.label;
     }
+}
+
+TEST(PresetDescriptionReader, OptionalChildrenMayLeadBackToAnAncestor)
+{
+    PresetDescriptionReader reader;
+    PresetDescription pd;
+    readInto(reader,
+             doc(item("Configuration", "configuration", "void") + item("B", "b", "void") + item("C", "c", "void")
+                 + family("configuration", "b", 1) + family("b", "c", 2) + family("c", "b", 0)
+                 + family("c", "configuration", 0)),
+             pd);
+    Tebik::DPreset preset(&pd);
+    const Tebik::TreeItem *b = preset.root()->child(QStringLiteral("b"));
+    EXPECT_EQ(b->childCount(QStringLiteral("c")), 2);
+    EXPECT_EQ(b->child(QStringLiteral("c"))->childCount(QStringLiteral("b")), 0);
 }
 
 TEST(PresetDescriptionReader, InheritanceFromBaseFiles)
