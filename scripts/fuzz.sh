@@ -182,7 +182,11 @@ run_target() {
     [ "$left" -gt 0 ] || break
   done
   end=$(date +%s)
-  if [ "$outcome" = ok ] && ! "$dir/tests/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -timeout=2 -detect_leaks=1 \
+  # The search has judged each input's time; here every allocation is unwound
+  # in full for the suppressions, which makes a large input ten times slower
+  # (a scenario project of 128 KB: 0.9 s in the search, 11 s here), so only a
+  # real hang is a time-out.
+  if [ "$outcome" = ok ] && ! "$dir/tests/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -timeout=120 -detect_leaks=1 \
       -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/$t/corpus" "tests/fuzz/$t/regressions" \
       >"$logs/$t.leaks.log" 2>&1; then
     outcome=leak
