@@ -2,8 +2,56 @@
 
 #include <cereal/details/helpers.hpp>
 
+#include <algorithm>
+
 namespace Tebil {
 namespace Cus {
+
+namespace {
+
+// The archive's number parser reads before its table of powers of ten for a
+// literal far below the smallest double (888888.8888444403E-339), and past it
+// far above the largest. Such a literal is zero or out of range as a double
+// anyway, and no writer of these files makes one: only the order of
+// magnitude of the literal's value is judged here (value = 0.d... x 10^order).
+bool numberOutOfRange(const std::string &text, size_t begin, size_t end)
+{
+    size_t i = begin;
+    if (i < end && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    long order = 0;
+    bool significant = false;
+    bool fraction = false;
+    for (; i < end && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            fraction = true;
+        } else if (c >= '1' && c <= '9') {
+            if (!significant && !fraction)
+                ++order;
+            significant = true;
+        } else if (c == '0') {
+            if (significant && !fraction)
+                ++order;
+            else if (!significant && fraction)
+                --order;
+        }
+    }
+    if (!significant)
+        return false;
+    long exponent = 0;
+    bool negative = false;
+    if (i < end)
+        ++i;
+    if (i < end && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+        exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
+    order += negative ? -exponent : exponent;
+    return order < -324 || order > 310;
+}
+
+} // namespace
 
 void checkJsonShape(const std::string &text, int maxNesting, const char *what)
 {
@@ -26,6 +74,8 @@ void checkJsonShape(const std::string &text, int maxNesting, const char *what)
             continue;
         }
         const bool numberChar = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+        if (!numberChar && numberLength > 0 && numberOutOfRange(text, i - numberLength, i))
+            throw cereal::Exception(std::string(what) + ": a number is out of range");
         numberLength = numberChar ? numberLength + 1 : 0;
         if (numberLength > maxNumberLength)
             throw cereal::Exception(std::string(what) + ": a number is too long");
@@ -38,6 +88,8 @@ void checkJsonShape(const std::string &text, int maxNesting, const char *what)
             --depth;
         }
     }
+    if (numberLength > 0 && numberOutOfRange(text, text.size() - numberLength, text.size()))
+        throw cereal::Exception(std::string(what) + ": a number is out of range");
 }
 
 } // namespace Cus

@@ -9,8 +9,9 @@ namespace Cus {
  * Rejects JSON text the archive would otherwise take or choke on: a root
  * that is not an object (the archive also iterates arrays) and nesting
  * deeper than maxNesting, which would run the recursive parser off the stack,
- * and number literals longer than any number needs (64 characters), which
- * the archive's number parser mishandles. Brackets and digits inside strings
+ * and number literals longer than any number needs (64 characters) or far
+ * outside the range of a double, which the archive's number parser
+ * mishandles. Brackets and digits inside strings
  * do not count. Throws cereal::Exception whose text
  * starts with what.
  */

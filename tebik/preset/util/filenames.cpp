@@ -2,14 +2,21 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace Tebik {
 
 QString sanitizeFileName(const QString &name)
 {
-    static const QRegularExpression unsafe(QStringLiteral("[><:\"\\/\\\\|\\?\\*[:cntrl:]]"));
-    return name.simplified().replace(unsafe, QStringLiteral("_"));
+    // Character by character, not with a pattern: a pattern matches nothing
+    // in text that is not valid UTF-16 (a lone surrogate, which a "\ud800"
+    // escape in a JSON name gives), and every separator would stay.
+    const QLatin1String unsafe("<>:\"/\\|?*");
+    QString result = name.simplified();
+    for (QChar &c : result) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || unsafe.contains(c))
+            c = QLatin1Char('_');
+    }
+    return result;
 }
 
 QString sanitizedFilePath(const QString &dirOrFile, const QString &base, const QString &suffix)

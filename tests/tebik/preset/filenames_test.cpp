@@ -17,7 +17,12 @@ TEST(FileNames, SanitizeSimplifiesAndReplacesUnsafeCharacters)
                  {QStringLiteral("a/b\\c|d?e"), QStringLiteral("a_b_c_d_e")},
                  {QStringLiteral("tab\there"), QStringLiteral("tab here")},
                  {QStringLiteral("bell\x07"), QStringLiteral("bell_")},
-                 {QStringLiteral("Größe.zux"), QStringLiteral("Größe.zux")}};
+                 {QStringLiteral("Größe.zux"), QStringLiteral("Größe.zux")},
+                 // Text that is not valid UTF-16 (a lone surrogate, as a "\ud800" escape in JSON gives).
+                 {QStringLiteral("../x") + QChar(0xd800) + QStringLiteral("y"),
+                  QStringLiteral(".._x") + QChar(0xd800) + QStringLiteral("y")},
+                 {QStringLiteral("a") + QChar(0xd83d) + QChar(0xde00) + QStringLiteral("/b"),
+                  QStringLiteral("a") + QChar(0xd83d) + QChar(0xde00) + QStringLiteral("_b")}};
     for (const auto &c : cases)
         EXPECT_EQ(Tebik::sanitizeFileName(c.in), c.out) << c.in.toStdString();
 }

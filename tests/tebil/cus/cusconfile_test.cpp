@@ -244,6 +244,9 @@ const HostileCase hostileCases[] = {
     {"DeepNesting", "", "{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}", false, false, "nested too deeply"},
     // The archive's number parser reads out of bounds on literals of hundreds of digits.
     {"NumberOfHundredsOfDigits", "\"freq\": 100.0,", "\"freq\": 0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001,", false, false, "a number is too long"},
+    // ... and before or past its table of powers of ten on literals far outside the range of a double.
+    {"NumberFarBelowTheSmallestDouble", "\"freq\": 100.0,", "\"freq\": 888888.8888444403E-339,", false, false, "a number is out of range"},
+    {"NumberFarAboveTheLargestDouble", "\"freq\": 100.0,", "\"freq\": 0.00012e+315,", false, false, "a number is out of range"},
     {"TrailingContent", "\n    }\n}", "\n    }\n}}", false, false, "not readable:"},
     {"NoDefinition", "CusConDefinition", "Something", false, false, "not readable:"},
     {"MalformedAddress", "/device[0]/channel[1]/gain[0]", "/device[x", false, false, "not readable:"},
