@@ -10,7 +10,6 @@
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/padd/padddbmanager.h"
 
-#include <QAbstractItemModel>
 #include <QTemporaryDir>
 
 using namespace Tebil;
@@ -35,12 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         const std::unique_ptr<PaddDbManager> library = PaddDbManager::openReadOnly(&ZuvFuzz::repository(), path);
         library->checkSignature();
-        if (QAbstractItemModel *presets = library->presetModel()) {
-            for (int row = 0; row < presets->rowCount(); ++row) {
-                for (int column = 0; column < presets->columnCount(); ++column)
-                    presets->data(presets->index(row, column));
-            }
-        }
+        ZuvFuzz::readModel(library->presetModel());
     } catch (const Tebik::Exception &) {
     }
     ZuvFuzz::check(ZuvFuzz::MemoryDatabaseFile::opens() > opensBefore, "the library was read from memory");

@@ -21,16 +21,6 @@ namespace {
 // Keeps one run fast; a real file's pages are of this order.
 constexpr size_t kMaxFileSize = 256 * 1024;
 
-void readModel(QAbstractItemModel *model)
-{
-    if (!model)
-        return;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        for (int column = 0; column < model->columnCount(); ++column)
-            model->data(model->index(row, column));
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -50,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         project->fileInfo();
         project->checkDddSignature();
         PresetListSqlModel *presets = project->presetModel();
-        readModel(presets);
+        ZuvFuzz::readModel(presets);
         if (presets) {
             for (int row = 0; row < presets->rowCount(); ++row)
                 presets->presetState(row);
         }
         if (project->hasBinaryPresets())
-            readModel(project->binaryPresetModel().get());
+            ZuvFuzz::readModel(project->binaryPresetModel().get());
     } catch (const Tebik::Exception &) {
     }
     ZuvFuzz::check(ZuvFuzz::MemoryDatabaseFile::opens() > opensBefore, "the project was read from memory");

@@ -5,6 +5,7 @@
 #include "tebik/binpreset/tkro/tkroregistration.h"
 #include "tebik/config/dcruniversal.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -80,6 +81,16 @@ const Tebil::DCRUniversal &repository()
         return std::make_unique<Tebil::DCRUniversal>();
     }();
     return *repo;
+}
+
+void readModel(QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            model->data(model->index(row, column));
+    }
 }
 
 QByteArray bytes(const uint8_t *data, size_t size)

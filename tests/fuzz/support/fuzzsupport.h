@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class QAbstractItemModel;
+
 namespace Tebil {
 class DCRUniversal;
 }
@@ -37,6 +39,9 @@ void deleteDeferred();
 //! The application's repository over the embedded descriptions, with the
 //! conversions of every device family registered.
 const Tebil::DCRUniversal &repository();
+
+//! Asks a model (may be null) for every cell's display text, as a view would.
+void readModel(QAbstractItemModel *model);
 
 //! The input as a byte array (deep copy: parsers may keep it).
 QByteArray bytes(const uint8_t *data, size_t size);
