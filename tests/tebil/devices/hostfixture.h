@@ -43,6 +43,16 @@ inline void useLoopbackInterface(Tebik::IpDataExchanger *exchanger, const QHostA
     });
 }
 
+//! The online time-out the device worlds give their managers: short, so that
+//! a device gone away is noticed within a test. A sanitized build unwinds the
+//! stack of every allocation, which can keep the event loop from a device's
+//! answers for longer than that, and the device would be taken for gone.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int QuickOnlineTimeoutMs = 2500;
+#else
+constexpr int QuickOnlineTimeoutMs = 600;
+#endif
+
 /*!
  * Binds the host at hostAt and points the manager, whose only interface is
  * managerAt, at it: discovery every 100 ms, a command time-out of 200 ms so a

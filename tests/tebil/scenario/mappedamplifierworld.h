@@ -74,14 +74,7 @@ inline void writeGenericPresetLib(const QString &path, int version)
 class World : public AmplifierWorld::World
 {
 protected:
-    // A sanitized build unwinds the stack of every allocation: the preset
-    // work of a sync can then keep the event loop from the device's answers
-    // for longer than 600 ms, which would be taken for a device gone offline.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    static constexpr int OnlineTimeoutMs = 2500;
-#else
-    static constexpr int OnlineTimeoutMs = 600;
-#endif
+    static constexpr int OnlineTimeoutMs = HostTest::QuickOnlineTimeoutMs;
 
     World()
         : World(ip(1), ip(2))

@@ -124,7 +124,7 @@ protected:
         , deviceManager(&repository(), ip(11))
     {
         bound = HostTest::pollHostQuickly(deviceManager, host, ip(11), ip(12));
-        deviceManager.ipExchanger()->setOnlineTimeoutMs(600);
+        deviceManager.ipExchanger()->setOnlineTimeoutMs(HostTest::QuickOnlineTimeoutMs);
     }
 
     //! A one-box system of the cluster with failure modes, or of the free array.
