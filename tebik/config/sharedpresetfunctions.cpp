@@ -49,11 +49,23 @@ double speedOfSoundAt20C()
     return Tebik::speedOfSound(20.0);
 }
 
+namespace {
+
+bool isPlainPresetXml(const QByteArray &payload)
+{
+    return payload.startsWith("<?xml version=\"1.0\"");
+}
+
+} // namespace
+
 QByteArray presetXmlFromPayload(const QByteArray &payload)
 {
-    if (payload.startsWith("<?xml version=\"1.0\""))
-        return payload;
-    return Tebik::PresetCipher::decrypt(payload);
+    return isPlainPresetXml(payload) ? payload : Tebik::PresetCipher::decrypt(payload);
+}
+
+QByteArray presetXmlFromPayload(const QByteArray &payload, const QByteArray &keyMaterial)
+{
+    return isPlainPresetXml(payload) ? payload : Tebik::PresetCipher::decrypt(payload, keyMaterial);
 }
 
 QString deviceTypeNameLookup(int deviceType)

@@ -45,6 +45,8 @@ double speedOfSoundAt20C();
 //! Stored payloads are preset XML as they stand when they begin with an XML
 //! declaration, else cipher envelopes; a payload that does not decipher gives null.
 QByteArray presetXmlFromPayload(const QByteArray &payload);
+//! As above with the cipher's key material given, for callers that decipher many payloads.
+QByteArray presetXmlFromPayload(const QByteArray &payload, const QByteArray &keyMaterial);
 
 //! Display name of a device type; empty when the table holds none.
 QString deviceTypeNameLookup(int deviceType);

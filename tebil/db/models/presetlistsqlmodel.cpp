@@ -78,6 +78,7 @@ bool PresetListSqlModel::select()
 
     clearPresetChecks();
     mCache.clear();
+    mKeyMaterial = Tebik::PresetCipher::keyMaterial();
     if (!QSqlTableModel::select())
         return false;
     // SQLite reports no row count: the base reads the first batch only, and
@@ -187,7 +188,8 @@ std::unique_ptr<Tebik::DPreset> PresetListSqlModel::presetById(int id, bool appl
 
 QByteArray PresetListSqlModel::storedXml(int row) const
 {
-    return presetXmlFromPayload(record(row).value(QStringLiteral("xml")).toByteArray());
+    const QByteArray payload = record(row).value(QStringLiteral("xml")).toByteArray();
+    return mKeyMaterial.isEmpty() ? presetXmlFromPayload(payload) : presetXmlFromPayload(payload, mKeyMaterial);
 }
 
 bool PresetListSqlModel::allPresetsUsable() const

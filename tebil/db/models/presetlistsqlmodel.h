@@ -138,6 +138,9 @@ private:
     bool mAppendPending = false;
     bool mHasPosColumn = false;
     std::vector<std::unique_ptr<Tebik::DPreset>> mCache;
+    // The cipher's key material as of the last select: reading the settings
+    // once per payload was a third of opening a project.
+    QByteArray mKeyMaterial;
 };
 
 //! A preset that refers to an input the target device does not have.

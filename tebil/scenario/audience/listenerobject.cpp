@@ -7,6 +7,7 @@
 #include "tebil/scenario/scenariostyle.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -229,8 +230,24 @@ void ListenerPosition::updateIcon(const QColor &colour)
         painter.drawPolyline(point);
         return pixmap;
     };
-    QIcon fresh(paint(listenerObjectBorderColour()));
-    fresh.addPixmap(paint(listenerObjectBorderActiveColour()), QIcon::Active, QIcon::Off);
+    // Every listener of a colour shares one icon: painting two pixmaps per
+    // listener was half the time of opening a scenario with many of them.
+    const QColor border = listenerObjectBorderColour();
+    const QColor activeBorder = listenerObjectBorderActiveColour();
+    using Key = QPair<QRgb, QPair<QRgb, QRgb>>;
+    // Never destroyed: pixmaps must not outlive the application object.
+    static QHash<Key, QIcon> &painted = *new QHash<Key, QIcon>;
+    const Key key(colour.rgba(), qMakePair(border.rgba(), activeBorder.rgba()));
+    const auto found = painted.constFind(key);
+    if (found != painted.constEnd()) {
+        mIcon = found.value();
+        return;
+    }
+    QIcon fresh(paint(border));
+    fresh.addPixmap(paint(activeBorder), QIcon::Active, QIcon::Off);
+    if (painted.size() >= 256)
+        painted.clear();
+    painted.insert(key, fresh);
     mIcon = fresh;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QMap>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -130,6 +131,29 @@ TEST_F(PresetList, SelectReadsParsesAndChecksEveryRowPastTheFirstBatch)
     EXPECT_EQ(list.rowOfId(301), -1);
     EXPECT_TRUE(list.noUnreadablePresets());
     EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("QAbstractItemModelTester")));
+}
+
+TEST_F(PresetList, ASiteKeyMaterialDeciphersEveryRowOfASelect)
+{
+    // The key is read once per select; every row and the stored XML must still use the site's.
+    const QByteArray builtIn = Tebik::PresetCipher::keyMaterial();
+    const QByteArray site("site-key-material");
+    QSettings().setValue(Tebik::PresetCipher::keyMaterialSettingsKey, site);
+    for (int id = 1; id <= 3; ++id)
+        insert(id, QStringLiteral("P%1").arg(id), Tebik::PresetCipher::encrypt(namedXml(QStringLiteral("P%1").arg(id)), site), id);
+    insert(4, QStringLiteral("Built-in"), Tebik::PresetCipher::encrypt(namedXml(QStringLiteral("Built-in")), builtIn), 4);
+    TestList list(db.db());
+    DbTest::LogCapture log;
+    const bool selected = list.select();
+    QSettings().remove(Tebik::PresetCipher::keyMaterialSettingsKey);
+    ASSERT_TRUE(selected);
+    ASSERT_EQ(list.presetCount(), 4);
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_NE(list.parsedPreset(row), nullptr) << row;
+        EXPECT_EQ(list.storedXml(row), namedXml(QStringLiteral("P%1").arg(row + 1)));
+    }
+    EXPECT_EQ(list.parsedPreset(3), nullptr);
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("CRC mismatch")));
 }
 
 TEST_F(PresetList, OldTableIsOrderedByIdAndByPositionAfterItsMigration)
