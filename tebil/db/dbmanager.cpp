@@ -371,10 +371,14 @@ std::unique_ptr<DbManager> DbManager::openReadOnly(const Tebik::DeviceConfigRepo
     manager->mOpenedStatus = s;
     if (s == Okay || s == DemoVersion) {
         manager->createModels();
+        // Nothing writes a read-only file: the settings the probe asks for
+        // one by one come from one query.
+        manager->mSettings->loadRow();
         // The measurement models read their rows as they were made.
         manager->fillModels(false);
     } else if (s == NewerVersion) {
         manager->mSettings = new ProjectSettings(manager->mDb, manager.get());
+        manager->mSettings->loadRow();
     }
     return manager;
 }

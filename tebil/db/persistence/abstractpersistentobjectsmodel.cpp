@@ -107,6 +107,26 @@ int AbstractPersistentObjectsModel::idAt(int row) const
 
 void AbstractPersistentObjectsModel::objectsLoaded() {}
 
+QStringList AbstractPersistentObjectsModel::objectColumns() const
+{
+    return columnList();
+}
+
+QSqlQuery AbstractPersistentObjectsModel::selectObjectRows() const
+{
+    const QStringList shown = columnList();
+    const QStringList whole = objectColumns();
+    if (whole != shown) {
+        // A file lacking a later column still opens as before: its objects
+        // then read what their own rows have, one by one.
+        try {
+            return selectAllRecords(database(), tableName(), whole);
+        } catch (const Tebik::DbSelectFailed &) {
+        }
+    }
+    return selectAllRecords(database(), tableName(), shown);
+}
+
 AbstractPersistentObjectsModel::ObjectHandle
 AbstractPersistentObjectsModel::adoptObject(const QSqlRecord &row)
 {
@@ -129,7 +149,7 @@ AbstractPersistentObjectsModel::adoptObject(const QSqlRecord &row)
 
 void AbstractPersistentObjectsModel::loadAll()
 {
-    QSqlQuery query = selectAllRecords(database(), tableName(), columnList());
+    QSqlQuery query = selectObjectRows();
     beginResetModel();
     mRows.clear();
     try {
@@ -150,7 +170,7 @@ void AbstractPersistentObjectsModel::loadAll()
 
 void AbstractPersistentObjectsModel::reload()
 {
-    QSqlQuery query = selectAllRecords(database(), tableName(), columnList());
+    QSqlQuery query = selectObjectRows();
 
     std::vector<QSqlRecord> records;
     QList<int> newIds;

@@ -92,8 +92,16 @@ Q_SIGNALS:
 protected:
     virtual ObjectHandle createObjectFromRecord(const QSqlRecord &row) = 0;
     virtual void objectsLoaded();
+    /*!
+     * The columns each object is made with; the model's own by default. A
+     * model whose objects read a longer row names it here, so that a load
+     * reads every row whole in one query instead of one query an object.
+     */
+    virtual QStringList objectColumns() const;
 
 private:
+    //! Every row in id order, with the objects' columns where the table has them all.
+    QSqlQuery selectObjectRows() const;
     ObjectHandle adoptObject(const QSqlRecord &row);
     int insertRowsFromRecords(const std::vector<QSqlRecord> &records, int row, int first, int count);
 

@@ -77,6 +77,19 @@ void SqlSingeltonTable::loadColumns(const QStringList &columns)
         mCache.insert(columns.at(i), query.value(i));
 }
 
+bool SqlSingeltonTable::loadRow()
+{
+    if (!isPlainSqlName(mTable))
+        return false;
+    QSqlQuery query(mDatabase);
+    if (!query.exec(QStringLiteral("SELECT * FROM %1;").arg(mTable)) || !query.next())
+        return false;
+    const QSqlRecord row = query.record();
+    for (int i = 0; i < row.count(); ++i)
+        mCache.insert(row.fieldName(i), row.value(i));
+    return true;
+}
+
 void SqlSingeltonTable::setValue(const QString &column, const QVariant &value)
 {
     const QVariant current = this->value(column);

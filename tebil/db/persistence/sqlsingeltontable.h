@@ -30,6 +30,12 @@ public:
     void setValue(const QString &column, const QVariant &value);
     void setValues(QVariantMap values);
     void loadColumns(const QStringList &columns);
+    /*!
+     * Caches every column of the row with one query, for a connection that
+     * nothing else writes (a read-only probe reads a dozen settings). False,
+     * and the cache as it was, when the row cannot be read.
+     */
+    bool loadRow();
     void clearCache();
 
     QSqlDatabase database() const { return mDatabase; }

@@ -36,8 +36,8 @@ ListenerObject::ListenerObject(ListenerObjectsModel *model, const QSqlRecord &re
     : AbstractPersistentObject(model, record)
     , mActions(createObjectActions(this))
 {
-    // Reading a later field loads the whole row now, so the object never
-    // works on the model's shorter record.
+    // Reading a later field loads the whole row now (where the model's load
+    // did not), so the object never works on a shorter record.
     isComputed();
     if (mActions) {
         mActions->addCheckableAction(QStringLiteral("is_computed"),
@@ -133,12 +133,10 @@ void ListenerObject::adjustValue(const QString &column, QVariant &value)
 ListenerPosition::ListenerPosition(ListenerObjectsModel *model, const QSqlRecord &record)
     : ListenerObject(model, record)
     , mRefreshTimer(new QTimer(this))
-    , mLevelsWatcher(new QFutureWatcher<Dad::BroadbandResponse>(this))
 {
     mRefreshTimer->setSingleShot(true);
     mRefreshTimer->setInterval(10);
     updateIcon(colour());
-    connect(mLevelsWatcher, &QFutureWatcherBase::finished, this, &ListenerPosition::onLevelsReady);
     if (ScenarioSimulation *simulation = model ? model->simulation() : nullptr)
         connect(simulation, &ScenarioSimulation::audioSystemChanged, this, &ListenerPosition::invalidateLevels);
     connect(mRefreshTimer, &QTimer::timeout, this, &ListenerPosition::requestLevels);
@@ -147,7 +145,19 @@ ListenerPosition::ListenerPosition(ListenerObjectsModel *model, const QSqlRecord
 ListenerPosition::~ListenerPosition()
 {
     // A computation still running has no one to report to.
-    mLevelsWatcher->cancel();
+    if (mLevelsWatcher)
+        mLevelsWatcher->cancel();
+}
+
+QFutureWatcher<Dad::BroadbandResponse> *ListenerPosition::levelsWatcher()
+{
+    // Made on the first computation: a project opens with hundreds of
+    // positions, and each watcher asks the system for its processor count.
+    if (!mLevelsWatcher) {
+        mLevelsWatcher = new QFutureWatcher<Dad::BroadbandResponse>(this);
+        connect(mLevelsWatcher, &QFutureWatcherBase::finished, this, &ListenerPosition::onLevelsReady);
+    }
+    return mLevelsWatcher;
 }
 
 QIcon ListenerPosition::icon(int) const
@@ -174,7 +184,8 @@ void ListenerPosition::invalidateLevels()
         mLevelsValid = false;
         emitLevelKeys();
     }
-    mLevelsWatcher->cancel();
+    if (mLevelsWatcher)
+        mLevelsWatcher->cancel();
     mRefreshTimer->start();
 }
 
@@ -185,8 +196,9 @@ void ListenerPosition::requestLevels()
         return;
     const QFuture<Dad::BroadbandResponse> future = simulation->broadbandResponse(
         QVector3D(valueAt(3).toFloat(), valueAt(4).toFloat(), valueAt(5).toFloat()));
-    if (!isSameComputation(future, mLevelsWatcher->future()))
-        mLevelsWatcher->setFuture(future);
+    QFutureWatcher<Dad::BroadbandResponse> *watcher = levelsWatcher();
+    if (!isSameComputation(future, watcher->future()))
+        watcher->setFuture(future);
 }
 
 void ListenerPosition::onLevelsReady()

@@ -128,6 +128,7 @@ protected:
     QVariant calculatedValue(const QString &name) override;
 
 private:
+    QFutureWatcher<Dad::BroadbandResponse> *levelsWatcher();
     void onLevelsReady();
     void emitLevelKeys();
 

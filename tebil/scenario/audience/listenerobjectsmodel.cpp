@@ -111,6 +111,11 @@ QStringList ListenerObjectsModel::columnList() const
     return ListenerObject::columnsForFileVersion(0);
 }
 
+QStringList ListenerObjectsModel::objectColumns() const
+{
+    return ListenerObject::columnsForFileVersion(scenarioFileVersion());
+}
+
 QString ListenerObjectsModel::defaultName(int type)
 {
     const int index = type >= 0 && type <= ListenerObject::Average ? type : 0;

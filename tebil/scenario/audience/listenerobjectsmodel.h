@@ -73,6 +73,8 @@ Q_SIGNALS:
 protected:
     //! Throws Tebil::ScenarioDataInconsistency "Unknown ListenerObject type %1".
     ObjectHandle createObjectFromRecord(const QSqlRecord &row) override;
+    //! The file version's whole row, which every object reads.
+    QStringList objectColumns() const override;
 
 private:
     ScenarioDbManager *const mManager;

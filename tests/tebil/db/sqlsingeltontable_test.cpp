@@ -188,6 +188,23 @@ TEST_F(SqlSingletonFixture, LoadColumnsFillsTheCacheOrThrows)
     }
 }
 
+TEST_F(SqlSingletonFixture, LoadRowCachesEveryColumnOrLeavesTheCache)
+{
+    ASSERT_TRUE(table->loadRow());
+    file.exec(QStringLiteral("UPDATE project_settings SET alpha = 1, beta = 'z', big = 0;\n"));
+    EXPECT_EQ(table->value(QStringLiteral("alpha")).toInt(), 5);
+    EXPECT_EQ(table->value(QStringLiteral("beta")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(table->value(QStringLiteral("gamma")).toDouble(), 2.5);
+    EXPECT_EQ(table->value(QStringLiteral("big")).toLongLong(), 5000000000LL);
+
+    // Without a row nothing is cached; each column is read on use as before.
+    table->clearCache();
+    file.exec(QStringLiteral("DELETE FROM project_settings;\n"));
+    EXPECT_FALSE(table->loadRow());
+    file.exec(QStringLiteral("INSERT INTO project_settings VALUES(1, 7, 'c', 0.5, 1);\n"));
+    EXPECT_EQ(table->value(QStringLiteral("alpha")).toInt(), 7);
+}
+
 TEST_F(SqlSingletonFixture, FailedUpdateLogsAndStillAnnounces)
 {
     QSqlDatabase readOnly = file.openAnother(true);

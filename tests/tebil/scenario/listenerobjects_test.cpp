@@ -12,8 +12,12 @@
 #include "tebil/scenario/scenariostyle.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
@@ -41,7 +45,78 @@ public:
     std::map<QString, std::function<void()>> triggered;
 };
 
+//! The statements a connection runs while it lives, as SQLite itself reports them.
+class StatementLog
+{
+public:
+    explicit StatementLog(const QSqlDatabase &db)
+        : mHandle(*static_cast<sqlite3 *const *>(db.driver()->handle().constData()))
+    {
+        sqlite3_trace_v2(mHandle, SQLITE_TRACE_STMT, &StatementLog::onStatement, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(mHandle, 0, nullptr, nullptr); }
+
+    int count(const QRegularExpression &pattern) const { return statements.filter(pattern).size(); }
+
+    QStringList statements;
+
+private:
+    static int onStatement(unsigned, void *self, void *, void *text)
+    {
+        static_cast<StatementLog *>(self)->statements << QString::fromUtf8(static_cast<const char *>(text));
+        return 0;
+    }
+
+    sqlite3 *const mHandle;
+};
+
 using ListenerObjects = ScenarioDbTest::ListenerObjectsTest;
+
+// A project of hundreds of positions opened with one query of the table per
+// position; and a reload that left the later columns as they were.
+TEST_F(ListenerObjects, ALoadReadsEveryRowWholeInOneQueryAndAReloadRefreshesEveryColumn)
+{
+    QList<int> ids;
+    for (int i = 0; i < 6; ++i) {
+        ListenerObject *position = added(ListenerObject::Position);
+        ASSERT_NE(position, nullptr);
+        position->setValue(QStringLiteral("is_computed"), i % 2 == 0);
+        position->setValue(QStringLiteral("mapping_resolution"), 0.25 * (i + 1));
+        ids << position->id();
+    }
+    manager->flushChanges();
+    const QRegularExpression readsTheTable(QStringLiteral("FROM listener_object\\b(?!_)"));
+
+    {
+        StatementLog log(manager->database());
+        model->loadAll();
+        EXPECT_EQ(log.count(readsTheTable), 1) << log.statements.join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_EQ(model->rowCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        ListenerObject *position = model->listenerObjectAt(model->rowOfId(ids.at(i)));
+        ASSERT_NE(position, nullptr);
+        EXPECT_EQ(position->isComputed(), i % 2 == 0) << i;
+        EXPECT_EQ(position->value(QStringLiteral("mapping_resolution")).toDouble(), 0.25 * (i + 1)) << i;
+    }
+
+    // Changed under the objects (another connection, a rolled-back removal).
+    QSqlQuery update(manager->database());
+    ASSERT_TRUE(update.exec(QStringLiteral("UPDATE listener_object SET is_computed = 1 - is_computed, "
+                                           "mapping_resolution = 2")));
+    ListenerObject *first = model->listenerObjectAt(model->rowOfId(ids.first()));
+    QSignalSpy changes(first, &ListenerObject::somethingChanged);
+    model->reload();
+    EXPECT_FALSE(first->isComputed());
+    EXPECT_EQ(first->value(QStringLiteral("mapping_resolution")).toDouble(), 2.0);
+    EXPECT_EQ(keysOf(changes), (QStringList{QStringLiteral("is_computed"), QStringLiteral("mapping_resolution")}));
+
+    // A table that lacks a later column still loads every row, as it did when
+    // each object read its own.
+    ASSERT_TRUE(update.exec(QStringLiteral("ALTER TABLE listener_object DROP COLUMN mapping_resolution")));
+    EXPECT_NO_THROW(model->loadAll());
+    EXPECT_EQ(model->rowCount(), 6);
+}
 
 TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
 {
