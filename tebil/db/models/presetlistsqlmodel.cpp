@@ -188,7 +188,9 @@ std::unique_ptr<Tebik::DPreset> PresetListSqlModel::presetById(int id, bool appl
 
 QByteArray PresetListSqlModel::storedXml(int row) const
 {
-    const QByteArray payload = record(row).value(QStringLiteral("xml")).toByteArray();
+    // One field, not the whole record: a project's open reads every row's.
+    const QByteArray payload =
+        QSqlTableModel::data(index(row, fieldIndex(QStringLiteral("xml")))).toByteArray();
     return mKeyMaterial.isEmpty() ? presetXmlFromPayload(payload) : presetXmlFromPayload(payload, mKeyMaterial);
 }
 

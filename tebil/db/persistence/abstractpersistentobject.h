@@ -127,6 +127,9 @@ protected:
     void scheduleWrite();
     //! Drops a cached column group, so that its next read selects it again.
     void forgetRecord(const QString &prefix) { mRecordCache.remove(prefix); }
+    //! The record this object was made with is its whole row: a field it
+    //! lacks is not in the table, and reading one selects nothing again.
+    void takeRecordAsWhole() { mRecordCache[QString()].loaded = true; }
     //! Stores a value as it stands and schedules the write; the changed keys with their dependents.
     QSet<QString> updateValue(const QString &column, const QVariant &value);
 

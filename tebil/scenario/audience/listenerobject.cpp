@@ -36,9 +36,15 @@ ListenerObject::ListenerObject(ListenerObjectsModel *model, const QSqlRecord &re
     : AbstractPersistentObject(model, record)
     , mActions(createObjectActions(this))
 {
-    // Reading a later field loads the whole row now (where the model's load
-    // did not), so the object never works on a shorter record.
-    isComputed();
+    // The model selects the file version's whole row. Where it fell back to
+    // fewer columns (a file lacking a later one), reading a later field loads
+    // the whole row now, so the object never works on a shorter record. An
+    // older version's row has no later fields: reading it again finds none.
+    const int version = model ? model->scenarioFileVersion() : 0;
+    if (record.count() >= columnsForFileVersion(version).size())
+        takeRecordAsWhole();
+    else
+        isComputed();
     if (mActions) {
         mActions->addCheckableAction(QStringLiteral("is_computed"),
                                      QCoreApplication::translate("Tebil::ListenerObjectsModel",

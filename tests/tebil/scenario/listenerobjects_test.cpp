@@ -116,6 +116,17 @@ TEST_F(ListenerObjects, ALoadReadsEveryRowWholeInOneQueryAndAReloadRefreshesEver
     ASSERT_TRUE(update.exec(QStringLiteral("ALTER TABLE listener_object DROP COLUMN mapping_resolution")));
     EXPECT_NO_THROW(model->loadAll());
     EXPECT_EQ(model->rowCount(), 6);
+
+    // A file older than the later columns: its rows are whole as selected, and
+    // no object reads its row again, neither as it is made nor when asked.
+    ASSERT_TRUE(update.exec(QStringLiteral("ALTER TABLE listener_object DROP COLUMN is_computed")));
+    manager->scenario()->setValue(QStringLiteral("file_version"), 7);
+    StatementLog log(manager->database());
+    model->loadAll();
+    ASSERT_EQ(model->rowCount(), 6);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_FALSE(model->listenerObjectAt(row)->isComputed()) << row;
+    EXPECT_EQ(log.count(readsTheTable), 1) << log.statements.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
