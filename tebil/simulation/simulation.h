@@ -104,8 +104,9 @@ public:
     std::shared_ptr<const Tebik::ExcitationSpectrum> inputSignal() const { return mInputSignal; }
     //! The current audio system; empty while a build is due or running.
     const ExtendedSystem &audioSystem() const { return mAudioSystem; }
-    //! A build is due (debounce) or running.
-    bool isBuilding() const { return mAudioSystemWatcher->isRunning(); }
+    //! A build is due (debounce) or running, or has finished and its system is not yet adopted: the watcher
+    //! hands it over a turn of the event loop after its future finished, and until then the system is empty.
+    bool isBuilding() const { return mAudioSystemWatcher->isRunning() || mDebouncedBuild != nullptr; }
 
     /*!
      * Starts the build of a complete audio system of the systems and returns

@@ -13,6 +13,8 @@
 
 #include "tebik/preset/util/asyncfuture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,6 +97,27 @@ TEST_F(SimulationRequestsTest, ABuildInFlightCancelsEveryRequest)
     EXPECT_TRUE(simulation->broadbandResponse(point).isCanceled());
     EXPECT_TRUE(simulation->arrivalTime(point, system).isCanceled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return systemSpy.count() == 1; }, 5000));
+}
+
+TEST_F(SimulationRequestsTest, ABuildLastsUntilItsSystemIsAdopted)
+{
+    // The build's future finishes a turn of the event loop before its system is taken over: a request in that
+    // turn must still be refused, not answered from the emptied system (a level of about -3000 dB).
+    ASSERT_TRUE(placeManaged());
+    switchOnAndSettle();
+    simulation->rebuildAudioSystem();
+    int answeredFromAnEmptySystem = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (systemSpy.count() == 0 && waited.elapsed() < 10000) {
+        if (!simulation->isBuilding() && simulation->audioSystem().speakers.isEmpty())
+            ++answeredFromAnEmptySystem;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(systemSpy.count(), 1);
+    EXPECT_EQ(answeredFromAnEmptySystem, 0);
+    EXPECT_FALSE(simulation->isBuilding());
+    EXPECT_FALSE(simulation->audioSystem().speakers.isEmpty());
 }
 
 TEST_F(SimulationRequestsTest, TheMapFollowsEveryChangeOfBandAndSystem)
