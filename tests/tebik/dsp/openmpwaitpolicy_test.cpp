@@ -20,11 +20,18 @@ class OpenMpWaitPolicy : public ::testing::TestWithParam<WaitPolicyCase>
 {
 };
 
+// GNU's runtime prints "  NAME = 'value'", LLVM's (the thread-sanitizer
+// build's) "  [host] NAME='value'".
 QString setting(const QString &display, const QString &name)
 {
-    const QRegularExpression line(QStringLiteral("^\\s*%1 = '([^']*)'$").arg(name),
+    const QRegularExpression line(QStringLiteral("^\\s*(?:\\[host\\]\\s*)?%1\\s*=\\s*'([^']*)'$").arg(name),
                                   QRegularExpression::MultilineOption);
     return line.match(display).captured(1);
+}
+
+bool isGnuRuntime(const QString &display)
+{
+    return !display.contains(QLatin1String("[host]"));
 }
 
 // The runtime reads the variables in its library initialiser, once per image
@@ -51,7 +58,8 @@ TEST_P(OpenMpWaitPolicy, TheRunningImageReadsIt)
     const QString display = output.mid(last);
 
     EXPECT_EQ(setting(display, QStringLiteral("OMP_WAIT_POLICY")), QLatin1String(c.policy));
-    if (c.spinCount != nullptr)
+    // The spin count is the GNU runtime's own variable; LLVM's ignores it.
+    if (c.spinCount != nullptr && isGnuRuntime(display))
         EXPECT_EQ(setting(display, QStringLiteral("GOMP_SPINCOUNT")), QLatin1String(c.spinCount));
 }
 
