@@ -47,6 +47,23 @@ void setConnectionPragmas(const QSqlDatabase &connection, bool fast, bool exclus
     }
 }
 
+bool isAttachedDatabaseIntact(const QSqlDatabase &connection, const QString &schema, QString *problem)
+{
+    QSqlQuery query(connection);
+    // One finding is enough to refuse the file; SQLite stops there.
+    if (!query.exec(QStringLiteral("PRAGMA %1.integrity_check(1);").arg(schema))) {
+        if (problem)
+            *problem = query.lastError().text();
+        return false;
+    }
+    const QString result = query.next() ? query.value(0).toString() : QString();
+    if (result == QLatin1String("ok"))
+        return true;
+    if (problem)
+        *problem = result;
+    return false;
+}
+
 bool renameOver(const QString &from, const QString &target)
 {
     std::error_code error;

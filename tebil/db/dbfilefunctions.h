@@ -29,6 +29,16 @@ bool saveDatabaseAs(const QSqlDatabase &connection, const QString &target);
 //! The first of base + firstSuffix, base + pattern(1), base + pattern(2) ... that does not exist.
 QString freeSiblingPath(const QString &base, const QString &firstSuffix, const QString &pattern);
 
+/*!
+ * Whether the database attached to the connection under schema passes
+ * SQLite's integrity check; if not, problem (when given) holds the first
+ * finding. A file is checked before its tables are copied into a working
+ * database: where both sides declare a table alike, SQLite copies its records
+ * and index entries as they are, so a damaged file would damage the working
+ * database too. schema is a name of ours, never outside text.
+ */
+bool isAttachedDatabaseIntact(const QSqlDatabase &connection, const QString &schema, QString *problem = nullptr);
+
 //! Throws Tebik::DbSelectFailed when the count cannot be read.
 bool isTableEmpty(QSqlQuery &query, const QString &table);
 

@@ -419,8 +419,14 @@ bool DbManager::load(const QString &path)
     bool ok = mDb.transaction();
     if (ok) {
         try {
-            clear();
-            ok = copyAttached(query);
+            QString damage;
+            if (!isAttachedDatabaseIntact(mDb, QStringLiteral("loadme"), &damage)) {
+                qCritical() << "Failed loading project: the file is damaged:" << damage;
+                ok = false;
+            } else {
+                clear();
+                ok = copyAttached(query);
+            }
         } catch (const Tebik::Exception &e) {
             // Keep the old content and release the attachment below.
             qCritical() << "Failed loading project:" << e.message();

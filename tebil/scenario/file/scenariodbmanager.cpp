@@ -467,6 +467,9 @@ bool ScenarioDbManager::loadFrom(const QString &path)
     bool modelsRead = false;
     if (mDatabase.transaction()) {
         try {
+            QString damage;
+            if (!isAttachedDatabaseIntact(mDatabase, QStringLiteral("loadme"), &damage))
+                throw Tebik::DbTransactionFailed(QStringLiteral("The file is damaged: %1").arg(damage));
             clearTables();
             copyFromAttached();
             // The models read the copy before it is committed: a file whose

@@ -10,6 +10,7 @@
 
 #include "dbtestsupport.h"
 #include "projectfixtures.h"
+#include "sqlexec.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -173,6 +174,27 @@ TEST_F(ProjectDb, LoadOfNewerFileFailsAndKeepsTheProject)
     // Nor does a file that is no database.
     EXPECT_FALSE(m->load(ZuvTest::writeFile(mDir, "junk.hmxp", QByteArray(4096, 'x'))));
     EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM presets").toInt(), 2);
+    // Nor a damaged file: measurements are copied as stored, and a row that
+    // breaks its table's declaration would damage the working project.
+    const QString damaged = file("damaged.hmxp");
+    writeProjectFile(damaged, 10);
+    {
+        const QString name = DbTest::uniqueConnectionName();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(damaged);
+            ASSERT_TRUE(db.open());
+            TestSql::insertDespiteNotNull(db, QStringLiteral("measurements"), QStringLiteral("name TEXT NOT NULL"),
+                                          QStringLiteral("INSERT INTO measurements(id, spk, offset_ms) VALUES (77, x'00', 0);"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    DbTest::LogCapture damageLog;
+    EXPECT_FALSE(m->load(damaged));
+    EXPECT_TRUE(damageLog.contains(QtCriticalMsg, "the file is damaged"));
+    EXPECT_EQ(scalarOn(workingPath(), "SELECT COUNT(*) FROM measurements").toInt(), 1);
+    EXPECT_EQ(scalarOn(workingPath(), "PRAGMA integrity_check").toString(), "ok");
     // The attachment is released: a further load works.
     EXPECT_TRUE(m->load(current));
 }

@@ -1,6 +1,7 @@
 #include "archivefixture.h"
 #include "definitionfiles.h"
 #include "scenariodbfixture.h"
+#include "sqlexec.h"
 #include "testutil.h"
 #include "waituntil.h"
 
@@ -212,6 +213,12 @@ TEST_F(ManagerTest, UnreadableFilesFailAndLeaveThePreviousScenario)
     const NewScenarioDb dangling;
     run(dangling.db(), QStringLiteral("PRAGMA foreign_keys=OFF;"));
     run(dangling.db(), QStringLiteral("INSERT INTO device(id, category, name, dsp_id) VALUES (7, 0, 'Amp', 99);"));
+    // A table copied whole whose stored row breaks the table's declaration:
+    // copied as it is, it would damage the working database.
+    const NewScenarioDb damaged;
+    stamp(damaged, QStringLiteral("Damaged"), 25, 25);
+    TestSql::insertDespiteNotNull(damaged.db(), QStringLiteral("cuscon_dab"), QStringLiteral("display_name TEXT NOT NULL"),
+                                  QStringLiteral("INSERT INTO cuscon_dab(id, ccid) VALUES (1, 'cc');"));
 
     ScenarioDbManagerPtr manager = ScenarioDbManager::createWorkingDb(*configuration);
     ASSERT_TRUE(manager->loadFrom(previous.path()));
@@ -224,7 +231,8 @@ TEST_F(ManagerTest, UnreadableFilesFailAndLeaveThePreviousScenario)
     const Case cases[] = {{emptyRow.path(), QtWarningMsg, QStringLiteral("Failed to read file version.")},
                           {garbage, QtCriticalMsg, QStringLiteral("Failed attach:")},
                           {foreign.path(), QtWarningMsg, QStringLiteral("Failed to read file version.")},
-                          {dangling.path(), QtWarningMsg, QStringLiteral("Failed to read project:")}};
+                          {dangling.path(), QtWarningMsg, QStringLiteral("Failed to read project:")},
+                          {damaged.path(), QtWarningMsg, QStringLiteral("The file is damaged: NULL value in cuscon_dab")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         DbTest::LogCapture log;
@@ -233,7 +241,11 @@ TEST_F(ManagerTest, UnreadableFilesFailAndLeaveThePreviousScenario)
         EXPECT_EQ(manager->scenario()->name(), QStringLiteral("Previous"));
         EXPECT_EQ(scalar(manager->database(), QStringLiteral("SELECT COUNT(*) FROM device;")).toInt(), 1);
         EXPECT_EQ(manager->fileState(), ScenarioDbManager::Okay);
+        EXPECT_EQ(scalar(manager->database(), QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
     }
+    // The working database stays whole, so a new project still clears it.
+    manager->clearProject();
+    EXPECT_EQ(manager->scenario()->name(), QStringLiteral("My System Setup"));
 }
 
 TEST_F(ManagerTest, AFailedAttachChangesNothingAndReselectsNothing)
