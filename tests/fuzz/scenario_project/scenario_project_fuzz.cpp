@@ -7,6 +7,7 @@
 #include "memorydatabase.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebil/db/dbfilefunctions.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -26,13 +27,6 @@ int deviceCount(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
     return query.exec(QStringLiteral("SELECT COUNT(*) FROM device;")) && query.next() ? query.value(0).toInt() : -1;
-}
-
-bool isWhole(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    return query.exec(QStringLiteral("PRAGMA integrity_check(1);")) && query.next()
-           && query.value(0).toString() == QLatin1String("ok");
 }
 
 } // namespace
@@ -79,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // What was loaded is judged as the program judges an open project.
         ZuvFuzz::check(working->fileState() != ScenarioDbManager::NotOpen, "the working database stays open");
         // Whatever the file held, what was copied leaves the working database whole.
-        ZuvFuzz::check(isWhole(working->database()), "a loaded project leaves the working database whole");
+        ZuvFuzz::check(isAttachedDatabaseIntact(working->database(), QStringLiteral("main")),
+                       "a loaded project leaves the working database whole");
     } else {
         ZuvFuzz::check(working->scenario()->name() == QLatin1String("Before"), "a failed load keeps the name");
         ZuvFuzz::check(deviceCount(working->database()) == 1, "a failed load keeps the devices");
