@@ -53,6 +53,10 @@ quint8 allowedCrtBits(int type)
     case 2:
     case 7:
         return 0x01;
+    // Bit 0 marks a user preset: the user preset manager reads, stores and deletes them.
+    case 5:
+    case 6:
+        return 0x01;
     case 3:
         return 0x08 | 0x20 | 0x40;
     case 4:
@@ -215,7 +219,7 @@ Tebik::MockDevice::Reply BsaMockDevice::handleMessage(const Tebik::DeviceCommand
             recall(message);
         break;
     case 5:
-        mPresetStore.remove(Index(wordIndex(message, false).position, false, 0));
+        mPresetStore.remove(wordIndex(message, false));
         rebuildPresetList();
         break;
     case 6: {
@@ -256,7 +260,7 @@ Index BsaMockDevice::wordIndex(const MockMessage &message, bool withBank) const
         qCritical() << "Got broken (too small) msg of type" << message.type;
         return LiveSlot;
     }
-    return Index(message.crtByte(2), false, withBank ? message.crtByte(3) : 0);
+    return Index(message.crtByte(2), message.crtBit(0), withBank ? message.crtByte(3) : 0);
 }
 
 Index BsaMockDevice::activeIndex() const

@@ -242,6 +242,31 @@ TEST_F(BsaDevice, PresetListIsBuiltFromTheStore)
     EXPECT_EQ(device->presetList().entries().size(), 1);
 }
 
+TEST_F(BsaDevice, UserPresetsAreStoredReadAndDeletedUnderTheUserFlag)
+{
+    // Bit 0 of the first CRT byte marks a user preset in preset writes, reads and deletes.
+    store(Index(0, false, 0), QStringLiteral("Factory"));
+    ASSERT_EQ(answer(rawCommand(6, false, QByteArray("\x01\x00\x00\x00", 4), namedImage(QStringLiteral("Mine")))).status,
+              0u)
+        << lastException.toStdString();
+    ASSERT_EQ(device->presetList().entries().size(), 2);
+    EXPECT_EQ(device->presetList().indexAt(1), Index(0, true, 0));
+    EXPECT_EQ(device->presetList().nameAt(1), QStringLiteral("Mine"));
+
+    const Answer user = answer(rawCommand(6, true, QByteArray("\x01\x00\x00\x00", 4)));
+    ASSERT_EQ(user.status, 0u);
+    EXPECT_EQ(user.block, namedImage(QStringLiteral("Mine")));
+    EXPECT_EQ(answer(rawCommand(6, true, QByteArray("\x00\x00\x00\x00", 4))).block, namedImage(QStringLiteral("Factory")));
+
+    ASSERT_EQ(answer(rawCommand(5, false, QByteArray("\x01\x00\x00\x00", 4))).status, 0u);
+    ASSERT_EQ(device->presetList().entries().size(), 1);
+    EXPECT_EQ(device->presetList().nameAt(0), QStringLiteral("Factory"));
+
+    // Other bits stay refused.
+    EXPECT_EQ(answer(rawCommand(6, false, QByteArray("\x02\x00\x01\x00", 4), namedImage(QStringLiteral("X")))).status, 1u);
+    EXPECT_EQ(answer(rawCommand(5, false, QByteArray("\x02\x00\x00\x00", 4))).status, 1u);
+}
+
 TEST_F(BsaDevice, EraseKeepsPresetsOnlyWithBitZero)
 {
     store(Index(0, false, 0), QStringLiteral("Zero"));

@@ -179,6 +179,25 @@ TEST_F(UserPresetWindow, FailuresShowInTheStatusLineAndTheRepairLinkAsksForTheDo
     EXPECT_EQ(doctor.at(0).at(0).value<Tebik::Device *>(), device);
 }
 
+TEST_F(UserPresetWindow, AFailureMessageIsShownWholeInsideTheWindow)
+{
+    UserPresetManagerWindow *upm = openWindow();
+    ASSERT_NE(upm, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(upm));
+    // As small as a window restored from an earlier session may be: the message makes it grow.
+    upm->resize(upm->width(), 150);
+    QCoreApplication::processEvents();
+    auto *status = upm->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(device);
+    Q_EMIT model->failedSending(QStringLiteral("<h3>Failed submitting new preset:</h3><p>Our request was rejected by "
+                                               "\"DEMO Column\" (error code 1)</p>"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_TRUE(upm->rect().contains(status->geometry())) << "label " << status->geometry().bottom() << " window "
+                                                          << upm->height();
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+}
+
 TEST_F(UserPresetWindow, TheRepairLinkOfTheMainWindowsUserPresetWindowRunsTheDoctor)
 {
     UserPresetManagerWindow *upm = openWindow();
@@ -226,6 +245,36 @@ TEST_F(UserPresetWindow, RenameAndDeleteRequestsReachOnlyTheActiveWindow)
     EXPECT_EQ(prompt.questions.size(), 1) << "the delete confirmation of the active window";
     Q_EMIT model->presetRenameRequested(index);
     EXPECT_NE(upm->table()->findChild<QLineEdit *>(), nullptr);
+}
+
+TEST_F(UserPresetWindow, TheBeamColumnStoresTheCurrentStateAsANewUserPreset)
+{
+    Tebik::Device *column = nullptr;
+    for (Tebik::Device *candidate : window->deviceManager()->devices()) {
+        if (candidate->name() == QLatin1String("DEMO Column"))
+            column = candidate;
+    }
+    ASSERT_NE(column, nullptr);
+    Tebil::SyncManagerBase *columnSync = window->deviceManager()->syncManagerFor(column);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return columnSync->linkState(1) == Tebil::AbstractSyncManager::InSync; }, 10000));
+    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(column);
+    ASSERT_NE(model, nullptr);
+    QSignalSpy failed(model, &Tebil::DeviceUserPresetModel::failedSending);
+    QSignalSpy finished(model, &Tebil::DeviceUserPresetModel::finishedSending);
+    ASSERT_TRUE(model->setData(model->addPendingRow(), QStringLiteral("Rehearsal")));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !failed.isEmpty() || !finished.isEmpty(); }, 10000));
+    EXPECT_TRUE(failed.isEmpty()) << (failed.isEmpty() ? std::string() : failed.first().first().toString().toStdString());
+    // The simulated column lists it among its user presets, as a real one would.
+    const auto listed = [column] {
+        const Tebik::PresetInfoList &list = column->presetListSyncer()->presetInfoList();
+        for (int i = 0; list.componentCount() > 0 && i < list.count(0); ++i) {
+            if (list.nameAt(i) == QLatin1String("Rehearsal"))
+                return list.indexAt(i).up;
+        }
+        return false;
+    };
+    EXPECT_TRUE(ZuvTest::waitUntil(listed, 10000));
 }
 
 } // namespace
