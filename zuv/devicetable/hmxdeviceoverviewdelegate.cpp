@@ -93,7 +93,9 @@ void HmxDeviceOverviewDelegate::setEditorData(QWidget *editor, const QModelIndex
     auto *box = qobject_cast<QComboBox *>(editor);
     if (box && cellKind(index) == QLatin1String("valuelist")) {
         const QSignalBlocker blocker(box);
-        box->setCurrentText(index.data(Qt::EditRole).toString());
+        // A cell whose text is no entry ("-" after a reset) starts with none chosen, so that
+        // choosing the first entry is a change like any other.
+        box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
         box->showPopup();
         return;
     }

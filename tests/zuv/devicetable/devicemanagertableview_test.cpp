@@ -118,6 +118,26 @@ TEST_F(DeviceTableView, PresetCellOpensItsListAndRecallsTheChoiceOnce)
     EXPECT_EQ(recall.at(0).at(1).value<Index>(), Index(1, false, 0));
 }
 
+TEST_F(DeviceTableView, WithoutAnActivePresetEveryEntryRecalls)
+{
+    // After a reset the cell shows "-": no entry is current, so the first one is a choice like any other.
+    TableDevice *device = addDevice({{257, 0x01000000, "Amp"}});
+    loadLists({{{Index(0, false, 0), "Concert"}, {Index(1, false, 0), "Speech"}}});
+    ASSERT_EQ(model.index(0, 3).data().toString(), QStringLiteral("-"));
+    showView();
+    QSignalSpy recall(&model, &DeviceOverviewModel::presetRecallRequested);
+    click(0, 3);
+    QComboBox *box = openCombo();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentIndex(), -1);
+
+    box->setCurrentIndex(0);
+    pump();
+    ASSERT_EQ(recall.count(), 1);
+    EXPECT_EQ(recall.at(0).at(0).value<Tebik::Device *>(), device);
+    EXPECT_EQ(recall.at(0).at(1).value<Index>(), Index(0, false, 0));
+}
+
 TEST_F(DeviceTableView, OpenListClosesWhenItsDeviceGoesOffline)
 {
     TableDevice *device = addDevice({{257, 0x01000000, "Amp"}});
