@@ -32,6 +32,7 @@
 #include <QFont>
 #include <QMenu>
 
+#include <algorithm>
 #include <optional>
 
 namespace Zuv::Man {
@@ -355,8 +356,9 @@ bool DeviceOverviewModel::isCellEnabled(const Tebik::Device *device, int column)
         return list.componentCount() > 0 && !list.componentList(0).isEmpty();
     }
     case InputColumn: {
+        // A button opens the factory's input configuration; a list chooses among the inputs.
         const Tebik::DeviceData data = device->deviceData();
-        if (Tebil::inputSelectionStyle(data) == 2)
+        if (Tebil::inputSelectionStyle(data) != 0)
             return isControllerSupported(device);
         return !Tebil::inputChoiceValues(data).isEmpty();
     }
@@ -634,9 +636,7 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     const bool online = device->allComponentsOnline();
     const bool heldElsewhere = isHeldElsewhere(sync);
     const bool supported = sync && sync->supportsOwnDeviceType();
-    const bool usable = online && !heldElsewhere;
     const bool emergency = data.isValid() && (data.byte3() & 0x20) != 0;
-    const bool ready = usable && !emergency && supported;
     const bool firmwareKnown = firmware != firmwareZero;
     const bool direct = qobject_cast<Tebik::DirectlyConnectedDevice *>(device) != nullptr;
     const bool serial = device->connectionInfo().isSerial();
@@ -670,53 +670,87 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     const bool bsaDemo = qobject_cast<Tebil::BsaMockDevice *>(device) != nullptr;
     const bool developer = mDeveloperMode;
 
-    const auto set = [entry](int index, std::optional<bool> visible, std::optional<bool> enabled) {
+    // An entry that cannot act says why in its tool tip: the first of its needs that is not met.
+    struct Need
+    {
+        bool met;
+        QString reason;
+    };
+    using Needs = QList<Need>;
+    const Need isOnline{online, trModel("The device is offline")};
+    const Need notHeld{!heldElsewhere, trModel("Another control unit holds the connection to the device")};
+    const Need notEmergency{!emergency, trModel("The device is in emergency mode")};
+    const Need isSupported{supported, sync ? trModel("The device changed its category: restart the application to use it")
+                                           : trModel("This device type is not supported")};
+    const Need isDirect{direct, trModel("A simulated device takes no firmware")};
+    const Need knownFirmware{firmwareKnown, trModel("Device hardware is incompatible with this software version.")};
+    const Need isPresetLibDevice{presetLibDevice, trModel("The device keeps no preset library")};
+    const Need isDeveloper{developer, QString()};
+    const Need onSerialPort{serial, trModel("Only a device on a serial port can be switched")};
+    const Need dddFits{dddAllowed, trModel("The device's firmware is too old for this upload")};
+    const QString projectTypes = trModel("device: %1, project: %2")
+                                     .arg(Tebil::deviceTypeNameLookup(type),
+                                          Tebil::deviceTypeNameLookup(mProjectDeviceType));
+    const Need projectFits{projectTypeMatches,
+                           trModel("The Designer project is for another device type (%1)").arg(projectTypes)};
+    const Need inputConfigurable{isControllerSupported(device),
+                                 trModel("No input configuration is available for this device")};
+    const Needs usableNeeds{isOnline, notHeld};
+    const Needs readyNeeds{isOnline, notHeld, notEmergency, isSupported};
+    const Needs always;
+
+    const auto set = [entry](int index, std::optional<bool> visible, const std::optional<Needs> &needs) {
         QAction *action = entry->action(index);
         if (visible)
             action->setVisible(*visible);
-        if (enabled)
-            action->setEnabled(*enabled);
+        if (!needs)
+            return;
+        const auto unmet = std::find_if(needs->cbegin(), needs->cend(), [](const Need &n) { return !n.met; });
+        action->setEnabled(unmet == needs->cend());
+        action->setToolTip(unmet == needs->cend() ? QString() : unmet->reason);
     };
     const std::nullopt_t keep = std::nullopt;
 
     set(E::Separator1, true, keep);
     set(E::Separator2, true, keep);
-    set(E::DeviceNetworkSettings, keep, true);
-    set(E::UpdateFirmware, firmwareKnown && descriptionKnown, direct && ready);
+    set(E::DeviceNetworkSettings, keep, always);
+    set(E::UpdateFirmware, firmwareKnown && descriptionKnown, readyNeeds + Needs{isDirect});
     setBold(entry->action(E::UpdateFirmware), direct && firmwareUpdate);
-    set(E::UploadCustomFirmware, firmwareKnown, (direct && ready) || serial);
-    set(E::SwitchToFirmwareUpdateMode, developer, developer && serial);
-    set(E::UpdatePresetLibrary, firmwareKnown && presetLibDevice, firmwareKnown && presetLibDevice && ready);
+    set(E::UploadCustomFirmware, firmwareKnown, serial ? always : readyNeeds + Needs{isDirect});
+    set(E::SwitchToFirmwareUpdateMode, developer, Needs{isDeveloper, onSerialPort});
+    set(E::UpdatePresetLibrary, firmwareKnown && presetLibDevice, readyNeeds + Needs{knownFirmware, isPresetLibDevice});
     setBold(entry->action(E::UpdatePresetLibrary), presetLibUpdate);
-    set(E::UploadCustomPresetLib, presetLibDevice, presetLibDevice && ready);
-    set(E::InstallSpeakerPresets, data.vendorId() != 4, ready);
-    set(E::UploadDdd, firmwareKnown && projectUploadable, ready && dddAllowed);
-    set(E::UploadDesignerProject, projectUploadable, ready && projectTypeMatches && firmwareKnown);
-    set(E::ForceResync, keep, online || serial);
-    set(E::ChangeVendorId, true, ready);
+    set(E::UploadCustomPresetLib, presetLibDevice, readyNeeds + Needs{isPresetLibDevice});
+    set(E::InstallSpeakerPresets, data.vendorId() != 4, readyNeeds);
+    set(E::UploadDdd, firmwareKnown && projectUploadable, readyNeeds + Needs{dddFits});
+    set(E::UploadDesignerProject, projectUploadable, readyNeeds + Needs{knownFirmware, projectFits});
+    set(E::ForceResync, keep, serial ? always : Needs{isOnline});
+    set(E::ChangeVendorId, true, readyNeeds);
     set(E::SendVendorData, developer && online, keep);
-    set(E::EditModelInfo, developer, usable);
-    set(E::ToggleController, firmwareKnown && controller, ready);
+    set(E::EditModelInfo, developer, usableNeeds);
+    set(E::ToggleController, firmwareKnown && controller, readyNeeds);
     // The column's button shows this tip; the cell beneath it is covered.
     entry->action(E::ToggleController)->setToolTip(controllerToolTip(entry));
-    set(E::EraseFlash, true, usable);
-    set(E::ResetFlash, firmwareKnown && flashResettable, usable);
-    set(E::ResetAudioState, firmwareKnown && audioResettable, usable);
-    set(E::EraseAllCustomControllers, firmwareKnown && audioResettable, usable);
-    set(E::ResetDeviceToGeneric, Tebil::isHmxModuleDeviceType(type), usable);
-    set(E::RebootDevice, emergency, firmwareKnown && online);
-    set(E::ManageUserPresets, firmwareKnown && userPresets, ready);
-    set(E::IdentifyDevice, identifiable, online);
-    set(E::MonitorDevice, firmwareKnown && monitorable, online);
-    set(E::ReturnToEncoderSetting, firmwareKnown && encoderReturn, ready);
+    set(E::EraseFlash, true, usableNeeds);
+    set(E::ResetFlash, firmwareKnown && flashResettable, usableNeeds);
+    set(E::ResetAudioState, firmwareKnown && audioResettable, usableNeeds);
+    set(E::EraseAllCustomControllers, firmwareKnown && audioResettable, usableNeeds);
+    set(E::ResetDeviceToGeneric, Tebil::isHmxModuleDeviceType(type), usableNeeds);
+    set(E::RebootDevice, emergency, Needs{knownFirmware, isOnline});
+    set(E::ManageUserPresets, firmwareKnown && userPresets, readyNeeds);
+    set(E::IdentifyDevice, identifiable, Needs{isOnline});
+    set(E::MonitorDevice, firmwareKnown && monitorable, Needs{isOnline});
+    set(E::ReturnToEncoderSetting, firmwareKnown && encoderReturn, readyNeeds);
     set(E::EncoderSettingDemo, developer && bsaDemo, keep);
-    set(E::RestoreDeviceConsistency, firmwareKnown && needsRepair, online);
+    set(E::RestoreDeviceConsistency, firmwareKnown && needsRepair, Needs{isOnline});
     setBold(entry->action(E::RestoreDeviceConsistency), firmwareKnown && needsRepair);
-    // Shown wherever the input column offers it, once someone handles it (below).
-    set(E::ConfigureInput, true, keep);
-    set(E::SetDevicePin, firmwareKnown && pinCapable, usable);
-    set(E::RemovePinProtection, firmwareKnown && pinSet, usable);
-    set(E::LockDeviceScreen, firmwareKnown && pinCapable, usable);
+    // Shown wherever the input column offers it, once someone handles it (below). As a button it opens the
+    // factory's input configuration, which exists only for the devices that have a controller window.
+    const int inputStyle = Tebil::inputSelectionStyle(data);
+    set(E::ConfigureInput, true, inputStyle == 0 ? std::optional<Needs>() : Needs{isOnline, inputConfigurable});
+    set(E::SetDevicePin, firmwareKnown && pinCapable, usableNeeds);
+    set(E::RemovePinProtection, firmwareKnown && pinSet, usableNeeds);
+    set(E::LockDeviceScreen, firmwareKnown && pinCapable, usableNeeds);
     // Nothing would happen on an action nobody handles: it is not offered.
     for (int i = 0; i < E::ActionCount; ++i) {
         const QMetaMethod signal = E::requestSignal(i);
@@ -726,11 +760,8 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     // After its entries: the submenu is empty when none of them is visible.
     set(E::Reset, !entry->resetMenu()->isEmpty(), keep);
 
-    if (Tebil::inputSelectionStyle(data) == 1) {
-        QAction *configure = entry->action(E::ConfigureInput);
-        configure->setEnabled(online);
-        configure->setText(Tebil::inputModeText(device));
-    }
+    if (inputStyle == 1)
+        entry->action(E::ConfigureInput)->setText(Tebil::inputModeText(device));
 
     entry->action(E::SetDevicePin)->setText(pinSet ? trModel("Change Device PIN...") : trModel("Set Device PIN..."));
     QAction *lock = entry->action(E::LockDeviceScreen);
@@ -754,9 +785,7 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
             uploadProject->setStatusTip(QString());
         } else {
             uploadProject->setText(trModel("Upload Project Blocked (type incompatible)"));
-            uploadProject->setStatusTip(trModel("device: %1, project: %2")
-                                            .arg(Tebil::deviceTypeNameLookup(type),
-                                                 Tebil::deviceTypeNameLookup(mProjectDeviceType)));
+            uploadProject->setStatusTip(projectTypes);
         }
     }
 }

@@ -125,6 +125,8 @@ bool HmxDeviceOverviewDelegate::editorEvent(QEvent *event, QAbstractItemModel *m
             mMenuIndex = QPersistentModelIndex(index);
             mView->viewport()->update();
             QMenu menu(mView);
+            // Disabled entries say why in their tool tips.
+            menu.setToolTipsVisible(true);
             menu.addActions(index.data(DeviceOverviewModel::ChoicesRole).value<QList<QAction *>>());
             menu.exec(mView->viewport()->mapToGlobal(option.rect.bottomLeft()));
             mMenuIndex = QPersistentModelIndex();

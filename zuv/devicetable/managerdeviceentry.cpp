@@ -130,6 +130,7 @@ ManagerDeviceEntry::ManagerDeviceEntry(Tebik::Device *device, DeviceOverviewMode
     }
 
     mResetMenu = new QMenu(model->parentWidget());
+    mResetMenu->setToolTipsVisible(true);
     for (int i : {ResetAudioState, EraseAllCustomControllers, ResetFlash, EraseFlash, ResetDeviceToGeneric})
         mResetMenu->addAction(mActions.at(i));
     mActions.at(Reset)->setMenu(mResetMenu);

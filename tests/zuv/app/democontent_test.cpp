@@ -22,14 +22,18 @@
 #include "zuv/devicetable/abstractcontrollerwindow.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
+#include "zuv/devicetable/managerdeviceentry.h"
 
+#include "logcapture.h"
 #include "waituntil.h"
 
 #include <QDir>
+#include <QAction>
 #include <QApplication>
 #include <QHostAddress>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -55,8 +59,8 @@ QStringList presetNames(const Tebik::Device *device)
     return names;
 }
 
-//! The push button the device table shows in the device's controller cell; null while the cell is not drawn.
-QPushButton *controllerButton(const Zuv::Man::SystemManagerWindow &window, const Tebik::Device *device)
+//! The push button the device table shows in a cell of the device's row; null while the cell is not drawn.
+QPushButton *cellButton(const Zuv::Man::SystemManagerWindow &window, const Tebik::Device *device, int column)
 {
     auto *table = window.findChild<QTableView *>(QStringLiteral("deviceTableView"));
     if (!table)
@@ -65,10 +69,14 @@ QPushButton *controllerButton(const Zuv::Man::SystemManagerWindow &window, const
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex name = model->index(row, Zuv::Man::DeviceOverviewModel::NameColumn);
         if (name.data().toString() == device->name())
-            return qobject_cast<QPushButton *>(
-                table->indexWidget(name.siblingAtColumn(Zuv::Man::DeviceOverviewModel::ControllerColumn)));
+            return qobject_cast<QPushButton *>(table->indexWidget(name.siblingAtColumn(column)));
     }
     return nullptr;
+}
+
+QPushButton *controllerButton(const Zuv::Man::SystemManagerWindow &window, const Tebik::Device *device)
+{
+    return cellButton(window, device, Zuv::Man::DeviceOverviewModel::ControllerColumn);
 }
 
 QList<Zuv::Sui::AbstractControllerWindow *> visibleControllerWindows()
@@ -153,7 +161,38 @@ TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndControl
         EXPECT_TRUE(visibleControllerWindows().isEmpty()) << name;
     }
 
+    // The input buttons: only the line controller's type has an input configuration to open; the others
+    // are disabled and say why, and a click logs nothing.
+    for (const char *name : {"DEMO Column", "DEMO Amp2"}) {
+        Tebik::Device *device = byName.value(name);
+        QPushButton *input = nullptr;
+        EXPECT_TRUE(ZuvTest::waitUntil(
+            [&] { return (input = cellButton(*window, device, Zuv::Man::DeviceOverviewModel::InputColumn)); }, 5000))
+            << name;
+        ASSERT_TRUE(input) << name;
+        EXPECT_FALSE(input->isEnabled()) << name;
+        EXPECT_EQ(input->toolTip(), QStringLiteral("No input configuration is available for this device")) << name;
+        ZuvTest::LogCapture log;
+        QTest::mouseClick(input, Qt::LeftButton);
+        EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("openInputSettingsForDevice: not the sync manager of "
+                                                                "a line controller device")))
+            << name;
+    }
+    EXPECT_EQ(cellButton(*window, byName.value("DEMO Column"), Zuv::Man::DeviceOverviewModel::InputColumn)->text(),
+              QStringLiteral("Analog"));
+    // A simulated device takes no firmware, and its menu says so.
+    QAction *firmware = window->overviewModel()->entryAction(byName.value("DEMO Amp"),
+                                                             Zuv::Man::ManagerDeviceEntry::UploadCustomFirmware);
+    EXPECT_TRUE(firmware->isVisible());
+    EXPECT_FALSE(firmware->isEnabled());
+    EXPECT_EQ(firmware->toolTip(), QStringLiteral("A simulated device takes no firmware"));
+
     Tebik::Device *amp = byName.value("DEMO Amp");
+    QPushButton *ampInput = nullptr;
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] { return (ampInput = cellButton(*window, amp, Zuv::Man::DeviceOverviewModel::InputColumn)); }, 5000));
+    ASSERT_TRUE(ampInput);
+    EXPECT_TRUE(ampInput->isEnabled());
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return controllerButton(*window, amp) != nullptr; }, 5000));
     QPushButton *ampButton = controllerButton(*window, amp);
     ASSERT_TRUE(ampButton);

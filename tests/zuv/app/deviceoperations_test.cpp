@@ -470,8 +470,9 @@ TEST_F(DeviceOperations, TheDeviceDoctorRunsModallyForTheRowsDevice)
 class RecordingFactory : public Zuv::Sui::AbstractConWindowFactory
 {
 public:
-    explicit RecordingFactory(bool offers)
+    explicit RecordingFactory(bool offers, bool supports = true)
         : offers(offers)
+        , supports(supports)
     {
     }
     bool offersInputConfiguration() const override { return offers; }
@@ -479,9 +480,10 @@ public:
     {
         opened.append({syncManager, parent});
     }
-    bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return false; }
+    bool isSupportedDevice(const Tebik::DeviceData &, const QByteArrayList &) const override { return supports; }
 
     bool offers;
+    bool supports;
     QList<std::pair<Tebil::SyncManagerBase *, QWidget *>> opened;
 };
 
@@ -523,6 +525,22 @@ TEST_F(DeviceOperations, ConfigureIsOfferedOnlyWhileTheFactoryOpensInputConfigur
     configure->trigger();
     EXPECT_EQ(factory.opened.size(), 1);
     EXPECT_TRUE(silent.opened.isEmpty());
+}
+
+TEST_F(DeviceOperations, ConfigureIsDisabledWithItsReasonForADeviceTheFactoryDoesNotServe)
+{
+    // The line controller's factory opens input configurations for its own type only.
+    RecordingFactory factory(true, false);
+    const FactoryReset reset{window.get()};
+    window->setConWindowFactory(&factory);
+    OpsDevice *device = addDevice(273);
+    QAction *configure = window->overviewModel()->entryAction(device, ManagerDeviceEntry::ConfigureInput);
+    EXPECT_TRUE(configure->isVisible());
+    EXPECT_FALSE(configure->isEnabled());
+    EXPECT_EQ(configure->toolTip(), QStringLiteral("No input configuration is available for this device"));
+    const QModelIndex cell = window->overviewModel()->index(window->overviewModel()->rowOf(device),
+                                                            Zuv::Man::DeviceOverviewModel::InputColumn);
+    EXPECT_FALSE(cell.flags().testFlag(Qt::ItemIsEnabled)) << "the button in the cell follows the cell";
 }
 
 TEST_F(DeviceOperations, ConfigureOpensNothingForADeviceWithoutItsSyncManager)

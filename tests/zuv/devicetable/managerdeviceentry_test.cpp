@@ -130,6 +130,44 @@ TEST_F(DeviceActions, OfflineDeviceKeepsOnlyItsSettingsAndSerialRescue)
     EXPECT_EQ(enabledRuled(serial), (QList<int>{3, 5, 12}));
 }
 
+TEST_F(DeviceActions, DisabledEntriesSayWhyAndEnabledOnesKeepTheirText)
+{
+    // Not a directly connected device: what stands in for a simulated one.
+    TableDevice *device = addDevice({{273, 0x01000000, "Column"}});
+    struct Case
+    {
+        int action;
+        bool enabled;
+        const char *tip;
+    };
+    const auto check = [&](const char *state, const QList<Case> &cases) {
+        for (const Case &c : cases) {
+            QAction *a = action(device, c.action);
+            EXPECT_EQ(a->isEnabled(), c.enabled) << state << " " << c.action;
+            // An enabled entry's tip is Qt's own, made of its text.
+            EXPECT_EQ(a->toolTip(), c.tip ? QString::fromLatin1(c.tip) : QAction(a->text()).toolTip())
+                << state << " " << c.action;
+        }
+    };
+    check("online", {{E::UploadCustomFirmware, false, "A simulated device takes no firmware"},
+                     {E::ManageUserPresets, true, nullptr},
+                     {E::EraseFlash, true, nullptr},
+                     // Without a controller-window factory nothing opens the input configuration.
+                     {E::ConfigureInput, false, "No input configuration is available for this device"}});
+    device->changeData({{273, 0x01000000, "Column", 29, 0x20}});
+    check("emergency", {{E::ManageUserPresets, false, "The device is in emergency mode"},
+                        {E::EraseFlash, true, nullptr}});
+    device->setAllOnline(false);
+    check("offline", {{E::UploadCustomFirmware, false, "The device is offline"},
+                      {E::ManageUserPresets, false, "The device is offline"},
+                      {E::EraseFlash, false, "The device is offline"},
+                      {E::ConfigureInput, false, "The device is offline"},
+                      {E::DeviceNetworkSettings, true, nullptr}});
+    device->setAllOnline(true);
+    device->changeData({{273, 0x01000000, "Column"}});
+    check("back", {{E::ManageUserPresets, true, nullptr}, {E::EraseFlash, true, nullptr}});
+}
+
 TEST_F(DeveloperDeviceActions, DeveloperModeAddsTheFirmwareUpdateSwitchOnSerialLines)
 {
     TableDevice *serial = addDevice({{273, 0x01000000, "Serial"}}, serialConnection());
