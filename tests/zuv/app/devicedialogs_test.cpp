@@ -494,6 +494,35 @@ TEST_F(DeviceDialogs, LeavingDuringTheUploadStartsNoLaterStage)
     EXPECT_TRUE(prompt.questions.isEmpty());
 }
 
+TEST_F(DeviceDialogs, CloseAsksBeforeItDropsAnEditedName)
+{
+    makeDevice(273);
+    {
+        Zuv::Man::DeviceInfoDialog untouched(device.get(), &vendors);
+        untouched.open();
+        untouched.reject();
+        EXPECT_FALSE(untouched.isVisible()) << "nothing edited, nothing to ask";
+        EXPECT_TRUE(prompt.questions.isEmpty());
+    }
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    dialog.open();
+    dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"))->setText(QStringLiteral("Stage Left"));
+    prompt.answer = QStringLiteral("Cancel");
+    dialog.reject();
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Discard Changes?"));
+    EXPECT_EQ(prompt.questions.at(0).text,
+              QStringLiteral("The changes made to \"Box\" have not been uploaded. Close and discard them?"));
+    EXPECT_EQ(prompt.questions.at(0).defaultButton, QStringLiteral("Cancel"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"))->text(), QStringLiteral("Stage Left"));
+
+    prompt.answer = QStringLiteral("Discard Changes");
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(device->submittedDeviceData.isEmpty());
+}
+
 TEST_F(DeviceDialogs, ARejectedStageEndsTheUploadWithItsMessage)
 {
     makeDevice(273);

@@ -493,6 +493,24 @@ void DeviceInfoDialog::accept()
         submitVendorSerial();
 }
 
+void DeviceInfoDialog::reject()
+{
+    // "Upload Changes" shows once something was edited; while the upload runs the buttons are disabled.
+    const bool unsentEdits = !mFinished && mButtonBox->isEnabled() && !mButtonBox->button(QDialogButtonBox::Ok)->isHidden();
+    if (unsentEdits) {
+        QMessageBox box(QMessageBox::Question, tr("Discard Changes?"),
+                        tr("The changes made to \"%1\" have not been uploaded. Close and discard them?")
+                            .arg(mDevice->name()),
+                        QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Discard)->setText(tr("Discard Changes"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (Tebik::Prompt::instance().exec(box) != box.button(QMessageBox::Discard))
+            return;
+    }
+    QDialog::reject();
+}
+
 void DeviceInfoDialog::done(int result)
 {
     // Closed by any road: stages that have not started yet never will.

@@ -42,6 +42,8 @@ public:
 
     //! Collects the changes and starts the upload; closing comes with its end.
     void accept() override;
+    //! Before the upload, edits made in the dialog are dropped only when the user says so.
+    void reject() override;
     void done(int result) override;
 
     //! The input configuration named by the hardware flags, " + "-joined.
