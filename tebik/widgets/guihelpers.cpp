@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QValidator>
 #include <QVariant>
@@ -84,6 +86,19 @@ void showAndActivate(QWidget *window)
         window->showNormal();
     window->activateWindow();
     window->raise();
+}
+
+bool showStatusMessage(QWidget *origin, const QString &text)
+{
+    // Long enough to be read after the dialog that did the work has closed.
+    constexpr int shownMs = 8000;
+    for (QWidget *widget = origin; widget; widget = widget->parentWidget()) {
+        if (auto *window = qobject_cast<QMainWindow *>(widget)) {
+            window->statusBar()->showMessage(text, shownMs);
+            return true;
+        }
+    }
+    return false;
 }
 
 QPixmap centeredPixmap(const QSize &size, const QPixmap &source)

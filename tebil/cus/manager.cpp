@@ -178,17 +178,18 @@ void Manager::requestLists(const QSet<Tebik::Device *> &devices)
         requestList(device);
 }
 
-void Manager::rescan()
+QSet<Tebik::Device *> Manager::rescan()
 {
-    if (!mDeviceManager)
-        return;
     QSet<Tebik::Device *> devices;
+    if (!mDeviceManager)
+        return devices;
     const QSet<Tebik::Device *> known = mDeviceManager->devices();
     for (Tebik::Device *device : known) {
         if (supportsCusCon(device) && device->allComponentsOnline())
             devices.insert(device);
     }
     requestLists(devices);
+    return devices;
 }
 
 void Manager::retryFailedLists()

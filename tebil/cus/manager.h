@@ -72,8 +72,8 @@ public:
     int retryInterval() const;
 
 public Q_SLOTS:
-    //! Asks every supporting device of the device manager that is wholly online for its list.
-    void rescan();
+    //! Asks every supporting device of the device manager that is wholly online for its list; returns those asked.
+    QSet<Tebik::Device *> rescan();
 
 Q_SIGNALS:
     //! The synchroniser exists already; no device has been added to it yet.

@@ -3,6 +3,7 @@
 
 #include "ui_logfileview.h"
 
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
@@ -73,8 +74,10 @@ bool LogFileView::exportLogArchive()
                                                    tr("zip-Archives") + QStringLiteral(" (*.zip)"));
     if (path.isEmpty())
         return false;
-    if (Tebik::exportLogs(path))
+    if (Tebik::exportLogs(path)) {
+        Tebik::showStatusMessage(this, tr("Application logs exported to %1.").arg(QDir::toNativeSeparators(path)));
         return true;
+    }
     Tebik::Prompt::instance().critical(this, tr("Export Application Logs"),
                                        tr("The application logs could not be written to %1.").arg(path));
     return false;

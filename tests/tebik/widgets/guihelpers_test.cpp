@@ -3,13 +3,16 @@
 #include "tebik/widgets/guihelpers.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -169,4 +172,17 @@ TEST(Windows, ShowAndActivateBringsBackHiddenAndMinimised)
     Tebik::showAndActivate(&window);
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(Windows, StatusMessagesReachTheMainWindowOfADialog)
+{
+    QMainWindow window;
+    QDialog dialog(&window);
+    auto *inside = new QLabel(&dialog);
+    EXPECT_TRUE(Tebik::showStatusMessage(inside, QStringLiteral("Done.")));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Done."));
+
+    QWidget loose;
+    EXPECT_FALSE(Tebik::showStatusMessage(&loose, QStringLiteral("Nowhere")));
+    EXPECT_FALSE(Tebik::showStatusMessage(nullptr, QStringLiteral("Nowhere")));
 }

@@ -413,7 +413,7 @@ TEST_F(ManagerFixture, RescanAsksOnlySupportingDevicesThatAreWhollyOnline)
     const int onlineBefore = online.listRequests;
     const int offlineBefore = offline.listRequests;
     const int moduleBefore = module.listRequests;
-    cus->rescan();
+    EXPECT_EQ(cus->rescan(), (QSet<Tebik::Device *>{&online, &module})) << "it says whom it asked";
     EXPECT_TRUE(hasListRequests(online, onlineBefore + 1));
     EXPECT_TRUE(hasListRequests(module, moduleBefore + 1));
     EXPECT_TRUE(hasListRequests(offline, offlineBefore));

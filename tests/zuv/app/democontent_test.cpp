@@ -140,6 +140,13 @@ TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndControl
         names << controllers->index(row, 0).data().toString();
     names.sort();
     EXPECT_EQ(names, (QStringList{"Hall", "Stage"}));
+    // A rescan says when every device asked has answered.
+    window->rescanCustomControllers();
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Asking ")));
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] { return window->statusBar()->currentMessage() == QStringLiteral("Rescan done: 2 custom controller(s) found."); },
+        10000))
+        << window->statusBar()->currentMessage().toStdString();
 
     // The controller buttons of the device table: only the line controller's type has a controller
     // window; every other demo device's button stays disabled and its cell says why.

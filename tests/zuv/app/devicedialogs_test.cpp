@@ -23,10 +23,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -167,7 +169,8 @@ TEST_F(DeviceDialogs, SettingThePinWaitsForTheDeviceAndReportsAFailure)
     for (bool fail : {false, true}) {
         device->submittedDeviceData.clear();
         prompt.questions.clear();
-        Zuv::Man::SetPasswordDialog dialog(device.get());
+        QMainWindow main;
+        Zuv::Man::SetPasswordDialog dialog(device.get(), &main);
         dialog.open();
         dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit1"))->setText(QStringLiteral("1234"));
         dialog.findChild<QLineEdit *>(QStringLiteral("pwEdit2"))->setText(QStringLiteral("1234"));
@@ -187,6 +190,7 @@ TEST_F(DeviceDialogs, SettingThePinWaitsForTheDeviceAndReportsAFailure)
         pumpEvents();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(main.statusBar()->currentMessage(), fail ? QString() : QStringLiteral("The PIN of \"Box\" is set."));
         ASSERT_EQ(prompt.questions.size(), fail ? 1 : 0);
         if (fail) {
             EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Error Setting PIN"));

@@ -25,12 +25,14 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using Zuv::Man::ManagerDeviceEntry;
@@ -301,6 +303,57 @@ TEST_F(DeviceOperations, PinRemovalSendsTheRemovalRecordAndNamesTheFailure)
     ASSERT_EQ(prompt.questions.size(), 1);
     EXPECT_EQ(prompt.questions.at(0).title, QStringLiteral("Remove PIN Protection failed on \"Unit <b>\""));
     EXPECT_EQ(prompt.questions.at(0).text, QStringLiteral("Failed to unset the PIN on \"Unit <b>\":\nRequest timed out."));
+}
+
+TEST_F(DeviceOperations, FinishedOperationsSayDoneInTheStatusBar)
+{
+    // Type 176 with firmware 0.104.3.10 takes a PIN and a UI lock; 273 returns to its encoder setting.
+    OpsDevice *amp = addDevice(176, 0x0068030A);
+    OpsDevice *column = addDevice(273);
+    //! Answers the newest command of the type that is no read (reads of the active preset follow some).
+    const auto answerLast = [this](int messageType) {
+        QList<Tebik::DeviceCommand> writes;
+        for (const Tebik::DeviceCommand &cmd : sent(messageType)) {
+            if (!head(cmd)->testFlag(Tebik::BasicHeader::REQ))
+                writes << cmd;
+        }
+        ASSERT_FALSE(writes.isEmpty());
+        communicator.answer(writes.last());
+        pumpEvents();
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> start;
+        int messageType;
+        const char *message;
+    };
+    const QList<Case> cases = {
+        {"remove PIN",
+         [&] {
+             prompt.answer = QStringLiteral("Remove PIN");
+             window->removePin(entry(amp));
+         },
+         DeviceDataMessage, "The PIN protection of \"Unit <b>\" is removed."},
+        {"lock", [&] { window->overviewModel()->entryAction(amp, ManagerDeviceEntry::LockDeviceScreen)->trigger(); },
+         DeviceDataMessage, "The UI of \"Unit <b>\" is locked."},
+        {"encoder", [&] { window->returnToEncoderSetting(entry(column)); }, 4,
+         "\"Unit <b>\" runs the preset of its encoder setting again."},
+    };
+    for (const Case &c : cases) {
+        window->statusBar()->clearMessage();
+        c.start();
+        pumpEvents();
+        EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << c.what << ": not before the device answered";
+        answerLast(c.messageType);
+        EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromLatin1(c.message)) << c.what;
+    }
+}
+
+TEST_F(DeviceOperations, ARescanWithoutDevicesSaysSo)
+{
+    window->rescanCustomControllers();
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("No online device keeps custom controllers."));
 }
 
 TEST_F(DeviceOperations, ARecallOfADirtyPresetAsksFirst)

@@ -6,8 +6,10 @@
 
 #include <quazip/quazip.h>
 
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -78,9 +80,12 @@ TEST(LogFileView, ExportAddsZipToANameWithoutExtension)
     AppTest::RecordingPrompt prompt;
     prompt.saveAnswer = dir.filePath(QStringLiteral("support"));
     prompt.saveFilterAnswer = QStringLiteral("zip-Archives (*.zip)");
-    Zuv::Man::LogFileView view;
+    QMainWindow window;
+    Zuv::Man::LogFileView view(&window);
     view.findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
     EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("Application logs exported to %1.").arg(dir.filePath(QStringLiteral("support.zip"))));
     EXPECT_EQ(prompt.askedFilter, QStringLiteral("zip-Archives (*.zip)"));
     EXPECT_TRUE(prompt.askedDirectory.endsWith(QStringLiteral("Brenholt Tarvos - logs.zip")));
     QuaZip zip(dir.filePath(QStringLiteral("support.zip")));

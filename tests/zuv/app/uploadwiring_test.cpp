@@ -31,6 +31,7 @@
 #include <QNetworkAddressEntry>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,14 @@ TEST_F(UploadWiring, DefinitionDataGoesToTheAmplifierAndItsQuestionsReachTheUser
         << log.lines().filter(QRegularExpression("(?i)xov|ddd|upload|fail|prompt")).join('\n').toStdString();
     EXPECT_TRUE(prompt.boxes.isEmpty());
     EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("No prompt installed")));
+    // The end of the upload is told in the status bar.
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            return window->statusBar()->currentMessage()
+                == QStringLiteral("The upload of \"speaker.ddd\" to \"Amp A\" has ended.");
+        },
+        10000))
+        << window->statusBar()->currentMessage().toStdString();
 
     // Again: the presets are there already, and the user is asked which go again; declining changes nothing.
     prompt.dialogs.clear();

@@ -26,10 +26,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,7 +160,8 @@ protected:
     QTemporaryDir files;
     int count = 0;
     DsdPrompt prompt;
-    QWidget caller;
+    //! A main window, as the windows that install definitions are; its status bar tells what was done.
+    QMainWindow caller;
     std::unique_ptr<Tebil::ScenarioConfiguration> configuration;
     Tebil::ScenarioDbManagerPtr scenario;
     std::unique_ptr<DsdManagerWindow> window;
@@ -241,6 +244,7 @@ TEST_F(DsdManager, TheChosenFileIsRememberedAtOnceAndANewDefinitionIsImportedUnd
     EXPECT_TRUE(importCursor);
     EXPECT_FALSE(QApplication::overrideCursor()) << "the wait cursor is restored";
     EXPECT_EQ(window->tableModel()->rowCount(), 3);
+    EXPECT_EQ(caller.statusBar()->currentMessage(), QStringLiteral("Speaker definition \"file0.tvsd\" installed."));
 }
 
 TEST_F(DsdManager, EveryConflictIsListedInOneBoxAndNothingIsInstalled)
@@ -262,6 +266,7 @@ TEST_F(DsdManager, EveryConflictIsListedInOneBoxAndNothingIsInstalled)
                                        "<li>Preset: ..P9 already found in zz</li></ul>"));
     EXPECT_FALSE(box.overlayShown) << "the overlay is hidden before the box";
     EXPECT_EQ(versionOf(QStringLiteral("new")), -1);
+    EXPECT_TRUE(caller.statusBar()->currentMessage().isEmpty()) << "nothing was installed";
     EXPECT_EQ(QSettings().value(QLatin1String(DsdManagerWindow::lastFileKey)).toString(), prompt.chosenFile)
         << "the refused file is remembered too";
 }

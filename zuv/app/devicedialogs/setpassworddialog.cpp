@@ -164,6 +164,7 @@ void SetPasswordDialog::accept()
     // The request may outlive the dialog: its results reach only a dialog that still exists.
     connect(request, &Tebik::AbstractRequest::finished, this, [this] {
         restoreCursor();
+        Tebik::showStatusMessage(this, tr("The PIN of \"%1\" is set.").arg(mDevice->name()));
         close();
     });
     connect(request, &Tebik::AbstractRequest::failed, this, [this](Tebik::AbstractRequest::FailureReason reason) {

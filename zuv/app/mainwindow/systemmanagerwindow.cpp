@@ -631,7 +631,7 @@ void SystemManagerWindow::createMenus()
             &Sui::FirmwareUpdateUIHelper::uploadCustomFirmwareOnMultipleDevices);
     mDevicesMenu->addSeparator();
     QAction *rescan = mDevicesMenu->addAction(menuIcon("refresh"), tr("Force Rescan for Custom Controllers"));
-    connect(rescan, &QAction::triggered, mCusManager, &Tebil::Cus::Manager::rescan);
+    connect(rescan, &QAction::triggered, this, &SystemManagerWindow::rescanCustomControllers);
     auto *createCusCon = new QMenu(tr("Create Custom Controller..."), this);
     connect(createCusCon->addAction(tr("New Controller")), &QAction::triggered, this, &SystemManagerWindow::newCusCon);
     connect(createCusCon->addAction(tr("Load from File")), &QAction::triggered, this,
@@ -943,6 +943,10 @@ void SystemManagerWindow::toggleUiLock(const ManagerDeviceEntry *entry)
     const QString name = device->name();
     connect(request, &Tebik::AbstractRequest::failed, this,
             [this, name, locked](Tebik::AbstractRequest::FailureReason reason) { showUiLockFailure(name, locked, reason); });
+    connect(request, &Tebik::AbstractRequest::finished, this, [this, name, locked] {
+        Tebik::showStatusMessage(this, locked ? tr("The UI of \"%1\" is unlocked.").arg(name)
+                                              : tr("The UI of \"%1\" is locked.").arg(name));
+    });
 }
 
 void SystemManagerWindow::showIdentifyFailure(const QString &deviceName, int reason, quint16 errorCode)

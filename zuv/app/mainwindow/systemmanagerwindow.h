@@ -309,6 +309,8 @@ public:
     CusConMainWindow *cusConWindow(const Tebil::Cus::AbstractCusCon *cusCon) const;
     //! Opens the controller's status display, or raises the open one.
     void showCusConStatus(const Tebil::Cus::OverviewModel::Entry *entry);
+    //! Asks the online devices for their custom controllers; the status bar follows until all have answered.
+    void rescanCustomControllers();
 
 public Q_SLOTS:
     void showAbout();

@@ -299,6 +299,8 @@ void SystemManagerWindow::removePin(const ManagerDeviceEntry *entry)
     Tebik::AbstractRequest *request = Tebik::createSubmitDeviceDataRequest(device, record, 255);
     connect(request, &Tebik::AbstractRequest::failed, this,
             [this, name](Tebik::AbstractRequest::FailureReason reason) { showPinRemovalFailure(name, reason); });
+    connect(request, &Tebik::AbstractRequest::finished, this,
+            [this, name] { Tebik::showStatusMessage(this, tr("The PIN protection of \"%1\" is removed.").arg(name)); });
 }
 
 void SystemManagerWindow::showPinRemovalFailure(const QString &deviceName, int reason)
@@ -344,6 +346,10 @@ void SystemManagerWindow::returnToEncoderSetting(const ManagerDeviceEntry *entry
     Tebik::AbstractRequest *request = syncer->returnToEncoderSetting();
     connect(request, &Tebik::AbstractRequest::failed, this, [this, request](Tebik::AbstractRequest::FailureReason reason) {
         Sui::showPresetRecallError(this, request, reason);
+    });
+    const QString name = entry->device()->name();
+    connect(request, &Tebik::AbstractRequest::finished, this, [this, name] {
+        Tebik::showStatusMessage(this, tr("\"%1\" runs the preset of its encoder setting again.").arg(name));
     });
 }
 

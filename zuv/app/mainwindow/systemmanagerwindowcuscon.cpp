@@ -23,6 +23,9 @@
 #include <QDebug>
 #include <QAction>
 #include <QPointer>
+#include <QSet>
+
+#include <memory>
 
 namespace Zuv::Man {
 
@@ -213,6 +216,27 @@ void SystemManagerWindow::showCusConStatus(const Tebil::Cus::OverviewModel::Entr
     mCusConStatusDisplays.insert(syncer, display);
     connect(syncer, &QObject::destroyed, this, [this, syncer] { mCusConStatusDisplays.remove(syncer); });
     display->show();
+}
+
+void SystemManagerWindow::rescanCustomControllers()
+{
+    const QSet<Tebik::Device *> asked = mCusManager->rescan();
+    if (asked.isEmpty()) {
+        Tebik::showStatusMessage(this, tr("No online device keeps custom controllers."));
+        return;
+    }
+    Tebik::showStatusMessage(this, tr("Asking %n device(s) for their custom controllers...", nullptr, int(asked.size())));
+    auto waiting = std::make_shared<QSet<Tebik::Device *>>(asked);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(mCusManager, &Tebil::Cus::Manager::receivedListFromDevice, this,
+                          [this, waiting, connection](Tebik::Device *device) {
+                              waiting->remove(device);
+                              if (!waiting->isEmpty())
+                                  return;
+                              disconnect(*connection);
+                              Tebik::showStatusMessage(this, tr("Rescan done: %n custom controller(s) found.", nullptr,
+                                                                mCusOverviewModel->rowCount()));
+                          });
 }
 
 } // namespace Zuv::Man

@@ -11,6 +11,7 @@
 
 #include "tebik/preset/signal/din.h"
 #include "tebik/preset/util/filenames.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/busyanimation.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -195,6 +197,8 @@ void ExportAudienceDistributionDialog::finishExport(const Job &job)
         return;
     }
     QSettings().setValue(QString::fromLatin1(kDistributionPathKey), QFileInfo(job.path).absoluteFilePath());
+    Tebik::showStatusMessage(this, tr("Distribution over \"%1\" exported to %2.")
+                                       .arg(job.areaName, QDir::toNativeSeparators(job.path)));
     QDialog::accept();
 }
 

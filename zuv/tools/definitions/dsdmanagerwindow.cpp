@@ -15,6 +15,7 @@
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebik/preset/util/htmllist.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMetaEnum>
 #include <QPointer>
@@ -191,8 +193,11 @@ bool DsdManagerWindow::import(const DsdVerification &verification)
         verification.overlay->hide();
         showDefinitionError(verification.parent, tr("Failed Installing %1").arg(kind()),
                             tr("An error occurred while trying to install %1.").arg(verification.file));
+        return false;
     }
-    return installed;
+    Tebik::showStatusMessage(verification.parent, tr("Speaker definition \"%1\" installed.")
+                                                      .arg(QFileInfo(verification.file).fileName()));
+    return true;
 }
 
 void DsdManagerWindow::handleVerifyResult(const std::shared_ptr<DsdVerification> &verification)

@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QMainWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -96,7 +98,8 @@ protected:
 TEST_F(ExportDistributionTest, EveryGridPointBecomesOneLineAndTheFolderIsRemembered)
 {
     ASSERT_TRUE(area);
-    ExportAudienceDistributionDialog dialog(manager.get());
+    QMainWindow window;
+    ExportAudienceDistributionDialog dialog(manager.get(), &window);
     dialog.openForArea(area);
     EXPECT_EQ(dialog.areaComboBox()->currentText(), QStringLiteral("Main Floor"));
     EXPECT_EQ(dialog.bandTypeBox()->currentText(), QStringLiteral("octave"));
@@ -122,6 +125,8 @@ TEST_F(ExportDistributionTest, EveryGridPointBecomesOneLineAndTheFolderIsRemembe
         EXPECT_EQ(cells.at(2), QString::number(grid.at(i).z(), 'f', 2));
     }
     EXPECT_EQ(QSettings().value(QStringLiteral("exportAudienceDistributionPath")).toString(), target);
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("Distribution over \"Main Floor\" exported to %1.").arg(QDir::toNativeSeparators(target)));
 
     // The next export proposes the area's name in that folder; cancelling writes and remembers nothing.
     dialog.openForArea(area);
