@@ -163,7 +163,8 @@ TEST_F(PresetLibraryPage, SelectedPresetsGoToTheDeviceUnlessANewOneIsBeingNamed)
     selectOnlyRow(table, local->rowOfPreset(preset));
     ASSERT_TRUE(upload()->isEnabled());
 
-    // The simulated array refuses stores of this form: the failure comes back as the upload box.
+    // An array that refuses the store: the failure comes back as the upload box.
+    array->refuseType = qMakePair(quint8(6), quint16(1));
     const int stores = storeCommands();
     upload()->click();
     EXPECT_TRUE(waitUntil([&] { return storeCommands() > stores; }, 5000)) << "the preset went to the device";
