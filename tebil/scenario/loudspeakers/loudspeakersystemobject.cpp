@@ -851,7 +851,10 @@ void LoudspeakerSystemObject::setConfig(const RiggingSummary &summary)
             target->setValue(QStringLiteral("filter_setting"), part.filterSetting);
         }
     }
+    // The angles were stored without the set hooks, so the delta and the rigging
+    // checks they change are reported here.
     updatePinpoint();
+    keys << QStringLiteral("calc.delta") << QStringLiteral("calc.warnings");
     for (const QString &key : std::as_const(keys))
         Q_EMIT somethingChanged(key);
 }

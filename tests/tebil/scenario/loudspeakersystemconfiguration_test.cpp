@@ -331,9 +331,11 @@ TEST_F(Configuration, SnapshotAppliedToAnotherSystem)
     EXPECT_FALSE(target->isManualPinpoint());
     EXPECT_EQ(target->pinpoint(), source->pinpoint());
     QStringList last;
-    for (int i = changes.count() - 3; i < changes.count(); ++i)
+    for (int i = changes.count() - 5; i < changes.count(); ++i)
         last << changes.at(i).first().toString();
-    EXPECT_EQ(last, (QStringList{"calc.base_setup", "calc.weight", "calc.n_components_wo_baseframe"}));
+    // The delta and the rigging checks follow the new angles in the views.
+    EXPECT_EQ(last, (QStringList{"calc.base_setup", "calc.weight", "calc.n_components_wo_baseframe", "calc.delta",
+                                 "calc.warnings"}));
 }
 
 TEST_F(Configuration, LocalParameterThroughItsComputedKey)

@@ -157,4 +157,20 @@ TEST_F(RiggableEditorTest, TheMaximumIsSetWithoutWritingAndAUniqueIdLocksTheCoun
     EXPECT_EQ(editor.componentCountBox()->maximum(), 3);
 }
 
+TEST_F(RiggableEditorTest, TheDeltaFollowsASplayAppliedAsAWhole)
+{
+    // Auto Splay applies its result as one configuration, not angle by angle.
+    Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 0}, {"box", 0}});
+    editor.setObject(line);
+    const double straight = line->pinpointDelta();
+    EXPECT_NEAR(editor.deltaBox()->value(), straight, 0.05);
+
+    Tebil::RiggingSummary splay = line->config();
+    splay.components[2].mountAngle = 10.0;
+    splay.components[3].mountAngle = 10.0;
+    line->setConfig(splay);
+    ASSERT_GT(std::abs(line->pinpointDelta() - straight), 1.0);
+    EXPECT_NEAR(editor.deltaBox()->value(), line->pinpointDelta(), 0.05);
+}
+
 } // namespace
