@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -175,6 +176,9 @@ TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
     } guard;
     QLocale::setDefault(QLocale::c());
     system(0)->setValue("ls.gain", -3.24);
+    // The second pin point of the frame: stored as 1, numbered 2 as in the rigging editor.
+    system(1)->setValue("ls.is_manual_pinpoint", true);
+    system(1)->setValue("ls.pinpoint", 1);
     const QString text = html();
 
     // One drawing per system, numbered from 1, rendered at the plot's size.
@@ -185,8 +189,8 @@ TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
         EXPECT_EQ(image.value<QPixmap>().size(), QSize(300, 600));
     }
     EXPECT_EQ(text.count("<div class=\"pagebreak\"/>"), 5);
-    EXPECT_TRUE(text.contains("<div>\n\t\t\t\t\t\t<h2>Main &lt;L&gt;</h2>\n\t\t\t\t\t\t<img class=\"speakerdiag\" "
-                              "src=\"widgets://system1.png\" alt=\"Main &lt;L&gt;\"/>\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t"));
+    EXPECT_TRUE(text.contains("<div>\n\t\t\t\t\t\t<h2>Main &lt;L&gt;</h2>\n\t\t\t\t\t\t<p><img class=\"speakerdiag\" "
+                              "src=\"widgets://system1.png\" alt=\"Main &lt;L&gt;\"/></p>\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t"));
     EXPECT_TRUE(text.contains("src=\"widgets://system2.png\" alt=\"Main R\""));
 
     const QStringList sections = text.split("<div class=\"pagebreak\"/>");
@@ -194,7 +198,7 @@ TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
     const QString properties = reportTableHead({"Property", "Value"});
     // A free array: pinpoint, weight of frame and boxes, gain, the component table.
     EXPECT_TRUE(sections.at(1).contains(properties + row({"Manufacturer", "M&amp;M"}) + row({"System Type", "Line"}) +
-                                        row({"Pinpoint", QString::number(system(0)->pinpoint())}) +
+                                        row({"Pinpoint", QString::number(system(0)->pinpoint() + 1)}) +
                                         row({"Weight", "50.00 kg"}) + row({"Gain Setting", "-3.2 dB"}) +
                                         "</tbody></table><br/>"))
         << sections.at(1).toStdString();
@@ -204,6 +208,7 @@ TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
                                         row({"2", "Box", "Speaker", "0.0°", "flat", "0.0 dB"})))
         << sections.at(1).toStdString();
     EXPECT_TRUE(sections.at(1).endsWith("</tbody></table></div>"));
+    EXPECT_TRUE(sections.at(2).contains(row({"Pinpoint", "2"}))) << sections.at(2).toStdString();
     // A system with its own DSP is a free array as well.
     EXPECT_TRUE(sections.at(3).contains(freeHead + row({"1", "Stack", "Frame", "0.0°", "-", "-"})));
 
@@ -219,6 +224,22 @@ TEST_F(SystemReport, EachSystemGetsADrawingAndTablesByItsCategory)
                                         row({"Filter Setting", "flat"}) + "</tbody></table><br/></div>"))
         << sections.at(5).toStdString();
     EXPECT_EQ(sections.at(5).count("<table"), 1);
+}
+
+TEST_F(SystemReport, EachHeadingStandsAloneAboveItsDrawing)
+{
+    addAll();
+    document.setHtml(html());
+    const QChar image = QChar::ObjectReplacementCharacter;
+    QStringList headings;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() != 2 || block.text().trimmed() == "Product List")
+            continue;
+        headings << block.text().trimmed();
+        EXPECT_FALSE(block.text().contains(image)) << block.text().toStdString();
+        EXPECT_TRUE(block.next().text().contains(image)) << block.text().toStdString();
+    }
+    EXPECT_EQ(headings, (QStringList{"Main <L>", "Main R", "Stack", "Fill", "Delay"}));
 }
 
 TEST_F(SystemReport, DrawingsAreObliqueUnlessTheSetupIsExtensible)

@@ -77,8 +77,9 @@ QString propertyTable(Tebil::LoudspeakerSystemObject *system, const QLocale &loc
     QString html = reportTableHead({QStringLiteral("Property"), QStringLiteral("Value")});
     html += reportTableRow({QStringLiteral("Manufacturer"), reportOrUnknown(description.manufacturer())});
     html += reportTableRow({QStringLiteral("System Type"), reportOrUnknown(description.name())});
+    // Numbered from 1, as the rigging editor shows it; the scenario stores it from 0.
     if (system->isExtensibleSetup())
-        html += reportTableRow({QStringLiteral("Pinpoint"), locale.toString(system->pinpoint())});
+        html += reportTableRow({QStringLiteral("Pinpoint"), locale.toString(system->pinpoint() + 1)});
     html += reportTableRow({QStringLiteral("Weight"), locale.toString(system->weight(), 'f', 2) + QStringLiteral(" kg")});
     html += reportTableRow(
         {QStringLiteral("Gain Setting"), locale.toString(system->gain(), 'f', 1) + QStringLiteral(" dB")});
@@ -222,8 +223,10 @@ QString systemReportHtml(Tebil::ScenarioDbManager *manager, QTextDocument *docum
         html += QStringLiteral("<div class=\"pagebreak\"/>");
         const QString url = QStringLiteral("widgets://system%1.png").arg(i + 1);
         document->addResource(QTextDocument::ImageResource, QUrl(url), renderRigging(system, renderer));
-        html += QStringLiteral("<div>\n\t\t\t\t\t\t<h2>%2</h2>\n\t\t\t\t\t\t<img class=\"speakerdiag\" src=\"%1\" "
-                               "alt=\"%2\"/>\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t")
+        // The drawing gets a paragraph of its own: an image right after a heading would join the
+        // heading's line, with the heading at the drawing's bottom edge.
+        html += QStringLiteral("<div>\n\t\t\t\t\t\t<h2>%2</h2>\n\t\t\t\t\t\t<p><img class=\"speakerdiag\" src=\"%1\" "
+                               "alt=\"%2\"/></p>\n\t\t\t\t\t\t<br/>\n\t\t\t\t\t\t")
                     .arg(url, system->name().toHtmlEscaped());
         html += propertyTable(system, locale);
         html += componentTable(system, locale);
