@@ -367,6 +367,51 @@ TEST_F(ApplyPage, AFailedFitEndsTheBusyStateAndSaysSo)
     EXPECT_EQ(scratchBands(), before);
 }
 
+TEST_F(ApplyPage, NothingToApplyNamesWhatIsMissing)
+{
+    // No speaker of the auto EQ is fed by a DSP channel.
+    makeWidget()->setAutoEqObject(withCurves());
+    ASSERT_EQ(kindShown(), ApplyAutoEqWidget::InputFirs);
+    const QString noEq = QStringLiteral("No EQ has been computed yet. Press \"Recompute\" to find the EQs.");
+    const QString noChannel = QStringLiteral("No channel is chosen to take the EQ.");
+    const struct
+    {
+        int kind;
+        int bands;
+        QString expected;
+    } cases[] = {{ApplyAutoEqWidget::InputFirs, 0, QStringLiteral("None of the channels of these speakers takes an input FIR.")},
+                 {ApplyAutoEqWidget::VirtualMatrix, 0, noEq},
+                 {ApplyAutoEqWidget::VirtualMatrix, 2, QString()},
+                 {ApplyAutoEqWidget::ConnectedDsps, 2, noChannel},
+                 {ApplyAutoEqWidget::SelectedChannels, 2, noChannel}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        child<QComboBox>("applyToSelector")->setCurrentIndex(c.kind);
+        widget->scratchPreset()->setChildCount(Tebik::deviceInputAddr(0), kEq, c.bands);
+        EXPECT_EQ(widget->nothingToApply(), c.expected);
+    }
+
+    // A channel to take it, and the bands of a fit.
+    LoudspeakerSystemObject *system = fedSystem(QStringLiteral("Amp"), 65, 6501);
+    assign({system}, autoEqId);
+    widget->setAutoEqObject(autoEq(autoEqId));
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            source.finishAll(dipCurves());
+            return !widget->isModelCurveComputing();
+        },
+        3000));
+    child<QComboBox>("applyToSelector")->setCurrentIndex(ApplyAutoEqWidget::ConnectedDsps);
+    ASSERT_EQ(widget->targetChannels().size(), 1);
+    widget->scratchPreset()->setChildCount(Tebik::deviceInputAddr(0), kEq, 0);
+    EXPECT_EQ(widget->nothingToApply(), noEq);
+    fit();
+    EXPECT_EQ(widget->nothingToApply(), QString());
+
+    widget->setAutoEqObject(nullptr);
+    EXPECT_EQ(widget->nothingToApply(), QStringLiteral("No auto EQ is open."));
+}
+
 TEST_F(ApplyPage, TheVirtualMatrixTakesExactlyTheScratchBands)
 {
     manager->autoEqsModel()->createDefaultAutoEq();

@@ -18,6 +18,7 @@
 
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/prompt.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -351,6 +352,42 @@ TEST_F(AutoEqWindows, AcceptingAppliesBeforeUnbinding)
     const Tebik::TIAddr output = Tebik::deviceOutputAddr(object->row());
     ASSERT_EQ(matrix->childCount(output, kBandTag), 2);
     EXPECT_EQ(matrix->value(output.child(kBandTag, 1).child(QStringLiteral("gain"))).toDouble(), -2.5);
+}
+
+class WarningPrompt : public Tebik::Prompt
+{
+public:
+    WarningPrompt() { install(this); }
+    ~WarningPrompt() override { install(nullptr); }
+    void warning(QWidget *, const QString &title, const QString &text, Qt::TextFormat) override
+    {
+        warnings << title << text;
+    }
+    QStringList warnings;
+};
+
+TEST_F(AutoEqWindows, OkBeforeAnyEqSaysSoAndKeepsTheMatrixBands)
+{
+    Tebil::AutoEqObject *object = autoEq(firstId);
+    Tebik::DPreset *matrix = Tebil::virtualMatrixPresetOf(manager->presetsModel());
+    const Tebik::TIAddr output = Tebik::deviceOutputAddr(object->row());
+    matrix->setChildCount(output, kBandTag, 2);
+    matrix->setValue(output.child(kBandTag, 1).child(QStringLiteral("gain")), -2.5);
+    const QByteArray before = Tebik::presetToXml(*matrix);
+
+    makeDialog()->showFor(object);
+    ASSERT_TRUE(computed(object));
+    child<QPushButton>(dialog.get(), "continueButton")->click();
+    child<QComboBox>(dialog.get(), "applyToSelector")->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+    ASSERT_EQ(dialog->applyPage()->scratchPreset()->childCount(Tebik::deviceInputAddr(0), kBandTag), 0);
+
+    WarningPrompt prompt;
+    dialog->accept();
+    EXPECT_EQ(prompt.warnings, (QStringList{"Nothing to Apply",
+                                            "No EQ has been computed yet. Press \"Recompute\" to find the EQs."}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->object(), object);
+    EXPECT_EQ(Tebik::presetToXml(*matrix), before);
 }
 
 TEST_F(AutoEqWindows, ScenarioChangesCloseTheDialogWithoutApplying)

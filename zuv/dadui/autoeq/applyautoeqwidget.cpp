@@ -814,6 +814,33 @@ void ApplyAutoEqWidget::updateResultCurve()
     mPlot->replot();
 }
 
+QString ApplyAutoEqWidget::nothingToApply() const
+{
+    if (!mObject)
+        return tr("No auto EQ is open.");
+    const int kind = targetKind();
+    if (kind == InputFirs) {
+        const QModelIndexList channels = targetChannels();
+        const bool written = std::any_of(channels.cbegin(), channels.cend(),
+                                         [this](const QModelIndex &index) { return designedFirFor(index); });
+        return written ? QString() : tr("None of the channels of these speakers takes an input FIR.");
+    }
+    if (kind != VirtualMatrix && targetChannels().isEmpty())
+        return tr("No channel is chosen to take the EQ.");
+    if (!mScratchPreset || mScratchPreset->childCount(applyScratchChannel(), eqTag()) == 0)
+        return tr("No EQ has been computed yet. Press \"Recompute\" to find the EQs.");
+    return QString();
+}
+
+const Tebik::FirFilter *ApplyAutoEqWidget::designedFirFor(const QModelIndex &channel) const
+{
+    Tebil::DeviceObject *device = deviceOfIndex(channel);
+    if (!device || !device->dspPreset())
+        return nullptr;
+    const auto fir = mFirFilters.find(Tebil::firTapCountForDeviceType(device->deviceTypeId()));
+    return fir == mFirFilters.end() ? nullptr : fir->second.get();
+}
+
 void ApplyAutoEqWidget::apply()
 {
     if (!mObject)
@@ -851,15 +878,12 @@ void ApplyAutoEqWidget::writeInputFirs()
         return;
     for (int row = 0; row < mAssociated->rowCount(); ++row) {
         const QModelIndex index = mAssociated->index(row, 0);
-        Tebil::DeviceObject *device = deviceOfIndex(index);
-        Tebik::DPreset *preset = device ? device->dspPreset() : nullptr;
-        if (!preset)
+        const Tebik::FirFilter *fir = designedFirFor(index);
+        if (!fir)
             continue;
-        const auto fir = mFirFilters.find(Tebil::firTapCountForDeviceType(device->deviceTypeId()));
-        if (fir == mFirFilters.end() || !fir->second)
-            continue;
+        Tebik::DPreset *preset = deviceOfIndex(index)->dspPreset();
         if (Tebik::TreeItem *item = preset->findItem(channelOfIndex(index).child(QStringLiteral("fir"), 0)))
-            Tebik::storeFirTaps(fir->second.get(), item);
+            Tebik::storeFirTaps(fir, item);
     }
 }
 

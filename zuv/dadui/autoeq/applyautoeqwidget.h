@@ -125,6 +125,8 @@ public:
     Tebil::AutoEqObject *autoEqObject() const { return mObject.data(); }
     //! Writes the current EQ into the current target.
     void apply();
+    //! Why apply() would write nothing (no EQ yet, no channel to take it); empty when it writes.
+    QString nothingToApply() const;
 
     int targetKind() const;
     //! Index of column 0 of every target channel (role 256 the device, 257 the channel).
@@ -187,6 +189,8 @@ private:
     void onAutoEqObjectChanged(const QString &column);
     void writeChannelEqs();
     void writeInputFirs();
+    //! The FIR designed for the tap count of the channel's device; null when none or no preset.
+    const Tebik::FirFilter *designedFirFor(const QModelIndex &channel) const;
     void writeVirtualMatrix();
 
     // The form.

@@ -7,6 +7,8 @@
 #include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 
+#include "tebik/widgets/prompt.h"
+
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -114,6 +116,12 @@ void AutoEqDialog::setObject(Tebil::AutoEqObject *object)
 
 void AutoEqDialog::accept()
 {
+    // An OK that would write nothing says why and leaves the dialog open for "Recompute" or Cancel.
+    const QString nothing = mApplyPage->nothingToApply();
+    if (!nothing.isEmpty()) {
+        Tebik::Prompt::instance().warning(this, tr("Nothing to Apply"), nothing);
+        return;
+    }
     mApplyPage->apply();
     setObject(nullptr);
     QDialog::accept();
