@@ -223,9 +223,12 @@ void DistributionKernel::preparePistonLanes()
         mLaneFrames[11 * stride + t] = term.offset.z;
         mLaneRadii[t] = static_cast<const Tebik::PistonRadiator *>(term.radiator)->radius();
         const Tebik::PistonRadiator::FrequencyPlan &plan = mPlans[std::size_t(term.plan)];
+        // The lanes turn by the wave number only: the target's phase rides on the amplitude.
         for (std::size_t j = 0; j < slots; ++j) {
-            mLaneAmplitudeRe[j * stride + t] = plan.amplitudes[j] * term.factorRe[j];
-            mLaneAmplitudeIm[j * stride + t] = plan.amplitudes[j] * term.factorIm[j];
+            const std::complex<double> amplitude = plan.amplitudes[j] * std::polar(1.0, plan.phases[j]) *
+                                                   std::complex<double>(term.factorRe[j], term.factorIm[j]);
+            mLaneAmplitudeRe[j * stride + t] = amplitude.real();
+            mLaneAmplitudeIm[j * stride + t] = amplitude.imag();
         }
     }
     // One environment: every plan has the same wave numbers and absorption.

@@ -49,7 +49,10 @@ std::vector<std::complex<double>> hermitianExtension(const std::vector<std::comp
     return out;
 }
 
-std::vector<std::complex<double>> minimumPhaseSpectrum(const std::vector<double> &logMagnitude)
+namespace {
+
+//! conj of the analytic signal of the log magnitude: the real part is the log magnitude, the imaginary part the minimum phase.
+std::vector<std::complex<double>> logMinimumPhaseSpectrum(const std::vector<double> &logMagnitude)
 {
     const std::size_t k = logMagnitude.size();
     if (k < 2 || k % 2 != 0)
@@ -62,15 +65,39 @@ std::vector<std::complex<double>> minimumPhaseSpectrum(const std::vector<double>
         f[i] *= 2.0;
     for (std::size_t i = k / 2 + 1; i < k; ++i)
         f[i] = 0.0;
-    const std::vector<std::complex<double>> a = fft.inverse(f);
-    std::vector<std::complex<double>> e(k);
-    for (std::size_t i = 0; i < k; ++i) {
-        // conj(a): the real part is the log magnitude, the imaginary part the minimum phase.
-        const double re = a[i].real();
-        const double im = -a[i].imag();
-        e[i] = std::exp(re) * std::complex<double>(std::cos(im), std::sin(im));
-    }
+    std::vector<std::complex<double>> a = fft.inverse(f);
+    for (std::complex<double> &value : a)
+        value = std::conj(value);
+    return a;
+}
+
+//! The mirrored log of one-sided magnitudes, floored at 2^-52 so that no zero reaches the logarithm.
+std::vector<double> flooredLogMirror(const std::vector<double> &magnitudes)
+{
+    std::vector<double> logMagnitude = mirrorMagnitude(magnitudes);
+    for (double &v : logMagnitude)
+        v = std::log(std::max(v, kMagnitudeFloor));
+    return logMagnitude;
+}
+
+} // namespace
+
+std::vector<std::complex<double>> minimumPhaseSpectrum(const std::vector<double> &logMagnitude)
+{
+    const std::vector<std::complex<double>> c = logMinimumPhaseSpectrum(logMagnitude);
+    std::vector<std::complex<double>> e(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i)
+        e[i] = std::exp(c[i].real()) * std::complex<double>(std::cos(c[i].imag()), std::sin(c[i].imag()));
     return e;
+}
+
+std::vector<double> minimumPhaseOfMagnitudes(const std::vector<double> &magnitudes)
+{
+    const std::vector<std::complex<double>> c = logMinimumPhaseSpectrum(flooredLogMirror(magnitudes));
+    std::vector<double> phase(magnitudes.size());
+    for (std::size_t i = 0; i < phase.size(); ++i)
+        phase[i] = c[i].imag();
+    return phase;
 }
 
 std::vector<float> tapsFromSpectrum(const std::vector<std::complex<double>> &x, const SamplingMetaData &grid,
@@ -109,10 +136,7 @@ std::unique_ptr<FirFilter> designMinimumPhaseFir(const std::vector<double> &magn
                                                  const SamplingMetaData &magnitudeGrid, unsigned n,
                                                  const SamplingMetaData &firGrid)
 {
-    std::vector<double> logMagnitude = mirrorMagnitude(magnitudes);
-    for (double &v : logMagnitude)
-        v = std::log(std::max(v, kMagnitudeFloor));
-    const std::vector<std::complex<double>> e = minimumPhaseSpectrum(logMagnitude);
+    const std::vector<std::complex<double>> e = minimumPhaseSpectrum(flooredLogMirror(magnitudes));
     const std::vector<float> window = halfTaperWindow(n, 0.5f);
     std::vector<float> taps = tapsFromSpectrum(e, magnitudeGrid, window, {750.0, 1500.0});
     const RealFft fft(firGrid.nSamples);

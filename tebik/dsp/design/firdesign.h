@@ -32,6 +32,13 @@ std::vector<std::complex<double>> hermitianExtension(const std::vector<std::comp
 std::vector<std::complex<double>> minimumPhaseSpectrum(const std::vector<double> &logMagnitude);
 
 /*!
+ * The minimum phase, in radians, of one-sided linear magnitudes (N >= 2)
+ * floored at 2^-52, as designMinimumPhaseFir gives it: N values, continuous
+ * (not wrapped to a turn).
+ */
+std::vector<double> minimumPhaseOfMagnitudes(const std::vector<double> &magnitudes);
+
+/*!
  * Windowed taps of the full spectrum x: tap i = w[i] * Re(ifft(x)[i]) / b.
  * With band.first > 0, b is the mean |x| over the bins from band.first to
  * band.second Hz (the grid gives the bin spacing); otherwise b = 1.

@@ -1,5 +1,6 @@
 #include "tebik/dsp/radiators/pistonradiator.h"
 
+#include "tebik/dsp/design/firdesign.h"
 #include "tebik/dsp/kernels/dspmath.h"
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/dsp/radiators/radiatorenvironment.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Tebik {
 
@@ -68,13 +70,33 @@ void PistonRadiator::setTargetResponse(std::shared_ptr<Filter> target)
         // A zero model (at omega 0) or 0/0 takes the cap, so the correction never divides by zero again.
         (*correction)[i] = q < kMaxCorrection ? static_cast<float>(q) : kMaxCorrection;
     }
+    mPhaseCorrection = std::make_shared<const std::vector<float>>(minimumPhaseOf(*correction));
     mGainCorrection = std::move(correction);
+}
+
+std::vector<float> PistonRadiator::minimumPhaseOf(const std::vector<float> &correction)
+{
+    const std::size_t n = correction.size();
+    if (n < 2)
+        return std::vector<float>(n, 0.0f);
+    // The capped factor at 0 Hz stands for a model that gives nothing there; its neighbour's
+    // value keeps that one bin from bending the phase of all the others.
+    std::vector<double> magnitude(correction.begin(), correction.end());
+    magnitude[0] = magnitude[1];
+    const std::vector<double> phase = minimumPhaseOfMagnitudes(magnitude);
+    return std::vector<float>(phase.begin(), phase.end());
 }
 
 const std::vector<float> &PistonRadiator::gainCorrection() const
 {
     static const std::vector<float> none;
     return mGainCorrection ? *mGainCorrection : none;
+}
+
+const std::vector<float> &PistonRadiator::phaseCorrection() const
+{
+    static const std::vector<float> none;
+    return mPhaseCorrection ? *mPhaseCorrection : none;
 }
 
 PistonRadiator::Geometry PistonRadiator::geometryOf(const Point3d &p)
@@ -113,22 +135,36 @@ std::complex<double> PistonRadiator::response(double omega, const Point3d &local
 
 std::complex<double> PistonRadiator::corrected(double omega, std::complex<double> p) const
 {
-    return p * correctionAt(omega);
+    return p * std::polar(correctionAt(omega), phaseCorrectionAt(omega));
 }
 
 double PistonRadiator::correctionAt(double omega) const
 {
     if (!mGainCorrection || mGainCorrection->empty())
         return 1.0;
-    const std::vector<float> &table = *mGainCorrection;
+    const std::optional<double> g = interpolated(*mGainCorrection, omega);
+    if (!g) {
+        qWarning().nospace() << "Value out of recorded frequency range (w=" << omega << ") requested! Returning 0.";
+        return 0.0;
+    }
+    return *g;
+}
+
+double PistonRadiator::phaseCorrectionAt(double omega) const
+{
+    if (!mPhaseCorrection || mPhaseCorrection->empty())
+        return 0.0;
+    return interpolated(*mPhaseCorrection, omega).value_or(0.0);
+}
+
+std::optional<double> PistonRadiator::interpolated(const std::vector<float> &table, double omega) const
+{
     const double x = omega / mBinStep;
     const std::size_t n = table.size();
     // Compared in double first: a frequency far beyond the table must not wrap the index. A negative
     // frequency has no bin either.
-    if (!(x >= 0.0 && x < static_cast<double>(n))) {
-        qWarning().nospace() << "Value out of recorded frequency range (w=" << omega << ") requested! Returning 0.";
-        return 0.0;
-    }
+    if (!(x >= 0.0 && x < static_cast<double>(n)))
+        return std::nullopt;
     const std::size_t i = static_cast<std::size_t>(x);
     const double f = x - static_cast<double>(i);
     const float lower = table[i];
@@ -146,6 +182,7 @@ PistonRadiator::FrequencyPlan PistonRadiator::frequencyPlan(const std::vector<do
     plan.waveNumbers.assign(padded, 0.0);
     plan.radiusWaveNumbers.assign(padded, 0.0);
     plan.amplitudes.assign(padded, 0.0);
+    plan.phases.assign(padded, 0.0);
     if (env.airAbsorption)
         plan.absorptionDb.assign(padded, 0.0);
     for (std::size_t j = 0; j < omegas.size(); ++j) {
@@ -154,6 +191,7 @@ PistonRadiator::FrequencyPlan PistonRadiator::frequencyPlan(const std::vector<do
         plan.waveNumbers[j] = k;
         plan.radiusWaveNumbers[j] = k * mRadius;
         plan.amplitudes[j] = 0.05 * (mRadius * mRadius * (-0.5 * omega)) * correctionAt(omega);
+        plan.phases[j] = phaseCorrectionAt(omega);
         if (env.airAbsorption)
             plan.absorptionDb[j] = env.absorptionDbPerMetre(omega);
     }
@@ -177,7 +215,7 @@ void PistonRadiator::planResponses(const FrequencyPlan &plan, const Point3d &loc
         argument[j] = plan.radiusWaveNumbers[j] * g.sinTheta;
     VectorMath::pistonDirectivity(argument, plan.count, directivity);
     for (std::size_t j = 0; j < padded; ++j)
-        phase[j] = kPi / 2.0 - plan.waveNumbers[j] * g.r;
+        phase[j] = kPi / 2.0 - plan.waveNumbers[j] * g.r + plan.phases[j];
     VectorMath::sinCos(phase, plan.count, im, re);
     if (!plan.absorptionDb.empty()) {
         for (std::size_t j = 0; j < padded; ++j)

@@ -130,10 +130,11 @@ TEST(PistonRadiator, TargetCorrectionScalesToTheTargetAndStopsAtItsGrid)
     for (std::size_t i = 1; i < n; ++i)
         EXPECT_NEAR(std::abs(piston.response(double(i) * grid.angularStep, axis)), 2.0, 1e-6) << i;
 
-    // Between bins the factor is interpolated in single precision.
+    // Between bins the factor and its phase are interpolated in single precision.
     const double omega = 2.25 * grid.angularStep;
     const float g = 0.75f * piston.gainCorrection()[2] + 0.25f * piston.gainCorrection()[3];
-    EXPECT_EQ(piston.response(omega, axis), piston.modelResponse(omega, axis) * double(g));
+    const float phase = 0.75f * piston.phaseCorrection()[2] + 0.25f * piston.phaseCorrection()[3];
+    EXPECT_EQ(piston.response(omega, axis), piston.modelResponse(omega, axis) * std::polar(double(g), double(phase)));
 
     // From N * binStep on: zero and a warning, other frequencies of the call unaffected.
     ZuvTest::LogCapture log;

@@ -3,6 +3,7 @@
 #include "tebik/dsp/audiosystem/audiosystem.h"
 #include "tebik/dsp/kernels/dspmath.h"
 #include "tebik/dsp/filters/gaindelayphasefilter.h"
+#include "tebik/dsp/filters/measuredfilter.h"
 #include "tebik/dsp/radiators/pistonradiator.h"
 #include "tebik/dsp/radiators/radiatorenvironment.h"
 #include "tebik/dsp/filters/serialfilter.h"
@@ -43,7 +44,8 @@ struct PistonWorld
         double delay;
     };
 
-    explicit PistonWorld(const std::vector<Piston> &pistons)
+    //! Pistons scaled to the target's magnitude when one is given, as speaker definitions scale them.
+    explicit PistonWorld(const std::vector<Piston> &pistons, std::shared_ptr<Tebik::Filter> target = nullptr)
         : pistons(pistons)
     {
         for (const Piston &p : pistons) {
@@ -54,7 +56,10 @@ struct PistonWorld
             dsp.internal->routing = {{0}};
             dsp.internal->outputLimits.resize(1);
             System::Speaker speaker;
-            speaker.radiators.push_back(std::make_shared<Tebik::PistonRadiator>(kRadius));
+            auto piston = std::make_shared<Tebik::PistonRadiator>(kRadius);
+            if (target)
+                piston->setTargetResponse(target);
+            speaker.radiators.push_back(std::move(piston));
             speaker.setPosition(0.0, p.y, 0.0);
             const System::Input in = speaker.input(0);
             system.dsps.push_back(dsp);
@@ -246,6 +251,32 @@ TEST(SimulationKernels, ArrivalTimeIncludesDistanceAndChainDelay)
 
     const PistonWorld muted({{0.0, 0.0, 0.0}});
     EXPECT_FALSE(arrivalTimeAt(muted.system, muted.system.speakers.front(), QVector3D(10.0f, 0.0f, 0.0f), 0.1));
+}
+
+TEST(SimulationKernels, ABandLimitedPointSourceArrivesWhenItsDistanceSays)
+{
+    // A measured magnitude of a subwoofer (Butterworth band pass, 32 to 140 Hz, order 2) with no phase, as
+    // pistons of speaker definitions take their responses. Its sound cannot arrive before it has travelled:
+    // at d / c plus the chain delay, the closed form of a point source.
+    const Tebik::SamplingMetaData grid = Tebik::standardGrid();
+    std::vector<std::complex<float>> magnitude(grid.nSamples);
+    for (std::size_t i = 0; i < magnitude.size(); ++i) {
+        const double f = double(i) * grid.angularStep / kTwoPi;
+        const double hp = std::pow(f / 32.0, 4);
+        const double lp = std::pow(f / 140.0, 4);
+        magnitude[i] = float(std::sqrt(hp / (1.0 + hp) / (1.0 + lp)));
+    }
+    const auto target = std::make_shared<Tebik::MeasuredFilter>(magnitude, grid);
+    for (const auto &[delay, distance] : {std::make_pair(0.0, 8.0), std::make_pair(0.0, 16.0), std::make_pair(0.005, 8.0)}) {
+        SCOPED_TRACE(distance);
+        const PistonWorld world({{0.0, 1.0, delay}}, target);
+        const double direct = distance / world.c() + delay;
+        const std::optional<double> arrival =
+            arrivalTimeAt(world.system, world.system.speakers.front(), QVector3D(float(distance), 0.0f, 0.0f),
+                          8192.0 / 48000.0 - direct);
+        ASSERT_TRUE(arrival.has_value());
+        EXPECT_NEAR(*arrival, direct, 0.0005);
+    }
 }
 
 } // namespace
