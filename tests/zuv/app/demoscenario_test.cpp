@@ -1,9 +1,12 @@
 // The array designer's demo scenario the build writes into the demo folder:
 // it opens over the built-in speaker definitions with a line array, a beam
 // column and audience areas, and its simulation gives levels in the audience.
+// A working scenario of built-in boxes: their sound arrives when their
+// distances say.
 #include "tebik/config/dcruniversal.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -41,6 +44,36 @@ protected:
         // The built-in speaker definitions compiled into the program.
         configuration = std::make_unique<Tebil::ScenarioConfiguration>(&repository, QDir(appData.path()),
                                                                        QDir(installation.path()));
+    }
+
+    //! A built-in system added to a working scenario, its position raised to the height.
+    static Tebil::LoudspeakerSystemObject *add(Tebil::ScenarioDbManager *manager, const QString &systemId,
+                                               double height)
+    {
+        Tebil::DevicesModel *devices = manager->devicesModel();
+        if (devices->addSpeakerSystem(systemId, systemId) <= 0)
+            return nullptr;
+        Tebil::LoudspeakerSystemObject *system = devices->loudspeakerSystems().last();
+        system->setValue(QStringLiteral("ls.pos_z"), height);
+        return system;
+    }
+
+    //! The arrival time in seconds, once the simulation has built the scenario's audio system.
+    static double arrivalTime(Tebil::Simulation *simulation, Tebil::LoudspeakerSystemObject *system,
+                              const QVector3D &at)
+    {
+        double seconds = -1.0;
+        ZuvTest::waitUntil(
+            [&] {
+                QFuture<double> future = simulation->arrivalTime(at, system);
+                future.waitForFinished();
+                if (future.isCanceled() || future.resultCount() == 0)
+                    return false;
+                seconds = future.result();
+                return true;
+            },
+            20000);
+        return seconds;
     }
 
     const QDir folder{QStringLiteral(ZUV_DEMO_PROJECTS)};
@@ -99,6 +132,31 @@ TEST_F(DemoScenario, OpensWithALineArrayABeamColumnAndAudienceAreasAndSimulates)
     EXPECT_TRUE(std::isfinite(levels.total));
     EXPECT_GT(levels.total, 40.0);
     EXPECT_LT(levels.total, 160.0);
+}
+
+TEST_F(DemoScenario, ASubwooferArrivesWithTheLineArrayAboveItAsTheirDistancesSay)
+{
+    // The delay-alignment case: a line array flown at 4 m and a subwoofer on the floor below it.
+    Tebil::ScenarioDbManagerPtr manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
+    Tebil::LoudspeakerSystemObject *sub = add(manager.get(), QStringLiteral("zuv.sub18.single"), 0.0);
+    Tebil::LoudspeakerSystemObject *line = add(manager.get(), QStringLiteral("zuv.la8.array"), 4.0);
+    ASSERT_TRUE(sub && line);
+    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    simulation->setActive(true);
+    const double c = 331.3 * std::sqrt(1.0 + 20.0 / 273.15);
+    // Six elements of 0.23 m below a frame of 0.06 m.
+    const QVector3D lineBottom = line->position() - QVector3D(0.0f, 0.0f, 0.06f + 6 * 0.23f);
+    for (const float x : {8.0f, 16.0f}) {
+        SCOPED_TRACE(x);
+        const QVector3D listener(x, 0.0f, 1.2f);
+        const double subArrival = arrivalTime(simulation, sub, listener);
+        EXPECT_NEAR(subArrival, (sub->position() - listener).length() / c, 0.0005);
+        // The line's sound comes from its elements, between the frame and the bottom element.
+        const double lineArrival = arrivalTime(simulation, line, listener);
+        EXPECT_GE(lineArrival, (lineBottom - listener).length() / c - 0.0005);
+        EXPECT_LE(lineArrival, (line->position() - listener).length() / c + 0.0005);
+    }
 }
 
 TEST_F(DemoScenario, TheFirstLoadStartsInTheDemoFolder)
