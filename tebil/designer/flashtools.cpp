@@ -116,10 +116,14 @@ QStringList flashImageArguments(const FlashLayout &layout, const QStringList &pr
                   << QString::number(offset);
         offset += layout.slotSize;
     }
-    // Slots that fill the flash leave nothing behind them, and srec_cat
-    // rejects an empty fill range.
-    if (offset < flashBytes)
-        arguments << QStringLiteral("-fill") << QStringLiteral("0xff") << hexText(offset) << hexText(flashBytes);
+    // flashrom writes only an image of the chip's size, so the fill always
+    // reaches the end of the flash. Slots that fill the flash leave no range
+    // behind them (srec_cat rejects an empty one): the fill then covers the
+    // last slot, where srec_cat fills only what the preset leaves free.
+    quint64 fillStart = offset;
+    if (fillStart >= flashBytes)
+        fillStart = presetFiles.isEmpty() ? 0 : offset - layout.slotSize;
+    arguments << QStringLiteral("-fill") << QStringLiteral("0xff") << hexText(fillStart) << hexText(flashBytes);
     arguments << QStringLiteral("-o") << output << QStringLiteral("-binary");
     return arguments;
 }

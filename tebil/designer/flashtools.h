@@ -49,8 +49,9 @@ quint64 flashSizeBytes(int flashSizeMbit);
 
 /*!
  * srec_cat's arguments for a loader image, the preset image files (one per
- * slot, in slot order) and the fill up to \a flashBytes into \a output;
- * no fill when the slots reach \a flashBytes.
+ * slot, in slot order) and the 0xff fill up to \a flashBytes into \a output:
+ * from the end of the last slot, or over the last slot when the slots reach
+ * \a flashBytes, so that the image is always the whole flash.
  */
 QStringList flashImageArguments(const FlashLayout &layout, const QStringList &presetFiles, quint64 flashBytes,
                                 const QString &output);

@@ -794,10 +794,22 @@ void PresetManager::buildFlashImage(const QString &path, int hardwareVersion, co
         tool.waitForFinished(1000);
     }
     qDebug().noquote() << "File export output:" << QString::fromLocal8Bit(tool.readAllStandardError());
-    if (finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
-        onSuccess();
-    else
+    if (!finished || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         onFailure();
+        return;
+    }
+    // The programmer writes only an image of the chip's size; anything else
+    // must not reach it.
+    const qint64 written = QFileInfo(path).size();
+    if (quint64(written) != flashBytes) {
+        const QString text =
+            tr("The flash image has %1 bytes where the flash holds %2 bytes.\n").arg(written).arg(flashBytes);
+        qWarning().noquote() << text.trimmed();
+        Q_EMIT logOutputAvailable(text);
+        onFailure();
+        return;
+    }
+    onSuccess();
 }
 
 void PresetManager::runFlashrom(const QString &imagePath)

@@ -28,9 +28,9 @@ class Flashing : public PresetManagerTest
 {
 protected:
     //! The model over a new project after the tool directories are in place.
-    void openFlashable(int deviceType = 141, int flashSizeMbit = 16)
+    void openFlashable(int deviceType = 141, int flashSizeMbit = 16, const char *file = "project")
     {
-        open(deviceType);
+        open(deviceType, file);
         mFirsComplete = true;
         if (flashSizeMbit != 16) {
             settle();
@@ -81,11 +81,12 @@ TEST(FlashImage, ArgumentsFollowTheLayoutOfTheDeviceAndHardware)
     EXPECT_EQ(one.mid(0, 7), (QStringList{"hmx_v1.0.ldr", "-intel", "T/0.preset", "-binary", "-bit-reverse",
                                           "-offset", "65536"}));
     EXPECT_EQ(one.mid(7, 4), (QStringList{"-fill", "0xff", "0x14000", "0x200000"}));
-    // Slots that reach the end of the flash leave nothing to fill.
+    // Slots that reach the end of the flash leave no range behind them: the
+    // fill covers the last slot, so the image still ends with the flash.
     const QStringList full = Tebil::flashImageArguments(Tebil::flashLayoutFor(141, 0), {"a", "b", "c", "d"},
                                                         Tebil::flashSizeBytes(1), "OUT");
-    EXPECT_EQ(full.mid(full.size() - 8), (QStringList{"d", "-binary", "-bit-reverse", "-offset", "114688", "-o",
-                                                      "OUT", "-binary"}));
+    EXPECT_EQ(full.mid(full.size() - 12), (QStringList{"d", "-binary", "-bit-reverse", "-offset", "114688", "-fill",
+                                                       "0xff", "0x1c000", "0x20000", "-o", "OUT", "-binary"}));
 
     struct Case
     {
@@ -165,27 +166,67 @@ TEST_F(Flashing, SrecCatWritesTheLoaderAndTheBitReversedPresetsAndFillsBehindThe
     EXPECT_EQ(flash.mid(loader.size(), 0x10000 - loader.size()).count('\xff'), 0);
 }
 
-TEST_F(Flashing, PresetsThatExactlyFillTheFlashGiveAnImage)
+TEST_F(Flashing, TheImageIsTheWholeFlashAlsoWhenThePresetsFillIt)
 {
-    // One MBit holds the loader area and four slots of the first hardware.
-    openFlashable(141, 1);
-    for (const char *name : {"Second", "Third", "Fourth"})
-        appendPreset(QString::fromLatin1(name));
-    ASSERT_EQ(manager().presetListModel()->presetCount(), 4);
-    const QString image = path("full.flash");
-    bool succeeded = false;
-    ZuvTest::LogCapture log;
-    manager().exportFlashImage(image, 0, [&] { succeeded = true; }, [] {});
-    ASSERT_TRUE(succeeded);
-    QFile file(image);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray flash = file.readAll();
-    EXPECT_LE(flash.size(), 0x20000);
-    Tebik::BinaryConverter converter(sRepo);
-    for (int row = 0; row < 4; ++row) {
-        const QByteArray preset = bitReversed(converter.treeToBinary(*manager().presetListModel()->parsedPreset(row)));
-        EXPECT_TRUE(flash.mid(0x10000 + row * 0x4000, preset.size()) == preset) << row;
+    // One MBit holds the loader area and four slots of the first hardware:
+    // three presets leave a slot free, four fill the flash.
+    for (int count : {3, 4}) {
+        SCOPED_TRACE(count);
+        if (mManager) {
+            settle();
+            mManager.reset();
+            mDb.reset();
+        }
+        openFlashable(141, 1, count == 3 ? "three" : "four");
+        for (int row = 1; row < count; ++row)
+            appendPreset(QStringLiteral("Preset %1").arg(row + 1));
+        ASSERT_EQ(manager().presetListModel()->presetCount(), count);
+        const QString image = path("full.flash");
+        bool succeeded = false;
+        ZuvTest::LogCapture log;
+        manager().exportFlashImage(image, 0, [&] { succeeded = true; }, [] {});
+        ASSERT_TRUE(succeeded);
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray flash = file.readAll();
+        ASSERT_EQ(flash.size(), 0x20000);
+        Tebik::BinaryConverter converter(sRepo);
+        int end = 0;
+        for (int row = 0; row < count; ++row) {
+            const QByteArray preset =
+                bitReversed(converter.treeToBinary(*manager().presetListModel()->parsedPreset(row)));
+            EXPECT_TRUE(flash.mid(0x10000 + row * 0x4000, preset.size()) == preset) << row;
+            end = 0x10000 + row * 0x4000 + preset.size();
+        }
+        // Behind the last preset: the rest of its slot is srec_cat's hole when
+        // a free slot follows, else part of the fill; the free slots are filled.
+        const int fillStart = count == 4 ? end : 0x10000 + count * 0x4000;
+        EXPECT_EQ(flash.mid(end, fillStart - end).count('\0'), fillStart - end);
+        EXPECT_EQ(flash.mid(fillStart).count('\xff'), 0x20000 - fillStart);
     }
+}
+
+TEST_F(Flashing, AnImageOfAnotherSizeThanTheFlashNeverReachesTheProgrammer)
+{
+    openFlashable(141);
+    record();
+    // An image tool that succeeds with an image of the loader's size.
+    QTemporaryDir tools;
+    QFile script(QDir(tools.path()).filePath(QStringLiteral("srec_cat")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nwhile [ \"$1\" != -o ]; do shift; done\nprintf 0123456789abcdef > \"$2\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    QFile::link(QDir(mTools.toolDirectory()).filePath(QStringLiteral("flashrom")),
+                QDir(tools.path()).filePath(QStringLiteral("flashrom")));
+    Tebil::setFlashToolDirectory(tools.path());
+
+    ZuvTest::LogCapture log;
+    manager().flashProject(0);
+    EXPECT_EQ(mCodes, QList<int>{-1});
+    EXPECT_EQ(mOutput, QStringLiteral("The flash image has 16 bytes where the flash holds 2097152 bytes.\n"
+                                      "Generating binary failed. aborting"));
+    EXPECT_FALSE(mOutput.contains(QStringLiteral("Starting to flash device...")));
 }
 
 TEST_F(Flashing, AMfdwOneImageIsTwoMbitWhateverTheOptionSays)
