@@ -59,7 +59,8 @@ struct DemoController
 };
 
 const QList<DemoProject> demoProjects{
-    {QStringLiteral("speaker-module.hmxp"), 141, QStringLiteral("DEMO Module"), QStringLiteral("Point 12"), 7,
+    // No vendor is set, and a project of a vendor without model ids carries the generic model id.
+    {QStringLiteral("speaker-module.hmxp"), 141, QStringLiteral("DEMO Module"), QStringLiteral("Point 12"), 0xFFFF,
      {QStringLiteral("Speech"), QStringLiteral("Music"), QStringLiteral("Stage Monitor")}},
 };
 

@@ -37,6 +37,8 @@
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/designer/panels/presetoverviewwidget.h"
+#include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/devicetable/abstractcontrollerwindow.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
@@ -229,10 +231,13 @@ TEST(Screens, Designer)
         mainWindow->openFileByType(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
     }));
     shots->setAnswer(QString());
-
-    // The crossover's and the limiter's modes show their settings only when chosen: each choice in turn.
     HmxDeveloperWindow *designer = mainWindow->openDesigner();
     ASSERT_TRUE(designer);
+    // Opened, not refused: the window works on the project's file and its presets.
+    EXPECT_EQ(designer->projectManagement()->projectName(), QStringLiteral("speaker-module"));
+    EXPECT_EQ(designer->presetOverview()->findChild<QListView *>(QStringLiteral("presetList"))->model()->rowCount(), 3);
+
+    // The crossover's and the limiter's modes show their settings only when chosen: each choice in turn.
     QTabWidget *tabs = designer->configurationTabs();
     for (const QString &page : {QStringLiteral("Crossover"), QStringLiteral("Limiter")}) {
         int tab = 0;
