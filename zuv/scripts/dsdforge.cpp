@@ -172,6 +172,12 @@ void buildDsdArchive(const QString &workingDir, const QString &archive)
     qDebug().noquote() << QStringLiteral("Getting speaker_library from %1").arg(descriptorFile);
     (void)Tebik::readJsonFile(descriptorFile);
 
+    // The working folder is scratch: after a build nothing of it stays, nor
+    // the folders above it that the build had to make.
+    QString scratch = path;
+    while (!QFileInfo::exists(QFileInfo(scratch).path()) && QFileInfo(scratch).path() != scratch)
+        scratch = QFileInfo(scratch).path();
+
     QDir work(path);
     if (work.exists() && !work.removeRecursively())
         fail(QStringLiteral("dir couldn't be removed"));
@@ -198,6 +204,8 @@ void buildDsdArchive(const QString &workingDir, const QString &archive)
         QFile::remove(archive);
         fail(QStringLiteral("Failed writing %1").arg(archive));
     }
+    if (!QDir(scratch).removeRecursively())
+        qWarning().noquote() << "The working folder" << scratch << "could not be removed";
     qDebug() << "Build finished";
 }
 

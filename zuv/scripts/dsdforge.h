@@ -25,8 +25,10 @@ int forgeDsd(const QString &workingDir, const Tebil::DCRUniversal *repository, b
 /*!
  * Wipes and refills workingDir (its resolved path must lie below a folder
  * named "dsd_forge") with the definition's sources, its measurement
- * folders and the enciphered descriptor, and zips it into archive. Throws
- * Tebik::Exception on any failure.
+ * folders and the enciphered descriptor, and zips it into archive. Once
+ * the archive is written the working folder goes, with the folders above
+ * it that the build made; a failed build leaves it as far as it got.
+ * Throws Tebik::Exception on any failure.
  */
 void buildDsdArchive(const QString &workingDir, const QString &archive);
 

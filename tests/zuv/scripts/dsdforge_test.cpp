@@ -141,6 +141,9 @@ TEST(BatchDsdgen, TheArchiveHoldsTheSourcesWithoutInternalFoldersAndTheEnciphere
     EXPECT_NE(stored, descriptor);
     EXPECT_EQ(Tebik::PresetCipher::decrypt(stored), descriptor);
     EXPECT_EQ(statusFiles(box), QStringList{QStringLiteral("def.tvsd")});
+    // The scratch folder goes with the build; the folder it was made in was there before.
+    EXPECT_FALSE(QFileInfo::exists(box.path(QStringLiteral("dsd_forge/def"))));
+    EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("dsd_forge"))));
 
     ASSERT_EQ(sources.build(QStringLiteral("def")).exitCode, 0);
     ASSERT_EQ(sources.build(QStringLiteral("def")).exitCode, 0);
