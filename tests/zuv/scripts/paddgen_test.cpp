@@ -9,9 +9,12 @@
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/db/padd/padddbmanager.h"
 #include "tebil/db/models/paddpresetlistsqlmodel.h"
 #include "tebil/db/padd/paddprojectsettings.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QJsonObject>
 #include <QSqlRecord>
@@ -187,6 +190,18 @@ TEST(BatchExamples, TheExampleSourcesBuildADefinitionAndALibrary)
     const BatchRun::Result dsd = box.run({QStringLiteral("--dsdgen"), QStringLiteral("dsd_forge/example_box")});
     EXPECT_EQ(dsd.exitCode, 0) << dsd;
     EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("example_box.tvsd")))) << dsd;
+    // Nothing of the scratch folder the build made is left behind.
+    EXPECT_FALSE(QFileInfo::exists(box.path(QStringLiteral("dsd_forge")))) << dsd;
+    // The definition offers its loudspeaker to the array designer, and its
+    // measurement is one the Designer imports.
+    Tebil::SpeakerLibrary library(&ArchiveFixture::repository());
+    library.loadDescriptor(box.path(QStringLiteral("example_box.tvsd")));
+    EXPECT_EQ(library.systemIds(), QStringList{QStringLiteral("example.box.single")});
+    const std::unique_ptr<Tebil::DbManager> designer =
+        Tebil::DbManager::createWorkingProject(&ArchiveFixture::repository(), nullptr, box.path(QStringLiteral("designer")));
+    ASSERT_TRUE(designer);
+    EXPECT_GT(designer->measurementsModel()->importSpkFile(examples + QStringLiteral("/speaker-sources/example_box/spk/p.spk")),
+              0);
     const BatchRun::Result padd = box.run({QStringLiteral("--paddgen"), examples + QStringLiteral("/amp-presets")});
     EXPECT_EQ(padd.exitCode, 0) << padd;
     EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("out.padd")))) << padd;

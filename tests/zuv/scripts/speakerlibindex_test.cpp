@@ -80,7 +80,9 @@ TEST(BatchIndex, NoArchivesGiveTwoEmptyArrays)
     EXPECT_EQ(index.value(QStringLiteral("ddd_signatures")).toArray().size(), 3) << builtIn;
     const QJsonArray makers = index.value(QStringLiteral("manufacturers")).toArray();
     ASSERT_EQ(makers.size(), 1) << builtIn;
+    // The index knows a maker only by the id its product lines begin with, and names it by that id.
     EXPECT_EQ(makers.at(0).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("yx"));
+    EXPECT_EQ(makers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("yx"));
     EXPECT_TRUE(builtIn.err.contains(QStringLiteral("Parsed DSDs: QList(DsdId(\"zuv.bc16\"), DsdId(\"zuv.la8\"), "
                                                     "DsdId(\"zuv.ps12\"), DsdId(\"zuv.sub18\"))")))
         << builtIn;
