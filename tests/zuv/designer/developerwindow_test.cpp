@@ -39,6 +39,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
@@ -260,8 +261,12 @@ TEST_F(DeveloperWindow, TheFirstStartLeavesNothingToSave)
     quiesce();
     EXPECT_FALSE(w.projectManagement()->isDirty());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Divode Ridareri"));
-    EXPECT_TRUE(w.projectManagement()->newProject(false));
+    // File > New Project on it changes nothing in view; the status bar says that it ran.
+    QAction *newProject = w.menuBar()->actions().at(0)->menu()->actions().at(0);
+    ASSERT_EQ(newProject->text(), QStringLiteral("New Project"));
+    newProject->trigger();
     EXPECT_TRUE(prompt.boxes.isEmpty()) << prompt.titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Started a new, unnamed project."));
 }
 
 TEST_F(DeveloperWindow, TheTitleNamesTheOpenProjectAndMarksChanges)

@@ -320,11 +320,16 @@ TEST_F(ProjectManagement, DefinitionDataExportReportsEachResult)
     ui().restoreSettings();
 
     // Unnamed: the dialog starts in the folder without a name; a name without dot gets ".ddd".
+    QSignalSpy told(&ui(), &ProjectManagementUI::statusMessage);
     prompt.saveNames = QStringList{QDir(exports).filePath(QStringLiteral("first"))};
     ui().exportDdd();
     EXPECT_EQ(prompt.dialogs.last(), (QStringList{"save", "Export Device Definition Data (DDD)", exports}));
     EXPECT_TRUE(QFile::exists(QDir(exports).filePath(QStringLiteral("first.ddd"))));
     EXPECT_TRUE(prompt.boxes.isEmpty());
+    // Success has no box; the window's status bar says where the file went.
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.takeFirst().at(0).toString(),
+              QStringLiteral("Exported the DDD to \"%1\".").arg(QDir(exports).filePath(QStringLiteral("first.ddd"))));
 
     // Named: the project's name is proposed.
     ui().openProject(projectFile("named.hmxp"));
@@ -341,6 +346,7 @@ TEST_F(ProjectManagement, DefinitionDataExportReportsEachResult)
                                                       "overwrite a file which is currently in use?"));
     EXPECT_EQ(prompt.boxes.at(1).title, QStringLiteral("Error Exporting DDD"));
     EXPECT_EQ(prompt.boxes.at(1).text, QStringLiteral("Something went wrong when trying to write the DDD."));
+    EXPECT_TRUE(told.isEmpty());
     ui().storeSettings();
     EXPECT_EQ(QSettings().value(QStringLiteral("dddExportPath")).toString(), path("missing/dir"));
 }
@@ -351,6 +357,13 @@ TEST_F(ProjectManagement, TheSaveQuestionLetsWorkGoOnOnlyWhenNothingIsLost)
     ui().restoreSettings();
     const QString named = projectFile("named.hmxp");
     const QString other = projectFile("other.hmxp");
+
+    // A new project over a clean unnamed one looks as before: only the status message tells it happened.
+    QSignalSpy told(&ui(), &ProjectManagementUI::statusMessage);
+    EXPECT_TRUE(ui().newProject(false));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.takeFirst().at(0).toString(), QStringLiteral("Started a new, unnamed project."));
 
     // Unnamed and dirty: the application-state text; Cancel stops New.
     ui().markDirty();
@@ -368,10 +381,13 @@ TEST_F(ProjectManagement, TheSaveQuestionLetsWorkGoOnOnlyWhenNothingIsLost)
     EXPECT_FALSE(ui().newProject(false));
     EXPECT_TRUE(ui().isDirty());
 
+    EXPECT_TRUE(told.isEmpty());
+
     // Discard goes on.
     renameFirst(QStringLiteral("Unsaved"));
     prompt.answers = QStringList{"Discard"};
     EXPECT_TRUE(ui().newProject(false));
+    EXPECT_EQ(told.size(), 1);
     EXPECT_FALSE(ui().isDirty());
     EXPECT_EQ(manager().presetListModel()->nameAt(0), QStringLiteral("<Unnamed Preset>"));
 

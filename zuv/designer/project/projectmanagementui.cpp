@@ -222,6 +222,9 @@ bool ProjectManagementUI::newProject(bool keepContent)
     mDirty = false;
     Q_EMIT projectStateChanged();
     storeSettings();
+    // A new project over a new project looks the same as before.
+    if (!keepContent)
+        Q_EMIT statusMessage(tr("Started a new, unnamed project."));
     return true;
 }
 
@@ -486,6 +489,7 @@ void ProjectManagementUI::onDddExported(const QString &path, int result)
     const QString ddd = dddFileSuffix.toUpper();
     if (result == 0) {
         qInfo() << "Exported project to" << path;
+        Q_EMIT statusMessage(tr("Exported the %1 to \"%2\".").arg(ddd, QDir::toNativeSeparators(path)));
     } else if (result == 1) {
         qInfo() << "Failed to overwrite DDD" << path;
         Tebik::Prompt::instance().critical(

@@ -73,6 +73,8 @@ public:
 
 Q_SIGNALS:
     void projectStateChanged();
+    //! What an operation that changes nothing else in view did, for the window's status bar.
+    void statusMessage(const QString &text);
 
 private:
     //! Runs a save of the project file; \a outcome receives whether it worked.

@@ -57,6 +57,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,6 +71,7 @@ const QString hmxDevWindowSpkPathKey = QStringLiteral("spkExportPath");
 constexpr int hmxDevWindowDeveloperConfigType = 6500;
 constexpr int hmxDevWindowMaxOutputs = 6;
 constexpr int hmxDevWindowNoWidthLimit = 16777215;
+constexpr int statusMessageMs = 15000;
 
 const char *const hmxDevWindowStyleSheet = R"(
 QTableView QCheckBox { spacing: 0; }
@@ -202,6 +204,8 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
 
     mSaveAction->setEnabled(false);
     setupMenus();
+    // Made now, so that the first message does not shrink the plots.
+    statusBar();
     makeConnections();
 
     updateActionStates();
@@ -377,6 +381,8 @@ void HmxDeveloperWindow::makeConnections()
     mPlotGroup->setSelectedInput(currentlySelectedInput());
     connect(mProjectManagement, &ProjectManagementUI::projectStateChanged, this,
             &HmxDeveloperWindow::updateWindowTitle);
+    connect(mProjectManagement, &ProjectManagementUI::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, statusMessageMs); });
     connect(mModel, &PresetManager::projectLoaded, mPlotGroup, &PlotGroup::restoreAxisRanges);
     connect(mModel, &PresetManager::deviceTypeChanged, this, &HmxDeveloperWindow::updateUiStructure);
     connect(mModel, &PresetManager::workingPresetAddrChanged, this, &HmxDeveloperWindow::updateUiStructure);
