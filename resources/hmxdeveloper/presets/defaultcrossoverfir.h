@@ -1,78 +1,92 @@
 #pragma once
 
 // The crossover FIR coefficients stored in "default-vx4.xml" and
-// "default-xover.xml". Each is a windowed-sinc band pass between the
-// output's two crossover edges (a low pass when the output is low-pass-only),
-// delayed by half its length so that the automatic pre-FIR delay of the
-// default target latency lines the outputs up, and shaped by a Blackman
-// window of the same centre. Everything is computed in double precision from
-// the parameters below, so the values are the same on every machine; the
-// test of the default presets recomputes them and compares.
+// "default-xover.xml" are those the Designer's simulation designs from the
+// crossover settings of the same file, with the flat default measurement:
+// a new project then shows from its first paint what any later design of
+// the same settings gives. The test of the default presets designs them
+// again and compares.
 //
-// The preset files store the taps last tap first. After a change here,
-// writedefaultfirs (built with the tests) rewrites them in both files.
+// The preset files store the taps last tap first. After a change of the
+// settings or of the design, writedefaultfirs (built with the tests)
+// rewrites them in both files.
 
-#include <cmath>
-#include <vector>
+#include "tebil/curves/signalflowfeedbackmanager.h"
+#include "tebil/curves/signalflowsim.h"
+#include "tebil/db/dbmanager.h"
+#include "tebil/db/models/defaultflatmeasurementlistmodel.h"
+#include "tebil/db/presetcontextdbman.h"
+#include "tebil/devpresets/validation/presetrepair.h"
+
+#include "tebik/config/presettreefunctions.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitemdescription.h"
+
+#include <QEventLoop>
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+
+#include <optional>
 
 namespace DefaultCrossoverFir {
 
-struct Band
+//! A default preset whose outputs store designed FIRs, and the device type it is the default of.
+struct File
 {
-    int taps;
-    double lowerHz;    //!< ignored when lowPassOnly
-    double upperHz;
-    bool lowPassOnly;
+    QString name;
+    int deviceType;
 };
 
-constexpr double sampleRate = 48000.0;
-
-inline double sincLowPass(double cutoffHz, double n)
+inline QList<File> files()
 {
-    const double fc = cutoffHz / sampleRate;
-    if (n == 0.0)
-        return 2.0 * fc;
-    const double pi = 3.14159265358979323846;
-    return std::sin(2.0 * pi * fc * n) / (pi * n);
+    return {{QStringLiteral("default-vx4.xml"), 134}, {QStringLiteral("default-xover.xml"), 176}};
 }
 
-//! The taps in time order, first tap first.
-inline std::vector<float> design(const Band &band)
+/*!
+ * The taps, as the preset stores them, that the simulation designs for each
+ * output of the preset whose FIR is generated (algorithm id 4); empty for
+ * any other output. The preset needs the context of \a project, set up by
+ * the Designer's model for the preset's device type (its amplifier and
+ * routing set the output levels the design works against); the simulation
+ * reads the project's measurement lists. None when the design does not
+ * finish within \a timeoutMs; the caller's thread runs the event loop
+ * meanwhile.
+ */
+inline std::optional<QList<Tebik::FloatVector>> designed(const Tebik::DPreset &preset, Tebil::DbManager &project,
+                                                         int timeoutMs = 120000)
 {
-    const double pi = 3.14159265358979323846;
-    const int n = band.taps;
-    const double centre = n / 2;
-    std::vector<float> taps(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const double t = k - centre;
-        double ideal = sincLowPass(band.upperHz, t);
-        if (!band.lowPassOnly)
-            ideal -= sincLowPass(band.lowerHz, t);
-        const double phase = 2.0 * pi * k / n;
-        const double window = 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2.0 * phase);
-        taps[static_cast<size_t>(k)] = static_cast<float>(ideal * window);
+    // As a new project takes it: repaired against the project's amplifier.
+    const std::unique_ptr<Tebik::DPreset> copy = preset.clone();
+    Tebil::repairPresetErrors(*copy, copy->validate());
+    const int outputs = Tebik::deviceOutputCount(*copy);
+    QList<bool> generated;
+    for (int j = 0; j < outputs; ++j) {
+        const Tebik::TIAddr algorithm =
+            Tebik::deviceOutputAddr(j).child(QStringLiteral("crossover-fir")).child(QStringLiteral("algorithm-id"));
+        generated.append(copy->value(algorithm).toInt() == 4);
+        // Not generated: the simulation designs it, and the feedback stores the taps with the id 4 again.
+        if (generated.last())
+            copy->setValue(algorithm, 0, false);
+    }
+    Tebil::SignalFlowSim sim(copy.get(), project.measurementsModel(), project.extraMeasurementsModel());
+    Tebil::SignalFlowFeedbackManager feedback(&sim);
+    QEventLoop loop;
+    QObject::connect(&sim, &Tebil::SignalFlowSim::allFirsCompleted, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QList<Tebik::FloatVector> taps;
+    for (int j = 0; j < outputs; ++j) {
+        const Tebik::TIAddr output = Tebik::deviceOutputAddr(j);
+        const bool stored =
+            copy->value(output.child(QStringLiteral("crossover-fir")).child(QStringLiteral("algorithm-id"))).toInt() == 4;
+        if (generated.at(j) && !stored)
+            return std::nullopt;
+        taps.append(generated.at(j) ? copy->value(output.child(QStringLiteral("fir"))).value<Tebik::FloatVector>()
+                                    : Tebik::FloatVector());
     }
     return taps;
-}
-
-//! The taps as the preset stores them, last tap first.
-inline std::vector<float> stored(const Band &band)
-{
-    std::vector<float> taps = design(band);
-    return std::vector<float>(taps.rbegin(), taps.rend());
-}
-
-//! Outputs 0 to 3 of "default-vx4.xml".
-inline std::vector<Band> vx4Bands()
-{
-    return {{512, 1000.0, 200.0, true}, {512, 200.0, 1000.0, false}, {512, 1000.0, 5000.0, false},
-            {512, 5000.0, 22000.0, false}};
-}
-
-//! Outputs 0 to 2 (LF, MF, HF) of "default-xover.xml".
-inline std::vector<Band> xoverBands()
-{
-    return {{1280, 1000.0, 500.0, true}, {512, 500.0, 3000.0, false}, {256, 3000.0, 22000.0, false}};
 }
 
 } // namespace DefaultCrossoverFir

@@ -1,23 +1,32 @@
 // Rewrites the stored crossover FIR coefficients of "default-vx4.xml" and
-// "default-xover.xml" from defaultcrossoverfir.h, in the form the preset XML
-// writer uses (nine-digit exponents, last tap first).
+// "default-xover.xml" with what the Designer's simulation designs from their
+// settings (defaultcrossoverfir.h), in the form the preset XML writer uses
+// (nine-digit exponents, last tap first). Only the coefficient lines change.
 //
 // Usage: writedefaultfirs <folder of the default presets>
 
 #include "defaultcrossoverfir.h"
 
+#include "tebil/designer/presetmanager.h"
+#include "tebil/devconfig/presetlistservices.h"
+#include "tebil/devpresets/developerpresetdescription.h"
+
+#include "tebik/config/dcruniversal.h"
+#include "tebik/config/presetxmlreader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
-std::string coefficientLine(const std::vector<float> &taps)
+QByteArray coefficientLine(const Tebik::FloatVector &taps)
 {
-    std::string line;
+    QByteArray line;
     char number[32];
     for (float tap : taps) {
         std::snprintf(number, sizeof number, "%.9e ", double(tap));
@@ -26,38 +35,53 @@ std::string coefficientLine(const std::vector<float> &taps)
     return line;
 }
 
-bool rewrite(const std::string &path, const std::vector<DefaultCrossoverFir::Band> &bands)
+bool rewrite(const QString &path, const Tebik::DeviceConfigRepo &repository, Tebil::DbManager &project)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "cannot read " << path << '\n';
+    const std::unique_ptr<Tebik::DPreset> preset = Tebik::readPresetXmlFile(path, &repository);
+    if (!preset) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    preset->setContext(project.presetContext());
+    const std::optional<QList<Tebik::FloatVector>> firs = DefaultCrossoverFir::designed(*preset, project);
+    if (!firs) {
+        std::fprintf(stderr, "the FIRs of %s were not designed\n", qPrintable(path));
+        return false;
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = in.readAll();
+    in.close();
 
-    size_t position = 0;
-    for (const DefaultCrossoverFir::Band &band : bands) {
-        const size_t open = text.find("<fir>", position);
-        const size_t lineStart = open == std::string::npos ? open : text.find('\n', open);
-        const size_t close = lineStart == std::string::npos ? lineStart : text.find("</fir>", lineStart);
-        if (close == std::string::npos) {
-            std::cerr << path << " has fewer outputs with coefficients than the generator\n";
+    // The outputs' "fir" items in output order; an output without a generated FIR keeps its line.
+    int position = 0;
+    for (const Tebik::FloatVector &taps : *firs) {
+        const int open = text.indexOf("<fir>", position);
+        const int lineStart = open < 0 ? open : text.indexOf('\n', open);
+        const int close = lineStart < 0 ? lineStart : text.indexOf("</fir>", lineStart);
+        if (close < 0) {
+            std::fprintf(stderr, "%s has fewer coefficient lists than outputs\n", qPrintable(path));
             return false;
         }
-        const size_t lineEnd = text.rfind('\n', close);
-        const size_t indentEnd = text.find_first_not_of(' ', lineStart + 1);
-        const std::string indent = text.substr(lineStart + 1, indentEnd - lineStart - 1);
-        const std::string line = indent + coefficientLine(DefaultCrossoverFir::stored(band));
-        text.replace(lineStart + 1, lineEnd - lineStart - 1, line);
-        position = text.find("</fir>", lineStart);
+        if (!taps.isEmpty()) {
+            const int lineEnd = text.lastIndexOf('\n', close);
+            int indentEnd = lineStart + 1;
+            while (indentEnd < text.size() && text.at(indentEnd) == ' ')
+                ++indentEnd;
+            const QByteArray indent = text.mid(lineStart + 1, indentEnd - lineStart - 1);
+            text.replace(lineStart + 1, lineEnd - lineStart - 1, indent + coefficientLine(taps));
+        }
+        position = text.indexOf("</fir>", lineStart);
     }
-    std::ofstream out(path + "~new");
-    out << text;
-    out.close();
-    if (!out || std::rename((path + "~new").c_str(), path.c_str()) != 0) {
-        std::cerr << "cannot write " << path << '\n';
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush()) {
+        out.cancelWriting();
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    if (!out.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
     return true;
@@ -67,12 +91,26 @@ bool rewrite(const std::string &path, const std::vector<DefaultCrossoverFir::Ban
 
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::cerr << "usage: writedefaultfirs <folder of the default presets>\n";
+        std::fprintf(stderr, "usage: writedefaultfirs <folder of the default presets>\n");
         return 2;
     }
-    const std::string folder = std::string(argv[1]) + '/';
-    const bool written = rewrite(folder + "default-vx4.xml", DefaultCrossoverFir::vx4Bands())
-        && rewrite(folder + "default-xover.xml", DefaultCrossoverFir::xoverBands());
-    return written ? 0 : 1;
+    Tebil::registerDeveloperPresetDescriptions();
+    Tebil::registerDeveloperPresetListChecks();
+    const Tebil::DCRUniversal repository;
+    QTemporaryDir dir;
+    const std::unique_ptr<Tebil::DbManager> project =
+        Tebil::DbManager::createWorkingProject(&repository, nullptr, dir.filePath(QStringLiteral("project")));
+    if (!project)
+        return 1;
+    // The Designer's model sets the project up for each device type as a new project of it.
+    PresetManager designer(&repository, project.get(), 16);
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    for (const DefaultCrossoverFir::File &file : DefaultCrossoverFir::files()) {
+        designer.switchDeviceType(file.deviceType);
+        if (!rewrite(folder.filePath(file.name), repository, *project))
+            return 1;
+    }
+    return 0;
 }

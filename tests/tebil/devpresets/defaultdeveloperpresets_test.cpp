@@ -10,7 +10,6 @@
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/treeitem.h"
 
-#include "defaultcrossoverfir.h"
 #include "devpresetfixture.h"
 #include "testutil.h"
 
@@ -282,24 +281,21 @@ TEST_F(DefaultPresets, OlderPeakLimitersAreReportedAndRepaired)
     }
 }
 
-TEST_F(DefaultPresets, StoredCoefficientsComeFromTheGenerator)
+TEST_F(DefaultPresets, GeneratedFirsStoreTheirTaps)
 {
-    for (const auto &file : {std::make_pair("default-vx4.xml", DefaultCrossoverFir::vx4Bands()),
-                             std::make_pair("default-xover.xml", DefaultCrossoverFir::xoverBands())}) {
+    // The coefficients themselves are the simulation's designs (the Designer's tests compare them).
+    for (const auto &file : {std::make_pair("default-vx4.xml", QList<int>{512, 512, 512, 512}),
+                             std::make_pair("default-xover.xml", QList<int>{1280, 512, 256})}) {
         auto p = load(QString::fromLatin1(file.first));
         ASSERT_TRUE(p);
-        ASSERT_EQ(Tebik::deviceOutputCount(*p), int(file.second.size()));
-        for (int i = 0; i < int(file.second.size()); ++i) {
-            const Tebik::FloatVector stored =
-                p->value(Tebik::deviceOutputAddr(i).child(QStringLiteral("fir"))).value<Tebik::FloatVector>();
-            const std::vector<float> expected = DefaultCrossoverFir::stored(file.second.at(size_t(i)));
-            ASSERT_EQ(size_t(stored.size()), expected.size()) << file.first << " " << i;
-            for (size_t k = 0; k < expected.size(); ++k)
-                ASSERT_FLOAT_EQ(stored.at(int(k)), expected[k]) << file.first << " output " << i << " tap " << k;
-            // Stored last tap first: the peak of the delayed band pass sits at half the length from the end.
-            const int taps = int(expected.size());
-            EXPECT_EQ(DefaultCrossoverFir::design(file.second.at(size_t(i)))[size_t(taps / 2)],
-                      stored.at(taps - 1 - taps / 2));
+        ASSERT_EQ(Tebik::deviceOutputCount(*p), file.second.size());
+        for (int i = 0; i < file.second.size(); ++i) {
+            const Tebik::TIAddr output = Tebik::deviceOutputAddr(i);
+            EXPECT_EQ(p->value(output.child(QStringLiteral("fir"))).value<Tebik::FloatVector>().size(), file.second.at(i))
+                << file.first << " " << i;
+            EXPECT_EQ(p->value(output.child(QStringLiteral("crossover-fir")).child(QStringLiteral("taps"))).toInt(),
+                      file.second.at(i));
+            EXPECT_EQ(p->value(output.child(QStringLiteral("crossover-fir")).child(QStringLiteral("algorithm-id"))).toInt(), 4);
         }
     }
 }
