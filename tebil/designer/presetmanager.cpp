@@ -13,6 +13,8 @@
 #include "tebil/devpresets/validation/presetrepair.h"
 
 #include "tebik/binpreset/binaryconverter.h"
+#include "tebik/binpreset/infolists/devicepresetrecords.h"
+#include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/config/amplifiercharacteristic.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/presettreefunctions.h"
@@ -638,6 +640,28 @@ void PresetManager::resetWorkingPresetToDefault()
     const std::unique_ptr<Tebik::DPreset> preset = mDefaults->defaultPreset(deviceTypeId(), ampModel().outputCount());
     Tebil::repairPresetErrors(*preset, preset->validate());
     mWorkingPreset->assign(*preset);
+}
+
+void PresetManager::freeWorkingPresetId()
+{
+    constexpr int crossoverConfigType = 4000;
+    if (mWorkingPreset->configTypeId() != crossoverConfigType)
+        return;
+    const Tebik::XoverPresetInfoProvider::Info own = Tebil::xoverPresetInfoFromPreset(*mWorkingPreset, qint32(-1), nullptr);
+    QStringList taken;
+    const int rows = std::min(mPresets->rowCount(), mPresets->presetCount());
+    for (int row = 0; row < rows; ++row) {
+        const Tebik::DPreset *other = row == mWorkingAddr.row ? nullptr : mPresets->parsedPreset(row);
+        if (!other || other->configTypeId() != crossoverConfigType)
+            continue;
+        const Tebik::XoverPresetInfoProvider::Info info = Tebil::xoverPresetInfoFromPreset(*other, qint32(row), nullptr);
+        if (info.productLineId == own.productLineId && info.speakerComponentId == own.speakerComponentId)
+            taken << info.presetId;
+    }
+    if (taken.contains(own.presetId))
+        mWorkingPreset->setValue(
+            Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("speaker-meta"), QStringLiteral("preset-id")},
+            Tebil::freePresetId(own.presetId, taken));
 }
 
 void PresetManager::appendWorkingPresetAsNew()

@@ -116,6 +116,13 @@ public:
     bool repairProject();
     void resetWorkingPresetToDefault();
     /*!
+     * A crossover working preset whose preset id another preset of the list
+     * has for the same product line and speaker takes a free one
+     * (Tebil::freePresetId): a new preset is no duplicate of the one it
+     * started from.
+     */
+    void freeWorkingPresetId();
+    /*!
      * Marks the generated FIRs equalising the measurement as outdated
      * (algorithm id 253); an "equalize-measurement" out of range skips its
      * output with a warning. True when the preset changed.

@@ -206,4 +206,19 @@ int checkSystemId(const QString &text, int kind, const QString &prefix)
     return acceptable;
 }
 
+QString freePresetId(const QString &id, const QStringList &taken)
+{
+    // checkSystemId takes a name part of at most 9 characters.
+    constexpr int nameLimit = 9;
+    const int dot = id.indexOf(QLatin1Char('.'));
+    const QString name = dot < 0 ? id : id.left(dot);
+    const QString version = dot < 0 ? QString() : id.mid(dot);
+    for (int n = 2;; ++n) {
+        const QString number = QLatin1Char('_') + QString::number(n);
+        const QString candidate = name.left(nameLimit - number.size()) + number + version;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
 } // namespace Tebil

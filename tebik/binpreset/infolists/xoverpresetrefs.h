@@ -83,5 +83,11 @@ QString speakerChannelCategoryName(int category);
 enum SystemIdKind { ProductLineIdKind = 0, FreeIdKind = 1, SpeakerComponentIdKind = 2, PresetIdKind = 3 };
 //! 0 acceptable, 1 incomplete, 2 invalid.
 int checkSystemId(const QString &text, int kind, const QString &prefix);
+/*!
+ * A preset id not among \a taken, made from \a id: its name part followed by
+ * "_" and a running number from 2, the name cut so that the part stays a
+ * valid name of at most 9 characters, and its version part (".v1") kept.
+ */
+QString freePresetId(const QString &id, const QStringList &taken);
 
 } // namespace Tebil

@@ -301,4 +301,32 @@ TEST(XoverPresetRefTexts, CheckSystemId)
             << c.text << " kind " << c.kind;
 }
 
+TEST(SystemIds, AFreePresetIdKeepsItsVersionAndStaysValid)
+{
+    struct Case
+    {
+        const char *id;
+        QStringList taken;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"default", {"default"}, "default_2"},
+        {"default", {"default", "default_2", "default_3"}, "default_4"},
+        {"monitor.v3", {"monitor.v3"}, "monitor_2.v3"},
+        // The name part is cut so that it keeps its 9 characters at most.
+        {"abcdefghi", {"abcdefghi"}, "abcdefg_2"},
+        {"abcdefghi", {"abcdefghi", "abcdefg_2", "abcdefg_3", "abcdefg_4", "abcdefg_5", "abcdefg_6", "abcdefg_7",
+                       "abcdefg_8", "abcdefg_9"},
+         "abcdef_10"},
+        {"", {""}, "_2"},
+    };
+    for (const Case &c : cases) {
+        const QString id = Tebil::freePresetId(QString::fromLatin1(c.id), c.taken);
+        EXPECT_EQ(id, QString::fromLatin1(c.expected)) << c.id;
+        if (*c.id) {
+            EXPECT_EQ(Tebil::checkSystemId(id, Tebil::PresetIdKind, QString()), 0) << c.id;
+        }
+    }
+}
+
 } // namespace

@@ -499,6 +499,32 @@ TEST_F(PresetOverview, NewPresetsAreNamedThroughTheListsEditor)
     EXPECT_EQ(names().value(0), QStringLiteral("   "));
 }
 
+TEST_F(PresetOverview, ANewCrossoverPresetTakesAPresetIdOfItsOwn)
+{
+    // Two presets of one speaker with one preset id are a duplicate the project cannot be exported with.
+    make(176);
+    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+    const auto duplicated = [&] {
+        for (int row = 0; row < list->presetCount(); ++row) {
+            if (Tebil::PresetResourceUsage(list->parsedPreset(row), list, row).duplicateCrossover())
+                return true;
+        }
+        return false;
+    };
+    touch(QStringLiteral("Cloned content"));
+    overview->cloneAction()->trigger();
+    overview->onNameCommitted(1, QStringLiteral("Clone"));
+    overview->defaultPresetAction()->trigger();
+    overview->onNameCommitted(2, QStringLiteral("Another default"));
+    ASSERT_EQ(list->presetCount(), 3);
+    QStringList ids;
+    for (int row = 0; row < 3; ++row)
+        ids << stored(row, "/device/speaker-meta/preset-id").toString();
+    EXPECT_EQ(ids, (QStringList{"default", "default_2", "default_3"}));
+    EXPECT_EQ(stored(1, "/device/name").toString(), QStringLiteral("Cloned content"));
+    EXPECT_FALSE(duplicated());
+}
+
 TEST_F(PresetOverview, TheSelectionFollowsDeletesAndSwaps)
 {
     make(141);

@@ -521,6 +521,7 @@ void PresetOverviewWidget::addPreset(bool clone)
         self->mPresetList->edit(list->index(last, 1));
         if (!clone)
             self->mModel->resetWorkingPresetToDefault();
+        self->mModel->freeWorkingPresetId();
         self->mCreating = false;
     });
 }
