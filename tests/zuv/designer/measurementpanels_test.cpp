@@ -158,6 +158,35 @@ TEST_F(MeasurementPanels, KeyFiguresAndTheDistanceAgainstTheImpulseStart)
     }
 }
 
+TEST_F(MeasurementPanels, AResponseWithoutTimeOfFlightWarnsUntilItsDistanceIsZero)
+{
+    // A zero-phase band pass (60 Hz to 2 kHz, second order), as the built-in speaker library's pistons are:
+    // its impulse starts at 0 ms, and half of its symmetric ringing lies at the end of the period.
+    const Tebik::SamplingMetaData grid(48000, 8193);
+    QList<std::complex<float>> values;
+    for (quint64 k = 0; k < grid.nSamples; ++k) {
+        const double f = double(k) * grid.angularStep / (2 * M_PI);
+        const double hp = std::pow(f / 60.0, 4);
+        const double lp = std::pow(f / 2000.0, 4);
+        values << std::complex<float>(float(std::sqrt(hp / (1 + hp) / (1 + lp))), 0.0f);
+    }
+    const int row = store("ps12_lf", Tebik::ComplexCurve(values, grid));
+    const int id = list->index(row, 0).data().toInt();
+    EXPECT_NEAR(list->delayMs(id), 0.0, 0.05);
+    // The energy centre over the whole period, wrapped ringing included.
+    EXPECT_GT(list->offsetMs(id), 100.0);
+
+    MeasurementInfoDisplay display(list, manager().workingPreset());
+    display.setMeasurement(row);
+    EXPECT_EQ(child<QLabel>(&display, "impulseStartLabel")->text(), "0.0 ms");
+    // The default distance of 4 m is a time of flight the response does not have.
+    EXPECT_EQ(display.statusIconPath(), warningIcon);
+    EXPECT_EQ(child<QLabel>(&display, "statusIcon")->toolTip(),
+              "The detected offset is smaller than\nthe specified microphone distance.");
+    child<QDoubleSpinBox>(&display, "measDistBox")->setValue(0.0);
+    EXPECT_EQ(display.statusIconPath(), checkIcon);
+}
+
 TEST_F(MeasurementPanels, TheRateComesBeforeTheSampleCountAndBothBeforeTheDistance)
 {
     const QString rateWarning = "Measurements used for computing FIRs should at least have\nthe sampling rate of the "
