@@ -483,7 +483,9 @@ void BeamsteeringDialog::restoreFromBeamBlob()
         preset ? Tebil::Mom::BeamBlob::fromPreset(*preset) : std::optional<Tebil::Mom::BeamBlob>();
     if (!blob) {
         qCDebug(lcBeamsteeringDialog) << "No beam-blob could be read, leaving UI state as is";
-        if (mSpeaker)
+        // Only steered filters need a set-up to be traced to: outputs that carry the definition's own filters
+        // (Off) stay as they are, and merely opening the window changes nothing in the scenario.
+        if (mSpeaker && mSpeaker->filterState() != Tebil::Dad::Off)
             mSpeaker->setFilterState(Tebil::Dad::NotReproducible);
         return;
     }

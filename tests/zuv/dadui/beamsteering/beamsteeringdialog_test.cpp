@@ -24,6 +24,7 @@
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/beam/beamblob.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/simulation/beamsteeringarray.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 
@@ -237,8 +238,10 @@ TEST_F(BeamsteeringDialogTest, OneDimensionalSystemOffersItsChoicesAndBuildsOnce
     ASSERT_TRUE(ZuvTest::waitUntil([this] { return dialog->isArrayReady(); }, kBuildWaitMs));
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_TRUE(dialog->array()->hasFirstOutputFir());
-    EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::OutOfSync) << "a preset without blob is not reproducible";
-    EXPECT_FALSE(child<QPushButton>("applyButton")->isEnabled());
+    // The definition's own filters need no blob to be traced to.
+    EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::Off);
+    EXPECT_EQ(system->filterState(), int(Tebil::Dad::Off));
+    EXPECT_TRUE(child<QPushButton>("applyButton")->isEnabled());
     QTest::mouseClick(child<QPushButton>("resetBeamButton"), Qt::LeftButton);
     EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::Off);
     EXPECT_TRUE(child<QPushButton>("applyButton")->isEnabled());
@@ -519,7 +522,7 @@ TEST_F(BeamsteeringDialogTest, OptimiserRunReportsProgressAndApplyWritesTheFirsA
 TEST_F(BeamsteeringDialogTest, OnlyAnInSyncResultTurnsOutOfSyncWhenTheSetUpChanges)
 {
     ASSERT_TRUE(openAndBuild(system));
-    EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::OutOfSync) << "a preset without blob is not reproducible";
+    EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::Off) << "the definition's filters";
     QTest::mouseClick(child<QPushButton>("resetBeamButton"), Qt::LeftButton);
     ASSERT_EQ(dialog->syncState(), BeamsteeringDialog::Off);
     auto *decay = child<QComboBox>("splDistributionBox");
@@ -696,15 +699,32 @@ TEST_F(BeamsteeringDialogTest, BindingRestoresTheStoredSetUpAndAStoredPriorityOn
         dialog->reject();
     }
 
-    // A blob that does not read leaves the widgets and marks the filters not reproducible.
+    // A blob that does not read leaves the widgets. It marks steered filters not reproducible; filters that
+    // are off (the definition's own) stay off, and opening the window then changes nothing in the scenario.
     preset->setValue(Tebik::TIAddr::fromString("/device/beam-blob"), QStringLiteral("not a blob"));
-    ZuvTest::LogCapture log;
-    dialog->openFor(system);
-    EXPECT_TRUE(log.contains(QtDebugMsg, "No beam-blob could be read, leaving UI state as is"));
-    EXPECT_EQ(system->filterState(), int(Tebil::Dad::NotReproducible));
-    EXPECT_EQ(dialog->syncState(), BeamsteeringDialog::OutOfSync);
-    EXPECT_TRUE(child<QCheckBox>("muteFloor")->isChecked());
-    EXPECT_EQ(dialog->levelDecay(), 4);
+    const struct
+    {
+        Tebil::Dad::FilterState stored;
+        Tebil::Dad::FilterState after;
+        BeamsteeringDialog::SyncState sync;
+    } unreadable[] = {
+        {Tebil::Dad::Off, Tebil::Dad::Off, BeamsteeringDialog::Off},
+        {Tebil::Dad::UpToDate, Tebil::Dad::NotReproducible, BeamsteeringDialog::OutOfSync},
+    };
+    for (const auto &c : unreadable) {
+        SCOPED_TRACE(int(c.stored));
+        system->setFilterState(c.stored);
+        QSignalSpy changes(manager.get(), &Tebil::ScenarioDbManager::userChange);
+        ZuvTest::LogCapture log;
+        dialog->openFor(system);
+        EXPECT_TRUE(log.contains(QtDebugMsg, "No beam-blob could be read, leaving UI state as is"));
+        EXPECT_EQ(system->filterState(), int(c.after));
+        EXPECT_EQ(changes.isEmpty(), c.stored == c.after);
+        EXPECT_EQ(dialog->syncState(), c.sync);
+        EXPECT_TRUE(child<QCheckBox>("muteFloor")->isChecked());
+        EXPECT_EQ(dialog->levelDecay(), 4);
+        dialog->reject();
+    }
 }
 
 TEST_F(BeamsteeringDialogTest, TheDeviceEditorOpensItsBeamWindowForABeamSystem)
