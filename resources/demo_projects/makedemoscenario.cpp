@@ -38,10 +38,12 @@ struct Placement
     bool splay;
 };
 
-// Metres, degrees; the stage edge lies on x = 0, the audience in front of it (x > 0).
+// Metres, degrees; the stage edge lies on x = 0, the audience in front of it (x > 0). The plan's angles
+// turn clockwise: 90 degrees aims along -y. The column hangs from its top on the side wall at y = 9 and
+// aims across the stalls, so that they lie in the vertical plane it steers in.
 const Placement systems[] = {
     {"zuv.la8.array", "Main Array", 0.0, 0.0, 8.0, 0.0, true},
-    {"zuv.bc16.column", "Side Column", 14.0, -9.0, 1.0, 90.0, false},
+    {"zuv.bc16.column", "Side Column", 14.0, 9.0, 3.5, 90.0, false},
 };
 
 struct Area

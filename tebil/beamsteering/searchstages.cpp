@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 namespace Tebil {
 namespace Mom {
@@ -125,8 +126,16 @@ int coarsestPositionCount(const arma::vec &values)
 int coarsestPositionCount(const ElementCoords &coords, const OptimizerParams &p)
 {
     int q = coarsestPositionCount(coords.x);
-    if (p.order_y > 0)
+    if (p.order_y > 0) {
+        // The count itself could only say "no elements": the user needs to hear why.
+        if (!coords.y.is_empty() && coords.y.max() - coords.y.min() <= 1e-12)
+            throw std::invalid_argument(
+                "Two-dimensional beam steering (Order Y above 0, as in the MOM 2D algorithms) needs beam elements "
+                "side by side at two or more horizontal positions, but all "
+                + std::to_string(coords.y.n_elem)
+                + " beam channels stand in one vertical line: steer them with an algorithm that is not 2D");
         q = std::min(q, coarsestPositionCount(coords.y));
+    }
     return q;
 }
 

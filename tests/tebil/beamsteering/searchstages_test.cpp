@@ -214,9 +214,17 @@ TEST(CoarsestPositionCount, CountsErrorsAndTheBroadbandDelayBox)
         EXPECT_EQ(s.tolerance, 0.001);
         EXPECT_EQ(s.secondThreshold, 0.01);
     }
-    // With the two-dimensional form a flat column cannot be counted.
+    // With the two-dimensional form a column in one vertical line cannot be counted, and the user is told why.
     p.order_y = 1;
-    EXPECT_THROW(deSettingsBroadband(p, evenlySpaced(9)), std::logic_error);
+    try {
+        deSettingsBroadband(p, evenlySpaced(9));
+        ADD_FAILURE() << "a column counted in two dimensions";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Two-dimensional beam steering (Order Y above 0, as in the MOM 2D algorithms) needs beam elements "
+                  "side by side at two or more horizontal positions, but all 9 beam channels stand in one vertical "
+                  "line: steer them with an algorithm that is not 2D");
+    }
 }
 
 TEST(SearchStages, IndexListsAndWideningOfTheReducedAnsatz)

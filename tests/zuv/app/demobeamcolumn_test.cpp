@@ -1,7 +1,10 @@
 // The demonstration beam column of the built-in speaker library, steered the
 // way a user does it: added to a working scenario from the library, an area
 // in front of it, the beam-steering dialog opened for it and "Run MOM"
-// pressed, with small optimiser settings so that the run stays short.
+// pressed, with small optimiser settings so that the run stays short; and the
+// column of the demo hall the build writes: steered in its vertical plane,
+// its window opened without changing the scenario, and every algorithm the
+// window offers for it run to filters on a small scale.
 #include "logcapture.h"
 #include "waituntil.h"
 
@@ -17,6 +20,7 @@
 #include "zuv/app/appresources.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/startup.h"
+#include "zuv/dad/audienceinsightofspeakermodel.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -48,20 +53,80 @@ const Tebil::DCRUniversal &repository()
     return *repo;
 }
 
-TEST(DemoBeamColumn, TheBuiltInColumnSteersToFiniteFiltersFromTheDialog)
+//! A working scenario over the built-in speaker library, with the program's resources and style.
+class DemoBeamColumn : public ::testing::Test
 {
-    Zuv::initAppResources();
-    // The dialog's plots take their icons and colours from the program's style.
-    Zuv::reloadApplicationStyle();
+protected:
+    void SetUp() override
+    {
+        Zuv::initAppResources();
+        // The dialog's plots take their icons and colours from the program's style.
+        Zuv::reloadApplicationStyle();
+        for (const char *folder : {"presetlib", "demo-projects", "power_amp_library", "speaker_library"})
+            QDir(installation.path()).mkpath(QString::fromLatin1(folder));
+        QDir(appData.path()).mkpath(QStringLiteral("speaker_library"));
+        configuration = std::make_unique<Tebil::ScenarioConfiguration>(
+            &repository(), QDir(appData.path()), QDir(installation.path()), nullptr,
+            Tebil::defaultBuiltInSpeakerLibPath());
+        manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
+        ASSERT_TRUE(manager);
+    }
+    void TearDown() override
+    {
+        // Nothing of a run may outlive the scenario it steers.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    //! Opens the dialog for the column and waits until its array is built and the optimiser is ready.
+    static bool openAndBuild(Zuv::Dad::BeamsteeringDialog &dialog, Tebil::BeamLoudspeakerSystemObject *column)
+    {
+        dialog.openFor(column);
+        Tebil::AbstractBeamsteeringAlgo *algo = dialog.algorithmDriver();
+        return ZuvTest::waitUntil([&] { return dialog.isArrayReady(); }, 60000)
+            && ZuvTest::waitUntil([&] { return algo->state() == Tebil::AbstractBeamsteeringAlgo::Ready; }, 60000);
+    }
+
+    //! Presses "Run MOM" and waits for the end of the run; the run's failure when it ended without filters.
+    static ::testing::AssertionResult runToFilters(Zuv::Dad::BeamsteeringDialog &dialog)
+    {
+        Tebil::AbstractBeamsteeringAlgo *algo = dialog.algorithmDriver();
+        ZuvTest::LogCapture log;
+        QSignalSpy finished(algo, &Tebil::AbstractBeamsteeringAlgo::computationFinished);
+        QSignalSpy cancelled(algo, &Tebil::AbstractBeamsteeringAlgo::computationCancelled);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("runOptimizerButton")), Qt::LeftButton);
+        if (!ZuvTest::waitUntil([&] { return finished.count() + cancelled.count() > 0; }, 300000))
+            return ::testing::AssertionFailure() << "the run did not end";
+        if (finished.count() != 1 || cancelled.count() != 0)
+            return ::testing::AssertionFailure() << algo->failure().toStdString() << "\n"
+                                                 << log.lines().join('\n').toStdString();
+        if (dialog.syncState() != Zuv::Dad::BeamsteeringDialog::InSync)
+            return ::testing::AssertionFailure() << "sync state " << int(dialog.syncState());
+        // Every one of the column's eight channels has a designed FIR of finite taps, not silence.
+        for (int channel = 0; channel < 8; ++channel) {
+            const QList<double> taps = algo->firCoefficients(channel);
+            if (quint32(taps.size()) != algo->firLength())
+                return ::testing::AssertionFailure() << "channel " << channel << ": " << taps.size() << " taps";
+            double energy = 0.0;
+            for (const double t : taps) {
+                if (!std::isfinite(t))
+                    return ::testing::AssertionFailure() << "channel " << channel << ": a tap is not finite";
+                energy += t * t;
+            }
+            if (!(energy > 0.0))
+                return ::testing::AssertionFailure() << "channel " << channel << " is silent";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     QTemporaryDir installation;
     QTemporaryDir appData;
-    for (const char *folder : {"presetlib", "demo-projects", "power_amp_library", "speaker_library"})
-        QDir(installation.path()).mkpath(QString::fromLatin1(folder));
-    QDir(appData.path()).mkpath(QStringLiteral("speaker_library"));
-    Tebil::ScenarioConfiguration configuration(&repository(), QDir(appData.path()), QDir(installation.path()),
-                                               nullptr, Tebil::defaultBuiltInSpeakerLibPath());
-    Tebil::ScenarioDbManagerPtr manager = Tebil::ScenarioDbManager::createWorkingDb(configuration);
-    ASSERT_TRUE(manager);
+    std::unique_ptr<Tebil::ScenarioConfiguration> configuration;
+    Tebil::ScenarioDbManagerPtr manager;
+};
+
+TEST_F(DemoBeamColumn, TheBuiltInColumnSteersToFiniteFiltersFromTheDialog)
+{
     ASSERT_TRUE(manager->speakerLibrary()->systemIds().contains(QStringLiteral("zuv.bc16.column")));
 
     // The column as the array designer adds it, and an area 10 m ahead of it.
@@ -78,57 +143,112 @@ TEST(DemoBeamColumn, TheBuiltInColumnSteersToFiniteFiltersFromTheDialog)
     area->setValue(QStringLiteral("pos_x"), 10.0);
     area->setValue(QStringLiteral("pos_y"), 0.0);
 
+    Zuv::Dad::BeamsteeringDialog dialog(manager.get());
+    dialog.show();
+    ASSERT_TRUE(openAndBuild(dialog, column));
+
+    Zuv::Dad::OptimizerSettingsGroup *s = dialog.settingsGroup();
+    s->sampleSpacingMRadBox->setValue(100.0);
+    s->sampleSpacingBox->setValue(0.5);
+    s->orderSpinBox->setValue(2);
+    s->orderYBox->setValue(0);
+    s->nBeamsSpinBox->setValue(1);
+    s->relPhaseBox->setChecked(false);
+    s->nFreqNodesSpinBox->setValue(3);
+    s->notBelowFreqBox->setValue(100.0);
+    s->useNMPostOptimBox->setChecked(false);
+    s->masterplanBox->setCurrentIndex(0);
+    s->goStrategyBox->setCurrentIndex(0);
+    s->nGenBox->setValue(4);
+    s->populationBox->setValue(10);
+
+    EXPECT_TRUE(runToFilters(dialog));
+    EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("applyButton"))->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("failureMsg"))->isVisible());
+}
+
+//! The demo hall as the build wrote it, loaded as the array designer opens a project.
+class DemoHallColumn : public DemoBeamColumn
+{
+protected:
+    void SetUp() override
+    {
+        DemoBeamColumn::SetUp();
+        const QString path = QDir(QStringLiteral(ZUV_DEMO_PROJECTS)).filePath(QStringLiteral("demo-hall.tvp"));
+        ASSERT_TRUE(manager->loadFrom(path)) << path.toStdString();
+        Tebil::DevicesModel *devices = manager->devicesModel();
+        for (int row = 0; row < devices->rowCount() && !column; ++row) {
+            auto *beam = qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(devices->deviceObjectAt(row));
+            if (beam && beam->name() == QLatin1String("Side Column"))
+                column = beam;
+        }
+        ASSERT_TRUE(column);
+    }
+
+    static QList<int> listedAlgorithms(const Zuv::Dad::BeamsteeringDialog &dialog)
+    {
+        const auto *box = dialog.findChild<QComboBox *>(QStringLiteral("qualityBox"));
+        QList<int> codes;
+        for (int i = 0; box && i < box->count(); ++i)
+            codes << box->itemData(i).toInt();
+        return codes;
+    }
+
+    Tebil::BeamLoudspeakerSystemObject *column = nullptr;
+};
+
+TEST_F(DemoHallColumn, IsSteeredInItsVerticalPlaneAndOpeningItsWindowChangesNothing)
+{
+    // Its eight channels stand in one vertical line: a column, steered along its height.
+    EXPECT_EQ(column->beamsteeringMode(), 0);
+    const int state = column->filterState();
+    QSignalSpy changes(manager.get(), &Tebil::ScenarioDbManager::userChange);
+
     {
         Zuv::Dad::BeamsteeringDialog dialog(manager.get());
         dialog.show();
-        dialog.openFor(column);
-        Tebil::AbstractBeamsteeringAlgo *algo = dialog.algorithmDriver();
-        ASSERT_TRUE(ZuvTest::waitUntil([&] { return dialog.isArrayReady(); }, 60000));
-        ASSERT_TRUE(ZuvTest::waitUntil([&] { return algo->state() == Tebil::AbstractBeamsteeringAlgo::Ready; }, 60000));
-
-        Zuv::Dad::OptimizerSettingsGroup *s = dialog.settingsGroup();
-        s->sampleSpacingMRadBox->setValue(100.0);
-        s->sampleSpacingBox->setValue(0.5);
-        s->orderSpinBox->setValue(2);
-        s->orderYBox->setValue(0);
-        s->nBeamsSpinBox->setValue(1);
-        s->relPhaseBox->setChecked(false);
-        s->nFreqNodesSpinBox->setValue(3);
-        s->notBelowFreqBox->setValue(100.0);
-        s->useNMPostOptimBox->setChecked(false);
-        s->masterplanBox->setCurrentIndex(0);
-        s->goStrategyBox->setCurrentIndex(0);
-        s->nGenBox->setValue(4);
-        s->populationBox->setValue(10);
-
-        ZuvTest::LogCapture log;
-        QSignalSpy finished(algo, &Tebil::AbstractBeamsteeringAlgo::computationFinished);
-        QSignalSpy cancelled(algo, &Tebil::AbstractBeamsteeringAlgo::computationCancelled);
-        auto *run = dialog.findChild<QPushButton *>(QStringLiteral("runOptimizerButton"));
-        ASSERT_TRUE(run);
-        QTest::mouseClick(run, Qt::LeftButton);
-        ASSERT_TRUE(ZuvTest::waitUntil([&] { return finished.count() + cancelled.count() > 0; }, 180000));
-        EXPECT_EQ(cancelled.count(), 0) << algo->failure().toStdString() << "\n"
-                                        << log.lines().join('\n').toStdString();
-        ASSERT_EQ(finished.count(), 1);
-
-        EXPECT_EQ(dialog.syncState(), Zuv::Dad::BeamsteeringDialog::InSync);
-        EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("applyButton"))->isEnabled());
-        EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("failureMsg"))->isVisible());
-        // Every one of the column's eight channels has a designed FIR of finite taps, not silence.
-        for (int channel = 0; channel < 8; ++channel) {
-            const QList<double> taps = algo->firCoefficients(channel);
-            ASSERT_EQ(quint32(taps.size()), algo->firLength()) << channel;
-            double energy = 0.0;
-            for (const double t : taps) {
-                ASSERT_TRUE(std::isfinite(t)) << channel;
-                energy += t * t;
-            }
-            EXPECT_GT(energy, 0.0) << channel;
-        }
+        ASSERT_TRUE(openAndBuild(dialog, column));
+        EXPECT_EQ(listedAlgorithms(dialog), QList<int>({9, 8, 6, 5, 7, 0, 1, 2, 4, 3}));
+        EXPECT_EQ(dialog.syncState(), Zuv::Dad::BeamsteeringDialog::Off) << "nothing steered yet";
+        EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("runOptimizerButton"))->isEnabled());
+        // The stalls reach into the plane the column stands and aims in; the balcony lies beyond it.
+        QStringList inSight;
+        for (Tebil::ListenerAreaObject *area : dialog.areasInSight()->areas())
+            inSight << area->value(QStringLiteral("name")).toString();
+        EXPECT_EQ(inSight, QStringList{QStringLiteral("Stalls")});
+        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("extraAreasMsg"))->text(),
+                  QStringLiteral("1 area(s) outside speaker plane not eligible for beamsteering"));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     }
-    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 0) << "looking is no change of the scenario";
+    EXPECT_EQ(column->filterState(), state);
+}
+
+TEST_F(DemoHallColumn, EveryAlgorithmItsWindowOffersRunsToFilters)
+{
+    Zuv::Dad::BeamsteeringDialog dialog(manager.get());
+    dialog.show();
+    ASSERT_TRUE(openAndBuild(dialog, column));
+    Tebil::BeamsteeringAlgoMom *algo = dialog.algorithmDriver();
+    for (const int code : listedAlgorithms(dialog)) {
+        if (code == int(Tebil::Mom::AlgorithmCode::Custom))
+            continue; // the settings of the Custom entry are the user's; the column's test above runs some
+        SCOPED_TRACE(dialog.algorithmName(code).toStdString());
+        dialog.selectAlgorithm(code);
+        ASSERT_EQ(dialog.algorithm(), code);
+        // The algorithm's own plan and shape (scheme, search strategy, beams, orders, symmetry) on a small
+        // scale: few nodes, members, generations and samples.
+        Tebil::Mom::OptimizerParams small = algo->optimizerParams();
+        small.n_freq_nodes = 5;
+        small.n_bins_preoptim = std::min(small.n_bins_preoptim, 4);
+        small.go_population = 8;
+        small.n_gens = 2;
+        small.spacing = 0.5;
+        small.spacing_angle = 100.0;
+        algo->setOptimizerParams(small);
+        EXPECT_TRUE(runToFilters(dialog));
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 // to Custom, the sync state, the real optimiser with small Custom settings
 // (progress polled by the real timer, cancel), results that arrive after the
 // array changed, "Apply to Scenario" read back from the preset and the blob,
-// the set-up restored from a stored blob, and the device editor's window.
+// the set-up restored from a stored blob, and the device editor's window; and
+// a two-dimensional system whose boxes stand in one vertical line, for which
+// the 2D algorithms say in words why they cannot steer it.
 
 #include "beamsystemworld.h"
 #include "logcapture.h"
@@ -36,6 +38,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPointer>
@@ -759,6 +763,80 @@ TEST_F(BeamsteeringDialogTest, TheDeviceEditorOpensItsBeamWindowForABeamSystem)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->speaker(), nullptr);
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return !window->buildTimer()->isActive(); }, 1000));
+}
+
+/*!
+ * A two-dimensional system whose boxes nonetheless stand in one vertical
+ * line: the 2D algorithms are offered for it, and a run of one of them has
+ * no horizontal positions to spread the beam over.
+ */
+class LinedUpAreaArrayTest : public BeamSystemWorld::World
+{
+protected:
+    LinedUpAreaArrayTest()
+        : World([](QJsonObject &descriptor) {
+            QJsonArray elements;
+            for (int i = 0; i < 3; ++i)
+                elements.append(QJsonObject{{"component_id", "~.box"},
+                                            {"position", QJsonArray{0, 0, -0.5 * i}},
+                                            {"direction", QJsonArray{0, 0, 0}}});
+            QJsonArray systems = descriptor.value("speaker_systems").toArray();
+            systems.append(QJsonObject{{"speaker_system_id", "~.pole"},
+                                       {"name", "Pole"},
+                                       {"manufacturer", "Maker"},
+                                       {"system_category", 4},
+                                       {"dsp_type_id", 273},
+                                       {"setups", QJsonArray{QJsonObject{{"setup_id", "line"},
+                                                                         {"name", "Line"},
+                                                                         {"beamsteering_mode", "2d"},
+                                                                         {"elements", elements}}}}});
+            descriptor["speaker_systems"] = systems;
+        })
+    {
+    }
+    void TearDown() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(LinedUpAreaArrayTest, ATwoDimensionalAlgorithmSaysInWordsWhyItCannotSteerElementsInOneLine)
+{
+    Placement pole;
+    pole.systemId = QStringLiteral("sd.pole");
+    pole.setupId = QStringLiteral("line");
+    Tebil::BeamLoudspeakerSystemObject *system = addBeamSystem(pole);
+    ASSERT_TRUE(system);
+    ASSERT_EQ(system->beamsteeringMode(), 1);
+    ASSERT_TRUE(addArea(11.0, 2.0));
+    BeamsteeringDialog dialog(manager.get());
+    dialog.show();
+    dialog.openFor(system);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            return dialog.isArrayReady()
+                && dialog.algorithmDriver()->state() == Tebil::AbstractBeamsteeringAlgo::Ready;
+        },
+        kBuildWaitMs));
+
+    for (const int code : {10, 11}) {
+        SCOPED_TRACE(code);
+        dialog.selectAlgorithm(code);
+        ASSERT_EQ(dialog.algorithm(), code);
+        ZuvTest::LogCapture log;
+        QSignalSpy cancelled(dialog.algorithmDriver(), &Tebil::AbstractBeamsteeringAlgo::computationCancelled);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("runOptimizerButton")), Qt::LeftButton);
+        ASSERT_TRUE(cancelled.wait(kRunWaitMs));
+        auto *failure = dialog.findChild<QLabel *>(QStringLiteral("failureMsg"));
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->isVisible());
+        EXPECT_EQ(failure->text().toStdString(),
+                  "Beam steering failed: Two-dimensional beam steering (Order Y above 0, as in the MOM 2D "
+                  "algorithms) needs beam elements side by side at two or more horizontal positions, but all 3 beam "
+                  "channels stand in one vertical line: steer them with an algorithm that is not 2D");
+        EXPECT_EQ(dialog.syncState(), BeamsteeringDialog::OutOfSync);
+    }
 }
 
 } // namespace
