@@ -110,6 +110,17 @@ std::vector<double> nodeGrid(int n, double notBelow)
     return logGrid(notBelow, kTopFrequency, n);
 }
 
+FancySchemeMilestones fancySchemeMilestones(bool postOptimisation)
+{
+    // Measured on the built-in beam column. Without the joint refinement the broadband search takes about
+    // 95 % of a run (whether the column is steered in one dimension or in two), the 1 kHz node a tenth of a
+    // percent, the walks 3.5 % and the final scores the rest. With it, the broadband search takes about two
+    // thirds, the walks 3 % and the joint refinement the remaining 30 %.
+    if (postOptimisation)
+        return {0.66, 0.665, 0.695};
+    return {0.945, 0.95, 0.98};
+}
+
 MultiFreqOptimizer::MultiFreqOptimizer(OptimizerSetup setup, RunContext run)
     : mSetup(std::move(setup))
     , mRun(std::move(run))
@@ -397,12 +408,14 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::pureDE()
 
     // Rejected candidates rank behind the best rated one, so the population never settles on a penalty.
     auto best = std::make_shared<double>(kLargest);
-    const PopulationHook hook = [this, offset, best](int g, const std::vector<std::vector<double>> &,
-                                                     const std::vector<double> &values) {
+    const Tebik::DifferentialEvolutionSettings searchSettings = deSettingsWholeRun(p);
+    const auto share = std::make_shared<SearchShare>(searchSettings);
+    const PopulationHook hook = [this, offset, best, share](int g, const std::vector<std::vector<double>> &rows,
+                                                            const std::vector<double> &values) {
         for (const double v : values)
             *best = std::min(*best, v);
         offset->store(*best);
-        raiseProgress(g / (10000.0 + 2.0));
+        raiseProgress((*share)(g, rows, values));
     };
     const Tebik::OptimCandidateFixUp repair = [p](std::vector<double> &x) {
         arma::rowvec row(x);
@@ -411,7 +424,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::pureDE()
     };
     const arma::vec zero(arma::uword(totalParamCount(p)), arma::fill::zeros);
     const SearchOutcome found =
-        runDifferentialEvolution(wholeRunObjective(settings), zero, deSettingsWholeRun(p), mRun, hook, repair);
+        runDifferentialEvolution(wholeRunObjective(settings), zero, searchSettings, mRun, hook, repair);
     raiseProgress(1.0);
 
     const NodeSet nodes = splitNodes(found.x, p, frequencies);
@@ -449,13 +462,11 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
     ElementFilters filters = makeElementFilters(coords, p);
     const JsonDELogger runLog(p, QDateTime::currentDateTime());
 
-    const double stepBudget = p.use_postoptim ? 0.07 : 0.68;
-    const double broadbandBudget = p.use_postoptim ? 0.03 : 0.3;
+    const FancySchemeMilestones milestones = fancySchemeMilestones(p.use_postoptim);
     auto broadbandRater =
         parallelRater(std::make_shared<FrequencyRater>(500.0, 10000.0, p.n_bins_preoptim, 1, mSetup));
-    const BroadbandResult broadband =
-        broadbandSearch(mSetup, coords, broadbandRater, broadbandBudget - 0.02, mRun);
-    raiseProgress(broadbandBudget - 0.02);
+    const BroadbandResult broadband = broadbandSearch(mSetup, coords, broadbandRater, milestones.broadband, mRun);
+    raiseProgress(milestones.broadband);
 
     FrequencyStage stage(mSetup, mRun);
     stage.frequency = kBaseFrequency;
@@ -474,12 +485,12 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
     const arma::vec baseVector = stage.startVector;
     NodeMap nodeMap;
     nodeMap[kBaseFrequency] = baseVector;
-    raiseProgress(broadbandBudget);
+    raiseProgress(milestones.baseNode);
     NodeList walkNodes;
     insertNodeRecord(walkNodes, {kBaseFrequency, stage.nodeScore});
     mTables.recordProfile(kBaseFrequency, NodeParams(baseVector, p));
 
-    const double step = stepBudget / double(high.size() + low.size() - 2);
+    const double step = (milestones.walks - milestones.baseNode) / double(high.size() + low.size() - 2);
     const std::array<const std::vector<double> *, 2> grids = {&high, &low};
     std::array<NodeList, 2> walkRecords;
     std::array<std::vector<std::pair<double, arma::vec>>, 2> walkVectors;
@@ -584,7 +595,7 @@ MultiFreqOptimizer::Result MultiFreqOptimizer::fancyScheme()
         // held up elsewhere delays no round; a round ends early once a value shows that the rest of
         // it will not be used. The path is the same on every thread count.
         nm.lookahead = std::max(omp_get_max_threads(), 1);
-        const double base = broadbandBudget + stepBudget;
+        const double base = milestones.walks;
         const double parameters = double(x.n_elem);
         auto closeness = std::make_shared<double>(0.0);
         nm.progress = [this, base, parameters, nm, closeness](int iteration, double spread, double extent) {

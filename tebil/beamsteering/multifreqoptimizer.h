@@ -29,6 +29,21 @@ std::vector<double> lowGrid(int n, double notBelow);
 //! n points from notBelow to 20000 Hz.
 std::vector<double> nodeGrid(int n, double notBelow);
 
+/*!
+ * Where the stages of "Fancy Scheme" end on a run's progress, set by their
+ * share of the work: the broadband search, the 1 kHz node (the end of its
+ * first stage), the walks up and down (the end of its second). After the
+ * walks the joint refinement, when there is one, moves the progress on to
+ * 0.99, and so do the final scores without it.
+ */
+struct FancySchemeMilestones
+{
+    double broadband;
+    double baseNode;
+    double walks;
+};
+FancySchemeMilestones fancySchemeMilestones(bool postOptimisation);
+
 //! The node vectors of "Fancy Scheme" by node frequency.
 using NodeMap = std::map<double, arma::vec>;
 

@@ -302,6 +302,54 @@ arma::vec widenToFull(const arma::vec &x, const OptimizerParams &reduced, const 
     return wide;
 }
 
+SearchShare::SearchShare(const Tebik::DifferentialEvolutionSettings &settings)
+    : mGenerationLimit(std::max(settings.generationLimit, 0))
+    , mTolerance(settings.tolerance)
+    , mThreshold(settings.secondThreshold)
+{
+}
+
+namespace {
+
+//! How far a measure has come down from its widest towards its mark, on a log scale: 0 to 1.
+double closeness(double widest, double now, double mark)
+{
+    if (!(now > mark))
+        return 1.0;
+    if (!(widest > mark) || !(mark > 0.0) || !std::isfinite(widest) || !std::isfinite(now))
+        return 0.0;
+    return std::clamp(std::log(widest / now) / std::log(widest / mark), 0.0, 1.0);
+}
+
+} // namespace
+
+double SearchShare::operator()(int generation, const std::vector<std::vector<double>> &rows,
+                               const std::vector<double> &values)
+{
+    // Members without a finite value rank last and say nothing about how close the others are.
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const double v : values) {
+        if (std::isfinite(v)) {
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    }
+    const double range = highest >= lowest ? highest - lowest : std::numeric_limits<double>::infinity();
+    // Measured from the widest the population has been: it often spreads out first before it closes in.
+    if (std::isfinite(range))
+        mWidestRange = std::max(mWidestRange, range);
+    double near = closeness(mWidestRange, range, mTolerance);
+    if (mThreshold < std::numeric_limits<double>::max()) {
+        const double spread = Tebik::populationSpread(rows);
+        mWidestSpread = std::max(mWidestSpread, spread);
+        near = std::min(near, closeness(mWidestSpread, spread, mThreshold));
+    }
+    const double byGenerations = double(generation) / double(mGenerationLimit + 1);
+    mShare = std::max({mShare, std::min(byGenerations, 1.0), std::sqrt(near)});
+    return mShare;
+}
+
 SearchOutcome runDifferentialEvolution(const SearchObjective &objective, const arma::vec &start,
                                        Tebik::DifferentialEvolutionSettings settings, const RunContext &run,
                                        const PopulationHook &hook, const Tebik::OptimCandidateFixUp &repair)
@@ -423,14 +471,17 @@ BroadbandResult broadbandSearch(const OptimizerSetup &setup, const ElementCoords
                                           const std::vector<double> &values) { log(g, rows, values); };
         found = runParticleSwarm(objective, start, psoSettings(p), run, hook);
     } else {
+        const Tebik::DifferentialEvolutionSettings settings = deSettingsBroadband(p, coords);
         const std::shared_ptr<std::atomic<double>> progress = run.progress;
-        const PopulationHook hook = [log, progress, budget](int g, const std::vector<std::vector<double>> &rows,
-                                                            const std::vector<double> &values) {
+        const auto share = std::make_shared<SearchShare>(settings);
+        const PopulationHook hook = [log, progress, budget, share](int g, const std::vector<std::vector<double>> &rows,
+                                                                   const std::vector<double> &values) {
+            const double done = (*share)(g, rows, values);
             if (progress)
-                storeProgress(*progress, g * budget / (5000.0 + 2.0));
+                storeProgress(*progress, done * budget);
             log(g, rows, values);
         };
-        found = runDifferentialEvolution(objective, start, deSettingsBroadband(p, coords), run, hook);
+        found = runDifferentialEvolution(objective, start, settings, run, hook);
     }
     log.writeToFile(QStringLiteral("DE-pop-BB-%1.json"));
     BroadbandResult result;

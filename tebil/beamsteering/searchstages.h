@@ -104,6 +104,37 @@ struct SearchOutcome
 using PopulationHook = Tebik::OptimGenerationHook;
 
 /*!
+ * How much of its work a differential evolution has done, 0 to 1, for the
+ * progress of a run. Such a search stops at a check once its best value no
+ * longer improves by more than its tolerance (and, with a second threshold,
+ * its members' spread has come down to it), long before its generation
+ * limit: no generation count tells the share. What does is how far the
+ * population has closed in on those marks: the range of its values towards
+ * the tolerance and its spread towards the threshold, each on a log scale
+ * from the widest it has been. Both fall slowly at first and fast near the
+ * end; the square root of the lesser closeness keeps pace with the
+ * generations. Never below the share of the generation limit, and never
+ * falling. Called with the generation hook's arguments, generation by
+ * generation.
+ */
+class SearchShare
+{
+public:
+    explicit SearchShare(const Tebik::DifferentialEvolutionSettings &settings);
+
+    double operator()(int generation, const std::vector<std::vector<double>> &rows, const std::vector<double> &values);
+    double share() const { return mShare; }
+
+private:
+    int mGenerationLimit;
+    double mTolerance;
+    double mThreshold;
+    double mWidestRange = 0.0;
+    double mWidestSpread = 0.0;
+    double mShare = 0.0;
+};
+
+/*!
  * The kit's searches on an objective of the stages, drawing from the run's
  * generator (a new run generator when the context has none); the start vector
  * sets the dimension. The repair hook changes trial vectors only.
@@ -166,8 +197,8 @@ struct BroadbandResult
 
 /*!
  * The global search over a band (logged into "DE-pop-BB-%1.json"); the
- * differential evolution's generation hook moves the progress to
- * g * budget / 5002.
+ * differential evolution's generation hook moves the run's progress from 0
+ * to budget by the search's share of its work (SearchShare).
  */
 BroadbandResult broadbandSearch(const OptimizerSetup &setup, const ElementCoords &coords,
                                 std::shared_ptr<FrequencyRater> rating, double budget, const RunContext &run);

@@ -41,9 +41,13 @@ MemberDraws drawMember(OptimRandom &random, std::size_t i, std::size_t m, std::s
     return d;
 }
 
+} // namespace
+
 double populationSpread(const std::vector<std::vector<double>> &rows)
 {
     const std::size_t m = rows.size();
+    if (m < 2)
+        return 0.0;
     const std::size_t n = rows.front().size();
     double sumSquares = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
@@ -59,8 +63,6 @@ double populationSpread(const std::vector<std::vector<double>> &rows)
     }
     return std::sqrt(sumSquares);
 }
-
-} // namespace
 
 PopulationSearchResult differentialEvolution(const OptimObjective &objective, std::vector<double> &x,
                                              const DifferentialEvolutionSettings &settings,

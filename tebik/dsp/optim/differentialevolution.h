@@ -64,6 +64,13 @@ struct DifferentialEvolutionSettings
 };
 
 /*!
+ * The spread the convergence check measures: the 2-norm of the vector of
+ * per-parameter variances over the members (each divided by the member
+ * count less one); 0 for fewer than two members.
+ */
+double populationSpread(const std::vector<std::vector<double>> &rows);
+
+/*!
  * Minimises the objective by differential evolution. x is the start vector
  * (it sets the dimension and, without bounds, the box) and receives the best
  * member. The fix-up runs on every candidate before it is rated (on the

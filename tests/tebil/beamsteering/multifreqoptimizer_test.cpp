@@ -186,14 +186,18 @@ TEST_F(SchemeTest, ACancelledWalkStopsBeforeTheNextNodeWithTheConstantProfile)
         SCOPED_TRACE(plan);
         RunContext run = RunContext::fresh();
         run.cancel->store(true);
-        MultiFreqOptimizer optimizer(tinySetup(plan), run);
+        const OptimizerSetup setup = tinySetup(plan);
+        MultiFreqOptimizer optimizer(setup, run);
         const Result r = optimizer.run();
         EXPECT_TRUE(r.nodes.empty());
         EXPECT_EQ(r.cost, kLargest);
         EXPECT_EQ(r.secondaryCost, 0.0);
         EXPECT_TRUE(isConstantProfile(r));
         EXPECT_EQ(r.beamFilters.size(), 4u);
-        EXPECT_LT(run.progress->load(), 0.5);
+        // No step of a walk has added to the progress of the stages before it.
+        const double beforeTheWalks =
+            plan == 4 ? fancySchemeMilestones(setup.params.use_postoptim).baseNode : 0.3;
+        EXPECT_LE(run.progress->load(), beforeTheWalks + 1e-12);
     }
 }
 
@@ -274,7 +278,7 @@ TEST_F(SchemeTest, FancySchemeScoresHundredFrequenciesWithAndWithoutJointRefinem
         EXPECT_FALSE(isConstantProfile(r));
         expectNeverDecreasing(seen.progress);
         EXPECT_NEAR(seen.progress.back(), 0.99, 1e-12);
-        // Before the joint refinement the walk has spent 0.98 without it, 0.10 with it.
+        // Before the joint refinement the walk has come to 0.98 without it, to 0.695 with it.
         for (const double p : seen.progress)
             EXPECT_LE(p, 0.99 + 1e-12);
         if (!postoptim) {

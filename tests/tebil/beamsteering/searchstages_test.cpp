@@ -384,7 +384,10 @@ TEST_F(StageTest, BroadbandSearchStoresItsProgressAndLogsEveryGeneration)
     const BroadbandResult result = broadbandSearch(setup, coords, rating, 0.3, run);
     ASSERT_GT(result.generations, 0);
     EXPECT_LE(result.generations, 5001);
-    EXPECT_DOUBLE_EQ(run.progress->load(), result.generations * 0.3 / 5002.0);
+    // The search stopped long before its generation limit, and its progress has come to the end of its budget.
+    EXPECT_LT(result.generations, 1000);
+    EXPECT_GE(run.progress->load(), 0.9 * 0.3);
+    EXPECT_LE(run.progress->load(), 0.3);
     ASSERT_EQ(result.x.n_elem, 2u);
     EXPECT_NEAR(result.value, broadbandObjective(setup.params, coords, rating)(result.x, nullptr, nullptr), 1e-12);
     ASSERT_EQ(result.beams.size(), 4u);
@@ -398,6 +401,99 @@ TEST_F(StageTest, BroadbandSearchStoresItsProgressAndLogsEveryGeneration)
     for (const QJsonValue v : last.value("vals").toArray())
         smallest = std::min(smallest, v.toDouble());
     EXPECT_EQ(smallest, result.value) << "the last generation holds the best member";
+
+    // The stored progress is the budget's share by the logged generations, as the search went.
+    SearchShare share(deSettingsBroadband(setup.params, coords));
+    for (const QJsonValue generation : data) {
+        const QJsonObject entry = generation.toObject();
+        std::vector<std::vector<double>> rows;
+        for (const QJsonValue row : entry.value("xs").toArray()) {
+            rows.emplace_back();
+            for (const QJsonValue x : row.toArray())
+                rows.back().push_back(x.toDouble());
+        }
+        std::vector<double> values;
+        for (const QJsonValue v : entry.value("vals").toArray())
+            values.push_back(v.toDouble());
+        share(entry.value("gen").toInt(), rows, values);
+    }
+    EXPECT_NEAR(run.progress->load(), 0.3 * share.share(), 1e-9);
+}
+
+namespace {
+
+//! The shares a differential evolution on a bowl reports, generation by generation, until it stops.
+std::vector<double> sharesOfABowlSearch(const Tebik::DifferentialEvolutionSettings &settings)
+{
+    const Tebik::OptimObjective bowl = [](const std::vector<double> &x) {
+        double sum = 0.0;
+        for (std::size_t j = 0; j < x.size(); ++j)
+            sum += (j + 1.0) * (x[j] - 0.3) * (x[j] - 0.3);
+        return 10.0 * sum;
+    };
+    std::vector<double> x(6, 0.0);
+    SearchShare share(settings);
+    std::vector<double> shares;
+    Tebik::differentialEvolution(bowl, x, settings, {},
+                                 [&](int g, const std::vector<std::vector<double>> &rows,
+                                     const std::vector<double> &values) { shares.push_back(share(g, rows, values)); });
+    return shares;
+}
+
+} // namespace
+
+TEST(SearchShare, MovesWithTheSearchAndReachesItsEndWhereTheSearchStops)
+{
+    // As the broadband search is set: a limit of 5000 generations, checks every 10, both stop marks.
+    Tebik::DifferentialEvolutionSettings settings;
+    settings.population = 20;
+    settings.generationLimit = 5000;
+    settings.checkInterval = 10;
+    settings.tolerance = 0.001;
+    settings.secondThreshold = 0.01;
+    settings.lowerBounds.assign(6, -1.0);
+    settings.upperBounds.assign(6, 1.0);
+    settings.parallelRating = false;
+    settings.seed = 7;
+    for (const bool spreadMark : {true, false}) {
+        SCOPED_TRACE(spreadMark);
+        if (!spreadMark)
+            settings.secondThreshold = std::numeric_limits<double>::max();
+        const std::vector<double> shares = sharesOfABowlSearch(settings);
+        const std::size_t n = shares.size();
+        ASSERT_GT(n, 20u);
+        ASSERT_LT(n, 1000u) << "the search stops at a check, far from its limit";
+        for (std::size_t g = 1; g < n; ++g)
+            ASSERT_GE(shares[g], shares[g - 1]) << "generation " << g + 1;
+        // The share keeps pace with the generations: neither stuck near its start, as the share of the
+        // limit would be (about 0.02), nor at its end long before the search is.
+        EXPECT_GE(shares[n / 2], 0.5);
+        EXPECT_LE(shares[n / 10], 0.6);
+        EXPECT_GE(shares.back(), 0.8);
+        EXPECT_LE(shares.back(), 1.0);
+    }
+}
+
+TEST(SearchShare, CountsGenerationsWhileThePopulationSaysNothing)
+{
+    Tebik::DifferentialEvolutionSettings settings;
+    settings.generationLimit = 99;
+    settings.tolerance = 0.001;
+    const std::vector<std::vector<double>> rows(4, std::vector<double>{0.0, 1.0});
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char *what;
+        std::vector<double> values;
+        double share;
+    } cases[] = {
+        {"no member rated finite", {inf, inf, inf, inf}, 0.25},
+        {"all members within the tolerance", {1.0, 1.0, 1.0005, inf}, 1.0},
+    };
+    for (const auto &c : cases) {
+        SearchShare share(settings);
+        EXPECT_DOUBLE_EQ(share(25, rows, c.values), c.share) << c.what;
+    }
 }
 
 TEST_F(StageTest, RunsOfTheBaseSeedRepeatAndARunContinuesItsGenerator)

@@ -12,6 +12,7 @@
 
 #include "tebil/beamsteering/beamprojection.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
+#include "tebil/beamsteering/multifreqoptimizer.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/beam/beamblob.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -775,11 +776,17 @@ void BeamsteeringDialog::updateProgress()
     const Tebil::Mom::OptimizerParams &params = mAlgo->optimizerParams();
     Tebik::WinProgressState state = Tebik::WinProgressState::Normal;
     QString text;
-    if (params.masterplan == 4 && params.use_postoptim) {
-        text = x < 0.03 ? tr("Stage 1...") : x < 0.1 ? tr("Stage 2...") : x < 0.99 ? tr("Stage 3...")
-                                                                                 : tr("Computing FIRs...");
-    } else if (params.masterplan == 4) {
-        text = x < 0.3 ? tr("Stage 1...") : x < 0.98 ? tr("Stage 2...") : tr("Computing FIRs...");
+    if (params.masterplan == 4) {
+        // The stages end where the optimiser puts them on its progress.
+        const Tebil::Mom::FancySchemeMilestones stages = Tebil::Mom::fancySchemeMilestones(params.use_postoptim);
+        if (x < stages.baseNode)
+            text = tr("Stage 1...");
+        else if (x < stages.walks)
+            text = tr("Stage 2...");
+        else if (params.use_postoptim && x < 0.99)
+            text = tr("Stage 3...");
+        else
+            text = tr("Computing FIRs...");
     } else if (params.go_strategy == 1 && x < 0.3) {
         text = tr("Devising filter strategy...\n(may take a few minutes)");
         state = Tebik::WinProgressState::Indeterminate;
