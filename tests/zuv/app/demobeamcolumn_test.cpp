@@ -6,6 +6,7 @@
 // its window opened without changing the scenario, and every algorithm the
 // window offers for it run to filters on a small scale.
 #include "logcapture.h"
+#include "quickmomsettings.h"
 #include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
@@ -22,16 +23,12 @@
 #include "zuv/app/startup.h"
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
-#include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -147,21 +144,7 @@ TEST_F(DemoBeamColumn, TheBuiltInColumnSteersToFiniteFiltersFromTheDialog)
     dialog.show();
     ASSERT_TRUE(openAndBuild(dialog, column));
 
-    Zuv::Dad::OptimizerSettingsGroup *s = dialog.settingsGroup();
-    s->sampleSpacingMRadBox->setValue(100.0);
-    s->sampleSpacingBox->setValue(0.5);
-    s->orderSpinBox->setValue(2);
-    s->orderYBox->setValue(0);
-    s->nBeamsSpinBox->setValue(1);
-    s->relPhaseBox->setChecked(false);
-    s->nFreqNodesSpinBox->setValue(3);
-    s->notBelowFreqBox->setValue(100.0);
-    s->useNMPostOptimBox->setChecked(false);
-    s->masterplanBox->setCurrentIndex(0);
-    s->goStrategyBox->setCurrentIndex(0);
-    s->nGenBox->setValue(4);
-    s->populationBox->setValue(10);
-
+    ZuvTest::chooseQuickMomSettings(dialog.settingsGroup());
     EXPECT_TRUE(runToFilters(dialog));
     EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("applyButton"))->isEnabled());
     EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("failureMsg"))->isVisible());

@@ -12,6 +12,7 @@
 #include "beamsystemworld.h"
 #include "logcapture.h"
 #include "poolhold.h"
+#include "quickmomsettings.h"
 #include "waituntil.h"
 
 #include "zuv/dad/beamsteeringareamodel.h"
@@ -148,26 +149,10 @@ protected:
                 kBuildWaitMs);
     }
 
-    /*!
-     * Small Custom settings through the widgets: every edit selects Custom and
-     * pushes the widgets' record, the angle spacing (no handler) first.
-     */
+    //! Small Custom settings through the widgets.
     void chooseQuickCustomSettings(int generations = 4, int population = 10)
     {
-        Zuv::Dad::OptimizerSettingsGroup *s = dialog->settingsGroup();
-        s->sampleSpacingMRadBox->setValue(100.0);
-        s->sampleSpacingBox->setValue(0.5);
-        s->orderSpinBox->setValue(2);
-        s->orderYBox->setValue(0);
-        s->nBeamsSpinBox->setValue(1);
-        s->relPhaseBox->setChecked(false);
-        s->nFreqNodesSpinBox->setValue(3);
-        s->notBelowFreqBox->setValue(100.0);
-        s->useNMPostOptimBox->setChecked(false);
-        s->masterplanBox->setCurrentIndex(0);
-        s->goStrategyBox->setCurrentIndex(0);
-        s->nGenBox->setValue(generations);
-        s->populationBox->setValue(population);
+        ZuvTest::chooseQuickMomSettings(dialog->settingsGroup(), generations, population);
     }
 
     //! Runs the optimiser from the button and waits for its end; true when it finished.
