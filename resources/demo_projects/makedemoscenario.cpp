@@ -39,11 +39,11 @@ struct Placement
 };
 
 // Metres, degrees; the stage edge lies on x = 0, the audience in front of it (x > 0). The plan's angles
-// turn clockwise: 90 degrees aims along -y. The column hangs from its top on the side wall at y = 9 and
-// aims across the stalls, so that they lie in the vertical plane it steers in.
+// turn clockwise (0 to 360): 270 degrees aims along +y. The column stands 1 m above the floor on the side
+// wall at y = -9 and aims across the stalls, so that they lie in the vertical plane it steers in.
 const Placement systems[] = {
     {"zuv.la8.array", "Main Array", 0.0, 0.0, 8.0, 0.0, true},
-    {"zuv.bc16.column", "Side Column", 14.0, 9.0, 3.5, 90.0, false},
+    {"zuv.bc16.column", "Side Column", 14.0, -9.0, 1.0, 270.0, false},
 };
 
 struct Area
