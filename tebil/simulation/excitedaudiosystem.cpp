@@ -112,14 +112,14 @@ QList<Step> preparationSteps(ScenarioDbManager *manager, const QList<Loudspeaker
     return steps;
 }
 
-int gPreparationSliceMs = Simulation::defaultPreparationSliceMs;
-
 //! Steps run in the context's thread in slices, the event loop turning in between.
 struct SlicedRun
 {
     std::shared_ptr<BuildRecord> record;
     QList<Step> steps;
     int next = 0;
+    //! How long one slice keeps the thread before the event loop turns.
+    int sliceMs = Simulation::defaultPreparationSliceMs;
     //! Cancelling it stops the run; it fails with a step's exception.
     AF::Deferred<Simulation::ExtendedSystem> result;
     std::function<void()> done;
@@ -137,7 +137,7 @@ void runSlice(const std::shared_ptr<SlicedRun> &run, QObject *context)
     try {
         while (run->next < run->steps.size()) {
             run->steps.at(run->next++)(*run->record);
-            if (run->next < run->steps.size() && clock.elapsed() >= gPreparationSliceMs) {
+            if (run->next < run->steps.size() && clock.elapsed() >= run->sliceMs) {
                 // Without the context the run is dropped, and the deferred with it ends cancelled.
                 QTimer::singleShot(0, context, [run, context] { runSlice(run, context); });
                 return;
@@ -152,11 +152,6 @@ void runSlice(const std::shared_ptr<SlicedRun> &run, QObject *context)
 }
 
 } // namespace
-
-void Simulation::setPreparationSliceMs(int ms)
-{
-    gPreparationSliceMs = ms;
-}
 
 Simulation::SpeakerFutures Simulation::startSpeakerModels(const QList<LoudspeakerSystemObject *> &systems,
                                                           QList<QFuture<void>> &waitList)
@@ -176,6 +171,7 @@ QFuture<Simulation::ExtendedSystem> Simulation::buildExcitedAudioSystem(const QL
                                                                         bool withInputDsp, const InputLevels &levels)
 {
     auto run = std::make_shared<SlicedRun>();
+    run->sliceMs = mPreparationSliceMs;
     run->record = std::make_shared<BuildRecord>();
     run->record->withInputDsp = withInputDsp;
     run->record->levels = levels;

@@ -55,8 +55,8 @@ public:
     static constexpr int debounceMs = 5;
     //! How long one slice of a build's preparation keeps the GUI thread before the event loop turns.
     static constexpr int defaultPreparationSliceMs = 8;
-    //! For every build from now on; 0 lets the event loop turn after each step.
-    static void setPreparationSliceMs(int ms);
+    //! For this simulation's builds from now on; 0 lets the event loop turn after each step.
+    void setPreparationSliceMs(int ms) { mPreparationSliceMs = ms; }
 
     Simulation(ScenarioDbManager *manager, QObject *parent);
     ~Simulation() override;
@@ -193,6 +193,7 @@ private:
     void updateInputSignalOrKeep(bool force);
 
     ScenarioDbManager *const mManager;
+    int mPreparationSliceMs = defaultPreparationSliceMs;
     bool mRebuildPending = false;
     std::shared_ptr<const Tebik::ExcitationSpectrum> mInputSignal;
     QTimer *mDebounceTimer;

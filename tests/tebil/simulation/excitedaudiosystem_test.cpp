@@ -3,6 +3,7 @@
 // deleted while the models compute, and builds without input DSP.
 
 #include "simulationworld.h"
+#include "waituntil.h"
 
 #include "tebil/scenario/devices/amplifier2object.h"
 #include "tebil/scenario/devices/virtualmatrixobject.h"
@@ -81,8 +82,7 @@ protected:
 class SlicedAssemblyTest : public AssemblyTest
 {
 protected:
-    SlicedAssemblyTest() { Simulation::setPreparationSliceMs(0); }
-    ~SlicedAssemblyTest() override { Simulation::setPreparationSliceMs(Simulation::defaultPreparationSliceMs); }
+    SlicedAssemblyTest() { simulation->setPreparationSliceMs(0); }
 
     //! Three systems, an amplifier and the virtual matrix: five steps of preparation.
     void populate()
@@ -92,6 +92,19 @@ protected:
         ASSERT_TRUE(addManagedAmplifier());
         ASSERT_TRUE(manager->devicesModel()->virtualMatrix());
     }
+
+    //! Counts the queued calls an object receives (a build's next slice is one).
+    struct QueuedCalls : QObject
+    {
+        explicit QueuedCalls(QObject *target) { target->installEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MetaCall)
+                ++count;
+            return false;
+        }
+        int count = 0;
+    };
 
     //! Counts the turns of the event loop while the future runs.
     static int turnsUntilFinished(const QFuture<ExtendedSystem> &future)
@@ -234,7 +247,7 @@ TEST_F(SlicedAssemblyTest, APreparationInSlicesLetsTheEventLoopTurnAndGivesTheSa
     EXPECT_GE(turnsUntilFinished(sliced), 4) << "one turn between each two of the five steps";
     const ExtendedSystem a = resultOf(sliced);
 
-    Simulation::setPreparationSliceMs(60000);
+    simulation->setPreparationSliceMs(60000);
     const ExtendedSystem b = resultOf(build());
     auto systemsA = a.speakers.keys();
     auto systemsB = b.speakers.keys();
@@ -252,6 +265,25 @@ TEST_F(SlicedAssemblyTest, APreparationInSlicesLetsTheEventLoopTurnAndGivesTheSa
     }
 }
 
+TEST_F(SlicedAssemblyTest, EachSimulationKeepsItsOwnSliceLength)
+{
+    populate();
+    Simulation whole(manager.get(), nullptr);
+    whole.setPreparationSliceMs(60000);
+    // The speaker models wait: the only calls the simulations get are their own next slices.
+    PoolBlock block;
+    QueuedCalls slices(simulation);
+    QueuedCalls none(&whole);
+    const QFuture<ExtendedSystem> sliced = build();
+    const QFuture<ExtendedSystem> unsliced =
+        whole.buildExcitedAudioSystem(manager->devicesModel()->loudspeakerSystems(), true, Simulation::InputLevels());
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return slices.count == 4; }, 10000)) << "one between each two of five steps";
+    EXPECT_EQ(none.count, 0) << "all five steps in the first slice";
+    block.release();
+    resultOf(sliced);
+    resultOf(unsliced);
+}
+
 TEST_F(SlicedAssemblyTest, WhatEndsABuildInThePreparationStopsItsSlices)
 {
     populate();
@@ -263,6 +295,7 @@ TEST_F(SlicedAssemblyTest, WhatEndsABuildInThePreparationStopsItsSlices)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto *own = new Simulation(manager.get(), nullptr);
+        own->setPreparationSliceMs(0);
         const QFuture<ExtendedSystem> future = own->buildExcitedAudioSystem(
             manager->devicesModel()->loudspeakerSystems(), true, Simulation::InputLevels());
         ASSERT_FALSE(future.isFinished());
