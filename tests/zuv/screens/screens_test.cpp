@@ -650,6 +650,17 @@ QWidget *newWindow(const QList<QWidget *> &before)
     return found;
 }
 
+//! A window whose geometry, once the window system has placed it, is not the one it should have, as a problem.
+QStringList geometryProblems(const QString &name, const QWidget *window, const QRect &expected)
+{
+    if (ZuvTest::waitUntil([&] { return window->geometry() == expected; }, 5000))
+        return {};
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    };
+    return {QStringLiteral("%1: %2 instead of %3").arg(name, text(window->geometry()), text(expected))};
+}
+
 QList<QWidget *> shownWindows()
 {
     QList<QWidget *> windows;
@@ -692,7 +703,7 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
                     mainWindow->toggleController(entry, true);
                 else
                     action->trigger();
-                QTest::qWait(300);
+                ZuvTest::waitUntil([&] { return newWindow(before) != nullptr; }, 10000);
                 return newWindow(before);
             };
             const QString name = device->name() + QLatin1Char('-') + QLatin1String(kind.name);
@@ -709,8 +720,7 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
                                      .expandedTo(window->minimumSize());
             const QRect left(corner, larger);
             window->setGeometry(left);
-            QTest::qWait(100);
-            ASSERT_EQ(window->geometry(), left) << name.toStdString();
+            expectNoProblems(geometryProblems(name, window, left));
             window->close();
             QTest::qWait(100);
             QWidget *again = nullptr;
@@ -722,8 +732,7 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
                 again = open();
             }
             ASSERT_TRUE(again) << name.toStdString();
-            QTest::qWait(200);
-            EXPECT_EQ(again->geometry(), left) << name.toStdString() << ": not where it was left";
+            expectNoProblems(geometryProblems(name + QStringLiteral(" opened again, not where it was left"), again, left));
             if (controller)
                 delete again;
             else
@@ -743,7 +752,7 @@ TEST(Screens, SpeakerPresetBrowserWithAChoice)
 {
     const QList<QWidget *> before = shownWindows();
     mainWindow->browseLocalLibrary();
-    QTest::qWait(300);
+    ZuvTest::waitUntil([&] { return newWindow(before) != nullptr; }, 10000);
     QWidget *browser = newWindow(before);
     ASSERT_TRUE(browser);
     auto *lines = browser->findChild<QListView *>(QStringLiteral("listProdLineOfficial"));

@@ -8,8 +8,10 @@
 // ZUV_SCREEN: the screen size asked for. Qt 5's offscreen platform always has
 // an 800x600 screen and fonts of its own: there the windows are opened,
 // photographed and checked against this size, but their problems are only
-// printed and the window tests skipped. Under Xvfb (xvfb-run -s "-screen 0
-// 1366x768x24", QT_QPA_PLATFORM=xcb) the screen is real and problems fail.
+// printed, the window tests skipped, and a run without failures ends with
+// ZUV_SCREENS_UNJUDGED_EXIT instead of success. Under Xvfb (xvfb-run -s
+// "-screen 0 1366x768x24", QT_QPA_PLATFORM=xcb) the screen is real and
+// problems fail.
 // ZUV_SCREENS_ITF: the loopback address of the demo devices.
 #include "screenshots.h"
 #include "temporaryhome.h"
@@ -107,5 +109,8 @@ int main(int argc, char **argv)
         result = RUN_ALL_TESTS();
         ScreenTest::mainWindow = nullptr;
     }
+    // Passing tests that judged nothing are not a pass.
+    if (result == 0 && !ScreenTest::judged)
+        return ZUV_SCREENS_UNJUDGED_EXIT;
     return result;
 }
