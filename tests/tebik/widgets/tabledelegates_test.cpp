@@ -1,5 +1,6 @@
 #include "logcapture.h"
 #include "testutil.h"
+#include "waituntil.h"
 
 #include "tebik/widgets/eq/eqtabledelegate.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
@@ -197,8 +198,7 @@ TEST(FancyTableDelegate, ValueListWritesTheChoiceAndCloses)
     combo->setCurrentIndex(2);
     EXPECT_EQ(t.model.writes, QVariantList{30});
     EXPECT_EQ(cell.data(Qt::EditRole).toInt(), 30);
-    QTest::qWait(20);
-    EXPECT_TRUE(combo.isNull()) << "the edit ended";
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return combo.isNull(); }, 5000)) << "the edit ended";
 }
 
 TEST(FancyTableDelegate, FramedRowIsOutlined)

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 using namespace CurveTest;
 using Tebil::FullCurveId;
@@ -198,7 +199,12 @@ TEST_F(OutputCurves, EachCalculatorIgnoresTheChangesThatDoNotConcernIt)
         computeNow(net);
         Tebik::TreeItem *item = preset->item(Tebik::TIAddr::fromString(r.address));
         item->setValue(r.value.isValid() ? r.value : QVariant(item->value().toDouble() + 1.0));
-        QTest::qWait(10);
+        // A calculator watching the item is invalidated at once, one depending on it through the event loop.
+        const auto invalidated = [&] {
+            return std::make_tuple(netFilter->stateId() == 0, plus.stateId() == 0, net.stateId() == 0);
+        };
+        ZuvTest::waitUntil([&] { return invalidated() == std::make_tuple(r.netFilter, r.plus || r.netFilter, r.net); },
+                           5000);
         EXPECT_EQ(netFilter->stateId() == 0, r.netFilter) << r.address.toStdString();
         EXPECT_EQ(plus.stateId() == 0, r.plus || r.netFilter) << r.address.toStdString();
         EXPECT_EQ(net.stateId() == 0, r.net) << r.address.toStdString();

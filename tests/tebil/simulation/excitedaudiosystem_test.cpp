@@ -15,6 +15,7 @@
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/config/presetxmlwriter.h"
 
+#include <QPointer>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -53,14 +54,16 @@ protected:
         return Tebik::AsyncFuture::hasResult(future) ? future.result() : ExtendedSystem();
     }
 
-    //! Deletes the device's row, whatever refers to it, and lets the manager's model drop its object.
+    //! Deletes the device's row, whatever refers to it, and waits until the manager's model dropped its object.
     void removeDevice(int id)
     {
+        const QPointer<Tebil::DeviceObject> object = managed(id);
+        ASSERT_TRUE(object);
         exec(QStringLiteral("PRAGMA foreign_keys = OFF;"));
         exec(QStringLiteral("DELETE FROM device WHERE id=%1;").arg(id));
         exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
         manager->devicesModel()->reload();
-        QTest::qWait(1);
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return object.isNull(); }, 5000));
     }
 
     Tebil::Amplifier2Object *addManagedAmplifier()

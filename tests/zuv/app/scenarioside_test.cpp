@@ -29,6 +29,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include <QTest>
@@ -526,7 +527,12 @@ TEST_F(ScenarioSide, AConnectedAmplifierWithALoadedChannelSurvivesTheRestart)
         connected->deviceMapper()->mappedDeviceFor(devices->amplifier2Objects().first()));
     ASSERT_NE(mapped, nullptr);
     mapped->syncItems(true, true);
-    QTest::qWait(1500);
+    // The synchronisation ends once the device holds what the scenario refers to; the scenario's file,
+    // which the restart reads, holds the device's preset once the change scheduler has written it.
+    const Tebil::ChangeScheduler *scheduler = window->scenarioDatabase()->changeScheduler();
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return mapped->syncState() == Tebil::Dad::InSync && scheduler->pending().isEmpty(); }, 15000))
+        << "state " << mapped->syncState() << ", " << scheduler->pending().size() << " objects not written";
     // The loaded channel names a speaker preset of the device's own crossover list, which no installed
     // definition holds: the scenario lacks definitions, and says so.
     ASSERT_EQ(window->scenarioDatabase()->fileState(), Tebil::ScenarioDbManager::RequiresMissingDefinitions);

@@ -3,6 +3,7 @@
 // (ellipsis and a tool tip with the whole text) is not, and a window larger
 // than the screen is.
 #include "textfit.h"
+#include "waituntil.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -218,8 +219,9 @@ TEST(TextFit, AFormWiderThanAScrollAreaThatCannotScrollSidewaysIsCut)
     EXPECT_TRUE(found(window).isEmpty());
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setGeometry(0, 0, 330, 100);
-    QTest::qWait(20);
-    EXPECT_TRUE(found(window).isEmpty()) << found(window).join('\n').toStdString();
+    // The form follows through the area's pending layout request.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return found(window).isEmpty(); }, 5000))
+        << found(window).join('\n').toStdString();
 }
 
 TEST(TextFit, AWindowMustLieWithinTheAvailableScreenWithItsTitleBar)
