@@ -12,9 +12,15 @@
 // QMutex::lock() and QMutex::unlock(), Qt's futex words again (a future's
 // results are reported and read under its QMutex), and for the count of a
 // future's holders, whose last one frees the results; and for the end of a
-// QtConcurrent map or map-reduce, whose threads meet at a barrier inside Qt.
+// QtConcurrent map or map-reduce, whose threads meet at a barrier inside Qt:
+// each thread releases as it leaves the engine (threadExit,
+// threadThrottleExit, calls inside Qt that are diverted, see tsandivert.h),
+// and the last one acquires before it finishes the reduction and deletes the
+// engine, its kernel and the functors it holds.
 // Nothing else is made to look ordered: what the task and the starting
 // thread do afterwards is checked as it is.
+#include "tsandivert.h"
+
 #include <QFutureInterfaceBase>
 #include <QMutex>
 #include <QRunnable>
@@ -24,6 +30,7 @@
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -110,6 +117,66 @@ struct EngineAccess : QtConcurrent::ThreadEngineBase
         return future ? static_cast<void *>(future->mutex()) : static_cast<void *>(engine);
     }
 };
+
+
+using BarrierRelease = int (*)(void *);
+using ThrottleExit = bool (*)(QtConcurrent::ThreadEngineBase *);
+
+BarrierRelease qtBarrierRelease = nullptr;
+ThrottleExit qtThrottleExit = nullptr;
+
+constexpr const char *QtConcurrentLibrary = "libQt5Concurrent.so.5";
+//! Where threadExit finds its engine's barrier, and the call of the barrier's release that follows.
+constexpr std::ptrdiff_t BarrierOffset = 0x20;
+constexpr unsigned char ThreadExitStart[] = {0x55, 0x53, 0x48, 0x89, 0xfb, 0x48, 0x83, 0xec, 0x08, 0x48, 0x83, 0x7f,
+                                             0x10, 0x00, 0x40, 0x0f, 0x95, 0xc5, 0x48, 0x83, 0xc7, 0x20, 0xe8};
+
+//! A thread leaves an engine through its barrier in threadExit; the last one goes on to finish it.
+int leaving(void *barrier)
+{
+    auto *engine = reinterpret_cast<QtConcurrent::ThreadEngineBase *>(static_cast<char *>(barrier) - BarrierOffset);
+    void *meeting = EngineAccess::meeting(engine);
+    __tsan_release(meeting);
+    const int left = qtBarrierRelease(barrier);
+    if (left == 0)
+        __tsan_acquire(meeting);
+    return left;
+}
+
+//! A thread the reduction throttles leaves the engine unless it is the last.
+bool throttled(QtConcurrent::ThreadEngineBase *engine)
+{
+    __tsan_release(EngineAccess::meeting(engine));
+    return qtThrottleExit(engine);
+}
+
+struct EngineExits
+{
+    EngineExits()
+    {
+        if (!TsanDivert::loaded(QtConcurrentLibrary))
+            return;
+        const TsanDivert::Function exit =
+            TsanDivert::function(QtConcurrentLibrary, "_ZN12QtConcurrent16ThreadEngineBase10threadExitEv");
+        if (exit.size < sizeof ThreadExitStart + 4 || std::memcmp(exit.code, ThreadExitStart, sizeof ThreadExitStart) != 0)
+            TsanDivert::refuse("QtConcurrent::ThreadEngineBase::threadExit", "it is not the one this build knows");
+        std::int32_t offset;
+        std::memcpy(&offset, exit.code + sizeof ThreadExitStart, 4);
+        unsigned char *release = exit.code + sizeof ThreadExitStart + 4 + offset;
+        qtBarrierRelease = reinterpret_cast<BarrierRelease>(release);
+        TsanDivert::divertCalls(exit, release, "the barrier's release in QtConcurrent::ThreadEngineBase::threadExit",
+                                &leaving);
+
+        const TsanDivert::Function throttle =
+            TsanDivert::function(QtConcurrentLibrary, "_ZN12QtConcurrent16ThreadEngineBase18threadThrottleExitEv");
+        qtThrottleExit = reinterpret_cast<ThrottleExit>(throttle.code);
+        TsanDivert::divertCalls(TsanDivert::function(QtConcurrentLibrary, "_ZN12QtConcurrent16ThreadEngineBase3runEv"),
+                                throttle.code, "threadThrottleExit in QtConcurrent::ThreadEngineBase::run", &throttled);
+    }
+};
+
+// Before main, while the program has no other thread.
+const EngineExits engineExits;
 
 } // namespace
 
