@@ -45,6 +45,8 @@ using Reason = Tebik::AbstractRequest::FailureReason;
 using Prompt = UploadPrompt;
 
 constexpr int GenericDeviceType = 135;
+//! How long the end of an upload stays in the status line.
+constexpr int DoneShownMs = 15000;
 constexpr quint16 NoModelId = 0xFFFF;
 constexpr quint8 AllComponents = 255;
 const char *const DddText = "DDD";
@@ -247,9 +249,25 @@ bool ProjectDeviceUploader::ask(int icon, const QString &title, const QString &t
     return mPrompt->show(mParentWidget, message);
 }
 
+void ProjectDeviceUploader::announce(const QString &running, const QString &done)
+{
+    mDoneText = done;
+    mPrompt->showStatus(mParentWidget, running, 0);
+}
+
+void ProjectDeviceUploader::succeed(const FailureFlag &failed)
+{
+    if (!*failed && !mDoneText.isEmpty())
+        mPrompt->showStatus(mParentWidget, mDoneText, DoneShownMs);
+    finish();
+}
+
 void ProjectDeviceUploader::reportFailure(int phase, const QString &presetName,
                                           const Tebik::AbstractRequest *request, Reason reason)
 {
+    // The failure replaces the line that says what runs.
+    if (!mDoneText.isEmpty())
+        mPrompt->showStatus(mParentWidget, QString(), 0);
     const QString device = deviceName();
     const QString title = phase == RefreshPresetList || phase == RecallFirstPreset
                               ? tr("Error After Uploading Project")
@@ -553,6 +571,8 @@ QFuture<void> ProjectDeviceUploader::uploadProject(std::shared_ptr<AbstractPrese
         return future;
     }
 
+    const QString name = uploader->deviceName();
+    uploader->announce(tr("Uploading the project to \"%1\"...").arg(name), tr("Project uploaded to \"%1\".").arg(name));
     const QPointer<ProjectDeviceUploader> weak(uploader);
     syncManager->setItemCheck(SyncCategory::PresetList, QByteArray(), [weak] { return !weak || weak->isDone(); });
     if (uploader->mDeleteUserPresets)
@@ -707,9 +727,9 @@ void ProjectDeviceUploader::refreshAndRecallFirst(const FailureFlag &failed)
             if (alive)
                 finish();
         });
-        connect(recall, &Tebik::AbstractRequest::finished, this, [this] {
+        connect(recall, &Tebik::AbstractRequest::finished, this, [this, failed] {
             qDebug() << "ProjectDeviceUploader finished successfully!";
-            finish();
+            succeed(failed);
         });
         track(recall, 1.0);
     });
@@ -957,7 +977,7 @@ void ProjectDeviceUploader::refreshXoverList(const FailureFlag &failed)
         return;
     }
     Tebik::AbstractRequest *retrieval = syncer->retrieveXoverList();
-    connect(retrieval, &Tebik::AbstractRequest::finished, this, [this] { finish(); });
+    connect(retrieval, &Tebik::AbstractRequest::finished, this, [this, failed] { succeed(failed); });
     connect(retrieval, &Tebik::AbstractRequest::failed, this, [this, failed, retrieval](Reason reason) {
         const QPointer<ProjectDeviceUploader> alive(this);
         if (reason != Tebik::AbstractRequest::Aborted && !*failed) {
@@ -1036,6 +1056,11 @@ void ProjectDeviceUploader::runXoverUpload(const FailureFlag &failed, const QLis
     for (auto it = brandMap.cbegin(); it != brandMap.cend(); ++it)
         toSend.insert(it.key(), it.value());
 
+    const int count = rowCount() - plan.skip.size();
+    const QString name = deviceName();
+    announce(tr("Uploading %n speaker preset(s) to \"%1\"...", nullptr, count).arg(name),
+             tr("%n speaker preset(s) uploaded to \"%1\".", nullptr, count).arg(name));
+
     submitXoverPresets(failed, plan, syncManager);
     if (!alive)
         return;
@@ -1112,9 +1137,15 @@ QFuture<void> ProjectDeviceUploader::uploadUserPresets(const QList<FullId> &need
             missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
             qDebug() << "Found missing:" << missing;
             const QPointer<ProjectDeviceUploader> alive(uploader);
-            uploader->submitMissingXoverPresets(failed, missing, provider, syncManager);
+            const int submitted = uploader->submitMissingXoverPresets(failed, missing, provider, syncManager);
             if (!alive)
                 return;
+            const QString name = uploader->deviceName();
+            if (missing.isEmpty())
+                uploader->announce(QString(), tr("The speaker presets are on \"%1\" already.").arg(name));
+            else if (submitted > 0)
+                uploader->announce(tr("Installing %n speaker preset(s) on \"%1\"...", nullptr, submitted).arg(name),
+                                   tr("%n speaker preset(s) installed on \"%1\".", nullptr, submitted).arg(name));
             uploader->uploadBrandMap(failed, brandMap);
             uploader->refreshXoverList(failed);
         },
@@ -1122,9 +1153,10 @@ QFuture<void> ProjectDeviceUploader::uploadUserPresets(const QList<FullId> &need
     return future;
 }
 
-void ProjectDeviceUploader::submitMissingXoverPresets(const FailureFlag &failed, const QList<FullId> &missing,
-                                                      const PresetProvider &provider, SyncManagerAmp2 *syncManager)
+int ProjectDeviceUploader::submitMissingXoverPresets(const FailureFlag &failed, const QList<FullId> &missing,
+                                                     const PresetProvider &provider, SyncManagerAmp2 *syncManager)
 {
+    int submitted = 0;
     for (const FullId &id : missing) {
         auto answer = provider(id);
         if (const int *reason = std::get_if<int>(&answer)) {
@@ -1144,10 +1176,12 @@ void ProjectDeviceUploader::submitMissingXoverPresets(const FailureFlag &failed,
         Tebik::AbstractRequest *request = submitToFreeSlot(failed, preset.get(), name);
         preset.reset();
         if (!request)
-            return;
+            return submitted;
         watchFailure(request, failed, UploadPreset, name);
         syncManager->trackRequest(request, 1.0);
+        ++submitted;
     }
+    return submitted;
 }
 
 } // namespace Tebil

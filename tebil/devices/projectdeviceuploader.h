@@ -147,10 +147,17 @@ public:
     void submitXoverPresets(const FailureFlag &failed, const XoverUploadPlan &plan, SyncManagerAmp2 *syncManager);
     void uploadBrandMap(const FailureFlag &failed, const QMap<QString, QString> &brandMap);
     void refreshXoverList(const FailureFlag &failed);
-    void submitMissingXoverPresets(const FailureFlag &failed, const QList<FullId> &missing,
-                                   const PresetProvider &provider, SyncManagerAmp2 *syncManager);
+    //! The number of presets submitted.
+    int submitMissingXoverPresets(const FailureFlag &failed, const QList<FullId> &missing,
+                                  const PresetProvider &provider, SyncManagerAmp2 *syncManager);
 
     bool isDone() const { return mDone; }
+
+    /*!
+     * Shows what the upload now does (an empty text shows nothing); once it
+     * has run to its end without a failure, \a done is shown.
+     */
+    void announce(const QString &running, const QString &done);
 
 private:
     enum class Gate { Go, Stop, DeleteUserPresets };
@@ -159,6 +166,8 @@ private:
     bool refuseOversizedProject();
     void runXoverUpload(const FailureFlag &failed, const QList<int> *selection, QMap<QString, QString> brandMap,
                         SyncManagerAmp2 *syncManager);
+    //! The last step has finished: the announced end unless a failure was reported, then finish().
+    void succeed(const FailureFlag &failed);
     //! The crossover list check failed: the phase 0 message, then the end.
     void failCheck(Tebik::AbstractRequest::FailureReason reason);
     /*!
@@ -192,6 +201,8 @@ private:
     bool mDeleteUserPresets = false;
     //! A project preset that could not even be converted; reported after the sequence is queued.
     std::optional<QString> mUnsentPreset;
+    //! What the user is told when the upload has run to its end; empty before announce().
+    QString mDoneText;
     std::shared_ptr<UploadPrompt> mPrompt;
 };
 

@@ -34,6 +34,12 @@ std::shared_ptr<UploadPrompt> &installedPrompt()
 
 UploadPrompt::~UploadPrompt() = default;
 
+void UploadPrompt::showStatus(QObject *, const QString &text, int)
+{
+    if (!text.isEmpty())
+        qDebug().noquote() << text;
+}
+
 void setUploadPrompt(std::shared_ptr<UploadPrompt> prompt)
 {
     installedPrompt() = prompt ? std::move(prompt) : std::make_shared<DecliningPrompt>();

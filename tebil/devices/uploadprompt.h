@@ -60,6 +60,13 @@ public:
     virtual DuplicatesAnswer askXoverDuplicates(QObject *parent, const Tebik::XoverPresetInfoList &uploadList,
                                                 const QList<XoverPresetDuplicateAge> &duplicates,
                                                 const QString &deviceName) = 0;
+    /*!
+     * Shows, without waiting for the user, what an upload does or how it
+     * ended, where \a parent shows such lines, for \a timeoutMs or (0) until
+     * the next line; an empty text takes the line away. Only logged unless
+     * overridden.
+     */
+    virtual void showStatus(QObject *parent, const QString &text, int timeoutMs);
 };
 
 //! Installs the prompt every upload uses from now on; null restores the one that declines.

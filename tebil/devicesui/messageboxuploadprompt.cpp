@@ -3,8 +3,10 @@
 #include "tebik/widgets/prompt.h"
 #include "tebil/devpresetsui/handlexoverduplicatesdialog.h"
 
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace Tebil {
@@ -54,6 +56,19 @@ UploadPrompt::DuplicatesAnswer MessageBoxUploadPrompt::askXoverDuplicates(
     answer.skipKeys = dialog.skipKeys();
     answer.reuploadKeys = dialog.reuploadKeys();
     return answer;
+}
+
+void MessageBoxUploadPrompt::showStatus(QObject *parent, const QString &text, int timeoutMs)
+{
+    UploadPrompt::showStatus(parent, text, timeoutMs);
+    const auto *widget = qobject_cast<QWidget *>(parent);
+    auto *window = widget ? qobject_cast<QMainWindow *>(widget->window()) : nullptr;
+    if (!window)
+        return;
+    if (text.isEmpty())
+        window->statusBar()->clearMessage();
+    else
+        window->statusBar()->showMessage(text, timeoutMs);
 }
 
 } // namespace Tebil

@@ -6,7 +6,8 @@ namespace Tebil {
 
 /*!
  * Puts the questions of device uploads to the user as modal message boxes
- * and the crossover duplicates dialog. A parent that is not a widget is
+ * and the crossover duplicates dialog, and their status lines into the
+ * status bar of the parent's main window. A parent that is not a widget is
  * treated as none.
  */
 class MessageBoxUploadPrompt : public UploadPrompt
@@ -16,6 +17,7 @@ public:
     DuplicatesAnswer askXoverDuplicates(QObject *parent, const Tebik::XoverPresetInfoList &uploadList,
                                         const QList<XoverPresetDuplicateAge> &duplicates,
                                         const QString &deviceName) override;
+    void showStatus(QObject *parent, const QString &text, int timeoutMs) override;
 };
 
 } // namespace Tebil
