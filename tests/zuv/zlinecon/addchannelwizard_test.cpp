@@ -9,12 +9,15 @@
 #include "listfacade.h"
 #include "looseamp.h"
 #include "sqlexec.h"
+#include "waituntil.h"
 
 #include "zuv/zlinecon/wizard/addchannelwizard.h"
 #include "zuv/zlinecon/wizard/channelroutingpage.h"
 #include "zuv/zlinecon/wizard/wizardpagerouting.h"
 #include "zuv/zlinecon/wizard/wizardpagepreset.h"
+#include "zuv/zlinecon/xoverpresets/dddbrowser.h"
 #include "zuv/zlinecon/xoverpresets/xoverpresetfinder.h"
+#include "zuv/zlinecon/xoverpresets/xoverpresetfindervariants.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
@@ -31,6 +34,9 @@
 #include "tebik/widgets/prompt.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -539,4 +545,34 @@ TEST(WizardUploads, FinishingUploadsASpeakerPresetOnlyTheLibraryHas)
     }
     // The installed definition's first preset goes to the device while the preset is submitted.
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("DsdId( \"yx.line\" ) 0")), 1) << log.lines().join('\n').toStdString();
+}
+
+TEST(WizardUploads, PresetsCopiedInTheBrowserArePastedIntoTheWizardAndReachTheAmplifier)
+{
+    WizardPrompt prompt;
+    QTemporaryDir files;
+    const QString archive = files.filePath("file.tvsd");
+    const QByteArray presets = ArchiveFixture::makeDdd({176, 4, false, {"f1", "f2"}, 0, "yx.file", "c9", ""});
+    ArchiveFixture::writeArchive(archive, ArchiveFixture::minimalDescriptor("yx.file"), {{"presets.ddd", presets}});
+    ZlineCon::DddBrowser browser(
+        std::shared_ptr<Tebil::DsdDddFacade>(Tebil::makeDsdFileFacade(&ArchiveFixture::repository(), archive)));
+    browser.show();
+    auto *file = qobject_cast<ZlineCon::XoverPresetFinderFile *>(browser.finder());
+    ASSERT_TRUE(file);
+    const XoverPresetId f2{"f2", "c9", "yx.file"};
+    file->selectPreset(f2);
+    file->copyAction()->trigger();
+
+    // The place the browser's hint names: the speaker preset list of the amplifier's Add Channel window.
+    LooseAmp amp(&ArchiveFixture::repository(), 4, Tebik::FirmwareVersionNumber(1, 0, 0, 0));
+    AddChannelWizardDirect wizard(&amp.manager, ZlineCon::NewChannel{}, std::make_shared<ListFacade>(),
+                                  &ArchiveFixture::repository());
+    auto *onDevice = qobject_cast<ZlineCon::XoverPresetFinderDevice *>(wizard.presetPage()->finder());
+    ASSERT_TRUE(onDevice);
+    ASSERT_TRUE(onDevice->pasteAction()->isEnabled());
+    onDevice->pasteAction()->trigger();
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return amp.manager.xoverPresetInfoList().contains(f2); }, 5000));
+    EXPECT_FALSE(amp.manager.xoverPresetInfoList().contains(XoverPresetId{"f1", "c9", "yx.file"})) << "not copied";
+    EXPECT_TRUE(prompt.criticals.isEmpty()) << prompt.criticals.join('\n').toStdString();
+    QGuiApplication::clipboard()->clear();
 }

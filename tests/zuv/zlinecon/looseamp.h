@@ -16,7 +16,7 @@ struct LooseAmp
 {
     LooseAmp(const Tebik::DeviceConfigRepo *repository, quint8 vendor, const Tebik::FirmwareVersionNumber &fw)
         : device(data(vendor, fw), repository, Tebik::DeviceSpecMini(vendor, Tebik::DeviceTypeId(176), {1}),
-                 0x5EED0000u + vendor * 0x100u + quint32(fw.patch), false)
+                 0x5EED0000u + vendor * 0x100u + quint32(fw.patch))
         , live(Tebil::createDefaultPresetForType(repository, Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1})))
         , manager(live.get(), &device, nullptr, nullptr)
     {

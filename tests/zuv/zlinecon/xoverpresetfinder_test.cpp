@@ -578,6 +578,15 @@ TEST_F(PresetPage, AnEmptyReferenceStaysIncompleteUntilAPresetIsChosen)
     EXPECT_EQ(seen.last(), "yx.line/top/wide/incomplete");
 }
 
+namespace {
+
+//! Where copied presets go: only amplifiers keep them, taken in the Add Channel window or by a drop on the table.
+const QString PasteHint = QStringLiteral(
+    "To upload the selected presets to an amplifier, copy them and paste them into the speaker preset list of its Add "
+    "Channel window, or drag them onto the amplifier in the device table.");
+
+} // namespace
+
 TEST_F(Finder, TheBrowserOffersCopyAndPasteOnlyForFiles)
 {
     ZlineCon::DddBrowser local(facade);
@@ -586,14 +595,14 @@ TEST_F(Finder, TheBrowserOffersCopyAndPasteOnlyForFiles)
     QStringList labels;
     for (const QLabel *label : local.findChildren<QLabel *>())
         labels << label->text();
-    EXPECT_FALSE(labels.contains("Use copy + paste to upload selected presets to any device."));
+    EXPECT_FALSE(labels.contains(PasteHint));
 
     ZlineCon::DddBrowser file(std::make_shared<ListFacade>(Tebil::DsdDddFacade::DddFile));
     EXPECT_TRUE(qobject_cast<ZlineCon::XoverPresetFinderFile *>(file.finder()));
     labels.clear();
     for (const QLabel *label : file.findChildren<QLabel *>())
         labels << label->text();
-    EXPECT_TRUE(labels.contains("Use copy + paste to upload selected presets to any device."));
+    EXPECT_TRUE(labels.contains(PasteHint));
     EXPECT_GE(file.minimumWidth(), 600);
 
     file.show();

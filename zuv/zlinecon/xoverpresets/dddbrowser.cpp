@@ -28,8 +28,15 @@ DddBrowser::DddBrowser(std::shared_ptr<Tebil::DsdDddFacade> facade, QWidget *par
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mFinder);
-    if (fromFile)
-        layout->addWidget(new QLabel(tr("Use copy + paste to upload selected presets to any device."), this));
+    // Only amplifiers keep speaker presets, and they take them in two places: name those, not "any device".
+    if (fromFile) {
+        auto *hint = new QLabel(tr("To upload the selected presets to an amplifier, copy them and paste them into the "
+                                   "speaker preset list of its Add Channel window, or drag them onto the amplifier in "
+                                   "the device table."),
+                                this);
+        hint->setWordWrap(true);
+        layout->addWidget(hint);
+    }
     layout->addSpacing(5);
     layout->addWidget(closeButton);
 
