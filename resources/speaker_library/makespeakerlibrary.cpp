@@ -5,20 +5,27 @@
 // its pistons (smooth band passes, zero phase, one channel of the standard
 // 8193-bin grid up to 24 kHz) and its cabinets (boxes drawn as their twelve
 // edges), and its speaker presets: a signed preset database of crossover
-// presets, written by the project database's own export. The loudspeakers and
-// their presets are made up for demonstration.
+// presets, one output per way with its crossover filters, written by the
+// project database's own export as the Designer exports them. A descriptor
+// marked "collects_presets" becomes the speaker preset library: its
+// "xov_preset_lib" is the crossover preset index (as --xovIdx writes it) of
+// the other archives, with the manufacturer names the descriptor gives. The
+// loudspeakers and their presets are made up for demonstration.
 //
 // Usage: makespeakerlibrary <output folder> <descriptor file>...
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/curves/spkwriter.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/util/exception.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
 #include "tebil/speakerdefs/archive/definitionarchive.h"
+#include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "zuv/scripts/speakerlibindex.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -103,11 +110,65 @@ QByteArray boxGeometry(const QJsonObject &cabinet)
 //! The device type and configuration of the amplifiers that take the crossover presets of a definition.
 constexpr int kPresetDeviceType = 176;
 constexpr int kXoverConfigType = 4000;
+constexpr int kLowPass = 0;
+constexpr int kHighPass = 1;
+constexpr int kLinkwitzRiley = 3;
+constexpr int kCrossoverOrder = 4;
+//! The filter that takes away what lies below a preset's range.
+constexpr int kRangeOrder = 2;
+
+void addFilter(Tebik::DPreset &preset, const Tebik::TIAddr &output, int type, double frequency, int order)
+{
+    const int k = preset.childCount(output, QStringLiteral("filter"));
+    preset.setChildCount(output, QStringLiteral("filter"), k + 1);
+    const Tebik::TIAddr filter = output.child(QStringLiteral("filter"), k);
+    preset.setValue(filter.child(QStringLiteral("filtertype")), type, false);
+    preset.setValue(filter.child(QStringLiteral("characteristic")), kLinkwitzRiley, false);
+    preset.setValue(filter.child(QStringLiteral("order")), order, false);
+    preset.setValue(filter.child(QStringLiteral("frequency")), frequency, false);
+    preset.setValue(filter.child(QStringLiteral("active")), true, false);
+}
+
+/*!
+ * The outputs of a speaker preset: one per entry of "outputs", with its
+ * channel category and crossover edges, and the preset's own high pass, if
+ * it has one, on the lowest way.
+ */
+void setOutputs(Tebik::DPreset &preset, const QJsonArray &outputs, double highPass)
+{
+    const Tebik::TIAddr device{QStringLiteral("device")};
+    if (outputs.isEmpty())
+        throw Tebik::Exception(QStringLiteral("Speaker presets without outputs"));
+    preset.setChildCount(device, QStringLiteral("output"), outputs.size());
+    const Tebik::TreeItemDescription *category = preset.itemDescription(QStringLiteral("speaker-channel-category"));
+    if (!category)
+        throw Tebik::Exception(QStringLiteral("Speaker presets without channel categories"));
+    const QStringList categories = category->valueList();
+    for (int i = 0; i < outputs.size(); ++i) {
+        const QJsonObject spec = outputs.at(i).toObject();
+        const Tebik::TIAddr output = device.child(QStringLiteral("output"), i);
+        const int value = categories.indexOf(spec.value(QStringLiteral("category")).toString());
+        if (value < 0)
+            throw Tebik::Exception(QStringLiteral("Bad channel category of output %1").arg(i));
+        const Tebik::TIAddr meta = output.child(QStringLiteral("speaker-channel-meta"));
+        preset.setValue(meta.child(QStringLiteral("speaker-channel-category")), value, false);
+        if (i == 0 && highPass > 0.0)
+            addFilter(preset, output, kHighPass, highPass, kRangeOrder);
+        const auto edge = [&](const char *key, int type) {
+            if (spec.contains(QLatin1String(key)))
+                addFilter(preset, output, type, spec.value(QLatin1String(key)).toDouble(), kCrossoverOrder);
+        };
+        edge("high_pass_hz", kHighPass);
+        edge("low_pass_hz", kLowPass);
+    }
+}
 
 /*!
  * The signed preset database of a definition's "presets" object: one
  * crossover preset per entry of its "presets" list, all of the product line
- * and component it names, for the definition's vendor.
+ * and component it names, for the definition's vendor. The export stamps
+ * each preset's name with its content id and time, as the Designer's export
+ * of these presets does.
  */
 QByteArray presetDatabase(const Tebil::DCRUniversal &repository, const QJsonObject &presets, int vendorId,
                           const QPair<int, int> &nominalBand)
@@ -143,12 +204,14 @@ QByteArray presetDatabase(const Tebil::DCRUniversal &repository, const QJsonObje
             preset->setValue(meta.child(QStringLiteral("nominal-band"), 0), nominalBand.first, false);
             preset->setValue(meta.child(QStringLiteral("nominal-band"), 1), nominalBand.second, false);
         }
+        setOutputs(*preset, presets.value(QStringLiteral("outputs")).toArray(),
+                   object.value(QStringLiteral("high_pass_hz")).toDouble());
         if (!db->presetModel()->addPreset(name, *preset))
             throw Tebik::Exception(QStringLiteral("Cannot store the speaker preset %1").arg(id));
     }
     db->reloadModels();
     const QString target = dir.filePath(QStringLiteral("presets.ddd"));
-    if (db->exportDdd(target, false, true, false) != 0)
+    if (db->exportDdd(target, false, true, true) != 0)
         throw Tebik::Exception(QStringLiteral("Cannot export the speaker presets"));
     db.reset();
     QFile file(target);
@@ -157,8 +220,33 @@ QByteArray presetDatabase(const Tebil::DCRUniversal &repository, const QJsonObje
     return file.readAll();
 }
 
-//! Writes the archive of one descriptor file into output; its file name.
-QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descriptorPath, const QDir &output)
+/*!
+ * The "xov_preset_lib" of the collecting descriptor: the crossover preset
+ * index of the archives written so far, its manufacturers named as the
+ * descriptor names them.
+ */
+QJsonObject presetLibrary(const Tebil::DCRUniversal &repository, const QDir &output, const QStringList &archives,
+                          const QJsonObject &given)
+{
+    Tebil::SpeakerLibrary library(&repository);
+    for (const QString &archive : archives)
+        library.loadDescriptor(output.filePath(archive));
+    QJsonObject index = Zuv::buildXovPresetLibIndex(library);
+    QJsonArray manufacturers = index.value(QStringLiteral("manufacturers")).toArray();
+    for (const QJsonValue &value : given.value(QStringLiteral("manufacturers")).toArray()) {
+        const QJsonObject named = value.toObject();
+        const QString id = named.value(QStringLiteral("id")).toString();
+        QPair<int, QJsonObject> found = Zuv::findOrAppendById(manufacturers, id);
+        found.second.insert(QStringLiteral("name"), named.value(QStringLiteral("name")));
+        manufacturers.replace(found.first, found.second);
+    }
+    index.insert(QStringLiteral("manufacturers"), manufacturers);
+    if (index.value(QStringLiteral("ddd_signatures")).toArray().isEmpty())
+        throw Tebik::Exception(QStringLiteral("The speaker preset library lists no presets"));
+    return index;
+}
+
+QJsonObject readDescriptorFile(const QString &descriptorPath)
 {
     QFile file(descriptorPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -167,7 +255,17 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (!document.isObject())
         throw Tebik::Exception(QStringLiteral("%1: %2").arg(descriptorPath, error.errorString()));
-    const QJsonObject root = document.object();
+    return document.object();
+}
+
+/*!
+ * Writes the archive of one descriptor file into output; its file name. A
+ * collecting descriptor indexes the archives written before it.
+ */
+QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descriptorPath, const QDir &output,
+                     const QStringList &written)
+{
+    const QJsonObject root = readDescriptorFile(descriptorPath);
     const QString archive = root.value(QStringLiteral("archive")).toString();
     if (archive.isEmpty() || QFileInfo(archive).fileName() != archive)
         throw Tebik::Exception(QStringLiteral("%1: no plain archive name").arg(descriptorPath));
@@ -185,12 +283,16 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
         const QJsonObject object = cabinet.toObject();
         entries.append({object.value(QStringLiteral("file")).toString(), boxGeometry(object)});
     }
-    const QJsonObject descriptor = root.value(QStringLiteral("descriptor")).toObject();
+    QJsonObject descriptor = root.value(QStringLiteral("descriptor")).toObject();
     const QJsonObject presets = root.value(QStringLiteral("presets")).toObject();
     if (!presets.isEmpty())
         entries.append({QStringLiteral("presets.ddd"),
                         presetDatabase(repository, presets, descriptor.value(QStringLiteral("vendor_id")).toInt(),
                                        nominalBand)});
+    if (root.value(QStringLiteral("collects_presets")).toBool())
+        descriptor.insert(QStringLiteral("xov_preset_lib"),
+                          presetLibrary(repository, output, written,
+                                        descriptor.value(QStringLiteral("xov_preset_lib")).toObject()));
     Tebil::writeDefinitionArchive(output.filePath(archive), descriptor, entries);
     return archive;
 }
@@ -228,9 +330,14 @@ int main(int argc, char **argv)
     zuvRegisterLibraries();
     try {
         const Tebil::DCRUniversal repository;
+        // The collecting descriptors come last, when every speaker preset is written.
+        QStringList descriptors = args.mid(2);
+        std::stable_partition(descriptors.begin(), descriptors.end(), [](const QString &path) {
+            return !readDescriptorFile(path).value(QStringLiteral("collects_presets")).toBool();
+        });
         QStringList archives;
-        for (int i = 2; i < args.size(); ++i)
-            archives << writeArchive(repository, args.at(i), output);
+        for (const QString &descriptor : qAsConst(descriptors))
+            archives << writeArchive(repository, descriptor, output, archives);
         writeResourceFile(output, archives);
     } catch (const Tebik::Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

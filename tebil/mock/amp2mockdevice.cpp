@@ -36,7 +36,6 @@ constexpr int PasswordEntryTag = 10;
 constexpr int PasswordEntrySize = 14;
 constexpr int DeviceDataWriteSize = 2 + Tebik::DeviceData::BlockSize;
 constexpr int ConnectionPayloadSize = 8;
-constexpr quint8 DemoLibraryVersion = 1;
 
 // The CRT bits (low byte) each message type may carry; other types carry none.
 quint8 allowedCrtBits(int type)
@@ -98,12 +97,10 @@ void answerStatus(quint16 code)
 }
 
 Amp2MockDevice::Amp2MockDevice(const Tebik::DeviceData &data, const Tebik::DeviceConfigRepo *repository,
-                               const Tebik::DeviceSpecMini &typeId, quint32 uniqueId, bool demoCrossoverList,
-                               QObject *parent)
+                               const Tebik::DeviceSpecMini &typeId, quint32 uniqueId, QObject *parent)
     : MockDevice(repository, data, parent)
     , mRepository(repository)
     , mUniqueId(uniqueId)
-    , mDemoCrossoverList(demoCrossoverList)
     , mPresetContext(std::make_shared<GlobalPresetContext>(repository->hardwareConfig()))
     , mDeviceData(data)
     , mDescriptionBlobs{amp2InitialDescriptionBlob(typeId.firstModelId())}
@@ -111,9 +108,6 @@ Amp2MockDevice::Amp2MockDevice(const Tebik::DeviceData &data, const Tebik::Devic
     , mMonitoringTimer(new QTimer(this))
 {
     mPresetContext->setDeviceTypeId(typeId);
-    // The demo crossover list is a whole preset library of its own.
-    if (demoCrossoverList)
-        mLibraryVersion = DemoLibraryVersion;
     setPresetListSyncer(new Tebik::PresetListSyncerAmp2(this, isDeviceType177(data.deviceTypeId())));
     rebuildPresetList();
     mLiveModeTimer->setSingleShot(true);

@@ -7,7 +7,9 @@
 #include "tebil/mock/mockdevice.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -48,13 +50,11 @@ public:
     using CusConEntry = MockCusCon;
 
     /*!
-     * The repository must outlive the device. demoCrossoverList makes
-     * crossover list requests answer the fixed demo model table.
-     * setLivePreset() must be called before the first message is answered.
+     * The repository must outlive the device. setLivePreset() must be called
+     * before the first message is answered.
      */
     Amp2MockDevice(const Tebik::DeviceData &data, const Tebik::DeviceConfigRepo *repository,
-                   const Tebik::DeviceSpecMini &typeId, quint32 uniqueId, bool demoCrossoverList,
-                   QObject *parent = nullptr);
+                   const Tebik::DeviceSpecMini &typeId, quint32 uniqueId, QObject *parent = nullptr);
     ~Amp2MockDevice() override;
 
     Tebik::DeviceData deviceData() const override;
@@ -71,6 +71,13 @@ public:
      * when given, the first of them recalled.
      */
     void installDemoUserPresets(const QStringList &names, const DemoPresetShaper &shape = {});
+    /*!
+     * Stores the crossover presets at their indices as uploads would have
+     * left them; with a version, they are the device's factory preset library
+     * of that version.
+     */
+    void installCrossoverPresets(const QList<QPair<const Tebik::DPreset *, Tebik::PresetInfoList::Index>> &presets,
+                                 std::optional<quint8> libraryVersion);
     //! Null before setLivePreset().
     const Tebik::DPreset *livePreset() const { return mLivePreset.get(); }
     //! Whether the live preset was edited since the last recall.
@@ -142,7 +149,6 @@ private:
 
     const Tebik::DeviceConfigRepo *mRepository;
     quint32 mUniqueId;
-    bool mDemoCrossoverList;
     std::shared_ptr<GlobalPresetContext> mPresetContext;
     Tebik::DeviceData mDeviceData;
     QByteArrayList mDescriptionBlobs;

@@ -15,7 +15,6 @@
 #include "tebik/protocol/v2/tv2livecommandmsg.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/amp2mockdevice_p.h"
-#include "tebil/mock/demomodeltable.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -165,8 +164,6 @@ QByteArray Amp2MockDevice::userPresetList(quint32 crt) const
 
 QByteArray Amp2MockDevice::buildCrossoverList(quint32 crt) const
 {
-    if (mDemoCrossoverList)
-        return demoModelTable();
     const bool withBrands = (crt & (1u << 11)) && !mBrandMap.isEmpty();
     QByteArray block(4, '\0');
     if (withBrands) {
@@ -304,6 +301,15 @@ void Amp2MockDevice::installDemoUserPresets(const QStringList &names, const Demo
     const Index first(0, true, 0);
     simulateRecallNotification(first, NoBaseIndex, false);
     runLiveImage(mPresetStore.value(first));
+}
+
+void Amp2MockDevice::installCrossoverPresets(const QList<QPair<const Tebik::DPreset *, Index>> &presets,
+                                             std::optional<quint8> libraryVersion)
+{
+    for (const auto &[preset, index] : presets)
+        mPresetStore.insert(index, binaryConverter()->treeToBinary(*preset));
+    if (libraryVersion)
+        mLibraryVersion = *libraryVersion;
 }
 
 void Amp2MockDevice::storePresetImage(Index index, const QByteArray &image, bool recall)

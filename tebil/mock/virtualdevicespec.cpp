@@ -62,7 +62,7 @@ void fillDemoContent(Tebik::DPreset &preset)
     device->child(QStringLiteral("input"), 0)->setChildCount(QStringLiteral("eq"), DemoBands);
     const TIAddr input{"device", "input", 0};
     const TIAddr ref = input.child(QStringLiteral("speaker-preset-ref"), 0);
-    // A preset of the demo model table: the two-way box, its two outputs below.
+    // A speaker preset of the built-in library: the two-way box, its two outputs below.
     preset.setValue(ref.child(QStringLiteral("product-line-id"), 0), QStringLiteral("yx.demo"));
     preset.setValue(ref.child(QStringLiteral("speaker-component-id"), 0), QStringLiteral("ps12"));
     preset.setValue(ref.child(QStringLiteral("preset-id"), 0), QStringLiteral("default"));
@@ -207,8 +207,7 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createAmp2Device(bool demo
     const std::unique_ptr<Tebik::DPreset> preset = createDefaultPresetForType(repository, typeId);
     if (demoContent)
         fillDemoContent(*preset);
-    auto device = std::make_unique<Amp2MockDevice>(deviceData, repository, typeId, takeVirtualDeviceUniqueId(),
-                                                   demoContent);
+    auto device = std::make_unique<Amp2MockDevice>(deviceData, repository, typeId, takeVirtualDeviceUniqueId());
     device->setResponseInterval(ResponseInterval);
     device->setLivePreset(*preset);
     if (demoContent)

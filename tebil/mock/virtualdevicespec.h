@@ -47,11 +47,13 @@ struct VirtualDeviceSpec
 
     /*!
      * The simulated device of the device type in deviceData; owned by the
-     * caller. demoContent gives an amplifier the example channel and the demo
-     * crossover list, a beam column a library of named factory presets.
+     * caller. demoContent gives an amplifier the example channel and named
+     * user presets, a beam column a library of named factory presets. The
+     * crossover presets the example channel uses are installed by the caller,
+     * which knows the speaker library (Amp2MockDevice::installCrossoverPresets).
      */
     std::unique_ptr<Tebik::MockDevice> createDevice(bool demoContent) const;
-    //! demoContent gives the live preset an example channel and the demo crossover list.
+    //! demoContent gives the live preset an example channel and the demo user presets.
     std::unique_ptr<Tebik::MockDevice> createAmp2Device(bool demoContent) const;
     std::unique_ptr<Tebik::MockDevice> createBsaDevice() const;
     //! Null, after a critical log, for a device type without configuration.

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     block[0] = 176;
     deviceData.append(block);
     const DeviceSpecMini typeId(4, DeviceTypeId(176), {1});
-    Tebil::Amp2MockDevice device(deviceData, &ZuvFuzz::repository(), typeId, Uid, false);
+    Tebil::Amp2MockDevice device(deviceData, &ZuvFuzz::repository(), typeId, Uid);
     device.setLivePreset(*Tebil::createDefaultPresetForType(&ZuvFuzz::repository(), typeId));
 
     for (int i = 0; i < parts.size(); i += 2) {

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DeviceData::Block block{};
     block[0] = 176;
     const DeviceSpecMini typeId(4, DeviceTypeId(176), {1});
-    Tebil::Amp2MockDevice device(DeviceData(QList<DeviceData::Block>{block}), &ZuvFuzz::repository(), typeId, Uid,
-                                 false);
+    Tebil::Amp2MockDevice device(DeviceData(QList<DeviceData::Block>{block}), &ZuvFuzz::repository(), typeId, Uid);
     device.setLivePreset(*Tebil::createDefaultPresetForType(&ZuvFuzz::repository(), typeId));
 
     Tebil::MockDeviceHost host;

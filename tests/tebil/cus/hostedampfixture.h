@@ -69,7 +69,7 @@ class HostedAmp : public Tebil::Amp2MockDevice
 {
 public:
     HostedAmp(const QString &name, quint32 uniqueId)
-        : Amp2MockDevice(dataNamed(name), &repository(), amp2TypeId(), uniqueId, false)
+        : Amp2MockDevice(dataNamed(name), &repository(), amp2TypeId(), uniqueId)
     {
         const std::unique_ptr<Tebik::DPreset> live = Tebil::createDefaultPresetForType(&repository(), amp2TypeId());
         setLivePreset(*live);

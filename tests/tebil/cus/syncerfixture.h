@@ -79,7 +79,7 @@ public:
     };
 
     RecordingAmp2(const Tebik::DeviceData &data, quint32 uniqueId)
-        : Amp2MockDevice(data, &repository(), amp2TypeId(), uniqueId, false)
+        : Amp2MockDevice(data, &repository(), amp2TypeId(), uniqueId)
     {
     }
 

@@ -66,7 +66,7 @@ protected:
         : HostFixture(150, 151)
     {
         const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
-        amp = std::make_unique<Tebil::Amp2MockDevice>(HostTest::deviceDataOf(176), &repo(), typeId, Amp2Uid, false);
+        amp = std::make_unique<Tebil::Amp2MockDevice>(HostTest::deviceDataOf(176), &repo(), typeId, Amp2Uid);
         const std::unique_ptr<Tebik::DPreset> running = Tebil::createDefaultPresetForType(&repo(), typeId);
         running->setValue(nameAddr(), QStringLiteral("Running"));
         amp->setLivePreset(*running);

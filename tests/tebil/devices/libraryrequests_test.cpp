@@ -63,7 +63,7 @@ class RecordingAmp2 : public Tebil::Amp2MockDevice
 {
 public:
     RecordingAmp2()
-        : Amp2MockDevice(data(), &repository(), amp2TypeId(), 0x5EED0160u, false)
+        : Amp2MockDevice(data(), &repository(), amp2TypeId(), 0x5EED0160u)
     {
         setLivePreset(*Tebil::createDefaultPresetForType(&repository(), amp2TypeId()));
         setResponseInterval(1);

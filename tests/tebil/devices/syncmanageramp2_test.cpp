@@ -650,7 +650,7 @@ protected:
         block[0] = 176;
         data.append(block);
         const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
-        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, 0x5EED0176u, false);
+        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, 0x5EED0176u);
         const std::unique_ptr<Tebik::DPreset> running = Tebil::createDefaultPresetForType(&repository(), typeId);
         running->setValue(nameAddr(), QStringLiteral("Running"));
         device->setLivePreset(*running);

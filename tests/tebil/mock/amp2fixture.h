@@ -96,12 +96,11 @@ protected:
         sRepo = nullptr;
     }
 
-    void SetUp() override { device = makeDevice(Amp2Type, false); }
+    void SetUp() override { device = makeDevice(Amp2Type); }
 
-    static std::unique_ptr<Tebil::Amp2MockDevice> makeDevice(quint16 deviceType, bool demo)
+    static std::unique_ptr<Tebil::Amp2MockDevice> makeDevice(quint16 deviceType)
     {
-        auto d = std::make_unique<Tebil::Amp2MockDevice>(amp2Data(deviceType), sRepo, amp2TypeId(deviceType), Uid,
-                                                         demo);
+        auto d = std::make_unique<Tebil::Amp2MockDevice>(amp2Data(deviceType), sRepo, amp2TypeId(deviceType), Uid);
         const std::unique_ptr<Tebik::DPreset> live = Tebil::createDefaultPresetForType(sRepo, amp2TypeId(deviceType));
         d->setLivePreset(*live);
         return d;

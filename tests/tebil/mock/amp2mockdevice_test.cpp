@@ -10,12 +10,10 @@
 #include "tebik/protocol/v2/monitoringdata.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/amp2monitoring.h"
-#include "tebil/mock/demomodeltable.h"
 
 #include "logcapture.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -92,7 +90,7 @@ TEST_F(Amp2Fixture, StartsWithItsDescriptionAndAnEmptyStore)
     auto *syncer = qobject_cast<Tebik::PresetListSyncerAmp2 *>(device->presetListSyncer());
     ASSERT_NE(syncer, nullptr);
     EXPECT_FALSE(syncer->hasPowerAmpLists());
-    EXPECT_TRUE(qobject_cast<Tebik::PresetListSyncerAmp2 *>(makeDevice(177, false)->presetListSyncer())
+    EXPECT_TRUE(qobject_cast<Tebik::PresetListSyncerAmp2 *>(makeDevice(177)->presetListSyncer())
                     ->hasPowerAmpLists());
 }
 
@@ -275,39 +273,6 @@ TEST(Amp2Monitoring, LevelsComeFromTheSharedGeneratorAndStayFinite)
     for (float level : levels)
         EXPECT_EQ(level, Tebil::monitoringLevel(quint32(copy())));
     EXPECT_EQ(std::mt19937::default_seed, 5489u);
-}
-
-TEST(Amp2DemoModelTable, ListsTheDemoSpeakersOfTheMakersOwnProductLine)
-{
-    const QByteArray table = Tebil::demoModelTable();
-    EXPECT_EQ(table.left(4), QByteArray(4, '\0'));
-    // Walk the records: each is followed by its channel words.
-    QSet<QString> lines, components;
-    QStringList presets;
-    int offset = 4;
-    int records = 0;
-    while (offset + 152 <= table.size()) {
-        const char *record = table.constData() + offset;
-        EXPECT_EQ(quint8(record[1]), records);
-        // Fixed-width fields, zero-padded: read no further than each field's width.
-        const auto field = [record](int at, int width) {
-            return QString::fromLatin1(record + at, int(qstrnlen(record + at, uint(width))));
-        };
-        lines << field(8, 56);
-        components << field(64, 40);
-        presets << field(104, 48);
-        offset += 152 + 4 * quint8(record[2]);
-        ++records;
-    }
-    EXPECT_EQ(offset, table.size());
-    EXPECT_EQ(records, 5);
-    // Demo content of our own: the official prefix, and the speakers of the built-in definitions.
-    EXPECT_EQ(lines, QSet<QString>{"yx.demo"});
-    EXPECT_EQ(components, (QSet<QString>{"Demo Two-Way 12", "Demo Line Element 8", "Demo Subwoofer 18"}));
-    EXPECT_EQ(presets, (QStringList{"Default", "Stage Monitor", "Default", "Default", "Infra Cut"}));
-    const char *second = table.constData() + 4 + 152 + 8;
-    EXPECT_EQ(quint8(second[2]), 2);
-    EXPECT_EQ(qFromLittleEndian<quint32>(second + 152 + 4), 7u);
 }
 
 // A simulated device can be dropped while a live connection is up: the pulse that its

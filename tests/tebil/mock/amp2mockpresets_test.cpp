@@ -10,7 +10,6 @@
 #include "tebik/device/presets/retrievepresetrequest.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
-#include "tebil/mock/demomodeltable.h"
 
 #include "logcapture.h"
 #include "waituntil.h"
@@ -228,14 +227,24 @@ TEST_F(Amp2Presets, CrossoverAndPowerAmpListsListTheirPresetTypes)
 
     EXPECT_EQ(answer(rawCommand(3, true, le32(0x22))).status, 1u) << "custom controls and crossovers together";
 
-    device = makeDevice(Amp2Type, true);
-    store(Index(0, false, 16), device->binaryConverter()->treeToBinary(*xover));
-    EXPECT_EQ(answer(rawCommand(3, true, le32(0x820))).block, Tebil::demoModelTable());
+    // Installed presets are listed with the uploaded ones; a factory library brings its version.
+    device = makeDevice(Amp2Type);
+    EXPECT_EQ(device->libraryVersion(), 255);
+    const std::unique_ptr<Tebik::DPreset> installed = xover->clone();
+    installed->setValue(Tebik::TIAddr{"device", "speaker-meta", "preset-id"}, QStringLiteral("installed"));
+    device->installCrossoverPresets({{installed.get(), Index(1, false, 16)}}, quint8(3));
+    store(Index(0, false, 0), device->binaryConverter()->treeToBinary(*xover));
+    EXPECT_EQ(device->libraryVersion(), 3);
+    RequestSpy both(syncer()->retrieveXoverList());
+    finish(both);
+    ASSERT_EQ(both.finished, 1);
+    EXPECT_EQ(syncer()->xoverPresetInfoList().occupiedIndices(),
+              (QSet<Index>{Index(0, false, 0), Index(1, false, 16)}));
 }
 
 TEST_F(Amp2Presets, PowerAmpListOfAType177Device)
 {
-    device = makeDevice(177, false);
+    device = makeDevice(177);
     const std::unique_ptr<Tebik::DPreset> amp = sRepo->createOwnedPreset(4002);
     store(Index(2, false, 17), device->binaryConverter()->treeToBinary(*amp));
     RequestSpy spy(syncer()->retrievePowerAmpList());

@@ -20,7 +20,7 @@ class MockDeviceList : public Amp2Fixture
 protected:
     std::unique_ptr<Tebil::Amp2MockDevice> named(const QString &name)
     {
-        std::unique_ptr<Tebil::Amp2MockDevice> d = makeDevice(Amp2Type, false);
+        std::unique_ptr<Tebil::Amp2MockDevice> d = makeDevice(Amp2Type);
         Tebik::DeviceData data = d->deviceData();
         data.setName(name);
         EXPECT_EQ(answerOf(*d, d->commandFactories().first()->submitDeviceData(*data.constBlock(), QByteArray(), false, 0).first()).status, 0u);

@@ -11,7 +11,6 @@
 #include "tebil/devpresets/userpresets/userpresetdescription.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/bsamockdevice.h"
-#include "tebil/mock/demomodeltable.h"
 #include "tebil/mock/hmxmockdevice.h"
 
 #include "demoprojectfiles.h"
@@ -166,7 +165,6 @@ TEST_F(VirtualDevices, DemoContentGivesTheExampleChannel)
     }
     EXPECT_EQ(names, (QStringList{"Concert", "Speech", "Background Music"}));
     EXPECT_EQ(live.value(TIAddr{"device", "name"}).toString(), QStringLiteral("Concert"));
-    EXPECT_EQ(Tebil::demoModelTable().size(), 4 + 5 * 152 + 8 * 4);
 }
 
 TEST_F(VirtualDevices, DemoAmplifierPresetsSoundDifferent)

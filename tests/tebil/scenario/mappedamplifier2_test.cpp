@@ -41,7 +41,7 @@ protected:
         Tebik::DeviceData data = HostTest::deviceDataOf(176);
         data.setName(QStringLiteral("Amp 1"));
         data.setVendorId(4);
-        amp = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, AmpUid, false);
+        amp = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, AmpUid);
         amp->setLivePreset(*Tebil::createDefaultPresetForType(&repository(), typeId));
     }
 

@@ -72,7 +72,7 @@ protected:
         block[0] = 176;
         data.append(block);
         data.setName(QStringLiteral("Amp A"));
-        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, quint32(UidA), false);
+        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, quint32(UidA));
         const std::unique_ptr<Tebik::DPreset> live = Tebil::createDefaultPresetForType(&repository(), typeId);
         device->setLivePreset(*live);
         deviceManager.addDevice(device.get());

@@ -65,7 +65,7 @@ class Amp : public Tebil::Amp2MockDevice
 {
 public:
     Amp(const Tebik::DeviceData &data, const Tebik::DeviceConfigRepo *repository)
-        : Amp2MockDevice(data, repository, PresetModelWorld::amp2TypeId(), AmpUid, false)
+        : Amp2MockDevice(data, repository, PresetModelWorld::amp2TypeId(), AmpUid)
     {
     }
 

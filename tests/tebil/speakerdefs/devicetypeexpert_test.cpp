@@ -293,7 +293,7 @@ protected:
     {
         const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
         auto device = std::make_unique<Tebil::Amp2MockDevice>(deviceData(type, vendor), &repository(), typeId,
-                                                              0xFFFF0071u, false);
+                                                              0xFFFF0071u);
         device->setLivePreset(*Tebil::createDefaultPresetForType(&repository(), typeId));
         device->setResponseInterval(0);
         return device;

@@ -428,7 +428,7 @@ class RecordingAmp2 : public Tebil::Amp2MockDevice
 {
 public:
     RecordingAmp2()
-        : Amp2MockDevice(deviceData176(), &repository(), amp2Type, 0x5EED0270u, false)
+        : Amp2MockDevice(deviceData176(), &repository(), amp2Type, 0x5EED0270u)
     {
         setLivePreset(*Tebil::createDefaultPresetForType(&repository(), amp2Type));
         setResponseInterval(1);

@@ -415,7 +415,7 @@ Tebik::DeviceData deviceData176()
 
 TEST_F(PresetSources, TheAmplifierFacadeListsTheDevicesPresetsBesideTheInstalledOnes)
 {
-    Tebil::Amp2MockDevice device(deviceData176(), &repository(), amp2Type, 0x5EED0273u, false);
+    Tebil::Amp2MockDevice device(deviceData176(), &repository(), amp2Type, 0x5EED0273u);
     device.setLivePreset(*Tebil::createDefaultPresetForType(&repository(), amp2Type));
     device.setResponseInterval(1);
     std::unique_ptr<Tebik::DPreset> live = repository().createOwnedPreset(4001);

@@ -9,7 +9,9 @@
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
-#include "tebil/mock/demomodeltable.h"
+#include "tebik/preset/device/devicetypeconstants.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 #include "tebil/speakerdefs/archive/dsdinfo.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
@@ -50,7 +52,8 @@ TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
     ASSERT_TRUE(Tebil::hasBuiltInSpeakerLib());
     const QDir folder = *Tebil::builtInSpeakerLibFolder();
     const QStringList archives = folder.entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(archives, (QStringList{"zuv.bc16.tvsd", "zuv.la8.tvsd", "zuv.ps12.tvsd", "zuv.sub18.tvsd"}));
+    EXPECT_EQ(archives, (QStringList{"generic.preset_lib.tvsd", "zuv.bc16.tvsd", "zuv.la8.tvsd", "zuv.ps12.tvsd",
+                                     "zuv.sub18.tvsd"}));
     for (const QString &archive : archives) {
         SCOPED_TRACE(archive.toStdString());
         ZuvTest::LogCapture log;
@@ -62,6 +65,12 @@ TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
         EXPECT_TRUE(info.complete);
         EXPECT_EQ(info.vendorId, 1);
         EXPECT_FALSE(log.contains(QtWarningMsg, QString())) << log.lines().join('\n').toStdString();
+        // The speaker preset library describes presets of the others and no loudspeaker.
+        if (dsdId == Tebik::genericPresetLibName) {
+            EXPECT_TRUE(library.systemIds().isEmpty());
+            EXPECT_TRUE(library.xovPresetLibDescription(dsdId));
+            continue;
+        }
         ASSERT_EQ(library.systemIds().size(), 1);
         for (const QString &componentId : library.componentIds()) {
             const Tebil::SpeakerComponentDescription component = library.component(componentId);
@@ -72,23 +81,24 @@ TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
     }
 }
 
-TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsThatTheBrowserAndTheDemoAmplifiersShare)
+TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsOfTheirWays)
 {
     Zuv::initAppResources();
     const QDir folder = *Tebil::builtInSpeakerLibFolder();
     QTemporaryDir copies;
+    // Channel categories: 2 SUB, 3 LF, 7 HF.
     const struct
     {
         const char *dsdId;
         const char *component;
         QStringList presets;
         QList<int> nominalBand;
+        QList<int> ways;
     } cases[] = {
-        {"zuv.ps12", "ps12", {"Default", "Stage Monitor"}, {60, 18000}},
-        {"zuv.la8", "la8", {"Default"}, {70, 18000}},
-        {"zuv.sub18", "sub18", {"Default", "Infra Cut"}, {32, 140}},
+        {"zuv.ps12", "ps12", {"Default", "Stage Monitor"}, {60, 18000}, {3, 7}},
+        {"zuv.la8", "la8", {"Default"}, {70, 18000}, {3, 7}},
+        {"zuv.sub18", "sub18", {"Default", "Infra Cut"}, {32, 140}, {2}},
     };
-    QList<Tebik::XoverPresetId> held;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dsdId);
         const QString archive = QString::fromLatin1(c.dsdId) + QStringLiteral(".tvsd");
@@ -102,10 +112,13 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsThatTheBrowserAndTheDemoA
             const Tebik::XoverPresetId key{QLatin1String(id), QLatin1String(c.component), QStringLiteral("yx.demo")};
             if (!list.contains(key))
                 continue;
-            held << key;
             const Tebik::XoverPresetInfoList::Info info = list.presetInfo(key);
             names << info.presetDisplayName;
             EXPECT_EQ(info.productLineName, QStringLiteral("Demo Speakers"));
+            // One output per way, as the browser lists them and amplifier channels refer to them.
+            EXPECT_EQ(info.channelCategories, c.ways) << id;
+            // Stamped as the Designer's export stamps: the browser shows the hash.
+            EXPECT_TRUE(info.exportStamp) << id;
         }
         EXPECT_EQ(names, c.presets);
         // Each preset names the band its drivers cover, as the browser shows it.
@@ -117,27 +130,39 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsThatTheBrowserAndTheDemoA
                 preset->value(Tebik::TIAddr{"device", "speaker-meta", "nominal-band", 0}).toInt(),
                 preset->value(Tebik::TIAddr{"device", "speaker-meta", "nominal-band", 1}).toInt()};
             EXPECT_EQ(band, c.nominalBand) << row;
+            // The two-ways part at their crossover: a low pass on the low way, a high pass on the high way.
+            for (int way = 0; way < c.ways.size(); ++way) {
+                const Tebik::TIAddr output{"device", "output", way};
+                EXPECT_GE(preset->childCount(output, QStringLiteral("filter")), 1) << row << "/" << way;
+            }
         }
         // The preset browser opens the archive as a file of the user's.
         const QString copy = copies.filePath(archive);
         ASSERT_TRUE(QFile::copy(folder.filePath(archive), copy));
         EXPECT_TRUE(Tebil::makeDsdFileFacade(&repository(), copy));
     }
-    // Every crossover preset the demo amplifiers report is one of these.
-    const QByteArray table = Tebil::demoModelTable();
-    int records = 0;
-    for (int offset = 4; offset + 152 <= table.size(); offset += 152 + 4 * quint8(table.at(offset + 2))) {
-        const char *record = table.constData() + offset;
-        // Fixed-width fields, zero-padded: read no further than each field's width.
-        const auto field = [record](int at, int width) {
-            return QString::fromLatin1(record + at, int(qstrnlen(record + at, uint(width))));
-        };
-        const Tebik::XoverPresetId key{field(88, 64), field(48, 40), field(8, 40)};
-        EXPECT_TRUE(held.contains(key)) << key.productLineId.toStdString() << "/" << key.speakerComponentId.toStdString()
-                                        << "/" << key.presetId.toStdString();
-        ++records;
-    }
-    EXPECT_EQ(records, held.size());
+}
+
+TEST(BuiltInSpeakerLibrary, ItsSpeakerPresetLibraryListsEveryPresetWithTheSignatureOfItsDatabase)
+{
+    Zuv::initAppResources();
+    QTemporaryDir appData;
+    Tebil::ProperSpeakerLibrary library(QDir(appData.path()), &repository());
+    library.reload();
+    const Tebil::DsdPresetLibFacade facade(&library, Tebik::genericPresetLibName, nullptr);
+    ASSERT_TRUE(facade.dsdInfo());
+    const Tebil::XovPresetLibDescription *description = facade.presetLibDescription();
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->manufacturerNames(), (QList<QPair<QString, QString>>{{"yx", "Morvenhal"}}));
+    QStringList keys;
+    for (const Tebik::XoverPresetId &id : Tebil::flattenTripleLists(*description))
+        keys << id.productLineId + "/" + id.speakerComponentId + "/" + id.presetId;
+    EXPECT_EQ(keys, (QStringList{"yx.demo/la8/default", "yx.demo/ps12/default", "yx.demo/ps12/monitor",
+                                 "yx.demo/sub18/default", "yx.demo/sub18/infracut"}));
+    EXPECT_TRUE(facade.hasAllSignatures());
+    QList<const Tebik::DPreset *> presets;
+    ASSERT_NO_THROW(presets = facade.referencedPresets());
+    EXPECT_EQ(presets.size(), keys.size());
 }
 
 TEST(BuiltInSpeakerLibrary, HoldsAPointSourceALineArrayOnItsFrameASubwooferAndABeamColumn)
@@ -146,7 +171,7 @@ TEST(BuiltInSpeakerLibrary, HoldsAPointSourceALineArrayOnItsFrameASubwooferAndAB
     QTemporaryDir appData;
     Tebil::ProperSpeakerLibrary library(QDir(appData.path()), &repository());
     library.reload();
-    EXPECT_EQ(library.dsdIds(), (QStringList{"zuv.bc16", "zuv.la8", "zuv.ps12", "zuv.sub18"}));
+    EXPECT_EQ(library.dsdIds(), (QStringList{"generic.preset_lib", "zuv.bc16", "zuv.la8", "zuv.ps12", "zuv.sub18"}));
     for (const QString &id : library.dsdIds())
         EXPECT_TRUE(library.isBuiltIn(id)) << id.toStdString();
 

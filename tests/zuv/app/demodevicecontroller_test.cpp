@@ -1,19 +1,26 @@
 #include "zuv/app/demo/demodevicecontroller.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/binpreset/binaryconverter.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
+#include "tebik/preset/device/devicetypeconstants.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/devpresets/userpresets/userpresetdescription.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/bsamockdevice.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/virtualdevicespec.h"
+#include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
+#include "zuv/app/appresources.h"
 
 #include "../../tebil/mock/demoprojectfiles.h"
 #include "logcapture.h"
 #include "waituntil.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -52,11 +59,12 @@ protected:
         sRepo = nullptr;
     }
 
-    std::unique_ptr<DemoDeviceController> controller(bool demoMode, Zuv::Man::CusConFileReader reader = {})
+    std::unique_ptr<DemoDeviceController> controller(bool demoMode, Zuv::Man::CusConFileReader reader = {},
+                                                     const Tebil::DsdPresetLibFacade *speakerPresets = nullptr)
     {
-        return std::make_unique<DemoDeviceController>(sRepo, &registry, nullptr,
-                                                      Zuv::Man::DemoStartOptions{demoMode, folder.path()},
-                                                      std::move(reader));
+        return std::make_unique<DemoDeviceController>(
+            sRepo, &registry, nullptr, Zuv::Man::DemoStartOptions{demoMode, folder.path(), speakerPresets},
+            std::move(reader));
     }
 
     QString project(const QString &name, int fileVersion)
@@ -108,7 +116,13 @@ TEST_F(DemoDevices, ProjectsOlderThanVersionFiveAreSkipped)
 
 TEST_F(DemoDevices, DemoModeAddsASecondAmplifierAndABeamColumnEachWithACompleteLibrary)
 {
-    const auto c = controller(true);
+    // The application's speaker library with its speaker preset library.
+    Zuv::initAppResources();
+    QTemporaryDir appData;
+    Tebil::ProperSpeakerLibrary library(QDir(appData.path()), sRepo);
+    library.reload();
+    const Tebil::DsdPresetLibFacade speakerPresets(&library, Tebik::genericPresetLibName, nullptr);
+    const auto c = controller(true, {}, &speakerPresets);
     ASSERT_EQ(c->devices().size(), 3u);
     const auto *amp = qobject_cast<Tebil::Amp2MockDevice *>(c->devices().at(0));
     const auto *amp2 = qobject_cast<Tebil::Amp2MockDevice *>(c->devices().at(1));
@@ -119,9 +133,27 @@ TEST_F(DemoDevices, DemoModeAddsASecondAmplifierAndABeamColumnEachWithACompleteL
     EXPECT_EQ(amp2->deviceData().deviceTypeId(), 177);
     EXPECT_EQ(column->name(), QStringLiteral("DEMO Column"));
     EXPECT_EQ(column->deviceData().vendorId(), 29);
-    // A library version other than 255 is a complete library.
-    EXPECT_NE(amp->libraryVersion(), 255);
-    EXPECT_NE(amp2->libraryVersion(), 255);
+    // A library version other than 255 is a complete library: the speaker preset library's.
+    EXPECT_EQ(amp->libraryVersion(), *speakerPresets.dsdInfo());
+    EXPECT_EQ(amp2->libraryVersion(), *speakerPresets.dsdInfo());
+    // The maker's own amplifier holds every speaker preset in its factory banks; the other brand's only what its
+    // example channel plays, as an upload leaves it.
+    const auto crossovers = [](const Tebil::Amp2MockDevice *device) {
+        QStringList held;
+        for (auto it = device->presetStore().cbegin(); it != device->presetStore().cend(); ++it) {
+            if (it.key().up || it.key() == Tebil::Amp2MockDevice::LiveSlot)
+                continue;
+            const auto preset = device->binaryConverter()->binaryToTree(it.value());
+            held << QStringLiteral("%1/%2:").arg(it.key().bank).arg(it.key().position)
+                        + preset->value(Tebik::TIAddr{"device", "speaker-meta", "speaker-component-id"}).toString()
+                        + "/" + preset->value(Tebik::TIAddr{"device", "speaker-meta", "preset-id"}).toString();
+        }
+        return held;
+    };
+    EXPECT_EQ(crossovers(amp).size(), 5) << crossovers(amp).join(", ").toStdString();
+    for (const QString &held : crossovers(amp))
+        EXPECT_TRUE(held.startsWith("16/")) << held.toStdString();
+    EXPECT_EQ(crossovers(amp2), QStringList{"0/0:ps12/default"});
     EXPECT_EQ(column->presetStore().size(), 4) << "the live slot and three named factory presets";
 }
 

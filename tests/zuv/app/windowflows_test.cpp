@@ -21,11 +21,18 @@
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
+#include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
+#include "tebil/devconfig/devicetexts.h"
+#include "tebik/config/sharedpresetfunctions.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devpresets/lists/xoverpresetmimedata.h"
+#include "tebil/designer/presetmanager.h"
+#include "tebil/devices/syncmanageramp2.h"
+#include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdevice.h"
+#include "tebik/binpreset/infolists/devicepresetrecords.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "zuv/tools/designerpresetmodel.h"
@@ -260,14 +267,18 @@ protected:
         QSettings().remove(QString());
     }
 
-    void openWindow(bool demoDevices, bool withPresetLibrary = false)
+    //! The built-in speaker library the window gets: none, the test's preset library, or the application's own.
+    enum class Library { None, Presets, Application };
+
+    void openWindow(bool demoDevices, Library library = Library::None)
     {
         window.reset();
         SystemManagerWindow::Options options;
         options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.106"));
         options.demoFolder = demoFolder.path();
         options.demoDevices = demoDevices;
-        options.builtInSpeakerLibPath = (withPresetLibrary ? presetLibrary : emptyLibrary)->path();
+        if (library != Library::Application)
+            options.builtInSpeakerLibPath = (library == Library::Presets ? presetLibrary : emptyLibrary)->path();
         window = std::make_unique<SystemManagerWindow>(&repository(), options);
         pumpEvents();
     }
@@ -301,6 +312,16 @@ protected:
     }
 
     const E *entryOf(const Tebik::Device *device) const { return window->overviewModel()->entryFor(device); }
+
+    //! Every line the window's status bar shows from now on, while the window lives.
+    const QStringList &recordStatus()
+    {
+        statusLines.clear();
+        QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(),
+                         [this](const QString &text) { statusLines << text; });
+        return statusLines;
+    }
+    QStringList statusLines;
 
     static QTemporaryDir *files;
     static QTemporaryDir *emptyLibrary;
@@ -430,7 +451,9 @@ TEST_F(WindowFlows, OnlyReadableSignedDddsWithAModelOpen)
          "Tried to open invalid DDD, fnam="},
         {"tampered.ddd", "DDD Corrupt", "The signature of the DDD file could not be verified.",
          "Blocked upload: corrupt signature in"},
-        {"nomodel.ddd", "DDD Corrupt", "The DDD file is not assigned to a valid model id.",
+        {"nomodel.ddd", "DDD Without Model Id",
+         "\"nomodel.ddd\" is not assigned to a model id, so no device can take it. Export the project from the "
+         "Designer for a vendor that has model ids of its own.",
          "Blocked upload: corrupt model id in"},
     };
     for (const auto &c : cases) {
@@ -840,7 +863,7 @@ TEST_F(WindowFlows, PresetLibraryActionsFollowTheInstalledLibraryAndReachTheFact
     amplifier.modelId = 1;
     for (const bool installed : {false, true}) {
         SCOPED_TRACE(installed);
-        openWindow(false, installed);
+        openWindow(false, installed ? Library::Presets : Library::None);
         TestConWindowFactory factory;
         window->setConWindowFactory(&factory);
         Tebik::Device *device = addDevice(amplifier);
@@ -872,9 +895,13 @@ TEST_F(WindowFlows, CrossBrandInstallationSendsThePresetsTheLibraryOffers)
     ASSERT_EQ(prompt.questions.size(), 1);
     EXPECT_EQ(prompt.questions.front().title, QStringLiteral("No Speaker Presets to Install"));
     EXPECT_TRUE(prompt.questions.front().text.contains(demo->name()));
+    // It names what is missing: not a definition the user could install, but the application's own list.
+    EXPECT_TRUE(prompt.questions.front().text.contains("lacks the speaker preset library"))
+        << prompt.questions.front().text.toStdString();
+    EXPECT_TRUE(prompt.questions.front().text.contains("generic.preset_lib"));
     prompt.questions.clear();
 
-    openWindow(true, true);
+    openWindow(true, Library::Presets);
     demo = window->demoController()->devices().front();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(demo) && entryOf(demo)->syncManager(); }, 5000));
     Tebik::Device *module = addDevice({});
@@ -993,6 +1020,161 @@ TEST_F(WindowFlows, TheDesignerProjectGoesToTheDeviceAfterThePresetIsWritten)
     EXPECT_TRUE(ZuvTest::waitUntil(
         [&] { return log.contains(QtDebugMsg, QStringLiteral("on Device: XoverPresetInfoList")); }, 5000));
     window->setPresetManager(nullptr);
+}
+
+} // namespace
+
+
+namespace {
+
+//! The demo device of that name, once the window lists it with its sync manager; null when there is none.
+Tebil::SyncManagerAmp2 *demoAmplifier(const SystemManagerWindow &window, const QString &name)
+{
+    Tebik::MockDevice *found = nullptr;
+    for (Tebik::MockDevice *device : window.demoController()->devices()) {
+        if (device->name() == name)
+            found = device;
+    }
+    if (!found)
+        return nullptr;
+    const auto entry = [&] { return window.overviewModel()->entryFor(found); };
+    if (!ZuvTest::waitUntil([&] { return entry() && entry()->syncManager(); }, 5000))
+        return nullptr;
+    return qobject_cast<Tebil::SyncManagerAmp2 *>(entry()->syncManager());
+}
+
+//! The crossover presets the amplifier lists once it has read its list again.
+QStringList listedSpeakerPresets(Tebil::SyncManagerAmp2 *amplifier)
+{
+    auto *syncer = qobject_cast<Tebik::PresetListSyncerAmp2 *>(amplifier->presetListSyncer());
+    QStringList keys;
+    if (!syncer)
+        return keys;
+    bool read = false;
+    syncer->withXoverList([&read] { read = true; }, [&read](Tebik::AbstractRequest::FailureReason) { read = true; });
+    ZuvTest::waitUntil([&read] { return read; }, 5000);
+    const Tebik::XoverPresetInfoList &list = amplifier->xoverPresetInfoList();
+    for (const auto &line : list.productLines()) {
+        for (const auto &component : line.components) {
+            for (const auto &entry : component.entries)
+                keys << line.id + "/" + component.id + "/" + entry.presetId;
+        }
+    }
+    return keys;
+}
+
+TEST_F(WindowFlows, TheDesignerProjectReachesTheDemoAmplifierWhichListsIt)
+{
+    openWindow(true, Library::Application);
+    Tebil::SyncManagerAmp2 *amplifier = demoAmplifier(*window, QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amplifier);
+    // The demo amplifier holds the application's speaker preset library.
+    const QStringList library = listedSpeakerPresets(amplifier);
+    EXPECT_EQ(library.size(), 5) << library.join(", ").toStdString();
+
+    // A new project of the Designer for the amplifier family, of the built-in vendor.
+    PresetManager designer(&repository(), window->designerDatabase().get(), 16);
+    designer.switchDeviceType(176);
+    designer.clearProject();
+    window->designerDatabase()->projectSettings()->setValue(QStringLiteral("vendor_id"), 1);
+    const std::unique_ptr<Tebik::DPreset> project = window->designerDatabase()->presetModel()->presetAt(0, false);
+    ASSERT_TRUE(project);
+    const Tebik::XoverPresetId id = Tebil::xoverPresetInfoFromPreset(*project, qint32(0), nullptr).idTexts();
+    const QString key = id.productLineId + "/" + id.speakerComponentId + "/" + id.presetId;
+    ASSERT_FALSE(library.contains(key));
+
+    window->statusBar()->clearMessage();
+    const QStringList &shown = recordStatus();
+    Q_EMIT window->overviewModel()->uploadDeveloperProjectRequested(entryOf(amplifier->device()));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return shown.contains("1 speaker preset(s) uploaded to \"DEMO Amp\"."); },
+                                   10000))
+        << shown.join(" | ").toStdString() << "\n" << log.all().toStdString();
+    // The user saw it run, then end.
+    EXPECT_EQ(shown.first(), QStringLiteral("Uploading 1 speaker preset(s) to \"DEMO Amp\"..."));
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(prompt.questions.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    // The preset is on the device, next to its library, and listed.
+    const QStringList listed = listedSpeakerPresets(amplifier);
+    EXPECT_TRUE(listed.contains(key)) << listed.join(", ").toStdString();
+    EXPECT_EQ(listed.size(), library.size() + 1);
+    const auto *mock = static_cast<Tebil::Amp2MockDevice *>(amplifier->device());
+    int uploaded = 0;
+    for (auto it = mock->presetStore().cbegin(); it != mock->presetStore().cend(); ++it)
+        uploaded += it.key() != Tebil::Amp2MockDevice::LiveSlot && !it.key().up && it.key().bank < 16 ? 1 : 0;
+    EXPECT_EQ(uploaded, 1);
+}
+
+TEST_F(WindowFlows, TheApplicationsSpeakerPresetsGoToTheOtherBrandsDemoAmplifier)
+{
+    openWindow(true, Library::Application);
+    Tebil::SyncManagerAmp2 *amplifier = demoAmplifier(*window, QStringLiteral("DEMO Amp2"));
+    ASSERT_TRUE(amplifier);
+    // It holds only the preset its example channel plays.
+    EXPECT_EQ(listedSpeakerPresets(amplifier), QStringList{"yx.demo/ps12/default"});
+
+    const QStringList &shown = recordStatus();
+    Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(amplifier->device()));
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return shown.contains("4 speaker preset(s) installed on \"DEMO Amp2\"."); }, 10000))
+        << shown.join(" | ").toStdString() << "\n" << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(prompt.questions.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    QStringList listed = listedSpeakerPresets(amplifier);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"yx.demo/la8/default", "yx.demo/ps12/default", "yx.demo/ps12/monitor",
+                                   "yx.demo/sub18/default", "yx.demo/sub18/infracut"}));
+
+    // A second time there is nothing left to install, and the user is told so.
+    statusLines.clear();
+    Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(amplifier->device()));
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] { return shown.contains("The speaker presets are on \"DEMO Amp2\" already."); }, 10000))
+        << shown.join(" | ").toStdString();
+}
+
+TEST_F(WindowFlows, ADesignerExportForTheDemoVendorGoesToTheDemoAmplifier)
+{
+    openWindow(true, Library::Application);
+    Tebil::SyncManagerAmp2 *amplifier = demoAmplifier(*window, QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amplifier);
+    // Besides the built-in vendor the window knows the demo amplifier's, which has model ids of its own.
+    const Tebil::VendorInformation &vendors = window->vendorInformation();
+    const int vendor = int(amplifier->device()->deviceData().vendorId());
+    ASSERT_TRUE(vendors.knownVendorIds().contains(vendor));
+    EXPECT_EQ(vendors.vendorName(uchar(vendor)), QStringLiteral("Demo Vendor"));
+    EXPECT_NE(Tebil::defaultModelIdForVendor(vendor), 0xFFFF);
+
+    PresetManager designer(&repository(), window->designerDatabase().get(), 16);
+    designer.switchDeviceType(176);
+    designer.clearProject();
+    Tebil::ProjectSettings *settings = window->designerDatabase()->projectSettings();
+    const auto exportFor = [&](int vendorId, const QString &name) {
+        // As picking the vendor in the Designer sets it.
+        settings->setValue(QStringLiteral("vendor_id"), vendorId);
+        settings->setValue(QStringLiteral("model_id"), Tebil::defaultModelIdForVendor(vendorId));
+        const QString path = demoFolder.filePath(name);
+        int result = -1;
+        designer.exportProject(path, [&result](int r) { result = r; });
+        EXPECT_TRUE(ZuvTest::waitUntil([&result] { return result >= 0; }, 5000));
+        EXPECT_EQ(result, 0);
+        return path;
+    };
+
+    // An export of the built-in vendor has no model id: refused as such, not as a corrupt file.
+    prompt.openAnswer = exportFor(1, QStringLiteral("generic.ddd"));
+    Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(amplifier->device()));
+    ASSERT_EQ(prompt.boxes.size(), 1) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_EQ(prompt.boxes.at(0).title, QStringLiteral("DDD Without Model Id"));
+    prompt.boxes.clear();
+
+    prompt.openAnswer = exportFor(vendor, QStringLiteral("demo.ddd"));
+    const QStringList &shown = recordStatus();
+    Q_EMIT window->overviewModel()->uploadDddRequested(entryOf(amplifier->device()));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return shown.contains("1 speaker preset(s) uploaded to \"DEMO Amp\"."); },
+                                   10000))
+        << shown.join(" | ").toStdString() << "\n" << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_EQ(listedSpeakerPresets(amplifier).size(), 6);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST_F(DspChannelSync, AMappedAmplifierRefreshesExactlyItsOwnRows)
     Tebik::DeviceData data = HostTest::deviceDataOf(176);
     data.setName(QStringLiteral("Amp 1"));
     data.setVendorId(4);
-    Tebil::Amp2MockDevice physical(data, &repository(), type, uid, false);
+    Tebil::Amp2MockDevice physical(data, &repository(), type, uid);
     physical.setLivePreset(*Tebil::createDefaultPresetForType(&repository(), type));
 
     // The amplifier is the last device of the list.

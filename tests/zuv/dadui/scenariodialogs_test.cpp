@@ -97,8 +97,7 @@ protected:
             Tebik::DeviceData data = HostTest::deviceDataOf(176);
             data.setName(QStringLiteral("Amp %1").arg(i + 1));
             data.setVendorId(4);
-            amps.push_back(std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, 0x0C0D0E01u + i,
-                                                                   false));
+            amps.push_back(std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, 0x0C0D0E01u + i));
             const std::unique_ptr<Tebik::DPreset> running = Tebil::createDefaultPresetForType(&repository(), typeId);
             amps.back()->setLivePreset(*running);
             hosts[i].addComponent(amps.back().get());

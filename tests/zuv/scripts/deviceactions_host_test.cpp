@@ -73,7 +73,7 @@ class MappingAmp : public Tebil::Amp2MockDevice
 {
 public:
     explicit MappingAmp(quint32 uniqueId)
-        : Amp2MockDevice(amplifierData(), &HostTest::repo(), ActionProjects::amplifierType(), uniqueId, false)
+        : Amp2MockDevice(amplifierData(), &HostTest::repo(), ActionProjects::amplifierType(), uniqueId)
     {
         setLivePreset(*Tebil::createDefaultPresetForType(&HostTest::repo(), ActionProjects::amplifierType()));
         setResponseInterval(1);

@@ -83,7 +83,8 @@ TEST(BatchIndex, NoArchivesGiveTwoEmptyArrays)
     // The index knows a maker only by the id its product lines begin with, and names it by that id.
     EXPECT_EQ(makers.at(0).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("yx"));
     EXPECT_EQ(makers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("yx"));
-    EXPECT_TRUE(builtIn.err.contains(QStringLiteral("Parsed DSDs: QList(DsdId(\"zuv.bc16\"), DsdId(\"zuv.la8\"), "
+    EXPECT_TRUE(builtIn.err.contains(QStringLiteral("Parsed DSDs: QList(DsdId(\"generic.preset_lib\"), "
+                                                    "DsdId(\"zuv.bc16\"), DsdId(\"zuv.la8\"), "
                                                     "DsdId(\"zuv.ps12\"), DsdId(\"zuv.sub18\"))")))
         << builtIn;
 }

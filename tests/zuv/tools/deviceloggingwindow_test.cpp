@@ -287,7 +287,7 @@ TEST(LoggerSimulated, HeldAmplifierIsLoggedEveryTick)
     data.first()[0] = 176;
     data.setName(QStringLiteral("Amp"));
     const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
-    Tebil::Amp2MockDevice device(data, &repository(), typeId, 0x5EED0246u, false);
+    Tebil::Amp2MockDevice device(data, &repository(), typeId, 0x5EED0246u);
     device.setLivePreset(*Tebil::createDefaultPresetForType(&repository(), typeId));
     manager.addDevice(&device);
     Tebil::SyncManagerBase *sync = manager.syncManagerFor(&device);

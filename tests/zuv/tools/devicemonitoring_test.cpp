@@ -189,7 +189,7 @@ protected:
         data.first()[0] = 176;
         data.setName(QStringLiteral("Amp <i>A</i>"));
         const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
-        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, 0x5EED0242u, false);
+        device = std::make_unique<Tebil::Amp2MockDevice>(data, &repository(), typeId, 0x5EED0242u);
         const std::unique_ptr<Tebik::DPreset> running = Tebil::createDefaultPresetForType(&repository(), typeId);
         device->setLivePreset(*running);
         manager.addDevice(device.get());

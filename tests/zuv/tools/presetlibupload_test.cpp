@@ -88,7 +88,7 @@ class Amp2 : public Tebil::Amp2MockDevice
 public:
     Amp2()
         : Amp2MockDevice(Tebik::DeviceData({ZuvTest::makeBlock({176, DoctorTest::fw(1, 0, 0, 0), "Amp <2>", 4})}),
-                         &HostTest::repo(), amp2Type, Amp2Uid, false)
+                         &HostTest::repo(), amp2Type, Amp2Uid)
     {
         setLivePreset(*Tebil::createDefaultPresetForType(&HostTest::repo(), amp2Type));
         setResponseInterval(1);

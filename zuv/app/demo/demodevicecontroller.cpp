@@ -4,19 +4,30 @@
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
 #include "tebik/preset/device/identitystrings.h"
+#include "tebik/binpreset/infolists/devicepresetrecords.h"
+#include "tebik/binpreset/infolists/xoverpresetrefs.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/db/dbmanager.h"
+#include "tebil/devconfig/devicetexts.h"
+#include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/presetlibs/presetlibuploaddata.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+
+#include <exception>
 
 namespace Zuv::Man {
 
 namespace {
 
 constexpr int DemoResponseInterval = 5;
+//! The vendor of "DEMO Amp"; its model ids are its own, the first is 1.
+constexpr quint8 DemoVendorId = 4;
 constexpr int OldestDemoFileVersion = 5;
 
 struct DemoDeviceEntry
@@ -28,14 +39,14 @@ struct DemoDeviceEntry
 
 /*!
  * The demo amplifier always; in demo mode a second-generation amplifier and
- * a beam column besides. Each has demo content, so that its preset library
- * is complete: the amplifiers' demo crossover list, the column's named
- * factory presets.
+ * a beam column besides. Each has demo content: the amplifiers' example
+ * channel and the speaker presets it needs, the column's named factory
+ * presets.
  */
 QList<DemoDeviceEntry> demoDeviceTable(bool demoMode)
 {
     QList<DemoDeviceEntry> table{
-        {QStringLiteral("DEMO Amp"), Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}), true},
+        {QStringLiteral("DEMO Amp"), Tebik::DeviceSpecMini(DemoVendorId, Tebik::DeviceTypeId(176), {1}), true},
     };
     if (demoMode) {
         table.append({QStringLiteral("DEMO Amp2"), Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(177), {2}), true});
@@ -92,6 +103,9 @@ DemoDeviceController::DemoDeviceController(const Tebik::DeviceConfigRepo *reposi
         spec.setLatestFirmware(mFirmwareRepository);
         spec.setHardwareFlags(hardwareFlagsFor(entry.typeId));
         mDevices.push_back(spec.createDevice(entry.demoContent));
+        auto *amplifier = qobject_cast<Tebil::Amp2MockDevice *>(mDevices.back().get());
+        if (amplifier && entry.demoContent && options.speakerPresets)
+            installSpeakerPresets(*amplifier, *options.speakerPresets);
     }
 
     for (const QString &file : qAsConst(cusCons))
@@ -103,6 +117,11 @@ DemoDeviceController::~DemoDeviceController() = default;
 QString DemoDeviceController::defaultDemoFolder()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo-projects"));
+}
+
+void DemoDeviceController::registerDemoVendor(Tebil::VendorInformation &vendors)
+{
+    vendors.names.insert(DemoVendorId, tr("Demo Vendor"));
 }
 
 std::vector<Tebik::MockDevice *> DemoDeviceController::devices() const
@@ -135,6 +154,37 @@ void DemoDeviceController::loadDemoProject(const QString &path, Tebil::VirtualDe
     } catch (const std::exception &e) {
         qCritical() << "Project file used for Demo Device" << path << "gave no device:" << e.what();
     }
+}
+
+/*!
+ * An amplifier whose family keeps the speaker preset library holds all of
+ * it in its factory banks, as a library upload leaves them. Any other holds
+ * only the presets its example channel refers to, as uploaded ones; the
+ * rest it can be given by installing the speaker presets. Either reports a
+ * complete factory library of the library's version.
+ */
+void DemoDeviceController::installSpeakerPresets(Tebil::Amp2MockDevice &amplifier,
+                                                 const Tebil::DsdPresetLibFacade &library)
+{
+    QList<const Tebik::DPreset *> presets;
+    try {
+        presets = library.referencedPresets();
+    } catch (const std::exception &e) {
+        qCritical() << "The demo amplifiers get no speaker presets:" << e.what();
+        return;
+    }
+    const std::optional<int> version = library.dsdInfo();
+    if (Tebil::hasPresetLibrary(amplifier.deviceData()) && version) {
+        amplifier.installCrossoverPresets(Tebil::factoryBankEntries(presets, false), quint8(*version));
+        return;
+    }
+    const QList<Tebik::XoverPresetId> used = Tebil::speakerPresetRefs(*amplifier.livePreset());
+    QList<QPair<const Tebik::DPreset *, Tebik::PresetInfoList::Index>> uploaded;
+    for (const Tebik::DPreset *preset : qAsConst(presets)) {
+        if (used.contains(Tebil::xoverPresetInfoFromPreset(*preset, qint32(0), nullptr).idTexts()))
+            uploaded.append({preset, Tebik::PresetInfoList::Index(quint8(uploaded.size()), false, 0)});
+    }
+    amplifier.installCrossoverPresets(uploaded, version ? std::optional<quint8>(quint8(*version)) : std::nullopt);
 }
 
 void DemoDeviceController::sendCusCon(const QString &path)

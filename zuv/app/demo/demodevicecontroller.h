@@ -14,6 +14,9 @@ class MockDevice;
 } // namespace Tebik
 
 namespace Tebil {
+class Amp2MockDevice;
+class VendorInformation;
+class DsdPresetLibFacade;
 class FirmwareRepositoryUniversal;
 struct VirtualDeviceSpec;
 } // namespace Tebil
@@ -50,12 +53,19 @@ public:
 
     //! The "demo-projects" folder beside the executable.
     static QString defaultDemoFolder();
+    /*!
+     * Names the vendor of the demo amplifier "DEMO Amp", whose devices have
+     * model ids of their own: the Designer can then export definition data
+     * that the demo amplifier takes.
+     */
+    static void registerDemoVendor(Tebil::VendorInformation &vendors);
 
 public Q_SLOTS:
     void setDemoDevicesOnline(bool on);
 
 private:
     void loadDemoProject(const QString &path, Tebil::VirtualDeviceSpec &spec);
+    static void installSpeakerPresets(Tebil::Amp2MockDevice &amplifier, const Tebil::DsdPresetLibFacade &library);
     void sendCusCon(const QString &path);
 
     const Tebik::DeviceConfigRepo *mRepository;

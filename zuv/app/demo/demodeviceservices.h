@@ -11,6 +11,10 @@ class CusConDefinition;
 class Device;
 } // namespace Tebik
 
+namespace Tebil {
+class DsdPresetLibFacade;
+} // namespace Tebil
+
 namespace Zuv::Man {
 
 //! Where the demo devices are registered so the rest of the application sees them.
@@ -40,6 +44,8 @@ struct DemoStartOptions
     bool demoMode = false;
     //! Empty: "demo-projects" beside the executable.
     QString demoFolder;
+    //! The speaker preset library whose presets the demo amplifiers hold; null: they hold none.
+    const Tebil::DsdPresetLibFacade *speakerPresets = nullptr;
 };
 
 } // namespace Zuv::Man

@@ -296,8 +296,10 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     mDeviceFilterModel->setSourceModel(mOverviewModel);
     StartupTiming::mark("device manager, overview model");
     mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
+    DemoDeviceController::registerDemoVendor(mVendorInfo);
     mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
-                                               DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder},
+                                               DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder,
+                                                                mScenarioConfig->dsdPresetLibFacade().get()},
                                                readDemoCusCon, this);
     StartupTiming::mark("demo devices");
     mFirmwareHelper = new Sui::FirmwareUpdateUIHelper(mFirmwareRepo, mDeviceManager, mOverviewModel, this);

@@ -161,6 +161,8 @@ public:
     const Tebil::FirmwareRepositoryUniversal *firmwareRepository() const { return mFirmwareRepo; }
     LogFileView *logView() const { return mLogView; }
     std::shared_ptr<Tebil::DbManager> designerDatabase() const { return mDesignerDb; }
+    //! The names of the vendors the application knows.
+    const Tebil::VendorInformation &vendorInformation() const { return mVendorInfo; }
     //! The definition libraries, their preset-library facades and the firmware repository of the whole application.
     Tebil::ScenarioConfiguration *scenarioConfig() const { return mScenarioConfig; }
     Zuv::Mui::DesignerPresetModel *presetManager() const { return mPresetManager; }

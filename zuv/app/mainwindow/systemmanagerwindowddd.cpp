@@ -95,8 +95,12 @@ std::unique_ptr<Tebil::DbManager> SystemManagerWindow::openDddForUpload(const QS
         qDebug() << "Blocked upload: corrupt signature in" << path;
         return nullptr;
     }
+    // A valid file, exported for a vendor without model ids: the text says how to get one that fits a device.
     if (DddIdentity::of(db->projectSettings()).id.firstModelId() == 0xFFFF) {
-        prompt.critical(this, tr("DDD Corrupt"), tr("The DDD file is not assigned to a valid model id."));
+        prompt.critical(this, tr("%1 Without Model Id").arg(kind),
+                        tr("\"%1\" is not assigned to a model id, so no device can take it. Export the project from "
+                           "the Designer for a vendor that has model ids of its own.")
+                            .arg(QFileInfo(path).fileName()));
         qDebug() << "Blocked upload: corrupt model id in" << path;
         return nullptr;
     }

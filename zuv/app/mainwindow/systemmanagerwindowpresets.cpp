@@ -8,6 +8,7 @@
 #include "tebik/binpreset/binaryexceptions.h"
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/device.h"
+#include "tebik/preset/device/devicetypeconstants.h"
 #include "tebik/preset/device/identitystrings.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/prompt.h"
@@ -112,12 +113,13 @@ void SystemManagerWindow::installCrossBrandPresets(const ManagerDeviceEntry *ent
     const Tebil::XovPresetLibDescription *description = presetLib ? presetLib->presetLibDescription() : nullptr;
     if (!description) {
         qWarning() << "No xov preset lib available for cross-brand installation";
-        // The entry stays offered, so the user learns why nothing happens.
+        // The entry stays offered, so the user learns why nothing happens. The list of what to install comes
+        // only with the application: a preset library installed by the user is never loaded.
         Zuv::Sui::showPlainMessage(
             this, QMessageBox::Information, tr("No Speaker Presets to Install"),
-            tr("No installed speaker definition offers %1 speaker presets, so there is nothing to install on "
-               "\"%2\". Install a speaker definition that comes with speaker presets first.")
-                .arg(Tebik::organisationName, entry->device()->name()));
+            tr("This installation lacks the speaker preset library (the built-in speaker definition \"%3\") that "
+               "lists the %1 speaker presets to install, so there is nothing to install on \"%2\".")
+                .arg(Tebik::organisationName, entry->device()->name(), Tebik::genericPresetLibName));
         return;
     }
     const QList<Tebil::FullId> ids = Tebil::flattenTripleLists(*description);

@@ -41,7 +41,7 @@ protected:
         (*data.rawBlock())[3] = diagnostic;
         data.setName(name);
         data.setVendorId(4);
-        auto device = std::make_unique<Mock>(data, &repository(), typeId, uniqueId, false);
+        auto device = std::make_unique<Mock>(data, &repository(), typeId, uniqueId);
         device->setLivePreset(*Tebil::createDefaultPresetForType(&repository(), typeId));
         return device;
     }
