@@ -12,7 +12,11 @@
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
 #include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
+#include "tebil/mock/amp2mockdevice.h"
+#include "tebil/mock/virtualdevicespec.h"
+#include "tebil/simulation/amplifierfilterchains.h"
 #include "tebil/speakerdefs/archive/dsdinfo.h"
+#include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "tebil/speakerdefs/libraries/properspeakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
@@ -163,6 +167,24 @@ TEST(BuiltInSpeakerLibrary, ItsSpeakerPresetLibraryListsEveryPresetWithTheSignat
     QList<const Tebik::DPreset *> presets;
     ASSERT_NO_THROW(presets = facade.referencedPresets());
     EXPECT_EQ(presets.size(), keys.size());
+}
+
+TEST(BuiltInSpeakerLibrary, TheDemoAmplifiersExampleChannelFindsBothWaysOfItsSpeakerPreset)
+{
+    Zuv::initAppResources();
+    QTemporaryDir appData;
+    Tebil::ProperSpeakerLibrary library(QDir(appData.path()), &repository());
+    library.reload();
+    Tebil::VirtualDeviceSpec spec = Tebil::defaultMockDeviceData(&repository());
+    spec.setTypeId(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}));
+    const std::unique_ptr<Tebik::MockDevice> amplifier = spec.createDevice(true);
+    const Tebik::DPreset *live = static_cast<Tebil::Amp2MockDevice *>(amplifier.get())->livePreset();
+    ASSERT_TRUE(live);
+    ZuvTest::LogCapture log;
+    // The channel's two outputs play the two ways of the two-way box's preset.
+    Tebil::amplifier2Dsp(*live, Tebil::SpeakerLibPresetFinder(&library), true);
+    EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("Unknown reference to SCCI")))
+        << log.lines().join('\n').toStdString();
 }
 
 TEST(BuiltInSpeakerLibrary, HoldsAPointSourceALineArrayOnItsFrameASubwooferAndABeamColumn)
