@@ -272,7 +272,8 @@ void Amp2MockDevice::handleRecall(const Message &message)
 
 void Amp2MockDevice::handleDelete(const Message &message)
 {
-    mPresetStore.remove(Index(message.crtByte(2), message.crtBit(0), 0));
+    // The bank comes with the position, as in a store: a factory preset and an uploaded one may share it.
+    mPresetStore.remove(Index(message.crtByte(2), message.crtBit(0), message.crtByte(3)));
     rebuildPresetList();
 }
 

@@ -240,6 +240,12 @@ TEST_F(Amp2Presets, CrossoverAndPowerAmpListsListTheirPresetTypes)
     ASSERT_EQ(both.finished, 1);
     EXPECT_EQ(syncer()->xoverPresetInfoList().occupiedIndices(),
               (QSet<Index>{Index(0, false, 0), Index(1, false, 16)}));
+
+    // A delete takes the preset of its bank only, not an uploaded one at the same position.
+    store(Index(1, false, 0), device->binaryConverter()->treeToBinary(*xover));
+    ASSERT_EQ(answer(factory()->deletePreset(Index(1, false, 16), 255)).status, 0u);
+    EXPECT_TRUE(device->presetStore().contains(Index(1, false, 0)));
+    EXPECT_FALSE(device->presetStore().contains(Index(1, false, 16)));
 }
 
 TEST_F(Amp2Presets, PowerAmpListOfAType177Device)
