@@ -179,7 +179,7 @@ TEST_F(UploadWiring, DefinitionDataGoesToTheAmplifierAndItsQuestionsReachTheUser
     EXPECT_TRUE(ZuvTest::waitUntil(
         [&] {
             return window->statusBar()->currentMessage()
-                == QStringLiteral("The upload of \"speaker.ddd\" to \"Amp A\" has ended.");
+                == QStringLiteral("2 speaker preset(s) uploaded to \"Amp A\".");
         },
         10000))
         << window->statusBar()->currentMessage().toStdString();

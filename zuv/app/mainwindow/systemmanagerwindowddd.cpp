@@ -8,10 +8,8 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/device/device.h"
-#include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/htmllist.h"
-#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/devices/devicemanager.h"
@@ -148,25 +146,17 @@ void SystemManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
     if (!firmwareOk)
         return;
 
-    QFuture<void> upload;
+    // The uploader tells in the status bar that it runs and when it has ended, and shows its failures.
     if (Tebil::isDaDeviceType(int(Tebik::deviceTypeIdOf(device).deviceTypeId))) {
         auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager());
         if (!sync) {
             qCritical() << "Attempting XOV upload to unsupported device" << device->identityString();
             return;
         }
-        upload = Tebil::ProjectDeviceUploader::startUpload(db, sync, {}, this);
+        Tebil::ProjectDeviceUploader::startUpload(db, sync, {}, this);
     } else {
-        upload = Tebil::ProjectDeviceUploader::uploadProject(db, entry->syncManager(), mVendorInfo, false, this);
+        Tebil::ProjectDeviceUploader::uploadProject(db, entry->syncManager(), mVendorInfo, false, this);
     }
-    // The uploader shows its failures itself; its end is told here.
-    Tebik::AsyncFuture::whenFinished(upload, this,
-                                     [this, file = QFileInfo(path).fileName(), name = device->name()](
-                                         const QFuture<void> &done) {
-                                         if (!done.isCanceled())
-                                             Tebik::showStatusMessage(
-                                                 this, tr("The upload of \"%1\" to \"%2\" has ended.").arg(file, name));
-                                     });
 }
 
 void SystemManagerWindow::uploadDeveloperProject(const ManagerDeviceEntry *entry)
