@@ -277,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoDatabase", nullptr, false, "DDD not readable", "Sorry, but I cannot read the selected DDD."},
         Refusal{"Tampered", [] { return amp(5); }, true, "DDD corrupt",
                 "The signature of the DDD file could not be verified."},
-        Refusal{"NoModelId", [] { return amp(65535); }, false, "DDD corrupt",
-                "The DDD file is not assigned to a valid model id."},
+        Refusal{"NoModelId", [] { return amp(65535); }, false, "DDD without model id",
+                "The DDD file is not assigned to a model id, so it names no DSP model to install. Export the project "
+                "from the Designer for a vendor that has model ids of its own."},
         Refusal{"NoVendor",
                 [] {
                     Definition d = amp(5);

@@ -142,8 +142,11 @@ bool DddManagerWindow::verifyAndInstall(const QString &file, QWidget *parent)
                             tr("The signature of the %1 file could not be verified.").arg(kind()));
         return false;
     case Tebil::DspLibrary::ImportCheck::NoModelId:
-        showDefinitionError(parent, tr("%1 corrupt").arg(kind()),
-                            tr("The %1 file is not assigned to a valid model id.").arg(kind()));
+        // A valid file, exported for a vendor without model ids: not damaged, so not called corrupt.
+        showDefinitionError(parent, tr("%1 without model id").arg(kind()),
+                            tr("The %1 file is not assigned to a model id, so it names no DSP model to install. "
+                               "Export the project from the Designer for a vendor that has model ids of its own.")
+                                .arg(kind()));
         return false;
     case Tebil::DspLibrary::ImportCheck::Incompatible:
         showDefinitionError(parent, tr("Error Installing %1").arg(kind()),
