@@ -37,6 +37,8 @@ const QStringList DemoAmplifierPresetNames{QStringLiteral("Concert"), QStringLit
 //! The factory presets of a beam column with demo content.
 const QStringList DemoBeamPresetNames{QStringLiteral("Narrow Beam"), QStringLiteral("Wide Beam"),
                                       QStringLiteral("Tilted Down")};
+//! A beam column with demo content has the amplifier channels of the built-in "Demo Beam Column 16".
+constexpr int DemoBeamChannels = 8;
 constexpr int DeviceTypeOffset = 0;
 constexpr int FirmwareOffset = 4;
 constexpr int LockWordOffset = 12;
@@ -195,8 +197,14 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createDevice(bool demoCont
         return createAmp2Device(demoContent);
     if (type == BsaDeviceType) {
         std::unique_ptr<Tebik::MockDevice> device = createBsaDevice();
-        if (demoContent)
-            static_cast<BsaMockDevice *>(device.get())->installDemoLibrary(DemoBeamPresetNames);
+        if (demoContent) {
+            auto *column = static_cast<BsaMockDevice *>(device.get());
+            // Presets with the definition's channel count are ones the array designer can take in.
+            const std::unique_ptr<Tebik::DPreset> live = column->livePreset()->clone();
+            live->deviceItem()->setChildCount(QStringLiteral("output"), DemoBeamChannels);
+            column->setLivePreset(*live);
+            column->installDemoLibrary(DemoBeamPresetNames);
+        }
         return device;
     }
     return createHmxDevice(type);

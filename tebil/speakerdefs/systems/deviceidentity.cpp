@@ -50,9 +50,11 @@ bool isMappingCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIden
 {
     if (!physical || !scenario)
         return false;
-    const QString physicalText =
-        Tebik::formatDeviceTypeId(physical->vendorId, int(physical->deviceTypeId), physical->firstModelId());
-    if (scenario->typeIdText() != physicalText)
+    // Both sides in the text form of a type id, which has model id 0 from device type 256 on:
+    // the models of a speaker device's DSPs are compared one by one below.
+    const Tebik::DeviceSpecMini scenarioType(scenario->vendorId, Tebik::DeviceTypeId(quint32(scenario->deviceTypeId)),
+                                             {scenario->modelId});
+    if (scenarioType.toString() != physical->toString())
         return false;
     const QList<quint16> declared = DeviceIdentity::deviceTypeIdOf(*scenario, library).modelIds;
     return declared.isEmpty() || declared == physical->modelIds;

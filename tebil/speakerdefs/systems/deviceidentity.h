@@ -64,8 +64,9 @@ struct DeviceIdentity
 
 /*!
  * Whether a physical device may be mapped to a scenario device: both must be
- * there, the scenario device's type id text must equal the physical one, and
- * a model-id list the scenario device declares must equal the device's.
+ * there, the text forms of their type ids must be equal (the model id counts
+ * only below device type 256), and a model-id list the scenario device
+ * declares must equal the device's.
  * DeviceMapper::isCompatible applies it to a device and a scenario device.
  */
 bool isMappingCompatible(const Tebik::DeviceSpecMini *physical, const DeviceIdentity *scenario,

@@ -537,11 +537,12 @@ TEST_F(Components, CompatibilityOfPhysicalAndScenarioDevices)
     c1["dsps"] = QJsonArray{dsp(7, {channel("bypass")}), dsp(9, {channel("bypass")})};
     load({c1});
 
+    // A speaker system keeps model id 0 in its dsp record; its DSPs' models are declared by its components.
     Tebil::DeviceIdentity declared;
     declared.category = Tebil::DeviceIdentity::SpeakerSystem;
     declared.vendorId = 4;
     declared.deviceTypeId = 290;
-    declared.modelId = 7;
+    declared.modelId = 0;
     declared.components = {{"ab.c", 0.0}};
     Tebil::DeviceIdentity undeclared = declared;
     undeclared.components.clear();
@@ -556,4 +557,15 @@ TEST_F(Components, CompatibilityOfPhysicalAndScenarioDevices)
     EXPECT_FALSE(isCompatible(&otherType, &undeclared, mLibrary));
     EXPECT_FALSE(isCompatible(nullptr, &declared, mLibrary));
     EXPECT_FALSE(isCompatible(&matching, nullptr, mLibrary));
+
+    // Below type 256 the first model id is part of the text: an amplifier of another model does not fit.
+    Tebil::DeviceIdentity amp;
+    amp.category = Tebil::DeviceIdentity::Amplifier2;
+    amp.vendorId = 4;
+    amp.deviceTypeId = 176;
+    amp.modelId = 1;
+    const Tebik::DeviceSpecMini sameAmp(4, Tebik::DeviceTypeId(176), {1});
+    const Tebik::DeviceSpecMini otherAmp(4, Tebik::DeviceTypeId(176), {2});
+    EXPECT_TRUE(isCompatible(&sameAmp, &amp, mLibrary));
+    EXPECT_FALSE(isCompatible(&otherAmp, &amp, mLibrary));
 }

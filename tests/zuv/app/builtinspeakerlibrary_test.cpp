@@ -67,7 +67,8 @@ TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
         EXPECT_EQ(dsdId + QStringLiteral(".tvsd"), archive);
         const Tebil::DsdInfo::Entry info = library.dsdInfoFor(dsdId);
         EXPECT_TRUE(info.complete);
-        EXPECT_EQ(info.vendorId, 1);
+        // The beam column is of the beam-steering arrays' vendor, as the demo devices' column is.
+        EXPECT_EQ(info.vendorId, archive == QStringLiteral("zuv.bc16.tvsd") ? 29 : 1);
         EXPECT_FALSE(log.contains(QtWarningMsg, QString())) << log.lines().join('\n').toStdString();
         // The speaker preset library describes presets of the others and no loudspeaker.
         if (dsdId == Tebik::genericPresetLibName) {

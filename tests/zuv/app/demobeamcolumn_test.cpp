@@ -4,28 +4,40 @@
 // pressed, with small optimiser settings so that the run stays short; and the
 // column of the demo hall the build writes: steered in its vertical plane,
 // its window opened without changing the scenario, and every algorithm the
-// window offers for it run to filters on a small scale.
+// window offers for it run to filters on a small scale. And the demo devices'
+// "DEMO Column" as the array designer meets it: a connected device that is
+// that column, added from the device or identified with the demo scenario's
+// side column, and synchronised with it.
 #include "logcapture.h"
 #include "quickmomsettings.h"
 #include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/device/device.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
+#include "tebil/cus/manager.h"
+#include "tebil/devices/devicemanager.h"
+#include "tebil/mock/mockdevice.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/mapping/devicemapper.h"
+#include "tebil/scenario/mapping/mappedspeaker.h"
+#include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "zuv/app/appresources.h"
 #include "zuv/app/appstyle.h"
+#include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/startup.h"
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QHostAddress>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -232,6 +244,87 @@ TEST_F(DemoHallColumn, EveryAlgorithmItsWindowOffersRunsToFilters)
         algo->setOptimizerParams(small);
         EXPECT_TRUE(runToFilters(dialog));
     }
+}
+
+//! The demo devices register with the device manager as the application's do.
+class ManagerRegistry : public Zuv::Man::DemoDeviceRegistry
+{
+public:
+    explicit ManagerRegistry(Tebil::DeviceManager *manager)
+        : mManager(manager)
+    {
+    }
+    void addDevice(Tebik::Device *device) override { mManager->addDevice(device); }
+
+private:
+    Tebil::DeviceManager *mManager;
+};
+
+bool settled(Tebil::Dad::SyncState state)
+{
+    return state == Tebil::Dad::ReadyToSync || state == Tebil::Dad::InSync;
+}
+
+TEST_F(DemoBeamColumn, TheDemoDevicesColumnIsTheBuiltInColumnForTheArrayDesigner)
+{
+    QTemporaryDir demoFolder;
+
+    // The demo devices of --d3mo, "DEMO Column" among them.
+    Tebil::DeviceManager deviceManager(&repository(), QHostAddress(QStringLiteral("127.0.0.187")));
+    Tebil::Cus::Manager cusManager(&deviceManager, &repository());
+    ManagerRegistry registry(&deviceManager);
+    Zuv::Man::DemoDeviceController demo(&repository(), &registry, nullptr,
+                                        Zuv::Man::DemoStartOptions{true, demoFolder.path()}, {});
+    demo.setDemoDevicesOnline(true);
+    Tebik::Device *device = nullptr;
+    for (Tebik::MockDevice *candidate : demo.devices()) {
+        if (candidate->name() == QStringLiteral("DEMO Column"))
+            device = candidate;
+    }
+    ASSERT_TRUE(device);
+
+    // Add > Connected Devices offers it as the built-in column, ready to add.
+    Tebil::SystemConnectedDevicesModel connected(&deviceManager, &cusManager, manager.get(),
+                                                 configuration.get());
+    const int row = connected.rowOf(device);
+    ASSERT_GE(row, 0);
+    const QModelIndex status = connected.index(row, Tebil::SystemConnectedDevicesModel::StatusColumn);
+    EXPECT_EQ(status.data().toString(), QStringLiteral("Ready"));
+    EXPECT_TRUE(connected.flags(status) & Qt::ItemIsEnabled);
+    EXPECT_EQ(connected.index(row, Tebil::SystemConnectedDevicesModel::TypeColumn).data().toString(),
+              QStringLiteral("Demo Beam Column 16"));
+
+    connected.addToScenario(row);
+    Tebil::DevicesModel *devices = manager->devicesModel();
+    ASSERT_EQ(devices->beamLoudspeakerSystems().size(), 1);
+    Tebil::BeamLoudspeakerSystemObject *added = devices->beamLoudspeakerSystems().first();
+    EXPECT_EQ(added->name(), QStringLiteral("DEMO Column"));
+    EXPECT_EQ(added->uniqueId(), std::optional<quint32>(device->uniqueId()));
+    Tebil::DeviceMapper *mapper = connected.deviceMapper();
+    auto *mapped = qobject_cast<Tebil::MappedSpeaker *>(mapper->findMappedDevice(added));
+    ASSERT_TRUE(mapped);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return settled(mapped->syncState()); }, 10000)) << mapped->syncState();
+    EXPECT_TRUE(mapped->devicePresetAccepted()) << "the column's presets have the definition's channels";
+    mapped->syncItems(true, true);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000));
+
+    // The demo scenario's side column, placed from the library, is identified with it and synchronised.
+    ASSERT_TRUE(manager->loadFrom(QStringLiteral(ZUV_DEMO_PROJECTS "/demo-hall.tvp")));
+    Tebil::BeamLoudspeakerSystemObject *side = nullptr;
+    for (Tebil::BeamLoudspeakerSystemObject *system : devices->beamLoudspeakerSystems()) {
+        if (system->name() == QStringLiteral("Side Column"))
+            side = system;
+    }
+    ASSERT_TRUE(side);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return mapper->hasCompatibleDevice(side); }, 5000));
+    mapper->assignDevice(device, side);
+    auto *sideMapped = qobject_cast<Tebil::MappedSpeaker *>(mapper->findMappedDevice(side));
+    ASSERT_TRUE(sideMapped);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return settled(sideMapped->syncState()); }, 10000))
+        << sideMapped->syncState();
+    sideMapped->syncItems(false, false);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return sideMapped->syncState() == Tebil::Dad::InSync; }, 10000));
+    EXPECT_EQ(device->name(), QStringLiteral("Side Column"));
 }
 
 } // namespace

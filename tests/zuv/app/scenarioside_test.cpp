@@ -409,10 +409,10 @@ TEST_F(ScenarioSide, DeviceTypesAreNamedByTheInstalledDefinitionsBeforeTheTypeTa
 {
     openWindow();
     // A beam device without a model name: the built-in definition of its type and model names it.
-    const UnitDevice *beam = addDevice(273, 1, 16, QString());
+    const UnitDevice *beam = addDevice(273, 29, 1, QString());
     EXPECT_EQ(typeText(beam), QStringLiteral("Demo Beam Column 16"));
     // Its own model name comes first.
-    const UnitDevice *named = addDevice(273, 1, 16, QStringLiteral("Column <A>"));
+    const UnitDevice *named = addDevice(273, 29, 1, QStringLiteral("Column <A>"));
     EXPECT_EQ(typeText(named), QStringLiteral("Column <A>"));
     // No definition names this one: the type table does.
     const UnitDevice *module = addDevice(140, 4, 7, QString());

@@ -136,11 +136,7 @@ protected:
             placement.systemId = QStringLiteral("sd.single");
             placement.setupId = QStringLiteral("one");
         }
-        Tebil::BeamLoudspeakerSystemObject *added = addBeamSystem(placement);
-        // The first DSP's model is part of the system's type id.
-        if (added)
-            added->setValue(QStringLiteral("dsp.model_id"), int(BoxModelId));
-        return added;
+        return addBeamSystem(placement);
     }
 
     //! The simulated array named "Array" that carries the box's DSP model and the unique id.
