@@ -406,10 +406,14 @@ bool MappedAmplifier2::cusConDefinitionsInSync() const
 {
     if (!mCusConManager)
         return false;
-    const QList<QByteArray> onDevice = mCusConManager->cusConIdsOf(physicalDevice());
     QSet<QByteArray> assigned;
     for (DabCusConObject *cusCon : connectedCusCons())
         assigned.insert(cusCon->cusConId());
+    // A scenario without custom controls for the amplifier leaves the device's own to it: no sync
+    // of the array designer installs or erases them, so they are no difference a sync could mend.
+    if (assigned.isEmpty())
+        return true;
+    const QList<QByteArray> onDevice = mCusConManager->cusConIdsOf(physicalDevice());
     return QSet<QByteArray>(onDevice.cbegin(), onDevice.cend()) == assigned;
 }
 

@@ -9,10 +9,13 @@
 #include "tebil/scenario/cuscon/dabcusconmodels.h"
 
 #include "tebik/config/defaultpresets.h"
+#include "tebik/device/cuscon/cuscondefinition.h"
+#include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
 #include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
 
+#include <QColor>
 #include <QSqlQuery>
 
 namespace {
@@ -90,6 +93,24 @@ protected:
         const Tebik::LiveCmdGroup group({Tebik::LiveCmdGroup::liveCmdForItem(gainAddr(), *changed, 0)});
         EXPECT_TRUE(host.changeOnDevice(group));
         return changed->value(gainAddr());
+    }
+
+    /*!
+     * Installs a custom controller with one gain control on the first input,
+     * made on the device's own panel rather than in the scenario; false when
+     * the device does not take it.
+     */
+    bool installDeviceCusCon(const QByteArray &id)
+    {
+        auto definition = std::make_shared<Tebik::CusConDefinition>(QStringLiteral("Stage"), QColor(10, 20, 30), id);
+        Tebik::CusConCtlDefinition level;
+        level.name = "Level";
+        level.type = Tebik::CusConCtlType::Gain;
+        level.connections.push_back({AmpUid, Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("input"), 0}});
+        definition->addControl(std::move(level));
+        auto *request = new Tebik::SubmitCusConDefinitionRequest(amp.get(), definition);
+        request->start();
+        return waitUntil([&] { return amp->cusCons().size() == 1; }, 5000);
     }
 
     std::unique_ptr<Tebil::Amp2MockDevice> amp;
@@ -206,6 +227,37 @@ TEST_F(Amp2Mapped, WithoutAnApplicationLibraryTheLibraryItemAgreesAndCustomContr
     EXPECT_FALSE(blind->cusConDefinitionsInSync());
     EXPECT_FALSE(blind->cusConValuesInSync());
     EXPECT_EQ(blind->syncState(), Tebil::Dad::ReadyToSync);
+}
+
+TEST_F(Amp2Mapped, CustomControlsTheScenarioLeavesAloneKeepASyncInSyncInBothDirections)
+{
+    ASSERT_TRUE(bound);
+    ASSERT_TRUE(installDeviceCusCon("panel"));
+    MappedAmplifier2 *mapped = linkedAmp(configurationWithPresetLib(-1));
+    ASSERT_NE(mapped, nullptr);
+    cusManager.requestList(device);
+    ASSERT_TRUE(waitUntil([&] { return !cusManager.cusConIdsOf(device).isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return settled(mapped->syncState()); }, 5000));
+    EXPECT_TRUE(mapped->cusConDefinitionsInSync()) << "the scenario assigns no custom controls to the amplifier";
+
+    // An edit in the scenario goes to the device (the name comes from it); its custom controller stays as it is.
+    Tebik::DPreset *scenario = main->dspPreset();
+    scenario->setValue(gainAddr(), scenario->value(gainAddr()).toDouble() + 3.0);
+    const QVariant edited = scenario->value(gainAddr());
+    ASSERT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+    mapped->syncItems(true, false);
+    EXPECT_TRUE(waitUntil([&] { return amp->livePreset()->value(gainAddr()) == edited; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000)) << mapped->syncState();
+    EXPECT_EQ(amp->cusCons().size(), 1);
+
+    // Taken from the device, the state is InSync too, and stays so when it is decided again.
+    scenario->setValue(gainAddr(), edited.toDouble() - 6.0);
+    ASSERT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+    mapped->syncItems(true, true);
+    ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000));
+    mapped->updateState();
+    EXPECT_EQ(mapped->syncState(), Tebil::Dad::InSync);
+    EXPECT_EQ(scenario->value(gainAddr()), edited);
 }
 
 TEST_F(Amp2Mapped, LiveModeCarriesEditsBothWaysWithoutEchoes)

@@ -163,6 +163,36 @@ TEST_F(Amp2Dialog, DifferingItemsFollowTheRadioButtonsAndPerformSyncTransfersThe
     EXPECT_EQ(main->name(), QStringLiteral("Main"));
 }
 
+// The dialog opens on the device's side for every two-way item, an edit made in the DAD just before
+// included; the arrow shows which way "Perform Sync" goes before it is pressed.
+TEST_F(Amp2Dialog, AfterAnEditInTheDadTheDeviceSideIsStillTheDefaultAndTheArrowSaysSo)
+{
+    ASSERT_TRUE(bound);
+    MappedAmplifier2 *mapped = link(-1);
+    ASSERT_NE(mapped, nullptr);
+    mapped->syncItems(true, true);
+    ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000));
+    const Tebik::TIAddr gain{QStringLiteral("device"), QStringLiteral("input"), 0, QStringLiteral("gain")};
+    Tebik::DPreset *scenario = main->dspPreset();
+    const QVariant onDevice = scenario->value(gain);
+    scenario->setValue(gain, onDevice.toDouble() + 3.0);
+    ASSERT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+
+    DadSyncAmp2Dialog dialog(mapped);
+    child<QPushButton>(dialog, "customButton")->click();
+    EXPECT_TRUE(shows(child<QLabel>(dialog, "audioInSyncLabel"), SyncDirectionDialog::markPixmap(false)));
+    EXPECT_TRUE(child<QRadioButton>(dialog, "audioFromDeviceButton")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(dialog, "audioFromDadButton")->isChecked());
+    EXPECT_TRUE(shows(child<QLabel>(dialog, "audioArrowLabel"), SyncDirectionDialog::arrowPixmap(false)));
+
+    // Choosing the DAD side turns the arrow, and the edit goes to the device.
+    child<QRadioButton>(dialog, "audioFromDadButton")->click();
+    EXPECT_TRUE(shows(child<QLabel>(dialog, "audioArrowLabel"), SyncDirectionDialog::arrowPixmap(true)));
+    QTest::mouseClick(child<QPushButton>(dialog, "okayButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return amp->livePreset()->value(gain) == scenario->value(gain); }, 5000));
+    EXPECT_NE(scenario->value(gain), onDevice);
+}
+
 TEST_F(Amp2Dialog, TheSimplePageButtonsTransferEverythingOneWay)
 {
     ASSERT_TRUE(bound);
