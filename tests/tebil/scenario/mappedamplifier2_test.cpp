@@ -7,6 +7,7 @@
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/scenario/cuscon/dabcusconmodels.h"
+#include "tebil/scenario/file/systemprojectmanager.h"
 
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
@@ -16,6 +17,7 @@
 #include "tebik/protocol/v2/livecmdgroup.h"
 
 #include <QColor>
+#include <QSettings>
 #include <QSqlQuery>
 
 namespace {
@@ -258,6 +260,38 @@ TEST_F(Amp2Mapped, CustomControlsTheScenarioLeavesAloneKeepASyncInSyncInBothDire
     mapped->updateState();
     EXPECT_EQ(mapped->syncState(), Tebil::Dad::InSync);
     EXPECT_EQ(scenario->value(gainAddr()), edited);
+}
+
+TEST_F(Amp2Mapped, ReopeningTheJustSavedScenarioOfALinkedAmplifierLeavesItUnmodified)
+{
+    ASSERT_TRUE(bound);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, appData.path());
+    ASSERT_TRUE(installDeviceCusCon("panel"));
+    MappedAmplifier2 *mapped = linkedAmp(configurationWithPresetLib(-1));
+    ASSERT_NE(mapped, nullptr);
+    cusManager.requestList(device);
+    ASSERT_TRUE(waitUntil([&] { return !cusManager.cusConIdsOf(device).isEmpty(); }, 5000));
+    mapped->syncItems(true, true);
+    ASSERT_TRUE(waitUntil([&] { return settled(mapped->syncState()); }, 5000));
+    Tebik::DPreset *scenario = main->dspPreset();
+    scenario->setValue(gainAddr(), scenario->value(gainAddr()).toDouble() + 3.0);
+    mapped->syncItems(true, false);
+    ASSERT_TRUE(waitUntil([&] { return amp->livePreset()->value(gainAddr()) == scenario->value(gainAddr()); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return settled(mapped->syncState()); }, 5000));
+
+    Tebil::SystemProjectManager projects(manager.get(), QDir(appData.path()));
+    const QString file = QDir(appData.path()).filePath(QStringLiteral("new-scenario.tvp"));
+    ASSERT_TRUE(projects.saveProjectAs(file));
+    ASSERT_FALSE(projects.projectDirty());
+    ASSERT_TRUE(projects.openFile(file, false));
+    ASSERT_EQ(devices->amplifier2Objects().size(), 1);
+    Tebil::Amplifier2Object *reopened = devices->amplifier2Objects().first();
+    auto *relinked = qobject_cast<MappedAmplifier2 *>(mapper->findMappedDevice(reopened));
+    ASSERT_NE(relinked, nullptr);
+    // What the mapping reads again after the open does not count as an edit.
+    ASSERT_TRUE(waitUntil([&] { return settled(relinked->syncState()); }, 5000)) << relinked->syncState();
+    EXPECT_FALSE(projects.projectDirty());
 }
 
 TEST_F(Amp2Mapped, LiveModeCarriesEditsBothWaysWithoutEchoes)
