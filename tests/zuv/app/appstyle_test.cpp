@@ -309,8 +309,10 @@ TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
 
 TEST_F(AppStyleTest, EveryIconTheScenarioObjectsAndWindowsAskForIsEmbedded)
 {
-    // Loudspeakers (plain and muted), groups, listener averages, the sync panel and the controller overview.
+    // Loudspeakers (plain and muted), groups, listener averages, the sync panel with its direction dialogs
+    // and the controller overview.
     for (const char *name : {"speaker-2", "speaker-2-mute", "layout-2", "circle-square", "exchange", "download",
+                             "attach", "detach", "check", "arrow-left", "arrow-right",
                              "document-check", "triangle", "adjustments", "arrow-bar-to-down", "backspace",
                              "chevron-down", "chevron-up", "circle-remove", "clipboard", "copy", "edit", "hand",
                              "link-alt", "list", "phase-invert", "wand"}) {
