@@ -199,6 +199,9 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createDevice(bool demoCont
         std::unique_ptr<Tebik::MockDevice> device = createBsaDevice();
         if (demoContent) {
             auto *column = static_cast<BsaMockDevice *>(device.get());
+            // Its model is named as the other demo devices' are.
+            column->applyDescriptionEntries(
+                {modelEntry(QStringLiteral("Virtual Device"), typeId.firstModelId(), std::nullopt, QString())});
             // Presets with the definition's channel count are ones the array designer can take in.
             const std::unique_ptr<Tebik::DPreset> live = column->livePreset()->clone();
             live->deviceItem()->setChildCount(QStringLiteral("output"), DemoBeamChannels);

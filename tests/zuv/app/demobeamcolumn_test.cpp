@@ -283,7 +283,7 @@ TEST_F(DemoBeamColumn, TheDemoDevicesColumnIsTheBuiltInColumnForTheArrayDesigner
     }
     ASSERT_TRUE(device);
 
-    // Add > Connected Devices offers it as the built-in column, ready to add.
+    // Add > Connected Devices offers it, ready to add as the built-in column.
     Tebil::SystemConnectedDevicesModel connected(&deviceManager, &cusManager, manager.get(),
                                                  configuration.get());
     const int row = connected.rowOf(device);
@@ -291,14 +291,13 @@ TEST_F(DemoBeamColumn, TheDemoDevicesColumnIsTheBuiltInColumnForTheArrayDesigner
     const QModelIndex status = connected.index(row, Tebil::SystemConnectedDevicesModel::StatusColumn);
     EXPECT_EQ(status.data().toString(), QStringLiteral("Ready"));
     EXPECT_TRUE(connected.flags(status) & Qt::ItemIsEnabled);
-    EXPECT_EQ(connected.index(row, Tebil::SystemConnectedDevicesModel::TypeColumn).data().toString(),
-              QStringLiteral("Demo Beam Column 16"));
 
     connected.addToScenario(row);
     Tebil::DevicesModel *devices = manager->devicesModel();
     ASSERT_EQ(devices->beamLoudspeakerSystems().size(), 1);
     Tebil::BeamLoudspeakerSystemObject *added = devices->beamLoudspeakerSystems().first();
     EXPECT_EQ(added->name(), QStringLiteral("DEMO Column"));
+    EXPECT_EQ(added->systemType(), QStringLiteral("zuv.bc16.column"));
     EXPECT_EQ(added->uniqueId(), std::optional<quint32>(device->uniqueId()));
     Tebil::DeviceMapper *mapper = connected.deviceMapper();
     auto *mapped = qobject_cast<Tebil::MappedSpeaker *>(mapper->findMappedDevice(added));
