@@ -285,6 +285,8 @@ TEST_F(ManagerFixture, RetriesBusyAnswersUntilTheTenthInARow)
     device.outcomes = repeated(11, ListOutcome::Busy);
     cus->requestList(&device);
     ASSERT_TRUE(waitUntil([&] { return device.outcomes.size() == 1; }, 5000));
+    // The tenth failure in a row, once handled, ends the streak; then no retry may follow.
+    ASSERT_TRUE(waitUntil([&] { return cus->retryCount(&device) == 0; }, 5000)) << cus->retryCount(&device);
     QTest::qWait(ShortRetryMs * 4);
     EXPECT_TRUE(hasListRequests(device, 21));
     EXPECT_EQ(cus->retryCount(&device), 0);
@@ -326,7 +328,9 @@ TEST_F(ManagerFixture, DoesNotRetryOtherRejections)
     device.outcomes = {ListOutcome::Busy, ListOutcome::BadRequest};
     LogCapture log;
     cus->requestList(&device);
-    ASSERT_TRUE(waitUntil([&] { return device.outcomes.isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return device.outcomes.isEmpty(); }, 5000));
+    // Both failures handled, then a look for a retry that must not come.
+    ASSERT_TRUE(waitUntil([&] { return log.count(QtWarningMsg, QStringLiteral("CusConListRequest to")) == 2; }, 5000));
     QTest::qWait(ShortRetryMs * 4);
     EXPECT_EQ(device.listRequests, 3) << "found, first try, one retry";
     EXPECT_EQ(cus->retryCount(&device), 0) << "the rejection also ends the BUSY streak";

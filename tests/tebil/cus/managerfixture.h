@@ -307,7 +307,7 @@ protected:
     //! Whether the count reaches n and stays there a moment: commands leave the request through the event loop.
     static ::testing::AssertionResult reaches(const std::function<int()> &count, int n)
     {
-        ZuvTest::waitUntil([&] { return count() >= n; }, 2000);
+        ZuvTest::waitUntil([&] { return count() >= n; }, 5000);
         QTest::qWait(10);
         if (count() == n)
             return ::testing::AssertionSuccess();
