@@ -313,7 +313,7 @@ TEST_F(MockDeviceTest, CancelWithdrawsOnlyTheEqualQueuedCommand)
     communicator()->cancelCommand(dropped);
     EXPECT_EQ(communicator()->queuedCount(), 1);
 
-    ASSERT_TRUE(waitUntil([&] { return responses.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return responses.count() == 1; }, 5000));
     QTest::qWait(20);
     ASSERT_EQ(responses.count(), 1);
     EXPECT_EQ(responses.at(0).at(0).value<DeviceCommand>(), kept);

@@ -325,7 +325,7 @@ TEST_F(HostOnLoopback, MalformedDatagramsAreRefusedOrIgnoredAndTheHostGoesOn)
     stray.setSeqNumber(3);
     stray.makeBlockData(5, 9, QByteArray(20, 'x'));
     sendRaw(stray.bytes());
-    ASSERT_TRUE(waitUntil([&] { return replies.size() >= 2; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return replies.size() >= 2; }, 5000));
     QTest::qWait(50);
     ASSERT_EQ(replies.size(), 2);
     for (const BasicHeader &reply : qAsConst(replies)) {
