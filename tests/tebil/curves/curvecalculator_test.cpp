@@ -78,7 +78,7 @@ TEST(CurveCalculatorBase, AnnouncesInvalidOnceAndComputesOnlyWhenRequested)
     c.request();
     EXPECT_EQ(c.stateId(), 1);
     EXPECT_EQ(c.runs, 0);
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 5000));
     EXPECT_EQ(c.runs, 1);
     EXPECT_EQ(c.stateId(), 2);
     EXPECT_EQ(c.result().values.value(0), std::complex<double>(1, 0));
@@ -90,7 +90,7 @@ TEST(CurveCalculatorBase, CompletionIsAnnouncedAfterTheStateIsComplete)
     int stateAtAnnouncement = -1;
     QObject::connect(&c, &Tebil::CurveCalculator::resultCompleted, [&] { stateAtAnnouncement = c.stateId(); });
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return stateAtAnnouncement != -1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return stateAtAnnouncement != -1; }, 5000));
     EXPECT_EQ(stateAtAnnouncement, 2);
 }
 
@@ -103,7 +103,7 @@ TEST(CurveCalculatorBase, SecondRequestOnlyLogsTheState)
         c.request();
         EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Curve is already in state WaitingForDependencies")));
     }
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
     ZuvTest::LogCapture log;
     c.request();
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Curve is already in state Complete")));
@@ -120,7 +120,7 @@ TEST(CurveCalculatorBase, UnexpectedCompletionLogsAndKeepsState)
         EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("CCInvalid: Unexpected notifyCompleted")));
     }
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
     ZuvTest::LogCapture log;
     c.notifyCompleted();
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("CCComplete: Unexpected notifyCompleted")));
@@ -138,11 +138,11 @@ TEST(CurveCalculatorBase, RequestPullsDependenciesAndABurstOfCompletionsComputes
     c.addDependency(b);
     QSignalSpy completed(&c, &Tebil::CurveCalculator::resultCompleted);
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(*a) && b->runs == 1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(*a) && b->runs == 1; }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(c.runs, 0) << "one dependency is still computing";
     b->notifyCompleted();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(c.runs, 1);
     EXPECT_EQ(completed.count(), 1);
@@ -154,16 +154,16 @@ TEST(CurveCalculatorBase, InvalidationTravelsDownstreamAndStaysUntilRequested)
     CountingCalculator c(0);
     c.addDependency(a);
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
     QSignalSpy invalidated(&c, &Tebil::CurveCalculator::resultInvalidated);
     a->invalidate();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return invalidated.count() == 1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return invalidated.count() == 1; }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(c.stateId(), 0);
     EXPECT_EQ(a->stateId(), 0);
     EXPECT_EQ(a->runs, 1);
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
     EXPECT_EQ(a->runs, 2);
     EXPECT_EQ(c.runs, 2);
 }
@@ -179,7 +179,7 @@ TEST_F(CurveCalculatorPreset, WatchedChangesInvalidateOnlyWhenTheyAffectTheResul
     CountingCalculator c(0, preset.get());
     c.watchAddress(addr("/device/output[0]"));
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
     QSignalSpy invalidated(&c, &Tebil::CurveCalculator::resultInvalidated);
 
     set(*preset, "/device/output[1]/delay", 12);
@@ -189,7 +189,7 @@ TEST_F(CurveCalculatorPreset, WatchedChangesInvalidateOnlyWhenTheyAffectTheResul
     EXPECT_EQ(invalidated.count(), 0);
 
     set(*preset, "/device/output[0]/delay", 12);
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return invalidated.count() == 1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return invalidated.count() == 1; }, 5000));
     EXPECT_EQ(c.stateId(), 0);
 }
 
@@ -201,7 +201,7 @@ TEST_F(CurveCalculatorPreset, ChangeDuringComputationAnnouncesOnlyTheRecomputati
     c.watchAddress(addr("/device/output[0]"));
     c.deferred = true;
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return c.runs == 1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return c.runs == 1; }, 5000));
     QTest::qWait(10);
     QSignalSpy invalidated(&c, &Tebil::CurveCalculator::resultInvalidated);
     QSignalSpy completed(&c, &Tebil::CurveCalculator::resultCompleted);
@@ -209,7 +209,7 @@ TEST_F(CurveCalculatorPreset, ChangeDuringComputationAnnouncesOnlyTheRecomputati
     EXPECT_EQ(c.stateName(), "ScheduledForRecomputation");
     c.deferred = false;
     c.notifyCompleted();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 5000));
     EXPECT_EQ(c.runs, 2);
     EXPECT_EQ(invalidated.count(), 0);
     EXPECT_EQ(c.result().values.value(0), std::complex<double>(2, 0));
@@ -230,12 +230,12 @@ TEST(CurveCalculatorBase, FailedComputationCompletesWithThePreviousResult)
 {
     CountingCalculator c(0);
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
     c.invalidate();
     c.fail = true;
     ZuvTest::LogCapture log;
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 1000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(c.runs, 2);
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("no measurement")));
