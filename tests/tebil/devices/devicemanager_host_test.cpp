@@ -22,8 +22,10 @@
 #include "logcapture.h"
 #include "requestspy.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using HostTest::ip;
@@ -184,10 +186,14 @@ TEST_F(HostedAmp2, AHostSilentFromItsFirstAnswerUntilOfflineIsAnnouncedWhenItSpe
     host.setAnswerFilter([this](const Tebik::BasicHeader &) { return false; });
     manager.initIpPolling();
     ASSERT_TRUE(waitUntil([&] { return hostCommands(HostTest::isDeviceDataRead) >= 1; }, 3000));
+    QSignalSpy reports(manager.ipExchanger(), &Tebik::IpDataExchanger::onlineStateChanged);
     host.setSilent(true);
     host.setAnswerFilter(nullptr);
     // Past the online time-out: the uninitialised device is offline and its retries end.
-    QTest::qWait(1500);
+    const auto reportedOffline = [&] {
+        return std::any_of(reports.cbegin(), reports.cend(), [](const QList<QVariant> &r) { return !r.at(3).toBool(); });
+    };
+    ASSERT_TRUE(waitUntil(reportedOffline, 5000));
     EXPECT_EQ(found.count(), 0);
 
     host.setSilent(false);

@@ -143,7 +143,9 @@ TEST_P(DeviceManagerFamilies, DiscoveredDeviceIsInitialisedAndGetsItsFamilysSync
     }
 
     // Announced once: further discovery answers only keep the device online.
-    QTest::qWait(600);
+    const int discoveries = device.discoveries.size();
+    ASSERT_TRUE(waitUntil([&] { return device.discoveries.size() >= discoveries + 2; }, 5000));
+    QTest::qWait(100);
     EXPECT_EQ(found.count(), 1);
     EXPECT_EQ(manager.devices().size(), 1);
 }
