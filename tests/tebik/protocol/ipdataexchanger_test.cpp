@@ -81,12 +81,17 @@ struct Network {
     {
         for (int n : locals)
             interfaces.append(loopbackInterface(n));
-        exchanger.setInterfaceLister([this] { return interfaces; });
+        exchanger.setInterfaceLister([this] {
+            ++listings;
+            return interfaces;
+        });
         exchanger.setDiscoveryTargets({device.address()});
         exchanger.setDevicePort(device.port());
     }
 
     QList<IpDataExchanger::LocalInterface> interfaces;
+    //! How often the exchanger has looked at the interfaces.
+    int listings = 0;
     IpDataExchanger exchanger;
     QSignalSpy started;
     QSignalSpy online;
@@ -398,7 +403,8 @@ TEST(UdpExchangerInterfaces, FollowsInterfacesAndHonoursTheBindAddress)
         auto noBroadcast = loopbackInterface(58);
         noBroadcast.entry.setBroadcast(QHostAddress());
         net.interfaces.append(noBroadcast);
-        QTest::qWait(120);
+        const int listings = net.listings;
+        ASSERT_TRUE(waitUntil([&] { return net.listings > listings; }, 5000)) << "the interfaces were looked at again";
         EXPECT_FALSE(net.exchanger.socketAddresses().contains(ip(58)));
     }
     {
