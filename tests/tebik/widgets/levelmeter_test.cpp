@@ -186,8 +186,8 @@ TEST(LevelMeter, ReleasesInRealTime)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
     meter.setValue(0);
     QTest::qWait(300);
-    // Full scale takes 5 s to fall: some release, far from the bottom.
-    EXPECT_LT(meter.displayedValue(), 0.0);
+    // Full scale takes 5 s to fall: some release, shown at the next redraw, far from the bottom.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return meter.displayedValue() < 0.0; }, 5000)) << meter.displayedValue();
     EXPECT_GT(meter.displayedValue(), -30.0);
 }
 
