@@ -11,6 +11,7 @@
 #include "archivefixture.h"
 #include "logcapture.h"
 #include "testutil.h"
+#include "waituntil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -602,9 +603,7 @@ public:
 
 bool waitFor(const QFuture<Tebil::MeasurementPtr> &future)
 {
-    for (int i = 0; i < 200 && !future.isFinished(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.isFinished();
+    return ZuvTest::waitUntil([&] { return future.isFinished(); }, 5000);
 }
 
 class Measurements : public SpeakerLibraryTest
