@@ -273,8 +273,10 @@ TEST_F(Console, TimeOutsAndNonResponses)
     BasicHeader notice;
     notice.setType(10);
     notice.setUniqueId(kUid);
+    QSignalSpy nonResponses(&exchanger, &Tebik::DeviceCommunicator::receivedNonResponse);
     deviceSends(notice);
-    QTest::qWait(100);
+    // The box hears of the notice before the spy does.
+    ASSERT_TRUE(waitUntil([&] { return nonResponses.count() == 1; }, 5000));
     EXPECT_FALSE(terminal().contains(QStringLiteral("Non-Response:")));
     box->nonResponseBox->setChecked(true);
     EXPECT_FALSE(terminal().contains(QStringLiteral("Non-Response:"))) << "earlier ones are not kept";
