@@ -2,6 +2,7 @@
 // ":/vendor/speaker_library" loads through the speaker library and builds
 // its radiators, and the installed library lists them as the application's.
 #include "logcapture.h"
+#include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -43,8 +44,10 @@ const Tebil::DCRUniversal &repository()
 Tebik::CompositeRadiator builtRadiator(const Tebil::SpeakerComponentDescription &component, int setting)
 {
     QFuture<Tebik::CompositeRadiator> future = component.radiator(setting);
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!ZuvTest::waitUntil([&] { return future.isFinished(); }, 60000)) {
+        ADD_FAILURE() << "the radiator of setting " << setting << " was not built within a minute";
+        return Tebik::CompositeRadiator();
+    }
     if (future.isCanceled() || future.resultCount() == 0)
         return Tebik::CompositeRadiator();
     return future.result();
