@@ -199,21 +199,24 @@ TEST(Screens, LineControllerOfADemoAmplifier)
     QTabWidget *tabs = controller->findChild<QTabWidget *>();
     ASSERT_TRUE(tabs);
     tabs->setCurrentIndex(tabs->count() - 1);
-    QTest::qWait(300);
     QTableView *eqTable = nullptr;
     QModelIndex negative;
-    for (QTableView *table : controller->findChildren<QTableView *>()) {
-        const QAbstractItemModel *model = table->model();
-        for (int row = 0; model && row < model->rowCount() && !negative.isValid(); ++row)
-            for (int column = 0; column < model->columnCount() && !negative.isValid(); ++column)
-                if (model->index(row, column).data().toString() == QStringLiteral("-9.9 dB"))
-                    negative = model->index(row, column);
-        if (negative.isValid()) {
-            eqTable = table;
-            break;
+    const auto findNegative = [&] {
+        for (QTableView *table : controller->findChildren<QTableView *>()) {
+            const QAbstractItemModel *model = table->model();
+            for (int row = 0; model && row < model->rowCount() && !negative.isValid(); ++row)
+                for (int column = 0; column < model->columnCount() && !negative.isValid(); ++column)
+                    if (model->index(row, column).data().toString() == QStringLiteral("-9.9 dB"))
+                        negative = model->index(row, column);
+            if (negative.isValid()) {
+                eqTable = table;
+                return true;
+            }
         }
-    }
-    ASSERT_TRUE(eqTable) << "no EQ band at -9.9 dB";
+        return false;
+    };
+    ASSERT_TRUE(ZuvTest::waitUntil(findNegative, 10000)) << "no EQ band at -9.9 dB";
+    QTest::qWait(300);
     eqTable->edit(negative);
     QTest::qWait(100);
     expectNoProblems(shots->inspect(QStringLiteral("line-controller-eq-editor"), controller));
@@ -517,9 +520,8 @@ TEST(Screens, AutomaticEqWithAResult)
         auto *kinds = dialog->applyPage()->findChild<QComboBox *>(QStringLiteral("applyToSelector"));
         ASSERT_TRUE(kinds);
         kinds->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
-        QTest::qWait(200);
     }
-    ASSERT_TRUE(recompute->isVisible() && recompute->isEnabled());
+    ASSERT_TRUE(ZuvTest::waitUntil([recompute] { return recompute->isVisible() && recompute->isEnabled(); }, 10000));
     recompute->click();
     ASSERT_TRUE(ZuvTest::waitUntil([result] { return result->model()->rowCount() > 0; }, 60000));
     QTest::qWait(300);
