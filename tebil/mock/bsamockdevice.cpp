@@ -508,6 +508,11 @@ void BsaMockDevice::installDemoLibrary(const QStringList &names)
     // A written mapping is what marks a library complete.
     mMappingHeaderByte = BsaDemoLibraryVersion;
     rebuildPresetList();
+    if (names.isEmpty())
+        return;
+    // The first runs, as after a recall: the column starts on a preset of its library, as the other demo devices do.
+    simulateRecallNotification(Index(0, false, 0), NoBaseIndex, false);
+    loadActivePresetIntoLive();
 }
 
 void BsaMockDevice::loadActivePresetIntoLive()

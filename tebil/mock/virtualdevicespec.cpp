@@ -39,6 +39,11 @@ const QStringList DemoBeamPresetNames{QStringLiteral("Narrow Beam"), QStringLite
                                       QStringLiteral("Tilted Down")};
 //! A beam column with demo content has the amplifier channels of the built-in "Demo Beam Column 16".
 constexpr int DemoBeamChannels = 8;
+//! And the ratings that definition gives each channel: 100 W into 8 ohms, 10 dBu out of the converter (in
+//! volts, to the item's hundredths).
+constexpr double DemoBeamImpedance = 8.0;
+constexpr double DemoBeamMaxPower = 100.0;
+constexpr double DemoBeamMaxVolts = 2.45;
 constexpr int DeviceTypeOffset = 0;
 constexpr int FirmwareOffset = 4;
 constexpr int LockWordOffset = 12;
@@ -205,6 +210,12 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createDevice(bool demoCont
             // Presets with the definition's channel count are ones the array designer can take in.
             const std::unique_ptr<Tebik::DPreset> live = column->livePreset()->clone();
             live->deviceItem()->setChildCount(QStringLiteral("output"), DemoBeamChannels);
+            // As the array designer writes them from the definition: a preset taken from the column fits it.
+            for (Tebik::TreeItem *output : live->deviceItem()->children(QStringLiteral("output"))) {
+                output->setChildValue(QStringLiteral("impedance"), DemoBeamImpedance);
+                output->setChildValue(QStringLiteral("maxw"), DemoBeamMaxPower);
+                output->setChildValue(QStringLiteral("maxv"), DemoBeamMaxVolts);
+            }
             column->setLivePreset(*live);
             column->installDemoLibrary(DemoBeamPresetNames);
         }

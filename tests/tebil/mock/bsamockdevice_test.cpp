@@ -179,6 +179,11 @@ TEST_F(BsaDevice, DemoLibraryListsItsNamedFactoryPresetsAndReportsAVersion)
     EXPECT_EQ(presets.nameAt(0), QStringLiteral("Narrow"));
     EXPECT_EQ(presets.nameAt(1), QStringLiteral("Wide"));
     EXPECT_FALSE(presets.indexAt(0).up) << "factory presets";
+    // The first runs, as on the demo amplifiers: position 0 of bank 0, not the live slot.
+    const Answer active = answer(rawCommand(4, true, le32(0)));
+    ASSERT_EQ(active.status, 0u);
+    EXPECT_EQ(active.header.payload(), QByteArray("\x00\x08\x00\x00\x00\x00", 6));
+    EXPECT_EQ(device->livePreset()->value(TIAddr{"device", "name"}).toString(), QStringLiteral("Narrow"));
 }
 
 TEST_F(BsaDevice, EncoderPositionsInBankZeroRecallNothing)

@@ -306,6 +306,8 @@ TEST_F(DemoBeamColumn, TheDemoDevicesColumnIsTheBuiltInColumnForTheArrayDesigner
     EXPECT_TRUE(mapped->devicePresetAccepted()) << "the column's presets have the definition's channels";
     mapped->syncItems(true, true);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000));
+    // What the column plays is what the built-in definition makes of it: no reset of its DSP is asked for.
+    EXPECT_TRUE(added->isPresetDsdCompatible());
 
     // The demo scenario's side column, placed from the library, is identified with it and synchronised.
     ASSERT_TRUE(manager->loadFrom(QStringLiteral(ZUV_DEMO_PROJECTS "/demo-hall.tvp")));
