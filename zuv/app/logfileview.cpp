@@ -68,6 +68,13 @@ bool LogFileView::refreshOrReport()
 
 bool LogFileView::exportLogArchive()
 {
+    // A run that logs to the console writes no files: an archive of nothing would pass for the logs.
+    if (Tebik::logSink().directory.entryList(QDir::Files).isEmpty()) {
+        Tebik::Prompt::instance().warning(
+            this, tr("Export Application Logs"),
+            tr("There are no log files to export: this run writes its log to the console."));
+        return false;
+    }
     const QString proposed = QDir(Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
                                  .filePath(tr("%1 - logs.zip").arg(productDisplayName()));
     const QString path = getSaveFileNameWithSuffix(this, tr("Export Application Logs"), proposed,

@@ -93,8 +93,35 @@ TEST(LogFileView, ExportAddsZipToANameWithoutExtension)
     EXPECT_TRUE(zip.getFileNameList().contains(QStringLiteral("session.log")));
 }
 
+TEST(LogFileView, WithoutLogFilesTheExportSaysSoAndWritesNoArchive)
+{
+    // A run that logs to the console leaves its log directory empty.
+    Tebik::LogSink &sink = Tebik::logSink();
+    sink.file.close();
+    sink.file.setFileName(QString());
+    const QDir logs = sink.directory;
+    QTemporaryDir empty;
+    sink.directory = QDir(empty.path());
+    QTemporaryDir dir;
+    AppTest::RecordingPrompt prompt;
+    prompt.saveAnswer = dir.filePath(QStringLiteral("support.zip"));
+    QMainWindow window;
+    Zuv::Man::LogFileView view(&window);
+    EXPECT_FALSE(view.exportLogArchive());
+    EXPECT_TRUE(prompt.askedDirectory.isEmpty()) << "no name is asked for an archive of nothing";
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt.boxes.at(0).text,
+              QStringLiteral("There are no log files to export: this run writes its log to the console."));
+    EXPECT_FALSE(QFile::exists(prompt.saveAnswer));
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    sink.directory = logs;
+    startSessionLog();
+}
+
 TEST(LogFileView, AFailedExportIsReportedAndCancelDoesNothing)
 {
+    startSessionLog();
     QTemporaryDir dir;
     AppTest::RecordingPrompt prompt;
     Zuv::Man::LogFileView view;

@@ -15,6 +15,10 @@
 #include "tebil/db/models/paddpresetlistsqlmodel.h"
 #include "tebil/db/padd/paddprojectsettings.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
+#include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
+
+#include "tebik/preset/util/asyncfuture.h"
+#include "waituntil.h"
 
 #include <QJsonObject>
 #include <QSqlRecord>
@@ -192,11 +196,18 @@ TEST(BatchExamples, TheExampleSourcesBuildADefinitionAndALibrary)
     EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("example_box.tvsd")))) << dsd;
     // Nothing of the scratch folder the build made is left behind.
     EXPECT_FALSE(QFileInfo::exists(box.path(QStringLiteral("dsd_forge")))) << dsd;
-    // The definition offers its loudspeaker to the array designer, and its
-    // measurement is one the Designer imports.
-    Tebil::SpeakerLibrary library(&ArchiveFixture::repository());
-    library.loadDescriptor(box.path(QStringLiteral("example_box.tvsd")));
-    EXPECT_EQ(library.systemIds(), QStringList{QStringLiteral("example.box.single")});
+    // The definition passes the check of an installation and, installed, offers
+    // its loudspeaker to the array designer; its measurement is one the
+    // Designer imports.
+    const QString archive = box.path(QStringLiteral("example_box.tvsd"));
+    Tebil::SpeakerLibraryModel installed(QDir(box.path(QStringLiteral("appdata"))), &ArchiveFixture::repository());
+    const QFuture<Tebil::SpeakerLibraryModel::VerifyResult> verified = installed.verify(archive);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return verified.isFinished(); }, 30000));
+    ASSERT_TRUE(Tebik::AsyncFuture::hasResult(verified));
+    EXPECT_EQ(verified.result().state, Tebil::Dad::Okay);
+    ASSERT_TRUE(installed.install(archive, DsdId::Dsd(QStringLiteral("example.box"))));
+    EXPECT_TRUE(installed.library()->systemIds().contains(QStringLiteral("example.box.single")))
+        << installed.library()->systemIds().join(QLatin1Char(' ')).toStdString();
     const std::unique_ptr<Tebil::DbManager> designer =
         Tebil::DbManager::createWorkingProject(&ArchiveFixture::repository(), nullptr, box.path(QStringLiteral("designer")));
     ASSERT_TRUE(designer);
