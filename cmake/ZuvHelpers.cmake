@@ -147,16 +147,6 @@ function(zuv_add_test name)
   endif()
 endfunction()
 
-# zuv_tsan_handoffs(<target>)
-# The hand-offs between threads inside Qt that a ThreadSanitizer build reports
-# to the sanitizer (tests/support/tsan*handoff.cpp). In the program itself, so
-# that its start functions take the place of Qt's.
-function(zuv_tsan_handoffs target)
-  target_sources(${target} PRIVATE
-    ${CMAKE_SOURCE_DIR}/tests/support/tsanpoolhandoff.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/tsaneventhandoff.cpp)
-endfunction()
-
 # zuv_test(<target> [GUI | GUIAPP] [SHARDED] LIBS <libs...>)
 # One GoogleTest executable per library, built from every *_test.cpp (and
 # helper sources) in the calling folder, registered with CTest. GUI runs the
@@ -179,9 +169,6 @@ function(zuv_test target)
   zuv_registration_source(${target} _registration ${ARG_LIBS})
   add_executable(${target} ${_sources} ${_registration})
   zuv_autogen_follows_sources(${target} "${_sources}")
-  if(ZUV_SANITIZE MATCHES "thread")
-    zuv_tsan_handoffs(${target})
-  endif()
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} zuv_test_support_gui)
   elseif(ARG_GUIAPP)

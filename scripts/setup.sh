@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what this project needs on a Debian 12 machine. Safe to run again:
 # when every package is present it does nothing. With --fuzz it also installs
-# what scripts/fuzz.sh needs (clang 14 with libFuzzer and its OpenMP).
+# what scripts/fuzz.sh needs (clang 14 with libFuzzer and its OpenMP); with
+# --tsan that and what scripts/tsan-qt.sh needs to build Qt's base.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,8 +21,11 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   qt6-base-dev qt6-serialport-dev qt6-scxml-dev qt6-svg-dev libquazip1-qt6-dev libqt6sql6-sqlite
 )
-if [ "${1:-}" = "--fuzz" ]; then
+if [ "${1:-}" = "--fuzz" ] || [ "${1:-}" = "--tsan" ]; then
   PACKAGES+=(clang libclang-rt-14-dev libomp-14-dev)
+fi
+if [ "${1:-}" = "--tsan" ]; then
+  PACKAGES+=(dpkg-dev libfontconfig-dev libfreetype-dev libicu-dev libgl-dev libvulkan-dev zlib1g-dev)
 fi
 
 missing=()

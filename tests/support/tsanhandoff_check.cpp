@@ -1,17 +1,20 @@
-// The hand-off of queued signals and calls between threads, as
-// scripts/tsan.sh checks it before the test programs run. Each suite runs in
-// a program of its own: the sanitizer must stay silent where the post of the
-// event orders a queued slot after what its sender did, and must report the
-// race planted in a queued slot. Built in the ThreadSanitizer configuration
-// only, and not a CTest test: the planted race fails its program by design.
+// The hand-offs between threads that the test programs rely on, as
+// scripts/tsan.sh checks them before the test programs run: queued signals
+// and calls, a task on Qt's thread pool, an OpenMP team. Each planted race
+// runs in a program of its own: the sanitizer must stay silent where the
+// hand-off orders one side after the other, and must report each race
+// planted in code of ours. Built in the ThreadSanitizer configuration only,
+// and not a CTest test: a planted race fails its program by design.
 #include "waituntil.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <atomic>
 #include <functional>
@@ -160,8 +163,50 @@ TEST(QueuedHandOff, ABlockingCallReturnsWithWhatTheSlotWrote)
     EXPECT_EQ(written, 5);
 }
 
-// The race the check must find: the worker writes again after the emit, with
-// nothing that orders the write and the queued slot's read.
+TEST(PoolHandOff, ATaskSeesWhatItsStarterWroteAndTheWaiterWhatTheTaskWrote)
+{
+    std::vector<int> problem{1, 2, 3};
+    int answer = 0;
+    QFuture<void> done = QtConcurrent::run([&] {
+        answer = problem[0] + problem[1] + problem[2];
+    });
+    done.waitForFinished();
+    problem.clear();
+    EXPECT_EQ(answer, 6);
+}
+
+//! Counts of ours that the threads of an OpenMP team bump.
+struct Tally
+{
+    __attribute__((noinline)) void bump() { ++count; }
+    int count = 0;
+};
+
+TEST(TeamHandOff, TheTeamSeesWhatTheCallerWroteAndTheCallerWhatTheTeamDid)
+{
+    const int threads = 4;
+    std::vector<int> input(threads, 0);
+    for (int i = 0; i < threads; ++i)
+        input[i] = i + 1;
+    std::vector<int> output(threads, 0);
+    Tally tally;
+    int team = 0;
+#pragma omp parallel num_threads(threads)
+    {
+        const int id = omp_get_thread_num();
+        if (id == 0)
+            team = omp_get_num_threads();
+        output[id] = 2 * input[id];
+#pragma omp critical
+        tally.bump();
+    }
+    ASSERT_EQ(team, threads);
+    EXPECT_EQ(output, (std::vector<int>{2, 4, 6, 8}));
+    EXPECT_EQ(tally.count, threads);
+}
+
+// The races the check must find. A queued slot: the worker writes again after
+// the emit, with nothing that orders the write and the slot's read.
 TEST(PlantedRace, AWriteAfterTheEmitRacesWithTheQueuedSlot)
 {
     Sender sender;
@@ -169,6 +214,15 @@ TEST(PlantedRace, AWriteAfterTheEmitRacesWithTheQueuedSlot)
     Probe probe(&shared);
     emitFromAWorker(sender, probe, shared, level, [&] { shared = 43; });
     EXPECT_GE(probe.seen, 42);
+}
+
+// An OpenMP team: its threads bump one count with no critical section.
+TEST(PlantedRace, TheThreadsOfATeamBumpOneCountUnordered)
+{
+    Tally tally;
+#pragma omp parallel num_threads(2)
+    tally.bump();
+    EXPECT_GE(tally.count, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
@@ -55,15 +56,20 @@ public:
                 [this](double p, const QHostAddress &a) { progress << qMakePair(p, a); });
         server->moveToThread(&thread);
         connect(&thread, &QThread::started, server, &TftpServer::start);
+        // Deleted on its own thread as it ends: deleteLater from this thread would set the
+        // server's deletion flag while its thread still deletes finished transfers, whose
+        // destructors read the flags beside it.
+        connect(&thread, &QThread::finished, server, &QObject::deleteLater);
         thread.start(QThread::LowPriority);
         waitUntil([this] { return started + startFailed > 0; }, 2000);
     }
     ~ServerRun() override
     {
         QMetaObject::invokeMethod(server, &TftpServer::stop, Qt::BlockingQueuedConnection);
-        server->deleteLater();
+        const QPointer<TftpServer> deleted(server);
         thread.quit();
         thread.wait();
+        EXPECT_TRUE(deleted.isNull());
     }
 
     QThread thread;
