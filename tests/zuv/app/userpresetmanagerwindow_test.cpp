@@ -351,4 +351,21 @@ TEST_F(ColumnPresets, MovingAPresetUpKeepsTheNewOrderOnTheColumn)
     EXPECT_EQ(rowNames(), expected + QStringList{QStringLiteral("Encore")});
 }
 
+TEST_F(ColumnPresets, AMoveTheColumnCannotTakeLeavesTheRowsAsTheColumnHoldsThem)
+{
+    // A preset under the user flag, which the column's reordering does not cover.
+    const std::unique_ptr<Tebik::DPreset> preset(repository().createPreset(252, nullptr));
+    preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, QStringLiteral("Flagged"));
+    Tebik::AbstractRequest *stored =
+        column->presetListSyncer()->submitPreset(preset.get(), Tebik::PresetInfoList::Index(7, true, 0), false);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return rowNames().contains(QStringLiteral("Flagged")); }, 10000));
+    const QStringList before = rowNames();
+
+    const QString failure = outcome([&] { moveUp(before.indexOf(QStringLiteral("Flagged"))); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("Failed reordering presets"))) << failure.toStdString();
+    EXPECT_EQ(rowNames(), before);
+    EXPECT_EQ(listedNames(), before);
+}
+
 } // namespace
