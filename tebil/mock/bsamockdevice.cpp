@@ -535,12 +535,16 @@ void BsaMockDevice::installDemoLibrary(const QStringList &names)
     if (!mLivePreset)
         throw Tebik::Exception(QStringLiteral("The simulated device has no live preset"));
     const std::unique_ptr<Tebik::DPreset> preset = mLivePreset->clone();
+    QList<Tebik::PresetMappingEntry> mapping;
     for (int i = 0; i < names.size(); ++i) {
         preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, names.at(i));
         mPresetStore.insert(Index(quint8(i), false, 0), binaryConverter()->treeToBinary(*preset));
+        mapping.append({quint8(i), 0, 0});
     }
-    // A written mapping is what marks a library complete.
+    // A written mapping is what marks a library complete; its encoder slots follow the library's order, so
+    // the encoders' starting position selects the preset the column starts on.
     mMappingHeaderByte = BsaDemoLibraryVersion;
+    mEncoderSlots = Tebik::assignPresetMappingSlots(mapping);
     rebuildPresetList();
     if (names.isEmpty())
         return;

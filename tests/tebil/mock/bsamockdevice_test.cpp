@@ -184,6 +184,10 @@ TEST_F(BsaDevice, DemoLibraryListsItsNamedFactoryPresetsAndReportsAVersion)
     ASSERT_EQ(active.status, 0u);
     EXPECT_EQ(active.header.payload(), QByteArray("\x00\x08\x00\x00\x00\x00", 6));
     EXPECT_EQ(device->livePreset()->value(TIAddr{"device", "name"}).toString(), QStringLiteral("Narrow"));
+    // Its encoder mapping follows the library: the encoders' starting position, 0 and 0, selects the first.
+    ASSERT_EQ(device->encoderSlots().size(), 2);
+    EXPECT_EQ(device->encoderSlots().at(1).index, Index(1, false, 0));
+    EXPECT_EQ(device->encoderSlots().at(1).encoderPosition, 1);
 }
 
 TEST_F(BsaDevice, EncoderPositionsInBankZeroRecallNothing)

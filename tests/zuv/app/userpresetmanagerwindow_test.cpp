@@ -22,6 +22,7 @@
 #include "tebil/devpresetsui/userpresettableview.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include <QAction>
@@ -349,6 +350,23 @@ TEST_F(ColumnPresets, MovingAPresetUpKeepsTheNewOrderOnTheColumn)
     // A preset saved afterwards joins the end without undoing the order.
     ASSERT_TRUE(store(QStringLiteral("Encore")));
     EXPECT_EQ(rowNames(), expected + QStringList{QStringLiteral("Encore")});
+}
+
+TEST_F(ColumnPresets, ReturningToTheEncoderSettingRunsTheLibraryPresetTheEncodersSelect)
+{
+    // Saving runs the new preset; the encoders still stand where the column started, on its first library preset.
+    ASSERT_TRUE(store(QStringLiteral("Rehearsal")));
+    Zuv::Man::DeviceOverviewModel *table = window->overviewModel();
+    const QModelIndex current = table->index(table->rowOf(column), Zuv::Man::DeviceOverviewModel::PresetColumn);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return current.data().toString() == QLatin1String("Rehearsal"); }, 10000))
+        << current.data().toString().toStdString();
+
+    window->returnToEncoderSetting(table->entryFor(column));
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return current.data().toString() == QLatin1String("Narrow Beam"); }, 10000))
+        << current.data().toString().toStdString();
+    const std::optional<Tebik::PresetInfoList::Index> active = column->presetListSyncer()->activeIndex();
+    ASSERT_TRUE(active.has_value());
+    EXPECT_EQ(column->presetListSyncer()->presetInfoList().name(*active), QStringLiteral("Narrow Beam"));
 }
 
 TEST_F(ColumnPresets, AMoveTheColumnCannotTakeLeavesTheRowsAsTheColumnHoldsThem)
