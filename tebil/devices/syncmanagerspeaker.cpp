@@ -27,7 +27,6 @@ namespace Tebil {
 
 namespace {
 
-constexpr quint8 UserSlotKind = 1;
 constexpr quint8 SilentRecall = 1;
 constexpr quint8 AllComponents = 0xFF;
 
@@ -272,12 +271,19 @@ Tebik::AbstractRequest *SyncManagerSpeaker::submitToFreeSlot(const std::function
     }
 }
 
+quint8 SyncManagerSpeaker::userSlotKind() const
+{
+    // These devices keep user presets in bank 0 without the user flag, the layout their reordering and
+    // the user preset table expect: a preset stored under the flag could never be moved.
+    return userPresetKind(mDeviceRef->deviceData()) == 0 ? 0 : 1;
+}
+
 Tebik::AbstractRequest *SyncManagerSpeaker::storeUserPreset(QString name)
 {
     setItemState(SyncCategory::PresetList, Syncing);
     mPreset->setValue(nameAddr(), name);
     Tebik::AbstractRequest *request =
-        submitToFreeSlot([&] { return mPresetListSyncer->submitPresetToFreeSlot(mPreset, UserSlotKind, false); });
+        submitToFreeSlot([&] { return mPresetListSyncer->submitPresetToFreeSlot(mPreset, userSlotKind(), false); });
     mStoringUserPreset = true;
     connect(request, &Tebik::AbstractRequest::finished, this, [this, request] {
         if (!mStoringUserPreset)
@@ -297,7 +303,7 @@ Tebik::AbstractRequest *SyncManagerSpeaker::submitUserPreset(std::unique_ptr<Teb
 {
     setItemState(SyncCategory::PresetList, Syncing);
     Tebik::AbstractRequest *request = submitToFreeSlot(
-        [&] { return mPresetListSyncer->submitPresetToFreeSlot(preset.get(), UserSlotKind, false); });
+        [&] { return mPresetListSyncer->submitPresetToFreeSlot(preset.get(), userSlotKind(), false); });
     trackRequest(request, 1);
     return request;
 }

@@ -63,6 +63,8 @@ private:
     void cancelPresetRequests(bool runFailure);
     void runCallbacks(bool success);
     Tebik::AbstractRequest *submitToFreeSlot(const std::function<Tebik::AbstractRequest *()> &submit);
+    //! The slot kind a user preset of this device is stored under.
+    quint8 userSlotKind() const;
 
     Tebik::Device *mDeviceRef;
     Tebik::PresetListSyncer *mPresetListSyncer;

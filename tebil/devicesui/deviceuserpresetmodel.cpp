@@ -635,13 +635,15 @@ void DeviceUserPresetModel::moveDown(Index idx)
 
 void DeviceUserPresetModel::swapRows(int r)
 {
+    QList<int> order;
+    bool upFlag = false;
+    // Checked before the rows move: a refused order is never sent, and no list read would put them back.
+    if (!positionOrder(order, upFlag))
+        return;
+    order.swapItemsAt(r, r + 1);
     beginMoveRows(QModelIndex(), r + 1, r + 1, QModelIndex(), r);
     rows.swapItemsAt(r, r + 1);
     endMoveRows();
-    QList<int> order;
-    bool upFlag = false;
-    if (!positionOrder(order, upFlag))
-        return;
     sendOrder(order, upFlag);
     announce(tr("Swapping preset positions %1 and %2...").arg(r).arg(r + 1));
 }

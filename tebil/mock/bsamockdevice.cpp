@@ -45,6 +45,8 @@ constexpr int MappingRecordSize = int(sizeof(Tebik::PresetMappingEntry));
 constexpr int DeviceDataWriteSize = 2 + Tebik::DeviceData::BlockSize;
 constexpr int ConnectionPayloadSize = 8;
 constexpr quint8 BsaDemoLibraryVersion = 1;
+// The user preset table's reorder for a device whose user presets carry no user flag.
+constexpr quint8 ReorderFlags = 0x01;
 
 quint8 allowedCrtBits(int type)
 {
@@ -58,7 +60,7 @@ quint8 allowedCrtBits(int type)
     case 6:
         return 0x01;
     case 3:
-        return 0x08 | 0x20 | 0x40;
+        return ReorderFlags | 0x08 | 0x20 | 0x40;
     case 4:
         return 0x01 | 0x04;
     default:
@@ -209,6 +211,8 @@ Tebik::MockDevice::Reply BsaMockDevice::handleMessage(const Tebik::DeviceCommand
     case 3:
         if (message.request)
             block = presetListReply(message.crtBit(8), message.crtBit(9), message.crtBit(10));
+        else if (message.crtByte(0) == ReorderFlags)
+            reorder(message.payload.mid(message.crtOffset + 4));
         else
             handleMappingWrite(message.crtByte(0), message.blockData());
         break;
@@ -218,15 +222,22 @@ Tebik::MockDevice::Reply BsaMockDevice::handleMessage(const Tebik::DeviceCommand
         else
             recall(message);
         break;
-    case 5:
-        mPresetStore.remove(wordIndex(message, false));
+    case 5: {
+        const Index index = wordIndex(message, false);
+        mPresetStore.remove(index);
+        // A preset stored there later is a new one and takes no old place.
+        mListOrder.removeAll(index);
         rebuildPresetList();
         break;
+    }
     case 6: {
         const Index index = wordIndex(message, true);
         if (message.request) {
             block = mPresetStore.value(index);
         } else {
+            // Once the user has ordered the list, a new preset joins its end.
+            if (!mListOrder.isEmpty() && index != LiveSlot && !mPresetStore.contains(index))
+                mListOrder.append(index);
             mPresetStore.insert(index, message.blockData());
             rebuildPresetList();
         }
@@ -376,6 +387,21 @@ void BsaMockDevice::handleMappingWrite(quint8 flags, QByteArray data)
     applyEncoderPositions();
 }
 
+void BsaMockDevice::reorder(const QByteArray &positions)
+{
+    QList<Index> order;
+    for (char byte : positions) {
+        const Index index(quint8(byte), false, 0);
+        if (index == LiveSlot || !mPresetStore.contains(index) || order.contains(index)) {
+            qWarning().noquote() << "Reorder names no stored preset or one twice:" << index.toString();
+            throw Tebik::MockDeviceError(DeviceErrorCode::BadRequest);
+        }
+        order.append(index);
+    }
+    mListOrder = order;
+    rebuildPresetList();
+}
+
 void BsaMockDevice::handleConnection(const QByteArray &payload)
 {
     if (payload.size() < ConnectionPayloadSize)
@@ -429,8 +455,16 @@ void BsaMockDevice::rebuildPresetList()
         if (it.key() != LiveSlot)
             indices.append(it.key());
     }
-    std::stable_sort(indices.begin(), indices.end(), [](const Index &a, const Index &b) {
-        return a.up != b.up ? !a.up : a.position < b.position;
+    const auto rank = [this](const Index &index) {
+        const int place = mListOrder.indexOf(index);
+        return place < 0 ? mListOrder.size() : place;
+    };
+    std::stable_sort(indices.begin(), indices.end(), [&rank](const Index &a, const Index &b) {
+        if (a.up != b.up)
+            return !a.up;
+        const int rankA = rank(a);
+        const int rankB = rank(b);
+        return rankA != rankB ? rankA < rankB : a.position < b.position;
     });
 
     const Tebik::DeviceSpecMini ownType = Tebik::DeviceSpecMini::fromDeviceData(mDeviceData, mDescriptionBlobs);
@@ -501,12 +535,16 @@ void BsaMockDevice::installDemoLibrary(const QStringList &names)
     if (!mLivePreset)
         throw Tebik::Exception(QStringLiteral("The simulated device has no live preset"));
     const std::unique_ptr<Tebik::DPreset> preset = mLivePreset->clone();
+    QList<Tebik::PresetMappingEntry> mapping;
     for (int i = 0; i < names.size(); ++i) {
         preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, names.at(i));
         mPresetStore.insert(Index(quint8(i), false, 0), binaryConverter()->treeToBinary(*preset));
+        mapping.append({quint8(i), 0, 0});
     }
-    // A written mapping is what marks a library complete.
+    // A written mapping is what marks a library complete; its encoder slots follow the library's order, so
+    // the encoders' starting position selects the preset the column starts on.
     mMappingHeaderByte = BsaDemoLibraryVersion;
+    mEncoderSlots = Tebik::assignPresetMappingSlots(mapping);
     rebuildPresetList();
     if (names.isEmpty())
         return;
@@ -538,6 +576,7 @@ void BsaMockDevice::resetPresets()
     fresh.setContext(mLivePreset->context());
     const QByteArray image = binaryConverter()->treeToBinary(fresh);
     mPresetStore.clear();
+    mListOrder.clear();
     mPresetStore.insert(LiveSlot, image);
     rebuildLivePreset();
     rebuildPresetList();

@@ -73,6 +73,7 @@ private:
     void recall(const MockMessage &message);
     void handleDeviceDataWrite(const QByteArray &payload);
     void handleMappingWrite(quint8 flags, QByteArray data);
+    void reorder(const QByteArray &positions);
     void handleConnection(const QByteArray &payload);
     QByteArray presetListReply(bool extended, bool withMapping, bool withFallback) const;
     Tebik::PresetInfoList::Index wordIndex(const MockMessage &message, bool withBank) const;
@@ -91,6 +92,8 @@ private:
     QByteArrayList mDescriptionBlobs;
     Tebik::PresetInfoList mPresetList;
     QMap<Tebik::PresetInfoList::Index, QByteArray> mPresetStore;
+    //! The order the last reorder gave; presets it does not name follow by position.
+    QList<Tebik::PresetInfoList::Index> mListOrder;
     QList<Tebik::PresetMappingSlot> mEncoderSlots;
     quint8 mMappingHeaderByte = 255;
     quint8 mEncoderA = 0;

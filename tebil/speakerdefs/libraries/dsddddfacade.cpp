@@ -12,6 +12,7 @@
 #include "tebik/device/device.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace Tebil {
 
@@ -118,7 +119,9 @@ quint8 DsdDddFacadeDddFile::vendorId() const
 QString DsdDddFacadeDddFile::name() const
 {
     const ProjectSettings *settings = mDatabase->projectSettings();
-    return settings ? settings->modelName() : QString();
+    const QString modelName = settings ? settings->modelName() : QString();
+    // A Designer export may carry no model name; the file's name still tells the user which file this is.
+    return modelName.trimmed().isEmpty() ? QFileInfo(mDatabase->databaseName()).fileName() : modelName;
 }
 
 SpeakerLibrary *DsdDddFacadeDddFile::speakerLibrary() const

@@ -184,6 +184,10 @@ TEST_F(BsaDevice, DemoLibraryListsItsNamedFactoryPresetsAndReportsAVersion)
     ASSERT_EQ(active.status, 0u);
     EXPECT_EQ(active.header.payload(), QByteArray("\x00\x08\x00\x00\x00\x00", 6));
     EXPECT_EQ(device->livePreset()->value(TIAddr{"device", "name"}).toString(), QStringLiteral("Narrow"));
+    // Its encoder mapping follows the library: the encoders' starting position, 0 and 0, selects the first.
+    ASSERT_EQ(device->encoderSlots().size(), 2);
+    EXPECT_EQ(device->encoderSlots().at(1).index, Index(1, false, 0));
+    EXPECT_EQ(device->encoderSlots().at(1).encoderPosition, 1);
 }
 
 TEST_F(BsaDevice, EncoderPositionsInBankZeroRecallNothing)
@@ -245,6 +249,59 @@ TEST_F(BsaDevice, PresetListIsBuiltFromTheStore)
     EXPECT_EQ(read.block, namedImage(QStringLiteral("One")));
     ASSERT_EQ(answer(rawCommand(5, false, QByteArray("\x00\x00\x04\x00", 4))).status, 0u);
     EXPECT_EQ(device->presetList().entries().size(), 1);
+}
+
+TEST_F(BsaDevice, TheOrderOfAReorderIsKeptWhilePresetsComeAndGo)
+{
+    const auto names = [this] {
+        QStringList out;
+        for (int i = 0; i < device->presetList().count(0); ++i)
+            out << device->presetList().nameAt(i);
+        return out;
+    };
+    const auto reorder = [this](QList<int> positions, bool upFlag) {
+        QByteArray order;
+        for (int position : positions)
+            order.append(char(position));
+        return answer(device->commandFactories().first()->reorderPresets(order, upFlag).first()).status;
+    };
+    store(Index(0, false, 0), QStringLiteral("A"));
+    store(Index(1, false, 0), QStringLiteral("B"));
+    store(Index(2, false, 0), QStringLiteral("C"));
+
+    // The order of the bank-0 presets, as the user preset table sends it for a column.
+    ASSERT_EQ(reorder({2, 0, 1}, false), 0u) << lastException.toStdString();
+    EXPECT_EQ(names(), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(device->presetList().indexAt(0), Index(2, false, 0));
+    // A preset stored later joins the end; a deleted one leaves the others in their order.
+    store(Index(3, false, 0), QStringLiteral("D"));
+    EXPECT_EQ(names(), (QStringList{"C", "A", "B", "D"}));
+    ASSERT_EQ(answer(rawCommand(5, false, QByteArray("\x00\x00\x00\x00", 4))).status, 0u);
+    EXPECT_EQ(names(), (QStringList{"C", "B", "D"}));
+    store(Index(0, false, 0), QStringLiteral("E"));
+    EXPECT_EQ(names(), (QStringList{"C", "B", "D", "E"})) << "a new preset at a freed position takes no old place";
+
+    struct Refused
+    {
+        const char *what;
+        QList<int> positions;
+        bool upFlag;
+    };
+    const Refused refused[] = {
+        {"a position without a preset", {2, 1, 7}, false},
+        {"a position twice", {2, 2, 1}, false},
+        {"the live slot", {2, 255}, false},
+        {"user-flagged presets, which a column does not order", {2, 1}, true},
+    };
+    for (const Refused &r : refused) {
+        EXPECT_EQ(reorder(r.positions, r.upFlag), 1u) << r.what;
+        EXPECT_EQ(names(), (QStringList{"C", "B", "D", "E"})) << r.what;
+    }
+    // An erase forgets the order with the presets.
+    ASSERT_EQ(answer(rawCommand(7, false, le32(0))).status, 0u);
+    store(Index(1, false, 0), QStringLiteral("F"));
+    store(Index(0, false, 0), QStringLiteral("G"));
+    EXPECT_EQ(names(), (QStringList{"G", "F"}));
 }
 
 TEST_F(BsaDevice, UserPresetsAreStoredReadAndDeletedUnderTheUserFlag)

@@ -183,10 +183,12 @@ QByteArray makeDdd(const DddOptions &options)
     NoBrands brands;
     auto manager = Tebil::DbManager::createWorkingProject(&repository(), &brands, dir.filePath("project"));
     QSqlQuery q(manager->connection());
-    EXPECT_TRUE(q.exec(QStringLiteral("UPDATE project_settings SET device_type_id=%1, vendor_id=%2, model_id=1, "
-                                      "model_name='Speaker presets', revision=1")
-                           .arg(options.deviceType)
-                           .arg(options.vendorId)));
+    EXPECT_TRUE(q.prepare(QStringLiteral("UPDATE project_settings SET device_type_id=%1, vendor_id=%2, model_id=1, "
+                                         "model_name=?, revision=1")
+                              .arg(options.deviceType)
+                              .arg(options.vendorId)));
+    q.addBindValue(options.modelName);
+    EXPECT_TRUE(q.exec());
     manager->projectSettings()->clearCache();
     int pos = 0;
     for (const QString &name : options.xoverPresets) {

@@ -81,6 +81,8 @@ struct DddOptions
     QString componentId;
     //! Put before each crossover preset's row name, which otherwise is its preset id.
     QString rowNamePrefix;
+    //! The project's model name, which a Designer export may leave empty.
+    QString modelName = QStringLiteral("Speaker presets");
 };
 
 //! A signed device definition data file, as bytes, made with the export of the project database.

@@ -395,6 +395,31 @@ TEST_F(PresetSources, OnlyADddOfTheSecondGenerationAmplifierGivesAFacade)
     }
 }
 
+TEST_F(PresetSources, ADddWithoutAModelNameIsNamedAfterItsFile)
+{
+    struct Case
+    {
+        const char *modelName;
+        const char *name;
+    };
+    for (const Case c : {Case{"", "Designer Export.ddd"}, Case{"  ", "Designer Export.ddd"}, Case{"Stage", "Stage"}}) {
+        SCOPED_TRACE(c.modelName);
+        ArchiveFixture::DddOptions options{176, 6, false, {"p1"}, 0, "m1.l1", "c1", {}};
+        options.modelName = QString::fromLatin1(c.modelName);
+        const QString path = elsewhere.filePath(QStringLiteral("Designer Export.ddd"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(makeDdd(options));
+        file.close();
+        std::unique_ptr<Tebil::DbManager> database = Tebil::DbManager::openReadOnly(&repository(), path);
+        ASSERT_TRUE(database);
+        const std::unique_ptr<Tebil::DsdDddFacadeDddFile> facade =
+            Tebil::makeDddFileFacade(std::move(database), model.get());
+        ASSERT_TRUE(facade);
+        EXPECT_EQ(facade->name(), QString::fromLatin1(c.name));
+    }
+}
+
 // --- the amplifier's presets ------------------------------------------------------------
 
 namespace {

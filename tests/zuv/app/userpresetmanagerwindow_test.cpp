@@ -12,6 +12,8 @@
 #include "tebik/device/device.h"
 #include "tebik/device/presets/freeslotsource.h"
 #include "tebik/device/presets/presetlistsyncer.h"
+#include "tebik/device/requests/abstractrequest.h"
+#include "tebik/preset/tree/dpreset.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/devices/syncmanagerbase.h"
@@ -20,8 +22,10 @@
 #include "tebil/devpresetsui/userpresettableview.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -33,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using Zuv::Man::SystemManagerWindow;
@@ -247,34 +252,138 @@ TEST_F(UserPresetWindow, RenameAndDeleteRequestsReachOnlyTheActiveWindow)
     EXPECT_NE(upm->table()->findChild<QLineEdit *>(), nullptr);
 }
 
-TEST_F(UserPresetWindow, TheBeamColumnStoresTheCurrentStateAsANewUserPreset)
+//! The demo beam column's user presets through the real device stack.
+class ColumnPresets : public UserPresetWindow
 {
-    Tebik::Device *column = nullptr;
-    for (Tebik::Device *candidate : window->deviceManager()->devices()) {
-        if (candidate->name() == QLatin1String("DEMO Column"))
-            column = candidate;
-    }
-    ASSERT_NE(column, nullptr);
-    Tebil::SyncManagerBase *columnSync = window->deviceManager()->syncManagerFor(column);
-    ASSERT_TRUE(ZuvTest::waitUntil(
-        [&] { return columnSync->linkState(1) == Tebil::AbstractSyncManager::InSync; }, 10000));
-    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(column);
-    ASSERT_NE(model, nullptr);
-    QSignalSpy failed(model, &Tebil::DeviceUserPresetModel::failedSending);
-    QSignalSpy finished(model, &Tebil::DeviceUserPresetModel::finishedSending);
-    ASSERT_TRUE(model->setData(model->addPendingRow(), QStringLiteral("Rehearsal")));
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !failed.isEmpty() || !finished.isEmpty(); }, 10000));
-    EXPECT_TRUE(failed.isEmpty()) << (failed.isEmpty() ? std::string() : failed.first().first().toString().toStdString());
-    // The simulated column lists it among its user presets, as a real one would.
-    const auto listed = [column] {
-        const Tebik::PresetInfoList &list = column->presetListSyncer()->presetInfoList();
-        for (int i = 0; list.componentCount() > 0 && i < list.count(0); ++i) {
-            if (list.nameAt(i) == QLatin1String("Rehearsal"))
-                return list.indexAt(i).up;
+protected:
+    void SetUp() override
+    {
+        UserPresetWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (Tebik::Device *candidate : window->deviceManager()->devices()) {
+            if (candidate->name() == QLatin1String("DEMO Column"))
+                column = candidate;
         }
-        return false;
-    };
-    EXPECT_TRUE(ZuvTest::waitUntil(listed, 10000));
+        ASSERT_NE(column, nullptr);
+        Tebil::SyncManagerBase *columnSync = window->deviceManager()->syncManagerFor(column);
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] { return columnSync->linkState(1) == Tebil::AbstractSyncManager::InSync; }, 10000));
+        model = window->deviceManager()->userPresetModel(column);
+        ASSERT_NE(model, nullptr);
+    }
+
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (int r = 0; r < model->rowCount(); ++r)
+            names << model->data(model->index(r, 0)).toString();
+        return names;
+    }
+
+    //! The names in the order of the list last read from the column.
+    QStringList listedNames() const
+    {
+        QStringList names;
+        const Tebik::PresetInfoList &list = column->presetListSyncer()->presetInfoList();
+        for (int i = 0; list.componentCount() > 0 && i < list.count(0); ++i)
+            names << list.nameAt(i);
+        return names;
+    }
+
+    //! Starts an operation of the model and waits for its end: empty when it succeeded, else the explanation.
+    QString outcome(const std::function<void()> &start)
+    {
+        QSignalSpy failed(model, &Tebil::DeviceUserPresetModel::failedSending);
+        QSignalSpy finished(model, &Tebil::DeviceUserPresetModel::finishedSending);
+        start();
+        if (!ZuvTest::waitUntil([&] { return !failed.isEmpty() || !finished.isEmpty(); }, 10000))
+            return QStringLiteral("no end");
+        return failed.isEmpty() ? QString() : failed.first().first().toString();
+    }
+
+    //! Saves the column's current state under the name; true once the table shows it.
+    bool store(const QString &name)
+    {
+        const QString failure = outcome([&] { model->setData(model->addPendingRow(), name); });
+        EXPECT_EQ(failure, QString()) << name.toStdString();
+        return failure.isEmpty() && ZuvTest::waitUntil([&] { return rowNames().contains(name); }, 10000);
+    }
+
+    void moveUp(int row)
+    {
+        for (QAction *action : model->data(model->index(row, 0), Tebil::DeviceUserPresetModel::RowActionsRole)
+                                   .value<QList<QAction *>>()) {
+            if (action->text() == QLatin1String("Move Up in List")) {
+                ASSERT_TRUE(action->isVisible() && action->isEnabled());
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Move Up in row " << row;
+    }
+
+    Tebik::Device *column = nullptr;
+    Tebil::DeviceUserPresetModel *model = nullptr;
+};
+
+TEST_F(ColumnPresets, TheCurrentStateIsStoredAsANewUserPreset)
+{
+    ASSERT_TRUE(store(QStringLiteral("Rehearsal")));
+    // The simulated column lists it, as a real one would.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return listedNames().contains(QStringLiteral("Rehearsal")); }, 10000));
+}
+
+TEST_F(ColumnPresets, MovingAPresetUpKeepsTheNewOrderOnTheColumn)
+{
+    ASSERT_TRUE(store(QStringLiteral("Rehearsal")));
+    ASSERT_TRUE(store(QStringLiteral("Soundcheck")));
+    const QStringList before = rowNames();
+    ASSERT_EQ(before.mid(before.size() - 2), (QStringList{"Rehearsal", "Soundcheck"}));
+
+    EXPECT_EQ(outcome([&] { moveUp(before.size() - 1); }), QString());
+    QStringList expected = before;
+    expected.swapItemsAt(before.size() - 2, before.size() - 1);
+    // The list read back from the column after the reorder holds the new order, and the table shows it.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return listedNames() == expected; }, 10000)) << listedNames().join(',').toStdString();
+    EXPECT_EQ(rowNames(), expected);
+    // A preset saved afterwards joins the end without undoing the order.
+    ASSERT_TRUE(store(QStringLiteral("Encore")));
+    EXPECT_EQ(rowNames(), expected + QStringList{QStringLiteral("Encore")});
+}
+
+TEST_F(ColumnPresets, ReturningToTheEncoderSettingRunsTheLibraryPresetTheEncodersSelect)
+{
+    // Saving runs the new preset; the encoders still stand where the column started, on its first library preset.
+    ASSERT_TRUE(store(QStringLiteral("Rehearsal")));
+    Zuv::Man::DeviceOverviewModel *table = window->overviewModel();
+    const QModelIndex current = table->index(table->rowOf(column), Zuv::Man::DeviceOverviewModel::PresetColumn);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return current.data().toString() == QLatin1String("Rehearsal"); }, 10000))
+        << current.data().toString().toStdString();
+
+    window->returnToEncoderSetting(table->entryFor(column));
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return current.data().toString() == QLatin1String("Narrow Beam"); }, 10000))
+        << current.data().toString().toStdString();
+    const std::optional<Tebik::PresetInfoList::Index> active = column->presetListSyncer()->activeIndex();
+    ASSERT_TRUE(active.has_value());
+    EXPECT_EQ(column->presetListSyncer()->presetInfoList().name(*active), QStringLiteral("Narrow Beam"));
+}
+
+TEST_F(ColumnPresets, AMoveTheColumnCannotTakeLeavesTheRowsAsTheColumnHoldsThem)
+{
+    // A preset under the user flag, which the column's reordering does not cover.
+    const std::unique_ptr<Tebik::DPreset> preset(repository().createPreset(252, nullptr));
+    preset->setValue(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}, QStringLiteral("Flagged"));
+    Tebik::AbstractRequest *stored =
+        column->presetListSyncer()->submitPreset(preset.get(), Tebik::PresetInfoList::Index(7, true, 0), false);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return rowNames().contains(QStringLiteral("Flagged")); }, 10000));
+    const QStringList before = rowNames();
+
+    const QString failure = outcome([&] { moveUp(before.indexOf(QStringLiteral("Flagged"))); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("Failed reordering presets"))) << failure.toStdString();
+    EXPECT_EQ(rowNames(), before);
+    EXPECT_EQ(listedNames(), before);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
@@ -37,6 +38,8 @@
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
+#include "zuv/dadui/sync/identifydevicedialog.h"
 #include "zuv/designer/panels/presetoverviewwidget.h"
 #include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
@@ -300,6 +303,61 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
 
     expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-properties"),
                                            [dad] { dad->scenarioPropertiesDialog()->showNormal(); }));
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The array designer's dialogs over the connected devices, at their first
+ * size: every cell of their device tables reads whole, the type of the
+ * simulated devices included (their tool tips do not excuse a cut).
+ */
+TEST(Screens, ArrayDesignerConnectedDeviceDialogs)
+{
+    for (const char *name : {"DEMO Amp", "DEMO Column"})
+        ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    ASSERT_TRUE(dad);
+    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(scenario);
+    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
+    Tebil::SystemConnectedDevicesModel *connected = mainWindow->connectedDevicesModel();
+    ASSERT_TRUE(connected);
+
+    const auto cutCells = [](QWidget *dialog, const char *tableName) {
+        QStringList cut;
+        auto *table = dialog->findChild<QTableView *>(QString::fromLatin1(tableName));
+        if (!table)
+            return QStringList{QStringLiteral("no table ") + QString::fromLatin1(tableName)};
+        if (table->model()->rowCount() == 0)
+            return QStringList{QStringLiteral("no device listed in ") + QString::fromLatin1(tableName)};
+        for (const ScreenTest::Clipped &clipped : ScreenTest::clippedCells(table))
+            cut << clipped.describe();
+        return cut;
+    };
+
+    // Add > Connected Devices in the Devices list.
+    ASSERT_FALSE(dad->deviceAddActions().isEmpty());
+    dad->deviceAddActions().first()->trigger();
+    auto *add = dad->findChild<Zuv::Dad::AddConnectedDevicesDialog *>();
+    ASSERT_TRUE(add);
+    expectNoProblems(shots->inspect(QStringLiteral("array-designer-add-connected-devices"), add));
+    expectNoProblems(cutCells(add, "devicesTable"));
+    add->hide();
+
+    // Device tab > Identify... of the demo hall's beam column.
+    Tebil::BeamLoudspeakerSystemObject *beam = nullptr;
+    for (Tebil::DeviceObject *device : scenario->devicesModel()->deviceObjects())
+        if (auto *found = qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(device))
+            beam = found;
+    ASSERT_TRUE(beam);
+    Zuv::Dad::IdentifyDeviceDialog identify(connected, beam, dad);
+    identify.setStyleSheet(dad->styleSheet());
+    expectNoProblems(shots->inspect(QStringLiteral("array-designer-identify-device"), &identify));
+    expectNoProblems(cutCells(&identify, "deviceTable"));
+    identify.hide();
     dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

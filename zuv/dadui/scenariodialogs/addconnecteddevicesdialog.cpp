@@ -1,6 +1,7 @@
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
 
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
+#include "tebik/widgets/tables/textfittingdelegate.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -30,6 +31,8 @@ AddConnectedDevicesDialog::AddConnectedDevicesDialog(Tebil::SystemConnectedDevic
     mTable->setProperty("hasHeader", true);
     mTable->horizontalHeader()->setStretchLastSection(true);
     mTable->verticalHeader()->setVisible(false);
+    // The model asks room for a type of 14 characters; longer types still read whole.
+    mTable->setItemDelegate(new Tebik::TextFittingDelegate(mTable));
     mLayout->addWidget(mTable);
     mButtonBox = new QDialogButtonBox(this);
     mButtonBox->setObjectName(QStringLiteral("buttonBox"));

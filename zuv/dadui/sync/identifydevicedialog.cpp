@@ -11,6 +11,7 @@
 #include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
+#include "tebik/widgets/tables/textfittingdelegate.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace Zuv::Dad {
@@ -88,7 +88,8 @@ void IdentifyDeviceDialog::buildForm()
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->verticalHeader()->hide();
-    auto *plain = new QStyledItemDelegate(mTable);
+    // The model asks room for a type of 14 characters; longer types still read whole.
+    auto *plain = new Tebik::TextFittingDelegate(mTable);
     mTable->setItemDelegate(new Tebik::RowWiseHoverDelegateDecorator(plain, mTable));
     QHeaderView *header = mTable->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
