@@ -61,6 +61,26 @@ TEST_F(DelayTab, TheOverlayOffersAListenerPositionAndTheJobsStartWithIt)
     EXPECT_EQ(widget.model()->listener(), listener);
 }
 
+TEST_F(DelayTab, ANewProjectWithoutListenerPositionsShowsTheOverlayAgain)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged(QStringLiteral("main"));
+    ASSERT_TRUE(system);
+    reloadedDevices();
+    DelayAlignmentWidget widget(manager.get());
+    widget.show();
+    widget.overlay()->findChild<QPushButton *>()->click();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.controls()->currentListener() != nullptr; }, 2000));
+    ASSERT_FALSE(widget.overlay()->isVisible());
+
+    // File > New Project empties the scenario through a reset of its models.
+    manager->clearProject();
+    EXPECT_EQ(widget.controls()->currentListener(), nullptr);
+    EXPECT_EQ(widget.model()->listener(), nullptr);
+    EXPECT_TRUE(widget.overlay()->isVisible());
+    EXPECT_EQ(widget.controls()->currentSource(), nullptr);
+    EXPECT_EQ(widget.model()->referenceSource(), nullptr);
+}
+
 TEST_F(DelayTab, TheTableKeepsTheReferenceGroupAndRowsDriveThePlot)
 {
     Tebil::LoudspeakerSystemObject *a = placeManaged(QStringLiteral("a"));
