@@ -85,6 +85,9 @@ DelayAlignmentControls::DelayAlignmentControls(Tebil::ScenarioDbManager *manager
     for (QComboBox *box : {mListenerSelector, mSourceSelector}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setFixedHeight(Tebik::UiScale::px(20));
+        // The style's menu-like entries need more room than the box measures for its
+        // contents and elide long names in a list as wide as the box; plain entries fit.
+        box->setItemDelegate(new QStyledItemDelegate(box));
         layout->addWidget(box);
     }
     if (!manager)
