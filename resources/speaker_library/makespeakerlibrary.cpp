@@ -12,7 +12,11 @@
 // the other archives, with the manufacturer names the descriptor gives. The
 // loudspeakers and their presets are made up for demonstration.
 //
-// Usage: makespeakerlibrary <output folder> <descriptor file>...
+// The resource file lies outside the output folder: the folder is a speaker
+// library of its own (the demo scenario is made from it), and every file in
+// it is read as a definition archive.
+//
+// Usage: makespeakerlibrary <output folder> <resource file> <descriptor file>...
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/curves/spkwriter.h"
@@ -297,13 +301,17 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
     return archive;
 }
 
-void writeResourceFile(const QDir &output, const QStringList &archives)
+void writeResourceFile(const QDir &output, const QString &resourceFile, const QStringList &archives)
 {
+    // rcc finds the files relative to the resource file; the aliases keep the archives' own names.
+    const QDir base = QFileInfo(resourceFile).absoluteDir();
     QByteArray text("<RCC>\n    <qresource prefix=\"/vendor/speaker_library\">\n");
-    for (const QString &archive : archives)
-        text += "        <file>" + archive.toUtf8() + "</file>\n";
+    for (const QString &archive : archives) {
+        text += "        <file alias=\"" + archive.toHtmlEscaped().toUtf8() + "\">"
+                + base.relativeFilePath(output.absoluteFilePath(archive)).toHtmlEscaped().toUtf8() + "</file>\n";
+    }
     text += "    </qresource>\n</RCC>\n";
-    QSaveFile file(output.filePath(QStringLiteral("speakerlibrary.qrc")));
+    QSaveFile file(resourceFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()) {
         file.cancelWriting();
         throw Tebik::Exception(QStringLiteral("Cannot write %1").arg(file.fileName()));
@@ -318,11 +326,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: makespeakerlibrary <output folder> <descriptor file>...\n");
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: makespeakerlibrary <output folder> <resource file> <descriptor file>...\n");
         return 2;
     }
     const QDir output(args.at(1));
+    const QString resourceFile = args.at(2);
+    if (QFileInfo(resourceFile).absoluteDir() == QDir(output.absolutePath())) {
+        std::fprintf(stderr, "the resource file must lie outside %s\n", qPrintable(args.at(1)));
+        return 2;
+    }
     if (!output.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(args.at(1)));
         return 1;
@@ -331,14 +344,14 @@ int main(int argc, char **argv)
     try {
         const Tebil::DCRUniversal repository;
         // The collecting descriptors come last, when every speaker preset is written.
-        QStringList descriptors = args.mid(2);
+        QStringList descriptors = args.mid(3);
         std::stable_partition(descriptors.begin(), descriptors.end(), [](const QString &path) {
             return !readDescriptorFile(path).value(QStringLiteral("collects_presets")).toBool();
         });
         QStringList archives;
         for (const QString &descriptor : qAsConst(descriptors))
             archives << writeArchive(repository, descriptor, output, archives);
-        writeResourceFile(output, archives);
+        writeResourceFile(output, resourceFile, archives);
     } catch (const Tebik::Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

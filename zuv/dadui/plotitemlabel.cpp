@@ -2,10 +2,13 @@
 
 #include "zuv/dadui/scenarioplotitem.h"
 
+#include "tebik/widgets/plots/plotcontrol.h"
+
 #include <QLocale>
 #include <QPainter>
 
 #include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_scale_map.h>
 
 namespace Zuv {
@@ -26,8 +29,11 @@ QRectF PlotItemLabel::labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
 {
     const QSizeF size = labelTextSize(mText, font);
     switch (mMode) {
-    case AroundAnchor:
-        return labelBoxAbove(mRect.translated(xMap.transform(mAnchor.x()), yMap.transform(mAnchor.y())), size);
+    case AroundAnchor: {
+        const QRectF box =
+            labelBoxAbove(mRect.translated(xMap.transform(mAnchor.x()), yMap.transform(mAnchor.y())), size);
+        return mKeptClear ? clearedBox(box) : box;
+    }
     case AbovePlotRect:
         return labelBoxAbove(QRectF(QwtScaleMap::transform(xMap, yMap, mRect.topLeft()),
                                     QwtScaleMap::transform(xMap, yMap, mRect.bottomRight()))
@@ -38,6 +44,31 @@ QRectF PlotItemLabel::labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
     default:
         return QRectF();
     }
+}
+
+QRectF PlotItemLabel::clearedBox(QRectF box) const
+{
+    const QWidget *canvas = plot() ? plot()->canvas() : nullptr;
+    if (!canvas)
+        return box;
+    const QRectF area = canvas->contentsRect();
+    if (box.right() > area.right())
+        box.moveRight(area.right());
+    if (box.left() < area.left())
+        box.moveLeft(area.left());
+    if (box.bottom() > area.bottom())
+        box.moveBottom(area.bottom());
+    if (box.top() < area.top())
+        box.moveTop(area.top());
+    // The controls sit at the top of the canvas: a box they cover goes below them.
+    const QList<Tebik::PlotControl *> controls =
+        canvas->findChildren<Tebik::PlotControl *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const Tebik::PlotControl *control : controls) {
+        const QRectF covered(control->geometry());
+        if (control->isVisibleTo(canvas) && covered.intersects(box))
+            box.moveTop(covered.bottom() + 3.0);
+    }
+    return box;
 }
 
 void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &) const

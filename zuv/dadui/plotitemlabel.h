@@ -33,6 +33,14 @@ public:
     void setAnchor(const QPointF &anchor) { mAnchor = anchor; }
     QPointF anchor() const { return mAnchor; }
 
+    /*!
+     * Mode 0 only: the box stays inside the canvas and below the controls
+     * laid over it, so a label anchored near an edge or under a selector
+     * can still be read. Off by default.
+     */
+    void setKeptClear(bool on) { mKeptClear = on; }
+    bool isKeptClear() const { return mKeptClear; }
+
     //! The pixel box the text goes into under the maps; null for a mode that draws nothing.
     QRectF labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QFont &font) const;
 
@@ -48,7 +56,10 @@ public:
               const QRectF &canvasRect) const override;
 
 private:
+    QRectF clearedBox(QRectF box) const;
+
     int mMode;
+    bool mKeptClear = false;
     QRectF mRect;
     QPointF mAnchor;
     QwtText mText;

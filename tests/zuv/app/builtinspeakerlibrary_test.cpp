@@ -89,6 +89,23 @@ TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
     }
 }
 
+TEST(BuiltInSpeakerLibrary, TheFolderItIsWrittenToHoldsOnlyItsArchivesAndLoadsWithoutAnError)
+{
+    // The build writes the archives into a folder that is a speaker library of its own: the demo
+    // scenario and the benchmarks are made from it, and every file there is read as an archive.
+    Zuv::initAppResources();
+    const QDir written(QStringLiteral(ZUV_BUILTIN_SPEAKER_FOLDER));
+    ASSERT_TRUE(written.exists()) << written.path().toStdString();
+    EXPECT_EQ(written.entryList(QDir::Files, QDir::Name),
+              Tebil::builtInSpeakerLibFolder()->entryList(QDir::Files, QDir::Name));
+    QTemporaryDir appData;
+    ZuvTest::LogCapture log;
+    Tebil::ProperSpeakerLibrary library(QDir(appData.path()), &repository(), nullptr, written.path());
+    library.reload();
+    EXPECT_FALSE(log.contains(QtWarningMsg, QString())) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(library.dsdIds(), (QStringList{"generic.preset_lib", "zuv.bc16", "zuv.la8", "zuv.ps12", "zuv.sub18"}));
+}
+
 TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsOfTheirWays)
 {
     Zuv::initAppResources();

@@ -55,6 +55,8 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QTableView>
 #include <QWidget>
 #include <QLabel>
@@ -473,6 +475,34 @@ TEST_F(ScenarioSide, TheDesignerProjectUploadFollowsTheProjectsDeviceType)
 
 // A demo amplifier running its third preset, with a second channel loaded the way "Load channel from
 // file..." does it, is added to the scenario; the working state written then opens at the next start.
+TEST_F(ScenarioSide, AConnectedAmplifierShowsItsIconInTheArrayDesignersDeviceList)
+{
+    openWindow(true);
+    Tebil::SystemConnectedDevicesModel *connected = window->connectedDevicesModel();
+    int row = -1;
+    ASSERT_TRUE(ZuvTest::waitUntil([&] {
+        for (int r = 0; r < connected->rowCount(); ++r) {
+            if (connected->deviceAt(r) && connected->deviceAt(r)->name() == QLatin1String("DEMO Amp"))
+                row = r;
+        }
+        return row >= 0;
+    }, 15000));
+    connected->addToScenario(row);
+    Tebil::DevicesModel *devices = window->scenarioDatabase()->devicesModel();
+    ASSERT_EQ(devices->amplifier2Objects().size(), 1);
+    const int objectRow = devices->rowOfId(devices->amplifier2Objects().first()->id());
+    ASSERT_GE(objectRow, 0);
+    // The list shows the name column with the object's icon beside it.
+    const QPixmap icon = devices->index(objectRow, 2).data(Qt::DecorationRole).value<QPixmap>();
+    const QImage drawn = icon.toImage().convertToFormat(QImage::Format_ARGB32);
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            painted += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    EXPECT_GE(painted, 20) << "the amplifier's icon draws nothing";
+}
+
 TEST_F(ScenarioSide, AConnectedAmplifierWithALoadedChannelSurvivesTheRestart)
 {
     openWindow(true);

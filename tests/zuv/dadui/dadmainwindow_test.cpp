@@ -235,6 +235,8 @@ TEST_F(DadMainWindowTest, TitleFollowsTheProjectAndItsChanges)
     EXPECT_FALSE(w.saveProjectAction()->isEnabled());
     projects->setProjectDirty(true);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("(unsaved) - DAD"));
+    // A scenario without a file, changed or not, is saved through "Save Project as..." only.
+    EXPECT_FALSE(w.saveProjectAction()->isEnabled());
     projects->setProjectFnam(QDir(appData.path()).filePath(QStringLiteral("Hall.tvp")));
     projects->setProjectDirty(false);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Hall - DAD"));

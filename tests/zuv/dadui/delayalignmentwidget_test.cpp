@@ -14,15 +14,23 @@
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/scenariostyle.h"
 #include "tebil/simulation/simulation.h"
 
 #include "tebik/widgets/tables/rowwisehovertableview.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_shapeitem.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +67,112 @@ TEST_F(DelayTab, TheOverlayOffersAListenerPositionAndTheJobsStartWithIt)
     EXPECT_EQ(manager->listenerObjectsModel()->listenerPositions(), QList<Tebil::ListenerPosition *>{listener});
     EXPECT_FALSE(widget.overlay()->isVisible());
     EXPECT_EQ(widget.model()->listener(), listener);
+}
+
+TEST_F(DelayTab, ANewProjectWithoutListenerPositionsShowsTheOverlayAgain)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged(QStringLiteral("main"));
+    ASSERT_TRUE(system);
+    reloadedDevices();
+    DelayAlignmentWidget widget(manager.get());
+    widget.show();
+    widget.overlay()->findChild<QPushButton *>()->click();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.controls()->currentListener() != nullptr; }, 2000));
+    ASSERT_FALSE(widget.overlay()->isVisible());
+
+    // File > New Project empties the scenario through a reset of its models.
+    manager->clearProject();
+    EXPECT_EQ(widget.controls()->currentListener(), nullptr);
+    EXPECT_EQ(widget.model()->listener(), nullptr);
+    EXPECT_TRUE(widget.overlay()->isVisible());
+    EXPECT_EQ(widget.controls()->currentSource(), nullptr);
+    EXPECT_EQ(widget.model()->referenceSource(), nullptr);
+}
+
+TEST_F(DelayTab, TheHighlightedLabelStaysInsideTheCanvasAndClearOfTheSelectors)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged(QStringLiteral("My Demo Subwoofer 18"));
+    ASSERT_TRUE(system);
+    reloadedDevices();
+    // The form's size, and the tab's at the array designer's default window size.
+    for (const QSize size : {QSize(909, 450), QSize(750, 280)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        DelayAlignmentWidget widget(manager.get());
+        widget.resize(size);
+        widget.show();
+        QCoreApplication::processEvents();
+        if (manager->listenerObjectsModel()->listenerPositions().isEmpty())
+            widget.overlay()->findChild<QPushButton *>()->click();
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.controls()->currentListener() != nullptr; }, 2000));
+        qobject_cast<Tebil::Simulation *>(manager->simulation())->setActive(true);
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] { return std::holds_alternative<double>(widget.model()->arrivalTimeOf(system)); }, 10000));
+        Q_EMIT widget.table()->hoveredRowChanged(0);
+        Zuv::Dad::DelayAlignmentPlot *plot = widget.plot();
+        Zuv::Dad::DelayAlignmentPlot::Bar *bar = plot->barOf(system);
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(bar->label->isVisible());
+        const QRectF canvas = plot->canvas()->contentsRect();
+        const QRectF selectors = widget.controls()->geometry();
+        ASSERT_TRUE(canvas.intersects(selectors));
+        // Where the model put it, then at the edges of the axes: near the top (where the
+        // selectors are), beyond it (a listener close to the source), at the first and last times.
+        QList<QPointF> anchors{bar->label->anchor()};
+        for (const double t : {0.5, 40.0, 99.0}) {
+            for (const double level : {60.0, 112.0, 119.0, 134.0})
+                anchors << QPointF(t, level);
+        }
+        for (const QPointF &anchor : qAsConst(anchors)) {
+            SCOPED_TRACE(QStringLiteral("%1 ms, %2 dB").arg(anchor.x()).arg(anchor.y()).toStdString());
+            bar->label->setAnchor(anchor);
+            const QRectF box = bar->label->labelBox(plot->canvasMap(QwtPlot::xBottom),
+                                                    plot->canvasMap(QwtPlot::yLeft), plot->canvas()->font());
+            ASSERT_FALSE(box.isEmpty());
+            EXPECT_TRUE(canvas.contains(box));
+            EXPECT_FALSE(selectors.intersects(box));
+        }
+    }
+}
+
+TEST_F(DelayTab, TheReferenceListShowsLongNamesWhole)
+{
+    // The systems carry their icons, as in the application; the room an icon takes decides.
+    Tebil::ScenarioStyleSource style;
+    style.icon = [](const QString &, int) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::gray);
+        return QIcon(pixmap);
+    };
+    Tebil::setScenarioStyleSource(style);
+    const auto unstyled = qScopeGuard([] { Tebil::setScenarioStyleSource({}); });
+    for (const char *name : {"My Demo Line Array 8", "My Demo Two-Way 12", "My Demo Subwoofer 18"})
+        ASSERT_TRUE(placeManaged(QString::fromLatin1(name)));
+    reloadedDevices();
+    DelayAlignmentWidget widget(manager.get());
+    widget.resize(750, 280);
+    widget.show();
+    QComboBox *sources = widget.controls()->sourceSelector();
+    ASSERT_EQ(sources->count(), 3);
+    ASSERT_FALSE(sources->itemIcon(2).isNull());
+    sources->showPopup();
+    QAbstractItemView *list = sources->view();
+    ASSERT_TRUE(list->isVisible());
+    // The list as it opens looks as the start of the same list with room to spare: an
+    // elided name differs.
+    const QImage opened = list->viewport()->grab().toImage();
+    list->window()->resize(3 * list->window()->width(), list->window()->height());
+    QCoreApplication::processEvents();
+    ASSERT_GT(list->viewport()->width(), opened.width());
+    const QImage roomy = list->viewport()->grab().toImage();
+    for (int row = 0; row < sources->count(); ++row) {
+        const QModelIndex index = list->model()->index(row, sources->modelColumn());
+        // Without the few pixels at the right, where the current entry's frame closes.
+        const QRect entry =
+            list->visualRect(index).intersected(QRect(QPoint(), opened.size())).adjusted(0, 0, -4, 0);
+        ASSERT_FALSE(entry.isEmpty());
+        EXPECT_EQ(opened.copy(entry), roomy.copy(entry)) << index.data().toString().toStdString();
+    }
+    sources->hidePopup();
 }
 
 TEST_F(DelayTab, TheTableKeepsTheReferenceGroupAndRowsDriveThePlot)

@@ -71,6 +71,8 @@ DelayAlignmentPlot::Bar *DelayAlignmentPlot::SourcesMap::createItem(Tebil::Louds
 {
     auto *line = new QwtPlotShapeItem(source->name());
     auto *label = new PlotItemLabel(PlotItemLabel::AroundAnchor);
+    // Loud sources reach the top of the axis, where the widget's selectors lie over the canvas.
+    label->setKeptClear(true);
     line->attach(mPlot);
     label->attach(mPlot);
     line->show();

@@ -85,6 +85,9 @@ DelayAlignmentControls::DelayAlignmentControls(Tebil::ScenarioDbManager *manager
     for (QComboBox *box : {mListenerSelector, mSourceSelector}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setFixedHeight(Tebik::UiScale::px(20));
+        // The style's menu-like entries need more room than the box measures for its
+        // contents and elide long names in a list as wide as the box; plain entries fit.
+        box->setItemDelegate(new QStyledItemDelegate(box));
         layout->addWidget(box);
     }
     if (!manager)
@@ -99,13 +102,19 @@ DelayAlignmentControls::DelayAlignmentControls(Tebil::ScenarioDbManager *manager
             [this] { Q_EMIT listenerSelected(currentListener()); });
     connect(mSourceSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { Q_EMIT sourceSelected(currentSource()); });
+    // A reset that leaves a list empty (a new project) moves no index the combo box would
+    // report, yet the chosen object is gone: say so, or the tab keeps showing a dead choice.
     connect(sources, &QAbstractItemModel::modelReset, this, [this, sources] {
         if (sources->rowCount() > 0)
             mSourceSelector->setCurrentIndex(0);
+        else
+            Q_EMIT sourceSelected(nullptr);
     });
     connect(listeners, &QAbstractItemModel::modelReset, this, [this, listeners] {
         if (listeners->rowCount() > 0)
             mListenerSelector->setCurrentIndex(0);
+        else
+            Q_EMIT listenerSelected(nullptr);
     });
 }
 
