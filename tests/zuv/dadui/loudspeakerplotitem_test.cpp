@@ -356,8 +356,9 @@ TEST(GeomGraphicsItem, AKeptPictureDrawsWhatTheLinesDrawAndFollowsEveryChange)
         const QImage lines = direct(item, x, y, step.shift);
         EXPECT_LE(largestDifference(kept, lines), 2) << step.change;
         EXPECT_NE(kept, QImage(kept.size(), kept.format())) << step.change << ": something is drawn";
-        if (!previous.isNull() && std::string(step.change) != "the same scales again")
+        if (!previous.isNull() && std::string(step.change) != "the same scales again") {
             EXPECT_NE(kept, previous) << step.change << ": the picture follows the change";
+        }
         previous = kept;
     }
 
