@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QToolButton>
@@ -467,4 +468,34 @@ TEST_F(AppStyleTest, CheckBoxIndicatorsStandOutFromTheWindowInEveryState)
         for (const Qt::CheckState state : {Qt::Unchecked, Qt::PartiallyChecked, Qt::Checked})
             EXPECT_GE(contrast(state, enabled), 60) << "state " << state << (enabled ? " enabled" : " disabled");
     }
+}
+
+TEST_F(AppStyleTest, AMenusCheckIndicatorHasRoomForItsBox)
+{
+    // The sheet sizes check indicators; a menu must give its indicator that room too, or the box is
+    // drawn as a sliver beside the text.
+    const QString sheet = Zuv::reloadApplicationStyle();
+    QMenu menu;
+    menu.setStyleSheet(sheet);
+    menu.addAction(QStringLiteral("Open"));
+    QAction *checked = menu.addAction(QStringLiteral("Show Offline Devices"));
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    menu.popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    const QRect row = menu.actionGeometry(checked);
+    const QImage image = menu.grab(row).toImage().convertToFormat(QImage::Format_ARGB32);
+    // The checked box is filled with the accent colour: its extent in both directions.
+    const QColor accent(88, 176, 52);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (QColor(image.pixel(x, y)).rgb() == accent.rgb())
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    menu.hide();
+    EXPECT_GE(box.width(), 10) << box.width() << "x" << box.height();
+    EXPECT_GE(box.height(), 10) << box.width() << "x" << box.height();
+    EXPECT_LE(std::abs(box.width() - box.height()), 2) << box.width() << "x" << box.height();
 }
