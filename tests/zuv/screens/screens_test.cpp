@@ -144,6 +144,20 @@ void walkChoices(const QString &name, QWidget *window, QWidget *page)
     }
 }
 
+//! The array designer with the demo hall open and its devices loaded; null when either fails.
+Zuv::Dad::DadMainWindow *arrayDesignerWithTheDemoHall()
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    if (!dad)
+        return nullptr;
+    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    if (!scenario
+        || !ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000))
+        return nullptr;
+    return dad;
+}
+
 TEST(Screens, MainWindowWithTheDemoDevices)
 {
     for (const char *name : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"})
@@ -261,12 +275,9 @@ TEST(Screens, Designer)
 
 TEST(Screens, ArrayDesignerWithTheDemoHall)
 {
-    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
-    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
     Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
-    ASSERT_TRUE(scenario);
-    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
     QTest::qWait(1000);
     expectNoProblems(shots->inspect(QStringLiteral("array-designer"), dad));
 
@@ -317,12 +328,9 @@ TEST(Screens, ArrayDesignerConnectedDeviceDialogs)
 {
     for (const char *name : {"DEMO Amp", "DEMO Column"})
         ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
-    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
-    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
     Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
-    ASSERT_TRUE(scenario);
-    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
     Tebil::SystemConnectedDevicesModel *connected = mainWindow->connectedDevicesModel();
     ASSERT_TRUE(connected);
 
@@ -475,8 +483,9 @@ TEST(Screens, DeviceTableWithLongPresetNames)
     const QAbstractItemModel *model = table->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex preset = model->index(row, Zuv::Man::DeviceOverviewModel::PresetColumn);
-        if (preset.data().toString().startsWith(longName))
+        if (preset.data().toString().startsWith(longName)) {
             EXPECT_TRUE(preset.data(Qt::ToolTipRole).toString().contains(longName)) << "row " << row;
+        }
     }
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
@@ -685,8 +694,9 @@ TEST(Screens, SubsystemEditorOfTheDemoHall)
     // it fits, or the scroll area shows the rest when scrolled sideways.
     QScrollArea *area = dad->autoEqEditor()->scrollArea();
     const QRect form = area->widget()->geometry();
-    if (form.right() > area->viewport()->rect().right())
+    if (form.right() > area->viewport()->rect().right()) {
         EXPECT_TRUE(area->horizontalScrollBar()->isVisible()) << "the form runs past the scroll area";
+    }
     const QWidget *page = dad->autoEqEditor();
     EXPECT_LE(page->width(), page->parentWidget()->width()) << "the editor runs past the column";
     EXPECT_GT(area->widget()->layout()->contentsMargins().right(), 0);
