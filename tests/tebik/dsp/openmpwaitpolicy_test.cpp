@@ -59,8 +59,9 @@ TEST_P(OpenMpWaitPolicy, TheRunningImageReadsIt)
 
     EXPECT_EQ(setting(display, QStringLiteral("OMP_WAIT_POLICY")), QLatin1String(c.policy));
     // The spin count is the GNU runtime's own variable; LLVM's ignores it.
-    if (c.spinCount != nullptr && isGnuRuntime(display))
+    if (c.spinCount != nullptr && isGnuRuntime(display)) {
         EXPECT_EQ(setting(display, QStringLiteral("GOMP_SPINCOUNT")), QLatin1String(c.spinCount));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

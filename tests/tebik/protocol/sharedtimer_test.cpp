@@ -60,8 +60,9 @@ TEST(SharedTimer, FiresEachInTheOrderOfItsTimeNeverEarly)
     for (size_t k = 0; k < due.size(); ++k)
         EXPECT_GE(log.at[k], due[k]) << "timer " << log.fired[k] << " fired early";
     for (const auto &t : timers) {
-        if (t)
+        if (t) {
             EXPECT_FALSE(t->isActive());
+        }
     }
 }
 
