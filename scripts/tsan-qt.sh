@@ -59,12 +59,30 @@ rm -f "$prefix/built"
 
 # The tarballs come from the pool folder of the installed binary package, as apt finds it.
 mkdir -p "$download"
-deb_uri="$(apt-get download --print-uris "libqt5core5a=$version" | awk '{print $1}' | tr -d "'")"
-pool="${deb_uri%/*}"
-if [ -z "$deb_uri" ] || [ "$pool" = "$deb_uri" ]; then
-  echo "tsan-qt.sh: apt does not know where libqt5core5a $version comes from (apt-get update?)" >&2
-  exit 1
+package_uri() { # prints the binary package's URI; fails when apt does not know it
+  local uri
+  uri="$(apt-get download --print-uris "libqt5core5a=$version" 2>"$download/apt.log" | awk '{print $1}' | tr -d "'")" || return 1
+  [ -n "$uri" ] && [ "${uri%/*}" != "$uri" ] || return 1
+  printf '%s\n' "$uri"
+}
+# apt knows only what its package lists hold: a list older than the package's last update (a
+# machine kept from before it) is the usual reason it does not know the installed version.
+if ! deb_uri="$(package_uri)"; then
+  echo "tsan-qt.sh: apt does not know where libqt5core5a $version comes from; refreshing the package lists (apt-get update)" >&2
+  if ! apt-get update >"$download/apt-update.log" 2>&1; then
+    cat "$download/apt-update.log" >&2
+    echo "tsan-qt.sh: apt-get update failed (see above); mend the package sources or the network, then run this again" >&2
+    exit 1
+  fi
+  if ! deb_uri="$(package_uri)"; then
+    cat "$download/apt.log" >&2
+    echo "tsan-qt.sh: even with fresh package lists apt does not know libqt5core5a $version:" >&2
+    echo "  the package sources no longer offer the installed version; upgrade Qt (apt-get install --only-upgrade" >&2
+    echo "  libqt5core5a) and pin the new version's source (its .dsc checksum) in this script" >&2
+    exit 1
+  fi
 fi
+pool="${deb_uri%/*}"
 fetch() { # name sha256
   local url="$pool/$(printf '%s' "$1" | sed 's/+/%2b/g')"
   if [ -f "$download/$1" ] && echo "$2  $download/$1" | sha256sum -c --quiet - 2>/dev/null; then

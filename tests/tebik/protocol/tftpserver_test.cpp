@@ -60,6 +60,11 @@ public:
         // server's deletion flag while its thread still deletes finished transfers, whose
         // destructors read the flags beside it.
         connect(&thread, &QThread::finished, server, &QObject::deleteLater);
+        // Where and when it goes: on its thread, once that thread's event loop has ended.
+        connect(server, &QObject::destroyed, [this] {
+            destroyedOnItsThread = QThread::currentThread() == &thread;
+            destroyedAfterItsLoop = thread.isFinished();
+        });
         thread.start(QThread::LowPriority);
         waitUntil([this] { return started + startFailed > 0; }, 2000);
     }
@@ -70,10 +75,15 @@ public:
         thread.quit();
         thread.wait();
         EXPECT_TRUE(deleted.isNull());
+        EXPECT_TRUE(destroyedOnItsThread);
+        EXPECT_TRUE(destroyedAfterItsLoop) << "deleted while its thread still ran its event loop";
     }
 
     QThread thread;
     TftpServer *server;
+    // Written on the server's thread before it ends; read after waiting for it.
+    bool destroyedOnItsThread = false;
+    bool destroyedAfterItsLoop = false;
     int started = 0;
     int startFailed = 0;
     QList<QHostAddress> starting, finished, failed;

@@ -5,6 +5,7 @@
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/plots/levelmeter.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
@@ -180,15 +181,28 @@ TEST_F(LevelMeterTest, TimerRunsOnlyWhileShownAndEnabled)
 
 TEST(LevelMeter, ReleasesInRealTime)
 {
+    // The meter's own clock, read against one of the test's: both count milliseconds of the
+    // monotonic clock, so each span the meter measures lies within 2 ms of the test's.
+    constexpr double DbPerMs = 60.0 / 5000.0; // full scale, 60 dB, falls in 5 s
     LevelMeter meter;
+    TickCounter ticks;
+    meter.installEventFilter(&ticks);
     meter.setRange(-60, 0);
     meter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 beforeSet = clock.elapsed();
     meter.setValue(0);
+    const qint64 afterSet = clock.elapsed();
     QTest::qWait(300);
-    // Full scale takes 5 s to fall: some release, shown at the next redraw, far from the bottom.
-    EXPECT_TRUE(ZuvTest::waitUntil([&] { return meter.displayedValue() < 0.0; }, 5000)) << meter.displayedValue();
-    EXPECT_GT(meter.displayedValue(), -30.0);
+    const qint64 beforeTick = clock.elapsed();
+    const int seen = ticks.count;
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return ticks.count > seen; }, 5000)) << "no redraw tick";
+    const qint64 afterTick = clock.elapsed();
+    // The release shown is the one of the last tick, which came between beforeTick and afterTick.
+    EXPECT_LE(meter.displayedValue(), -DbPerMs * double(beforeTick - afterSet - 2));
+    EXPECT_GE(meter.displayedValue(), -DbPerMs * double(afterTick - beforeSet + 2));
 }
 
 TEST(LevelMeter, MuteStyleTakesTheGlobalColours)

@@ -182,11 +182,20 @@ TEST_F(SchemeTest, ClassicSolvesEveryNodeOnceAndIsReproducible)
 
 TEST_F(SchemeTest, ACancelledWalkStopsBeforeTheNextNodeWithTheConstantProfile)
 {
-    for (const int plan : {0, 2, 4}) {
-        SCOPED_TRACE(plan);
+    // The share of a run the stages before the walks take: the classic scheme's 1 kHz node and the
+    // broadband search of the regularised one 30 %; in the staged scheme with its joint refinement the
+    // broadband search and the 1 kHz node two thirds.
+    const struct
+    {
+        int plan;
+        double beforeTheWalks;
+    } cases[] = {{0, 0.3}, {2, 0.3}, {4, 0.665}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.plan);
         RunContext run = RunContext::fresh();
         run.cancel->store(true);
-        const OptimizerSetup setup = tinySetup(plan);
+        const OptimizerSetup setup = tinySetup(c.plan);
+        ASSERT_TRUE(setup.params.use_postoptim);
         MultiFreqOptimizer optimizer(setup, run);
         const Result r = optimizer.run();
         EXPECT_TRUE(r.nodes.empty());
@@ -194,10 +203,8 @@ TEST_F(SchemeTest, ACancelledWalkStopsBeforeTheNextNodeWithTheConstantProfile)
         EXPECT_EQ(r.secondaryCost, 0.0);
         EXPECT_TRUE(isConstantProfile(r));
         EXPECT_EQ(r.beamFilters.size(), 4u);
-        // No step of a walk has added to the progress of the stages before it.
-        const double beforeTheWalks =
-            plan == 4 ? fancySchemeMilestones(setup.params.use_postoptim).baseNode : 0.3;
-        EXPECT_LE(run.progress->load(), beforeTheWalks + 1e-12);
+        // The run stops where the walks begin: no step of a walk has added to the progress.
+        EXPECT_NEAR(run.progress->load(), c.beforeTheWalks, 1e-12);
     }
 }
 

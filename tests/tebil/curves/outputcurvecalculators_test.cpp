@@ -24,7 +24,6 @@
 #include <QTest>
 #include <cmath>
 #include <sstream>
-#include <tuple>
 
 using namespace CurveTest;
 using Tebil::FullCurveId;
@@ -64,6 +63,26 @@ Tebik::ComplexCurve flatCurve(std::complex<float> v, quint64 bins, double offset
 }
 
 const QList<double> frequencies{50.0, 500.0, 1000.0, 4000.0};
+
+//! A curve that every change under a watched address touches, or that goes stale with the curve it reads.
+class Concerned : public Tebil::CurveCalculatorBase
+{
+public:
+    Concerned(Tebik::DPreset *preset, const Tebik::TIAddr &watched)
+        : CurveCalculatorBase(FullCurveId{FullCurveId::Net, FullCurveId::Output, 7}, preset)
+    {
+        watchAddress(watched);
+    }
+    explicit Concerned(const std::shared_ptr<Tebil::CurveCalculator> &reads)
+        : CurveCalculatorBase(FullCurveId{FullCurveId::Net, FullCurveId::Output, 8}, nullptr)
+    {
+        addDependency(reads);
+    }
+    QList<int> resultTypes() const override { return {}; }
+
+protected:
+    void compute() override { notifyCompleted(); }
+};
 
 class OutputCurves : public CurvePresets
 {
@@ -194,17 +213,22 @@ TEST_F(OutputCurves, EachCalculatorIgnoresTheChangesThatDoNotConcernIt)
         {QStringLiteral("/device/output[0]/gain"), -3.0, true, true, true},
         {limiterChild, QVariant(), false, false, false},
     };
+    // Made after the calculators under test, so each change reaches them first.
+    auto touched = std::make_shared<Concerned>(preset.get(), addr("/device/output[0]"));
+    Concerned chained(touched);
+    int announced = 0;
+    QObject::connect(&chained, &Tebil::CurveCalculator::resultInvalidated, [&announced] { ++announced; });
     for (const Row &r : rows) {
         computeNow(plus);
         computeNow(net);
+        computeNow(chained);
+        announced = 0;
         Tebik::TreeItem *item = preset->item(Tebik::TIAddr::fromString(r.address));
         item->setValue(r.value.isValid() ? r.value : QVariant(item->value().toDouble() + 1.0));
-        // A calculator watching the item is invalidated at once, one depending on it through the event loop.
-        const auto invalidated = [&] {
-            return std::make_tuple(netFilter->stateId() == 0, plus.stateId() == 0, net.stateId() == 0);
-        };
-        ZuvTest::waitUntil([&] { return invalidated() == std::make_tuple(r.netFilter, r.plus || r.netFilter, r.net); },
-                           5000);
+        // A calculator watching the item goes stale at once, one reading it a turn of the event loop
+        // later, and announces that a turn after. Once the chained curve has announced, every
+        // invalidation that the change set off along a chain as long has arrived.
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return announced > 0; }, 5000)) << r.address.toStdString();
         EXPECT_EQ(netFilter->stateId() == 0, r.netFilter) << r.address.toStdString();
         EXPECT_EQ(plus.stateId() == 0, r.plus || r.netFilter) << r.address.toStdString();
         EXPECT_EQ(net.stateId() == 0, r.net) << r.address.toStdString();

@@ -6,8 +6,10 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
+#include "tebik/dsp/filters/filter.h"
 #include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/preset/device/devicetypeconstants.h"
@@ -28,9 +30,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFutureWatcher>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -111,7 +116,9 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsOfTheirWays)
     Zuv::initAppResources();
     const QDir folder = *Tebil::builtInSpeakerLibFolder();
     QTemporaryDir copies;
-    // Channel categories: 2 SUB, 3 LF, 7 HF.
+    // Channel categories: 2 SUB, 3 LF, 7 HF. The crossovers of the boxes' ways are fourth-order
+    // Linkwitz-Riley filters; a preset that narrows the range adds a second-order high pass to its
+    // lowest way.
     const struct
     {
         const char *dsdId;
@@ -119,10 +126,34 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsOfTheirWays)
         QStringList presets;
         QList<int> nominalBand;
         QList<int> ways;
+        QList<QStringList> crossovers;
     } cases[] = {
-        {"zuv.ps12", "ps12", {"Default", "Stage Monitor"}, {60, 18000}, {3, 7}},
-        {"zuv.la8", "la8", {"Default"}, {70, 18000}, {3, 7}},
-        {"zuv.sub18", "sub18", {"Default", "Infra Cut"}, {32, 140}, {2}},
+        {"zuv.ps12", "ps12", {"Default", "Stage Monitor"}, {60, 18000}, {3, 7},
+         {{"low pass 1600 Hz, order 4"}, {"high pass 1600 Hz, order 4"}}},
+        {"zuv.la8", "la8", {"Default"}, {70, 18000}, {3, 7},
+         {{"low pass 1100 Hz, order 4"}, {"high pass 1100 Hz, order 4"}}},
+        {"zuv.sub18", "sub18", {"Default", "Infra Cut"}, {32, 140}, {2}, {{"low pass 120 Hz, order 4"}}},
+    };
+    const QMap<QString, QString> rangeHighPass{{"monitor", "high pass 80 Hz, order 2"},
+                                               {"infracut", "high pass 35 Hz, order 2"}};
+    // The active filters of an output, as "low pass 1600 Hz, order 4".
+    const auto activeFilters = [](const Tebik::DPreset &preset, int way) {
+        QStringList filters;
+        const Tebik::TreeItem *output = preset.item(Tebik::TIAddr{"device", "output", way});
+        if (!output)
+            return filters;
+        for (const Tebik::TreeItem *filter : output->children(QStringLiteral("filter"))) {
+            if (!filter->childValue(QStringLiteral("active")).toBool())
+                continue;
+            const int type = filter->childValue(QStringLiteral("filtertype")).toInt();
+            filters << QStringLiteral("%1 %2 Hz, order %3")
+                           .arg(type == 0 ? QStringLiteral("low pass") : type == 1 ? QStringLiteral("high pass")
+                                                                                   : QStringLiteral("type %1").arg(type))
+                           .arg(filter->childValue(QStringLiteral("frequency")).toDouble())
+                           .arg(filter->childValue(QStringLiteral("order")).toInt());
+        }
+        filters.sort();
+        return filters;
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dsdId);
@@ -155,10 +186,15 @@ TEST(BuiltInSpeakerLibrary, TheBoxesCarrySpeakerPresetsOfTheirWays)
                 preset->value(Tebik::TIAddr{"device", "speaker-meta", "nominal-band", 0}).toInt(),
                 preset->value(Tebik::TIAddr{"device", "speaker-meta", "nominal-band", 1}).toInt()};
             EXPECT_EQ(band, c.nominalBand) << row;
-            // The two-ways part at their crossover: a low pass on the low way, a high pass on the high way.
+            // The two ways part at their crossover: a low pass on the low way, a high pass on the high way.
+            const QString presetId =
+                preset->value(Tebik::TIAddr{"device", "speaker-meta", "preset-id", 0}).toString();
             for (int way = 0; way < c.ways.size(); ++way) {
-                const Tebik::TIAddr output{"device", "output", way};
-                EXPECT_GE(preset->childCount(output, QStringLiteral("filter")), 1) << row << "/" << way;
+                QStringList expected = c.crossovers.at(way);
+                if (way == 0 && rangeHighPass.contains(presetId))
+                    expected << rangeHighPass.value(presetId);
+                expected.sort();
+                EXPECT_EQ(activeFilters(*preset, way), expected) << presetId.toStdString() << "/" << way;
             }
         }
         // The preset browser opens the archive as a file of the user's.
@@ -203,9 +239,24 @@ TEST(BuiltInSpeakerLibrary, TheDemoAmplifiersExampleChannelFindsBothWaysOfItsSpe
     ASSERT_TRUE(live);
     ZuvTest::LogCapture log;
     // The channel's two outputs play the two ways of the two-way box's preset.
-    Tebil::amplifier2Dsp(*live, Tebil::SpeakerLibPresetFinder(&library), true);
+    const Tebik::AudioSystem::DSP dsp = Tebil::amplifier2Dsp(*live, Tebil::SpeakerLibPresetFinder(&library), true);
     EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("Unknown reference to SCCI")))
         << log.lines().join('\n').toStdString();
+    ASSERT_TRUE(dsp.internal);
+    ASSERT_GE(dsp.internal->outputFilters.size(), 2u);
+    // The box's ways part at 1600 Hz through fourth-order Linkwitz-Riley filters: each way 6 dB down
+    // there, and below a thousandth of its pass band at 100 Hz or 12 kHz, where the other way plays.
+    const auto gainAt = [&dsp](std::size_t output, double hz) {
+        return std::abs(dsp.internal->outputFilters[output]->response(2.0 * M_PI * hz));
+    };
+    const double low = gainAt(0, 100.0);
+    const double high = gainAt(1, 12000.0);
+    ASSERT_GT(low, 0.0) << "the low way is silent";
+    ASSERT_GT(high, 0.0) << "the high way is silent";
+    EXPECT_NEAR(gainAt(0, 1600.0) / low, 0.5, 0.03) << "the low way at the crossover";
+    EXPECT_LT(gainAt(0, 12000.0) / low, 1e-3) << "the low way plays the highs";
+    EXPECT_NEAR(gainAt(1, 1600.0) / high, 0.5, 0.03) << "the high way at the crossover";
+    EXPECT_LT(gainAt(1, 100.0) / high, 1e-3) << "the high way plays the lows";
 }
 
 TEST(BuiltInSpeakerLibrary, HoldsAPointSourceALineArrayOnItsFrameASubwooferAndABeamColumn)

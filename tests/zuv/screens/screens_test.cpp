@@ -720,15 +720,28 @@ QWidget *newWindow(const QList<QWidget *> &before)
     return found;
 }
 
-//! A window whose geometry, once the window system has placed it, is not the one it should have, as a problem.
-QStringList geometryProblems(const QString &name, const QWidget *window, const QRect &expected)
+QString geometryText(const QRect &r)
 {
-    if (ZuvTest::waitUntil([&] { return window->geometry() == expected; }, 5000))
-        return {};
-    const auto text = [](const QRect &r) {
-        return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-    };
-    return {QStringLiteral("%1: %2 instead of %3").arg(name, text(window->geometry()), text(expected))};
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// Where a window goes and how large it is does not hang on the platform's fonts or on the screen
+// size asked for: these are judged on every platform, against the screen the platform has.
+
+//! Once the window system has placed it, the window has the geometry it should have.
+void expectGeometry(const QString &name, const QWidget *window, const QRect &expected)
+{
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->geometry() == expected; }, 5000))
+        << name.toStdString() << ": " << geometryText(window->geometry()).toStdString() << " instead of "
+        << geometryText(expected).toStdString();
+}
+
+//! The window with its frame lies on the screen.
+void expectOnScreen(const QString &name, const QWidget *window, const QRect &available)
+{
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return available.contains(window->frameGeometry()); }, 5000))
+        << name.toStdString() << ": " << geometryText(window->frameGeometry()).toStdString()
+        << " reaches off the screen, " << geometryText(available).toStdString();
 }
 
 QList<QWidget *> shownWindows()
@@ -780,17 +793,26 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
             QWidget *window = open();
             ASSERT_TRUE(window) << name.toStdString();
             ++opened;
+            expectOnScreen(name, window, available);
             expectNoProblems(shots->inspect(name, window));
 
-            // Left elsewhere and larger where the screen has room, then closed.
-            const int titleBar = Tebik::titleBarAllowance(window);
-            const QPoint corner = available.topLeft() + QPoint(37, titleBar);
-            const QSize larger = (window->size() + QSize(23, 17))
-                                     .boundedTo(available.size() - QSize(37, titleBar))
-                                     .expandedTo(window->minimumSize());
+            // Left elsewhere and larger where the screen has room, with its frame on the screen (where
+            // the platform reports no frame, a title bar is allowed for), then closed.
+            QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                           window->geometry().top() - window->frameGeometry().top(),
+                           window->frameGeometry().right() - window->geometry().right(),
+                           window->frameGeometry().bottom() - window->geometry().bottom());
+            if (frame.isNull())
+                frame = QMargins(0, Tebik::titleBarAllowance(window), 0, 0);
+            const QRect room = available.marginsRemoved(frame);
+            const QSize larger =
+                (window->size() + QSize(23, 17)).boundedTo(room.size()).expandedTo(window->minimumSize());
+            const QPoint corner = room.topLeft()
+                                  + QPoint(std::max(0, std::min(37, room.width() - larger.width())),
+                                           std::max(0, std::min(28, room.height() - larger.height())));
             const QRect left(corner, larger);
             window->setGeometry(left);
-            expectNoProblems(geometryProblems(name, window, left));
+            expectGeometry(name, window, left);
             window->close();
             QTest::qWait(100);
             QWidget *again = nullptr;
@@ -802,7 +824,7 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
                 again = open();
             }
             ASSERT_TRUE(again) << name.toStdString();
-            expectNoProblems(geometryProblems(name + QStringLiteral(" opened again, not where it was left"), again, left));
+            expectGeometry(name + QStringLiteral(" opened again, not where it was left"), again, left);
             if (controller)
                 delete again;
             else
