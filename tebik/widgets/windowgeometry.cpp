@@ -77,10 +77,11 @@ void fitInto(QWidget *window, const QRect &available)
     const QRect frame = window->geometry().marginsAdded(margins);
     const QSize minimum = window->minimumSize().grownBy(margins);
     const QRect fitted = fittedInto(frame, available, minimum).marginsRemoved(margins);
-    if (fitted.size() != window->size())
-        window->resize(fitted.size());
-    if (fitted.topLeft() != window->geometry().topLeft())
-        window->move(fitted.topLeft() - QPoint(margins.left(), margins.top()));
+    // The window's own rectangle, not its frame's corner: a move() of a window
+    // the window manager has not framed yet puts the window itself at that
+    // corner, and the title bar added later lies above the screen.
+    if (fitted != window->geometry())
+        window->setGeometry(fitted);
 }
 
 // The screen a window opens on: that of the window it opens over, else that

@@ -109,6 +109,9 @@ PresetManager::PresetManager(const Tebik::DeviceConfigRepo *repo, Tebil::DbManag
             });
     connect(mDatabase->demoDevices(), &Tebik::SqlSingeltonTable::somethingChanged, this,
             &PresetManager::projectSmudged);
+    // Whatever changes the list (a new, cloned or imported preset, a rename,
+    // a removal, a move) is a change of the project.
+    connect(mPresets, &Tebil::PresetListSqlModel::presetsEdited, this, &PresetManager::projectSmudged);
     connect(mSim, &Tebil::SignalFlowSim::allFirsCompleted, this, &PresetManager::onAllFirsCompleted);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PresetManager::onAboutToQuit);
 

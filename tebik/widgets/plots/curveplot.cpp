@@ -1,7 +1,9 @@
 #include "curveplot.h"
 #include "qwtcompat.h"
 
+#include <QFontMetrics>
 #include <QLocale>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QPen>
 
@@ -167,6 +169,30 @@ QwtText FrequencyScaleDraw::label(double value) const
     if (frac >= 0 && frac < 0.001 && value != 0)
         return QwtText(QStringLiteral("%1k").arg(n));
     return QwtText(QStringLiteral("%1").arg(value, 0, 'g'));
+}
+
+QList<double> FrequencyScaleDraw::labelledTicks(const QFont &font) const
+{
+    // A space's width between two labels keeps "10k" and "20k" apart as words.
+    const int gap = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    QList<double> shown;
+    QRect last;
+    for (double value : scaleDiv().ticks(QwtScaleDiv::MajorTick)) {
+        if (!scaleDiv().contains(value))
+            continue;
+        const QRect rect = boundingLabelRect(font, value);
+        if (!shown.isEmpty() && rect.intersects(last.adjusted(-gap, -gap, gap, gap)))
+            continue;
+        shown << value;
+        last = rect;
+    }
+    return shown;
+}
+
+void FrequencyScaleDraw::drawLabel(QPainter *painter, double value) const
+{
+    if (labelledTicks(painter->font()).contains(value))
+        QwtScaleDraw::drawLabel(painter, value);
 }
 
 void DecibelScaleDraw::setZeroLabel(bool on)

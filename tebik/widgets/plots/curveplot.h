@@ -66,12 +66,21 @@ protected:
 //! The curve owns the new series data; its bounding rectangle ignores NaN samples.
 void setGappedSamples(QwtPlotCurve *curve, const QVector<QPointF> &points);
 
-//! Labels whole kilohertz as "20k", everything else as a plain number.
+/*!
+ * Labels whole kilohertz as "20k", everything else as a plain number. On a
+ * short axis a label that would run into the one before it is left out.
+ */
 class FrequencyScaleDraw : public QwtScaleDraw
 {
 public:
     FrequencyScaleDraw() = default;
     QwtText label(double value) const override;
+
+    //! The major ticks that get a label at the scale's present length, from the lowest up.
+    QList<double> labelledTicks(const QFont &font) const;
+
+protected:
+    void drawLabel(QPainter *painter, double value) const override;
 };
 
 /*!

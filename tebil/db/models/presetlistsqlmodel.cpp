@@ -59,6 +59,28 @@ QString PresetListSqlModel::orderByClause() const
     return mHasPosColumn ? QStringLiteral("ORDER BY pos") : QStringLiteral("ORDER BY id");
 }
 
+bool PresetListSqlModel::insertRowIntoTable(const QSqlRecord &values)
+{
+    return announced(QSqlTableModel::insertRowIntoTable(values));
+}
+
+bool PresetListSqlModel::updateRowInTable(int row, const QSqlRecord &values)
+{
+    return announced(QSqlTableModel::updateRowInTable(row, values));
+}
+
+bool PresetListSqlModel::deleteRowFromTable(int row)
+{
+    return announced(QSqlTableModel::deleteRowFromTable(row));
+}
+
+bool PresetListSqlModel::announced(bool written)
+{
+    if (written)
+        Q_EMIT presetsEdited();
+    return written;
+}
+
 void PresetListSqlModel::reloadTable()
 {
     setTable(tableName());
@@ -342,7 +364,7 @@ bool PresetListSqlModel::swapPositions(int rowA, int rowB)
         db.rollback();
         return false;
     }
-    return true;
+    return announced(true);
 }
 
 void PresetListSqlModel::recheckAllPresets()

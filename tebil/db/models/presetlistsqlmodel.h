@@ -123,10 +123,24 @@ public:
     //! The stored form of a preset: its XML, enciphered.
     static QByteArray presetPayload(const Tebik::DPreset &preset);
 
+Q_SIGNALS:
+    /*!
+     * The table took a change through this model: a row added, removed,
+     * renamed, rewritten or moved. Emitted after the write succeeded; a
+     * refused write emits nothing.
+     */
+    void presetsEdited();
+
 protected:
     QString orderByClause() const override;
+    // Every row the model writes passes one of these; each announces a success.
+    bool insertRowIntoTable(const QSqlRecord &values) override;
+    bool updateRowInTable(int row, const QSqlRecord &values) override;
+    bool deleteRowFromTable(int row) override;
 
 private:
+    //! Emits presetsEdited when \a written; returns it.
+    bool announced(bool written);
     //! Writes one column of the row; a refused write leaves no pending change behind, lastError() tells why.
     bool writeColumn(int row, const QString &column, const QVariant &value);
     void detectPosColumn();

@@ -7,6 +7,10 @@
 
 #include <qwt_legend.h>
 #include <qwt_plot_grid.h>
+#include <qwt_transform.h>
+
+#include <QFont>
+#include <QFontMetrics>
 
 #include <cmath>
 #include <limits>
@@ -52,6 +56,33 @@ TEST(FrequencyScaleDraw, LabelsWholeKilohertzWithK)
         {20000, "20k"}, {1000, "1k"}, {1500, "1500"}, {0, "0"}, {1000.0005, "1k"}, {20, "20"}, {500, "500"}};
     for (const auto &c : cases)
         EXPECT_EQ(draw.label(c.first).text(), QString::fromLatin1(c.second)) << c.first;
+}
+
+TEST(FrequencyScaleDraw, LabelsOfAShortAxisNeverRunTogether)
+{
+    // The Designer's frequency axis from 20 Hz to 20 kHz, as long as its plots get on a small screen and on a large one.
+    const QFont font;
+    const struct
+    {
+        int length;
+        QList<double> labelled;
+    } cases[] = {{200, {20, 100, 1000, 10000}}, {700, {20, 100, 1000, 10000, 20000}}};
+    for (const auto &c : cases) {
+        FrequencyScaleDraw draw;
+        draw.setAlignment(QwtScaleDraw::BottomScale);
+        draw.setTransformation(new QwtLogTransform);
+        draw.setScaleDiv(frequencyScaleDiv());
+        draw.move(0, 0);
+        draw.setLength(c.length);
+        const QList<double> shown = draw.labelledTicks(font);
+        EXPECT_EQ(shown, c.labelled) << c.length;
+        const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+        for (int i = 1; i < shown.size(); ++i) {
+            const QRect before = draw.boundingLabelRect(font, shown.at(i - 1));
+            const QRect after = draw.boundingLabelRect(font, shown.at(i));
+            EXPECT_GE(after.left() - before.right(), space) << c.length << ": " << shown.at(i);
+        }
+    }
 }
 
 TEST(DecibelScaleDraw, SignedWholeDecibelsAndAZeroLabelInItsColour)

@@ -22,6 +22,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 using namespace DesignerTest;
 
 using Project = PresetManagerTest;
@@ -351,4 +353,62 @@ TEST_F(Project, BinaryExportWritesTheImageAndItsCTextBeside)
     EXPECT_THROW(manager().exportWorkingPresetBinary(path("missing/dir/preset.bin")), Tebik::Exception);
     manager().saveWorkingPresetXml(path("preset.xml"));
     EXPECT_TRUE(readAll(path("preset.xml")).contains("Exported"));
+}
+
+TEST_F(Project, EveryChangeOfThePresetListSmudgesTheProject)
+{
+    open();
+    mFirsComplete = true;
+    appendPreset(QStringLiteral("B"));
+    appendPreset(QStringLiteral("C"));
+    ASSERT_TRUE(db().save(path("source.hmxp")));
+    manager().presetListModel()->select();
+    select(0);
+    ASSERT_FALSE(manager().isWorkingPresetDirty());
+    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+    auto source = Tebil::DbManager::openReadOnly(sRepo, path("source.hmxp"));
+    ASSERT_TRUE(source);
+
+    // The first four leave the working preset as it is: only the list tells of them.
+    struct Case
+    {
+        const char *change;
+        std::function<void()> run;
+        QStringList names;
+    };
+    const QList<Case> cases{
+        {"a new or cloned preset named",
+         [&] {
+             list->appendRow();
+             list->addPreset(QStringLiteral("Speech Copy"), *manager().workingPreset());
+             list->select();
+         },
+         {"<Unnamed Preset>", "B", "C", "Speech Copy"}},
+        {"a rename", [&] { list->setName(1, QStringLiteral("Renamed")); }, {"<Unnamed Preset>", "Renamed", "C", "Speech Copy"}},
+        {"a move", [&] { manager().swapPresets(1, 2); }, {"<Unnamed Preset>", "C", "Renamed", "Speech Copy"}},
+        {"a removal", [&] { manager().removePreset(3); }, {"<Unnamed Preset>", "C", "Renamed"}},
+        {"an import", [&] { manager().importPresets(source.get(), {source->presetModel()->idAt(1)}); },
+         {"<Unnamed Preset>", "C", "Renamed", "B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        QSignalSpy smudged(&manager(), &PresetManager::projectSmudged);
+        c.run();
+        QStringList names;
+        for (int row = 0; row < list->rowCount(); ++row)
+            names << list->nameAt(row);
+        EXPECT_EQ(names, c.names);
+        EXPECT_FALSE(smudged.isEmpty());
+        if (QByteArray(c.change) != "an import") {
+            EXPECT_FALSE(manager().isWorkingPresetDirty());
+        }
+    }
+
+    // A rename the table refuses changes nothing, and tells of nothing.
+    QSignalSpy smudged(&manager(), &PresetManager::projectSmudged);
+    QSqlQuery(db().connection()).exec(QStringLiteral("CREATE TRIGGER no_renames BEFORE UPDATE ON presets "
+                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    EXPECT_FALSE(list->setName(1, QStringLiteral("Refused")));
+    EXPECT_TRUE(smudged.isEmpty());
+    EXPECT_EQ(list->nameAt(1), QStringLiteral("C"));
 }

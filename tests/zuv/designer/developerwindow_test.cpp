@@ -281,6 +281,58 @@ TEST_F(DeveloperWindow, TheTitleNamesTheOpenProjectAndMarksChanges)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("MyProj* - Divode Ridareri"));
 }
 
+TEST_F(DeveloperWindow, AClonedPresetMarksTheProjectAndNewAsksBeforeItIsLost)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    appendPreset(QStringLiteral("Speech"));
+    appendPreset(QStringLiteral("Music"));
+    const QString file = projectFile("Module.hmxp", {"UPDATE project_settings SET vendor_id = 1, model_id = 65535"});
+    w.openProject(file);
+    w.show();
+    quiesce();
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("Module - Divode Ridareri"))
+        << prompt.titles().join(QLatin1Char('|')).toStdString();
+    // The presets added above had made the working project worth a question before the open.
+    prompt.boxes.clear();
+    Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
+    ASSERT_EQ(list->rowCount(), 3);
+    ASSERT_FALSE(manager().isWorkingPresetDirty());
+
+    // "+ New" > Clone Current Preset, the name typed into the list's editor.
+    w.presetOverview()->cloneAction()->trigger();
+    auto *editor = w.presetOverview()->presetList()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Speech Copy"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(ZuvTest::waitUntil([list] { return !list->appendPending(); }, 5000));
+    ASSERT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(list->nameAt(3), QStringLiteral("Speech Copy"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Module* - Divode Ridareri"));
+    EXPECT_TRUE(w.saveAction()->isEnabled());
+
+    // File > New Project asks first; Cancel keeps the clone.
+    prompt.answers = QStringList{"Cancel"};
+    menuAction(0, QStringLiteral("New Project"))->trigger();
+    EXPECT_EQ(prompt.titles(), QStringList{"Save current project?"});
+    EXPECT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Module* - Divode Ridareri"));
+}
+
+TEST_F(DeveloperWindow, TheStatusBarTellsOfTheProjectOpenedAfterANewOne)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    const QString file = projectFile("Opened.hmxp", {"UPDATE project_settings SET vendor_id = 1, model_id = 65535"});
+    menuAction(0, QStringLiteral("New Project"))->trigger();
+    ASSERT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Started a new, unnamed project."));
+    prompt.openNames = QStringList{file};
+    menuAction(0, QStringLiteral("Open Project..."))->trigger();
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("Opened - Divode Ridareri"))
+        << prompt.titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.statusBar()->currentMessage(),
+              QStringLiteral("Opened the project \"%1\".").arg(QDir::toNativeSeparators(file)));
+}
+
 TEST_F(DeveloperWindow, ShowMainRaisesTheMainWindowThroughTheFactory)
 {
     RaisingFactory factory;

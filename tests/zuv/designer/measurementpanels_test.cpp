@@ -187,6 +187,29 @@ TEST_F(MeasurementPanels, AResponseWithoutTimeOfFlightWarnsUntilItsDistanceIsZer
     EXPECT_EQ(display.statusIconPath(), checkIcon);
 }
 
+TEST_F(MeasurementPanels, TheReadmesExampleMeasurementArrivesAfterTheTimeOfFlightOfItsDistance)
+{
+    const int id =
+        list->importSpkFile(QStringLiteral(ZUV_EXAMPLES_DIR "/speaker-sources/example_box/spk/p.spk"));
+    ASSERT_GT(id, 0);
+    int row = -1;
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->index(r, 0).data().toInt() == id)
+            row = r;
+    ASSERT_GE(row, 0);
+    // The distance its impulse start stands for, to within the sound's travel in one sample.
+    const double start = list->delayMs(id);
+    EXPECT_NEAR(metresFor(start), 4.0, Tebik::speedOfSound(20.0) / 48000);
+
+    MeasurementInfoDisplay display(list, manager().workingPreset());
+    display.setMeasurement(row);
+    auto *distance = child<QDoubleSpinBox>(&display, "measDistBox");
+    EXPECT_EQ(distance->value(), 4.0);
+    EXPECT_FALSE(distance->property("isRangeViolated").toBool());
+    EXPECT_EQ(display.statusIconPath(), checkIcon)
+        << child<QLabel>(&display, "statusIcon")->toolTip().toStdString();
+}
+
 TEST_F(MeasurementPanels, TheRateComesBeforeTheSampleCountAndBothBeforeTheDistance)
 {
     const QString rateWarning = "Measurements used for computing FIRs should at least have\nthe sampling rate of the "

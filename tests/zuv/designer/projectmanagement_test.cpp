@@ -333,6 +333,9 @@ TEST_F(ProjectManagement, DefinitionDataExportReportsEachResult)
 
     // Named: the project's name is proposed.
     ui().openProject(projectFile("named.hmxp"));
+    // The open tells of itself; the failures below add nothing.
+    ASSERT_EQ(told.size(), 1);
+    told.clear();
     // A target that cannot be replaced (a folder with content) is result 1.
     QDir(exports).mkpath(QStringLiteral("busy.ddd/inside"));
     prompt.saveNames = QStringList{QDir(exports).filePath(QStringLiteral("busy.ddd"))};

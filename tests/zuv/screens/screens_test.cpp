@@ -61,6 +61,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -238,6 +239,53 @@ TEST(Screens, LineControllerOfADemoAmplifier)
     QTest::qWait(100);
     expectNoProblems(shots->inspect(QStringLiteral("line-controller-eq-editor"), controller));
     controller->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The Designer's frame lies on the screen, its title bar within reach: at
+ * its first opening and when a new window comes back to the place the last
+ * one left. Before a window manager frames the window, the title bar it
+ * will get takes Tebik::titleBarAllowance above the window.
+ */
+TEST(Screens, DesignerFrameLiesOnTheScreen)
+{
+    const auto frameProblem = [](const char *when, QWidget *window) {
+        const QRect available = window->screen()->availableGeometry();
+        QRect frame = window->frameGeometry();
+        if (frame == window->geometry())
+            frame.setTop(frame.top() - Tebik::titleBarAllowance(window));
+        qInfo().noquote() << "Designer frame" << when << frame << "on" << available;
+        if (available.contains(frame))
+            return QStringList();
+        return QStringList{QStringLiteral("designer %1: frame %2x%3 at (%4,%5) outside the available %6x%7 at (%8,%9)")
+                               .arg(QString::fromLatin1(when))
+                               .arg(frame.width())
+                               .arg(frame.height())
+                               .arg(frame.x())
+                               .arg(frame.y())
+                               .arg(available.width())
+                               .arg(available.height())
+                               .arg(available.x())
+                               .arg(available.y())};
+    };
+    QPointer<HmxDeveloperWindow> designer = mainWindow->openDesigner();
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
+    QTest::qWait(500);
+    expectNoProblems(frameProblem("at its first opening", designer));
+
+    // Closed, and a new window opened where it was.
+    designer->close();
+    delete designer.data();
+    QCoreApplication::processEvents();
+    designer = mainWindow->openDesigner();
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
+    QTest::qWait(500);
+    expectNoProblems(frameProblem("opened again", designer));
+    designer->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

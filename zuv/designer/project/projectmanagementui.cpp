@@ -312,6 +312,8 @@ int ProjectManagementUI::openProject(const QString &path)
     }
     mProjectFile = QFileInfo(mProjectPath.absolutePath()).absoluteFilePath();
     qInfo() << "Opened Project. projectPath:" << mProjectFile;
+    // The bar told of the project before; what it says now is the one opened.
+    Q_EMIT statusMessage(tr("Opened the project \"%1\".").arg(QDir::toNativeSeparators(mProjectFile)));
     if (mModel->finishProjectLoad()) {
         Tebik::Prompt::instance().warning(
             mParentWindow, tr("Presets are Auto-Repaired"),
