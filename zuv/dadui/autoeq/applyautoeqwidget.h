@@ -202,6 +202,7 @@ private:
     QLabel *mAssociatedChannelsLabel = nullptr;
     QListView *mChannelOverview = nullptr;
     QLabel *mChannelSelectionLabel = nullptr;
+    QLabel *mResultNoteLabel = nullptr;
     QStackedWidget *mIirFirStack = nullptr;
     QGroupBox *mIirGroup = nullptr;
     QSpinBox *mBiquadCountBox = nullptr;
