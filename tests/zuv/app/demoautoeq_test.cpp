@@ -3,7 +3,7 @@
 // OK into the virtual matrix; then the stalls spectrum read from the
 // spectrum view as the window shows it (1/12-octave bands), with the side
 // column of the other subsystem on and muted, and after the found high shelf
-// is set to 0 dB.
+// is set to 0 dB; with the hall's air absorption off and switched on.
 #include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
@@ -81,7 +81,8 @@ std::string text(const char *what, const Levels &levels)
         .toStdString();
 }
 
-class DemoHallAutoEq : public ::testing::Test
+//! With and without air absorption: the page's curves and the spectrum take the scenario's one setting.
+class DemoHallAutoEq : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -95,6 +96,9 @@ protected:
         manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
         ASSERT_TRUE(manager);
         ASSERT_TRUE(manager->loadFrom(QDir(QStringLiteral(ZUV_DEMO_PROJECTS)).filePath(QStringLiteral("demo-hall.tvp"))));
+        // The hall is written without air absorption.
+        ASSERT_FALSE(manager->scenario()->value(QStringLiteral("air_absorption")).toBool());
+        manager->scenario()->setValue(QStringLiteral("air_absorption"), GetParam());
         simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
         ASSERT_TRUE(simulation);
         // As in the window: the view exists before the simulation is switched on, so it shows band levels.
@@ -138,10 +142,8 @@ protected:
     Tebil::LoudspeakerSystemObject *column = nullptr;
 };
 
-TEST_F(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnAndFollowsEveryEdit)
+TEST_P(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnAndFollowsEveryEdit)
 {
-    // Air absorption is off in the hall; the page's curves and the spectrum are built with the same setting.
-    EXPECT_FALSE(manager->scenario()->value(QStringLiteral("air_absorption")).toBool());
     Tebil::AutoEqObject *autoEq = manager->autoEqsModel()->autoEqAt(0);
     ASSERT_TRUE(autoEq && autoEq->listenerObject());
     ASSERT_EQ(autoEq->listenerObject()->valueAt(2).toString(), QStringLiteral("Stalls"));
@@ -166,9 +168,11 @@ TEST_F(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnA
     ASSERT_TRUE(resultCurve);
     const Levels result = levelsOf(resultCurve);
     SCOPED_TRACE(text("page's Result", result));
-    // Flat up to the target's low-pass, 3 dB down at 20 kHz.
+    // Flat up to the target's low-pass, which is 3 dB down at 20 kHz; with air absorption the five bands
+    // leave some more of its loss there.
     EXPECT_NEAR(result.relative(1), 0.0, 2.5);
-    EXPECT_NEAR(result.relative(2), -3.0, 2.5);
+    EXPECT_LT(result.relative(2), -2.0);
+    EXPECT_GT(result.relative(2), GetParam() ? -10.0 : -5.0);
     dialog.accept();
 
     const Levels applied = stallsLevels();
@@ -179,9 +183,10 @@ TEST_F(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnA
     column->setValue(QStringLiteral("ls.is_mute"), false);
     EXPECT_NEAR(stallsLevels().at[0], applied.at[0], 0.01);
 
-    // The main array alone is what the page predicted: the applied EQ is the computed one.
-    EXPECT_NEAR(mainArrayAlone.relative(1), result.relative(1), 2.0);
-    EXPECT_NEAR(mainArrayAlone.relative(2), result.relative(2), 2.0);
+    // The main array alone is what the page predicted, air absorption included: the applied EQ is the
+    // computed one. (The spectrum's 1/12-octave bands smooth the steep top end a little.)
+    EXPECT_NEAR(mainArrayAlone.relative(1), result.relative(1), 2.5);
+    EXPECT_NEAR(mainArrayAlone.relative(2), result.relative(2), 2.5);
     // The side column, in the other subsystem and not equalised here, is far louder in the stalls at 1 kHz
     // and falls by some 30 dB towards 20 kHz: the stalls curve is mostly its curve.
     EXPECT_GT(applied.at[0] - mainArrayAlone.at[0], 20.0);
@@ -207,5 +212,7 @@ TEST_F(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnA
     EXPECT_LT(edited.at[2], applied.at[2] - 2.0);
     EXPECT_NEAR(edited.at[0], applied.at[0], 0.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(AirAbsorption, DemoHallAutoEq, ::testing::Bool());
 
 } // namespace
