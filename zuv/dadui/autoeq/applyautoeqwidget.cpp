@@ -429,13 +429,13 @@ void ApplyAutoEqWidget::buildForm()
     // audience, the spectrum sums both and can look nothing like it, so the page says what it shows.
     auto *bottomRow = new QHBoxLayout();
     bottomRow->setObjectName(QStringLiteral("bottomRow"));
-    mResultNoteLabel = new QLabel(tr("Result: the EQ on this subsystem's own speakers at its audience, relative to "
+    auto *resultNote = new QLabel(tr("Result: the EQ on this subsystem's own speakers at its audience, relative to "
                                      "their level around 1 kHz. The Spectrum also adds every other subsystem "
                                      "that reaches that audience."),
                                   this);
-    mResultNoteLabel->setObjectName(QStringLiteral("resultNoteLabel"));
-    mResultNoteLabel->setWordWrap(true);
-    bottomRow->addWidget(mResultNoteLabel, 1);
+    resultNote->setObjectName(QStringLiteral("resultNoteLabel"));
+    resultNote->setWordWrap(true);
+    bottomRow->addWidget(resultNote, 1);
     mButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     mButtonBox->setObjectName(QStringLiteral("buttonBox"));
     bottomRow->addWidget(mButtonBox, 0, Qt::AlignRight | Qt::AlignVCenter);

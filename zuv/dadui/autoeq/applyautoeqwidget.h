@@ -202,7 +202,6 @@ private:
     QLabel *mAssociatedChannelsLabel = nullptr;
     QListView *mChannelOverview = nullptr;
     QLabel *mChannelSelectionLabel = nullptr;
-    QLabel *mResultNoteLabel = nullptr;
     QStackedWidget *mIirFirStack = nullptr;
     QGroupBox *mIirGroup = nullptr;
     QSpinBox *mBiquadCountBox = nullptr;
