@@ -351,6 +351,24 @@ TEST_F(ApplyPage, FittingTwiceGivesTheSameActiveBandsAndTheResultFollowsThem)
     EXPECT_TRUE(child<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->isEnabled());
 }
 
+TEST_F(ApplyPage, TheResultIsSaidToBeTheSubsystemsOwnSpeakersForEveryTarget)
+{
+    makeWidget()->setAutoEqObject(withCurves());
+    widget->show();
+    auto *note = child<QLabel>("resultNoteLabel");
+    ASSERT_TRUE(note);
+    // A user compares the result with the spectrum, which sums every subsystem reaching the audience.
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Result:")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("this subsystem's own speakers")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("every other subsystem")));
+    EXPECT_TRUE(note->wordWrap());
+    auto *kinds = child<QComboBox>("applyToSelector");
+    for (int kind = 0; kind < kinds->count(); ++kind) {
+        kinds->setCurrentIndex(kind);
+        EXPECT_TRUE(note->isVisible()) << kind;
+    }
+}
+
 TEST_F(ApplyPage, AFailedFitEndsTheBusyStateAndSaysSo)
 {
     // Curves too short for the fit's frequencies make it fail.

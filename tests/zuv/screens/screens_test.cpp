@@ -916,3 +916,114 @@ TEST(Screens, SpeakerPresetBrowserWithAChoice)
 }
 
 } // namespace
+
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/simulation/simulation.h"
+#include "zuv/dadui/deviceeditor/vmpreseteditor.h"
+#include "zuv/dadui/listenercurve.h"
+#include "zuv/dadui/spectrum.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
+
+#include <QDialogButtonBox>
+
+#include <qwt_plot_curve.h>
+
+namespace {
+
+//! The level of the curve's point nearest to the frequency (on a log scale).
+double levelNear(const QwtPlotCurve *curve, double frequency)
+{
+    double best = std::numeric_limits<double>::max();
+    double level = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 0; i < curve->dataSize(); ++i) {
+        const QPointF p = curve->sample(int(i));
+        const double distance = std::abs(std::log(p.x() / frequency));
+        if (p.x() > 0.0 && distance < best) {
+            best = distance;
+            level = p.y();
+        }
+    }
+    return level;
+}
+
+/*!
+ * The demo hall's first subsystem equalised in the array designer as a user
+ * does it (Auto EQ..., Recompute, OK into the virtual matrix), its spectrum
+ * photographed, then its high shelf switched to 0 dB in the subsystem's
+ * channel EQ: the Stalls curve the window shows follows the edit.
+ */
+TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    ASSERT_TRUE(dad);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(scenario);
+    // Earlier tests move systems into subsystems of their own: the hall as the build wrote it.
+    ASSERT_TRUE(scenario->loadFrom(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp")));
+    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
+    auto *simulation = qobject_cast<Tebil::Simulation *>(scenario->simulation());
+    ASSERT_TRUE(simulation);
+    if (!simulation->isActive())
+        simulation->setActive(true);
+    Zuv::Dad::Spectrum *spectrum = dad->spectrum();
+    dad->show();
+    dad->viewTabs()->setCurrentWidget(spectrum);
+    Zuv::Dad::ListenerCurve *stalls = nullptr;
+    for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
+        if (curve->listenerName() == QLatin1String("Stalls"))
+            stalls = curve;
+    ASSERT_TRUE(stalls);
+    const auto settled = [&] {
+        QTest::qWait(100);
+        return ZuvTest::waitUntil(
+            [&] { return !simulation->isBuilding() && stalls->curveState() == Zuv::Dad::ListenerCurve::Ready; }, 60000);
+    };
+
+    Tebil::AutoEqObject *autoEq = scenario->autoEqsModel()->autoEqAt(0);
+    ASSERT_TRUE(autoEq);
+    dad->showAutoEqObject(autoEq);
+    dad->autoEqEditor()->openAutoEqDialogFor(autoEq);
+    auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 60000));
+    dialog->tabs()->setCurrentIndex(1);
+    Zuv::Dad::ApplyAutoEqWidget *page = dialog->applyPage();
+    ASSERT_EQ(page->findChild<QComboBox *>(QStringLiteral("applyToSelector"))->currentIndex(),
+              int(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix));
+    page->findChild<QPushButton *>(QStringLiteral("recomputeButton"))->click();
+    ASSERT_TRUE(ZuvTest::waitUntil([page] { return !page->isIirComputing(); }, 60000));
+    QTest::qWait(300);
+    expectNoProblems(shots->inspect(QStringLiteral("demo-hall-auto-eq-result"), dialog));
+    page->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    ASSERT_TRUE(settled());
+    expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-auto-eq-applied"), spectrum));
+    const double applied16k = levelNear(stalls->curve(), 16000.0);
+    const double applied20k = levelNear(stalls->curve(), 20000.0);
+
+    // The user's edit: the found high shelf to 0 dB in the subsystem's channel EQ.
+    auto *channel = dad->autoEqEditor()->findChild<Zuv::Dad::VirtualMatrixChannelEditor *>();
+    ASSERT_TRUE(channel);
+    Tebik::DynamicEqTableModel *bands = channel->model();
+    int gainColumn = -1;
+    for (int c = 0; c < bands->columnCount(); ++c)
+        if (bands->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Gain")))
+            gainColumn = c;
+    ASSERT_GE(gainColumn, 0);
+    int shelf = -1;
+    for (int row = 0; row < bands->rowCount(); ++row)
+        if (bands->index(row, 1).data().toString().startsWith(QStringLiteral("High Shelf")))
+            shelf = row;
+    ASSERT_GE(shelf, 0) << "the fit found no high shelf";
+    ASSERT_TRUE(bands->setData(bands->index(shelf, gainColumn), 0.0, Qt::EditRole));
+    ASSERT_TRUE(settled());
+    expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-high-shelf-off"), spectrum));
+    // The side column of the other subsystem covers the stalls below some 10 kHz; above, the edit shows.
+    EXPECT_LT(levelNear(stalls->curve(), 16000.0), applied16k - 2.0);
+    EXPECT_LT(levelNear(stalls->curve(), 20000.0), applied20k - 2.0);
+    dialog->hide();
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+} // namespace

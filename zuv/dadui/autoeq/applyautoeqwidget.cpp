@@ -39,6 +39,7 @@
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
@@ -424,9 +425,21 @@ void ApplyAutoEqWidget::buildForm()
     mIirFirStack->addWidget(firPage);
     grid->addWidget(mIirFirStack, 1, 1);
 
+    // The result is the subsystem's own speakers alone; in a hall where another subsystem covers the same
+    // audience, the spectrum sums both and can look nothing like it, so the page says what it shows.
+    auto *bottomRow = new QHBoxLayout();
+    bottomRow->setObjectName(QStringLiteral("bottomRow"));
+    auto *resultNote = new QLabel(tr("Result: the EQ on this subsystem's own speakers at its audience, relative to "
+                                     "their level around 1 kHz. The Spectrum also adds every other subsystem "
+                                     "that reaches that audience."),
+                                  this);
+    resultNote->setObjectName(QStringLiteral("resultNoteLabel"));
+    resultNote->setWordWrap(true);
+    bottomRow->addWidget(resultNote, 1);
     mButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     mButtonBox->setObjectName(QStringLiteral("buttonBox"));
-    grid->addWidget(mButtonBox, 2, 0, 1, 2);
+    bottomRow->addWidget(mButtonBox, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addLayout(bottomRow, 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 }
