@@ -178,16 +178,20 @@ struct BadInput
     QByteArray out = {};
 };
 
+//! A terminal session has a runtime folder; without one the platform layer warns on the standard error.
+void atTerminal(Sandbox &box)
+{
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral(".appdata/runtime")));
+    QFile::setPermissions(box.path(QStringLiteral(".appdata/runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    box.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), box.path(QStringLiteral(".appdata/runtime")));
+}
+
 void check(const BadInput &c)
 {
     SCOPED_TRACE(std::string(c.mode) + " " + c.input.toStdString() + " " + damageName(c.how));
     Sandbox box;
-    // A terminal session has a runtime folder; without one the platform layer warns on the standard error.
-    QDir(box.path()).mkdir(QStringLiteral(".appdata"));
-    QDir(box.path(QStringLiteral(".appdata"))).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(box.path(QStringLiteral(".appdata/runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    box.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), box.path(QStringLiteral(".appdata/runtime")));
+    atTerminal(box);
     const QStringList args = c.setup(box);
     const std::optional<QByteArray> input = damage(box.path(c.input), c.how);
     const QSet<QString> before = entriesOf(box);
@@ -371,6 +375,21 @@ TEST(BatchBadInput, Dsdgen)
     };
     for (const BadInput &c : cases)
         check(c);
+}
+
+// A definition that fails its check is a failing run too.
+TEST(BatchBadInput, ADefinitionThatFailsItsCheckSaysWhichFiles)
+{
+    BATCH_REQUIRES_EXECUTABLE();
+    Sandbox box;
+    atTerminal(box);
+    const QStringList args = dsdgen(box);
+    BatchRun::writeBytes(box.path(QStringLiteral("src/example_box/notes.txt")), "n");
+    const BatchRun::Result result = box.runAsTyped(args);
+    EXPECT_EQ(result.exitCode, 19) << result;
+    EXPECT_EQ(result.err.toStdString(), std::string("tarvos: --dsdgen: the definition failed its check and is kept as "
+                                         "\"example_box.broken\": files it does not name are in it: notes.txt\n"));
+    EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("example_box.broken"))));
 }
 #endif
 
