@@ -78,7 +78,7 @@ std::vector<std::unique_ptr<Tebik::DPreset>> readPresetFiles(const QStringList &
         QString failure;
         presets.push_back(Tebik::readPresetXmlFile(file, repository, &failure));
         if (!presets.back())
-            qWarning().noquote() << "Failed reading preset" << file << ":" << failure;
+            qWarning().noquote() << QStringLiteral("Failed reading preset %1: %2").arg(file, failure);
         if (failures)
             *failures << (presets.back() ? QString() : failure);
     }

@@ -295,7 +295,7 @@ TEST(BatchBadInput, Paddgen)
     const QString preset = QStringLiteral(R"(cannot read "amps/example_amp.xml": )");
     const QString badSettings = QStringLiteral(
         R"(Error processing project_settings.json: ConfigurationError: Couldn't parse "amps/project_settings.json::$": )");
-    const QString badPreset = QStringLiteral("Failed reading preset amps/example_amp.xml : ");
+    const QString badPreset = QStringLiteral("Failed reading preset amps/example_amp.xml: ");
     const BadInput cases[] = {
         {"--paddgen", paddgen, "amps/project_settings.json", Damage::Empty, 17, settings + "the file is empty\n",
          badSettings + "Failed parsing JSON: illegal value at offset 0"},
