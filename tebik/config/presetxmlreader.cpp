@@ -295,12 +295,41 @@ void PresetXmlReader::readRoutingConnection()
     connections.append(connection);
 }
 
-std::unique_ptr<DPreset> readPresetXmlWith(QIODevice *device, const PresetDescriptionLookup &lookup)
+namespace {
+
+//! Why the reader found no root element with a preset type it knows.
+QString rootFailure(const PresetXmlReader &reader, QIODevice *device)
 {
+    switch (reader.presetTypeId) {
+    case -3:
+        return QStringLiteral("cannot be opened: %1").arg(device ? device->errorString() : QString());
+    case -2:
+        if (device && !device->isSequential() && device->size() == 0)
+            return QStringLiteral("the file is empty");
+        if (reader.xml.hasError())
+            return QStringLiteral("not readable XML: %1 (line %2)")
+                .arg(reader.xml.errorString())
+                .arg(reader.xml.lineNumber());
+        return QStringLiteral("no \"configuration\" element");
+    case -1:
+        return QStringLiteral("the root element has no usable \"preset-type-id\"");
+    default:
+        return QStringLiteral("unknown preset type %1").arg(reader.presetTypeId);
+    }
+}
+
+std::unique_ptr<DPreset> readPresetXmlExplained(QIODevice *device, const PresetDescriptionLookup &lookup,
+                                                QString *failure)
+{
+    const auto fail = [failure](const QString &reason) -> std::unique_ptr<DPreset> {
+        if (failure)
+            *failure = reason;
+        return nullptr;
+    };
     PresetXmlReader reader(device);
     const PresetDescription *description = lookup ? lookup(reader.presetTypeId) : nullptr;
     if (!description)
-        return nullptr;
+        return fail(rootFailure(reader, device));
 
     auto preset = std::make_unique<DPreset>(description);
     std::unique_ptr<TreeItem> item;
@@ -309,10 +338,15 @@ std::unique_ptr<DPreset> readPresetXmlWith(QIODevice *device, const PresetDescri
     } catch (const ParsingError &) {
         // Callers expect no preset rather than an exception for a bad document.
         qWarning() << "Failed to read preset XML: a value does not convert, line" << reader.xml.lineNumber();
-        return nullptr;
+        return fail(QStringLiteral("a value does not convert (line %1)").arg(reader.xml.lineNumber()));
     }
-    if (!item)
-        return nullptr;
+    if (!item) {
+        if (reader.xml.hasError())
+            return fail(QStringLiteral("not readable XML: %1 (line %2)")
+                            .arg(reader.xml.errorString())
+                            .arg(reader.xml.lineNumber()));
+        return fail(QStringLiteral("no device of preset type %1 in it").arg(reader.presetTypeId));
+    }
 
     RoutingMatrix *matrix = preset->matrix();
     matrix->readFromTreeItem(item.get());
@@ -328,6 +362,13 @@ std::unique_ptr<DPreset> readPresetXmlWith(QIODevice *device, const PresetDescri
     return preset;
 }
 
+} // namespace
+
+std::unique_ptr<DPreset> readPresetXmlWith(QIODevice *device, const PresetDescriptionLookup &lookup)
+{
+    return readPresetXmlExplained(device, lookup, nullptr);
+}
+
 DPreset *readPresetXmlWith(QIODevice *device, const PresetDescriptionLookup &lookup, QObject *parent)
 {
     std::unique_ptr<DPreset> preset = readPresetXmlWith(device, lookup);
@@ -336,12 +377,16 @@ DPreset *readPresetXmlWith(QIODevice *device, const PresetDescriptionLookup &loo
     return preset.release();
 }
 
-std::unique_ptr<DPreset> readPresetXmlFileWith(const QString &fileName, const PresetDescriptionLookup &lookup)
+std::unique_ptr<DPreset> readPresetXmlFileWith(const QString &fileName, const PresetDescriptionLookup &lookup,
+                                               QString *failure)
 {
-    if (!QFile::exists(fileName))
+    if (!QFile::exists(fileName)) {
+        if (failure)
+            *failure = QStringLiteral("no such file");
         return nullptr;
+    }
     QFile file(fileName);
-    return readPresetXmlWith(&file, lookup);
+    return readPresetXmlExplained(&file, lookup, failure);
 }
 
 namespace {
@@ -363,9 +408,9 @@ DPreset *readPresetXml(QIODevice *device, const DeviceConfigRepo *repo, QObject 
     return readPresetXmlWith(device, repoLookup(repo), parent);
 }
 
-std::unique_ptr<DPreset> readPresetXmlFile(const QString &fileName, const DeviceConfigRepo *repo)
+std::unique_ptr<DPreset> readPresetXmlFile(const QString &fileName, const DeviceConfigRepo *repo, QString *failure)
 {
-    return readPresetXmlFileWith(fileName, repoLookup(repo));
+    return readPresetXmlFileWith(fileName, repoLookup(repo), failure);
 }
 
 } // namespace Tebik

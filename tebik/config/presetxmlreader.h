@@ -69,13 +69,17 @@ std::unique_ptr<DPreset> readPresetXml(QIODevice *device, const DeviceConfigRepo
 //! As above, made a child of parent.
 DPreset *readPresetXml(QIODevice *device, const DeviceConfigRepo *repo, QObject *parent);
 //! Null when the file does not exist (without message); else the preset read from it.
-std::unique_ptr<DPreset> readPresetXmlFile(const QString &fileName, const DeviceConfigRepo *repo);
+//! When no preset results, \a failure (when given) receives why in one line.
+std::unique_ptr<DPreset> readPresetXmlFile(const QString &fileName, const DeviceConfigRepo *repo,
+                                           QString *failure = nullptr);
 
 //! The same, with any source of preset descriptions.
 std::unique_ptr<DPreset> readPresetXmlWith(QIODevice *device, const PresetDescriptionLookup &lookup);
 //! As above, made a child of parent.
 DPreset *readPresetXmlWith(QIODevice *device, const PresetDescriptionLookup &lookup, QObject *parent);
 //! Null when the file does not exist (without message); else the preset read from it.
-std::unique_ptr<DPreset> readPresetXmlFileWith(const QString &fileName, const PresetDescriptionLookup &lookup);
+//! When no preset results, \a failure (when given) receives why in one line.
+std::unique_ptr<DPreset> readPresetXmlFileWith(const QString &fileName, const PresetDescriptionLookup &lookup,
+                                               QString *failure = nullptr);
 
 } // namespace Tebik

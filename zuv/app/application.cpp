@@ -184,6 +184,8 @@ void Application::reportEscapedException(const QString &what)
 {
     if (mUnattended) {
         qCritical().noquote() << "Unhandled exception, ending the run:" << what;
+        if (mEscapedErrorReporter)
+            mEscapedErrorReporter(what);
         exit(1);
         return;
     }

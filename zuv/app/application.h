@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class QLocalServer;
 class QSharedMemory;
 
@@ -49,6 +52,11 @@ public:
 
     //! Unattended runs log an escaped exception instead of showing a box before they end with code 1.
     void setUnattended(bool unattended) { mUnattended = unattended; }
+    //! Also told, in unattended runs, what an escaped exception said; an empty reporter tells nobody.
+    void setEscapedErrorReporter(std::function<void(const QString &what)> reporter)
+    {
+        mEscapedErrorReporter = std::move(reporter);
+    }
 
     bool notify(QObject *receiver, QEvent *event) override;
 
@@ -71,6 +79,7 @@ private:
     QLocalServer *mServer = nullptr;
     bool mLastWindowHasClosed = false;
     bool mUnattended = false;
+    std::function<void(const QString &what)> mEscapedErrorReporter;
 };
 
 } // namespace Tebik

@@ -331,6 +331,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         // Nobody is there to close a message box: an escaped error is logged and ends the run.
         app.setUnattended(true);
         ScriptRunner runner(&repository);
+        app.setEscapedErrorReporter([&runner](const QString &what) { runner.reportEscapedError(what); });
         // A mode that finishes while a scripted run is still pending does not end the process;
         // the pending run's own code does.
         QObject::connect(
@@ -343,6 +344,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
         const BatchRequest request = batchRequest(parser, options, itfAddress);
         QTimer::singleShot(0, &runner, [&runner, request] { dispatchBatchModes(runner, request); });
         result = app.exec();
+        app.setEscapedErrorReporter({});
     } else {
         const QString styleDir = parser.value(options.qstyle);
         if (!styleDir.isEmpty())

@@ -1,5 +1,7 @@
 #include "zuv/scripts/dsdforge.h"
 
+#include "zuv/scripts/batchfailure.h"
+
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetcipher.h"
 #include "tebik/preset/util/exception.h"
@@ -33,6 +35,22 @@ constexpr int eventSliceMs = 100;
 {
     throw Tebik::Exception(message);
 }
+
+/*!
+ * A source that could not be read: the log keeps the reader's own message,
+ * the user is told which file and why. It never crosses a future.
+ */
+class SourceReadFailure : public Tebik::Exception
+{
+public:
+    SourceReadFailure(const QString &message, const QString &file)
+        : Tebik::Exception(message)
+        , account(readFailure(file, message))
+    {
+    }
+
+    QString account;
+};
 
 /*!
  * The absolute path with "." and ".." removed and the links of its existing
@@ -70,6 +88,14 @@ void waitProcessingEvents(const QFuture<T> &future)
         if (!future.isFinished())
             loop.exec();
     }
+}
+
+//! The names sorted, in one line for a user.
+QString sortedList(const QSet<QString> &names)
+{
+    QStringList items(names.cbegin(), names.cend());
+    std::sort(items.begin(), items.end());
+    return items.join(QStringLiteral(", "));
 }
 
 QString debugList(QStringList items)
@@ -170,7 +196,11 @@ void buildDsdArchive(const QString &workingDir, const QString &archive)
     const QDir library = dirFromEnvironment(QStringLiteral("SPEAKERLIBDIR"));
     const QString descriptorFile = library.absoluteFilePath(name + QStringLiteral(".json"));
     qDebug().noquote() << QStringLiteral("Getting speaker_library from %1").arg(descriptorFile);
-    (void)Tebik::readJsonFile(descriptorFile);
+    try {
+        (void)Tebik::readJsonFile(descriptorFile);
+    } catch (const Tebik::Exception &e) {
+        throw SourceReadFailure(e.message(), descriptorFile);
+    }
 
     // The working folder is scratch: after a build nothing of it stays, nor
     // the folders above it that the build had to make.
@@ -227,7 +257,7 @@ bool moveReplacing(const QString &file, const QString &target)
     return true;
 }
 
-int validateDsd(const QString &archive, const Tebil::DCRUniversal *repository)
+int validateDsd(const QString &archive, const Tebil::DCRUniversal *repository, QString *verdict)
 {
     Tebil::SpeakerLibrary library(repository);
     qDebug().noquote() << "Validating" << archive << "...";
@@ -261,8 +291,17 @@ int validateDsd(const QString &archive, const Tebil::DCRUniversal *repository)
     if (!unnecessary.isEmpty())
         qCritical().noquote() << "There seem to be unnecessary files in the DSD:"
                               << debugList(QStringList(unnecessary.cbegin(), unnecessary.cend()));
-    if (!missing.isEmpty() || !unnecessary.isEmpty())
+    if (!missing.isEmpty() || !unnecessary.isEmpty()) {
+        if (verdict) {
+            QStringList parts;
+            if (!missing.isEmpty())
+                parts << QStringLiteral("files it names are missing: ") + sortedList(missing);
+            if (!unnecessary.isEmpty())
+                parts << QStringLiteral("files it does not name are in it: ") + sortedList(unnecessary);
+            *verdict = parts.join(QStringLiteral("; "));
+        }
         return 19;
+    }
     qDebug() << "DSD Validation successful!";
     return 0;
 }
@@ -279,20 +318,34 @@ int forgeDsd(const QString &workingDir, const Tebil::DCRUniversal *repository, b
         buildDsdArchive(workingDir, building);
     } catch (const Tebik::Exception &e) {
         qCritical().noquote() << "Failed building DSD:" << e.message();
+        const auto *read = dynamic_cast<const SourceReadFailure *>(&e);
+        reportBatchFailure(BatchMode::dsdgen, read ? read->account
+                                                   : QStringLiteral("cannot build \"%1\": %2")
+                                                         .arg(finished, userText(e.message())));
         return 18;
     }
 
+    const auto move = [](const QString &file, const QString &target) {
+        if (moveReplacing(file, target))
+            return true;
+        reportBatchFailure(BatchMode::dsdgen, QStringLiteral("cannot rename \"%1\" to \"%2\"").arg(file, target));
+        return false;
+    };
     if (skipValidation) {
-        if (!moveReplacing(building, finished))
+        if (!move(building, finished))
             return 18;
         qWarning() << "DSD is finished building. VALIDATION IS SKIPPED!";
         return 0;
     }
-    if (!moveReplacing(building, validating))
+    if (!move(building, validating))
         return 18;
-    const int code = validateDsd(validating, repository);
-    if (!moveReplacing(validating, code == 0 ? finished : broken))
+    QString verdict;
+    const int code = validateDsd(validating, repository, &verdict);
+    if (!move(validating, code == 0 ? finished : broken))
         return 18;
+    if (code != 0)
+        reportBatchFailure(BatchMode::dsdgen,
+                           QStringLiteral("the definition failed its check and is kept as \"%1\": %2").arg(broken, verdict));
     return code;
 }
 

@@ -51,7 +51,11 @@ QStringList balloonDirs(const QString &descriptorFile);
 //! The folder the environment variable names; throws "Please define %1 before running." when it is not set.
 QDir dirFromEnvironment(const QString &variable);
 
-//! Loads the archive as the application does and compares the files it references with those it holds: 0 or 19.
-int validateDsd(const QString &archive, const Tebil::DCRUniversal *repository);
+/*!
+ * Loads the archive as the application does and compares the files it
+ * references with those it holds: 0 or 19. For 19, \a verdict (when given)
+ * receives the missing and unnecessary files in one line.
+ */
+int validateDsd(const QString &archive, const Tebil::DCRUniversal *repository, QString *verdict = nullptr);
 
 } // namespace Zuv

@@ -1,5 +1,7 @@
 #include "zuv/scripts/paddgen.h"
 
+#include "zuv/scripts/batchfailure.h"
+
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presetxmlreader.h"
 #include "tebik/preset/tree/dpreset.h"
@@ -66,13 +68,19 @@ Picture pictureFor(const Tebik::JsonObjectJP &mapping, const QString &ampId, con
 } // namespace
 
 std::vector<std::unique_ptr<Tebik::DPreset>> readPresetFiles(const QStringList &files,
-                                                             const Tebil::DCRUniversal *repository)
+                                                             const Tebil::DCRUniversal *repository,
+                                                             QStringList *failures)
 {
     std::vector<std::unique_ptr<Tebik::DPreset>> presets;
     presets.reserve(size_t(files.size()));
     for (const QString &file : files) {
         qDebug().noquote() << "Parsing" << QFileInfo(file).completeBaseName() << "...";
-        presets.push_back(Tebik::readPresetXmlFile(file, repository));
+        QString failure;
+        presets.push_back(Tebik::readPresetXmlFile(file, repository, &failure));
+        if (!presets.back())
+            qWarning().noquote() << QStringLiteral("Failed reading preset %1: %2").arg(file, failure);
+        if (failures)
+            *failures << (presets.back() ? QString() : failure);
     }
     return presets;
 }
@@ -88,14 +96,17 @@ int generatePadd(const QString &folder, const Tebil::DCRUniversal *repository)
     const QStringList names = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     qDebug().noquote() << folder << "contains" << names.size() << "Presets";
     qDebug() << "Parsing project_settings.json...";
+    const QString settingsFile = dir.filePath(settingsFileName);
     if (!dir.exists(settingsFileName)) {
         qWarning() << "Couldn't find project_settings.json";
+        reportBatchFailure(BatchMode::paddgen, dir.exists() ? cannotRead(settingsFile, QStringLiteral("no such file"))
+                                                            : cannotRead(folder, QStringLiteral("no such folder")));
         return 17;
     }
 
     Tebik::JsonObjectJP pictureMapping;
     try {
-        const Tebik::JsonObjectJP json = Tebik::readJsonFile(dir.filePath(settingsFileName));
+        const Tebik::JsonObjectJP json = Tebik::readJsonFile(settingsFile);
         const QString libId = json.getString(QStringLiteral("lib_id"));
         const QString libName = json.getString(QStringLiteral("lib_name"));
         const int vendorId = json.getVendorId(QStringLiteral("vendor_id"));
@@ -109,23 +120,31 @@ int generatePadd(const QString &folder, const Tebil::DCRUniversal *repository)
         settings->setValue(QStringLiteral("revision"), revision);
     } catch (const Tebik::ConfigurationError &e) {
         qWarning().noquote() << "Error processing project_settings.json:" << e.message();
+        reportBatchFailure(BatchMode::paddgen, readFailure(settingsFile, e.message()));
         return 17;
     }
 
     QStringList files;
     for (const QString &name : names)
         files << dir.filePath(name);
-    const std::vector<std::unique_ptr<Tebik::DPreset>> read = readPresetFiles(files, repository);
+    QStringList failures;
+    const std::vector<std::unique_ptr<Tebik::DPreset>> read = readPresetFiles(files, repository, &failures);
 
-    for (const std::unique_ptr<Tebik::DPreset> &preset : read) {
-        if (!preset)
+    for (size_t i = 0; i < read.size(); ++i) {
+        const std::unique_ptr<Tebik::DPreset> &preset = read[i];
+        if (!preset) {
+            reportBatchFailure(BatchMode::paddgen, cannotRead(files.at(int(i)), failures.at(int(i))));
             return 17;
+        }
         const QString ampId = presetText(*preset, QStringLiteral("/device/amp-id"));
         const QString name = presetText(*preset, QStringLiteral("/device/name"));
         qDebug().noquote() << "Adding" << name << "(" << ampId << ")" << "to presetModel ...";
         const Picture picture = pictureFor(pictureMapping, ampId, dir);
         if (!presets->addPreset(name, *preset, picture.data, picture.format)) {
             qWarning().noquote() << "Failed to save preset" << name << "to database";
+            reportBatchFailure(BatchMode::paddgen,
+                               QStringLiteral("cannot store the preset \"%1\" of \"%2\" in the library; the log tells why")
+                                   .arg(name, files.at(int(i))));
             return 18;
         }
     }
@@ -135,6 +154,8 @@ int generatePadd(const QString &folder, const Tebil::DCRUniversal *repository)
     const int exported = db->exportPadd(QDir::current().filePath(QStringLiteral("out.padd")));
     if (exported != 0) {
         qCritical() << "Failed writing out.padd";
+        reportBatchFailure(BatchMode::paddgen,
+                           cannotWrite(QStringLiteral("out.padd"), QStringLiteral("the export failed; the log tells why")));
         return 18;
     }
     qDebug() << "... finished!";

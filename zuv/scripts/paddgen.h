@@ -26,8 +26,10 @@ namespace Zuv {
  */
 int generatePadd(const QString &folder, const Tebil::DCRUniversal *repository);
 
-//! One preset per file, in list order; null for a file that yields none.
+//! One preset per file, in list order; null for a file that yields none, whose reason
+//! is logged and, when \a failures is given, stored at the file's index (empty for the others).
 std::vector<std::unique_ptr<Tebik::DPreset>> readPresetFiles(const QStringList &files,
-                                                             const Tebil::DCRUniversal *repository);
+                                                             const Tebil::DCRUniversal *repository,
+                                                             QStringList *failures = nullptr);
 
 } // namespace Zuv

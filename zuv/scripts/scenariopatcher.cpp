@@ -1,5 +1,7 @@
 #include "zuv/scripts/scenariopatcher.h"
 
+#include "zuv/scripts/batchfailure.h"
+
 #include "tebik/config/dcruniversal.h"
 #include "tebik/config/presettreefunctions.h"
 #include "tebik/preset/util/appdatadir.h"
@@ -57,8 +59,9 @@ ScenarioPatcher::~ScenarioPatcher()
 void ScenarioPatcher::patch(const QString &path)
 {
     // Patching whatever the working database held before would write an empty project.
-    if (!mDbManager->loadFrom(path))
-        throw Tebik::Exception(QStringLiteral("Cannot load %1").arg(path));
+    QString failure;
+    if (!mDbManager->loadFrom(path, &failure))
+        throw Tebik::Exception(readFailure(path, failure));
 
     const Tebik::TIBAList maxW = Tebik::TIBAList::fromString(QStringLiteral("/device/output[*]/maxw"));
     const QList<Tebil::PresetObject *> presets = mDbManager->presetsModel()->presetObjects();
@@ -73,7 +76,7 @@ void ScenarioPatcher::patch(const QString &path)
 
     const QString target = path + QStringLiteral(".patched");
     if (!mDbManager->writeProject(target))
-        throw Tebik::Exception(QStringLiteral("Cannot write %1").arg(target));
+        throw Tebik::Exception(cannotWrite(target, QStringLiteral("the project could not be saved there; the log tells why")));
 }
 
 } // namespace Zuv

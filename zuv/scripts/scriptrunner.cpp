@@ -1,5 +1,6 @@
 #include "zuv/scripts/scriptrunner.h"
 
+#include "zuv/scripts/batchfailure.h"
 #include "zuv/scripts/dsdforge.h"
 #include "zuv/scripts/paddgen.h"
 #include "zuv/scripts/scenariopatcher.h"
@@ -30,28 +31,45 @@ ScriptRunner::ScriptRunner(const Tebil::DCRUniversal *repository, QObject *paren
 
 ScriptRunner::~ScriptRunner() = default;
 
+void ScriptRunner::reportEscapedError(const QString &what) const
+{
+    reportBatchFailure(mCurrentMode, QStringLiteral("stopped by an error: ") + userText(what));
+}
+
 void ScriptRunner::indexSpeakerLibrary(const QString &folder)
 {
+    enterMode(BatchMode::xovIdx);
     const QString dir = folder.isEmpty() ? Tebil::defaultBuiltInSpeakerLibPath() : folder;
-    Q_EMIT finished(indexSpeakerLibraryFolder(dir, mRepository));
+    const int code = indexSpeakerLibraryFolder(dir, mRepository);
+    leaveMode();
+    Q_EMIT finished(code);
 }
 
 void ScriptRunner::buildDsd(const QString &workingDir, bool skipValidation)
 {
-    Q_EMIT finished(forgeDsd(workingDir, mRepository, skipValidation));
+    enterMode(BatchMode::dsdgen);
+    const int code = forgeDsd(workingDir, mRepository, skipValidation);
+    leaveMode();
+    Q_EMIT finished(code);
 }
 
 void ScriptRunner::generatePadd(const QString &folder)
 {
-    Q_EMIT finished(Zuv::generatePadd(folder, mRepository));
+    enterMode(BatchMode::paddgen);
+    const int code = Zuv::generatePadd(folder, mRepository);
+    leaveMode();
+    Q_EMIT finished(code);
 }
 
 void ScriptRunner::runScriptedDad(const QString &scriptFile, const QString &recomputeDir,
                                   const QHostAddress &interfaceAddress)
 {
+    enterMode(BatchMode::scriptDad);
     int code = 0;
+    bool readingScript = true;
     try {
         const Tebik::JsonObjectJP script = Tebik::readJsonFile(scriptFile);
+        readingScript = false;
         auto *dad = new ScriptedDad(mRepository, this);
         if (!recomputeDir.isEmpty()) {
             dad->recompute(script, QDir(recomputeDir));
@@ -67,17 +85,24 @@ void ScriptRunner::runScriptedDad(const QString &scriptFile, const QString &reco
                     if (!mPendingRun)
                         return;
                     mPendingRun = false;
+                    if (rc != 0)
+                        reportBatchFailure(BatchMode::scriptDad,
+                                           QStringLiteral("the run ended with code %1; the log tells why").arg(rc));
                     Q_EMIT finished(rc);
                 });
             }
         }
     } catch (const Scr::ScriptError &e) {
         qCritical().noquote() << "Script error:" << e.message();
+        reportBatchFailure(BatchMode::scriptDad, userText(e.message()));
         code = e.code();
     } catch (const Tebik::Exception &e) {
         qCritical().noquote() << "Caught exception:" << e.message();
+        reportBatchFailure(BatchMode::scriptDad,
+                           readingScript ? readFailure(scriptFile, e.message()) : userText(e.message()));
         code = 17;
     }
+    leaveMode();
     if (code != ScriptedDad::pending)
         Q_EMIT finished(code);
 }
@@ -98,14 +123,17 @@ void ScriptRunner::printSuffixes()
 
 void ScriptRunner::patchScenario(const QString &file)
 {
+    enterMode(BatchMode::patchScenario);
     int code = 0;
     try {
         const auto patcher = std::make_unique<ScenarioPatcher>(mRepository);
         patcher->patch(file);
     } catch (const Tebik::Exception &e) {
         qCritical().noquote() << "Caught exception:" << e.message();
+        reportBatchFailure(BatchMode::patchScenario, userText(e.message()));
         code = 17;
     }
+    leaveMode();
     Q_EMIT finished(code);
 }
 

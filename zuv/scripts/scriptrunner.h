@@ -37,12 +37,24 @@ public:
     //! True from a scripted DAD run's pending start until just before it emits its code.
     bool hasPendingRun() const { return mPendingRun; }
 
+    /*!
+     * Tells the standard error about an error that escaped a mode, naming the
+     * mode that was running; the application's last-resort handler calls it
+     * before it ends the process.
+     */
+    void reportEscapedError(const QString &what) const;
+
 Q_SIGNALS:
     void finished(int errCode);
 
 private:
+    //! The option of the mode that runs; an error escaping the mode leaves it set.
+    void enterMode(const QString &option) { mCurrentMode = option; }
+    void leaveMode() { mCurrentMode.clear(); }
+
     const Tebil::DCRUniversal *mRepository;
     bool mPendingRun = false;
+    QString mCurrentMode;
 };
 
 //! The batch modes the command line asks for; an absent option is empty.

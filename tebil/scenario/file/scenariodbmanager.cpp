@@ -28,6 +28,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QSet>
@@ -447,20 +448,48 @@ void ScenarioDbManager::reloadScenarioOnly()
     Q_EMIT modelsReloaded();
 }
 
-bool ScenarioDbManager::loadFrom(const QString &path)
+namespace {
+
+//! What the database said, without the driver's note of the call that failed.
+QString sqlReason(const QSqlError &error)
 {
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+} // namespace
+
+bool ScenarioDbManager::loadFrom(const QString &path, QString *failure)
+{
+    const auto fail = [failure](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    // Attaching a path that names nothing would create an empty database there.
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        qWarning().noquote() << "Failed to read project: no such file" << path;
+        return fail(QStringLiteral("no such file"));
+    }
+    if (!file.isFile()) {
+        qWarning().noquote() << "Failed to read project: not a file" << path;
+        return fail(QStringLiteral("not a file"));
+    }
+
     QSqlQuery attach(mDatabase);
     // The path is bound, so a project path holding quotes names no other file.
     if (!attach.prepare(QStringLiteral("ATTACH DATABASE ? AS loadme;"))) {
         qCritical() << "Failed attach:" << attach.lastError().text();
-        return false;
+        return fail(sqlReason(attach.lastError()));
     }
     attach.addBindValue(path);
     if (!attach.exec()) {
         qCritical() << "Failed attach:" << attach.lastError().text();
-        return false;
+        return fail(sqlReason(attach.lastError()));
     }
     attach.finish();
+
+    QString reason;
 
     bool result = false;
     // Until the models read the copy they still show the project that stays.
@@ -480,14 +509,17 @@ bool ScenarioDbManager::loadFrom(const QString &path)
             mPresetsModel->adaptVirtualMatrixPreset();
             result = mDatabase.commit();
             if (!result) {
+                reason = sqlReason(mDatabase.lastError());
                 qWarning() << mDatabase.lastError().text();
                 mDatabase.rollback();
             }
         } catch (const Tebik::Exception &e) {
+            reason = e.message();
             qWarning() << "Failed to read project:" << e.message();
             mDatabase.rollback();
         }
     } else {
+        reason = sqlReason(mDatabase.lastError());
         qWarning() << "Failed to read project:" << mDatabase.lastError().text();
     }
 
@@ -504,6 +536,8 @@ bool ScenarioDbManager::loadFrom(const QString &path)
             qWarning() << "Failed to reload the previous project:" << e.message();
         }
     }
+    if (!result)
+        fail(reason);
     return result;
 }
 

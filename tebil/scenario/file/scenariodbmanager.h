@@ -125,9 +125,11 @@ public:
      * Replaces the scenario by the one in the file at path. A file that
      * cannot be attached changes nothing; a file that cannot be read (too
      * new, not a scenario, inconsistent rows) is rolled back, and the models
-     * are re-selected on the previous scenario.
+     * are re-selected on the previous scenario. A path that names no file is
+     * refused before anything opens it, so loading never creates a file.
+     * On failure, \a failure (when given) receives the reason in one line.
      */
-    bool loadFrom(const QString &path);
+    bool loadFrom(const QString &path, QString *failure = nullptr);
     //! Resets the database to an empty scenario; the colour index of listeners stays.
     void clearProject();
     //! Commits pending edits and writes a compacted copy to path; false inside an open transaction.

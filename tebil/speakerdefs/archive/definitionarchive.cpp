@@ -93,10 +93,26 @@ QByteArray readZipEntry(const QString &archivePath, const QString &entryName)
 
 Tebik::JsonObjectJP readDescriptorJson(const QString &archivePath)
 {
-    const std::optional<QByteArray> stored = tryReadZipEntry(archivePath, descriptorEntryName);
-    if (!stored)
+    if (!QFile::exists(archivePath))
         throw Tebik::ConfigFileNotFoundError(archivePath);
-    return Tebik::parseJsonObject(Tebik::PresetCipher::decrypt(*stored), descriptorEntryName);
+    QuaZip zip(archivePath);
+    QByteArray stored;
+    switch (selectEntry(zip, descriptorEntryName)) {
+    case EntryOpen::NoArchive:
+        throw Tebik::ConfigurationError(archivePath, QStringLiteral("not a readable zip archive"));
+    case EntryOpen::NoEntry:
+        throw Tebik::ConfigurationError(archivePath,
+                                        QStringLiteral("the archive holds no \"%1\"").arg(descriptorEntryName));
+    case EntryOpen::Opened:
+        if (!streamSelectedEntry(zip, [&stored](const QByteArray &chunk) {
+                stored += chunk;
+                return true;
+            }))
+            throw Tebik::ConfigurationError(archivePath,
+                                            QStringLiteral("its \"%1\" is damaged").arg(descriptorEntryName));
+        break;
+    }
+    return Tebik::parseJsonObject(Tebik::PresetCipher::decrypt(stored), descriptorEntryName);
 }
 
 QStringList archiveFileList(const QString &archivePath)

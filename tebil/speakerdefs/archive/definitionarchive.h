@@ -35,8 +35,10 @@ std::optional<QByteArray> tryReadZipEntry(const QString &archivePath, const QStr
 
 /*!
  * The deciphered descriptor as a JSON object with the path name "speaker_library".
- * Throws Tebik::ConfigFileNotFoundError (archive path) when the entry cannot be
- * read, and the JSON parse errors when the deciphered bytes are no object.
+ * Throws Tebik::ConfigFileNotFoundError (archive path) when there is no such
+ * file, Tebik::ConfigurationError (archive path) naming the damage when the
+ * file is no readable zip archive or its descriptor entry is absent or
+ * damaged, and the JSON parse errors when the deciphered bytes are no object.
  */
 Tebik::JsonObjectJP readDescriptorJson(const QString &archivePath);
 

@@ -12,6 +12,7 @@
 #include "tebil/db/projectsettings.h"
 #include "tebil/devpresets/lists/presetinfolists.h"
 
+#include "tebik/curves/spkerrors.h"
 #include "tebik/curves/spkreader.h"
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/dsp/filters/measuredfilter.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <optional>
 #include <sstream>
 
 namespace Tebil {
@@ -200,16 +202,31 @@ std::shared_ptr<const Tebik::MeasuredFilter> SpeakerLibrary::measuredFilter(cons
     }
     const QString archivePath = filePath(dsdId);
     const QByteArray bytes = readZipEntry(archivePath, entryName);
-    Tebik::SpkReader reader(std::make_unique<std::istringstream>(bytes.toStdString()));
+    // The reader's own message does not say which of the definition's measurements it could not read.
+    const auto named = [&](const Tebik::SpkReadError &e) {
+        return Tebik::SpkReadError(
+            QStringLiteral("%1 (\"%2::%3\")").arg(QString::fromUtf8(e.what()), archivePath, entryName).toStdString());
+    };
+    std::optional<Tebik::SpkReader> reader;
+    try {
+        reader.emplace(std::make_unique<std::istringstream>(bytes.toStdString()));
+    } catch (const Tebik::SpkReadError &e) {
+        throw named(e);
+    }
     // The entry comes from outside: the channel is checked against its own header before anything is read.
-    if (channel < 0 || channel >= reader.channels)
+    if (channel < 0 || channel >= reader->channels)
         throw Tebik::ConfigurationError(QStringLiteral("channel"),
                                         QStringLiteral("Channel %1 not available in spk \"%2::%3\"")
                                             .arg(channel)
                                             .arg(archivePath, entryName));
-    for (int skipped = 0; skipped < channel; ++skipped)
-        reader.readChannel();
-    auto filter = std::make_shared<const Tebik::MeasuredFilter>(reader.readChannel(), reader.sampling);
+    std::shared_ptr<const Tebik::MeasuredFilter> filter;
+    try {
+        for (int skipped = 0; skipped < channel; ++skipped)
+            reader->readChannel();
+        filter = std::make_shared<const Tebik::MeasuredFilter>(reader->readChannel(), reader->sampling);
+    } catch (const Tebik::SpkReadError &e) {
+        throw named(e);
+    }
     mMeasuredFilters[key] = filter;
     return filter;
 }

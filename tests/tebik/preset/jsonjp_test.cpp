@@ -3,6 +3,7 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -236,10 +237,10 @@ TEST_F(JsonFiles, BrokenOrNonObjectDocumentsNameTheFile)
     const Case cases[] = {
         {"[1, 2]", "File is not a JSON object."},
         {"\"text\"", ""},
-        {"{\"a\": 1,", "Failed parsing JSON:\n"},
+        {"{\"a\": 1,", "Failed parsing JSON: "},
         {"", ""},
-        {"{\"a\": 1} trailing", "Failed parsing JSON:\n"},
-        {"\xff\xfe{", "Failed parsing JSON:\n"},
+        {"{\"a\": 1} trailing", "Failed parsing JSON: "},
+        {"\xff\xfe{", "Failed parsing JSON: "},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -248,6 +249,12 @@ TEST_F(JsonFiles, BrokenOrNonObjectDocumentsNameTheFile)
         const QString message = errorOf([&] { readJsonFile(path); });
         const QString prefix = QStringLiteral("ConfigurationError: Couldn't parse \"%1::$\": ").arg(path);
         EXPECT_TRUE(message.startsWith(prefix + QString::fromUtf8(c.reason))) << message.toStdString();
+        // A log line holds the whole message: the parser's reason and where it stopped.
+        EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << message.toStdString();
+        if (message.contains(QStringLiteral("Failed parsing JSON:"))) {
+            EXPECT_TRUE(message.contains(QRegularExpression(QStringLiteral("Failed parsing JSON: \\S.* at offset \\d+$"))))
+                << message.toStdString();
+        }
     }
 }
 

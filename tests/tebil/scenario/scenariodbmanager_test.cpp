@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -248,13 +249,32 @@ TEST_F(ManagerTest, UnreadableFilesFailAndLeaveThePreviousScenario)
     EXPECT_EQ(manager->scenario()->name(), QStringLiteral("My System Setup"));
 }
 
-TEST_F(ManagerTest, AFailedAttachChangesNothingAndReselectsNothing)
+// Attaching a path that names nothing would leave an empty database file there.
+TEST_F(ManagerTest, APathThatNamesNoFileIsRefusedCreatesNothingAndReselectsNothing)
 {
+    QTemporaryDir dir;
     ScenarioDbManagerPtr manager = ScenarioDbManager::createWorkingDb(*configuration);
     QSignalSpy reloaded(manager.get(), &ScenarioDbManager::modelsReloaded);
     DbTest::LogCapture log;
-    EXPECT_FALSE(manager->loadFrom(QStringLiteral("/nonexistent-folder/x/y.tvp")));
-    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Failed attach:")));
+    struct Case
+    {
+        QString path;
+        QString reason;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("y.tvp")), QStringLiteral("no such file")},
+        {QStringLiteral("/nonexistent-folder/x/y.tvp"), QStringLiteral("no such file")},
+        {dir.path(), QStringLiteral("not a file")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString failure;
+        EXPECT_FALSE(manager->loadFrom(c.path, &failure));
+        EXPECT_EQ(failure, c.reason);
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Failed to read project: ") + c.reason));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("y.tvp"))));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_EQ(reloaded.count(), 0);
 }
 

@@ -56,23 +56,39 @@ TEST_F(DefinitionArchive, DamagedEntryDataCannotBeOpened)
               "ConfigurationError: Couldn't parse \"data.bin\": cannot be opened");
 }
 
-TEST_F(DefinitionArchive, DescriptorThatCannotBeOpenedNamesTheArchive)
+// A file that is there but damaged is not reported as one that could not be found.
+TEST_F(DefinitionArchive, DescriptorThatCannotBeOpenedNamesTheArchiveAndTheDamage)
 {
     ZuvTest::writeFile(mDir, "text.tvsd", "this is no zip archive");
+    ZuvTest::writeFile(mDir, "empty.tvsd", QByteArray());
     writeZip(path("nodescriptor.tvsd"), {{"presets.ddd", "x"}});
     writeArchive(path("full.tvsd"), minimalDescriptor());
     QFile full(path("full.tvsd"));
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
     ZuvTest::writeFile(mDir, "cut.tvsd", full.readAll().left(int(full.size() / 2)));
 
-    for (const char *name : {"missing.tvsd", "text.tvsd", "nodescriptor.tvsd", "cut.tvsd"}) {
-        SCOPED_TRACE(name);
+    struct Case
+    {
+        const char *name;
+        bool notFound;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"missing.tvsd", true, QStringLiteral("Failed to open config file")},
+        {"text.tvsd", false, QStringLiteral("not a readable zip archive")},
+        {"empty.tvsd", false, QStringLiteral("not a readable zip archive")},
+        {"nodescriptor.tvsd", false, QStringLiteral("the archive holds no \"speaker_library\"")},
+        {"cut.tvsd", false, QStringLiteral("not a readable zip archive")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         try {
-            Tebil::readDescriptorJson(path(name));
+            Tebil::readDescriptorJson(path(c.name));
             ADD_FAILURE() << "no exception";
-        } catch (const Tebik::ConfigFileNotFoundError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("ConfigurationError: Couldn't parse \"%1\": Failed to open config file")
-                                       .arg(path(name)));
+        } catch (const Tebik::ConfigurationError &e) {
+            EXPECT_EQ(dynamic_cast<const Tebik::ConfigFileNotFoundError *>(&e) != nullptr, c.notFound);
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("ConfigurationError: Couldn't parse \"%1\": %2").arg(path(c.name), c.reason));
         }
     }
 }

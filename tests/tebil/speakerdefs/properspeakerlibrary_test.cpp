@@ -139,7 +139,9 @@ TEST_F(InstalledLibrary, FaultyArchivesAreLoggedAndSkipped)
     EXPECT_EQ(lib->dsdInfoFor("fv").dsdId, QStringLiteral("fv")) << "what was registered stays";
     EXPECT_FALSE(lib->dsdInfoFor("fv").complete);
 
-    const QString notFound = Tebik::ConfigFileNotFoundError(QFileInfo(notZip).absoluteFilePath()).message();
-    EXPECT_TRUE(log.contains(QtWarningMsg, notFound)) << log.lines().join('\n').toStdString();
+    const QString damaged =
+        Tebik::ConfigurationError(QFileInfo(notZip).absoluteFilePath(), QStringLiteral("not a readable zip archive"))
+            .message();
+    EXPECT_TRUE(log.contains(QtWarningMsg, damaged)) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(lib->dsdInfoFor("ok").complete) << "loading goes on after a fault";
 }

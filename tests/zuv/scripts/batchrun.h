@@ -66,10 +66,16 @@ struct Sandbox
     //! Runs the program with "--log console" before args, in the working folder.
     Result run(const QStringList &args) const
     {
+        return runAsTyped(QStringList{QStringLiteral("--log"), QStringLiteral("console")} + args);
+    }
+
+    //! Runs the program with args alone, as a user types them: the log goes to its files, not to the terminal.
+    Result runAsTyped(const QStringList &args) const
+    {
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
-        process.start(executable(), QStringList{QStringLiteral("--log"), QStringLiteral("console")} + args);
+        process.start(executable(), args);
         Result result;
         if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
             process.kill();

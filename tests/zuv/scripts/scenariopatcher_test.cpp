@@ -141,7 +141,7 @@ TEST(BatchPatchScenario, ACopyThatCannotBeWrittenEndsWithSeventeen)
     ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("a.tvp.patched/inside")));
     const BatchRun::Result result = box.run({QStringLiteral("--patchScenario"), project});
     EXPECT_EQ(result.exitCode, 17) << result;
-    EXPECT_TRUE(result.err.contains(QStringLiteral("Caught exception: Cannot write"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Caught exception: cannot write"))) << result;
     EXPECT_TRUE(QDir(box.path(QStringLiteral("a.tvp.patched/inside"))).exists());
 }
 
