@@ -119,6 +119,37 @@ TEST(LogFileView, WithoutLogFilesTheExportSaysSoAndWritesNoArchive)
     startSessionLog();
 }
 
+TEST(LogFileView, AConsoleRunExportsTheEarlierDailyLogsAndSaysItsOwnLogIsNotAmongThem)
+{
+    Tebik::LogSink &sink = Tebik::logSink();
+    sink.file.close();
+    sink.file.setFileName(QString()); // as with --log console
+    const QDir logs = sink.directory;
+    QTemporaryDir earlier;
+    ZuvTest::writeFile(earlier, QStringLiteral("day_2026-12-10.log"), "10:00:00.000   [Info]      first day\n");
+    ZuvTest::writeFile(earlier, QStringLiteral("day_2026-12-11.log"), "10:00:00.000   [Info]      second day\n");
+    sink.directory = QDir(earlier.path());
+    QTemporaryDir dir;
+    AppTest::RecordingPrompt prompt;
+    prompt.saveAnswer = dir.filePath(QStringLiteral("support.zip"));
+    QMainWindow window;
+    Zuv::Man::LogFileView view(&window);
+    EXPECT_TRUE(view.exportLogArchive());
+    sink.directory = logs;
+    startSessionLog();
+
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("2 log file(s) of earlier runs exported to %1; this run writes its log to the console, "
+                             "so the archive does not hold it.")
+                  .arg(QDir::toNativeSeparators(prompt.saveAnswer)));
+    QuaZip zip(prompt.saveAnswer);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    QStringList names = zip.getFileNameList();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"day_2026-12-10.log", "day_2026-12-11.log"}));
+}
+
 TEST(LogFileView, AFailedExportIsReportedAndCancelDoesNothing)
 {
     startSessionLog();
