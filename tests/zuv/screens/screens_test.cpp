@@ -50,6 +50,7 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
+#include "zuv/tools/simplemonitoringwindow.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
 
@@ -68,6 +69,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <algorithm>
 
@@ -194,6 +196,36 @@ TEST(Screens, DeviceRowDialogs)
         }
         expectNoProblems(shots->openAndInspect(QString::fromLatin1(device) + QStringLiteral("-device-info"),
                                                [entry] { mainWindow->openDeviceInfo(entry); }));
+    }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The monitoring window of each demo device shows its DSP report whole: the
+ * meters above take the room they are given, and the report must not end up
+ * in a strip of a few pixels behind its own scroll bar.
+ */
+TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
+{
+    for (const char *name : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
+        Tebik::Device *device = demoDevice(QString::fromLatin1(name));
+        ASSERT_TRUE(device) << name;
+        ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
+        auto *window = qobject_cast<Zuv::Mui::SimpleMonitoringWindow *>(mainWindow->openMonitoringWindow(device));
+        ASSERT_TRUE(window) << name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        QTest::qWait(200);
+        QTextBrowser *report = window->dspReportDisplay;
+        const QString text = report->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("DSPs:"))) << name << ": " << text.toStdString();
+        EXPECT_FALSE(report->verticalScrollBar()->isVisible()) << name;
+        EXPECT_FALSE(report->horizontalScrollBar()->isVisible()) << name;
+        EXPECT_LE(report->document()->size().height(), report->viewport()->height() + 1)
+            << name << ": document " << report->document()->size().height() << " in "
+            << report->viewport()->height();
+        expectNoProblems(shots->inspect(QString::fromLatin1(name) + QStringLiteral("-monitoring"), window));
+        window->close();
     }
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
