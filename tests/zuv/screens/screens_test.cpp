@@ -219,12 +219,16 @@ TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
         QTextBrowser *report = window->dspReportDisplay;
         const QString text = report->toPlainText();
         EXPECT_TRUE(text.contains(QStringLiteral("DSPs:"))) << name << ": " << text.toStdString();
-        EXPECT_FALSE(report->verticalScrollBar()->isVisible()) << name;
-        EXPECT_FALSE(report->horizontalScrollBar()->isVisible()) << name;
-        EXPECT_LE(report->document()->size().height(), report->viewport()->height() + 1)
-            << name << ": document " << report->document()->size().height() << " in "
-            << report->viewport()->height();
-        expectNoProblems(shots->inspect(QString::fromLatin1(name) + QStringLiteral("-monitoring"), window));
+        const QString shot = QString::fromLatin1(name) + QStringLiteral("-monitoring");
+        QStringList problems = shots->inspect(shot, window);
+        if (report->verticalScrollBar()->isVisible() || report->horizontalScrollBar()->isVisible()
+            || report->document()->size().height() > report->viewport()->height() + 1) {
+            problems << QStringLiteral("%1: the DSP report of %2 px height is shown in %3 px with a scroll bar")
+                            .arg(shot)
+                            .arg(report->document()->size().height())
+                            .arg(report->viewport()->height());
+        }
+        expectNoProblems(problems);
         window->close();
     }
     if (!ScreenTest::judged)
