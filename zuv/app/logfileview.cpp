@@ -91,8 +91,7 @@ bool LogFileView::exportLogArchive()
             Tebik::showStatusMessage(this, tr("Application logs exported to %1.").arg(shownPath));
         } else {
             Tebik::showStatusMessage(
-                this, tr("%n log file(s) of earlier runs exported to %1; this run writes its log to the console, so "
-                         "the archive does not hold it.",
+                this, tr("This run logs to the console: only %n log file(s) of earlier runs exported to %1.",
                          nullptr, fileCount)
                           .arg(shownPath));
         }

@@ -140,8 +140,7 @@ TEST(LogFileView, AConsoleRunExportsTheEarlierDailyLogsAndSaysItsOwnLogIsNotAmon
 
     EXPECT_TRUE(prompt.boxes.isEmpty());
     EXPECT_EQ(window.statusBar()->currentMessage(),
-              QStringLiteral("2 log file(s) of earlier runs exported to %1; this run writes its log to the console, "
-                             "so the archive does not hold it.")
+              QStringLiteral("This run logs to the console: only 2 log file(s) of earlier runs exported to %1.")
                   .arg(QDir::toNativeSeparators(prompt.saveAnswer)));
     QuaZip zip(prompt.saveAnswer);
     ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
