@@ -208,6 +208,7 @@ void Manager::onListReceived(Tebik::RetrieveCusconListRequest *request, Tebik::D
     mRetryCounts.remove(device);
     if (!request->isConsistent()) {
         qWarning().noquote() << "Got inconsistent CusCon from" << device->identityString();
+        Q_EMIT listRequestFailed(device);
         return;
     }
 
@@ -252,13 +253,14 @@ void Manager::onListRequestFailed(Tebik::RetrieveCusconListRequest *request, Teb
                          << Tebik::AbstractRequest::failureReasonText(reason);
     if (!isRetryable(reason, *request)) {
         mRetryCounts.remove(device);
-        return;
+    } else {
+        const int count = mRetryCounts.value(device, 0) + 1;
+        if (count >= MaxFailuresInARow)
+            mRetryCounts.remove(device);
+        else
+            mRetryCounts.insert(device, count);
     }
-    const int count = mRetryCounts.value(device, 0) + 1;
-    if (count >= MaxFailuresInARow)
-        mRetryCounts.remove(device);
-    else
-        mRetryCounts.insert(device, count);
+    Q_EMIT listRequestFailed(device);
 }
 
 void Manager::onSyncerDestroyed(const QByteArray &cusConId)

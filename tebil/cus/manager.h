@@ -82,6 +82,8 @@ Q_SIGNALS:
     void cusConRemoved(QByteArray cusConId);
     //! A consistent list of the device has been merged completely.
     void receivedListFromDevice(Tebik::Device *device);
+    //! A list request to the device failed or its answer was inconsistent: nothing was merged.
+    void listRequestFailed(Tebik::Device *device);
 
 private:
     static bool supportsCusCon(const Tebik::Device *device);

@@ -94,6 +94,10 @@ QList<int> VendorInformation::knownVendorIds() const
         if (it.key() < 255 && !ids.contains(int(it.key())))
             ids << int(it.key());
     }
+    for (const uchar id : offeredIds) {
+        if (id < 255 && !ids.contains(int(id)))
+            ids << int(id);
+    }
     std::sort(ids.begin(), ids.end());
     return ids;
 }

@@ -8,6 +8,7 @@
 #include <QByteArrayList>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,11 +33,13 @@ public:
     //! The known prefix or an empty text.
     QString vendorPrefix(uchar vendorId) const;
     //! The vendor ids the application knows, ascending: the built-in vendor 1
-    //! and every registered one below 255.
+    //! and every registered or offered one below 255.
     QList<int> knownVendorIds() const;
 
     QHash<uchar, QString> names;
     QHash<uchar, QString> prefixes;
+    //! Ids the vendor lists offer without a name of their own: they show the fallback.
+    QSet<uchar> offeredIds;
 };
 
 struct VendorSerial

@@ -855,10 +855,13 @@ XoverUploadPlan ProjectDeviceUploader::resolveXoverDuplicates(const Tebik::Xover
         if (selected.contains(idOf(duplicate.first)))
             kept.append(duplicate);
     }
+    ConflictsPreinstalledException conflict;
     for (const XoverPresetDuplicate &duplicate : qAsConst(kept)) {
         if (!indexOf(duplicate.second).isBankBelow16())
-            throw ConflictsPreinstalledException();
+            conflict.presetNames.append(displayNameWithDetail(databaseList.infoRefAt(duplicate.first)));
     }
+    if (!conflict.presetNames.isEmpty())
+        throw conflict;
     qDebug().noquote() << "on Device:" << deviceList.toString() << ", in DDD:" << databaseList.toString()
                        << ", dups:" << kept.size();
 
@@ -1031,8 +1034,13 @@ void ProjectDeviceUploader::runXoverUpload(const FailureFlag &failed, const QLis
     } catch (const ConflictsPreinstalledException &e) {
         if (selection) {
             qDebug().noquote() << "No upload selction to" << identity << ":" << e.message();
+            QStringList names;
+            for (const QString &name : e.presetNames)
+                names.append(QStringLiteral("\"%1\"").arg(name));
             showCritical(tr("Preset Upload Forbidden"),
-                         tr("The selected presets conflicts with pre-installed presets on \"%1\".").arg(deviceName()),
+                         tr("The selection holds preset(s) pre-installed on \"%1\": %2. Pre-installed presets "
+                            "cannot be replaced: leave them out of the selection and upload the others.")
+                             .arg(deviceName(), names.join(QStringLiteral(", "))),
                          true);
         } else {
             qDebug().noquote() << "No upload to" << identity << ":" << e.message();

@@ -52,6 +52,9 @@ public:
     ConflictsPreinstalledException();
     void raise() const override;
     ConflictsPreinstalledException *clone() const override;
+
+    //! The display names of the presets that meet pre-installed ones, for the user's message.
+    QStringList presetNames;
 };
 
 //! What goes to the device of a crossover preset upload.

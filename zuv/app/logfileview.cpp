@@ -68,8 +68,12 @@ bool LogFileView::refreshOrReport()
 
 bool LogFileView::exportLogArchive()
 {
-    // A run that logs to the console writes no files: an archive of nothing would pass for the logs.
-    if (Tebik::logSink().directory.entryList(QDir::Files).isEmpty()) {
+    // A run that logs to the console writes no file: the archive then holds only what earlier runs left,
+    // and an archive of nothing would pass for the logs.
+    const Tebik::LogSink &sink = Tebik::logSink();
+    const bool thisRunLogsToFile = sink.file.isOpen();
+    const int fileCount = int(sink.directory.entryList(QDir::Files).size());
+    if (fileCount == 0) {
         Tebik::Prompt::instance().warning(
             this, tr("Export Application Logs"),
             tr("There are no log files to export: this run writes its log to the console."));
@@ -82,7 +86,15 @@ bool LogFileView::exportLogArchive()
     if (path.isEmpty())
         return false;
     if (Tebik::exportLogs(path)) {
-        Tebik::showStatusMessage(this, tr("Application logs exported to %1.").arg(QDir::toNativeSeparators(path)));
+        const QString shownPath = QDir::toNativeSeparators(path);
+        if (thisRunLogsToFile) {
+            Tebik::showStatusMessage(this, tr("Application logs exported to %1.").arg(shownPath));
+        } else {
+            Tebik::showStatusMessage(
+                this, tr("This run logs to the console: only %n log file(s) of earlier runs exported to %1.",
+                         nullptr, fileCount)
+                          .arg(shownPath));
+        }
         return true;
     }
     Tebik::Prompt::instance().critical(this, tr("Export Application Logs"),

@@ -688,11 +688,16 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     const Need isDeveloper{developer, QString()};
     const Need onSerialPort{serial, trModel("Only a device on a serial port can be switched")};
     const Need dddFits{dddAllowed, trModel("The device's firmware is too old for this upload")};
-    const QString projectTypes = trModel("device: %1, project: %2")
-                                     .arg(Tebil::deviceTypeNameLookup(type),
-                                          Tebil::deviceTypeNameLookup(mProjectDeviceType));
+    // Until the Designer is first opened its working project has no device type: nothing to compare.
+    const bool projectHasType = mProjectDeviceType != 0;
+    const QString projectTypes = projectHasType
+        ? trModel("device: %1, project: %2")
+              .arg(Tebil::deviceTypeNameLookup(type), Tebil::deviceTypeNameLookup(mProjectDeviceType))
+        : trModel("There is no Designer project yet: open the Designer to make one.");
     const Need projectFits{projectTypeMatches,
-                           trModel("The Designer project is for another device type (%1)").arg(projectTypes)};
+                           projectHasType
+                               ? trModel("The Designer project is for another device type (%1)").arg(projectTypes)
+                               : projectTypes};
     const Need inputConfigurable{isControllerSupported(device),
                                  trModel("No input configuration is available for this device")};
     const Needs usableNeeds{isOnline, notHeld};
@@ -784,7 +789,8 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
             uploadProject->setText(trModel("Upload Designer Project"));
             uploadProject->setStatusTip(QString());
         } else {
-            uploadProject->setText(trModel("Upload Project Blocked (type incompatible)"));
+            uploadProject->setText(projectHasType ? trModel("Upload Project Blocked (type incompatible)")
+                                                  : trModel("Upload Project Blocked (no Designer project)"));
             uploadProject->setStatusTip(projectTypes);
         }
     }

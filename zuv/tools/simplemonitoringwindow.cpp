@@ -16,8 +16,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace Zuv::Mui {
 
@@ -32,7 +39,7 @@ SimpleMonitoringWindow::SimpleMonitoringWindow(Tebil::AbstractSyncManager *syncM
     buildForm();
     updateTitle();
     updateSelfDiagnostic();
-    dspReportDisplay->setHtml(dspReport(device()));
+    showDspReport();
     updateLinkState();
     meteringWidget->setConfigRepo(mConfigRepo);
     meteringWidget->setDevice(device());
@@ -140,7 +147,33 @@ void SimpleMonitoringWindow::refreshDeviceInfo()
 {
     updateTitle();
     updateSelfDiagnostic();
+    showDspReport();
+}
+
+void SimpleMonitoringWindow::showDspReport()
+{
     dspReportDisplay->setHtml(dspReport(device()));
+    fitDspReport();
+}
+
+void SimpleMonitoringWindow::fitDspReport()
+{
+    // The report is a few lines: the meters, which take every pixel they are given, must not squeeze it into a
+    // strip behind a scroll bar. Only a device with very many DSPs scrolls, above a third of the screen.
+    const std::unique_ptr<QTextDocument> measure(dspReportDisplay->document()->clone());
+    measure->setDefaultFont(dspReportDisplay->document()->defaultFont());
+    measure->setTextWidth(-1);
+    const qreal width = std::ceil(measure->idealWidth());
+    // Tall enough also for the text wrapped beside a scroll bar: a box laid out with one while it was small
+    // then loses it again instead of keeping it for the wrapped lines.
+    measure->setTextWidth(std::max<qreal>(1.0, width - dspReportDisplay->verticalScrollBar()->sizeHint().width()));
+    // The frame and whatever padding the style gives the box lie between its edge and the text.
+    const QMargins margins = dspReportDisplay->contentsMargins();
+    const QScreen *screen = this->screen();
+    const int cap = screen ? screen->availableGeometry().height() / 3 : 300;
+    dspReportDisplay->setMinimumSize(int(width) + margins.left() + margins.right(),
+                                     std::min(int(std::ceil(measure->size().height())) + margins.top() + margins.bottom(),
+                                              cap));
 }
 
 QString SimpleMonitoringWindow::dspReport(const Tebik::Device *device) const
@@ -180,6 +213,11 @@ QString SimpleMonitoringWindow::dspReport(const Tebik::Device *device) const
 void SimpleMonitoringWindow::showEvent(QShowEvent *event)
 {
     mMonitoringHold = Tebil::SyncCategoryHold({Tebil::SyncCategory::Monitoring}, mSyncManager);
+    // Only now the style has given the report its font. The wider report must not take its width from the
+    // link state beside it.
+    fitDspReport();
+    if (width() < sizeHint().width())
+        resize(sizeHint().width(), height());
     QDialog::showEvent(event);
 }
 

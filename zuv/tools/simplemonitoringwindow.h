@@ -54,6 +54,8 @@ protected:
 
 private:
     void buildForm();
+    void showDspReport();
+    void fitDspReport();
     Tebik::Device *device() const;
 
     Tebil::AbstractSyncManager *mSyncManager;

@@ -228,9 +228,14 @@ TEST_F(ManagerLists, AnInconsistentAnswerChangesNothing)
     a->outcomes = {ListOutcome::Busy};
     const int listsBefore = lists(*a);
     LogCapture log;
+    QSignalSpy failed(cus.get(), &Tebil::Cus::Manager::listRequestFailed);
     cus->requestList(a);
     ASSERT_TRUE(waitUntil([&] { return log.contains(QtWarningMsg, QStringLiteral("Got inconsistent CusCon from")); },
                           3000));
+    // The busy answer, then the inconsistent one: whoever waits for the list learns that neither brought it.
+    ASSERT_EQ(failed.count(), 2);
+    for (const QList<QVariant> &arguments : qAsConst(failed))
+        EXPECT_EQ(arguments.at(0).value<Tebik::Device *>(), static_cast<Tebik::Device *>(a));
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Got inconsistent CusCon from ") + a->identityString()));
     EXPECT_EQ(cus->retryCount(a), 0) << "an inconsistent answer ends the retrying";
     EXPECT_EQ(lists(*a), listsBefore);
@@ -327,10 +332,17 @@ TEST_F(ManagerFixture, DoesNotRetryOtherRejections)
     ASSERT_TRUE(awaitList(device));
     device.outcomes = {ListOutcome::Busy, ListOutcome::BadRequest};
     LogCapture log;
+    QSignalSpy failed(cus.get(), &Tebil::Cus::Manager::listRequestFailed);
+    QSignalSpy received(cus.get(), &Tebil::Cus::Manager::receivedListFromDevice);
     cus->requestList(&device);
     ASSERT_TRUE(waitUntil([&] { return device.outcomes.isEmpty(); }, 5000));
     // Both failures handled, then a look for a retry that must not come.
     ASSERT_TRUE(waitUntil([&] { return log.count(QtWarningMsg, QStringLiteral("CusConListRequest to")) == 2; }, 5000));
+    // Each failure, retryable or not, is told to whoever waits for the list.
+    ASSERT_EQ(failed.count(), 2);
+    for (const QList<QVariant> &arguments : qAsConst(failed))
+        EXPECT_EQ(arguments.at(0).value<Tebik::Device *>(), static_cast<Tebik::Device *>(&device));
+    EXPECT_EQ(received.count(), 0);
     QTest::qWait(ShortRetryMs * 4);
     EXPECT_EQ(device.listRequests, 3) << "found, first try, one retry";
     EXPECT_EQ(cus->retryCount(&device), 0) << "the rejection also ends the BUSY streak";

@@ -179,7 +179,10 @@ TEST_F(XoverUpload, ADuplicateInTheFactoryBanksRefusesTheWholeUpload)
     } rows[] = {
         {false, "Preset Library Upload Forbidden",
          "The preset library \"Library\" conflicts with pre-installed presets on \"Rack 1\".", "No upload to"},
-        {true, "Preset Upload Forbidden", "The selected presets conflicts with pre-installed presets on \"Rack 1\".",
+        // It names the preset in the way and what the user can do.
+        {true, "Preset Upload Forbidden",
+         "The selection holds preset(s) pre-installed on \"Rack 1\": \"Top (Preset p0)\". Pre-installed presets "
+         "cannot be replaced: leave them out of the selection and upload the others.",
          "No upload selction to"},
     };
     setDeviceXovers({{Index(0, false, 16), QStringLiteral("p0")}});
@@ -193,7 +196,7 @@ TEST_F(XoverUpload, ADuplicateInTheFactoryBanksRefusesTheWholeUpload)
         EXPECT_TRUE(prompt.askedDuplicates.isEmpty());
         ASSERT_EQ(prompt.messages.size(), 1);
         EXPECT_EQ(prompt.messages.first().title, QString::fromUtf8(row.title));
-        EXPECT_EQ(prompt.messages.first().text, QString::fromUtf8(row.text));
+        EXPECT_EQ(prompt.messages.first().text, QString::fromUtf8(row.text)) << prompt.messages.first().text.toStdString();
         EXPECT_EQ(prompt.messages.first().button, Tebil::UploadPrompt::Button::Close);
         EXPECT_TRUE(log.contains(QtDebugMsg, QString::fromUtf8(row.log)));
         EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Attempted upload conflicts with pre-installed presets")));

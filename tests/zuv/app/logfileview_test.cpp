@@ -22,6 +22,35 @@ void startSessionLog()
     ASSERT_TRUE(Tebik::openSessionLog(sink));
 }
 
+/*!
+ * The process-wide sink as a run with "--log console" leaves it: no log file
+ * of its own, and a log directory holding what earlier runs wrote. The
+ * session log comes back afterwards.
+ */
+class ConsoleRun
+{
+public:
+    explicit ConsoleRun(const QString &logDirectory)
+        : mSink(Tebik::logSink())
+        , mLogs(mSink.directory)
+    {
+        mSink.file.close();
+        mSink.file.setFileName(QString());
+        mSink.directory = QDir(logDirectory);
+    }
+    ~ConsoleRun()
+    {
+        mSink.directory = mLogs;
+        startSessionLog();
+    }
+    ConsoleRun(const ConsoleRun &) = delete;
+    ConsoleRun &operator=(const ConsoleRun &) = delete;
+
+private:
+    Tebik::LogSink &mSink;
+    const QDir mLogs;
+};
+
 } // namespace
 
 TEST(LogFileView, FormCarriesItsNames)
@@ -95,13 +124,9 @@ TEST(LogFileView, ExportAddsZipToANameWithoutExtension)
 
 TEST(LogFileView, WithoutLogFilesTheExportSaysSoAndWritesNoArchive)
 {
-    // A run that logs to the console leaves its log directory empty.
-    Tebik::LogSink &sink = Tebik::logSink();
-    sink.file.close();
-    sink.file.setFileName(QString());
-    const QDir logs = sink.directory;
+    // A first run that logs to the console leaves its log directory empty.
     QTemporaryDir empty;
-    sink.directory = QDir(empty.path());
+    const ConsoleRun run(empty.path());
     QTemporaryDir dir;
     AppTest::RecordingPrompt prompt;
     prompt.saveAnswer = dir.filePath(QStringLiteral("support.zip"));
@@ -115,8 +140,32 @@ TEST(LogFileView, WithoutLogFilesTheExportSaysSoAndWritesNoArchive)
               QStringLiteral("There are no log files to export: this run writes its log to the console."));
     EXPECT_FALSE(QFile::exists(prompt.saveAnswer));
     EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
-    sink.directory = logs;
-    startSessionLog();
+}
+
+TEST(LogFileView, AConsoleRunExportsTheEarlierDailyLogsAndSaysItsOwnLogIsNotAmongThem)
+{
+    QTemporaryDir earlier;
+    ZuvTest::writeFile(earlier, QStringLiteral("day_2026-12-10.log"), "10:00:00.000   [Info]      first day\n");
+    ZuvTest::writeFile(earlier, QStringLiteral("day_2026-12-11.log"), "10:00:00.000   [Info]      second day\n");
+    QTemporaryDir dir;
+    AppTest::RecordingPrompt prompt;
+    prompt.saveAnswer = dir.filePath(QStringLiteral("support.zip"));
+    QMainWindow window;
+    {
+        const ConsoleRun run(earlier.path());
+        Zuv::Man::LogFileView view(&window);
+        EXPECT_TRUE(view.exportLogArchive());
+    }
+
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("This run logs to the console: only 2 log file(s) of earlier runs exported to %1.")
+                  .arg(QDir::toNativeSeparators(prompt.saveAnswer)));
+    QuaZip zip(prompt.saveAnswer);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    QStringList names = zip.getFileNameList();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"day_2026-12-10.log", "day_2026-12-11.log"}));
 }
 
 TEST(LogFileView, AFailedExportIsReportedAndCancelDoesNothing)

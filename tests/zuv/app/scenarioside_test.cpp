@@ -464,7 +464,12 @@ TEST_F(ScenarioSide, TheDesignerProjectUploadFollowsTheProjectsDeviceType)
         return entry ? entry->action(Zuv::Man::ManagerDeviceEntry::UploadDesignerProject) : nullptr;
     };
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return upload() && upload()->isVisible(); }, 15000));
-    ASSERT_NE(int(designer->deviceTypeId()), 176);
+    // Before the Designer is first opened its working project has no device type.
+    ASSERT_EQ(int(designer->deviceTypeId()), 0);
+    EXPECT_EQ(upload()->text(), QStringLiteral("Upload Project Blocked (no Designer project)"));
+    EXPECT_FALSE(upload()->isEnabled());
+
+    designer->switchDeviceType(273);
     EXPECT_EQ(upload()->text(), QStringLiteral("Upload Project Blocked (type incompatible)"));
     EXPECT_FALSE(upload()->isEnabled());
 

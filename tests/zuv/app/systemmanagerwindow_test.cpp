@@ -21,11 +21,14 @@
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
+#include "tebil/cusui/overviewmodel.h"
+#include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
 #include "tebil/mock/mockdevice.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demo/demodevicecontroller.h"
+#include "zuv/app/devicedialogs/vendoriddialog.h"
 #include "zuv/app/logfileview.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/startupguard.h"
@@ -295,6 +298,65 @@ TEST_F(MainWindow, DemoStartListsTheDemoDevicesAndCountsHiddenRows)
     demo->setChecked(true);
     pumpEvents();
     EXPECT_EQ(window->deviceFilterModel()->rowCount(), n);
+}
+
+TEST_F(MainWindow, TheDemoAmplifiersVendorIsOfferedOnlyWhileTheDemoDevicesAreOnAndNamesNoDevice)
+{
+    auto window = makeWindow(false, true);
+    const Tebil::VendorInformation &vendors = window->vendorInformation();
+    const Tebik::Device *amplifier = nullptr;
+    for (const Tebik::MockDevice *device : window->demoController()->devices()) {
+        if (device->name() == QStringLiteral("DEMO Amp"))
+            amplifier = device;
+    }
+    ASSERT_NE(amplifier, nullptr);
+    const uchar vendor = amplifier->deviceData().vendorId();
+    // Real devices of the maker carry the demo amplifier's vendor id: the views name it as they name any of them.
+    EXPECT_EQ(vendors.vendorName(vendor), QStringLiteral("0x4"));
+    EXPECT_TRUE(Zuv::Man::VendorIdDialog::offeredVendorIds(vendors).contains(int(vendor)));
+    for (const int id : Zuv::Man::VendorIdDialog::offeredVendorIds(vendors))
+        EXPECT_FALSE(vendors.vendorName(uchar(id)).contains(QStringLiteral("Demo"), Qt::CaseInsensitive)) << id;
+
+    QAction *demo = findAction(window.get(), QStringLiteral("Demo Devices"));
+    ASSERT_NE(demo, nullptr);
+    demo->setChecked(false);
+    EXPECT_FALSE(vendors.knownVendorIds().contains(int(vendor))) << "offered only for the demo devices' sake";
+    demo->setChecked(true);
+    EXPECT_TRUE(vendors.knownVendorIds().contains(int(vendor)));
+
+    // Without the demo devices the id is not offered at all.
+    window.reset();
+    const auto plain = makeWindow(false, false);
+    EXPECT_EQ(plain->vendorInformation().knownVendorIds(), (QList<int>{1}));
+}
+
+TEST_F(MainWindow, ARescanEndsAndSaysWhichDeviceGaveNoListWhenOneGoesOffline)
+{
+    const auto window = makeWindow(false, true);
+    Tebik::MockDevice *second = nullptr;
+    for (Tebik::MockDevice *device : window->demoController()->devices()) {
+        if (device->name() == QStringLiteral("DEMO Amp2"))
+            second = device;
+    }
+    ASSERT_NE(second, nullptr);
+    QStringList shown;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(), [&shown](const QString &message) {
+        if (!message.isEmpty())
+            shown << message;
+    });
+
+    // Both demo amplifiers are asked; "DEMO Amp" answers, "DEMO Amp2" goes offline before it can.
+    window->rescanCustomControllers();
+    ASSERT_EQ(shown, (QStringList{"Asking 2 device(s) for their custom controllers..."}));
+    second->setOnline(false);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return shown.size() == 2; }, 5000)) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.value(1), QStringLiteral("Rescan incomplete: no list from \"DEMO Amp2\"; %1 custom controller(s) found.")
+                                  .arg(window->cusOverviewModel()->rowCount()));
+
+    // Back online the device is asked again by itself; that answer belongs to no rescan.
+    second->setOnline(true);
+    QTest::qWait(500);
+    EXPECT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
 }
 
 TEST_F(MainWindow, OnlyActionsWithAHandlerAreOffered)

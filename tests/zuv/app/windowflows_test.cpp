@@ -907,7 +907,10 @@ TEST_F(WindowFlows, CrossBrandInstallationSendsThePresetsTheLibraryOffers)
     Tebik::Device *module = addDevice({});
     log.clear();
     Q_EMIT window->overviewModel()->installCrossBrandPresetsRequested(entryOf(module));
-    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("Attempting XOV cross-brand installation to unsupported device")),
+    // A refusal the user is told about is no fault of the application.
+    EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("Attempting XOV cross-brand installation")), 0);
+    EXPECT_EQ(log.count(QtInfoMsg, QStringLiteral("No speaker presets installed on ") + module->identityString()
+                                       + QStringLiteral(": it keeps no crossover preset list")),
               1);
     ASSERT_EQ(prompt.questions.size(), 1);
     EXPECT_EQ(prompt.questions.front().title, QStringLiteral("Speaker Presets Not Supported"));
@@ -1137,11 +1140,12 @@ TEST_F(WindowFlows, ADesignerExportForTheDemoVendorGoesToTheDemoAmplifier)
     openWindow(true, Library::Application);
     Tebil::SyncManagerAmp2 *amplifier = demoAmplifier(*window, QStringLiteral("DEMO Amp"));
     ASSERT_TRUE(amplifier);
-    // Besides the built-in vendor the window knows the demo amplifier's, which has model ids of its own.
+    // Besides the built-in vendor the window offers the demo amplifier's, which has model ids of its own; real
+    // devices carry that id too, so it keeps the name every device of the id shows.
     const Tebil::VendorInformation &vendors = window->vendorInformation();
     const int vendor = int(amplifier->device()->deviceData().vendorId());
     ASSERT_TRUE(vendors.knownVendorIds().contains(vendor));
-    EXPECT_EQ(vendors.vendorName(uchar(vendor)), QStringLiteral("Demo Vendor"));
+    EXPECT_EQ(vendors.vendorName(uchar(vendor)), QStringLiteral("0x4"));
     EXPECT_NE(Tebil::defaultModelIdForVendor(vendor), 0xFFFF);
 
     PresetManager designer(&repository(), window->designerDatabase().get(), 16);

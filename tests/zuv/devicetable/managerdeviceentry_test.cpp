@@ -209,6 +209,13 @@ TEST_F(DeviceActions, ProjectOfAnotherTypeBlocksTheProjectUpload)
     EXPECT_TRUE(upload->statusTip().startsWith(QStringLiteral("device: ")));
     EXPECT_TRUE(upload->statusTip().contains(QStringLiteral(", project: ")));
     EXPECT_FALSE(upload->isEnabled());
+
+    // Until the Designer is first opened its project has no device type: the entry says so, not an empty type.
+    model->setProjectDeviceType(0);
+    EXPECT_EQ(upload->text(), QStringLiteral("Upload Project Blocked (no Designer project)"));
+    EXPECT_EQ(upload->statusTip(), QStringLiteral("There is no Designer project yet: open the Designer to make one."));
+    EXPECT_EQ(upload->toolTip(), upload->statusTip());
+    EXPECT_FALSE(upload->isEnabled());
 }
 
 TEST_F(DeviceActions, VendorPinAndLockFollowTheDeviceData)

@@ -50,6 +50,7 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
+#include "zuv/tools/simplemonitoringwindow.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
 
@@ -69,6 +70,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <algorithm>
 
@@ -195,6 +197,40 @@ TEST(Screens, DeviceRowDialogs)
         }
         expectNoProblems(shots->openAndInspect(QString::fromLatin1(device) + QStringLiteral("-device-info"),
                                                [entry] { mainWindow->openDeviceInfo(entry); }));
+    }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The monitoring window of each demo device shows its DSP report whole: the
+ * meters above take the room they are given, and the report must not end up
+ * in a strip of a few pixels behind its own scroll bar.
+ */
+TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
+{
+    for (const char *name : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
+        Tebik::Device *device = demoDevice(QString::fromLatin1(name));
+        ASSERT_TRUE(device) << name;
+        ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
+        auto *window = qobject_cast<Zuv::Mui::SimpleMonitoringWindow *>(mainWindow->openMonitoringWindow(device));
+        ASSERT_TRUE(window) << name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        QTest::qWait(200);
+        QTextBrowser *report = window->dspReportDisplay;
+        const QString text = report->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("DSPs:"))) << name << ": " << text.toStdString();
+        const QString shot = QString::fromLatin1(name) + QStringLiteral("-monitoring");
+        QStringList problems = shots->inspect(shot, window);
+        if (report->verticalScrollBar()->isVisible() || report->horizontalScrollBar()->isVisible()
+            || report->document()->size().height() > report->viewport()->height() + 1) {
+            problems << QStringLiteral("%1: the DSP report of %2 px height is shown in %3 px with a scroll bar")
+                            .arg(shot)
+                            .arg(report->document()->size().height())
+                            .arg(report->viewport()->height());
+        }
+        expectNoProblems(problems);
+        window->close();
     }
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

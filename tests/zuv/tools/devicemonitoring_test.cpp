@@ -29,6 +29,8 @@
 #include <QTextBrowser>
 #include <QtEndian>
 
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -290,6 +292,37 @@ TEST_F(Monitoring, DspReport)
             EXPECT_FALSE(report.contains(s)) << s.toStdString() << " in " << report.toStdString();
     }
     EXPECT_EQ(window.dspReport(device.get()).count(QStringLiteral("<li>")), 0) << "claims no components";
+}
+
+TEST_F(Monitoring, TheDspReportIsShownWholeBesideTheMeters)
+{
+    // An amplifier that lists its one DSP, as the demo devices do.
+    Tebik::DeviceData data;
+    data.append(Tebik::DeviceData::Block{});
+    data.first()[0] = 176;
+    data.first()[27] = 1;
+    data.setName(QStringLiteral("Amp B"));
+    const Tebik::DeviceSpecMini typeId(4, Tebik::DeviceTypeId(176), {1});
+    Tebil::Amp2MockDevice listing(data, &repository(), typeId, 0x5EED0243u);
+    manager.addDevice(&listing);
+    Tebil::SyncManagerBase *listingSync = manager.syncManagerFor(&listing);
+    ASSERT_NE(listingSync, nullptr);
+    {
+        SimpleMonitoringWindow window(listingSync, &repository(), &namer);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // As small as the window lets itself be made: the meters give way, the report does not.
+        window.resize(window.minimumSizeHint());
+        QTest::qWait(50);
+        QTextBrowser *report = window.dspReportDisplay;
+        ASSERT_TRUE(report->toPlainText().contains(QStringLiteral("1 DSPs:"))) << report->toPlainText().toStdString();
+        EXPECT_FALSE(report->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(report->horizontalScrollBar()->isVisible());
+        EXPECT_LE(report->document()->size().height(), report->viewport()->height() + 1)
+            << "document " << report->document()->size().height() << " in " << report->viewport()->height();
+        window.close();
+    }
+    listingSync->stopPulsing();
 }
 
 TEST_F(Monitoring, SelfDiagnosticMarksProblems)

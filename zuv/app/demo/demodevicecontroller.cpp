@@ -119,9 +119,12 @@ QString DemoDeviceController::defaultDemoFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo-projects"));
 }
 
-void DemoDeviceController::registerDemoVendor(Tebil::VendorInformation &vendors)
+void DemoDeviceController::offerDemoVendor(Tebil::VendorInformation &vendors, bool on)
 {
-    vendors.names.insert(DemoVendorId, tr("Demo Vendor"));
+    if (on)
+        vendors.offeredIds.insert(DemoVendorId);
+    else
+        vendors.offeredIds.remove(DemoVendorId);
 }
 
 std::vector<Tebik::MockDevice *> DemoDeviceController::devices() const

@@ -54,11 +54,13 @@ public:
     //! The "demo-projects" folder beside the executable.
     static QString defaultDemoFolder();
     /*!
-     * Names the vendor of the demo amplifier "DEMO Amp", whose devices have
-     * model ids of their own: the Designer can then export definition data
-     * that the demo amplifier takes.
+     * While the demo devices are on, the vendor lists offer the vendor of the
+     * demo amplifier "DEMO Amp", whose devices have model ids of their own:
+     * the Designer can then export definition data that the demo amplifier
+     * takes. Real devices carry that vendor id too, so it gets no name of the
+     * demonstration.
      */
-    static void registerDemoVendor(Tebil::VendorInformation &vendors);
+    static void offerDemoVendor(Tebil::VendorInformation &vendors, bool on);
 
 public Q_SLOTS:
     void setDemoDevicesOnline(bool on);

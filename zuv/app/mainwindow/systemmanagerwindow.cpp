@@ -296,7 +296,6 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     mDeviceFilterModel->setSourceModel(mOverviewModel);
     StartupTiming::mark("device manager, overview model");
     mDemoRegistry = std::make_unique<DeviceManagerDemoRegistry>(mDeviceManager);
-    DemoDeviceController::registerDemoVendor(mVendorInfo);
     mDemoController = new DemoDeviceController(mConfigRepo, mDemoRegistry.get(), mFirmwareRepo,
                                                DemoStartOptions{mOptions.demoDevices, mOptions.demoFolder,
                                                                 mScenarioConfig->dsdPresetLibFacade().get()},
@@ -667,6 +666,7 @@ void SystemManagerWindow::createMenus()
     QMenu *helpMenu = bar->addMenu(tr("&Help"));
     QAction *demo = helpMenu->addAction(tr("Demo Devices"));
     demo->setCheckable(true);
+    connect(demo, &QAction::toggled, this, [this](bool on) { DemoDeviceController::offerDemoVendor(mVendorInfo, on); });
     connect(demo, &QAction::toggled, mDemoController, &DemoDeviceController::setDemoDevicesOnline);
     demo->setChecked(mOptions.demoDevices);
     mVirtualDeviceManagerAction = helpMenu->addAction(tr("Show Virtual Device Manager"));

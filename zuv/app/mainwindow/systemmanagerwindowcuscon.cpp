@@ -226,17 +226,50 @@ void SystemManagerWindow::rescanCustomControllers()
         return;
     }
     Tebik::showStatusMessage(this, tr("Asking %n device(s) for their custom controllers...", nullptr, int(asked.size())));
-    auto waiting = std::make_shared<QSet<Tebik::Device *>>(asked);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(mCusManager, &Tebil::Cus::Manager::receivedListFromDevice, this,
-                          [this, waiting, connection](Tebik::Device *device) {
-                              waiting->remove(device);
-                              if (!waiting->isEmpty())
-                                  return;
-                              disconnect(*connection);
-                              Tebik::showStatusMessage(this, tr("Rescan done: %n custom controller(s) found.", nullptr,
-                                                                mCusOverviewModel->rowCount()));
-                          });
+    // Only a merged list is announced by the manager: a device that fails, goes offline or goes away must end
+    // its part of the rescan too, or the rescan never ends and a later answer reports it out of context.
+    struct Rescan
+    {
+        QHash<Tebik::Device *, QString> waiting;
+        QStringList unanswered;
+        QList<QMetaObject::Connection> connections;
+    };
+    auto rescan = std::make_shared<Rescan>();
+    for (Tebik::Device *device : asked)
+        rescan->waiting.insert(device, device->name());
+    const auto settle = [this, rescan](Tebik::Device *device, bool answered) {
+        const auto waiting = rescan->waiting.find(device);
+        if (waiting == rescan->waiting.end())
+            return;
+        if (!answered)
+            rescan->unanswered << QStringLiteral("\"%1\"").arg(waiting.value());
+        rescan->waiting.erase(waiting);
+        if (!rescan->waiting.isEmpty())
+            return;
+        const QList<QMetaObject::Connection> connections = rescan->connections;
+        for (const QMetaObject::Connection &connection : connections)
+            disconnect(connection);
+        const int found = mCusOverviewModel->rowCount();
+        if (rescan->unanswered.isEmpty()) {
+            Tebik::showStatusMessage(this, tr("Rescan done: %n custom controller(s) found.", nullptr, found));
+            return;
+        }
+        rescan->unanswered.sort();
+        Tebik::showStatusMessage(this, tr("Rescan incomplete: no list from %1; %n custom controller(s) found.",
+                                          nullptr, found)
+                                           .arg(rescan->unanswered.join(QStringLiteral(", "))));
+    };
+    rescan->connections << connect(mCusManager, &Tebil::Cus::Manager::receivedListFromDevice, this,
+                                   [settle](Tebik::Device *device) { settle(device, true); });
+    rescan->connections << connect(mCusManager, &Tebil::Cus::Manager::listRequestFailed, this,
+                                   [settle](Tebik::Device *device) { settle(device, false); });
+    for (Tebik::Device *device : asked) {
+        rescan->connections << connect(device, &Tebik::Device::onlineStateChanged, this, [settle, device] {
+            if (!device->allComponentsOnline())
+                settle(device, false);
+        });
+        rescan->connections << connect(device, &QObject::destroyed, this, [settle, device] { settle(device, false); });
+    }
 }
 
 } // namespace Zuv::Man

@@ -3,6 +3,7 @@
 // library reach a device: a library of the user's choice, or the presets the
 // installed library offers a device of another brand.
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "tebik/config/devicefamily.h"
 #include "tebik/preset/util/filenames.h"
 
 #include "tebik/binpreset/binaryexceptions.h"
@@ -136,8 +137,14 @@ void SystemManagerWindow::installCrossBrandPresets(const ManagerDeviceEntry *ent
     // The upload reads the device's crossover list, which only amplifiers of that family keep.
     auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager());
     if (!sync) {
-        qCritical() << "Attempting XOV cross-brand installation to unsupported device"
-                    << entry->device()->identityString();
+        // Only an amplifier of that family without its sync manager is a fault; any other device simply keeps
+        // no such list, and the user is told so below.
+        if (Tebil::isDaDeviceType(int(entry->device()->deviceData().deviceTypeId())))
+            qCritical() << "Attempting XOV cross-brand installation to unsupported device"
+                        << entry->device()->identityString();
+        else
+            qInfo().noquote() << QStringLiteral("No speaker presets installed on %1: it keeps no crossover preset list")
+                                     .arg(entry->device()->identityString());
         Zuv::Sui::showPlainMessage(this, QMessageBox::Information, tr("Speaker Presets Not Supported"),
                                    tr("\"%1\" keeps no crossover preset list, so %2 speaker presets cannot be "
                                       "installed on it. Only DA amplifiers take them.")
