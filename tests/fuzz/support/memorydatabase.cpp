@@ -3,6 +3,7 @@
 #include "fuzzsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -175,6 +176,11 @@ MemoryDatabaseFile::MemoryDatabaseFile(const QString &folder, const QString &fil
     mPath = QDir(canonicalFolder).filePath(fileName);
     const QByteArray name = QFile::encodeName(mPath);
     gNames.insert(name);
+    // Product code asks the file system whether the path names a file before it
+    // hands it to SQLite: an empty file answers that, the bytes still come from memory.
+    QFile placeholder(mPath);
+    check(placeholder.open(QIODevice::WriteOnly), "the placeholder of an in-memory database is created");
+    placeholder.close();
     // An open file keeps the shared store alive between the product's connections.
     mFile = static_cast<sqlite3_file *>(std::calloc(1, size_t(gMemory->szOsFile)));
     int flags = 0;

@@ -19,7 +19,8 @@ class MemoryDatabaseFile
 public:
     /*!
      * Serves the file name in folder to every SQLite connection of the
-     * process from memory. The folder must exist; nothing is written to it.
+     * process from memory. The folder must exist; it gets an empty file of
+     * that name, so the path names a file, and its pages are never written.
      */
     MemoryDatabaseFile(const QString &folder, const QString &fileName);
     ~MemoryDatabaseFile();
