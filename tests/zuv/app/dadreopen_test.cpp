@@ -270,6 +270,10 @@ TEST_P(DadReopenAfter, TheSavedProjectOpensUnmodified)
     settle();
     EXPECT_FALSE(projects->projectDirty());
     EXPECT_EQ(dad->windowTitle(), QStringLiteral("tour-hall2 - DAD"));
+    // The next "Open Project..." asks nothing about the project just opened.
+    prompt.openAnswer.clear();
+    menuEntry(dad->menuBar(), QStringLiteral("&File"), QStringLiteral("Open Project..."))->trigger();
+    EXPECT_TRUE(prompt.questions.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
