@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace Tebil {
@@ -217,9 +218,21 @@ void ListenerPosition::onLevelsReady()
     emitLevelKeys();
 }
 
+namespace {
+
+const char *const levelKeys[] = {"calc.spl_total", "calc.spl_aweighted", "calc.spl_cweighted"};
+
+} // namespace
+
+bool ListenerPosition::isLevelKey(const QString &key)
+{
+    return std::any_of(std::begin(levelKeys), std::end(levelKeys),
+                       [&key](const char *level) { return key == QLatin1String(level); });
+}
+
 void ListenerPosition::emitLevelKeys()
 {
-    for (const char *key : {"calc.spl_total", "calc.spl_aweighted", "calc.spl_cweighted"})
+    for (const char *key : levelKeys)
         Q_EMIT somethingChanged(QString::fromLatin1(key));
 }
 

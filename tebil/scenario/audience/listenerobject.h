@@ -101,6 +101,9 @@ public:
     ListenerPosition(ListenerObjectsModel *model, const QSqlRecord &record);
     ~ListenerPosition() override;
 
+    //! Whether the key is one of the levels the simulation computes here: shown, never stored.
+    static bool isLevelKey(const QString &key);
+
     //! The marker icon, whatever the variant.
     QIcon icon(int variant) const override;
 

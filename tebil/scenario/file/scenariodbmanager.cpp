@@ -324,8 +324,16 @@ void ScenarioDbManager::createModels()
         connect(model, &QAbstractItemModel::rowsInserted, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsRemoved, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsMoved, this, emitUserChange);
-        connect(model, &AbstractPersistentObjectsModel::objectChanged, this, emitUserChange);
+        if (model != mListenerObjectsModel)
+            connect(model, &AbstractPersistentObjectsModel::objectChanged, this, emitUserChange);
     }
+    // The levels the simulation computes at a listener position arrive whenever it has run, also
+    // right after a project was opened; they are never stored, so they change nothing of the scenario.
+    connect(mListenerObjectsModel, &AbstractPersistentObjectsModel::objectChanged, this,
+            [this](int, const QString &column) {
+                if (!ListenerPosition::isLevelKey(column))
+                    Q_EMIT userChange();
+            });
     for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
              mPresetsModel, mListenerObjectsModel, mDevicesModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitSummaryChange);

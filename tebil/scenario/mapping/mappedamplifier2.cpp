@@ -170,7 +170,7 @@ void MappedAmplifier2::updateState()
 {
     if (mBusy || !mDbAmp)
         return;
-    if (isPresetLibUploadRunning() || !mManager)
+    if (isPresetLibUploadRunning() || isCusConSubmissionRunning() || !mManager)
         return;
     const AbstractSyncManager::LinkState link = mManager->overallLinkState();
     qDebug() << "updateState: syncer is" << enumName(link) << "while we're" << enumName(syncState());

@@ -7,6 +7,7 @@
 #include "tebil/scenario/devices/amplifier2object.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 
+#include "tebik/device/requests/abstractrequest.h"
 #include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/preset/tree/tiaddr.h"
 
@@ -64,6 +65,8 @@ public:
 
     //! Weight of a preset-library upload in the sync manager's progress.
     static constexpr double PresetLibUploadWeight = 10.0;
+    //! Weight of a custom-control submission in the sync manager's progress.
+    static constexpr double CusConSubmissionWeight = 1.0;
 
     /*!
      * The configuration gives the preset-library facade, firmware repository,
@@ -105,6 +108,19 @@ public:
     bool startPresetLibUpload();
     bool cusConDefinitionsInSync() const;
     bool cusConValuesInSync() const;
+    //! Whether the custom controls the scenario assigns to the amplifier differ from those on its device.
+    bool cusConsDiffer() const;
+    /*!
+     * Brings the custom controls the scenario assigns to the amplifier onto
+     * its device, which no sync does: where the device carries other
+     * controllers, they are erased and every assigned one is installed with
+     * its values; where it carries the same ones, only their values are sent.
+     * The sync manager tracks the submission; the state is decided again when
+     * it ends. False when nothing was started: no device, no assigned
+     * custom controls, or a submission or preset-library upload still runs.
+     */
+    bool submitCusCons();
+    bool isCusConSubmissionRunning() const;
 
     void pullName();
     void pushName();
@@ -140,6 +156,8 @@ Q_SIGNALS:
     void physicalAmpChanged();
     void diagnosticMsgsChanged();
     void presetLibStateChanged();
+    //! A custom-control submission ended; false when a step of it failed.
+    void cusConSubmissionEnded(bool succeeded);
 
 private:
     void onDbPresetValueChanged(const Tebik::TIAddr &address);
@@ -161,6 +179,7 @@ private:
     QPointer<DabCusConModel> mCusConModel;
     QPointer<Cus::Manager> mCusConManager;
     QPointer<PresetLibUploadRequest> mPresetLibUpload;
+    QPointer<Tebik::AbstractRequest> mCusConSubmission;
     std::unique_ptr<Cus::DeviceWatcher> mWatcher;
     SyncCategoryHold mHold;
     QList<QMetaObject::Connection> mManagerConnections;

@@ -9,6 +9,7 @@
 #include "tebil/scenario/cuscon/dabcusconmodels.h"
 #include "tebil/scenario/file/systemprojectmanager.h"
 
+#include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/config/defaultpresets.h"
 #include "tebik/device/cuscon/cuscondefinition.h"
 #include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
@@ -95,24 +96,6 @@ protected:
         const Tebik::LiveCmdGroup group({Tebik::LiveCmdGroup::liveCmdForItem(gainAddr(), *changed, 0)});
         EXPECT_TRUE(host.changeOnDevice(group));
         return changed->value(gainAddr());
-    }
-
-    /*!
-     * Installs a custom controller with one gain control on the first input,
-     * made on the device's own panel rather than in the scenario; false when
-     * the device does not take it.
-     */
-    bool installDeviceCusCon(const QByteArray &id)
-    {
-        auto definition = std::make_shared<Tebik::CusConDefinition>(QStringLiteral("Stage"), QColor(10, 20, 30), id);
-        Tebik::CusConCtlDefinition level;
-        level.name = "Level";
-        level.type = Tebik::CusConCtlType::Gain;
-        level.connections.push_back({AmpUid, Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("input"), 0}});
-        definition->addControl(std::move(level));
-        auto *request = new Tebik::SubmitCusConDefinitionRequest(amp.get(), definition);
-        request->start();
-        return waitUntil([&] { return amp->cusCons().size() == 1; }, 5000);
     }
 
     std::unique_ptr<Tebil::Amp2MockDevice> amp;
@@ -234,7 +217,7 @@ TEST_F(Amp2Mapped, WithoutAnApplicationLibraryTheLibraryItemAgreesAndCustomContr
 TEST_F(Amp2Mapped, CustomControlsTheScenarioLeavesAloneKeepASyncInSyncInBothDirections)
 {
     ASSERT_TRUE(bound);
-    ASSERT_TRUE(installDeviceCusCon("panel"));
+    ASSERT_TRUE(installDeviceCusCon(*amp, AmpUid, "panel"));
     MappedAmplifier2 *mapped = linkedAmp(configurationWithPresetLib(-1));
     ASSERT_NE(mapped, nullptr);
     cusManager.requestList(device);
@@ -262,12 +245,91 @@ TEST_F(Amp2Mapped, CustomControlsTheScenarioLeavesAloneKeepASyncInSyncInBothDire
     EXPECT_EQ(scenario->value(gainAddr()), edited);
 }
 
+// No sync carries custom controls; the submission brings those the scenario assigns onto the device,
+// whether the device carries other controllers, none, or the same ones with other values.
+struct SubmissionCase
+{
+    const char *what;
+    bool deviceHasItsOwn;
+    bool installedBefore; //!< the scenario's controller is on the device already, with other values
+};
+
+class Amp2CusConSubmission : public Amp2Mapped, public ::testing::WithParamInterface<SubmissionCase>
+{
+protected:
+    static void setGain(Tebil::DabCusConCtlObject *control, double dB)
+    {
+        Tebik::CusConGainValue value;
+        value.gain = dB;
+        control->setCtlValue(QVariant::fromValue(value));
+    }
+};
+
+TEST_P(Amp2CusConSubmission, BringsTheScenariosAssignedControlsOntoTheDeviceToInSync)
+{
+    const SubmissionCase &c = GetParam();
+    ASSERT_TRUE(bound);
+    if (c.deviceHasItsOwn) {
+        ASSERT_TRUE(installDeviceCusCon(*amp, AmpUid, "panel"));
+    }
+    MappedAmplifier2 *mapped = linkedAmp(configurationWithPresetLib(-1));
+    ASSERT_NE(mapped, nullptr);
+    ASSERT_TRUE(syncedFromDevice(mapped));
+    Tebil::DabCusConCtlObject *level = assignScenarioCusCon(main, "cc-main");
+    ASSERT_NE(level, nullptr);
+    setGain(level, -6.0);
+    Tebil::DabCusConObject *cusCon = level->cusCon();
+    ASSERT_NE(cusCon, nullptr);
+    if (c.installedBefore) {
+        ASSERT_TRUE(mapped->submitCusCons());
+        ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000));
+        setGain(level, -3.0);
+    }
+    cusManager.requestList(device);
+    ASSERT_TRUE(waitUntil([&] { return settled(mapped->syncState()) && !mapped->isBusy(); }, 5000));
+    QCoreApplication::processEvents();
+    mapped->updateState();
+    ASSERT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+    EXPECT_TRUE(mapped->cusConsDiffer());
+
+    // A sync leaves them as they are.
+    mapped->syncItems(true, true);
+    ASSERT_TRUE(waitUntil([&] { return settled(mapped->syncState()); }, 5000));
+    mapped->updateState();
+    EXPECT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+    const QBitArray bits = mapped->syncItemBits();
+    EXPECT_TRUE(bits.testBit(MappedAmplifier2::NameItem) && bits.testBit(MappedAmplifier2::PresetItem)
+                && bits.testBit(MappedAmplifier2::PresetLibItem))
+        << "only the custom controls differ";
+
+    QSignalSpy ended(mapped, &MappedAmplifier2::cusConSubmissionEnded);
+    ASSERT_TRUE(mapped->submitCusCons());
+    EXPECT_EQ(mapped->syncState(), Tebil::Dad::Syncing);
+    EXPECT_FALSE(mapped->submitCusCons()) << "one submission at a time";
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 10000));
+    EXPECT_TRUE(ended.first().at(0).toBool());
+    EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000)) << mapped->syncState();
+    EXPECT_FALSE(mapped->cusConsDiffer());
+    EXPECT_EQ(amp->cusCons().keys(), QList<QByteArray>{cusCon->cusConId()});
+    EXPECT_EQ(amp->cusCons().value(cusCon->cusConId()).values, cusCon->values());
+    mapped->updateState();
+    EXPECT_EQ(mapped->syncState(), Tebil::Dad::InSync);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Amp2CusConSubmission,
+                         ::testing::Values(SubmissionCase{"OwnControllerOnTheDevice", true, false},
+                                           SubmissionCase{"NoneOnTheDevice", false, false},
+                                           SubmissionCase{"SameControllerOtherValues", false, true}),
+                         [](const ::testing::TestParamInfo<SubmissionCase> &info) {
+                             return std::string(info.param.what);
+                         });
+
 TEST_F(Amp2Mapped, ReopeningTheJustSavedScenarioOfALinkedAmplifierLeavesItUnmodified)
 {
     ASSERT_TRUE(bound);
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, appData.path());
-    ASSERT_TRUE(installDeviceCusCon("panel"));
+    ASSERT_TRUE(installDeviceCusCon(*amp, AmpUid, "panel"));
     MappedAmplifier2 *mapped = linkedAmp(configurationWithPresetLib(-1));
     ASSERT_NE(mapped, nullptr);
     cusManager.requestList(device);

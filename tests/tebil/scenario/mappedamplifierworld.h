@@ -13,23 +13,29 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/db/projectsettings.h"
+#include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/hmxmockdevice.h"
 #include "tebil/mock/virtualdevicespec.h"
 #include "tebil/speakerdefs/libraries/dsplibrary.h"
 #include "tebil/devices/devicemanager.h"
+#include "tebil/scenario/cuscon/dabcusconmodels.h"
 #include "tebil/scenario/mapping/devicemapper.h"
 #include "tebil/scenario/mapping/mappedamplifiers.h"
 
+#include "tebik/device/cuscon/cuscondefinition.h"
+#include "tebik/device/cuscon/submitcuscondefinitionrequest.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presets/presetlistsyncer.h"
 
 #include "waituntil.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 #include <memory>
 #include <vector>
@@ -153,6 +159,51 @@ protected:
         if (!ZuvTest::waitUntil([&] { return hmx->presetList().entries().size() >= 2; }, 2000))
             return nullptr;
         return hmx;
+    }
+
+    /*!
+     * Installs a custom controller with one gain control on the first input,
+     * made on the device's own panel rather than in the scenario; false when
+     * the device does not take it.
+     */
+    static bool installDeviceCusCon(Tebil::Amp2MockDevice &amp, quint32 uniqueId, const QByteArray &id)
+    {
+        auto definition = std::make_shared<Tebik::CusConDefinition>(QStringLiteral("Stage"), QColor(10, 20, 30), id);
+        Tebik::CusConCtlDefinition level;
+        level.name = "Level";
+        level.type = Tebik::CusConCtlType::Gain;
+        level.connections.push_back({uniqueId, Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("input"), 0}});
+        definition->addControl(std::move(level));
+        const int before = amp.cusCons().size();
+        auto *request = new Tebik::SubmitCusConDefinitionRequest(&amp, definition);
+        request->start();
+        return ZuvTest::waitUntil([&] { return amp.cusCons().size() == before + 1; }, 5000);
+    }
+
+    /*!
+     * A custom controller of the scenario, stored under the identifier, whose
+     * one gain control acts on the first input of the scenario amplifier;
+     * null when it cannot be made.
+     */
+    Tebil::DabCusConCtlObject *assignScenarioCusCon(Tebil::DeviceObject *amplifier, const QByteArray &id)
+    {
+        QSqlQuery insert(manager->database());
+        insert.prepare(QStringLiteral("INSERT INTO cuscon_dab(ccid, display_name, colour) VALUES (?, 'Main', '#ff0000')"));
+        insert.addBindValue(QString::fromLatin1(id));
+        if (!insert.exec())
+            return nullptr;
+        Tebil::DabCusConModel *cusCons = manager->cusConModel();
+        cusCons->reload();
+        Tebil::DabCusConObject *stored = nullptr;
+        for (Tebil::DabCusConObject *cusCon : cusCons->cusCons()) {
+            if (cusCon->cusConId() == id)
+                stored = cusCon;
+        }
+        Tebil::DabCusConCtlObject *level =
+            stored ? stored->addCtl(Tebik::CusConCtlType::Gain, QStringLiteral("Level"), QPoint()) : nullptr;
+        if (level)
+            level->addConnection(amplifier, 0);
+        return level;
     }
 
     //! Puts the simulated device on the host, polls and waits for its announcement.

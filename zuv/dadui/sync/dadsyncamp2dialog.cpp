@@ -1,6 +1,7 @@
 #include "zuv/dadui/sync/dadsyncamp2dialog.h"
 
 #include "tebil/devconfig/devicetexts.h"
+#include "tebil/scenario/cuscon/dabcusconmodels.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/mapping/mappedamplifier2.h"
 #include "tebil/scenario/mapping/mappedspeaker.h"
@@ -9,9 +10,14 @@
 #include "tebik/widgets/guihelpers.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace Zuv::Dad {
 
@@ -55,6 +61,32 @@ DadSyncAmp2Dialog::DadSyncAmp2Dialog(Tebil::MappedAmplifier2 *mapped, QWidget *p
 {
     resize(444, 182);
     mPresetLibRow = addItemRow(1, QStringLiteral("presetLib"), tr("<b>Preset Lib</b>"), false, false);
+    // A sync leaves custom controls as they are; where they are what still differs, the dialog says so
+    // and offers the submission that brings the scenario's onto the device.
+    mCusConNote = new QLabel(directionFrame());
+    mCusConNote->setObjectName(QStringLiteral("cusConNoteLabel"));
+    mCusConNote->setTextFormat(Qt::PlainText);
+    mCusConNote->setWordWrap(true);
+    mCusConNote->setText(tr("The Custom Controls on the device differ from those the scenario assigns to this "
+                            "amplifier. A sync does not transfer Custom Controls: \"%1\" installs the "
+                            "scenario's Custom Controls on the device.")
+                             .arg(tr("Submit Custom Controls")));
+    mCusConSubmit = new QPushButton(tr("Submit Custom Controls"), directionFrame());
+    mCusConSubmit->setObjectName(QStringLiteral("cusConSubmitButton"));
+    if (auto *grid = qobject_cast<QGridLayout *>(directionFrame()->layout())) {
+        grid->addWidget(mCusConNote, 4, 0, 1, -1);
+        grid->addWidget(mCusConSubmit, 5, 0, 1, -1, Qt::AlignRight);
+    }
+    mCusConNote->hide();
+    mCusConSubmit->hide();
+    mCusConNote->installEventFilter(this);
+    connect(mCusConSubmit, &QPushButton::clicked, this, [this] {
+        Tebil::MappedAmplifier2 *mapped = amplifier();
+        if (mapped && mapped->syncState() == Tebil::Dad::ReadyToSync)
+            mapped->submitCusCons();
+        // As after "Perform Sync": the submission goes on in the background, the sync widget shows it.
+        QDialog::accept();
+    });
     // The item page is where the choice is made; the simple page is kept for the same handlers.
     stack()->setCurrentIndex(1);
     start();
@@ -122,6 +154,40 @@ void DadSyncAmp2Dialog::updateItems()
     updateArrow(nameRow());
     updateArrow(audioRow());
     updateArrow(mPresetLibRow);
+
+    Tebil::DabCusConModel *cusCons = mapped->cusConModel();
+    const bool assigned = cusCons && !cusCons->cusConIdsUsingDevice(mapped->databaseAmp()).isEmpty();
+    const bool cusConsDiffer = assigned && mapped->cusConsDiffer();
+    mCusConNote->setVisible(cusConsDiffer);
+    mCusConSubmit->setVisible(cusConsDiffer);
+    mCusConSubmit->setEnabled(mapped->cusConManager() != nullptr);
+    fitCusConNote();
+}
+
+bool DadSyncAmp2Dialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mCusConNote && event->type() == QEvent::Resize)
+        fitCusConNote();
+    return SimpleSyncDirectionDialog::eventFilter(watched, event);
+}
+
+void DadSyncAmp2Dialog::fitCusConNote()
+{
+    // The layouts above the grid do not ask a wrapped label for its height at the width it gets: the
+    // note is given the height of all its lines at its present width, and the dialog the height that needs.
+    const int width = mCusConNote->width();
+    const int old = mCusConNote->minimumHeight();
+    // A label's height for a width is never below its minimum height, which is what is decided here.
+    mCusConNote->setMinimumHeight(0);
+    const int height = mCusConNote->isVisibleTo(this) && width > 0 ? mCusConNote->heightForWidth(width) : 0;
+    mCusConNote->setMinimumHeight(height);
+    if (height == old)
+        return;
+    if (isVisible()) {
+        layout()->activate();
+        const int fitting = heightForWidth(this->width());
+        resize(this->width(), std::max(fitting, minimumSizeHint().height()));
+    }
 }
 
 bool DadSyncAmp2Dialog::syncFromDeviceAllowed() const

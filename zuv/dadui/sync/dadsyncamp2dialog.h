@@ -12,7 +12,9 @@ namespace Zuv::Dad {
 /*!
  * Sync directions of a second-generation amplifier: name and audio
  * settings, and the preset library, which always goes from the DAD when the
- * device's is outdated. Opens on the item page.
+ * device's is outdated. Custom controls that differ are named with the
+ * submission that mends them, since no sync transfers them. Opens on the
+ * item page.
  */
 class DadSyncAmp2Dialog : public SimpleSyncDirectionDialog
 {
@@ -25,11 +27,15 @@ protected:
     void updateItems() override;
     void performSync(bool nameFromDevice, bool audioFromDevice) override;
     bool syncFromDeviceAllowed() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Tebil::MappedAmplifier2 *amplifier() const;
+    void fitCusConNote();
 
     ItemRow mPresetLibRow;
+    QLabel *mCusConNote = nullptr;
+    QPushButton *mCusConSubmit = nullptr;
 };
 
 //! Sync directions of a beam-steered speaker: name and audio settings. Opens on the simple page.

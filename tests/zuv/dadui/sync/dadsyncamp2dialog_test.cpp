@@ -193,6 +193,66 @@ TEST_F(Amp2Dialog, AfterAnEditInTheDadTheDeviceSideIsStillTheDefaultAndTheArrowS
     EXPECT_NE(scenario->value(gain), onDevice);
 }
 
+// Custom controls are no item of a sync: where they are what still differs, the dialog says so and
+// names the submission that brings the scenario's onto the device, and that submission ends In Sync.
+TEST_F(Amp2Dialog, CustomControlsThatDifferAreNamedWithTheSubmissionThatBringsThemToInSync)
+{
+    ASSERT_TRUE(bound);
+    ASSERT_TRUE(installDeviceCusCon(*amp, Amp2Uid, "panel"));
+    MappedAmplifier2 *mapped = link(-1);
+    ASSERT_NE(mapped, nullptr);
+    {
+        // Without custom controls of the scenario the device's own make no difference, and no note is shown.
+        mapped->syncItems(true, true);
+        ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000));
+        DadSyncAmp2Dialog dialog(mapped);
+        EXPECT_FALSE(child<QLabel>(dialog, "cusConNoteLabel")->isVisibleTo(&dialog));
+        EXPECT_FALSE(child<QPushButton>(dialog, "cusConSubmitButton")->isVisibleTo(&dialog));
+    }
+    Tebil::DabCusConCtlObject *level = assignScenarioCusCon(main, "cc-main");
+    ASSERT_NE(level, nullptr);
+    cusManager.requestList(device);
+    ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::ReadyToSync; }, 5000));
+
+    // Perform Sync moves name and audio settings only; the custom controls still differ.
+    {
+        DadSyncAmp2Dialog dialog(mapped);
+        QTest::mouseClick(child<QPushButton>(dialog, "okayButton"), Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitUntil([&] { return MappedWorld::settled(mapped->syncState()); }, 5000));
+    mapped->updateState();
+    ASSERT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+
+    DadSyncAmp2Dialog dialog(mapped);
+    dialog.show();
+    for (const char *row : {"name", "audio", "presetLib"}) {
+        EXPECT_TRUE(shows(dialog.findChild<QLabel *>(QString::fromLatin1(row) + "InSyncLabel"),
+                          SyncDirectionDialog::markPixmap(true)))
+            << row;
+    }
+    auto *note = child<QLabel>(dialog, "cusConNoteLabel");
+    auto *submit = child<QPushButton>(dialog, "cusConSubmitButton");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("Custom Controls on the device differ"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("\"Submit Custom Controls\""))) << note->text().toStdString();
+    EXPECT_TRUE(submit->isVisible());
+    EXPECT_TRUE(submit->isEnabled());
+    EXPECT_EQ(submit->text(), QStringLiteral("Submit Custom Controls"));
+    // The note is shown with all its lines.
+    QTest::qWait(50);
+    const QRect lines =
+        note->fontMetrics().boundingRect(QRect(0, 0, note->contentsRect().width(), 0), Qt::TextWordWrap, note->text());
+    EXPECT_GE(note->contentsRect().height(), lines.height());
+
+    QTest::mouseClick(submit, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(mapped->isCusConSubmissionRunning());
+    EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000)) << mapped->syncState();
+    Tebil::DabCusConObject *cusCon = level->cusCon();
+    ASSERT_NE(cusCon, nullptr);
+    EXPECT_EQ(amp->cusCons().keys(), QList<QByteArray>{cusCon->cusConId()}) << "the device's own made room";
+}
+
 TEST_F(Amp2Dialog, TheSimplePageButtonsTransferEverythingOneWay)
 {
     ASSERT_TRUE(bound);
