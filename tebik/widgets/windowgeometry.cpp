@@ -79,8 +79,12 @@ void fitInto(QWidget *window, const QRect &available)
     const QRect fitted = fittedInto(frame, available, minimum).marginsRemoved(margins);
     if (fitted.size() != window->size())
         window->resize(fitted.size());
+    // move() places the frame the window has now. Before the window manager has framed it, that is the
+    // window itself: moved by the allowance, the window would sit at the screen's top and its title bar,
+    // added later, above it.
+    const QPoint frameOffset = window->geometry().topLeft() - window->frameGeometry().topLeft();
     if (fitted.topLeft() != window->geometry().topLeft())
-        window->move(fitted.topLeft() - QPoint(margins.left(), margins.top()));
+        window->move(fitted.topLeft() - frameOffset);
 }
 
 // The screen a window opens on: that of the window it opens over, else that

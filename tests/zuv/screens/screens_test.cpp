@@ -846,3 +846,40 @@ TEST(Screens, SpeakerPresetBrowserWithAChoice)
 }
 
 } // namespace
+
+namespace {
+
+//! The window with its title bar lies on \a available; a window not yet framed is allowed the title bar it reserves.
+QStringList titleBarProblems(const QString &name, const QWidget *window, const QRect &available)
+{
+    const QRect frame = window->frameGeometry();
+    const int top = frame != window->geometry() ? frame.top() : frame.top() - Tebik::titleBarAllowance(window);
+    if (top >= available.top() && frame.left() >= available.left() && frame.right() <= available.right())
+        return {};
+    return {QStringLiteral("%1: title bar at %2,%3 off the screen at %4,%5")
+                .arg(name)
+                .arg(frame.left())
+                .arg(top)
+                .arg(available.left())
+                .arg(available.top())};
+}
+
+/*!
+ * The array designer, taller than a small screen allows at its first size,
+ * opens with its title bar on the screen, below the screen's top edge, where
+ * the user can grab it.
+ */
+TEST(Screens, ArrayDesignerOpensWithItsTitleBarOnTheScreen)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    dad->show();
+    QTest::qWait(300);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    expectNoProblems(titleBarProblems(QStringLiteral("array-designer"), dad, available));
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+} // namespace
