@@ -33,19 +33,28 @@ bool FixedRelativeColumnSizeTableManager::eventFilter(QObject *watched, QEvent *
     return QObject::eventFilter(watched, event);
 }
 
-int FixedRelativeColumnSizeTableManager::minimumViewportWidth() const
+QList<int> FixedRelativeColumnSizeTableManager::columnNeeds() const
 {
     const QHeaderView *header = mView->horizontalHeader();
-    double width = 0.0;
+    QList<int> needs;
     for (int i = 0; i < mShares.size() && i < header->count(); ++i) {
-        if (mShares.at(i) <= 0.0 || header->isSectionHidden(i))
-            continue;
-        int needed = static_cast<const QAbstractItemView *>(mView)->sizeHintForColumn(i);
-        if (header->isVisible() || !header->isHidden())
-            needed = qMax(needed, header->sectionSizeHint(i));
-        width = qMax(width, needed / mShares.at(i));
+        int needed = 0;
+        if (mShares.at(i) > 0.0 && !header->isSectionHidden(i)) {
+            needed = static_cast<const QAbstractItemView *>(mView)->sizeHintForColumn(i);
+            if (header->isVisible() || !header->isHidden())
+                needed = qMax(needed, header->sectionSizeHint(i));
+        }
+        needs.append(needed);
     }
-    return static_cast<int>(std::ceil(width));
+    return needs;
+}
+
+int FixedRelativeColumnSizeTableManager::minimumViewportWidth() const
+{
+    int width = 0;
+    for (int needed : columnNeeds())
+        width += needed;
+    return width;
 }
 
 void FixedRelativeColumnSizeTableManager::layoutColumns()
@@ -53,9 +62,27 @@ void FixedRelativeColumnSizeTableManager::layoutColumns()
     if (mShares.isEmpty())
         return;
     const int total = mView->viewport()->width();
+    // Where the shares would cut a column's header or cells, each column gets what it needs and the
+    // rest of the viewport by the shares: a narrow column of the editors keeps the table whole
+    // instead of asking for the width at which every share alone would suffice.
+    const QList<int> needs = columnNeeds();
+    double sharesTotal = 0.0;
+    int needsTotal = 0;
+    bool cut = false;
+    for (int i = 0; i < needs.size(); ++i) {
+        if (mShares.at(i) <= 0.0)
+            continue;
+        sharesTotal += mShares.at(i);
+        needsTotal += needs.at(i);
+        cut = cut || std::lround(total * mShares.at(i)) < needs.at(i);
+    }
+    const bool byNeeds = cut && sharesTotal > 0.0 && total >= needsTotal;
     int remaining = total;
     for (int i = 0; i < mShares.size() - 1; ++i) {
-        const int width = static_cast<int>(std::lround(total * mShares.at(i)));
+        const double share = mShares.at(i);
+        const int width = byNeeds && share > 0.0 && i < needs.size()
+            ? needs.at(i) + static_cast<int>(std::floor((total - needsTotal) * share / sharesTotal))
+            : static_cast<int>(std::lround(total * share));
         mView->setColumnWidth(i, width);
         remaining -= width;
     }

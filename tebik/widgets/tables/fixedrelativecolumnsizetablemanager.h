@@ -10,9 +10,11 @@ class QWidget;
 namespace Tebik {
 
 /*!
- * Keeps the columns of a table at fixed shares of its viewport's width. The
- * last column takes what the others leave, so the columns always fill the
- * viewport; the horizontal scroll bar is switched off for good.
+ * Keeps the columns of a table at fixed shares of its viewport's width (where
+ * the viewport is too narrow for that, at what they need and the rest by the
+ * shares). The last column takes what the others leave, so the columns
+ * always fill the viewport; the horizontal scroll bar is switched off for
+ * good.
  */
 class FixedRelativeColumnSizeTableManager : public QObject
 {
@@ -25,8 +27,10 @@ public:
     void setRelativeColumnWidths(const QList<double> &shares);
     QList<double> relativeColumnWidths() const { return mShares; }
     /*!
-     * The narrowest viewport at which each column, at its share, still shows
-     * its header and its cells whole; 0 without shares.
+     * The narrowest viewport at which every column still shows its header
+     * and its cells whole: the sum of what they need, 0 without shares.
+     * Below the width at which each share alone suffices, the columns get
+     * what they need and the rest by their shares.
      */
     int minimumViewportWidth() const;
 
@@ -35,6 +39,8 @@ protected:
 
 private:
     void layoutColumns();
+    //! Per column, the width its header and cells need (0 for one without share or hidden).
+    QList<int> columnNeeds() const;
 
     QTableView *mView;
     // The viewport still sends events while the view is being destroyed, when
