@@ -49,12 +49,25 @@ QList<int> FixedRelativeColumnSizeTableManager::columnNeeds() const
     return needs;
 }
 
+void FixedRelativeColumnSizeTableManager::setShrinksToNeeds(bool on)
+{
+    if (on == mShrinksToNeeds)
+        return;
+    mShrinksToNeeds = on;
+    layoutColumns();
+    mView->updateGeometry();
+}
+
 int FixedRelativeColumnSizeTableManager::minimumViewportWidth() const
 {
-    int width = 0;
-    for (int needed : columnNeeds())
-        width += needed;
-    return width;
+    const QList<int> needs = columnNeeds();
+    double width = 0.0;
+    for (int i = 0; i < needs.size(); ++i) {
+        if (mShares.at(i) <= 0.0)
+            continue;
+        width = mShrinksToNeeds ? width + needs.at(i) : qMax(width, needs.at(i) / mShares.at(i));
+    }
+    return static_cast<int>(std::ceil(width));
 }
 
 void FixedRelativeColumnSizeTableManager::layoutColumns()
@@ -62,9 +75,8 @@ void FixedRelativeColumnSizeTableManager::layoutColumns()
     if (mShares.isEmpty())
         return;
     const int total = mView->viewport()->width();
-    // Where the shares would cut a column's header or cells, each column gets what it needs and the
-    // rest of the viewport by the shares: a narrow column of the editors keeps the table whole
-    // instead of asking for the width at which every share alone would suffice.
+    // Where the shares would cut a column's header or cells, a table that may shrink to its needs gives
+    // each column what it needs and the rest of the viewport by the shares.
     const QList<int> needs = columnNeeds();
     double sharesTotal = 0.0;
     int needsTotal = 0;
@@ -76,7 +88,7 @@ void FixedRelativeColumnSizeTableManager::layoutColumns()
         needsTotal += needs.at(i);
         cut = cut || std::lround(total * mShares.at(i)) < needs.at(i);
     }
-    const bool byNeeds = cut && sharesTotal > 0.0 && total >= needsTotal;
+    const bool byNeeds = mShrinksToNeeds && cut && sharesTotal > 0.0 && total >= needsTotal;
     int remaining = total;
     for (int i = 0; i < mShares.size() - 1; ++i) {
         const double share = mShares.at(i);

@@ -10,11 +10,9 @@ class QWidget;
 namespace Tebik {
 
 /*!
- * Keeps the columns of a table at fixed shares of its viewport's width (where
- * the viewport is too narrow for that, at what they need and the rest by the
- * shares). The last column takes what the others leave, so the columns
- * always fill the viewport; the horizontal scroll bar is switched off for
- * good.
+ * Keeps the columns of a table at fixed shares of its viewport's width. The
+ * last column takes what the others leave, so the columns always fill the
+ * viewport; the horizontal scroll bar is switched off for good.
  */
 class FixedRelativeColumnSizeTableManager : public QObject
 {
@@ -27,12 +25,17 @@ public:
     void setRelativeColumnWidths(const QList<double> &shares);
     QList<double> relativeColumnWidths() const { return mShares; }
     /*!
-     * The narrowest viewport at which every column still shows its header
-     * and its cells whole: the sum of what they need, 0 without shares.
-     * Below the width at which each share alone suffices, the columns get
-     * what they need and the rest by their shares.
+     * The narrowest viewport at which each column still shows its header and
+     * its cells whole: at its share, or, for a table that shrinks to its
+     * needs, the sum of what they need; 0 without shares.
      */
     int minimumViewportWidth() const;
+    /*!
+     * For a table in a narrow column: below the width at which each share
+     * alone suffices, the columns get what they need and the rest by their
+     * shares, and the table asks only for the sum of their needs.
+     */
+    void setShrinksToNeeds(bool on);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +50,7 @@ private:
     // the view can no longer be asked for it.
     QPointer<QWidget> mViewport;
     QList<double> mShares;
+    bool mShrinksToNeeds = false;
 };
 
 } // namespace Tebik

@@ -67,10 +67,12 @@ TEST(FixedRelativeColumnSizeTableView, ColumnsKeepTheirSharesAndFillTheViewport)
 }
 
 /*!
- * A column whose header needs more than its share of a narrow viewport: the
- * table asks only for the room its columns need together, and at a width
- * below the one where every share alone would do, each column gets what it
- * needs and the rest by the shares, still filling the viewport.
+ * A column whose header needs more than its share of a narrow viewport, in
+ * a table that shrinks to its needs: it asks only for the room its columns
+ * need together, and at a width below the one where every share alone would
+ * do, each column gets what it needs and the rest by the shares, still
+ * filling the viewport. A table that does not shrink asks for the width at
+ * which every share suffices.
  */
 TEST(FixedRelativeColumnSizeTableView, ANarrowViewportGivesEachColumnWhatItNeeds)
 {
@@ -82,6 +84,8 @@ TEST(FixedRelativeColumnSizeTableView, ANarrowViewportGivesEachColumnWhatItNeeds
     view.horizontalHeader()->setMinimumSectionSize(1);
     view.setFrameShape(QFrame::NoFrame);
     view.setRelativeColumnWidths({0.1, 0.2, 0.7});
+    const int fixedShares = view.minimumSizeHint().width();
+    view.setShrinksToNeeds(true);
     QList<int> needs;
     for (int c = 0; c < 3; ++c)
         needs << std::max(static_cast<const QAbstractItemView &>(view).sizeHintForColumn(c),
@@ -93,6 +97,7 @@ TEST(FixedRelativeColumnSizeTableView, ANarrowViewportGivesEachColumnWhatItNeeds
     // Asked for: the columns' needs together and the scroll bar beside them, not the width of the widest share.
     const int scrollBar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
     EXPECT_EQ(view.minimumSizeHint().width(), std::max(together + scrollBar, view.QTableView::minimumSizeHint().width()));
+    EXPECT_GE(fixedShares, byShares + scrollBar);
 
     const int width = together + 30;
     view.show();

@@ -943,13 +943,22 @@ TEST(Screens, SubsystemTabWithTheSimulationOn)
     ASSERT_TRUE(dad);
     Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
     ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->listenerObjectsModel()->rowCount() > 0; }, 20000));
+    // A subsystem with a speaker, whose channel the simulation feeds (earlier tests may have moved speakers).
     Tebil::AutoEqsModel *autoEqs = scenario->autoEqsModel();
-    ASSERT_TRUE(ZuvTest::waitUntil([autoEqs] { return autoEqs->rowCount() > 0; }, 20000));
+    Tebil::AutoEqObject *fed = nullptr;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [autoEqs, &fed] {
+            for (int row = 0; row < autoEqs->rowCount() && !fed; ++row)
+                if (!autoEqs->autoEqAt(row)->loudspeakerSystems().isEmpty())
+                    fed = autoEqs->autoEqAt(row);
+            return fed != nullptr;
+        },
+        20000));
     dad->show();
     auto *signal = dad->topView()->plotControl()->findChild<QComboBox *>(QStringLiteral("signalBox"));
     ASSERT_TRUE(signal);
     signal->setCurrentIndex(signal->findData(2));
-    dad->showAutoEqObject(autoEqs->autoEqAt(0));
+    dad->showAutoEqObject(fed);
     ASSERT_EQ(dad->editorTabs()->currentWidget(), dad->autoEqEditor());
     auto *volts = dad->autoEqEditor()->findChild<QWidget *>(QStringLiteral("systemVoltageDisplay"));
     ASSERT_TRUE(volts);
