@@ -16,8 +16,8 @@ QDoubleSpinBox *levelBox(QWidget *parent, const char *name, const QString &suffi
 {
     auto *box = new QDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    box->setMaximumWidth(70);
+    // As wide as its widest level with the unit: the volts box beside it takes what the row has left.
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     box->setReadOnly(true);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setKeyboardTracking(false);

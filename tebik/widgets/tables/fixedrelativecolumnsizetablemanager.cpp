@@ -33,17 +33,39 @@ bool FixedRelativeColumnSizeTableManager::eventFilter(QObject *watched, QEvent *
     return QObject::eventFilter(watched, event);
 }
 
-int FixedRelativeColumnSizeTableManager::minimumViewportWidth() const
+QList<int> FixedRelativeColumnSizeTableManager::columnNeeds() const
 {
     const QHeaderView *header = mView->horizontalHeader();
-    double width = 0.0;
+    QList<int> needs;
     for (int i = 0; i < mShares.size() && i < header->count(); ++i) {
-        if (mShares.at(i) <= 0.0 || header->isSectionHidden(i))
+        int needed = 0;
+        if (mShares.at(i) > 0.0 && !header->isSectionHidden(i)) {
+            needed = static_cast<const QAbstractItemView *>(mView)->sizeHintForColumn(i);
+            if (header->isVisible() || !header->isHidden())
+                needed = qMax(needed, header->sectionSizeHint(i));
+        }
+        needs.append(needed);
+    }
+    return needs;
+}
+
+void FixedRelativeColumnSizeTableManager::setShrinksToNeeds(bool on)
+{
+    if (on == mShrinksToNeeds)
+        return;
+    mShrinksToNeeds = on;
+    layoutColumns();
+    mView->updateGeometry();
+}
+
+int FixedRelativeColumnSizeTableManager::minimumViewportWidth() const
+{
+    const QList<int> needs = columnNeeds();
+    double width = 0.0;
+    for (int i = 0; i < needs.size(); ++i) {
+        if (mShares.at(i) <= 0.0)
             continue;
-        int needed = static_cast<const QAbstractItemView *>(mView)->sizeHintForColumn(i);
-        if (header->isVisible() || !header->isHidden())
-            needed = qMax(needed, header->sectionSizeHint(i));
-        width = qMax(width, needed / mShares.at(i));
+        width = mShrinksToNeeds ? width + needs.at(i) : qMax(width, needs.at(i) / mShares.at(i));
     }
     return static_cast<int>(std::ceil(width));
 }
@@ -53,9 +75,26 @@ void FixedRelativeColumnSizeTableManager::layoutColumns()
     if (mShares.isEmpty())
         return;
     const int total = mView->viewport()->width();
+    // Where the shares would cut a column's header or cells, a table that may shrink to its needs gives
+    // each column what it needs and the rest of the viewport by the shares.
+    const QList<int> needs = columnNeeds();
+    double sharesTotal = 0.0;
+    int needsTotal = 0;
+    bool cut = false;
+    for (int i = 0; i < needs.size(); ++i) {
+        if (mShares.at(i) <= 0.0)
+            continue;
+        sharesTotal += mShares.at(i);
+        needsTotal += needs.at(i);
+        cut = cut || std::lround(total * mShares.at(i)) < needs.at(i);
+    }
+    const bool byNeeds = mShrinksToNeeds && cut && sharesTotal > 0.0 && total >= needsTotal;
     int remaining = total;
     for (int i = 0; i < mShares.size() - 1; ++i) {
-        const int width = static_cast<int>(std::lround(total * mShares.at(i)));
+        const double share = mShares.at(i);
+        const int width = byNeeds && share > 0.0 && i < needs.size()
+            ? needs.at(i) + static_cast<int>(std::floor((total - needsTotal) * share / sharesTotal))
+            : static_cast<int>(std::lround(total * share));
         mView->setColumnWidth(i, width);
         remaining -= width;
     }

@@ -25,22 +25,32 @@ public:
     void setRelativeColumnWidths(const QList<double> &shares);
     QList<double> relativeColumnWidths() const { return mShares; }
     /*!
-     * The narrowest viewport at which each column, at its share, still shows
-     * its header and its cells whole; 0 without shares.
+     * The narrowest viewport at which each column still shows its header and
+     * its cells whole: at its share, or, for a table that shrinks to its
+     * needs, the sum of what they need; 0 without shares.
      */
     int minimumViewportWidth() const;
+    /*!
+     * For a table in a narrow column: below the width at which each share
+     * alone suffices, the columns get what they need and the rest by their
+     * shares, and the table asks only for the sum of their needs.
+     */
+    void setShrinksToNeeds(bool on);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutColumns();
+    //! Per column, the width its header and cells need (0 for one without share or hidden).
+    QList<int> columnNeeds() const;
 
     QTableView *mView;
     // The viewport still sends events while the view is being destroyed, when
     // the view can no longer be asked for it.
     QPointer<QWidget> mViewport;
     QList<double> mShares;
+    bool mShrinksToNeeds = false;
 };
 
 } // namespace Tebik

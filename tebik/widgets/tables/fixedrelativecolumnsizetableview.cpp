@@ -18,6 +18,11 @@ void FixedRelativeColumnSizeTableView::setRelativeColumnWidths(const QList<doubl
     mManager->setRelativeColumnWidths(shares);
 }
 
+void FixedRelativeColumnSizeTableView::setShrinksToNeeds(bool on)
+{
+    mManager->setShrinksToNeeds(on);
+}
+
 QSize FixedRelativeColumnSizeTableView::minimumSizeHint() const
 {
     QSize hint = QTableView::minimumSizeHint();

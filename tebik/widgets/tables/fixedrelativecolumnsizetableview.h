@@ -16,7 +16,9 @@ public:
     explicit FixedRelativeColumnSizeTableView(QWidget *parent = nullptr);
 
     void setRelativeColumnWidths(const QList<double> &shares);
-    //! Wide enough for every column to show its header and cells at its share.
+    //! See FixedRelativeColumnSizeTableManager::setShrinksToNeeds().
+    void setShrinksToNeeds(bool on);
+    //! Wide enough for every column to show its header and cells (at its share unless it shrinks to its needs).
     QSize minimumSizeHint() const override;
 
 private:

@@ -12,7 +12,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,6 +64,58 @@ TEST(FixedRelativeColumnSizeTableView, ColumnsKeepTheirSharesAndFillTheViewport)
     EXPECT_EQ(view.columnWidth(2), 40);
     view.setRelativeColumnWidths({0.25, 0.25, 0.9});
     EXPECT_EQ(view.columnWidth(2), 100);
+}
+
+/*!
+ * A column whose header needs more than its share of a narrow viewport, in
+ * a table that shrinks to its needs: it asks only for the room its columns
+ * need together, and at a width below the one where every share alone would
+ * do, each column gets what it needs and the rest by the shares, still
+ * filling the viewport. A table that does not shrink asks for the width at
+ * which every share suffices.
+ */
+TEST(FixedRelativeColumnSizeTableView, ANarrowViewportGivesEachColumnWhatItNeeds)
+{
+    Tebik::FixedRelativeColumnSizeTableView view;
+    auto *model = tableModel(&view, 2, 3);
+    model->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Frequency of the band"), QStringLiteral("Q")});
+    view.setModel(model);
+    view.verticalHeader()->hide();
+    view.horizontalHeader()->setMinimumSectionSize(1);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setRelativeColumnWidths({0.1, 0.2, 0.7});
+    const int fixedShares = view.minimumSizeHint().width();
+    view.setShrinksToNeeds(true);
+    QList<int> needs;
+    for (int c = 0; c < 3; ++c)
+        needs << std::max(static_cast<const QAbstractItemView &>(view).sizeHintForColumn(c),
+                          view.horizontalHeader()->sectionSizeHint(c));
+    const int together = needs.at(0) + needs.at(1) + needs.at(2);
+    const int byShares = int(std::ceil(needs.at(1) / 0.2));
+    ASSERT_GT(byShares, together + 40) << "the header is not long enough to show the case";
+
+    // Asked for: the columns' needs together and the scroll bar beside them, not the width of the widest share.
+    const int scrollBar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    EXPECT_EQ(view.minimumSizeHint().width(), std::max(together + scrollBar, view.QTableView::minimumSizeHint().width()));
+    EXPECT_GE(fixedShares, byShares + scrollBar);
+
+    const int width = together + 30;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.resize(width, 200);
+    ASSERT_EQ(view.viewport()->width(), width);
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(view.columnWidth(c), needs.at(c)) << c;
+        sum += view.columnWidth(c);
+    }
+    EXPECT_EQ(sum, width);
+    // The room beyond the needs goes by the shares: the wide share gets the most of it.
+    EXPECT_GT(view.columnWidth(2) - needs.at(2), view.columnWidth(1) - needs.at(1));
+
+    // Wide enough for every share: the shares hold as before.
+    view.resize(byShares + 100, 200);
+    EXPECT_EQ(view.columnWidth(1), int(std::lround((byShares + 100) * 0.2)));
 }
 
 TEST(PartiallySortableHeaderView, OnlyListedSectionsSort)

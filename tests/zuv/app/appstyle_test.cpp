@@ -166,7 +166,8 @@ TEST_F(AppStyleTest, EachFileFallsBackToTheEmbeddedOneOnItsOwn)
 
     Zuv::styleVariables() = Zuv::parseStyleVariables(Zuv::resolveStyleFile(QStringLiteral("style-variables.cfg")));
     EXPECT_EQ(Zuv::loadStyleSheet(QStringLiteral("style.qss")), QStringLiteral("QLabel { color: rgb(88,176,52); margin: 2px; }"));
-    EXPECT_TRUE(Zuv::loadStyleSheet(QStringLiteral("report.css")).isEmpty());
+    // The embedded report style starts each loudspeaker system on a page of its own.
+    EXPECT_TRUE(Zuv::loadStyleSheet(QStringLiteral("report.css")).contains(QStringLiteral(".pagebreak { page-break-before: always; }")));
 
     Zuv::liveStyleDirectory().clear();
     EXPECT_EQ(Zuv::resolveStyleFile(QStringLiteral("style.qss")), QStringLiteral(":/style.qss"));
@@ -198,7 +199,8 @@ TEST_F(AppStyleTest, EmbeddedStyleExpandsFullyAndStylesTheParameters)
     EXPECT_EQ(params->alertFontColor(), QColor(232, 72, 60));
     EXPECT_EQ(params->linkFontColor(), QColor(120, 170, 255));
     EXPECT_EQ(params->eqTableIconSize(), 20);
-    EXPECT_TRUE(params->reportStyleSheet.isEmpty());
+    EXPECT_EQ(params->reportStyleSheet, Zuv::loadStyleSheet(QStringLiteral("report.css")));
+    EXPECT_TRUE(params->reportStyleSheet.contains(QStringLiteral("page-break-before: always")));
     EXPECT_FALSE(params->muteIcon().isNull());
     EXPECT_EQ(Zuv::numberIconSet().size(), 99);
 }

@@ -70,6 +70,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -621,6 +622,9 @@ TEST_F(DadMainWindowTest, TheReportIsProposedInTheLastFolderAndAFailureKeepsIt)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
     EXPECT_EQ(QSettings().value(QStringLiteral("systemReportPath")).toString(), QFileInfo(target).absolutePath());
+    // The window says where the report went.
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Report written to ") + QDir::toNativeSeparators(target));
 
     // A folder that cannot be written: the box names the path, the setting stays.
     QFile blocker(QDir(files.path()).filePath(QStringLiteral("plain-file")));
@@ -635,6 +639,7 @@ TEST_F(DadMainWindowTest, TheReportIsProposedInTheLastFolderAndAFailureKeepsIt)
     EXPECT_TRUE(prompt.boxes.first().text.contains(impossible));
     EXPECT_EQ(prompt.boxes.first().format, Qt::PlainText);
     EXPECT_EQ(QSettings().value(QStringLiteral("systemReportPath")).toString(), QFileInfo(target).absolutePath());
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << "the earlier report's place is still shown";
 
     // Cancelled: nothing written, nothing asked.
     report->trigger();

@@ -20,12 +20,16 @@
 
 #include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include "logcapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QAbstractTextDocumentLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <QSettings>
 #include <QSqlQuery>
@@ -33,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -297,6 +303,79 @@ TEST_F(SystemReport, ThePdfReplacesTheTargetOnlyWhenComplete)
     EXPECT_FALSE(Zuv::Dad::writeSystemReport(manager.get(), missing));
     EXPECT_TRUE(log.contains(QtWarningMsg, "Failed to open"));
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+/*!
+ * The report as the program prints it, with the program's own report style
+ * sheet, laid out on the pages of its PDF writer: the product list on the
+ * first page, each system's section from the top of a page of its own, the
+ * tables across the page's width; and the PDF written has one A2 page for
+ * the title and one for each system.
+ */
+TEST_F(SystemReport, EachSystemStartsAPageAndTheTablesSpanThePage)
+{
+    addAll();
+    QFile css(QStringLiteral(ZUV_REPORT_STYLE_SHEET));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    const QString previous = style->reportStyleSheet;
+    struct Restore
+    {
+        Tebik::GlobalStyleParams *style;
+        QString sheet;
+        ~Restore() { style->reportStyleSheet = sheet; }
+    } restore{style, previous};
+    style->reportStyleSheet = QString::fromUtf8(css.readAll());
+
+    QTextDocument printed;
+    Zuv::Dad::buildSystemReport(manager.get(), printed);
+    QPdfWriter writer(output.filePath("layout.pdf"));
+    Zuv::Dad::setUpReportWriter(writer, manager.get());
+    ASSERT_EQ(writer.pageLayout().pageSize().id(), QPageSize::A2);
+    // As printing lays the document out: in the writer's dots, on pages of its printable size.
+    printed.documentLayout()->setPaintDevice(&writer);
+    printed.setPageSize(QSizeF(writer.width(), writer.height()));
+    const double pageHeight = printed.pageSize().height();
+
+    QStringList headings;
+    QList<int> pages;
+    for (QTextBlock block = printed.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() != 2)
+            continue;
+        headings << block.text().trimmed();
+        const QRectF box = printed.documentLayout()->blockBoundingRect(block);
+        pages << int(box.top() / pageHeight);
+        // From the top of its page, not somewhere down it.
+        if (headings.size() > 1) {
+            EXPECT_LT(box.top() - pages.last() * pageHeight, pageHeight / 20) << headings.last().toStdString();
+        }
+    }
+    EXPECT_EQ(headings, (QStringList{"Product List", "Main <L>", "Main R", "Stack", "Fill", "Delay"}));
+    EXPECT_EQ(pages, (QList<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(printed.pageCount(), 6);
+
+    const QRectF body = printed.documentLayout()->frameBoundingRect(printed.rootFrame());
+    const double textWidth = body.width() - 2 * printed.rootFrame()->frameFormat().margin();
+    int tables = 0;
+    QList<QTextFrame *> frames{printed.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame *frame = frames.takeFirst();
+        frames += frame->childFrames();
+        if (qobject_cast<QTextTable *>(frame)) {
+            ++tables;
+            EXPECT_GT(printed.documentLayout()->frameBoundingRect(frame).width(), 0.95 * textWidth) << tables;
+        }
+    }
+    EXPECT_EQ(tables, 1 + 5 + 4);
+
+    // The file itself: its page objects, each an A2 sheet in points.
+    const QString path = output.filePath("report.pdf");
+    ASSERT_TRUE(Zuv::Dad::writeSystemReport(manager.get(), path));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n"), 6);
+    EXPECT_EQ(bytes.count("/MediaBox [0 0 1191.000000 1684.000000]"), 6);
 }
 
 TEST(SystemReportFont, PixelSizedFontsPrintAtTheirScreenPointSize)

@@ -1057,6 +1057,130 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
     EXPECT_LT(levelNear(stalls->curve(), 16000.0), applied16k - 2.0);
     EXPECT_LT(levelNear(stalls->curve(), 20000.0), applied20k - 2.0);
     dialog->hide();
+}
+
+} // namespace
+
+// The array designer's plan view and the simulation it switches on, used below.
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "zuv/dadui/topviewplotcontrol.h"
+#include "zuv/dadui/topviewwidget.h"
+
+namespace {
+
+//! The window with its title bar lies on \a available; a window not yet framed is allowed the title bar it reserves.
+QStringList titleBarProblems(const QString &name, const QWidget *window, const QRect &available)
+{
+    const QRect frame = window->frameGeometry();
+    const int top = frame != window->geometry() ? frame.top() : frame.top() - Tebik::titleBarAllowance(window);
+    if (top >= available.top() && frame.left() >= available.left() && frame.right() <= available.right())
+        return {};
+    return {QStringLiteral("%1: title bar at %2,%3 off the screen at %4,%5")
+                .arg(name)
+                .arg(frame.left())
+                .arg(top)
+                .arg(available.left())
+                .arg(available.top())};
+}
+
+/*!
+ * The array designer, taller than a small screen allows at its first size,
+ * opens with its title bar on the screen, below the screen's top edge, where
+ * the user can grab it.
+ */
+TEST(Screens, ArrayDesignerOpensWithItsTitleBarOnTheScreen)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    dad->show();
+    QTest::qWait(300);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    expectNoProblems(titleBarProblems(QStringLiteral("array-designer"), dad, available));
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * What an editor column of the array designer shows cut or out of reach: a
+ * widget of a scroll area's form that reaches past the area's viewport
+ * (under its vertical scroll bar or beyond the column), and a form or table
+ * that scrolls sideways.
+ */
+QStringList editorColumnProblems(const QString &name, QWidget *column)
+{
+    QStringList problems;
+    for (QAbstractScrollArea *area : column->findChildren<QAbstractScrollArea *>()) {
+        if (!area->isVisible())
+            continue;
+        const QString areaName = area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className())
+                                                              : area->objectName();
+        if (area->horizontalScrollBar()->isVisible())
+            problems << QStringLiteral("%1: %2 scrolls sideways").arg(name, areaName);
+        auto *scroll = qobject_cast<QScrollArea *>(area);
+        if (!scroll || !scroll->widget())
+            continue;
+        const QWidget *viewport = scroll->viewport();
+        const auto reachesPast = [viewport](const QWidget *widget) {
+            return widget->mapTo(viewport, QPoint(widget->width() - 1, 0)).x() - viewport->rect().right();
+        };
+        for (QWidget *widget : scroll->widget()->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->isWindow())
+                continue;
+            // Widgets of a nested scroll area (a table's header and cells) are that area's to show.
+            bool nested = false;
+            for (QWidget *up = widget->parentWidget(); up && up != scroll; up = up->parentWidget())
+                nested = nested || qobject_cast<QAbstractScrollArea *>(up);
+            // Of a group that reaches too far, the outermost one is named.
+            const QWidget *parent = widget->parentWidget();
+            if (nested || reachesPast(widget) <= 0 || (parent != scroll->widget() && reachesPast(parent) > 0))
+                continue;
+            problems << QStringLiteral("%1: %2 %3 reaches %4 px past the %5's viewport of %6 px")
+                            .arg(name, widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+                            .arg(reachesPast(widget))
+                            .arg(areaName)
+                            .arg(viewport->width());
+        }
+    }
+    return problems;
+}
+
+/*!
+ * The Subsystem tab of the demo hall with the simulation on, which gives the
+ * virtual matrix channel its input voltage: the voltage in its three units,
+ * the channel's EQ table and the rest of the form lie beside the scroll bar,
+ * whole, without scrolling sideways.
+ */
+TEST(Screens, SubsystemTabWithTheSimulationOn)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->listenerObjectsModel()->rowCount() > 0; }, 20000));
+    // A subsystem with a speaker, whose channel the simulation feeds (earlier tests may have moved speakers).
+    Tebil::AutoEqsModel *autoEqs = scenario->autoEqsModel();
+    Tebil::AutoEqObject *fed = nullptr;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [autoEqs, &fed] {
+            for (int row = 0; row < autoEqs->rowCount() && !fed; ++row)
+                if (!autoEqs->autoEqAt(row)->loudspeakerSystems().isEmpty())
+                    fed = autoEqs->autoEqAt(row);
+            return fed != nullptr;
+        },
+        20000));
+    dad->show();
+    auto *signal = dad->topView()->plotControl()->findChild<QComboBox *>(QStringLiteral("signalBox"));
+    ASSERT_TRUE(signal);
+    signal->setCurrentIndex(signal->findData(2));
+    dad->showAutoEqObject(fed);
+    ASSERT_EQ(dad->editorTabs()->currentWidget(), dad->autoEqEditor());
+    auto *volts = dad->autoEqEditor()->findChild<QWidget *>(QStringLiteral("systemVoltageDisplay"));
+    ASSERT_TRUE(volts);
+    EXPECT_TRUE(ZuvTest::waitUntil([volts] { return volts->isVisible(); }, 20000)) << "no system input voltage";
+    QTest::qWait(300);
+    expectNoProblems(editorColumnProblems(QStringLiteral("array-designer-subsystem-simulation"), dad->autoEqEditor()));
+    expectNoProblems(shots->inspect(QStringLiteral("array-designer-subsystem-simulation"), dad));
+    signal->setCurrentIndex(signal->findData(1));
     dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

@@ -317,6 +317,8 @@ QWidget *DspPresetEditor::createEqBlock(const Tebik::TIAddr &channel, QWidget **
     setupCompactTableView(view);
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     view->setProperty("hasHeader", true);
+    // The editor column is narrow: the channel's EQ table fits it by its columns' needs.
+    view->setShrinksToNeeds(true);
     const bool dynamic = mPreset->configTypeId() == 4001 || mPreset->configTypeId() == 6502;
     Tebik::EqTableModel *model = dynamic ? new Tebik::DynamicEqTableModel(view) : new Tebik::EqTableModel(view);
     model->setPreset(mPreset, channel);

@@ -131,6 +131,8 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Tebil::ScenarioDbManager *manager, 
     mEqTable->setModel(mEqModel);
     mEqTable->setItemDelegate(new Zuv::Sui::StyledEqTableDelegate(mEqTable));
     mEqTable->setRelativeColumnWidths({0.1, 0.32, 0.24, 0.17, 0.17});
+    // The editor column is narrow: the group's EQ table fits it by its columns' needs.
+    mEqTable->setShrinksToNeeds(true);
     tableLayout->addWidget(heading);
     tableLayout->addWidget(mEqTable);
     tableLayout->addStretch();

@@ -104,6 +104,8 @@ VirtualMatrixChannelEditor::VirtualMatrixChannelEditor(QWidget *parent)
 
     mVoltageDisplay->setReadOnly(true);
     setupCompactTableView(mTable);
+    // The editor column is narrow: the channel's EQ table fits it by its columns' needs.
+    mTable->setShrinksToNeeds(true);
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
         mAddEqButton->setIcon(style->icon(QStringLiteral("circle-add"), 0, QString()));
 }

@@ -53,6 +53,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -60,6 +61,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QWindow>
 #include <qwt_scale_widget.h>
@@ -601,7 +603,13 @@ void DadMainWindow::openDroppedFile(const QString &path)
 
 void DadMainWindow::generateReport()
 {
-    generateSystemReport(mScenarioDb, this);
+    // The report opens nowhere by itself: the window says where it went, and no earlier report's place stays
+    // shown after a failed or cancelled one.
+    QString path;
+    if (generateSystemReport(mScenarioDb, this, &path))
+        statusBar()->showMessage(dadTr("Report written to %1").arg(QDir::toNativeSeparators(path)));
+    else
+        statusBar()->clearMessage();
 }
 
 void DadMainWindow::readScriptedResult()

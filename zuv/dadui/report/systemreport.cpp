@@ -28,6 +28,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <qwt_plot_renderer.h>
@@ -245,6 +247,35 @@ QFont reportDocumentFont(const QFont &font)
     return inPoints;
 }
 
+void buildSystemReport(Tebil::ScenarioDbManager *manager, QTextDocument &document)
+{
+    const QString html = systemReportHtml(manager, &document);
+    if (const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
+        document.setDefaultStyleSheet(style->reportStyleSheet);
+    document.setDefaultFont(reportDocumentFont(document.defaultFont()));
+    document.setHtml(html);
+    // A table is as wide as its cells, a small part of a large page; the style sheet has no say in a
+    // table's width here.
+    QList<QTextFrame *> frames{document.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame *frame = frames.takeFirst();
+        frames += frame->childFrames();
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+            table->setFormat(format);
+        }
+    }
+}
+
+void setUpReportWriter(QPdfWriter &writer, Tebil::ScenarioDbManager *manager)
+{
+    const QString product = Tebik::organisationName + QLatin1Char(' ') + Tebik::applicationName;
+    writer.setTitle(QStringLiteral("%1 Report - %2").arg(product, scenarioName(*manager->scenario())));
+    writer.setCreator(product);
+    writer.setPageSize(QPageSize(QPageSize::A2));
+}
+
 bool writeSystemReport(Tebil::ScenarioDbManager *manager, const QString &path)
 {
     // Written beside the target and renamed over it only when complete.
@@ -254,18 +285,10 @@ bool writeSystemReport(Tebil::ScenarioDbManager *manager, const QString &path)
         return false;
     }
     QTextDocument document;
-    const QString html = systemReportHtml(manager, &document);
-
-    const QString product = Tebik::organisationName + QLatin1Char(' ') + Tebik::applicationName;
+    buildSystemReport(manager, document);
     {
         QPdfWriter writer(&file);
-        writer.setTitle(QStringLiteral("%1 Report - %2").arg(product, scenarioName(*manager->scenario())));
-        writer.setCreator(product);
-        writer.setPageSize(QPageSize(QPageSize::A2));
-        if (const Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
-            document.setDefaultStyleSheet(style->reportStyleSheet);
-        document.setDefaultFont(reportDocumentFont(document.defaultFont()));
-        document.setHtml(html);
+        setUpReportWriter(writer, manager);
         document.print(&writer);
     }
     if (file.error() != QFileDevice::NoError || !file.flush()) {
@@ -280,7 +303,7 @@ bool writeSystemReport(Tebil::ScenarioDbManager *manager, const QString &path)
     return true;
 }
 
-bool generateSystemReport(Tebil::ScenarioDbManager *manager, QWidget *parent)
+bool generateSystemReport(Tebil::ScenarioDbManager *manager, QWidget *parent, QString *writtenPath)
 {
     const QString key = QLatin1String(systemReportPathKey);
     const QString folder =
@@ -298,6 +321,8 @@ bool generateSystemReport(Tebil::ScenarioDbManager *manager, QWidget *parent)
         return false;
     }
     QSettings().setValue(key, QFileInfo(path).absolutePath());
+    if (writtenPath)
+        *writtenPath = path;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPdfWriter;
 class QTextDocument;
 class QWidget;
 
@@ -68,6 +69,13 @@ QString systemReportHtml(Tebil::ScenarioDbManager *manager, QTextDocument *docum
  */
 QFont reportDocumentFont(const QFont &font);
 /*!
+ * The report's document as it is printed: the HTML with the report style
+ * sheet and font, every table across the width of the page.
+ */
+void buildSystemReport(Tebil::ScenarioDbManager *manager, QTextDocument &document);
+//! Title, creator and A2 pages of the report's PDF.
+void setUpReportWriter(QPdfWriter &writer, Tebil::ScenarioDbManager *manager);
+/*!
  * Writes the report as PDF. The file is replaced only by a complete report:
  * false when it cannot be written, and an earlier file at the path stays.
  */
@@ -79,9 +87,9 @@ constexpr const char *systemReportPathKey = "systemReportPath";
 /*!
  * "Generate Report" for a window: asks for the target, writes the report,
  * remembers its folder on success and tells a failure. False when cancelled
- * or failed.
+ * or failed; on success the file written goes to \a writtenPath if given.
  */
-bool generateSystemReport(Tebil::ScenarioDbManager *manager, QWidget *parent);
+bool generateSystemReport(Tebil::ScenarioDbManager *manager, QWidget *parent, QString *writtenPath = nullptr);
 
 } // namespace Dad
 } // namespace Zuv
