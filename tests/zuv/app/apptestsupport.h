@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tebik/widgets/prompt.h"
+#include "tebik/config/dcruniversal.h"
+#include "zuv/app/startup.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -22,6 +24,16 @@ namespace AppTest {
 extern Tebik::Application *application;
 extern QString applicationName;
 extern QString appDataPath;
+
+//! The configuration repository with every linked library registered, made once for the whole executable.
+inline const Tebil::DCRUniversal &linkedRepository()
+{
+    static const Tebil::DCRUniversal *repo = [] {
+        Zuv::registerLinkedLibraries();
+        return new Tebil::DCRUniversal();
+    }();
+    return *repo;
+}
 
 //! An application name no other test or run uses.
 inline QString uniqueName()

@@ -20,6 +20,8 @@
 #include "zuv/app/appresources.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/app/startup.h"
+
+#include "apptestsupport.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
@@ -51,11 +53,7 @@ namespace {
 
 const Tebil::DCRUniversal &repository()
 {
-    static const Tebil::DCRUniversal *repo = [] {
-        Zuv::registerLinkedLibraries();
-        return new Tebil::DCRUniversal();
-    }();
-    return *repo;
+    return AppTest::linkedRepository();
 }
 
 QAction *menuEntry(QMenuBar *bar, const QString &menuTitle, const QString &text)

@@ -32,6 +32,8 @@
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/startup.h"
+
+#include "apptestsupport.h"
 #include "zuv/dad/audienceinsightofspeakermodel.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 
@@ -55,11 +57,7 @@ namespace {
 
 const Tebil::DCRUniversal &repository()
 {
-    static const Tebil::DCRUniversal *repo = [] {
-        Zuv::registerLinkedLibraries();
-        return new Tebil::DCRUniversal();
-    }();
-    return *repo;
+    return AppTest::linkedRepository();
 }
 
 //! A working scenario over the built-in speaker library, with the program's resources and style.
