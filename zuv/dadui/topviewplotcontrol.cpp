@@ -12,6 +12,9 @@
 #include "tebik/widgets/style/uiscale.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
+
+#include <algorithm>
 
 namespace Zuv {
 namespace Dad {
@@ -38,6 +41,23 @@ TopViewPlotControl::TopViewPlotControl(Tebil::Simulation *simulation, QWidget *p
         button->setFixedSize(buttonSize);
     for (QComboBox *box : {mUi->signalBox, mUi->bandSelectorBox, mUi->bandTypeBox})
         box->setFixedHeight(Tebik::UiScale::px(20));
+    // The designed row becomes a grid, so the mode buttons can move to a second row.
+    QLayout *row = layout();
+    QList<QLayoutItem *> items;
+    while (QLayoutItem *item = row->takeAt(0))
+        items << item;
+    const QMargins margins = row->contentsMargins();
+    const int spacing = row->spacing();
+    delete row;
+    mGrid = new QGridLayout(this);
+    mGrid->setSizeConstraint(QLayout::SetFixedSize);
+    mGrid->setContentsMargins(margins);
+    mGrid->setHorizontalSpacing(spacing);
+    mGrid->setVerticalSpacing(spacing);
+    mModeButtons = items.takeLast();
+    for (int column = 0; column < items.size(); ++column)
+        mGrid->addItem(items.at(column), 0, column);
+    mGrid->addItem(mModeButtons, 0, items.size());
 
     for (int type = Tebik::Din::Broadband; type <= Tebik::Din::TwentyFourthOctave; ++type)
         mUi->bandTypeBox->addItem(Tebik::Din::bandTypeName(type));
@@ -76,6 +96,41 @@ TopViewPlotControl::TopViewPlotControl(Tebil::Simulation *simulation, QWidget *p
 }
 
 TopViewPlotControl::~TopViewPlotControl() = default;
+
+void TopViewPlotControl::setFolded(bool folded)
+{
+    if (folded == mFolded)
+        return;
+    mFolded = folded;
+    const int columns = mGrid->columnCount();
+    mGrid->removeItem(mModeButtons);
+    if (folded)
+        mGrid->addItem(mModeButtons, 1, 0, 1, 1, Qt::AlignLeft);
+    else
+        mGrid->addItem(mModeButtons, 0, columns - 1);
+    mGrid->activate();
+    adjustSize();
+}
+
+int TopViewPlotControl::foldedWidth() const
+{
+    const QMargins margins = mGrid->contentsMargins();
+    int width = margins.left() + margins.right();
+    int shown = 0;
+    for (int column = 0; column < mGrid->columnCount(); ++column) {
+        QLayoutItem *item = mGrid->itemAtPosition(0, column);
+        if (!item || item == mModeButtons)
+            continue;
+        width += item->sizeHint().width();
+        ++shown;
+    }
+    return width + std::max(0, shown - 1) * mGrid->horizontalSpacing();
+}
+
+int TopViewPlotControl::rowWidth() const
+{
+    return foldedWidth() + mGrid->horizontalSpacing() + mModeButtons->sizeHint().width();
+}
 
 Tebil::Dad::UiMode TopViewPlotControl::mode() const
 {

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QGridLayout;
+class QLayoutItem;
 class QPushButton;
 
 namespace Tebil {
@@ -46,6 +48,17 @@ public:
      */
     static Tebik::OctaveBandSet bandSetOf(int bandType, int bandIndex);
 
+    /*!
+     * Folded, the mode buttons sit in a second row below the zoom buttons, so
+     * the strip fits a canvas narrower than its one row: the plan view beside
+     * the rigging plot and its colour scale on a small screen.
+     */
+    void setFolded(bool folded);
+    bool isFolded() const { return mFolded; }
+    //! The strip's width in one row, and folded.
+    int rowWidth() const;
+    int foldedWidth() const;
+
 Q_SIGNALS:
     void modeChanged(Tebil::Dad::UiMode mode);
     void fitToScenarioRequested();
@@ -65,6 +78,9 @@ private:
     Tebil::Simulation *const mSimulation;
     double mCenterFrequency = -1.0;
     bool mUpdating = false;
+    bool mFolded = false;
+    QGridLayout *mGrid = nullptr;
+    QLayoutItem *mModeButtons = nullptr;
 };
 
 } // namespace Dad

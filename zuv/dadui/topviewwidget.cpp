@@ -459,8 +459,10 @@ void TopViewWidget::updateColorBar()
 {
     const bool shown = mSimulation && mSimulation->isActive() && !mAreaMap->all().empty();
     Tebik::QwtCompat::setAxisShown(this, QwtPlot::yRight, shown);
-    if (!shown)
+    if (!shown) {
+        keepRoomForTheAxes();
         return;
+    }
     QwtLinearColorMap *colours = nullptr;
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
         colours = style->mappingColorMap();
@@ -472,6 +474,7 @@ void TopViewWidget::updateColorBar()
     // replot, the canvas would shrink when the first levels arrive and every
     // area's raster would be rendered again in that one paint.
     updateAxes();
+    keepRoomForTheAxes();
     // The editor only shows the range here: its echo would store the range again, also right after a load.
     const QSignalBlocker blocker(mAxisAdjuster);
     mAxisAdjuster->setLimits(mSplLimits);
@@ -521,6 +524,21 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QwtPlot::eventFilter(watched, event);
+}
+
+void TopViewWidget::keepRoomForTheAxes()
+{
+    // A minimum set by the window (the plan view's room for its controls) also counts the colour
+    // scale while it is shown, so the window makes room for it instead of the canvas covering it.
+    if (minimumWidth() > 0)
+        setMinimumWidth(minimumSizeHint().width());
+}
+
+void TopViewWidget::updateLayout()
+{
+    QwtPlot::updateLayout();
+    if (mPlotControl)
+        mPlotControl->setFolded(canvas()->width() < mPlotControl->rowWidth() + 2 * mPlotControl->x());
 }
 
 void TopViewWidget::resizeEvent(QResizeEvent *event)

@@ -195,6 +195,7 @@ public:
     void setSplLimits(double lo, double hi);
     QwtInterval splLimits() const { return mSplLimits; }
     void updateColorBar();
+    void keepRoomForTheAxes();
 
     const ListenerAreaMap &areaMap() const { return *mAreaMap; }
     const ListenerPosMap &positionMap() const { return *mPositionMap; }
@@ -233,6 +234,8 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    //! Also folds the control strip where the canvas is narrower than its one row.
+    void updateLayout() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -273,7 +276,7 @@ private:
     QwtPlotGrid *mGrid;
     QPointer<PlotPicker> mPicker;
     std::weak_ptr<ScenarioPlotItem> mHoveredItem;
-    TopViewPlotControl *mPlotControl;
+    TopViewPlotControl *mPlotControl = nullptr;
     Tebik::AxisAdjuster *mAxisAdjuster;
     MappingProgressIndicator *mProgressIndicator;
     bool mFitPending = true;

@@ -1066,6 +1066,8 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
 #include "zuv/dadui/topviewplotcontrol.h"
 #include "zuv/dadui/topviewwidget.h"
 
+#include <qwt_scale_widget.h>
+
 namespace {
 
 //! The window with its title bar lies on \a available; a window not yet framed is allowed the title bar it reserves.
@@ -1180,6 +1182,67 @@ TEST(Screens, SubsystemTabWithTheSimulationOn)
     QTest::qWait(300);
     expectNoProblems(editorColumnProblems(QStringLiteral("array-designer-subsystem-simulation"), dad->autoEqEditor()));
     expectNoProblems(shots->inspect(QStringLiteral("array-designer-subsystem-simulation"), dad));
+    signal->setCurrentIndex(signal->findData(1));
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The demo hall's side column in the Device tab with the simulation on: the
+ * rigging plot opens beside the plan view, and the plan view's SPL colour
+ * scale stays whole inside the window at its first size, which lies on the
+ * screen.
+ */
+TEST(Screens, PlanViewShowsItsWholeColourScaleBesideADeviceWithTheSimulationOn)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    Tebil::DeviceObject *column = nullptr;
+    for (Tebil::DeviceObject *device : scenario->devicesModel()->deviceObjects())
+        if (device->name() == QLatin1String("Side Column"))
+            column = device;
+    ASSERT_TRUE(column);
+    dad->show();
+    Zuv::Dad::TopViewWidget *plan = dad->topView();
+    auto *signal = plan->plotControl()->findChild<QComboBox *>(QStringLiteral("signalBox"));
+    ASSERT_TRUE(signal);
+    signal->setCurrentIndex(signal->findData(2));
+    dad->showDeviceObject(column);
+    QwtScaleWidget *scale = plan->axisWidget(QwtPlot::yRight);
+    EXPECT_TRUE(ZuvTest::waitUntil([scale] { return scale->isVisible(); }, 20000)) << "no colour scale";
+    QTest::qWait(500);
+
+    QStringList problems;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    problems << titleBarProblems(QStringLiteral("array-designer-side-column"), dad, available);
+    if (dad->frameGeometry().right() > available.right() || dad->frameGeometry().bottom() > available.bottom())
+        problems << QStringLiteral("window %1x%2 at %3,%4 reaches past the screen %5x%6")
+                        .arg(dad->frameGeometry().width())
+                        .arg(dad->frameGeometry().height())
+                        .arg(dad->frameGeometry().left())
+                        .arg(dad->frameGeometry().top())
+                        .arg(available.width())
+                        .arg(available.height());
+    // Cut by the plan view's edge or squeezed below what its labels and title need.
+    const QRect scaleInWindow(scale->mapTo(dad, QPoint(0, 0)), scale->size());
+    const QRect planInWindow(plan->mapTo(dad, QPoint(0, 0)), plan->size());
+    if (!planInWindow.contains(scaleInWindow) || !dad->rect().contains(scaleInWindow))
+        problems << QStringLiteral("colour scale at x %1..%2 outside the plan view's x %3..%4 (window %5 px, "
+                                   "its layout needs %6 px)")
+                        .arg(scaleInWindow.left())
+                        .arg(scaleInWindow.right())
+                        .arg(planInWindow.left())
+                        .arg(planInWindow.right())
+                        .arg(dad->width())
+                        .arg(dad->minimumSizeHint().width());
+    if (scale->width() < scale->minimumSizeHint().width())
+        problems << QStringLiteral("colour scale %1 px wide, its labels need %2 px")
+                        .arg(scale->width())
+                        .arg(scale->minimumSizeHint().width());
+    expectNoProblems(problems);
+    expectNoProblems(shots->inspect(QStringLiteral("array-designer-side-column-simulation"), dad));
     signal->setCurrentIndex(signal->findData(1));
     dad->hide();
     if (!ScreenTest::judged)

@@ -60,6 +60,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSplitter>
+#include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -275,15 +276,15 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mMainSplitter->setStretchFactor(0, 0);
     mMainSplitter->setStretchFactor(1, 1);
     mMainSplitter->setSizes({dadPx(352), dadPx(672)});
-    mMainSplitter->setContentsMargins(3, 3, 3, 3);
 
     mTopView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40));
     mSpectrum->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
     mSideView->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(dadPx(40) - 4);
     // The rigging plot beside the plan view takes its room from the plan view; the plan view's canvas
-    // (with the axes' extents set above) keeps its control strip whole, with the strip's margin on both sides.
-    const QWidget *strip = mTopView->plotControl();
-    mTopView->canvas()->setMinimumWidth(strip->minimumSizeHint().width() + 2 * strip->x());
+    // (with the axes' extents set above) keeps its control strip whole, folded where it must be, with the
+    // strip's margin on both sides.
+    const TopViewPlotControl *strip = mTopView->plotControl();
+    mTopView->canvas()->setMinimumWidth(strip->foldedWidth() + 2 * strip->x());
     mTopView->setMinimumSize(std::max(dadPx(200), mTopView->minimumSizeHint().width()), dadPx(200));
     // An editor column wider than designed widens the window by as much, so the
     // plan view keeps the room its controls need.
@@ -306,7 +307,13 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     }
 
     createMenus();
-    setCentralWidget(mMainSplitter);
+    // The margin lies in a layout, which counts it in the window's minimum; a splitter's own
+    // margins are left out of its size hints, and the window came out narrower than its views.
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(3, 3, 3, 3);
+    centralLayout->addWidget(mMainSplitter);
+    setCentralWidget(central);
     setAcceptDrops(true);
     updateRiggingPlot();
     updateSelection();
