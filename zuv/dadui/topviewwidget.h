@@ -195,7 +195,6 @@ public:
     void setSplLimits(double lo, double hi);
     QwtInterval splLimits() const { return mSplLimits; }
     void updateColorBar();
-    void keepRoomForTheAxes();
 
     const ListenerAreaMap &areaMap() const { return *mAreaMap; }
     const ListenerPosMap &positionMap() const { return *mPositionMap; }
@@ -245,6 +244,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void keepRoomForTheAxes();
     std::unique_ptr<AbstractTopViewMode> makeMode(int mode);
     bool canvasContains(const QPoint &widgetPos) const;
     void loadSplRange();

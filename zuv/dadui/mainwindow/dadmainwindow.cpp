@@ -60,10 +60,10 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSplitter>
-#include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <qwt_scale_widget.h>
 
