@@ -171,9 +171,9 @@ QwtText FrequencyScaleDraw::label(double value) const
     return QwtText(QStringLiteral("%1").arg(value, 0, 'g'));
 }
 
-QList<double> FrequencyScaleDraw::labelledTicks(const QFont &font) const
+QList<double> SparseLabelScaleDraw::labelledTicks(const QFont &font) const
 {
-    // A space's width between two labels keeps "10k" and "20k" apart as words.
+    // A space's width between two labels keeps "10k" and "20k" apart as words, and "90" above "80" as two numbers.
     const int gap = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
     QList<double> shown;
     QRect last;
@@ -189,7 +189,7 @@ QList<double> FrequencyScaleDraw::labelledTicks(const QFont &font) const
     return shown;
 }
 
-void FrequencyScaleDraw::drawLabel(QPainter *painter, double value) const
+void SparseLabelScaleDraw::drawLabel(QPainter *painter, double value) const
 {
     if (labelledTicks(painter->font()).contains(value))
         QwtScaleDraw::drawLabel(painter, value);

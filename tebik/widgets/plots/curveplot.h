@@ -67,20 +67,28 @@ protected:
 void setGappedSamples(QwtPlotCurve *curve, const QVector<QPointF> &points);
 
 /*!
- * Labels whole kilohertz as "20k", everything else as a plain number. On a
- * short axis a label that would run into the one before it is left out.
+ * A scale that thins out its labels where its length is too short for all
+ * of them: from the lowest major tick up, a label that would run into the
+ * one before it is left out, whatever the scale's orientation.
  */
-class FrequencyScaleDraw : public QwtScaleDraw
+class SparseLabelScaleDraw : public QwtScaleDraw
 {
 public:
-    FrequencyScaleDraw() = default;
-    QwtText label(double value) const override;
+    SparseLabelScaleDraw() = default;
 
     //! The major ticks that get a label at the scale's present length, from the lowest up.
     QList<double> labelledTicks(const QFont &font) const;
 
 protected:
     void drawLabel(QPainter *painter, double value) const override;
+};
+
+//! Labels whole kilohertz as "20k", everything else as a plain number.
+class FrequencyScaleDraw : public SparseLabelScaleDraw
+{
+public:
+    FrequencyScaleDraw() = default;
+    QwtText label(double value) const override;
 };
 
 /*!

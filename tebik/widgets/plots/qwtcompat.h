@@ -2,6 +2,9 @@
 // The few places where Qwt 6.1 and 6.2 differ, so that plot code reads the
 // same against both.
 
+#include <QList>
+#include <QRectF>
+
 #include <qwt_global.h>
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
@@ -24,5 +27,14 @@ inline void setLegendAlignment(QwtPlotLegendItem *item, Qt::Alignment a) { item-
 //! only qwtcompat.cpp includes it, built with that conversion still present.
 void setAlignCanvasToScales(QwtPlot *plot, bool on);
 void setCanvasMargin(QwtPlot *plot, int margin, int axis = -1);
+
+//! Where a plot's layout puts the canvas and the scales (indexed by axis id).
+struct LayoutRects
+{
+    QRectF canvas;
+    QList<QRectF> scales;
+};
+//! The rectangles \a plot's layout gives a contents area of \a area, its own layout left as it is: for size hints.
+LayoutRects layoutRects(const QwtPlot *plot, const QRectF &area);
 
 } // namespace Tebik::QwtCompat

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,29 +59,43 @@ TEST(FrequencyScaleDraw, LabelsWholeKilohertzWithK)
         EXPECT_EQ(draw.label(c.first).text(), QString::fromLatin1(c.second)) << c.first;
 }
 
-TEST(FrequencyScaleDraw, LabelsOfAShortAxisNeverRunTogether)
+TEST(SparseLabelScaleDraw, LabelsOfAShortAxisNeverRunTogether)
 {
-    // The Designer's frequency axis from 20 Hz to 20 kHz, as long as its plots get on a small screen and on a large one.
+    // The Designer's frequency axis from 20 Hz to 20 kHz and its level axis from 60 to 120 dB, as long as their
+    // plots get on a small screen and on a large one.
     const QFont font;
     const struct
     {
+        bool frequency;
         int length;
         QList<double> labelled;
-    } cases[] = {{200, {20, 100, 1000, 10000}}, {700, {20, 100, 1000, 10000, 20000}}};
+    } cases[] = {{true, 200, {20, 100, 1000, 10000}},
+                 {true, 700, {20, 100, 1000, 10000, 20000}},
+                 {false, 60, {60, 80, 100, 120}},
+                 {false, 300, {60, 70, 80, 90, 100, 110, 120}}};
     for (const auto &c : cases) {
-        FrequencyScaleDraw draw;
-        draw.setAlignment(QwtScaleDraw::BottomScale);
-        draw.setTransformation(new QwtLogTransform);
-        draw.setScaleDiv(frequencyScaleDiv());
-        draw.move(0, 0);
-        draw.setLength(c.length);
-        const QList<double> shown = draw.labelledTicks(font);
+        std::unique_ptr<SparseLabelScaleDraw> draw;
+        if (c.frequency) {
+            draw = std::make_unique<FrequencyScaleDraw>();
+            draw->setAlignment(QwtScaleDraw::BottomScale);
+            draw->setTransformation(new QwtLogTransform);
+            draw->setScaleDiv(frequencyScaleDiv());
+        } else {
+            draw = std::make_unique<SparseLabelScaleDraw>();
+            draw->setAlignment(QwtScaleDraw::LeftScale);
+            draw->setScaleDiv(makeScaleDiv(60, 120, 10, 0, 0));
+        }
+        draw->move(50, 0);
+        draw->setLength(c.length);
+        const QList<double> shown = draw->labelledTicks(font);
         EXPECT_EQ(shown, c.labelled) << c.length;
         const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
         for (int i = 1; i < shown.size(); ++i) {
-            const QRect before = draw.boundingLabelRect(font, shown.at(i - 1));
-            const QRect after = draw.boundingLabelRect(font, shown.at(i));
-            EXPECT_GE(after.left() - before.right(), space) << c.length << ": " << shown.at(i);
+            // From the lower value to the higher: rightwards, or upwards.
+            const QRect before = draw->boundingLabelRect(font, shown.at(i - 1));
+            const QRect after = draw->boundingLabelRect(font, shown.at(i));
+            const int apart = c.frequency ? after.left() - before.right() : before.top() - after.bottom();
+            EXPECT_GE(apart, space) << c.length << ": " << shown.at(i);
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include "plotsamples.h"
 #include "testutil.h"
+#include "waituntil.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -118,7 +119,7 @@ TEST(PlotGroupPlot, OneItemPerIdWithGainCurvesOnTheRightAxisOfTheAmplitudePlot)
     EXPECT_EQ(groupDelay.axisTitle(QwtPlot::yLeft).text(), "group delay [ms]");
     EXPECT_EQ(amplitude.axisTitle(QwtPlot::xBottom).text(), "frequency [Hz]");
     EXPECT_EQ(amplitude.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-    EXPECT_EQ(amplitude.sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
+    EXPECT_EQ(amplitude.sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
     EXPECT_EQ(axisRange(amplitude, QwtPlot::xBottom), qMakePair(20.0, 20000.0));
 
     for (const FullCurveId &id : ids) {
@@ -424,4 +425,26 @@ TEST_F(PhasePlotTest, ACurveShownAgainIsDrawnOnlyAfterNewSamples)
     plot.setCurveSamples(totalOut1, {}, {});
     EXPECT_FALSE(plot.keepsPhaseOf(totalOut1));
     EXPECT_FALSE(plot.curveItem(totalOut1)->isVisible());
+}
+
+TEST_F(PhasePlotTest, OnANarrowCanvasTheStripFoldsAndStaysOnIt)
+{
+    PhasePlotControl *strip = plot.control();
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    const auto onCanvas = [this, strip] { return plot.canvas()->rect().contains(strip->geometry()); };
+    const auto middle = [strip](const QWidget *part) { return part->mapTo(strip, part->rect().center()).y(); };
+
+    // At its minimum the plot has room for the folded strip, the automatic box below the offset.
+    plot.resize(plot.minimumSizeHint());
+    ASSERT_TRUE(ZuvTest::waitUntil([strip] { return strip->isFolded(); }, 5000));
+    EXPECT_TRUE(onCanvas()) << "strip " << strip->width() << "x" << strip->height() << " on a canvas of "
+                            << plot.canvas()->width() << "x" << plot.canvas()->height();
+    EXPECT_GT(middle(automaticBox()), offsetBox()->geometry().bottom());
+
+    // Wide, it is one row again.
+    plot.resize(800, plot.minimumSizeHint().height());
+    ASSERT_TRUE(ZuvTest::waitUntil([strip] { return !strip->isFolded(); }, 5000));
+    EXPECT_TRUE(onCanvas());
+    EXPECT_NEAR(middle(automaticBox()), middle(offsetBox()), 1);
 }

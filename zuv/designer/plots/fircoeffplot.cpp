@@ -7,7 +7,6 @@
 
 #include <QDebug>
 
-#include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 
 FirCoeffPlot::FirCoeffPlot(QWidget *parent)
@@ -23,7 +22,7 @@ FirCoeffPlot::FirCoeffPlot(QWidget *parent)
     setAxisScaleEngine(QwtPlot::xBottom, new QwtLinearScaleEngine(10));
     setAxisAutoScale(QwtPlot::xBottom, true);
     setAxisTitle(QwtPlot::xBottom, tr("time [ms]"));
-    setAxisScaleDraw(QwtPlot::xBottom, new QwtScaleDraw);
+    setAxisScaleDraw(QwtPlot::xBottom, new Tebik::SparseLabelScaleDraw);
 }
 
 FirCoeffPlot::~FirCoeffPlot() = default;

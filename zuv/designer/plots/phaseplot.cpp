@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -21,11 +23,20 @@ PhasePlotControl::PhasePlotControl(QWidget *canvas)
     : Tebik::PlotControl(canvas)
     , mOffset(new QDoubleSpinBox(this))
     , mAutomatic(new QCheckBox(this))
+    , mGrid(new QGridLayout(this))
+    , mOffsetPart(new QHBoxLayout)
+    , mAutomaticPart(new QHBoxLayout)
 {
     setAutoFillBackground(false);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    mGrid->setContentsMargins(0, 0, 0, 0);
+    mGrid->setSpacing(0);
+    mGrid->setSizeConstraint(QLayout::SetFixedSize);
+    for (QHBoxLayout *part : {mOffsetPart, mAutomaticPart}) {
+        part->setContentsMargins(0, 0, 0, 0);
+        part->setSpacing(0);
+    }
+    mGrid->addLayout(mOffsetPart, 0, 0, Qt::AlignLeft);
+    mGrid->addLayout(mAutomaticPart, 0, 1, Qt::AlignLeft);
 
     mOffset->setMinimum(0);
     mOffset->setMaximum(999);
@@ -33,17 +44,17 @@ PhasePlotControl::PhasePlotControl(QWidget *canvas)
     mOffset->setSingleStep(0.1);
     mOffset->setValue(0);
     mOffset->setSuffix(QStringLiteral(" ms"));
-    layout->addWidget(mOffset);
+    mOffsetPart->addWidget(mOffset);
 
     auto *offsetLabel = new QLabel(tr("Offset"), this);
     offsetLabel->setStyleSheet(QString::fromLatin1(phaseControlLabelStyle));
-    layout->addWidget(offsetLabel);
+    mOffsetPart->addWidget(offsetLabel);
 
-    layout->addWidget(mAutomatic);
+    mAutomaticPart->addWidget(mAutomatic);
 
     auto *latencyLabel = new QLabel(tr("= Latency"), this);
     latencyLabel->setStyleSheet(QString::fromLatin1(phaseControlLabelStyle));
-    layout->addWidget(latencyLabel);
+    mAutomaticPart->addWidget(latencyLabel);
 
     connect(mOffset, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &PhasePlotControl::phaseOffsetChanged);
     connect(mAutomatic, &QCheckBox::toggled, this, [this](bool on) {
@@ -51,6 +62,36 @@ PhasePlotControl::PhasePlotControl(QWidget *canvas)
         Q_EMIT autoPhaseChanged(on);
     });
     adjustSize();
+    canvas->installEventFilter(this);
+}
+
+QSize PhasePlotControl::foldedRoom() const
+{
+    const QSize offset = mOffsetPart->sizeHint();
+    const QSize automatic = mAutomaticPart->sizeHint();
+    return QSize(std::max(offset.width(), automatic.width()) + 2 * x(), offset.height() + automatic.height() + 2 * y());
+}
+
+bool PhasePlotControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        const int row = mOffsetPart->sizeHint().width() + mAutomaticPart->sizeHint().width();
+        setFolded(parentWidget()->width() < row + 2 * x());
+    }
+    return Tebik::PlotControl::eventFilter(watched, event);
+}
+
+void PhasePlotControl::setFolded(bool folded)
+{
+    if (folded == mFolded)
+        return;
+    mFolded = folded;
+    mGrid->removeItem(mAutomaticPart);
+    if (folded)
+        mGrid->addItem(mAutomaticPart, 1, 0, 1, 1, Qt::AlignLeft);
+    else
+        mGrid->addItem(mAutomaticPart, 0, 1, 1, 1, Qt::AlignLeft);
+    mGrid->activate();
 }
 
 bool PhasePlotControl::isAutomatic() const
@@ -119,6 +160,11 @@ void PhasePlot::setPhaseOffset(double ms)
     for (const Tebil::FullCurveId &id : ids)
         updateCurve(id);
     replot();
+}
+
+QSize PhasePlot::minimumCanvasSize() const
+{
+    return mControl->foldedRoom();
 }
 
 void PhasePlot::curveVisibilityChanged(const Tebil::FullCurveId &id, bool visible)

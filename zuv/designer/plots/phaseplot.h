@@ -11,14 +11,24 @@
 class CurvePlotPicker;
 class QCheckBox;
 class QDoubleSpinBox;
+class QGridLayout;
+class QHBoxLayout;
 
-//! The strip over the phase plot: the delay taken out of the total curves, typed or following the latency.
+/*!
+ * The strip over the phase plot: the delay taken out of the total curves,
+ * typed or following the latency. On a canvas narrower than its one row, the
+ * "= Latency" box moves below the offset.
+ */
 class PhasePlotControl : public Tebik::PlotControl
 {
     Q_OBJECT
 
 public:
     explicit PhasePlotControl(QWidget *canvas);
+
+    bool isFolded() const { return mFolded; }
+    //! The room on the canvas that the strip needs folded, with its distance from the corner on both sides.
+    QSize foldedRoom() const;
 
     //! The "= Latency" box is checked.
     bool isAutomatic() const;
@@ -32,9 +42,18 @@ Q_SIGNALS:
     void phaseOffsetChanged(double phaseOffset);
     void autoPhaseChanged(bool isAutomatic);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void setFolded(bool folded);
+
     QDoubleSpinBox *mOffset;
     QCheckBox *mAutomatic;
+    QGridLayout *mGrid;
+    QHBoxLayout *mOffsetPart;
+    QHBoxLayout *mAutomaticPart;
+    bool mFolded = false;
 };
 
 /*!
@@ -67,6 +86,7 @@ public:
 
 protected:
     void curveVisibilityChanged(const Tebil::FullCurveId &id, bool visible) override;
+    QSize minimumCanvasSize() const override;
 
 private:
     void updateCurve(const Tebil::FullCurveId &id);

@@ -123,7 +123,6 @@ PlotGroup::~PlotGroup() = default;
 
 void PlotGroup::addPlotBox(const QString &title, QWidget *plot)
 {
-    plot->setMinimumHeight(100);
     auto *box = new QGroupBox(title);
     box->setCheckable(true);
     auto *layout = new QVBoxLayout(box);

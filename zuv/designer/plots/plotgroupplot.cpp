@@ -6,6 +6,17 @@
 #include <QDebug>
 
 #include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+//! Below this a plot shows too little of its curves, whatever its axes need.
+constexpr int minimumPlotHeight = 100;
+
+} // namespace
 
 QVector<double> toPlotVector(const QList<double> &values)
 {
@@ -29,8 +40,11 @@ PlotGroupPlot::PlotGroupPlot(const QString &leftAxisTitle, bool rightAxis, QWidg
     setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
     setAxisScaleDiv(QwtPlot::xBottom, Tebik::frequencyScaleDiv());
     setAxisScaleDraw(QwtPlot::xBottom, new Tebik::FrequencyScaleDraw);
+    setAxisScaleDraw(QwtPlot::yLeft, new Tebik::SparseLabelScaleDraw);
+    setAxisScaleDraw(QwtPlot::yRight, new Tebik::SparseLabelScaleDraw);
     Tebik::QwtCompat::setAxisShown(this, QwtPlot::yRight, rightAxis);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    // Down to the minimum hint, which leaves out the room for every tick label that Qwt's hints count.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 PlotGroupPlot::~PlotGroupPlot() = default;
@@ -95,6 +109,38 @@ void PlotGroupPlot::setFrequencyRange(double upper)
 {
     setAxisScaleDiv(QwtPlot::xBottom, Tebik::frequencyScaleDivTo(upper));
     replot();
+}
+
+QSize PlotGroupPlot::minimumSizeHint() const
+{
+    // Laid out on an area larger than any plot's: what lies beside the canvas and beside each vertical
+    // scale is the same at every size.
+    const QRectF area(0, 0, 10000, 10000);
+    const Tebik::QwtCompat::LayoutRects probe = Tebik::QwtCompat::layoutRects(this, area);
+    const QSize frame = size() - contentsRect().size();
+    const auto beside = [&area](const QRectF &part) {
+        return QSize(int(std::ceil(area.width() - part.width())), int(std::ceil(area.height() - part.height())));
+    };
+    const QSize room = beside(probe.canvas) + minimumCanvasSize() + frame;
+    int minimumHeight = std::max(minimumPlotHeight, room.height());
+    for (int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+        if (!axisEnabled(axis))
+            continue;
+        // The title runs along the scale between its border distances, centred: a longer one is cut at both ends.
+        const QwtScaleWidget *scale = axisWidget(axis);
+        int start = 0;
+        int end = 0;
+        scale->getBorderDistHint(start, end);
+        const int title = int(std::ceil(scale->title().textSize(scale->font()).width())) + start + end;
+        minimumHeight = std::max(minimumHeight, beside(probe.scales.at(axis)).height() + title + frame.height());
+    }
+    // Qwt's own height has room for every tick label; the labels thin out instead. Its width stays.
+    return QSize(std::max(room.width(), CurvePlot::minimumSizeHint().width()), minimumHeight);
+}
+
+QSize PlotGroupPlot::minimumCanvasSize() const
+{
+    return QSize(0, 0);
 }
 
 void PlotGroupPlot::curveVisibilityChanged(const Tebil::FullCurveId &, bool)

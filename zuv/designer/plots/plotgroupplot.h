@@ -14,6 +14,11 @@
  * only. Gain curves sit on the right axis with a translucent fill in plots
  * that show one. Items exist from createCurves on and keep their last
  * samples while hidden.
+ *
+ * Every axis thins out its tick labels where it is too short for all of
+ * them, so that the plots can share a small screen; a plot is never so short
+ * that a vertical axis cuts its title, nor so small that its canvas cuts the
+ * controls on it.
  */
 class PlotGroupPlot : public Tebik::CurvePlot
 {
@@ -38,6 +43,8 @@ public:
     //! Every item filed under the id, the main item among them.
     QList<Tebik::CurvePlotCurve *> itemsOf(const Tebil::FullCurveId &id) const { return mAllItems.values(id); }
 
+    QSize minimumSizeHint() const override;
+
 protected:
     //! Runs after the visibility of the id's items changed.
     virtual void curveVisibilityChanged(const Tebil::FullCurveId &id, bool visible);
@@ -46,6 +53,8 @@ protected:
 
     //! The main item of an id the caller has no item for is a programming slip: logged, then null.
     Tebik::CurvePlotCurve *knownItem(const Tebil::FullCurveId &id, const char *operation) const;
+    //! The room that the controls on the canvas need; none by default.
+    virtual QSize minimumCanvasSize() const;
 
 private:
     bool mRightAxis;

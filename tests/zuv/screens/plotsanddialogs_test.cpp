@@ -1,0 +1,283 @@
+// What the introspection of shown widgets cannot see: the texts a plot's
+// scales paint (tick labels into each other, a title longer than its axis)
+// and controls cut at a plot canvas's edge. Windows come from the shared
+// main window, as in the other screen tests.
+#include "screenshots.h"
+#include "textfit.h"
+#include "waituntil.h"
+
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/designer/plots/fircoeffplot.h"
+#include "zuv/designer/plots/logfrequencyplots.h"
+#include "zuv/designer/plots/phaseplot.h"
+#include "zuv/designer/plots/plotgroup.h"
+#include "zuv/designer/project/projectmanagementui.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTest>
+#include <QTextItem>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_widget.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace ScreenTest {
+extern Zuv::Man::SystemManagerWindow *mainWindow;
+extern Shots *shots;
+extern bool judged;
+} // namespace ScreenTest
+
+namespace {
+
+using ScreenTest::mainWindow;
+using ScreenTest::shots;
+
+void expectNone(const QStringList &problems)
+{
+    for (const QString &problem : problems) {
+        if (ScreenTest::judged)
+            ADD_FAILURE() << problem.toStdString();
+        else
+            qWarning().noquote() << "not judged:" << problem;
+    }
+}
+
+QString rectText(const QRectF &rect)
+{
+    return QStringLiteral("%1x%2 at (%3,%4)")
+        .arg(rect.width(), 0, 'f', 0)
+        .arg(rect.height(), 0, 'f', 0)
+        .arg(rect.x(), 0, 'f', 0)
+        .arg(rect.y(), 0, 'f', 0);
+}
+
+//! A text as painted: where it lies in the painted widget's coordinates.
+struct PaintedText
+{
+    QString text;
+    QRectF rect;
+    //! The part of the rectangle that the painter's clip lets through.
+    QRectF shown;
+};
+
+/*!
+ * A paint device that keeps the texts painted on it and nothing else, with
+ * the resolution of the widget it stands in for, so that fonts measure as
+ * they do on the screen.
+ */
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QWidget *original)
+        : mOriginal(original)
+        , mEngine(this)
+    {
+    }
+    ~TextRecorder() override = default;
+
+    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&mEngine); }
+    const QList<PaintedText> &texts() const { return mTexts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return mOriginal->width();
+        case PdmHeight:
+            return mOriginal->height();
+        case PdmWidthMM:
+            return mOriginal->widthMM();
+        case PdmHeightMM:
+            return mOriginal->heightMM();
+        case PdmNumColors:
+            return mOriginal->colorCount();
+        case PdmDepth:
+            return mOriginal->depth();
+        case PdmDpiX:
+            return mOriginal->logicalDpiX();
+        case PdmDpiY:
+            return mOriginal->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return mOriginal->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return mOriginal->physicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder *device)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , mDevice(device)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            // The ink, not the line: a label may reach into the room of a descender it does not have.
+            const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text()).translated(at);
+            // A text laid out in a rectangle it does not fit is clipped to it.
+            QRectF shown = ink;
+            if (painter()->hasClipping())
+                shown &= painter()->clipBoundingRect();
+            const QTransform &transform = state->transform();
+            mDevice->mTexts << PaintedText{item.text(), transform.mapRect(ink), transform.mapRect(shown)};
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        TextRecorder *mDevice;
+    };
+
+    const QWidget *mOriginal;
+    Engine mEngine;
+    QList<PaintedText> mTexts;
+};
+
+//! The texts \a widget paints (without its children), in its own coordinates.
+QList<PaintedText> paintedTexts(QWidget *widget)
+{
+    TextRecorder recorder(widget);
+    QPainter painter(&recorder);
+    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    painter.end();
+    return recorder.texts();
+}
+
+/*!
+ * An axis of \a plot as drawn: its title within the scale, every tick label
+ * within it and apart from the next one by a space's width at least.
+ */
+QStringList axisProblems(const QString &name, QwtPlot *plot, int axis)
+{
+    static const char *const axisNames[] = {"left", "right", "bottom", "top"};
+    QStringList problems;
+    if (!plot->axisEnabled(axis))
+        return problems;
+    QwtScaleWidget *scale = plot->axisWidget(axis);
+    const QString where = QStringLiteral("%1 %2 axis").arg(name, QString::fromLatin1(axisNames[axis]));
+    const QString title = scale->title().text();
+    const QRectF room = QRectF(scale->rect()).adjusted(-1, -1, 1, 1);
+    const bool vertical = axis == QwtPlot::yLeft || axis == QwtPlot::yRight;
+    const int gap = scale->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    QList<PaintedText> labels;
+    bool titlePainted = title.isEmpty();
+    for (const PaintedText &painted : paintedTexts(scale)) {
+        if (!room.contains(painted.rect))
+            problems << QStringLiteral("%1: \"%2\" painted %3, outside the scale's %4")
+                            .arg(where, painted.text, rectText(painted.rect), rectText(scale->rect()));
+        else if (!painted.shown.adjusted(-1, -1, 1, 1).contains(painted.rect))
+            problems << QStringLiteral("%1: \"%2\" painted %3, cut to %4")
+                            .arg(where, painted.text, rectText(painted.rect), rectText(painted.shown));
+        if (!title.isEmpty() && painted.text == title)
+            titlePainted = true;
+        else
+            labels << painted;
+    }
+    if (!titlePainted)
+        problems << QStringLiteral("%1: title \"%2\" not painted").arg(where, title);
+    std::sort(labels.begin(), labels.end(), [vertical](const PaintedText &a, const PaintedText &b) {
+        return vertical ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    });
+    for (int i = 1; i < labels.size(); ++i) {
+        const QRectF &before = labels.at(i - 1).rect;
+        const QRectF &rect = labels.at(i).rect;
+        const double apart = vertical ? rect.top() - before.bottom() : rect.left() - before.right();
+        if (apart < gap)
+            problems << QStringLiteral("%1: tick labels \"%2\" %3 and \"%4\" %5 are %6 px apart, less than a space (%7)")
+                            .arg(where, labels.at(i - 1).text, rectText(before), labels.at(i).text, rectText(rect))
+                            .arg(apart, 0, 'f', 1)
+                            .arg(gap);
+    }
+    return problems;
+}
+
+//! Every shown widget on the canvas of \a plot lies wholly on it.
+QStringList canvasProblems(const QString &name, QwtPlot *plot)
+{
+    QStringList problems;
+    QWidget *canvas = plot->canvas();
+    for (QWidget *child : canvas->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(canvas))
+            continue;
+        const QRect rect(child->mapTo(canvas, QPoint(0, 0)), child->size());
+        if (!canvas->rect().contains(rect))
+            problems << QStringLiteral("%1: %2 \"%3\" %4 reaches past the canvas %5")
+                            .arg(name, QString::fromLatin1(child->metaObject()->className()), child->objectName(),
+                                 rectText(rect), rectText(canvas->rect()));
+    }
+    return problems;
+}
+
+QStringList plotProblems(const QString &name, QwtPlot *plot)
+{
+    QStringList problems;
+    for (int axis : {QwtPlot::yLeft, QwtPlot::yRight, QwtPlot::xBottom})
+        problems << axisProblems(name, plot, axis);
+    problems << canvasProblems(name, plot);
+    return problems;
+}
+
+//! The Designer with the demo speaker module's project, opened from the folder of the demo projects.
+HmxDeveloperWindow *designerWithTheSpeakerModule()
+{
+    shots->setAnswer(QStringLiteral("Discard"));
+    mainWindow->openFileByType(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
+    shots->setAnswer(QString());
+    HmxDeveloperWindow *designer = mainWindow->openDesigner();
+    if (!designer || designer->projectManagement()->projectName() != QLatin1String("speaker-module")
+        || !QTest::qWaitForWindowExposed(designer))
+        return nullptr;
+    return designer;
+}
+
+TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
+{
+    HmxDeveloperWindow *designer = designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    PlotGroup *plots = designer->plotGroup();
+    for (QGroupBox *box : plots->plotBoxes())
+        box->setChecked(true);
+    EXPECT_TRUE(ZuvTest::waitUntil([plots] { return plots->allCurvesComplete(); }, 20000));
+    expectNone(shots->inspect(QStringLiteral("designer-every-plot"), designer));
+
+    const QList<QPair<QString, QwtPlot *>> shown{{QStringLiteral("Amplitude"), plots->amplitudePlot()},
+                                                {QStringLiteral("Phase"), plots->phasePlot()},
+                                                {QStringLiteral("Group Delay"), plots->groupDelayPlot()},
+                                                {QStringLiteral("FIR Coeffs"), plots->firPlot()}};
+    for (const auto &plot : shown) {
+        ASSERT_TRUE(plot.second->isVisible()) << plot.first.toStdString();
+        qInfo().noquote() << plot.first << "plot" << plot.second->size() << "canvas" << plot.second->canvas()->size();
+        expectNone(plotProblems(plot.first, plot.second));
+    }
+    // Phase and FIR coefficients hidden again, as a new window has them.
+    plots->plotBoxes().at(1)->setChecked(false);
+    plots->plotBoxes().at(3)->setChecked(false);
+    designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+} // namespace
