@@ -1,5 +1,7 @@
 #include "tebik/widgets/prompt.h"
 
+#include "tebik/widgets/filedialogcolumns.h"
+
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -48,16 +50,37 @@ QAbstractButton *Prompt::exec(QMessageBox &box)
     return box.clickedButton();
 }
 
+namespace {
+
+//! The dialog that QFileDialog's static functions build, with its columns fitted to their texts.
+QString askForFile(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                   QString *selectedFilter, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    fitFileDialogColumns(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
 QString Prompt::getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                 const QString &filter, QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter, selectedFilter);
+    return askForFile(parent, caption, directory, filter, selectedFilter, QFileDialog::AcceptSave);
 }
 
 QString Prompt::getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
                                 const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    return askForFile(parent, caption, directory, filter, nullptr, QFileDialog::AcceptOpen);
 }
 
 int Prompt::execDialog(QDialog &dialog)

@@ -1,11 +1,13 @@
 // What the introspection of shown widgets cannot see: the texts a plot's
-// scales paint (tick labels into each other, a title longer than its axis)
-// and controls cut at a plot canvas's edge. Windows come from the shared
-// main window, as in the other screen tests.
+// scales paint (tick labels into each other, a title longer than its axis),
+// controls cut at a plot canvas's edge, and the columns of the real file
+// dialogs. Windows come from the shared main window, as in the other screen
+// tests.
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
 
+#include "tebik/widgets/prompt.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/designer/plots/fircoeffplot.h"
 #include "zuv/designer/plots/logfrequencyplots.h"
@@ -14,18 +16,26 @@
 #include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextItem>
+#include <QTimer>
+#include <QTreeView>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_scale_widget.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +285,163 @@ TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
     // Phase and FIR coefficients hidden again, as a new window has them.
     plots->plotBoxes().at(1)->setChecked(false);
     plots->plotBoxes().at(3)->setChecked(false);
+    designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The dialog-showing prompt for file dialogs, also those inside a dialog of
+ * their own: each is handed to a look once it is on the screen and then
+ * cancelled. Boxes and other dialogs still go to the screenshot prompt.
+ */
+class RealFileDialogs : public Tebik::Prompt
+{
+public:
+    using Look = std::function<void(QFileDialog *)>;
+
+    explicit RealFileDialogs(Look look)
+        : mLook(std::move(look))
+    {
+        Tebik::Prompt::install(this);
+    }
+    ~RealFileDialogs() override { Tebik::Prompt::install(shots); }
+
+    int looked() const { return mLooked; }
+
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                            QString *selectedFilter) override
+    {
+        lookWhenShown();
+        return Tebik::Prompt::getSaveFileName(parent, caption, directory, filter, selectedFilter);
+    }
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                            const QString &filter) override
+    {
+        lookWhenShown();
+        return Tebik::Prompt::getOpenFileName(parent, caption, directory, filter);
+    }
+    int execDialog(QDialog &dialog) override
+    {
+        if (!fileDialogIn(&dialog))
+            return shots->execDialog(dialog);
+        lookWhenShown();
+        return Tebik::Prompt::execDialog(dialog);
+    }
+    void critical(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override
+    {
+        shots->critical(parent, title, text, format);
+    }
+    void warning(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override
+    {
+        shots->warning(parent, title, text, format);
+    }
+    QAbstractButton *exec(QMessageBox &box) override { return shots->exec(box); }
+
+private:
+    static QFileDialog *fileDialogIn(QWidget *dialog)
+    {
+        if (!dialog)
+            return nullptr;
+        if (auto *file = qobject_cast<QFileDialog *>(dialog))
+            return file;
+        return dialog->findChild<QFileDialog *>();
+    }
+
+    //! The look runs inside the dialog's own event loop, once the dialog is exposed.
+    void lookWhenShown()
+    {
+        QTimer::singleShot(0, [this] {
+            QWidget *modal = nullptr;
+            const bool exposed = ZuvTest::waitUntil(
+                [&modal] {
+                    modal = QApplication::activeModalWidget();
+                    return fileDialogIn(modal) && QTest::qWaitForWindowExposed(modal, 1);
+                },
+                20000);
+            if (!exposed) {
+                ADD_FAILURE() << "no file dialog came up";
+                return;
+            }
+            ++mLooked;
+            mLook(fileDialogIn(modal));
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+    }
+
+    Look mLook;
+    int mLooked = 0;
+};
+
+QAction *menuAction(QWidget *window, const QString &text)
+{
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text().remove(QLatin1Char('&')) == text)
+            return action;
+    return nullptr;
+}
+
+/*!
+ * The detail view of a file dialog, once its folder is listed: every cell
+ * and header section as wide as its text, no sideways scroll bar.
+ */
+QStringList fileColumnProblems(const QString &name, QFileDialog *dialog, int entries)
+{
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible())
+        return {name + QStringLiteral(": no detail view of the files")};
+    QStringList problems;
+    if (!ZuvTest::waitUntil([view, entries] { return view->model()->rowCount(view->rootIndex()) >= entries; },
+                            20000))
+        problems << name + QStringLiteral(": the folder lists %1 entries, not %2")
+                               .arg(view->model()->rowCount(view->rootIndex()))
+                               .arg(entries);
+    // The picture, after the listing's layout requests. Of the checks of every widget in it only those of the
+    // header count (the file list's is the dialog's only one): the folder's path in Qt's own "Look in" box
+    // is as long as the build's, and only printed.
+    for (const QString &other : shots->inspect(name, dialog->window())) {
+        if (other.contains(QLatin1String(" QHeaderView section ")))
+            problems << other;
+        else
+            qInfo().noquote() << "also:" << other;
+    }
+    for (const ScreenTest::Clipped &clipped : ScreenTest::clippedCells(view))
+        problems << name + QStringLiteral(": ") + clipped.describe();
+    const QHeaderView *header = view->header();
+    for (int column = 0; column < header->count(); ++column)
+        qInfo().noquote() << name << "column" << view->model()->headerData(column, Qt::Horizontal).toString()
+                          << header->sectionSize(column) << "px";
+    if (view->horizontalScrollBar()->isVisible())
+        problems << name + QStringLiteral(": the files scroll sideways, %1 px of columns in a view %2 px wide")
+                               .arg(header->length())
+                               .arg(view->viewport()->width());
+    return problems;
+}
+
+/*!
+ * Qt's own file dialog (the platform here has none) in the Designer's
+ * folder of the demo projects: the files' sizes, types and dates.
+ */
+TEST(ScreensDialogs, FileDialogsShowTheirColumnsWhole)
+{
+    HmxDeveloperWindow *designer = designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    const struct
+    {
+        const char *name;
+        const char *action;
+    } cases[] = {{"designer-open-project", "Open Project..."},
+                 {"designer-import-presets", "Import Presets from Project..."}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        QStringList problems;
+        RealFileDialogs dialogs([&](QFileDialog *dialog) { problems << fileColumnProblems(name, dialog, 1); });
+        QAction *action = menuAction(designer, QString::fromLatin1(c.action));
+        ASSERT_TRUE(action) << c.action;
+        action->trigger();
+        EXPECT_EQ(dialogs.looked(), 1) << c.name;
+        expectNone(problems);
+    }
     designer->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

@@ -8,6 +8,7 @@
 
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/sharedpresetfunctions.h"
+#include "tebik/widgets/filedialogcolumns.h"
 
 #include <QDebug>
 #include <QDialogButtonBox>
@@ -39,6 +40,7 @@ PresetImportDialog::PresetImportDialog(const Tebik::DeviceConfigRepo *repository
     mBrowser->setOption(QFileDialog::DontUseNativeDialog);
     mBrowser->setFileMode(QFileDialog::ExistingFile);
     mBrowser->setWindowFlags(Qt::Widget);
+    Tebik::fitFileDialogColumns(mBrowser);
 
     mInfo->setTextFormat(Qt::RichText);
     mInfo->setWordWrap(true);

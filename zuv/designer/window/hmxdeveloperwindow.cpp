@@ -36,6 +36,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/filenames.h"
+#include "tebik/widgets/filedialogcolumns.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/windowgeometry.h"
@@ -711,6 +712,7 @@ void HmxDeveloperWindow::exportCurvesAsSpks()
     const QString start = QSettings().value(hmxDevWindowSpkPathKey, hmxDevWindowDocuments()).toString();
     QFileDialog dialog(this, tr("Export Curves as spks"), start);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Tebik::fitFileDialogColumns(&dialog);
     if (Tebik::Prompt::instance().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString name = dialog.selectedFiles().constFirst();
