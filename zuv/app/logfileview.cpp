@@ -66,6 +66,15 @@ bool LogFileView::refreshOrReport()
     }
 }
 
+QWidget *LogFileView::dialogParent()
+{
+    // The menu's export runs with this window hidden: a dialog over a hidden window opens where that
+    // window would be, in the screen's corner.
+    if (isVisible() || !parentWidget())
+        return this;
+    return parentWidget()->window();
+}
+
 bool LogFileView::exportLogArchive()
 {
     // A run that logs to the console writes no file: the archive then holds only what earlier runs left,
@@ -73,15 +82,16 @@ bool LogFileView::exportLogArchive()
     const Tebik::LogSink &sink = Tebik::logSink();
     const bool thisRunLogsToFile = sink.file.isOpen();
     const int fileCount = int(sink.directory.entryList(QDir::Files).size());
+    QWidget *over = dialogParent();
     if (fileCount == 0) {
         Tebik::Prompt::instance().warning(
-            this, tr("Export Application Logs"),
+            over, tr("Export Application Logs"),
             tr("There are no log files to export: this run writes its log to the console."));
         return false;
     }
     const QString proposed = QDir(Tebik::existingUserFolder(QStandardPaths::DesktopLocation))
                                  .filePath(tr("%1 - logs.zip").arg(productDisplayName()));
-    const QString path = getSaveFileNameWithSuffix(this, tr("Export Application Logs"), proposed,
+    const QString path = getSaveFileNameWithSuffix(over, tr("Export Application Logs"), proposed,
                                                    tr("zip-Archives") + QStringLiteral(" (*.zip)"));
     if (path.isEmpty())
         return false;
@@ -97,7 +107,7 @@ bool LogFileView::exportLogArchive()
         }
         return true;
     }
-    Tebik::Prompt::instance().critical(this, tr("Export Application Logs"),
+    Tebik::Prompt::instance().critical(over, tr("Export Application Logs"),
                                        tr("The application logs could not be written to %1.").arg(path));
     return false;
 }

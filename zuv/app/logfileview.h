@@ -41,6 +41,9 @@ public:
     bool exportLogArchive();
 
 private:
+    //! This window while it is shown, else the window it belongs to: where boxes and dialogs open.
+    QWidget *dialogParent();
+
     std::unique_ptr<Ui::LogFileView> mUi;
 };
 

@@ -1,13 +1,14 @@
 // What the introspection of shown widgets cannot see: the texts a plot's
 // scales paint (tick labels into each other, a title longer than its axis),
-// controls cut at a plot canvas's edge, and the columns of the real file
-// dialogs. Windows come from the shared main window, as in the other screen
-// tests.
+// controls cut at a plot canvas's edge, the columns of the real file dialogs
+// and where a file dialog opens. Windows come from the shared main window,
+// as in the other screen tests.
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
 
 #include "tebik/widgets/prompt.h"
+#include "zuv/app/logging.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/designer/plots/fircoeffplot.h"
 #include "zuv/designer/plots/logfrequencyplots.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -419,6 +421,27 @@ QStringList fileColumnProblems(const QString &name, QFileDialog *dialog, int ent
 }
 
 /*!
+ * A dialog opened over a window has its centre in the middle third of that
+ * window's frame, both ways. Not closer: without a window manager, Qt still
+ * moves a dialog up and left by the frame it expects one to draw.
+ */
+QString placementProblem(const QString &name, const QWidget *dialog, const QWidget *over)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QRect under = over->frameGeometry();
+    const QRect middle(under.x() + under.width() / 3, under.y() + under.height() / 3, under.width() / 3,
+                       under.height() / 3);
+    qInfo().noquote() << name << "frame" << frame << "over" << under;
+    if (middle.contains(frame.center()))
+        return QString();
+    return QStringLiteral("%1: opens %2, its centre (%3,%4) outside the middle third %5 of the main window %6")
+        .arg(name, rectText(frame))
+        .arg(frame.center().x())
+        .arg(frame.center().y())
+        .arg(rectText(middle), rectText(under));
+}
+
+/*!
  * Qt's own file dialog (the platform here has none) in the Designer's
  * folder of the demo projects: the files' sizes, types and dates.
  */
@@ -443,6 +466,33 @@ TEST(ScreensDialogs, FileDialogsShowTheirColumnsWhole)
         expectNone(problems);
     }
     designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+//! The menu's export runs while the log window is hidden; its file dialog comes up over the main window.
+TEST(ScreensDialogs, ExportApplicationLogsOpensOverTheMainWindow)
+{
+    // A log file of an earlier run: this run may log to the console.
+    QFile earlier(Tebik::logSink().directory.filePath(QStringLiteral("earlier-run.log")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier run\n");
+    earlier.close();
+    const QString name = QStringLiteral("export-application-logs");
+    QStringList problems;
+    {
+        RealFileDialogs dialogs([&](QFileDialog *dialog) {
+            problems << placementProblem(name, dialog, mainWindow);
+            problems << fileColumnProblems(name, dialog, 0);
+        });
+        QAction *exportLogs = menuAction(mainWindow, QStringLiteral("Export application logs..."));
+        ASSERT_TRUE(exportLogs);
+        exportLogs->trigger();
+        EXPECT_EQ(dialogs.looked(), 1);
+    }
+    earlier.remove();
+    problems.removeAll(QString());
+    expectNone(problems);
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
