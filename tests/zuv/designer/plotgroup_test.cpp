@@ -696,4 +696,3 @@ TEST_F(PlotGroupTest, ASinglePointCurveHasNoGroupDelay)
     EXPECT_FALSE(g.groupDelayPlot()->curveItem(extra)->isVisible());
 }
 
-#include "plotgroup_test.moc"

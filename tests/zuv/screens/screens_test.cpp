@@ -15,13 +15,15 @@
 #include "tebik/preset/signal/biquadparam.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitemhelpers.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/guihelpers.h"
-#include "tebik/widgets/windowgeometry.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockdevice.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
@@ -29,6 +31,7 @@
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
+#include "tebil/simulation/simulation.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
@@ -36,10 +39,15 @@
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
+#include "zuv/dadui/deviceeditor/vmpreseteditor.h"
+#include "zuv/dadui/listenercurve.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
+#include "zuv/dadui/spectrum.h"
 #include "zuv/dadui/sync/identifydevicedialog.h"
+#include "zuv/dadui/topviewplotcontrol.h"
+#include "zuv/dadui/topviewwidget.h"
 #include "zuv/designer/panels/presetoverviewwidget.h"
 #include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
@@ -58,6 +66,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
@@ -72,7 +81,12 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <qwt_plot_curve.h>
+#include <qwt_scale_widget.h>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -84,8 +98,11 @@ extern bool judged;
 
 namespace {
 
+using ScreenTest::geometryText;
 using ScreenTest::mainWindow;
+using ScreenTest::offScreenProblems;
 using ScreenTest::shots;
+using ScreenTest::shownWindows;
 using E = Zuv::Man::ManagerDeviceEntry;
 
 Tebik::Device *demoDevice(const QString &name)
@@ -160,6 +177,109 @@ Zuv::Dad::DadMainWindow *arrayDesignerWithTheDemoHall()
         return nullptr;
     return dad;
 }
+
+//! Renames the preset the device runs, as the user-preset manager does, and waits until the device table shows it.
+bool renameActivePreset(Tebik::Device *device, const QString &name)
+{
+    const Tebik::PresetListSyncer *syncer = device ? device->presetListSyncer() : nullptr;
+    if (!syncer || !syncer->activeIndex())
+        return false;
+    auto *rename = new Tebik::RenamePresetRequest(device, name, *syncer->activeIndex());
+    QObject::connect(rename, &Tebik::AbstractRequest::finished, device,
+                     [device] { device->presetListSyncer()->retrievePresetList(); });
+    const Zuv::Man::DeviceOverviewModel *model = mainWindow->overviewModel();
+    return ZuvTest::waitUntil(
+        [=] {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, Zuv::Man::DeviceOverviewModel::PresetColumn).data().toString().startsWith(name))
+                    return true;
+            return false;
+        },
+        20000);
+}
+
+//! The one window that is shown now but was not among \a before.
+QWidget *newWindow(const QList<QWidget *> &before)
+{
+    QWidget *found = nullptr;
+    for (QWidget *window : shownWindows())
+        if (!before.contains(window))
+            found = window;
+    return found;
+}
+
+// Where a window goes and how large it is does not hang on the platform's fonts or on the screen
+// size asked for: these are judged on every platform, against the screen the platform has.
+
+//! Once the window system has placed it, the window has the geometry it should have.
+void expectGeometry(const QString &name, const QWidget *window, const QRect &expected)
+{
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->geometry() == expected; }, 5000))
+        << name.toStdString() << ": " << geometryText(window->geometry()).toStdString() << " instead of "
+        << geometryText(expected).toStdString();
+}
+
+//! The level of the curve's point nearest to the frequency (on a log scale).
+double levelNear(const QwtPlotCurve *curve, double frequency)
+{
+    double best = std::numeric_limits<double>::max();
+    double level = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 0; i < curve->dataSize(); ++i) {
+        const QPointF p = curve->sample(int(i));
+        const double distance = std::abs(std::log(p.x() / frequency));
+        if (p.x() > 0.0 && distance < best) {
+            best = distance;
+            level = p.y();
+        }
+    }
+    return level;
+}
+
+/*!
+ * What an editor column of the array designer shows cut or out of reach: a
+ * widget of a scroll area's form that reaches past the area's viewport
+ * (under its vertical scroll bar or beyond the column), and a form or table
+ * that scrolls sideways.
+ */
+QStringList editorColumnProblems(const QString &name, QWidget *column)
+{
+    QStringList problems;
+    for (QAbstractScrollArea *area : column->findChildren<QAbstractScrollArea *>()) {
+        if (!area->isVisible())
+            continue;
+        const QString areaName = area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className())
+                                                              : area->objectName();
+        if (area->horizontalScrollBar()->isVisible())
+            problems << QStringLiteral("%1: %2 scrolls sideways").arg(name, areaName);
+        auto *scroll = qobject_cast<QScrollArea *>(area);
+        if (!scroll || !scroll->widget())
+            continue;
+        const QWidget *viewport = scroll->viewport();
+        const auto reachesPast = [viewport](const QWidget *widget) {
+            return widget->mapTo(viewport, QPoint(widget->width() - 1, 0)).x() - viewport->rect().right();
+        };
+        for (QWidget *widget : scroll->widget()->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->isWindow())
+                continue;
+            // Widgets of a nested scroll area (a table's header and cells) are that area's to show.
+            bool nested = false;
+            for (QWidget *up = widget->parentWidget(); up && up != scroll; up = up->parentWidget())
+                nested = nested || qobject_cast<QAbstractScrollArea *>(up);
+            // Of a group that reaches too far, the outermost one is named.
+            const QWidget *parent = widget->parentWidget();
+            if (nested || reachesPast(widget) <= 0 || (parent != scroll->widget() && reachesPast(parent) > 0))
+                continue;
+            problems << QStringLiteral("%1: %2 %3 reaches %4 px past the %5's viewport of %6 px")
+                            .arg(name, widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+                            .arg(reachesPast(widget))
+                            .arg(areaName)
+                            .arg(viewport->width());
+        }
+    }
+    return problems;
+}
+
+} // namespace
 
 TEST(Screens, MainWindowWithTheDemoDevices)
 {
@@ -280,37 +400,19 @@ TEST(Screens, LineControllerOfADemoAmplifier)
 }
 
 /*!
- * The Designer's frame lies on the screen, its title bar within reach: at
- * its first opening and when a new window comes back to the place the last
- * one left. Before a window manager frames the window, the title bar it
- * will get takes Tebik::titleBarAllowance above the window.
+ * Windows that fit themselves to the screen open with their frame on it and
+ * their title bar within reach, also where they are taller than a small
+ * screen allows: the Designer at its first opening and when a new window
+ * comes back to the place the last one left, and the array designer with
+ * the demo hall.
  */
-TEST(Screens, DesignerFrameLiesOnTheScreen)
+TEST(Screens, FittedWindowsOpenWithTheirTitleBarOnTheScreen)
 {
-    const auto frameProblem = [](const char *when, QWidget *window) {
-        const QRect available = window->screen()->availableGeometry();
-        QRect frame = window->frameGeometry();
-        if (frame == window->geometry())
-            frame.setTop(frame.top() - Tebik::titleBarAllowance(window));
-        qInfo().noquote() << "Designer frame" << when << frame << "on" << available;
-        if (available.contains(frame))
-            return QStringList();
-        return QStringList{QStringLiteral("designer %1: frame %2x%3 at (%4,%5) outside the available %6x%7 at (%8,%9)")
-                               .arg(QString::fromLatin1(when))
-                               .arg(frame.width())
-                               .arg(frame.height())
-                               .arg(frame.x())
-                               .arg(frame.y())
-                               .arg(available.width())
-                               .arg(available.height())
-                               .arg(available.x())
-                               .arg(available.y())};
-    };
     QPointer<HmxDeveloperWindow> designer = mainWindow->openDesigner();
     ASSERT_TRUE(designer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
     QTest::qWait(500);
-    expectNoProblems(frameProblem("at its first opening", designer));
+    expectNoProblems(offScreenProblems(QStringLiteral("designer at its first opening"), designer));
 
     // Closed, and a new window opened where it was.
     designer->close();
@@ -320,8 +422,15 @@ TEST(Screens, DesignerFrameLiesOnTheScreen)
     ASSERT_TRUE(designer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
     QTest::qWait(500);
-    expectNoProblems(frameProblem("opened again", designer));
+    expectNoProblems(offScreenProblems(QStringLiteral("designer opened again"), designer));
     designer->hide();
+
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    dad->show();
+    QTest::qWait(300);
+    expectNoProblems(offScreenProblems(QStringLiteral("array-designer"), dad));
+    dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
@@ -513,32 +622,6 @@ TEST(Screens, ManagersAndTools)
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
-
-} // namespace
-
-namespace {
-
-//! Renames the preset the device runs, as the user-preset manager does, and waits until the device table shows it.
-bool renameActivePreset(Tebik::Device *device, const QString &name)
-{
-    const Tebik::PresetListSyncer *syncer = device ? device->presetListSyncer() : nullptr;
-    if (!syncer || !syncer->activeIndex())
-        return false;
-    auto *rename = new Tebik::RenamePresetRequest(device, name, *syncer->activeIndex());
-    QObject::connect(rename, &Tebik::AbstractRequest::finished, device,
-                     [device] { device->presetListSyncer()->retrievePresetList(); });
-    const Zuv::Man::DeviceOverviewModel *model = mainWindow->overviewModel();
-    return ZuvTest::waitUntil(
-        [=] {
-            for (int row = 0; row < model->rowCount(); ++row)
-                if (model->index(row, Zuv::Man::DeviceOverviewModel::PresetColumn).data().toString().startsWith(name))
-                    return true;
-            return false;
-        },
-        20000);
-}
-
-} // namespace
 
 /*!
  * A preset named as long as a device allows takes room from the other
@@ -748,8 +831,6 @@ TEST(Screens, CustomControllerCreatorWithLongChannelNames)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
-namespace {
-
 /*!
  * The array designer's Subsystem editor with the demo hall's first
  * automatic EQ: its form, with the virtual matrix channel's EQ table, lies
@@ -787,54 +868,6 @@ TEST(Screens, SubsystemEditorOfTheDemoHall)
     dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
-}
-
-} // namespace
-
-namespace {
-
-//! The one window that is shown now but was not among \a before.
-QWidget *newWindow(const QList<QWidget *> &before)
-{
-    QWidget *found = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !before.contains(window) && !window->inherits("QMenu")
-            && window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup)
-            found = window;
-    return found;
-}
-
-QString geometryText(const QRect &r)
-{
-    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
-// Where a window goes and how large it is does not hang on the platform's fonts or on the screen
-// size asked for: these are judged on every platform, against the screen the platform has.
-
-//! Once the window system has placed it, the window has the geometry it should have.
-void expectGeometry(const QString &name, const QWidget *window, const QRect &expected)
-{
-    EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->geometry() == expected; }, 5000))
-        << name.toStdString() << ": " << geometryText(window->geometry()).toStdString() << " instead of "
-        << geometryText(expected).toStdString();
-}
-
-//! The window with its frame lies on the screen.
-void expectOnScreen(const QString &name, const QWidget *window, const QRect &available)
-{
-    EXPECT_TRUE(ZuvTest::waitUntil([&] { return available.contains(window->frameGeometry()); }, 5000))
-        << name.toStdString() << ": " << geometryText(window->frameGeometry()).toStdString()
-        << " reaches off the screen, " << geometryText(available).toStdString();
-}
-
-QList<QWidget *> shownWindows()
-{
-    QList<QWidget *> windows;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            windows << window;
-    return windows;
 }
 
 /*!
@@ -877,18 +910,13 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
             QWidget *window = open();
             ASSERT_TRUE(window) << name.toStdString();
             ++opened;
-            expectOnScreen(name, window, available);
+            EXPECT_TRUE(ZuvTest::waitUntil([&] { return offScreenProblems(name, window).isEmpty(); }, 5000))
+                << offScreenProblems(name, window).join(QLatin1Char('\n')).toStdString();
             expectNoProblems(shots->inspect(name, window));
 
-            // Left elsewhere and larger where the screen has room, with its frame on the screen (where
-            // the platform reports no frame, a title bar is allowed for), then closed.
-            QMargins frame(window->geometry().left() - window->frameGeometry().left(),
-                           window->geometry().top() - window->frameGeometry().top(),
-                           window->frameGeometry().right() - window->geometry().right(),
-                           window->frameGeometry().bottom() - window->geometry().bottom());
-            if (frame.isNull())
-                frame = QMargins(0, Tebik::titleBarAllowance(window), 0, 0);
-            const QRect room = available.marginsRemoved(frame);
+            // Left elsewhere and larger where the screen has room, with its frame (or the title bar it
+            // will get) on the screen, then closed.
+            const QRect room = available.marginsRemoved(ScreenTest::frameMargins(window));
             const QSize larger =
                 (window->size() + QSize(23, 17)).boundedTo(room.size()).expandedTo(window->minimumSize());
             const QPoint corner = room.topLeft()
@@ -949,37 +977,6 @@ TEST(Screens, SpeakerPresetBrowserWithAChoice)
     browser->close();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
-}
-
-} // namespace
-
-#include "tebil/scenario/audience/listenerobject.h"
-#include "tebil/simulation/simulation.h"
-#include "zuv/dadui/deviceeditor/vmpreseteditor.h"
-#include "zuv/dadui/listenercurve.h"
-#include "zuv/dadui/spectrum.h"
-#include "tebik/widgets/eq/eqtablemodels.h"
-
-#include <QDialogButtonBox>
-
-#include <qwt_plot_curve.h>
-
-namespace {
-
-//! The level of the curve's point nearest to the frequency (on a log scale).
-double levelNear(const QwtPlotCurve *curve, double frequency)
-{
-    double best = std::numeric_limits<double>::max();
-    double level = std::numeric_limits<double>::quiet_NaN();
-    for (size_t i = 0; i < curve->dataSize(); ++i) {
-        const QPointF p = curve->sample(int(i));
-        const double distance = std::abs(std::log(p.x() / frequency));
-        if (p.x() > 0.0 && distance < best) {
-            best = distance;
-            level = p.y();
-        }
-    }
-    return level;
 }
 
 /*!
@@ -1059,94 +1056,6 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
     dialog->hide();
 }
 
-} // namespace
-
-// The array designer's plan view and the simulation it switches on, used below.
-#include "tebil/scenario/audience/listenerobjectsmodel.h"
-#include "zuv/dadui/topviewplotcontrol.h"
-#include "zuv/dadui/topviewwidget.h"
-
-#include <qwt_scale_widget.h>
-
-namespace {
-
-//! The window with its title bar lies on \a available; a window not yet framed is allowed the title bar it reserves.
-QStringList titleBarProblems(const QString &name, const QWidget *window, const QRect &available)
-{
-    const QRect frame = window->frameGeometry();
-    const int top = frame != window->geometry() ? frame.top() : frame.top() - Tebik::titleBarAllowance(window);
-    if (top >= available.top() && frame.left() >= available.left() && frame.right() <= available.right())
-        return {};
-    return {QStringLiteral("%1: title bar at %2,%3 off the screen at %4,%5")
-                .arg(name)
-                .arg(frame.left())
-                .arg(top)
-                .arg(available.left())
-                .arg(available.top())};
-}
-
-/*!
- * The array designer, taller than a small screen allows at its first size,
- * opens with its title bar on the screen, below the screen's top edge, where
- * the user can grab it.
- */
-TEST(Screens, ArrayDesignerOpensWithItsTitleBarOnTheScreen)
-{
-    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
-    ASSERT_TRUE(dad);
-    dad->show();
-    QTest::qWait(300);
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    expectNoProblems(titleBarProblems(QStringLiteral("array-designer"), dad, available));
-    dad->hide();
-    if (!ScreenTest::judged)
-        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
-}
-
-/*!
- * What an editor column of the array designer shows cut or out of reach: a
- * widget of a scroll area's form that reaches past the area's viewport
- * (under its vertical scroll bar or beyond the column), and a form or table
- * that scrolls sideways.
- */
-QStringList editorColumnProblems(const QString &name, QWidget *column)
-{
-    QStringList problems;
-    for (QAbstractScrollArea *area : column->findChildren<QAbstractScrollArea *>()) {
-        if (!area->isVisible())
-            continue;
-        const QString areaName = area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className())
-                                                              : area->objectName();
-        if (area->horizontalScrollBar()->isVisible())
-            problems << QStringLiteral("%1: %2 scrolls sideways").arg(name, areaName);
-        auto *scroll = qobject_cast<QScrollArea *>(area);
-        if (!scroll || !scroll->widget())
-            continue;
-        const QWidget *viewport = scroll->viewport();
-        const auto reachesPast = [viewport](const QWidget *widget) {
-            return widget->mapTo(viewport, QPoint(widget->width() - 1, 0)).x() - viewport->rect().right();
-        };
-        for (QWidget *widget : scroll->widget()->findChildren<QWidget *>()) {
-            if (!widget->isVisible() || widget->isWindow())
-                continue;
-            // Widgets of a nested scroll area (a table's header and cells) are that area's to show.
-            bool nested = false;
-            for (QWidget *up = widget->parentWidget(); up && up != scroll; up = up->parentWidget())
-                nested = nested || qobject_cast<QAbstractScrollArea *>(up);
-            // Of a group that reaches too far, the outermost one is named.
-            const QWidget *parent = widget->parentWidget();
-            if (nested || reachesPast(widget) <= 0 || (parent != scroll->widget() && reachesPast(parent) > 0))
-                continue;
-            problems << QStringLiteral("%1: %2 %3 reaches %4 px past the %5's viewport of %6 px")
-                            .arg(name, widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
-                            .arg(reachesPast(widget))
-                            .arg(areaName)
-                            .arg(viewport->width());
-        }
-    }
-    return problems;
-}
-
 /*!
  * The Subsystem tab of the demo hall with the simulation on, which gives the
  * virtual matrix channel its input voltage: the voltage in its three units,
@@ -1215,16 +1124,7 @@ TEST(Screens, PlanViewShowsItsWholeColourScaleBesideADeviceWithTheSimulationOn)
     QTest::qWait(500);
 
     QStringList problems;
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    problems << titleBarProblems(QStringLiteral("array-designer-side-column"), dad, available);
-    if (dad->frameGeometry().right() > available.right() || dad->frameGeometry().bottom() > available.bottom())
-        problems << QStringLiteral("window %1x%2 at %3,%4 reaches past the screen %5x%6")
-                        .arg(dad->frameGeometry().width())
-                        .arg(dad->frameGeometry().height())
-                        .arg(dad->frameGeometry().left())
-                        .arg(dad->frameGeometry().top())
-                        .arg(available.width())
-                        .arg(available.height());
+    problems << offScreenProblems(QStringLiteral("array-designer-side-column"), dad);
     // Cut by the plan view's edge or squeezed below what its labels and title need.
     const QRect scaleInWindow(scale->mapTo(dad, QPoint(0, 0)), scale->size());
     const QRect planInWindow(plan->mapTo(dad, QPoint(0, 0)), plan->size());
@@ -1248,5 +1148,3 @@ TEST(Screens, PlanViewShowsItsWholeColourScaleBesideADeviceWithTheSimulationOn)
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
-
-} // namespace

@@ -3,15 +3,18 @@
 #include "textfit.h"
 #include "waituntil.h"
 
+#include "tebik/widgets/windowgeometry.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSet>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -54,17 +57,49 @@ void awaitMinimumSize(QWidget *window)
         growMs);
 }
 
-QSet<QWidget *> shownWindows()
+} // namespace
+
+QString geometryText(const QRect &rect)
 {
-    QSet<QWidget *> windows;
+    return QStringLiteral("%1x%2 at %3,%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget->isWindow() && !qobject_cast<QMenu *>(widget)
-            && !(widget->windowType() == Qt::ToolTip) && !(widget->windowType() == Qt::Popup))
+            && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup)
             windows << widget;
     return windows;
 }
 
-} // namespace
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QMargins();
+    return QMargins(0, Tebik::titleBarAllowance(window), 0, 0);
+}
+
+QStringList offScreenProblems(const QString &name, const QWidget *window)
+{
+    const QRect available = window->screen()->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    const QRect frame = window->geometry().marginsAdded(margins);
+    if (available.contains(frame))
+        return {};
+    const bool framed = window->frameGeometry() != window->geometry();
+    const QString titleBar = framed || margins.isNull()
+                                 ? QString()
+                                 : QStringLiteral(" (with a title bar of %1 px above the unframed window)").arg(margins.top());
+    return {QStringLiteral("%1: frame %2%3 reaches off the available screen %4")
+                .arg(name, geometryText(frame), titleBar, geometryText(available))};
+}
 
 Shots::Shots(const QString &folder, const QRect &available)
     : mFolder(folder)
@@ -130,7 +165,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
 
 QStringList Shots::openAndInspect(const QString &name, const std::function<void()> &trigger, bool mustOpen)
 {
-    const QSet<QWidget *> before = shownWindows();
+    const QList<QWidget *> before = shownWindows();
     mOpening = name;
     mModalCount = 0;
     mModalProblems.clear();

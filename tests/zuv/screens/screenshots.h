@@ -3,6 +3,8 @@
 // screenshot of each (and of each page of their tab widgets) to a folder.
 #include "tebik/widgets/prompt.h"
 
+#include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,28 @@ namespace ScreenTest {
 
 //! The folder of the demo content the build writes beside the program.
 QString demoFolder();
+
+//! "WxH at X,Y"
+QString geometryText(const QRect &rect);
+
+//! The top-level windows shown now, without menus, tool tips and popups.
+QList<QWidget *> shownWindows();
+
+/*!
+ * The frame around the top-level \a window: the window manager's once it has
+ * framed the window; before that, or where no window manager runs, the title
+ * bar the window keeps room for above itself (Tebik::titleBarAllowance); none
+ * on the offscreen platform, where nothing ever frames a window.
+ */
+QMargins frameMargins(const QWidget *window);
+
+/*!
+ * Empty when \a window with its frame (frameMargins()) lies within the
+ * available area of the screen it is on; else the one problem, starting
+ * with \a name: a title bar off the screen cannot be grabbed, an edge off
+ * it hides what lies there.
+ */
+QStringList offScreenProblems(const QString &name, const QWidget *window);
 
 class Shots : public Tebik::Prompt
 {
