@@ -64,11 +64,7 @@ void expectNone(const QStringList &problems)
 
 QString rectText(const QRectF &rect)
 {
-    return QStringLiteral("%1x%2 at (%3,%4)")
-        .arg(rect.width(), 0, 'f', 0)
-        .arg(rect.height(), 0, 'f', 0)
-        .arg(rect.x(), 0, 'f', 0)
-        .arg(rect.y(), 0, 'f', 0);
+    return ScreenTest::geometryText(rect.toAlignedRect());
 }
 
 //! A text as painted: where it lies in the painted widget's coordinates.
@@ -421,14 +417,15 @@ QStringList fileColumnProblems(const QString &name, QFileDialog *dialog, int ent
 }
 
 /*!
- * A dialog opened over a window has its centre in the middle third of that
- * window's frame, both ways. Not closer: without a window manager, Qt still
- * moves a dialog up and left by the frame it expects one to draw.
+ * A dialog opened over a window has the centre of its frame in the middle
+ * third of that window's frame, both ways. Not closer: without a window
+ * manager, Qt still moves a dialog up and left by the frame it expects one
+ * to draw.
  */
 QString placementProblem(const QString &name, const QWidget *dialog, const QWidget *over)
 {
-    const QRect frame = dialog->frameGeometry();
-    const QRect under = over->frameGeometry();
+    const QRect frame = dialog->geometry().marginsAdded(ScreenTest::frameMargins(dialog));
+    const QRect under = over->geometry().marginsAdded(ScreenTest::frameMargins(over));
     const QRect middle(under.x() + under.width() / 3, under.y() + under.height() / 3, under.width() / 3,
                        under.height() / 3);
     qInfo().noquote() << name << "frame" << frame << "over" << under;
