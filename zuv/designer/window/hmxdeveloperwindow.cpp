@@ -524,11 +524,11 @@ void HmxDeveloperWindow::updateWindowTitle()
 {
     const QString base = QCoreApplication::translate("Config", "Divode Ridareri");
     const QString name = mProjectManagement->projectName();
-    if (name.isEmpty())
-        setWindowTitle(base);
+    // An unnamed project with changes shows its mark too: its work is in no file yet.
+    if (mProjectManagement->isDirty())
+        setWindowTitle(name.isEmpty() ? QStringLiteral("* - %1").arg(base) : QStringLiteral("%1* - %2").arg(name, base));
     else
-        setWindowTitle((mProjectManagement->isDirty() ? QStringLiteral("%1* - %2") : QStringLiteral("%1 - %2"))
-                           .arg(name, base));
+        setWindowTitle(name.isEmpty() ? base : QStringLiteral("%1 - %2").arg(name, base));
     mSaveAction->setEnabled(!name.isEmpty());
 }
 
