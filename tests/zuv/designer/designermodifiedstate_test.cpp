@@ -475,4 +475,112 @@ TEST_F(DesignerModifiedState, EachActionMarksOrNotAndAMarkedProjectComesBackFrom
     }
 }
 
+TEST_F(DesignerModifiedState, EveryRoadThatReplacesAModifiedProjectAsksFirst)
+{
+    struct Road
+    {
+        const char *what;
+        //! The answers before the save question's.
+        QStringList leadingAnswers;
+        std::function<void()> take;
+        //! The window's title after the road was taken.
+        std::string titleAfter;
+        std::function<void()> checkAfter;
+    };
+    const auto onePreset = [this](int type) {
+        EXPECT_EQ(manager().deviceTypeId(), type);
+        ASSERT_EQ(manager().presetCount(), 1);
+        EXPECT_EQ(manager().presetListModel()->nameAt(0), QStringLiteral("<Unnamed Preset>"));
+        EXPECT_EQ(manager().measurementModel()->rowCount(), 1) << "only the flat response";
+    };
+    // In the recent menu from here on.
+    openThroughMenu(mOther);
+    const std::string other = title(QStringLiteral("Other"), false);
+    const QList<Road> roads = {
+        {"File > New Project", {}, [this] { fileAction("New Project")->trigger(); }, title({}, false),
+         [&] { onePreset(141); }},
+        {"File > Open Project...", {},
+         [this] {
+             prompt.openNames = QStringList{mOther};
+             fileAction("Open Project...")->trigger();
+         },
+         other, [] {}},
+        {"a recent project", {}, [this] { recentEntry(mOther)->trigger(); }, other, [] {}},
+        {"a project file dropped on the window", {}, [this] { dropFile(mOther); }, other, [] {}},
+        {"a project file handed over by the application", {}, [this] { w().openProject(mOther); }, other, [] {}},
+        {"a rescue point", {}, [this] { chooseRescuePoint(); }, title({}, false), [] {}},
+        {"\"Start a new Project\" for another device type", {"Start a new Project"}, [this] { pickDeviceType(176); },
+         title({}, false),
+         [&] {
+             onePreset(176);
+             EXPECT_EQ(overview().deviceTypeSelector()->currentDeviceTypeId(), 176);
+         }},
+        {"\"Start a New Project\" for another bridging mode", {"Start a New Project"},
+         [this] { pickCustomRouting(); }, title({}, false),
+         [&] {
+             onePreset(141);
+             EXPECT_EQ(db().projectSettings()->deviceConfiguration().value("bridging_mode").toInt(), 4);
+         }},
+    };
+
+    // As in the field: two measurements imported, then the project is replaced.
+    const QList<QPair<const char *, std::function<void()>>> changes = {
+        {"two measurements imported for outputs",
+         [this] {
+             importMeasurement(0);
+             importMeasurement(1);
+         }},
+    };
+    int n = 0;
+    for (const auto &change : changes) {
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(change.first) + ", then " + road.what);
+            const QString name = QStringLiteral("road%1").arg(++n);
+            openCopy(name);
+            const QStringList unchanged = content();
+            change.second();
+            quiesce();
+            resetPrompt();
+            const QStringList modified = content();
+            ASSERT_EQ(modified.size(), unchanged.size() + 2);
+            EXPECT_EQ(windowTitle(), title(name, true));
+
+            prompt.answers = road.leadingAnswers + QStringList{"Cancel"};
+            road.take();
+            quiesce();
+            EXPECT_EQ(prompt.boxes.size(), road.leadingAnswers.size() + 1) << boxes();
+            EXPECT_EQ(prompt.titles().value(road.leadingAnswers.size()).toStdString(), saveQuestion) << boxes();
+            EXPECT_EQ(windowTitle(), title(name, true));
+            EXPECT_TRUE(pm().isDirty());
+            EXPECT_EQ(content(), modified);
+            EXPECT_EQ(overview().deviceTypeSelector()->currentDeviceTypeId(), 141);
+            resetPrompt();
+
+            prompt.answers = road.leadingAnswers + QStringList{"Discard"};
+            road.take();
+            quiesce();
+            EXPECT_EQ(prompt.titles().value(road.leadingAnswers.size()).toStdString(), saveQuestion) << boxes();
+            EXPECT_EQ(windowTitle(), road.titleAfter);
+            EXPECT_FALSE(pm().isDirty());
+            EXPECT_NE(content(), modified);
+            road.checkAfter();
+            resetPrompt();
+        }
+    }
+
+    // Unmodified, the same roads ask nothing, and what they leave is unmodified too.
+    for (const Road &road : roads) {
+        SCOPED_TRACE(std::string("unmodified, then ") + road.what);
+        openCopy(QStringLiteral("road%1").arg(++n));
+        prompt.answers = road.leadingAnswers;
+        road.take();
+        quiesce();
+        EXPECT_EQ(prompt.boxes.size(), road.leadingAnswers.size()) << boxes();
+        EXPECT_EQ(windowTitle(), road.titleAfter);
+        EXPECT_FALSE(pm().isDirty());
+        road.checkAfter();
+        resetPrompt();
+    }
+}
+
 } // namespace DesignerTest

@@ -212,18 +212,21 @@ bool ProjectManagementUI::askSaveCurrentProject()
     return saveAndWait([this](std::function<void(bool)> done) { return startSaveAs(std::move(done)); });
 }
 
-bool ProjectManagementUI::newProject(bool keepContent)
+bool ProjectManagementUI::newProject(const std::function<void()> &madeFor)
 {
     if (mDirty && !askSaveCurrentProject())
         return false;
-    if (!keepContent)
-        mModel->clearProject();
+    // The change the new project is made for marks the project it changes;
+    // the flag is cleared once the project is new, not before.
+    if (madeFor)
+        madeFor();
+    mModel->clearProject();
     mProjectFile.clear();
     mDirty = false;
     Q_EMIT projectStateChanged();
     storeSettings();
     // A new project over a new project looks the same as before.
-    if (!keepContent)
+    if (!madeFor)
         Q_EMIT statusMessage(tr("Started a new, unnamed project."));
     return true;
 }
@@ -524,15 +527,7 @@ bool ProjectManagementUI::changeDeviceType(int deviceTypeId)
     }
     if (answer != startNew)
         return false;
-    if (mDirty && !askSaveCurrentProject())
-        return false;
-    mProjectFile.clear();
-    mDirty = false;
-    Q_EMIT projectStateChanged();
-    storeSettings();
-    mModel->switchDeviceType(deviceTypeId);
-    mModel->clearProject();
-    return true;
+    return newProject([this, deviceTypeId] { mModel->switchDeviceType(deviceTypeId); });
 }
 
 QString ProjectManagementUI::projectName() const

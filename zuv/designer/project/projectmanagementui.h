@@ -48,8 +48,14 @@ public:
     void restoreSettings();
     void storeSettings();
 
-    //! False when the user cancelled; \a keepContent leaves the project's content as it is.
-    bool newProject(bool keepContent);
+    /*!
+     * Replaces the project by a new, unnamed and unmodified one of a single
+     * default preset; false when the user cancelled the save question.
+     * \a madeFor, when given, is the change the new project is made for (a
+     * device type, a bridging mode): it runs after the question and before
+     * the project is emptied.
+     */
+    bool newProject(const std::function<void()> &madeFor = {});
     void loadProject();
     void onRecentProjectTriggered(QAction *entry);
     void openProjectFile(const QString &path, bool detach);

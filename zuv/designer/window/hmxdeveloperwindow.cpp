@@ -279,7 +279,7 @@ void HmxDeveloperWindow::setupMenus()
     mFileMenu = bar->addMenu(tr("&File"));
     QAction *newProject = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/paper32.png")), tr("New Project"));
     newProject->setShortcut(QKeySequence::New);
-    connect(newProject, &QAction::triggered, mProjectManagement, [this] { mProjectManagement->newProject(false); });
+    connect(newProject, &QAction::triggered, mProjectManagement, [this] { mProjectManagement->newProject(); });
     QAction *open = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/folder32.png")), tr("Open Project..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, mProjectManagement, &ProjectManagementUI::loadProject);
