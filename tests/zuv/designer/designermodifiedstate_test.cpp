@@ -353,8 +353,25 @@ TEST_F(DesignerModifiedState, EachActionMarksOrNotAndAMarkedProjectComesBackFrom
 {
     const QList<Row> rows = {
         {"import a measurement for an output", true, [this] { importMeasurement(1); }},
+        {"import an extra curve for the plots", true, [this] { importExtraCurve(); }},
         {"change a measurement's microphone distance", true,
          [this] { changeMeasurementValue(QStringLiteral("measDistBox"), 1.0); }},
+        {"change a measurement's drive voltage", true,
+         [this] { changeMeasurementValue(QStringLiteral("voltageBox"), 1.0); }},
+        {"remove an unused extra curve", true,
+         [this] {
+             prompt.runDialog = [](QDialog &d) {
+                 auto &dialog = static_cast<MeasurementCleanUpDialog &>(d);
+                 // Everything it found unused is selected; the user confirms.
+                 QTimer::singleShot(0, &dialog, [&dialog] {
+                     EXPECT_TRUE(ZuvTest::waitUntil([&dialog] { return !dialog.unusedIds().isEmpty(); }, 5000));
+                     auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                 });
+                 return dialog.exec();
+             };
+             w().plotGroup()->picker()->cleanupButton()->click();
+         }},
         {"add a band to an input's master EQ", true,
          [this] { tab<EqConfigurationWidget>(3).masterEqEditors().at(0)->addButton()->click(); }},
         {"choose another crossover type", true,
@@ -529,6 +546,11 @@ TEST_F(DesignerModifiedState, EveryRoadThatReplacesAModifiedProjectAsksFirst)
          [this] {
              importMeasurement(0);
              importMeasurement(1);
+         }},
+        {"two extra curves imported for the plots",
+         [this] {
+             importExtraCurve();
+             importExtraCurve();
          }},
     };
     int n = 0;
