@@ -605,4 +605,46 @@ TEST_F(DesignerModifiedState, EveryRoadThatReplacesAModifiedProjectAsksFirst)
     }
 }
 
+TEST_F(DesignerModifiedState, WhatKeepsTheProjectAsksNothingAndKeepsItsMark)
+{
+    struct Road
+    {
+        const char *what;
+        std::function<void()> take;
+    };
+    const QList<Road> roads = {
+        {"import presets from another project", [this] { importPresetsFrom(mOther); }},
+        {"convert the presets to a related device type",
+         [this] {
+             prompt.answers = QStringList{"Convert to new device type"};
+             pickDeviceType(147);
+         }},
+        {"quit and start again over the same working project",
+         [this] {
+             mDevWindow.reset();
+             buildWindow().show();
+         }},
+    };
+    int n = 0;
+    for (bool named : {true, false}) {
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(named ? "named: " : "unnamed: ") + road.what);
+            const QString name = startOnTemplate(named, QStringLiteral("kept%1").arg(++n));
+            importMeasurement(1);
+            quiesce();
+            resetPrompt();
+            ASSERT_TRUE(pm().isDirty());
+            const int measurements = manager().measurementModel()->rowCount();
+
+            road.take();
+            quiesce();
+            EXPECT_FALSE(prompt.titles().contains(QLatin1String(saveQuestion))) << boxes();
+            EXPECT_EQ(windowTitle(), title(name, true));
+            EXPECT_TRUE(pm().isDirty());
+            EXPECT_EQ(manager().measurementModel()->rowCount(), measurements);
+            resetPrompt();
+        }
+    }
+}
+
 } // namespace DesignerTest

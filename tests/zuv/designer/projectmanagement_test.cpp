@@ -228,7 +228,8 @@ TEST_F(ProjectManagement, RestoredSettingsDropMissingFilesAndStayAtTheTopLevel)
     }
     ui().restoreSettings();
     EXPECT_FALSE(ui().hasProjectFile());
-    EXPECT_FALSE(ui().isDirty());
+    // The changes were never saved, and the file they belonged to is gone: they still ask before they are lost.
+    EXPECT_TRUE(ui().isDirty());
     EXPECT_EQ(ui().recentProjectFiles(), QStringList{canonical(kept)});
     EXPECT_EQ(ui().projectPath().absolutePath(), path("kept.hmxp"));
     // Restoring writes nothing.

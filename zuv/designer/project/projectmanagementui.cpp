@@ -96,13 +96,16 @@ void ProjectManagementUI::restoreSettings()
     const bool storedDirty = settings.value(projectDirtyKey, mDirty).toBool();
     const QString storedFile = settings.value(projectFileKey, mProjectFile).toString();
     const QFileInfo stored(storedFile);
-    // The working project outlives the run; without its file it is an unnamed
-    // project, and a dirty flag alone would ask to save work nobody can name.
+    // The working project outlives the run, and so do its unsaved changes.
+    // Without its file it is an unnamed project; changes that were never
+    // saved are in no file at all, so they keep asking before they are lost.
     if (!storedFile.isEmpty() && stored.exists()) {
         mProjectFile = stored.canonicalFilePath();
         setDirty(false);
         if (storedDirty)
             setDirty(true);
+    } else if (storedDirty) {
+        setDirty(true);
     }
     mProjectPath = QDir(settings.value(recentlyUsedPathKey, mProjectPath.absolutePath()).toString());
     mDddExportDir = QDir(settings.value(dddExportPathKey, mDddExportDir.absolutePath()).toString());
