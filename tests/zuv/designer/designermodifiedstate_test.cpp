@@ -14,6 +14,7 @@
 #include "zuv/designer/measurements/measurementcleanupdialog.h"
 #include "zuv/designer/panels/presetoverviewwidget.h"
 #include "zuv/designer/plots/extracurvepicker.h"
+#include "zuv/designer/plots/logfrequencyplots.h"
 #include "zuv/designer/plots/plotgroup.h"
 #include "zuv/designer/plots/plotgroupcontrol.h"
 #include "zuv/designer/presetlist/hmxpresetlistview.h"
@@ -30,6 +31,7 @@
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -200,6 +202,8 @@ protected:
         c << QStringLiteral("type %1").arg(manager().deviceTypeId());
         c << QString::fromUtf8(QJsonDocument(settings->deviceConfiguration()).toJson(QJsonDocument::Compact));
         c << QStringLiteral("model name %1").arg(settings->modelName());
+        for (const char *range : {"spl_range_lo", "spl_range_hi", "group_delay_range_lo", "group_delay_range_hi"})
+            c << QStringLiteral("%1 %2").arg(QLatin1String(range)).arg(settings->value(QLatin1String(range)).toDouble());
         Tebil::HmxpPresetListSqlModel *list = manager().presetListModel();
         for (int row = 0; row < list->rowCount(); ++row)
             c << list->nameAt(row) + QLatin1Char(' ')
@@ -421,6 +425,15 @@ TEST_F(DesignerModifiedState, EachActionMarksOrNotAndAMarkedProjectComesBackFrom
              pickCustomRouting();
          }},
         {"import presets from another project", true, [this] { importPresetsFrom(mOther); }},
+        {"type another top level for the plots", true,
+         [this] {
+             // Clicking the level axis shows its editors; the range is kept in the project a moment later.
+             auto *levels = w().plotGroup()->amplitudePlot()->findChild<Tebik::AxisAdjuster *>();
+             ASSERT_TRUE(levels);
+             levels->setEditorsShown(true);
+             levels->upperBox()->setValue(levels->upperBox()->value() + 5);
+             EXPECT_TRUE(ZuvTest::waitUntil([this] { return pm().isDirty(); }, 5000));
+         }},
         {"open the project", false, [] {}},
         {"show and hide curves", false,
          [this] {
