@@ -97,6 +97,10 @@ PresetManager::PresetManager(const Tebik::DeviceConfigRepo *repo, Tebil::DbManag
 
     Tebil::MeasurementListModel *measurements = measurementModel();
     connect(measurements, &QAbstractItemModel::dataChanged, this, &PresetManager::projectSmudged);
+    // Measurements and extra curves are kept in the project: one stored or
+    // removed is a change of it, whether or not a preset refers to it.
+    for (Tebil::MeasurementListModel *list : {measurements, extraMeasurementModel()})
+        connect(list, &Tebil::MeasurementListModel::measurementsEdited, this, &PresetManager::projectSmudged);
     connect(measurements, &Tebil::MeasurementListModel::measurementMicDistanceChanged, this,
             &PresetManager::onMeasurementCalibrationChanged);
     connect(measurements, &Tebil::MeasurementListModel::measurementVoltageChanged, this,
@@ -545,6 +549,8 @@ void PresetManager::onWorkingPresetStructureChanged()
 
 void PresetManager::onMeasurementCalibrationChanged(int rowId, double)
 {
+    // The calibration is kept with the measurement in the project, used by a preset or not.
+    Q_EMIT projectSmudged();
     schedulePresetWrite([this, rowId] {
         markFirsOfMeasurementOutdated(*mWorkingPreset, rowId);
         for (int row = 0; row < mPresets->presetCount(); ++row) {

@@ -370,6 +370,7 @@ int MeasurementListModel::importCurve(const QString &name, const Tebik::ComplexC
     const int id = insertMeasurement(name, singleChannelImage(values, curve.samplingData), curve.energyCentreMs(), 2.83,
                                      4.0);
     refresh();
+    Q_EMIT measurementsEdited();
     return id;
 }
 
@@ -392,6 +393,8 @@ int MeasurementListModel::importSpkFile(const QString &path)
     name.remove(QRegularExpression(QStringLiteral("\\.spk$"), QRegularExpression::CaseInsensitiveOption));
     const int id = importSpkData(name, bytes);
     refresh();
+    if (id >= 0)
+        Q_EMIT measurementsEdited();
     return id;
 }
 
@@ -448,6 +451,8 @@ int MeasurementListModel::importMeasurementFromDb(const QSqlDatabase &source, in
         qCritical() << "importMeasurementFromDb failed:" << e.message();
     }
     refresh();
+    if (result >= 0)
+        Q_EMIT measurementsEdited();
     return result;
 }
 
@@ -456,9 +461,12 @@ void MeasurementListModel::removeById(int id)
     QSqlQuery query(mDatabase);
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(mTableName));
     query.addBindValue(id);
-    if (!query.exec())
+    const bool removed = query.exec() && query.numRowsAffected() > 0;
+    if (!removed && query.lastError().isValid())
         qCritical() << "DELETE query failed for id" << id << query.lastError().text();
     refresh();
+    if (removed)
+        Q_EMIT measurementsEdited();
 }
 
 } // namespace Tebil

@@ -107,6 +107,8 @@ public:
 Q_SIGNALS:
     void measurementVoltageChanged(int rowId, double value);
     void measurementMicDistanceChanged(int rowId, double value);
+    //! A measurement was stored or removed by one of the operations above; the list is read again.
+    void measurementsEdited();
 
 protected:
     //! The row of the id among the stored rows, which a subclass may show shifted; -1 when not listed.

@@ -1,6 +1,6 @@
 // The Designer window over a real working project, the real simulation and
 // the real tabs; boxes and dialogs are answered by the scripted prompt.
-#include "designerprojecttestsupport.h"
+#include "designerwindowfixture.h"
 
 #include "zuv/designer/exports/exportvx4groupbox.h"
 #include "zuv/designer/panels/presetoverviewwidget.h"
@@ -71,39 +71,9 @@ private:
     QTemporaryDir mEmpty;
 };
 
-class DeveloperWindow : public ProjectManagementFixture
+class DeveloperWindow : public DesignerWindowFixture
 {
 protected:
-    void TearDown() override
-    {
-        mDevWindow.reset();
-        ProjectManagementFixture::TearDown();
-    }
-    //! As the application at start: themed icons from an icon provider.
-    static void installIconProvider()
-    {
-        static WidgetsTest::ProviderLog iconLog;
-        Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
-        if (!style->iconProvider())
-            style->applyStyle(QString(), QString(), std::make_unique<WidgetsTest::CountingIconProvider>(&iconLog));
-    }
-    HmxDeveloperWindow &makeWindow(int deviceType = 141, bool developerView = false)
-    {
-        installIconProvider();
-        open(deviceType);
-        mFirsComplete = true;
-        return buildWindow(developerView);
-    }
-    //! The window over the project opened already.
-    HmxDeveloperWindow &buildWindow(bool developerView = false)
-    {
-        HmxDeveloperWindow::Options options;
-        options.vendors = &mVendors;
-        options.developerView = developerView;
-        options.startupComplete = [this] { ++mStartups; };
-        mDevWindow = std::make_unique<HmxDeveloperWindow>(sRepo, mDb.get(), mManager.get(), mFactory, options);
-        return *mDevWindow;
-    }
     //! A shown window of device type 141 over a cleared project, vendor 5 ("Five") registered.
     HmxDeveloperWindow &showClearedWindow()
     {
@@ -182,19 +152,6 @@ protected:
         }
         return states;
     }
-    QAction *menuAction(int menu, const QString &text) const
-    {
-        for (QAction *a : mDevWindow->menuBar()->actions().at(menu)->menu()->actions()) {
-            if (a->text() == text)
-                return a;
-        }
-        return nullptr;
-    }
-
-    Tebil::VendorInformation mVendors;
-    Zuv::Sui::AbstractConWindowFactory *mFactory = nullptr;
-    std::unique_ptr<HmxDeveloperWindow> mDevWindow;
-    int mStartups = 0;
 };
 
 TEST_F(DeveloperWindow, MenusComeInOrderAndTheDeveloperMenuOnlyInTheDeveloperView)

@@ -228,7 +228,8 @@ TEST_F(ProjectManagement, RestoredSettingsDropMissingFilesAndStayAtTheTopLevel)
     }
     ui().restoreSettings();
     EXPECT_FALSE(ui().hasProjectFile());
-    EXPECT_FALSE(ui().isDirty());
+    // The changes were never saved, and the file they belonged to is gone: they still ask before they are lost.
+    EXPECT_TRUE(ui().isDirty());
     EXPECT_EQ(ui().recentProjectFiles(), QStringList{canonical(kept)});
     EXPECT_EQ(ui().projectPath().absolutePath(), path("kept.hmxp"));
     // Restoring writes nothing.
@@ -363,7 +364,7 @@ TEST_F(ProjectManagement, TheSaveQuestionLetsWorkGoOnOnlyWhenNothingIsLost)
 
     // A new project over a clean unnamed one looks as before: only the status message tells it happened.
     QSignalSpy told(&ui(), &ProjectManagementUI::statusMessage);
-    EXPECT_TRUE(ui().newProject(false));
+    EXPECT_TRUE(ui().newProject());
     EXPECT_TRUE(prompt.boxes.isEmpty());
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.takeFirst().at(0).toString(), QStringLiteral("Started a new, unnamed project."));
@@ -371,7 +372,7 @@ TEST_F(ProjectManagement, TheSaveQuestionLetsWorkGoOnOnlyWhenNothingIsLost)
     // Unnamed and dirty: the application-state text; Cancel stops New.
     ui().markDirty();
     prompt.answers = QStringList{"Cancel"};
-    EXPECT_FALSE(ui().newProject(false));
+    EXPECT_FALSE(ui().newProject());
     EXPECT_EQ(prompt.boxes.last().title, QStringLiteral("Save current project?"));
     EXPECT_EQ(prompt.boxes.last().text, QStringLiteral("What would you like to do with the current application state?"));
     QStringList buttons = prompt.buttonTexts.last();
@@ -381,7 +382,7 @@ TEST_F(ProjectManagement, TheSaveQuestionLetsWorkGoOnOnlyWhenNothingIsLost)
 
     // Save with the name dialog cancelled stops like Cancel: nothing was saved.
     prompt.answers = QStringList{"Save"};
-    EXPECT_FALSE(ui().newProject(false));
+    EXPECT_FALSE(ui().newProject());
     EXPECT_TRUE(ui().isDirty());
 
     EXPECT_TRUE(told.isEmpty());
@@ -389,7 +390,7 @@ TEST_F(ProjectManagement, TheSaveQuestionLetsWorkGoOnOnlyWhenNothingIsLost)
     // Discard goes on.
     renameFirst(QStringLiteral("Unsaved"));
     prompt.answers = QStringList{"Discard"};
-    EXPECT_TRUE(ui().newProject(false));
+    EXPECT_TRUE(ui().newProject());
     EXPECT_EQ(told.size(), 1);
     EXPECT_FALSE(ui().isDirty());
     EXPECT_EQ(manager().presetListModel()->nameAt(0), QStringLiteral("<Unnamed Preset>"));
@@ -436,7 +437,7 @@ TEST_F(ProjectManagement, SaveInTheQuestionWaitsForTheWorkingPresetsWrite)
         manager().onAllFirsCompleted();
     });
     prompt.answers = QStringList{"Save"};
-    EXPECT_TRUE(ui().newProject(false));
+    EXPECT_TRUE(ui().newProject());
     auto saved = Tebil::DbManager::openReadOnly(sRepo, named);
     EXPECT_EQ(saved->presetModel()->parsedPreset(0)->value(addr("/device/name")).toString(), QStringLiteral("Edited"));
     EXPECT_FALSE(ui().hasProjectFile());

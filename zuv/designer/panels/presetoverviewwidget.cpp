@@ -479,9 +479,8 @@ void PresetOverviewWidget::onBridgingModeActivated(int index)
     QAbstractButton *answer = Tebik::Prompt::instance().exec(box);
     if (answer == convert) {
         mModel->setDeviceConfiguration(configuration);
-    } else if (answer == startNew && mProjectManagement && mProjectManagement->newProject(true)) {
-        mModel->setDeviceConfiguration(configuration);
-        mModel->clearProject();
+    } else if (answer == startNew && mProjectManagement) {
+        mProjectManagement->newProject([this, &configuration] { mModel->setDeviceConfiguration(configuration); });
     }
     selectBridgingMode();
 }

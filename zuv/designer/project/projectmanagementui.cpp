@@ -96,13 +96,16 @@ void ProjectManagementUI::restoreSettings()
     const bool storedDirty = settings.value(projectDirtyKey, mDirty).toBool();
     const QString storedFile = settings.value(projectFileKey, mProjectFile).toString();
     const QFileInfo stored(storedFile);
-    // The working project outlives the run; without its file it is an unnamed
-    // project, and a dirty flag alone would ask to save work nobody can name.
+    // The working project outlives the run, and so do its unsaved changes.
+    // Without its file it is an unnamed project; changes that were never
+    // saved are in no file at all, so they keep asking before they are lost.
     if (!storedFile.isEmpty() && stored.exists()) {
         mProjectFile = stored.canonicalFilePath();
         setDirty(false);
         if (storedDirty)
             setDirty(true);
+    } else if (storedDirty) {
+        setDirty(true);
     }
     mProjectPath = QDir(settings.value(recentlyUsedPathKey, mProjectPath.absolutePath()).toString());
     mDddExportDir = QDir(settings.value(dddExportPathKey, mDddExportDir.absolutePath()).toString());
@@ -212,18 +215,21 @@ bool ProjectManagementUI::askSaveCurrentProject()
     return saveAndWait([this](std::function<void(bool)> done) { return startSaveAs(std::move(done)); });
 }
 
-bool ProjectManagementUI::newProject(bool keepContent)
+bool ProjectManagementUI::newProject(const std::function<void()> &madeFor)
 {
     if (mDirty && !askSaveCurrentProject())
         return false;
-    if (!keepContent)
-        mModel->clearProject();
+    // The change the new project is made for marks the project it changes;
+    // the flag is cleared once the project is new, not before.
+    if (madeFor)
+        madeFor();
+    mModel->clearProject();
     mProjectFile.clear();
     mDirty = false;
     Q_EMIT projectStateChanged();
     storeSettings();
     // A new project over a new project looks the same as before.
-    if (!keepContent)
+    if (!madeFor)
         Q_EMIT statusMessage(tr("Started a new, unnamed project."));
     return true;
 }
@@ -524,15 +530,7 @@ bool ProjectManagementUI::changeDeviceType(int deviceTypeId)
     }
     if (answer != startNew)
         return false;
-    if (mDirty && !askSaveCurrentProject())
-        return false;
-    mProjectFile.clear();
-    mDirty = false;
-    Q_EMIT projectStateChanged();
-    storeSettings();
-    mModel->switchDeviceType(deviceTypeId);
-    mModel->clearProject();
-    return true;
+    return newProject([this, deviceTypeId] { mModel->switchDeviceType(deviceTypeId); });
 }
 
 QString ProjectManagementUI::projectName() const

@@ -19,6 +19,47 @@ class QWidget;
  * folders the dialogs start in. The content itself is the project model's;
  * this object decides when to open, save or replace it and asks the user.
  * The state lives on at the top level of the settings.
+ *
+ * The modified flag (isDirty) is the promise that nothing the user changed
+ * is dropped unasked. The window's title shows it: "Name* - App" for a
+ * named project, "* - App" for an unnamed one, no star while unmodified.
+ *
+ * Marks the project (anything the project file keeps):
+ * - every change of the working preset: the inputs, speakers, crossover,
+ *   EQ and limiter tabs, the output routing, virtual outputs;
+ * - a measurement or an extra curve stored or removed (imported for an
+ *   output, as a target or for the plots, taken from a preset, cleaned up),
+ *   and a measurement's drive voltage or microphone distance;
+ * - each preset-list operation: a new default or cloned preset, a rename,
+ *   a deletion, a move;
+ * - the project settings and the demo device: a device type or bridging
+ *   mode converted to, hardware version, vendor, model id and name, the
+ *   level and delay ranges typed for the plots (the project keeps them);
+ * - presets imported from another project;
+ * - an open whose presets had to be adapted (the project is then named and
+ *   modified).
+ *
+ * Does not mark: working on another preset, switching tabs, inputs and
+ * output pages, the curves, the frequency range and the extra curve shown
+ * in the plots, the view entries and the signal flow window; opening or
+ * saving a project.
+ *
+ * Every road that replaces the project asks "Save current project?" first
+ * while it is modified (Save, Discard, Cancel): New Project, Open
+ * Project..., a recent entry, a file dropped on the window or handed over
+ * by the application, restoring a rescue point, and the "Start a new
+ * Project" of a device type change or of a bridging mode change (after
+ * their own question). Cancel keeps the project and its content; Discard
+ * replaces it; Save goes on once the project was saved, and not when the
+ * save failed or no name was given. What a road leaves is unmodified: the
+ * opened file, named (unless its presets had to be adapted); a new project
+ * or a restored rescue point, unnamed.
+ *
+ * Roads that keep the project ask nothing and mark it: converting to a
+ * related device type or another bridging mode, importing presets.
+ * Quitting asks nothing either: the working project stays in the
+ * application's data folder, and the next start shows it with its name and
+ * its mark, an unnamed modified project too.
  */
 class ProjectManagementUI : public QObject
 {
@@ -48,8 +89,14 @@ public:
     void restoreSettings();
     void storeSettings();
 
-    //! False when the user cancelled; \a keepContent leaves the project's content as it is.
-    bool newProject(bool keepContent);
+    /*!
+     * Replaces the project by a new, unnamed and unmodified one of a single
+     * default preset; false when the user cancelled the save question.
+     * \a madeFor, when given, is the change the new project is made for (a
+     * device type, a bridging mode): it runs after the question and before
+     * the project is emptied.
+     */
+    bool newProject(const std::function<void()> &madeFor = {});
     void loadProject();
     void onRecentProjectTriggered(QAction *entry);
     void openProjectFile(const QString &path, bool detach);

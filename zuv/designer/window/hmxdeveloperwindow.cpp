@@ -280,7 +280,7 @@ void HmxDeveloperWindow::setupMenus()
     mFileMenu = bar->addMenu(tr("&File"));
     QAction *newProject = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/paper32.png")), tr("New Project"));
     newProject->setShortcut(QKeySequence::New);
-    connect(newProject, &QAction::triggered, mProjectManagement, [this] { mProjectManagement->newProject(false); });
+    connect(newProject, &QAction::triggered, mProjectManagement, [this] { mProjectManagement->newProject(); });
     QAction *open = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/folder32.png")), tr("Open Project..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, mProjectManagement, &ProjectManagementUI::loadProject);
@@ -525,11 +525,11 @@ void HmxDeveloperWindow::updateWindowTitle()
 {
     const QString base = QCoreApplication::translate("Config", "Divode Ridareri");
     const QString name = mProjectManagement->projectName();
-    if (name.isEmpty())
-        setWindowTitle(base);
+    // An unnamed project with changes shows its mark too: its work is in no file yet.
+    if (mProjectManagement->isDirty())
+        setWindowTitle(name.isEmpty() ? QStringLiteral("* - %1").arg(base) : QStringLiteral("%1* - %2").arg(name, base));
     else
-        setWindowTitle((mProjectManagement->isDirty() ? QStringLiteral("%1* - %2") : QStringLiteral("%1 - %2"))
-                           .arg(name, base));
+        setWindowTitle(name.isEmpty() ? base : QStringLiteral("%1 - %2").arg(name, base));
     mSaveAction->setEnabled(!name.isEmpty());
 }
 
