@@ -114,15 +114,6 @@ void writeEmptyProject(const QString &path)
     ASSERT_TRUE(db->writeProject(path));
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        BatchRun::writeBytes(QDir(to).filePath(QDir(from).relativeFilePath(file)), BatchRun::readBytes(file));
-    }
-}
-
 //! A mode's valid inputs, as the README runs it, laid into the sandbox; returns the arguments.
 using Setup = std::function<QStringList(Sandbox &)>;
 
@@ -146,6 +137,15 @@ QStringList xovIdx(Sandbox &box)
 }
 
 #ifdef ZUV_EXAMPLES_DIR
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        BatchRun::writeBytes(QDir(to).filePath(QDir(from).relativeFilePath(file)), BatchRun::readBytes(file));
+    }
+}
+
 QStringList paddgen(Sandbox &box)
 {
     copyTree(QStringLiteral(ZUV_EXAMPLES_DIR "/amp-presets"), box.path(QStringLiteral("amps")));
