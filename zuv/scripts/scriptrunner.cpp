@@ -99,7 +99,7 @@ void ScriptRunner::runScriptedDad(const QString &scriptFile, const QString &reco
     } catch (const Tebik::Exception &e) {
         qCritical().noquote() << "Caught exception:" << e.message();
         reportBatchFailure(BatchMode::scriptDad,
-                           readingScript ? readFailure(scriptFile, e.message()) : userText(e.message()));
+                           readingScript ? readFailure(scriptFile, e) : userText(e.message()));
         code = 17;
     }
     leaveMode();
