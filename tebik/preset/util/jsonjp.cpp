@@ -312,7 +312,7 @@ JsonObjectJP parseJsonObject(const QByteArray &bytes, const QString &fileName)
     // Both errors name the file: "::$" alone would leave the user guessing which one.
     const JsonPath root{fileName, {}};
     if (error.error != QJsonParseError::NoError)
-        throw ConfigurationErrorJP(root, QStringLiteral("Failed parsing JSON: ") + error.errorString()
+        throw ConfigurationErrorJP(root, QStringLiteral("Failed parsing JSON:\n") + error.errorString()
                                              + QStringLiteral(" at offset ") + QString::number(error.offset));
     if (!doc.isObject())
         throw ConfigurationErrorJP(root, QStringLiteral("File is not a JSON object."));
