@@ -268,23 +268,8 @@ int DeviceActionScript::resultCodeOf(Tebik::AbstractRequest::FailureReason reaso
 
 void DeviceActionScript::failWith(Tebik::AbstractRequest::FailureReason reason, const QString &device)
 {
-    QString cause;
-    switch (reason) {
-    case Tebik::AbstractRequest::Rejected:
-        cause = QStringLiteral("%1 rejected a request");
-        break;
-    case Tebik::AbstractRequest::TimedOut:
-        cause = QStringLiteral("%1 did not answer a request in time");
-        break;
-    case Tebik::AbstractRequest::Aborted:
-        cause = QStringLiteral("a request to %1 was aborted");
-        break;
-    case Tebik::AbstractRequest::Error:
-    default:
-        cause = QStringLiteral("a request to %1 failed");
-        break;
-    }
-    Q_EMIT finished(resultCodeOf(reason), cause.arg(device));
+    Q_EMIT finished(resultCodeOf(reason),
+                    QStringLiteral("%1: %2").arg(device, Tebik::AbstractRequest::failureReasonText(reason)));
 }
 
 } // namespace Zuv

@@ -369,8 +369,7 @@ TEST_F(DeviceActionsOnHosts, AnOrderThatTimesOutEndsTheScriptWithFiveAtOnce)
     ASSERT_EQ(start("{\"limit\": 2, \"timeout_ms\": 60000}", "[" + action("preset_lib_check", project("lib.tvp")) + "]"),
               Zuv::DeviceActionScript::pending);
     EXPECT_EQ(firstCode(), 5);
-    EXPECT_EQ(firstCause(), QStringLiteral("\"%1\" at 127.0.12.12 did not answer a request in time")
-                                .arg(hosts.at(1)->device->name()));
+    EXPECT_EQ(firstCause(), QStringLiteral("\"%1\" at 127.0.12.12: Request timed out.").arg(hosts.at(1)->device->name()));
     EXPECT_LT(elapsedMs, 30000);
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Request failed because")));
 }
@@ -420,7 +419,7 @@ TEST_F(DeviceActionsOnHosts, AMultiComponentDeviceIsReadWholeBeforeItsActionsAnd
               Zuv::DeviceActionScript::pending);
     // The modules refuse the mapping read.
     EXPECT_EQ(firstCode(), 4);
-    EXPECT_TRUE(firstCause().endsWith(QStringLiteral(" rejected a request"))) << firstCause().toStdString();
+    EXPECT_TRUE(firstCause().endsWith(QStringLiteral(": Request rejected by device."))) << firstCause().toStdString();
     EXPECT_TRUE(firstCause().contains(QStringLiteral("\" at 127.0.12.1"))) << firstCause().toStdString();
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Fetching full device data for 2 components")), 2)
         << log.lines().join('\n').toStdString();
