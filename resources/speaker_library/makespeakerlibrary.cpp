@@ -3,14 +3,16 @@
 // ":/vendor/speaker_library". A descriptor file holds the archive's name, its
 // descriptor, and what the archive needs besides: the frequency responses of
 // its pistons (smooth band passes, zero phase, one channel of the standard
-// 8193-bin grid up to 24 kHz) and its cabinets (boxes drawn as their twelve
-// edges), and its speaker presets: a signed preset database of crossover
-// presets, one output per way with its crossover filters, written by the
-// project database's own export as the Designer exports them. A descriptor
-// marked "collects_presets" becomes the speaker preset library: its
-// "xov_preset_lib" is the crossover preset index (as --xovIdx writes it) of
-// the other archives, with the manufacturer names the descriptor gives. The
-// loudspeakers and their presets are made up for demonstration.
+// 8193-bin grid up to 24 kHz, in pascals at 1 m for 1 V: 1 Pa, 94 dB SPL, in
+// the pass band unless "sensitivity_db" gives the level) and its cabinets
+// (boxes drawn as their twelve edges), and its speaker presets: a signed
+// preset database of crossover presets, one output per way with its
+// crossover filters, written by the project database's own export as the
+// Designer exports them. A descriptor marked "collects_presets" becomes the
+// speaker preset library: its "xov_preset_lib" is the crossover preset index
+// (as --xovIdx writes it) of the other archives, with the manufacturer names
+// the descriptor gives. The loudspeakers and their presets are made up for
+// demonstration.
 //
 // The resource file lies outside the output folder: the folder is a speaker
 // library of its own (the demo scenario is made from it), and every file in
@@ -70,6 +72,18 @@ double bandPass(double f, double highPass, double lowPass, int order)
     return std::sqrt(hp / (1.0 + hp) / (1.0 + lp));
 }
 
+//! Pascals at 1 m for 1 V in the pass band: the level "sensitivity_db" gives in dB SPL, else 1 Pa.
+double passBandPressure(const QJsonObject &response)
+{
+    const QJsonValue level = response.value(QStringLiteral("sensitivity_db"));
+    if (level.isUndefined())
+        return 1.0;
+    if (!level.isDouble())
+        throw Tebik::Exception(
+            QStringLiteral("Bad sensitivity of %1").arg(response.value(QStringLiteral("file")).toString()));
+    return 2e-5 * std::pow(10.0, level.toDouble() / 20.0);
+}
+
 QByteArray responseSpk(const QJsonObject &response)
 {
     const double highPass = response.value(QStringLiteral("high_pass_hz")).toDouble();
@@ -78,12 +92,13 @@ QByteArray responseSpk(const QJsonObject &response)
     if (highPass <= 0.0 || lowPass <= highPass || order < 1)
         throw Tebik::Exception(
             QStringLiteral("Bad response %1").arg(response.value(QStringLiteral("file")).toString()));
+    const double pressure = passBandPressure(response);
     auto stream = std::make_shared<std::ostringstream>();
     Tebik::SpkWriter writer(stream, Tebik::SamplingMetaData(kSampleRate, kBins), 1);
     std::vector<std::complex<float>> values(kBins);
     for (unsigned i = 0; i < kBins; ++i) {
         const double f = kSampleRate / 2.0 * double(i) / double(kBins - 1);
-        values[i] = std::complex<float>(float(bandPass(f, highPass, lowPass, order)), 0.0f);
+        values[i] = std::complex<float>(float(pressure * bandPass(f, highPass, lowPass, order)), 0.0f);
     }
     writer.writeData(values);
     return QByteArray::fromStdString(stream->str());

@@ -225,6 +225,12 @@ int parseRedrawInterval(const QString &text)
     return ok && value >= 1 && value <= 1000 ? value : -1;
 }
 
+void useAppDataDirectory(const QString &directory)
+{
+    Tebik::setAppDataDirOverride(directory);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir(directory).filePath(QStringLiteral("settings")));
+}
+
 void prepareWindows(const QString &styleDirectory, bool developerMode)
 {
     applyApplicationStyle(styleDirectory);
@@ -249,7 +255,7 @@ int runApplication(int argc, char **argv, const AppIdentity &identity)
     StartupTiming::mark("program loaded");
     const QString overrideDir = qEnvironmentVariable("ZUV_APPDATA_DIR");
     if (!overrideDir.isEmpty())
-        Tebik::setAppDataDirOverride(overrideDir);
+        useAppDataDirectory(overrideDir);
 
     chooseOffscreenWithoutDisplay(argc, argv, Options());
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);

@@ -31,6 +31,14 @@ void prepareWindows(const QString &styleDirectory, bool developerMode);
 //! 1000; otherwise -1.
 int parseRedrawInterval(const QString &text);
 
+/*!
+ * Puts everything the program keeps per user below \a directory: the
+ * application data, and the settings file, which lies in its "settings"
+ * folder instead of the per-user configuration folder. A fresh directory is
+ * a fresh start. Comes before the first settings object.
+ */
+void useAppDataDirectory(const QString &directory);
+
 //! Runs the program and returns its exit code.
 /*!
  * Registers what the program's libraries need before their first use (meta

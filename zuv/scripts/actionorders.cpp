@@ -242,9 +242,11 @@ ActionOrder *InitializeDeviceFactory::createOrder(Tebik::Device *device)
     qDebug().noquote() << "Starting device initialization for" << device->identityString() << "...";
     const Tebik::DeviceSpecMini deviceType = Tebik::deviceTypeIdOf(device);
     if (!(deviceType == mTypeId)) {
-        qCritical().noquote() << "DEVICE MISMATCH --- Network:" << deviceType.toStringList().join(QLatin1Char(','))
-                              << ", ScenarioDb:" << mTypeId.toStringList().join(QLatin1Char(','));
-        mScript->abort();
+        const QString network = deviceType.toStringList().join(QLatin1Char(','));
+        const QString project = mTypeId.toStringList().join(QLatin1Char(','));
+        qCritical().noquote() << "DEVICE MISMATCH --- Network:" << network << ", ScenarioDb:" << project;
+        mScript->abort(QStringLiteral("\"%1\" is of the type %2, the project \"%3\" of %4")
+                           .arg(device->name(), network, mFnam, project));
         return nullptr;
     }
     QList<Tebik::AbstractRequest *> requests;

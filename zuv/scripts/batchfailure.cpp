@@ -1,5 +1,7 @@
 #include "zuv/scripts/batchfailure.h"
 
+#include "tebik/preset/util/exception.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -10,7 +12,6 @@ namespace Zuv {
 namespace {
 
 const QString configurationTag = QStringLiteral("ConfigurationError: ");
-const QString parsePrefix = QStringLiteral("ConfigurationError: Couldn't parse \"");
 
 QString programName()
 {
@@ -46,25 +47,18 @@ QString userText(const QString &message)
     return message.startsWith(configurationTag) ? message.mid(configurationTag.size()) : message;
 }
 
-QString reasonAbout(const QString &file, const QString &message)
+QString reasonAbout(const QString &file, const Tebik::Exception &error)
 {
-    const QString named = parsePrefix + file;
-    if (!message.startsWith(named))
-        return userText(message);
-    const QString rest = message.mid(named.size());
-    const QString end = QStringLiteral("\": ");
-    if (rest.startsWith(end))
-        return rest.mid(end.size());
-    const QString root = QStringLiteral("::$");
-    const int close = rest.indexOf(end);
-    if (!rest.startsWith(root) || close < 0)
-        return userText(message);
-    const QString place = rest.mid(2, close - 2);
-    const QString reason = rest.mid(close + end.size());
-    return place == QLatin1String("$") ? reason : QStringLiteral("at %1: %2").arg(place, reason);
+    if (error.reason().isEmpty() || error.subject() != file)
+        return userText(error.message());
+    const QString &place = error.place();
+    // The document as a whole is the file itself.
+    if (place.isEmpty() || place == QLatin1String("$"))
+        return error.reason();
+    return QStringLiteral("at %1: %2").arg(place, error.reason());
 }
 
-QString readFailure(const QString &file, const QString &message)
+QString readFailure(const QString &file, const QString &reason)
 {
     const QFileInfo info(file);
     if (!info.exists())
@@ -72,7 +66,12 @@ QString readFailure(const QString &file, const QString &message)
     // Parsers give an empty file a reason about its first byte.
     if (info.isFile() && info.size() == 0)
         return cannotRead(file, QStringLiteral("the file is empty"));
-    return cannotRead(file, reasonAbout(file, message));
+    return cannotRead(file, reason);
+}
+
+QString readFailure(const QString &file, const Tebik::Exception &error)
+{
+    return readFailure(file, reasonAbout(file, error));
 }
 
 } // namespace Zuv

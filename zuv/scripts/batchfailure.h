@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace Tebik {
+class Exception;
+} // namespace Tebik
+
 namespace Zuv {
 
 //! The options of the batch modes as a user types them, naming the mode in its failure line.
@@ -27,17 +31,18 @@ QString cannotRead(const QString &file, const QString &reason);
 QString cannotWrite(const QString &file, const QString &reason);
 
 /*!
- * Why the program's exception message says that file could not be used, for
- * a user: without the error's class tag, and without the file name when the
- * message starts by naming that file (a place inside a JSON document stays,
- * as "at $.member").
+ * Why error says that file could not be used, for a user: without the
+ * error's class tag, and without the file name when the error is about that
+ * file (a place inside a JSON document stays, as "at $.member").
  */
-QString reasonAbout(const QString &file, const QString &message);
+QString reasonAbout(const QString &file, const Tebik::Exception &error);
 //! The message without the error's class tag.
 QString userText(const QString &message);
 
-//! cannotRead(file, reasonAbout(file, message)), where an absent file gives "no such file" and
-//! an empty one "the file is empty", whatever the message said.
-QString readFailure(const QString &file, const QString &message);
+//! cannotRead(file, reason), where an absent file gives "no such file" and an empty one "the file
+//! is empty", whatever the reason said.
+QString readFailure(const QString &file, const QString &reason);
+//! readFailure(file, reasonAbout(file, error)).
+QString readFailure(const QString &file, const Tebik::Exception &error);
 
 } // namespace Zuv

@@ -43,6 +43,14 @@ DeviceActionScript::ActionType actionTypeOf(const Tebik::JsonObjectJP &action)
     throw Tebik::ConfigurationErrorJP(action.path.child(key), QStringLiteral("Action Type not supported"));
 }
 
+//! A device as a user finds it again: its name and, where it has one, its address.
+QString deviceText(const Tebik::Device *device)
+{
+    const QString name = QStringLiteral("\"%1\"").arg(device->name());
+    const QHostAddress &address = device->connectionInfo().ipAddress;
+    return address.isNull() ? name : QStringLiteral("%1 at %2").arg(name, address.toString());
+}
+
 } // namespace
 
 DeviceActionScript::DeviceActionScript(const Tebil::ScenarioConfiguration &configuration,
@@ -139,9 +147,9 @@ int DeviceActionScript::start(const Parameters &parameters)
     return mFactories.empty() ? 0 : pending;
 }
 
-void DeviceActionScript::abort()
+void DeviceActionScript::abort(const QString &cause)
 {
-    Q_EMIT finished(7);
+    Q_EMIT finished(7, cause);
 }
 
 void DeviceActionScript::onDeviceFound(Tebik::Device *device)
@@ -171,7 +179,8 @@ void DeviceActionScript::onDeviceFound(Tebik::Device *device)
         auto *direct = qobject_cast<Tebik::DirectlyConnectedDevice *>(device);
         if (!direct) {
             qCritical().noquote() << "Unexpected error:" << device->identityString() << "is no DCD. Aborting action.";
-            Q_EMIT finished(7);
+            Q_EMIT finished(7, QStringLiteral("%1 cannot be asked for the data of all its components")
+                                   .arg(deviceText(device)));
             return;
         }
         Tebik::RetrieveDeviceDataRequest *request = direct->requestDeviceData();
@@ -184,15 +193,19 @@ void DeviceActionScript::onDeviceFound(Tebik::Device *device)
             }
             runActions(device);
         });
-        connect(request, &Tebik::AbstractRequest::failed, this, [this](Tebik::AbstractRequest::FailureReason reason) {
-            qWarning() << "Multi-component device data request failed:" << int(reason);
-            failWith(reason);
-        });
+        connect(request, &Tebik::AbstractRequest::failed, this,
+                [this, who = deviceText(device)](Tebik::AbstractRequest::FailureReason reason) {
+                    qWarning() << "Multi-component device data request failed:" << int(reason);
+                    failWith(reason, who);
+                });
         return;
     }
     qCritical().noquote() << "Unexpected initial component number:" << received << ", claimed:" << claimed
                           << "--- ABORTING";
-    Q_EMIT finished(6);
+    Q_EMIT finished(6, QStringLiteral("%1 sent the data of %2 of its %3 components")
+                           .arg(deviceText(device))
+                           .arg(received)
+                           .arg(claimed));
 }
 
 void DeviceActionScript::runActions(Tebik::Device *device)
@@ -204,7 +217,8 @@ void DeviceActionScript::runActions(Tebik::Device *device)
         ActionOrder *order = factory->createOrder(device);
         if (!order)
             continue;
-        connect(order, &ActionOrder::stateChanged, this, &DeviceActionScript::onOrderStateChanged);
+        connect(order, &ActionOrder::stateChanged, this,
+                [this, order, who = deviceText(device)] { onOrderStateChanged(order, who); });
         mOrders << order;
     }
 }
@@ -214,24 +228,21 @@ void DeviceActionScript::checkCompletion()
     if (mState != Done)
         return;
     if (mAcceptedDevices == 0) {
-        Q_EMIT finished(3);
+        Q_EMIT finished(3, QStringLiteral("no device was found in %1 ms").arg(mTimeout));
         return;
     }
     const bool allFinished = std::all_of(mOrders.cbegin(), mOrders.cend(),
                                          [](const ActionOrder *order) { return order->state() == ActionOrder::Finished; });
     if (allFinished)
-        Q_EMIT finished(0);
+        Q_EMIT finished(0, QString());
 }
 
-void DeviceActionScript::onOrderStateChanged()
+void DeviceActionScript::onOrderStateChanged(const ActionOrder *order, const QString &device)
 {
-    const auto *order = qobject_cast<const ActionOrder *>(sender());
-    if (!order)
-        return;
     if (order->state() == ActionOrder::Finished)
         checkCompletion();
     else if (order->state() == ActionOrder::Failed)
-        failWith(order->failureReason());
+        failWith(order->failureReason(), device);
 }
 
 void DeviceActionScript::onScanTimeout()
@@ -255,9 +266,10 @@ int DeviceActionScript::resultCodeOf(Tebik::AbstractRequest::FailureReason reaso
     }
 }
 
-void DeviceActionScript::failWith(Tebik::AbstractRequest::FailureReason reason)
+void DeviceActionScript::failWith(Tebik::AbstractRequest::FailureReason reason, const QString &device)
 {
-    Q_EMIT finished(resultCodeOf(reason));
+    Q_EMIT finished(resultCodeOf(reason),
+                    QStringLiteral("%1: %2").arg(device, Tebik::AbstractRequest::failureReasonText(reason)));
 }
 
 } // namespace Zuv

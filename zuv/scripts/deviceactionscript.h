@@ -76,8 +76,8 @@ public:
      */
     int start(const Parameters &parameters);
 
-    //! Ends the script with 7: a device that cannot be handled.
-    void abort();
+    //! Ends the script with 7: a device that cannot be handled, for the reason cause.
+    void abort(const QString &cause);
 
     //! The result code of a failed request: 4 rejected, 5 timed out, 6 an error or aborted.
     static int resultCodeOf(Tebik::AbstractRequest::FailureReason reason);
@@ -87,16 +87,19 @@ public:
     Tebil::DeviceManager *deviceManager() const { return mDeviceManager; }
 
 Q_SIGNALS:
-    //! 0 done, 3 no device, 4 rejected, 5 timed out, 6 error, 7 unusable device; may come more than once.
-    void finished(int rc);
+    /*!
+     * 0 done, 3 no device, 4 rejected, 5 timed out, 6 error, 7 unusable device; may come more than once.
+     * cause says for a user what ended the run, naming the device where one is concerned; empty with 0.
+     */
+    void finished(int rc, const QString &cause);
 
 private:
     void onDeviceFound(Tebik::Device *device);
     void onScanTimeout();
-    void onOrderStateChanged();
+    void onOrderStateChanged(const ActionOrder *order, const QString &device);
     void runActions(Tebik::Device *device);
     void checkCompletion();
-    void failWith(Tebik::AbstractRequest::FailureReason reason);
+    void failWith(Tebik::AbstractRequest::FailureReason reason, const QString &device);
 
     const Tebil::ScenarioConfiguration &mConfiguration;
     Tebil::DeviceManager *mDeviceManager;

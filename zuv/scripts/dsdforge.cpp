@@ -43,9 +43,9 @@ constexpr int eventSliceMs = 100;
 class SourceReadFailure : public Tebik::Exception
 {
 public:
-    SourceReadFailure(const QString &message, const QString &file)
-        : Tebik::Exception(message)
-        , account(readFailure(file, message))
+    SourceReadFailure(const Tebik::Exception &cause, const QString &file)
+        : Tebik::Exception(cause.message())
+        , account(readFailure(file, cause))
     {
     }
 
@@ -199,7 +199,7 @@ void buildDsdArchive(const QString &workingDir, const QString &archive)
     try {
         (void)Tebik::readJsonFile(descriptorFile);
     } catch (const Tebik::Exception &e) {
-        throw SourceReadFailure(e.message(), descriptorFile);
+        throw SourceReadFailure(e, descriptorFile);
     }
 
     // The working folder is scratch: after a build nothing of it stays, nor

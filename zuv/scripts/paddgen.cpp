@@ -120,7 +120,7 @@ int generatePadd(const QString &folder, const Tebil::DCRUniversal *repository)
         settings->setValue(QStringLiteral("revision"), revision);
     } catch (const Tebik::ConfigurationError &e) {
         qWarning().noquote() << "Error processing project_settings.json:" << e.message();
-        reportBatchFailure(BatchMode::paddgen, readFailure(settingsFile, e.message()));
+        reportBatchFailure(BatchMode::paddgen, readFailure(settingsFile, e));
         return 17;
     }
 

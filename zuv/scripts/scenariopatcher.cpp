@@ -61,7 +61,7 @@ void ScenarioPatcher::patch(const QString &path)
     // Patching whatever the working database held before would write an empty project.
     QString failure;
     if (!mDbManager->loadFrom(path, &failure))
-        throw Tebik::Exception(readFailure(path, failure));
+        throw Tebik::Exception(readFailure(path, userText(failure)));
 
     const Tebik::TIBAList maxW = Tebik::TIBAList::fromString(QStringLiteral("/device/output[*]/maxw"));
     const QList<Tebil::PresetObject *> presets = mDbManager->presetsModel()->presetObjects();

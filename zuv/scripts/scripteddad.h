@@ -146,8 +146,8 @@ public:
     Dad::AutoSplayAlgorithm *autoSplay() const { return mAutoSplay; }
 
 Q_SIGNALS:
-    //! The end of a script that went on after run(): a device action script's code.
-    void finished(int errCode);
+    //! The end of a script that went on after run(): a device action script's code and what caused it.
+    void finished(int errCode, const QString &cause);
 
 private:
     int runDeviceActions(const QList<Tebik::JsonObjectJP> &parameters, const QHostAddress &interfaceAddress);

@@ -78,7 +78,7 @@ void ScriptRunner::runScriptedDad(const QString &scriptFile, const QString &reco
             code = dad->run(script, interfaceAddress);
             if (code == ScriptedDad::pending) {
                 mPendingRun = true;
-                connect(dad, &ScriptedDad::finished, this, [this](int rc) {
+                connect(dad, &ScriptedDad::finished, this, [this](int rc, const QString &cause) {
                     qDebug().noquote() << "ScriptedDad run finished with RC" << QStringLiteral("0x%1").arg(rc, 0, 16);
                     // A run may report again after its first code (a late completion after a failure);
                     // the process ends with the first.
@@ -86,8 +86,7 @@ void ScriptRunner::runScriptedDad(const QString &scriptFile, const QString &reco
                         return;
                     mPendingRun = false;
                     if (rc != 0)
-                        reportBatchFailure(BatchMode::scriptDad,
-                                           QStringLiteral("the run ended with code %1; the log tells why").arg(rc));
+                        reportBatchFailure(BatchMode::scriptDad, cause);
                     Q_EMIT finished(rc);
                 });
             }
@@ -99,7 +98,7 @@ void ScriptRunner::runScriptedDad(const QString &scriptFile, const QString &reco
     } catch (const Tebik::Exception &e) {
         qCritical().noquote() << "Caught exception:" << e.message();
         reportBatchFailure(BatchMode::scriptDad,
-                           readingScript ? readFailure(scriptFile, e.message()) : userText(e.message()));
+                           readingScript ? readFailure(scriptFile, e) : userText(e.message()));
         code = 17;
     }
     leaveMode();

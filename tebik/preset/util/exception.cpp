@@ -7,6 +7,14 @@ Exception::Exception(const QString &message)
 {
 }
 
+Exception::Exception(const QString &message, const QString &subject, const QString &place, const QString &reason)
+    : mMessage(message.toUtf8())
+    , mSubject(subject)
+    , mPlace(place)
+    , mReason(reason)
+{
+}
+
 Exception::~Exception() = default;
 
 const char *Exception::what() const noexcept
@@ -86,8 +94,14 @@ ExtensionReplaceFailed::ExtensionReplaceFailed(const QString &reason)
 }
 
 ConfigurationError::ConfigurationError(const QString &subject, const QString &reason)
+    : ConfigurationError(subject, QString(), reason)
+{
+}
+
+ConfigurationError::ConfigurationError(const QString &subject, const QString &place, const QString &reason)
     : Exception(QStringLiteral("ConfigurationError: Couldn't parse \"") + subject
-                + QStringLiteral("\": ") + reason)
+                    + (place.isEmpty() ? QString() : QStringLiteral("::") + place) + QStringLiteral("\": ") + reason,
+                subject, place, reason)
 {
 }
 

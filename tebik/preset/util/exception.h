@@ -14,6 +14,8 @@ namespace Tebik {
  * Subclasses add no state and override neither raise() nor clone(): an
  * exception that crosses a future always arrives as a plain Tebik::Exception
  * with the same message, so code waiting on futures catches the base class.
+ * What an error is about, which a message only spells out, is kept here for
+ * the same reason.
  */
 class Exception : public QException
 {
@@ -30,8 +32,21 @@ public:
     //! The message decoded from its UTF-8 bytes.
     QString message() const { return QString::fromUtf8(mMessage); }
 
+    //! What the error is about (a file, an entry, a key); empty for errors that name nothing.
+    const QString &subject() const { return mSubject; }
+    //! Where inside the subject, as "$.member[2]" in a JSON document; empty for the subject as a whole.
+    const QString &place() const { return mPlace; }
+    //! Why, without the subject; empty for errors that name nothing.
+    const QString &reason() const { return mReason; }
+
+protected:
+    Exception(const QString &message, const QString &subject, const QString &place, const QString &reason);
+
 private:
     QByteArray mMessage;
+    QString mSubject;
+    QString mPlace;
+    QString mReason;
 };
 
 //! Common base of the tree item errors; never thrown by itself.
@@ -115,6 +130,10 @@ class ConfigurationError : public Exception
 public:
     //! The subject and reason are concatenated verbatim ("%1" stays as it is).
     ConfigurationError(const QString &subject, const QString &reason);
+
+protected:
+    //! The message names the subject and the place as "subject::place".
+    ConfigurationError(const QString &subject, const QString &place, const QString &reason);
 };
 
 class ConfigFileNotFoundError : public ConfigurationError

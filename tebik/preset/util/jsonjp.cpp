@@ -53,7 +53,12 @@ JsonPath JsonPath::child(int index) const
 
 QString JsonPath::toString() const
 {
-    QString text = fileName + QStringLiteral("::$");
+    return fileName + QStringLiteral("::") + placeText();
+}
+
+QString JsonPath::placeText() const
+{
+    QString text = QStringLiteral("$");
     for (const auto &key : keys) {
         if (const auto *name = std::get_if<QString>(&key))
             text += QLatin1Char('.') + *name;
@@ -64,7 +69,7 @@ QString JsonPath::toString() const
 }
 
 ConfigurationErrorJP::ConfigurationErrorJP(const JsonPath &path, const QString &reason)
-    : ConfigurationError(path.toString(), reason)
+    : ConfigurationError(path.fileName, path.placeText(), reason)
 {
 }
 
@@ -307,7 +312,7 @@ JsonObjectJP parseJsonObject(const QByteArray &bytes, const QString &fileName)
     // Both errors name the file: "::$" alone would leave the user guessing which one.
     const JsonPath root{fileName, {}};
     if (error.error != QJsonParseError::NoError)
-        throw ConfigurationErrorJP(root, QStringLiteral("Failed parsing JSON: ") + error.errorString()
+        throw ConfigurationErrorJP(root, QStringLiteral("Failed parsing JSON:\n") + error.errorString()
                                              + QStringLiteral(" at offset ") + QString::number(error.offset));
     if (!doc.isObject())
         throw ConfigurationErrorJP(root, QStringLiteral("File is not a JSON object."));

@@ -24,6 +24,8 @@ struct JsonPath
     JsonPath child(int index) const;
     //! "file::$.member[2].other"
     QString toString() const;
+    //! The place inside the file alone: "$.member[2].other"
+    QString placeText() const;
 };
 
 //! Configuration error located at a place inside a JSON document.

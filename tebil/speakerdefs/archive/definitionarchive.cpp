@@ -24,16 +24,17 @@ namespace {
 
 constexpr qint64 chunkSize = 64 * 1024;
 
-enum class EntryOpen { Opened, NoArchive, NoEntry };
+//! How far reading an entry got.
+enum class EntryState { Ok, NoArchive, NoEntry, Damaged };
 
 //! Opens the archive and selects the entry; the archive stays open for the caller.
-EntryOpen selectEntry(QuaZip &zip, const QString &entryName)
+EntryState selectEntry(QuaZip &zip, const QString &entryName)
 {
     if (!zip.open(QuaZip::mdUnzip))
-        return EntryOpen::NoArchive;
+        return EntryState::NoArchive;
     if (!zip.setCurrentFile(entryName, QuaZip::csSensitive))
-        return EntryOpen::NoEntry;
-    return EntryOpen::Opened;
+        return EntryState::NoEntry;
+    return EntryState::Ok;
 }
 
 /*!
@@ -67,20 +68,35 @@ bool streamSelectedEntry(QuaZip &zip, Sink &&sink)
     return atEnd && file.getZipError() == UNZ_OK && quint64(total) == info.uncompressedSize;
 }
 
+//! An entry read whole into memory; its bytes are empty unless the state is Ok.
+struct EntryRead
+{
+    EntryState state = EntryState::Ok;
+    QByteArray bytes;
+};
+
+EntryRead readEntry(const QString &archivePath, const QString &entryName)
+{
+    QuaZip zip(archivePath);
+    EntryRead read{selectEntry(zip, entryName), {}};
+    if (read.state != EntryState::Ok)
+        return read;
+    if (!streamSelectedEntry(zip, [&read](const QByteArray &chunk) {
+            read.bytes += chunk;
+            return true;
+        }))
+        return {EntryState::Damaged, {}};
+    return read;
+}
+
 } // namespace
 
 std::optional<QByteArray> tryReadZipEntry(const QString &archivePath, const QString &entryName)
 {
-    QuaZip zip(archivePath);
-    if (selectEntry(zip, entryName) != EntryOpen::Opened)
+    EntryRead read = readEntry(archivePath, entryName);
+    if (read.state != EntryState::Ok)
         return std::nullopt;
-    QByteArray bytes;
-    if (!streamSelectedEntry(zip, [&bytes](const QByteArray &chunk) {
-            bytes += chunk;
-            return true;
-        }))
-        return std::nullopt;
-    return bytes;
+    return std::move(read.bytes);
 }
 
 QByteArray readZipEntry(const QString &archivePath, const QString &entryName)
@@ -95,24 +111,20 @@ Tebik::JsonObjectJP readDescriptorJson(const QString &archivePath)
 {
     if (!QFile::exists(archivePath))
         throw Tebik::ConfigFileNotFoundError(archivePath);
-    QuaZip zip(archivePath);
-    QByteArray stored;
-    switch (selectEntry(zip, descriptorEntryName)) {
-    case EntryOpen::NoArchive:
+    const EntryRead read = readEntry(archivePath, descriptorEntryName);
+    switch (read.state) {
+    case EntryState::NoArchive:
         throw Tebik::ConfigurationError(archivePath, QStringLiteral("not a readable zip archive"));
-    case EntryOpen::NoEntry:
+    case EntryState::NoEntry:
         throw Tebik::ConfigurationError(archivePath,
                                         QStringLiteral("the archive holds no \"%1\"").arg(descriptorEntryName));
-    case EntryOpen::Opened:
-        if (!streamSelectedEntry(zip, [&stored](const QByteArray &chunk) {
-                stored += chunk;
-                return true;
-            }))
-            throw Tebik::ConfigurationError(archivePath,
-                                            QStringLiteral("its \"%1\" is damaged").arg(descriptorEntryName));
+    case EntryState::Damaged:
+        throw Tebik::ConfigurationError(archivePath,
+                                        QStringLiteral("its \"%1\" is damaged").arg(descriptorEntryName));
+    case EntryState::Ok:
         break;
     }
-    return Tebik::parseJsonObject(Tebik::PresetCipher::decrypt(stored), descriptorEntryName);
+    return Tebik::parseJsonObject(Tebik::PresetCipher::decrypt(read.bytes), descriptorEntryName);
 }
 
 QStringList archiveFileList(const QString &archivePath)
@@ -132,7 +144,7 @@ QStringList archiveFileList(const QString &archivePath)
 ExtractResult extractZipEntry(const QString &archivePath, const QString &entryName, const QString &targetPath)
 {
     QuaZip zip(archivePath);
-    if (selectEntry(zip, entryName) != EntryOpen::Opened)
+    if (selectEntry(zip, entryName) != EntryState::Ok)
         return ExtractResult::NoSuchEntry;
     QFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -212,7 +212,7 @@ TEST_F(HardwareConfigFile, ErrorsAreExact)
         SCOPED_TRACE(c.name);
         const QString message = errorOf(c.content);
         if (c.message.isNull())
-            EXPECT_TRUE(message.startsWith(prefix + "\"F::$\": Failed parsing JSON: ")) << message.toStdString();
+            EXPECT_TRUE(message.startsWith(prefix + "\"F::$\": Failed parsing JSON:\n")) << message.toStdString();
         else
             EXPECT_EQ(message, c.message);
     }

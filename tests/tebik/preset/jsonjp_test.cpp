@@ -237,10 +237,10 @@ TEST_F(JsonFiles, BrokenOrNonObjectDocumentsNameTheFile)
     const Case cases[] = {
         {"[1, 2]", "File is not a JSON object."},
         {"\"text\"", ""},
-        {"{\"a\": 1,", "Failed parsing JSON: "},
+        {"{\"a\": 1,", "Failed parsing JSON:\n"},
         {"", ""},
-        {"{\"a\": 1} trailing", "Failed parsing JSON: "},
-        {"\xff\xfe{", "Failed parsing JSON: "},
+        {"{\"a\": 1} trailing", "Failed parsing JSON:\n"},
+        {"\xff\xfe{", "Failed parsing JSON:\n"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -249,11 +249,13 @@ TEST_F(JsonFiles, BrokenOrNonObjectDocumentsNameTheFile)
         const QString message = errorOf([&] { readJsonFile(path); });
         const QString prefix = QStringLiteral("ConfigurationError: Couldn't parse \"%1::$\": ").arg(path);
         EXPECT_TRUE(message.startsWith(prefix + QString::fromUtf8(c.reason))) << message.toStdString();
-        // A log line holds the whole message: the parser's reason and where it stopped.
-        EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << message.toStdString();
+        // The parser's own reason and where it stopped follow on a line of their own; nothing else breaks.
         if (message.contains(QStringLiteral("Failed parsing JSON:"))) {
-            EXPECT_TRUE(message.contains(QRegularExpression(QStringLiteral("Failed parsing JSON: \\S.* at offset \\d+$"))))
+            EXPECT_TRUE(message.contains(QRegularExpression(QStringLiteral("Failed parsing JSON:\n\\S[^\n]* at offset \\d+$"))))
                 << message.toStdString();
+            EXPECT_EQ(message.count(QLatin1Char('\n')), 1) << message.toStdString();
+        } else {
+            EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << message.toStdString();
         }
     }
 }

@@ -288,7 +288,7 @@ TEST_F(Amp2GlobalPresetLibTest, ElementKeysAreReadWithTheirPath)
         {"index_file", QJsonValue(), "\"speaker_library::$.extra_preset_libs[0].index_file\": Expected a string."},
         {"model_ids", 1, "\"speaker_library::$.extra_preset_libs[0].model_ids\": Expected an array."},
         {"index_file", "lib/missing.json", "\"lib/missing.json\": cannot be opened"},
-        {"index_file", "lib/a.xml", ": Failed parsing JSON: "},
+        {"index_file", "lib/a.xml", ": Failed parsing JSON:\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);

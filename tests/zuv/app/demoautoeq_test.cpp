@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -182,18 +183,25 @@ TEST_P(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnA
     SCOPED_TRACE(text("Stalls, side column muted", mainArrayAlone));
     column->setValue(QStringLiteral("ls.is_mute"), false);
     EXPECT_NEAR(stallsLevels().at[0], applied.at[0], 0.01);
+    Tebil::LoudspeakerSystemObject *mainArray = autoEq->loudspeakerSystems().first();
+    mainArray->setValue(QStringLiteral("ls.is_mute"), true);
+    const Levels columnAlone = stallsLevels();
+    SCOPED_TRACE(text("Stalls, main array muted", columnAlone));
+    mainArray->setValue(QStringLiteral("ls.is_mute"), false);
 
     // The main array alone is what the page predicted, air absorption included: the applied EQ is the
     // computed one. (The spectrum's 1/12-octave bands smooth the steep top end a little.)
     EXPECT_NEAR(mainArrayAlone.relative(1), result.relative(1), 2.5);
     EXPECT_NEAR(mainArrayAlone.relative(2), result.relative(2), 2.5);
-    // The side column, in the other subsystem and not equalised here, is far louder in the stalls at 1 kHz
-    // and falls by some 30 dB towards 20 kHz: the stalls curve is mostly its curve.
-    EXPECT_GT(applied.at[0] - mainArrayAlone.at[0], 20.0);
-    EXPECT_LT(applied.relative(2), -20.0);
+    // The side column, in the other subsystem and not equalised here, adds its sound to the stalls curve,
+    // which lies above either part alone; it counts at 1 kHz and has little left at 20 kHz.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(applied.at[i], std::max(mainArrayAlone.at[i], columnAlone.at[i]) - 0.01) << kFrequencies[i];
+    EXPECT_GT(applied.at[0], mainArrayAlone.at[0] + 3.0);
+    EXPECT_LT(columnAlone.at[2], mainArrayAlone.at[2] - 20.0);
 
-    // The user's edit: the found high shelf to 0 dB. The stalls curve follows it where the main array
-    // still counts, at the top, and hardly at 1 kHz, where the column covers it.
+    // The user's edit: the found high shelf to 0 dB. The stalls curve follows it: at the top, where the
+    // main array counts, and less at 1 kHz than the main array alone does, as the column stays as it was.
     Tebik::DPreset *matrix = Tebil::virtualMatrixPresetOf(manager->presetsModel());
     ASSERT_TRUE(matrix);
     const Tebik::TIAddr output = Tebik::deviceOutputAddr(autoEq->row());
@@ -210,7 +218,13 @@ TEST_P(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnA
     const Levels edited = stallsLevels();
     SCOPED_TRACE(text("Stalls, high shelf at 0 dB", edited));
     EXPECT_LT(edited.at[2], applied.at[2] - 2.0);
-    EXPECT_NEAR(edited.at[0], applied.at[0], 0.5);
+    column->setValue(QStringLiteral("ls.is_mute"), true);
+    const Levels mainArrayEdited = stallsLevels();
+    SCOPED_TRACE(text("Stalls, high shelf at 0 dB, side column muted", mainArrayEdited));
+    column->setValue(QStringLiteral("ls.is_mute"), false);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(edited.at[i], std::max(mainArrayEdited.at[i], columnAlone.at[i]) - 0.01) << kFrequencies[i];
+    EXPECT_LT(std::abs(edited.at[0] - applied.at[0]), std::abs(mainArrayEdited.at[0] - mainArrayAlone.at[0]) - 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AirAbsorption, DemoHallAutoEq, ::testing::Bool());

@@ -1,9 +1,12 @@
 // The array designer's demo scenario the build writes into the demo folder:
 // it opens over the built-in speaker definitions with a line array, a beam
-// column and audience areas, and its simulation gives levels in the audience.
+// column and audience areas, and its simulation gives levels in the audience;
+// the column stays within its ratings and is as sensitive as such a column is.
 // A working scenario of built-in boxes: their sound arrives when their
 // distances say.
 #include "tebik/config/dcruniversal.h"
+#include "tebik/dsp/audiosystem/audiosystemexcited.h"
+#include "tebik/dsp/filters/serialfilter.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 
 namespace {
@@ -157,6 +161,48 @@ TEST_F(DemoScenario, ASubwooferArrivesWithTheLineArrayAboveItAsTheirDistancesSay
         EXPECT_GE(lineArrival, (lineBottom - listener).length() / c - 0.0005);
         EXPECT_LE(lineArrival, (line->position() - listener).length() / c + 0.0005);
     }
+}
+
+TEST_F(DemoScenario, TheSideColumnStaysWithinItsRatingsAndIsAsLoudAsAColumnOfSmallDrivers)
+{
+    Tebil::ScenarioDbManagerPtr manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
+    ASSERT_TRUE(manager->loadFrom(folder.filePath(QStringLiteral("demo-hall.tvp"))));
+    Tebil::LoudspeakerSystemObject *column = nullptr;
+    for (Tebil::LoudspeakerSystemObject *system : manager->devicesModel()->loudspeakerSystems()) {
+        if (system->name() == QLatin1String("Side Column"))
+            column = system;
+    }
+    ASSERT_TRUE(column);
+    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    simulation->setActive(true);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return !simulation->isBuilding() && simulation->audioSystem().speakers.contains(column); }, 20000));
+    const Tebil::Simulation::ExtendedSystem &built = simulation->audioSystem();
+    const Tebik::AudioSystem::Speaker speaker = built.speakers.value(column);
+    // Eight channels, each a pair of drivers of 8 ohm behind a limiter of 100 W.
+    ASSERT_EQ(speaker.radiators.size(), 8u);
+
+    // The simulation drives the column as far as its ratings allow. It sets the level on the input
+    // signal's weighted power; a tone at 1 kHz through the flat channels lies within 0.2 dB of it.
+    const double omega = 2.0 * M_PI * 1000.0;
+    const double volts = std::abs(built.system.signalChain(speaker.input(0))->response(omega));
+    for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double v = std::abs(built.system.signalChain(speaker.input(i))->response(omega));
+        EXPECT_NEAR(v, volts, 1e-6 * volts);
+        EXPECT_LE(v * v / 8.0, 100.0 * std::pow(10.0, 0.2 / 10.0));
+    }
+
+    // Its sensitivity: 1 V on every channel, 1 W into the eight, heard on its axis 20 m away (the drivers
+    // stand between 1.08 and 2.28 m) and brought back to 1 m: what a column of 1.3 m with sixteen
+    // drivers of 8 cm gives, not the 118 dB of sixteen drivers of 94 dB for 1 V each.
+    const QVector3D onAxis = column->position() + QVector3D(0.0f, 20.0f, 0.68f);
+    const std::complex<double> p =
+        built.system.speakerPressure({omega}, {onAxis.x(), onAxis.y(), onAxis.z()}, speaker).at(0) / volts;
+    const double sensitivity = 20.0 * std::log10(std::abs(p) * 20.0 / 2e-5);
+    EXPECT_GT(sensitivity, 92.0);
+    EXPECT_LT(sensitivity, 102.0);
 }
 
 TEST_F(DemoScenario, TheFirstLoadStartsInTheDemoFolder)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -162,6 +163,44 @@ TEST(AppDataDir, OverrideHoldsLogsDatabasesAndSubDirectories)
     const QDir rescue = Tebik::appDataSubDir(QStringLiteral("rescue"));
     EXPECT_TRUE(rescue.exists());
     EXPECT_EQ(rescue.absolutePath(), QDir(AppTest::appDataPath).absoluteFilePath(QStringLiteral("rescue")));
+}
+
+TEST(AppDataDir, AFreshFolderIsAFreshStartAndLeavesTheUsualSettingsAlone)
+{
+    FreshStart start;
+    const QString name = AppTest::uniqueName();
+    // What the usual runs, without the variable, left in the per-user settings: a Designer project with changes.
+    const QString project = start.dir.filePath(QStringLiteral("earlier.hmxp"));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString usual = QDir::home().filePath(QStringLiteral(".config/Brenholt/%1.ini").arg(name));
+    {
+        QSettings settings(usual, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("projectFnam"), project);
+        settings.setValue(QStringLiteral("isProjectDirty"), true);
+    }
+
+    QProcessEnvironment env = AppTest::childEnvironment(name, start.appData());
+    env.insert(QStringLiteral("ZUV_TEST_TRIGGER"), QStringLiteral("Open Divode Ridareri"));
+    // The Designer's opening ends the run, however long a slow build takes to get there.
+    env.insert(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"), QStringLiteral("170000"));
+    const AppTest::ChildResult result =
+        AppTest::runChild(helper(), {QStringLiteral("--log"), QStringLiteral("console")}, env, start.dir.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // The Designer opens on no project, unchanged.
+    EXPECT_TRUE(result.out.contains(QStringLiteral("WINDOW Divode Ridareri\n"))) << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("earlier"))) << result.out.toStdString();
+
+    // The run kept its settings in the folder, and the usual ones are as they were.
+    QSettings fresh(QDir(start.appData()).filePath(QStringLiteral("settings/Brenholt/%1.ini").arg(name)),
+                    QSettings::IniFormat);
+    EXPECT_TRUE(fresh.contains(QStringLiteral("isProjectDirty"))) << fresh.fileName().toStdString();
+    EXPECT_EQ(fresh.value(QStringLiteral("projectFnam")).toString(), QString());
+    EXPECT_FALSE(fresh.value(QStringLiteral("isProjectDirty")).toBool());
+    QSettings again(usual, QSettings::IniFormat);
+    EXPECT_EQ(again.value(QStringLiteral("projectFnam")).toString(), project);
+    EXPECT_TRUE(again.value(QStringLiteral("isProjectDirty")).toBool());
 }
 
 TEST(OutputDirectory, MovesANonEmptyOutToTheFirstFreeNumber)

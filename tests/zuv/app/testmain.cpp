@@ -4,8 +4,8 @@
 #include "apptestsupport.h"
 #include "temporaryhome.h"
 
-#include "tebik/preset/util/appdatadir.h"
 #include "zuv/app/application.h"
+#include "zuv/app/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +53,10 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale::c());
     QTemporaryDir appData;
     AppTest::appDataPath = appData.path();
-    Tebik::setAppDataDirOverride(appData.path());
     // Settings stay in the temporary directory too, as INI files like the
     // program's own.
+    Zuv::useAppDataDirectory(appData.path());
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, appData.filePath(QStringLiteral("settings")));
     AppTest::applicationName = AppTest::uniqueName();
     Tebik::Application app(QStringLiteral("Brenholt"), AppTest::applicationName, argc, argv);
     AppTest::application = &app;

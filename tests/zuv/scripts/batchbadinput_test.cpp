@@ -114,15 +114,6 @@ void writeEmptyProject(const QString &path)
     ASSERT_TRUE(db->writeProject(path));
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        BatchRun::writeBytes(QDir(to).filePath(QDir(from).relativeFilePath(file)), BatchRun::readBytes(file));
-    }
-}
-
 //! A mode's valid inputs, as the README runs it, laid into the sandbox; returns the arguments.
 using Setup = std::function<QStringList(Sandbox &)>;
 
@@ -146,6 +137,15 @@ QStringList xovIdx(Sandbox &box)
 }
 
 #ifdef ZUV_EXAMPLES_DIR
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        BatchRun::writeBytes(QDir(to).filePath(QDir(from).relativeFilePath(file)), BatchRun::readBytes(file));
+    }
+}
+
 QStringList paddgen(Sandbox &box)
 {
     copyTree(QStringLiteral(ZUV_EXAMPLES_DIR "/amp-presets"), box.path(QStringLiteral("amps")));
@@ -254,13 +254,13 @@ TEST(BatchBadInput, ScriptDad)
     const QString logged = QStringLiteral(R"(Caught exception: ConfigurationError: Couldn't parse "script.json)");
     const BadInput cases[] = {
         {"--scriptDad", scriptDad, "script.json", Damage::Empty, 17, line + "the file is empty\n",
-         logged + R"(::$": Failed parsing JSON: illegal value at offset 0)", scriptedRunFolder},
+         logged + "::$\": Failed parsing JSON:\nillegal value at offset 0", scriptedRunFolder},
         {"--scriptDad", scriptDad, "script.json", Damage::Truncated, 17,
          line + "Failed parsing JSON: unterminated object at offset 17\n",
-         logged + R"(::$": Failed parsing JSON: unterminated object at offset 17)", scriptedRunFolder},
+         logged + "::$\": Failed parsing JSON:\nunterminated object at offset 17", scriptedRunFolder},
         {"--scriptDad", scriptDad, "script.json", Damage::Random, 17,
          line + "Failed parsing JSON: illegal value at offset 2\n",
-         logged + R"(::$": Failed parsing JSON: illegal value at offset 2)", scriptedRunFolder},
+         logged + "::$\": Failed parsing JSON:\nillegal value at offset 2", scriptedRunFolder},
         {"--scriptDad", scriptDad, "script.json", Damage::Missing, 17, line + "no such file\n",
          logged + R"(": Failed to open config file)", scriptedRunFolder},
     };
@@ -298,13 +298,13 @@ TEST(BatchBadInput, Paddgen)
     const QString badPreset = QStringLiteral("Failed reading preset amps/example_amp.xml: ");
     const BadInput cases[] = {
         {"--paddgen", paddgen, "amps/project_settings.json", Damage::Empty, 17, settings + "the file is empty\n",
-         badSettings + "Failed parsing JSON: illegal value at offset 0"},
+         badSettings + "Failed parsing JSON:\nillegal value at offset 0"},
         {"--paddgen", paddgen, "amps/project_settings.json", Damage::Truncated, 17,
          settings + "Failed parsing JSON: unterminated string at offset 118\n",
-         badSettings + "Failed parsing JSON: unterminated string at offset 118"},
+         badSettings + "Failed parsing JSON:\nunterminated string at offset 118"},
         {"--paddgen", paddgen, "amps/project_settings.json", Damage::Random, 17,
          settings + "Failed parsing JSON: illegal value at offset 2\n",
-         badSettings + "Failed parsing JSON: illegal value at offset 2"},
+         badSettings + "Failed parsing JSON:\nillegal value at offset 2"},
         {"--paddgen", paddgen, "amps/project_settings.json", Damage::Missing, 17, settings + "no such file\n",
          QStringLiteral("Couldn't find project_settings.json")},
         {"--paddgen", paddgen, "amps/example_amp.xml", Damage::Empty, 17, preset + "the file is empty\n",
@@ -335,17 +335,20 @@ TEST(BatchBadInput, Dsdgen)
     const QString stopped = QStringLiteral("stopped by an error: ");
     const QString escaped = QStringLiteral("Unhandled exception, ending the run: ");
     const QString spk = QStringLiteral(R"( ("example_box.validating::spk/p.spk"))");
+    // The parser's reason follows on a line of its own in the log; the terminal's one line joins them.
     const QString geometry = QStringLiteral(R"(Couldn't parse "geo/component.geom::$": Failed parsing JSON: )");
+    const QString geometryLogged =
+        QStringLiteral("ConfigurationError: Couldn't parse \"geo/component.geom::$\": Failed parsing JSON:\n");
     const QSet<QString> validating{QStringLiteral("example_box.validating")};
     const BadInput cases[] = {
         {"--dsdgen", dsdgen, "src/example_box.json", Damage::Empty, 18, descriptor + "the file is empty\n",
-         failedBuild + R"(::$": Failed parsing JSON: illegal value at offset 0)"},
+         failedBuild + "::$\": Failed parsing JSON:\nillegal value at offset 0"},
         {"--dsdgen", dsdgen, "src/example_box.json", Damage::Truncated, 18,
          descriptor + "Failed parsing JSON: unterminated string at offset 753\n",
-         failedBuild + R"(::$": Failed parsing JSON: unterminated string at offset 753)"},
+         failedBuild + "::$\": Failed parsing JSON:\nunterminated string at offset 753"},
         {"--dsdgen", dsdgen, "src/example_box.json", Damage::Random, 18,
          descriptor + "Failed parsing JSON: illegal value at offset 2\n",
-         failedBuild + R"(::$": Failed parsing JSON: illegal value at offset 2)"},
+         failedBuild + "::$\": Failed parsing JSON:\nillegal value at offset 2"},
         {"--dsdgen", dsdgen, "src/example_box.json", Damage::Missing, 18, descriptor + "no such file\n",
          failedBuild + R"(": Failed to open config file)"},
         // Errors while the built archive is checked end the run with 1 and leave it "validating".
@@ -363,12 +366,12 @@ TEST(BatchBadInput, Dsdgen)
          stopped + R"(Couldn't parse "spk/p.spk": cannot be opened)" "\n",
          escaped + R"(ConfigurationError: Couldn't parse "spk/p.spk": cannot be opened)", validating},
         {"--dsdgen", dsdgen, "src/example_box/geo/component.geom", Damage::Empty, 1,
-         stopped + geometry + "illegal value at offset 0\n", escaped + "ConfigurationError: " + geometry, validating},
+         stopped + geometry + "illegal value at offset 0\n", escaped + geometryLogged, validating},
         {"--dsdgen", dsdgen, "src/example_box/geo/component.geom", Damage::Truncated, 1,
-         stopped + geometry + "unterminated string at offset 26\n", escaped + "ConfigurationError: " + geometry,
+         stopped + geometry + "unterminated string at offset 26\n", escaped + geometryLogged,
          validating},
         {"--dsdgen", dsdgen, "src/example_box/geo/component.geom", Damage::Random, 1,
-         stopped + geometry + "illegal value at offset 2\n", escaped + "ConfigurationError: " + geometry, validating},
+         stopped + geometry + "illegal value at offset 2\n", escaped + geometryLogged, validating},
         {"--dsdgen", dsdgen, "src/example_box/geo/component.geom", Damage::Missing, 1,
          stopped + R"(Couldn't parse "geo/component.geom": cannot be opened)" "\n",
          escaped + R"(ConfigurationError: Couldn't parse "geo/component.geom": cannot be opened)", validating},

@@ -205,6 +205,8 @@ protected:
         elapsedMs = clock.elapsed();
         return finished->first().at(0).toInt();
     }
+    //! What the first end named as its cause.
+    QString firstCause() const { return finished->isEmpty() ? QString() : finished->first().at(1).toString(); }
 
     QByteArray action(const char *type, const QString &fnam) const
     {
@@ -329,6 +331,8 @@ TEST_F(DeviceActionsOnHosts, ADeviceOfAnotherModelIsNotInitialisedAndEndsTheScri
     EXPECT_EQ(firstCode(), 7);
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("DEVICE MISMATCH --- Network: 0x04:00b0:0002 , ScenarioDb: 0x04:00b0:0001")))
         << log.lines().join('\n').toStdString();
+    EXPECT_EQ(firstCause(), QStringLiteral("\"%1\" is of the type 0x04:00b0:0002, the project \"%2\" of 0x04:00b0:0001")
+                                .arg(hosts.front()->device->name(), project(QStringLiteral("init.tvp"))));
     EXPECT_TRUE(hosts.front()->steps().isEmpty());
 }
 
@@ -349,6 +353,7 @@ TEST_F(DeviceActionsOnHosts, AHigherLimitWaitsForTheWindowAndAnotherAddressIsIgn
                     "[" + action("preset_lib_check", project("lib.tvp")) + "]"),
               Zuv::DeviceActionScript::pending);
     EXPECT_EQ(firstCode(), 3);
+    EXPECT_EQ(firstCause(), QStringLiteral("no device was found in 2500 ms"));
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Device not matching search criteria, ignoring")));
     EXPECT_TRUE(out.isEmpty());
 }
@@ -364,6 +369,7 @@ TEST_F(DeviceActionsOnHosts, AnOrderThatTimesOutEndsTheScriptWithFiveAtOnce)
     ASSERT_EQ(start("{\"limit\": 2, \"timeout_ms\": 60000}", "[" + action("preset_lib_check", project("lib.tvp")) + "]"),
               Zuv::DeviceActionScript::pending);
     EXPECT_EQ(firstCode(), 5);
+    EXPECT_EQ(firstCause(), QStringLiteral("\"%1\" at 127.0.12.12: Request timed out.").arg(hosts.at(1)->device->name()));
     EXPECT_LT(elapsedMs, 30000);
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Request failed because")));
 }
@@ -413,6 +419,8 @@ TEST_F(DeviceActionsOnHosts, AMultiComponentDeviceIsReadWholeBeforeItsActionsAnd
               Zuv::DeviceActionScript::pending);
     // The modules refuse the mapping read.
     EXPECT_EQ(firstCode(), 4);
+    EXPECT_TRUE(firstCause().endsWith(QStringLiteral(": Request rejected by device."))) << firstCause().toStdString();
+    EXPECT_TRUE(firstCause().contains(QStringLiteral("\" at 127.0.12.1"))) << firstCause().toStdString();
     EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Fetching full device data for 2 components")), 2)
         << log.lines().join('\n').toStdString();
     // Whichever read ends second finds the limit of one reached: only one device gets the check.
@@ -431,9 +439,13 @@ TEST_F(DeviceActionsOnHosts, BlocksThatDoNotAddUpOrADeviceThatCannotBeReadWholeE
         quint8 claimed;
         int code;
         QString logged;
+        //! The cause after the device's name.
+        QString cause;
     } cases[] = {
-        {"three of four", 3, 4, 6, QStringLiteral("Unexpected initial component number: 3 , claimed: 4 --- ABORTING")},
-        {"not directly connected", 1, 2, 7, QStringLiteral("is no DCD. Aborting action.")},
+        {"three of four", 3, 4, 6, QStringLiteral("Unexpected initial component number: 3 , claimed: 4 --- ABORTING"),
+         QStringLiteral(" sent the data of 3 of its 4 components")},
+        {"not directly connected", 1, 2, 7, QStringLiteral("is no DCD. Aborting action."),
+         QStringLiteral(" cannot be asked for the data of all its components")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,6 +457,7 @@ TEST_F(DeviceActionsOnHosts, BlocksThatDoNotAddUpOrADeviceThatCannotBeReadWholeE
         Q_EMIT script->deviceManager()->deviceFound(&device);
         ASSERT_EQ(finished->count(), 1);
         EXPECT_EQ(finished->first().at(0).toInt(), c.code);
+        EXPECT_EQ(firstCause(), QLatin1Char('"') + device.name() + QLatin1Char('"') + c.cause);
         EXPECT_TRUE(log.contains(QtCriticalMsg, c.logged)) << log.lines().join('\n').toStdString();
     }
 }

@@ -174,7 +174,7 @@ TEST(BatchDeviceActions, NoActionsEndAtOnceAndNoDeviceInTheWindowEndsWithThree)
     EXPECT_TRUE(nobody.err.contains(QStringLiteral("Parsing lib.tvp : Okay"))) << nobody;
     EXPECT_TRUE(nobody.err.contains(QStringLiteral("ScriptedDad run finished with RC 0x3"))) << nobody;
     // Whoever started it learns that the run failed without reading the log.
-    EXPECT_TRUE(nobody.err.contains(QStringLiteral("\ntarvos: --scriptDad: the run ended with code 3; the log tells why\n")))
+    EXPECT_TRUE(nobody.err.contains(QStringLiteral("\ntarvos: --scriptDad: no device was found in 300 ms\n")))
         << nobody;
     EXPECT_TRUE(nobody.out.contains("\"user-preset\": \"tvdp\"")) << nobody;
 }

@@ -13,6 +13,9 @@
 // (and again every n ms, should the first quit come before the loop runs).
 // ZUV_TEST_QUIT_ON_BOX=1: it also quits once a message box was printed, so a
 // test waiting for a box does not depend on how fast the start-up is.
+// ZUV_TEST_TRIGGER=<text>: once a window with a menu entry of that text
+// shows, it triggers the entry, prints "WINDOW <title>" for every visible
+// window and quits.
 #include "tebik/widgets/prompt.h"
 #include "zuv/app/application.h"
 #include "zuv/app/logging.h"
@@ -21,9 +24,14 @@
 
 #include "tebik/preset/util/appdatadir.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -87,9 +95,67 @@ void scheduleQuit()
     timer->start(ms);
 }
 
+//! Triggers the entry when the first window that has it shows; what happens then is the test's to see.
+class TriggerOnShow : public QObject
+{
+public:
+    explicit TriggerOnShow(const QString &text, QObject *parent)
+        : QObject(parent)
+        , mText(text)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::Show || !window || !window->isWindow())
+            return false;
+        for (QAction *action : window->findChildren<QAction *>()) {
+            if (action->text() != mText)
+                continue;
+            QCoreApplication::instance()->removeEventFilter(this);
+            triggerInLoop(action);
+            break;
+        }
+        return false;
+    }
+
+private:
+    //! Start-up turns the events before the event loop runs, and a quit then would be lost.
+    static void triggerInLoop(QAction *action)
+    {
+        QTimer::singleShot(0, action, [action] {
+            if (QThread::currentThread()->loopLevel() == 0) {
+                triggerInLoop(action);
+                return;
+            }
+            action->trigger();
+            for (const QWidget *shown : QApplication::topLevelWidgets()) {
+                if (shown->isVisible())
+                    std::printf("WINDOW %s\n", shown->windowTitle().toUtf8().constData());
+            }
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+
+    QString mText;
+};
+
+void installTrigger()
+{
+    const QString text = qEnvironmentVariable("ZUV_TEST_TRIGGER");
+    if (text.isEmpty() || qgetenv("ZUV_TEST_MODE") == "echo")
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new TriggerOnShow(text, app));
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleQuit)
+Q_COREAPP_STARTUP_FUNCTION(installTrigger)
 
 int main(int argc, char **argv)
 {
