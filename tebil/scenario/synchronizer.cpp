@@ -24,7 +24,13 @@ Synchronizer::Synchronizer(QAbstractItemModel *model, QObject *parent)
     connect(model, &QAbstractItemModel::modelReset, this, &Synchronizer::onModelReset);
 }
 
-Synchronizer::~Synchronizer() = default;
+Synchronizer::~Synchronizer()
+{
+    // A map whose last owner this is goes with its items; an item that takes
+    // a watched object along makes it report here, and finds no map to walk.
+    std::vector<std::shared_ptr<Map>> gone;
+    gone.swap(mMaps);
+}
 
 void Synchronizer::attach(const std::shared_ptr<Map> &map)
 {

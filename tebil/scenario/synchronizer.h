@@ -68,6 +68,8 @@ template <class T, class Item>
 class SynchronizedMap : public Synchronizer::Map
 {
 public:
+    ~SynchronizedMap() override { SynchronizedMap::clear(); }
+
     bool add(QObject *object) override
     {
         T *typed = qobject_cast<T *>(object);
@@ -84,13 +86,21 @@ public:
         // Never cast: the object may be half destroyed; its address still finds the entry.
         for (auto it = items.begin(); it != items.end(); ++it) {
             if (static_cast<QObject *>(it->first) == object) {
+                // Out of the map before it goes: an item's destructor may tell
+                // the view, which walks the map.
+                const std::shared_ptr<Item> item = std::move(it->second);
                 items.erase(it);
                 return;
             }
         }
     }
 
-    void clear() override { items.clear(); }
+    //! The items leave the map first and go afterwards, so whatever their destructors reach finds it empty.
+    void clear() override
+    {
+        std::map<T *, std::shared_ptr<Item>> gone;
+        gone.swap(items);
+    }
 
     void update(QObject *object, const QString &column) override
     {

@@ -2,6 +2,7 @@
 // program a home folder of its own and creates the application object that
 // Qt's event loop, sockets and timers need.
 #include "temporaryhome.h"
+#include "testwatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -35,5 +36,6 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     zuvRegisterLibraries();
     ::testing::InitGoogleTest(&argc, argv);
+    ZuvTest::installTestWatchdog();
     return RUN_ALL_TESTS();
 }

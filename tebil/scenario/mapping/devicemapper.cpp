@@ -18,6 +18,9 @@
 #include "tebik/device/presets/presetlistsyncer.h"
 
 #include <QDebug>
+#include <QPointer>
+
+#include <type_traits>
 
 namespace Tebil {
 
@@ -58,7 +61,29 @@ DeviceMapper::DeviceMapper(DeviceManager *deviceManager, Cus::Manager *cusConMan
     }
 }
 
-DeviceMapper::~DeviceMapper() = default;
+DeviceMapper::~DeviceMapper()
+{
+    // The mapped devices are children of this mapper. Left to QObject's
+    // destructor they would go once this is no DeviceMapper any more, while
+    // what their teardown releases (a sync hold) makes the managers report to
+    // the others, which ask this mapper. So they go now, while it is whole,
+    // and out of the maps first, so that such a question finds none mapped;
+    // those an erase left to deleteLater go with them.
+    const auto takeOut = [](auto &map) {
+        std::remove_reference_t<decltype(map)> gone;
+        gone.swap(map);
+        for (auto &entry : gone)
+            static_cast<void>(entry.second.release());
+    };
+    takeOut(mAmplifiers);
+    takeOut(mAmplifiers2);
+    takeOut(mSpeakers);
+    QList<QPointer<AbstractMappedDevice>> mapped;
+    for (AbstractMappedDevice *device : findChildren<AbstractMappedDevice *>(QString(), Qt::FindDirectChildrenOnly))
+        mapped.append(device);
+    for (const QPointer<AbstractMappedDevice> &device : qAsConst(mapped))
+        delete device.data();
+}
 
 const SpeakerLibrary *DeviceMapper::speakerLibrary() const
 {

@@ -256,6 +256,39 @@ TEST_F(MapperWorld, ADestroyedScenarioDeviceUnmapsItsMappedDeviceBeforeItGoes)
     EXPECT_FALSE(mapped);
 }
 
+// What a mapped device's teardown releases makes the others ask the mapper:
+// it must still be a whole mapper then, and have none mapped.
+TEST_F(MapperWorld, TheMappedDevicesGoWhileTheMapperIsWholeAndMapsNone)
+{
+    Tebil::Amplifier2Object *main = addScenarioAmp(QStringLiteral("Main"), AmpUid);
+    ASSERT_NE(main, nullptr);
+    DeviceMapper &mapper = makeMapper();
+    QList<QPointer<AbstractMappedDevice>> mapped{mapper.findMappedDevice(main)};
+    // A reload makes the scenario objects afresh; the old mapped device waits for deleteLater.
+    devices->loadAll();
+    ASSERT_EQ(devices->amplifier2Objects().size(), 1);
+    Tebil::Amplifier2Object *reloaded = devices->amplifier2Objects().first();
+    mapped << mapper.findMappedDevice(reloaded);
+    ASSERT_TRUE(mapped.at(0) && mapped.at(1) && mapped.at(0) != mapped.at(1));
+
+    QStringList seen;
+    QObject *owner = &mapper;
+    for (const QPointer<AbstractMappedDevice> &device : qAsConst(mapped)) {
+        QObject::connect(device.data(), &QObject::destroyed, [&seen, owner, reloaded] {
+            auto *whole = qobject_cast<DeviceMapper *>(owner);
+            if (!whole)
+                seen << QStringLiteral("the mapper was no DeviceMapper any more");
+            else if (whole->findMappedDevice(reloaded))
+                seen << QStringLiteral("the mapper still mapped the amplifier");
+            else
+                seen << QStringLiteral("whole, none mapped");
+        });
+    }
+    connected.reset();
+    EXPECT_EQ(seen.join(QStringLiteral("; ")).toStdString(), "whole, none mapped; whole, none mapped");
+    EXPECT_FALSE(mapped.at(0) || mapped.at(1));
+}
+
 TEST_F(MapperWorld, AnAmplifierAddedFromItsDeviceTakesTheDevicesNameAndPreset)
 {
     ASSERT_TRUE(bound);

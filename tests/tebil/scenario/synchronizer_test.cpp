@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QStandardItemModel>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 using ListenerObjectType = Tebil::ListenerObject::Type;
@@ -91,6 +94,41 @@ private:
     QStringList *mLog;
     QString mName;
     QSet<QString> mIrrelevant;
+};
+
+//! Calls back as it goes, as a view's item that tells its view it is gone.
+struct ReportingItem
+{
+    ~ReportingItem() { gone(); }
+    std::function<void()> gone;
+};
+
+/*!
+ * A view's map whose items, as they go, look at the entries their map still
+ * holds: what a view that walks the map when told of a gone item finds.
+ */
+class ReportingMap : public Tebil::SynchronizedMap<Tebil::ListenerPosition, ReportingItem>
+{
+public:
+    explicit ReportingMap(QList<int> *seen)
+        : mSeen(seen)
+    {
+    }
+
+    ReportingItem *createItem(Tebil::ListenerPosition *) override
+    {
+        auto *item = new ReportingItem;
+        // Through the entries themselves: the map may be in its destructor.
+        const auto *entries = &items;
+        QList<int> *seen = mSeen;
+        item->gone = [entries, seen] { seen->append(int(entries->size())); };
+        return item;
+    }
+    void updateItem(Tebil::ListenerPosition *, ReportingItem *) override {}
+    void redraw() override {}
+
+private:
+    QList<int> *mSeen;
 };
 
 using PositionMap = RecordingMap<Tebil::ListenerPosition>;
@@ -251,6 +289,62 @@ TEST_F(SynchronizerTest, ChangesOfRelevantColumnsUpdateAndRedraw)
     Q_EMIT model->dataChanged(model->index(0, 0), model->index(0, 7));
     EXPECT_TRUE(log.isEmpty());
 }
+
+enum class Ending { ObjectRemoved, ModelReset, MapCleared, SynchronizerGoesWithTheLastHold };
+
+struct EndingCase
+{
+    const char *name;
+    Ending ending;
+    //! The entries each item saw in its map as it went, in order.
+    QList<int> seen;
+};
+
+void PrintTo(const EndingCase &ending, std::ostream *os)
+{
+    *os << ending.name;
+}
+
+class SynchronizerItemEnd : public SynchronizerTest, public ::testing::WithParamInterface<EndingCase>
+{
+};
+
+// An item that goes never finds itself, nor those that went before it, in its map.
+TEST_P(SynchronizerItemEnd, TheItemSeesItsMapWithoutIt)
+{
+    addFiveObjects();
+    QList<int> seen;
+    auto synchronizer = std::make_unique<Tebil::Synchronizer>(model);
+    auto map = std::make_shared<ReportingMap>(&seen);
+    synchronizer->attach(map);
+    ASSERT_TRUE(seen.isEmpty());
+    switch (GetParam().ending) {
+    case Ending::ObjectRemoved:
+        model->objectAt(0)->remove();
+        deleteLaterNow();
+        break;
+    case Ending::ModelReset:
+        // The new objects' items stay.
+        model->loadAll();
+        break;
+    case Ending::MapCleared:
+        map->clear();
+        break;
+    case Ending::SynchronizerGoesWithTheLastHold:
+        map.reset();
+        synchronizer.reset();
+        break;
+    }
+    EXPECT_EQ(seen, GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SynchronizerItemEnd,
+                         ::testing::Values(EndingCase{"ObjectRemoved", Ending::ObjectRemoved, {2}},
+                                           EndingCase{"ModelReset", Ending::ModelReset, {0, 0, 0}},
+                                           EndingCase{"MapCleared", Ending::MapCleared, {0, 0, 0}},
+                                           EndingCase{"SynchronizerGoesWithTheLastHold",
+                                                      Ending::SynchronizerGoesWithTheLastHold, {0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SynchronizerTest, RowsWithoutAnObjectAreSkipped)
 {

@@ -9,6 +9,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/devices/devicesmodel.h"
@@ -16,6 +17,7 @@
 #include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/simulation/simulation.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "zuv/app/appresources.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
@@ -26,7 +28,9 @@
 #include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/dadui/listenercurve.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
+#include "zuv/dadui/spectrum.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,11 +43,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -95,7 +101,7 @@ protected:
                              false);
         Tebil::ScenarioDbManager *scenario = window->scenarioDatabase();
         ASSERT_TRUE(ZuvTest::waitUntil([&] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
-        settle();
+        ASSERT_TRUE(settled());
         ASSERT_FALSE(projects->projectDirty()) << "the demo hall opens unmodified";
     }
     void TearDown() override
@@ -106,14 +112,28 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    //! What opening or editing leaves to the event loop runs out.
-    static void settle()
+    /*!
+     * Until what opening or editing leaves to the event loop has run out: no
+     * audio system due or building, no spectrum curve due or computing, no
+     * change waiting to be written, no task on the pool; false when that
+     * does not come.
+     */
+    bool settled() const
     {
-        QThreadPool::globalInstance()->waitForDone();
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(50);
-            QThreadPool::globalInstance()->waitForDone();
-        }
+        Zuv::Dad::Spectrum *spectrum = dad->spectrum();
+        Tebil::ChangeScheduler *writes = scenario()->changeScheduler();
+        return ZuvTest::waitUntil(
+            [&] {
+                Tebil::Simulation *simulation = spectrum->simulation();
+                if (simulation && simulation->isBuilding())
+                    return false;
+                for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject)) {
+                    if (curve->curveState() == Zuv::Dad::ListenerCurve::Computing)
+                        return false;
+                }
+                return writes->pending().isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+            },
+            60000);
     }
 
     Tebil::ScenarioDbManager *scenario() const { return window->scenarioDatabase(); }
@@ -228,7 +248,7 @@ protected:
         ASSERT_TRUE(open);
         open->trigger();
         EXPECT_TRUE(prompt.questions.isEmpty()) << "a saved project is left without a question";
-        settle();
+        ASSERT_TRUE(settled());
     }
 
     QTemporaryDir demoFolder;
@@ -238,6 +258,37 @@ protected:
     Zuv::Dad::DadMainWindow *dad = nullptr;
     Tebil::SystemProjectManager *projects = nullptr;
 };
+
+// Each curve of the spectrum reports its end as a new project replaces the
+// simulated hall's listener objects; none may be left behind, nor any of the
+// new ones missing.
+TEST_F(DadReopen, ANewProjectReplacesEverySpectrumCurve)
+{
+    ASSERT_TRUE(levelsComputed());
+    ASSERT_TRUE(settled());
+    Zuv::Dad::Spectrum *spectrum = dad->spectrum();
+    const QList<Zuv::Dad::ListenerCurve *> hall = spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject);
+    ASSERT_FALSE(hall.isEmpty());
+    EXPECT_TRUE(std::any_of(hall.cbegin(), hall.cend(), [](const Zuv::Dad::ListenerCurve *curve) {
+        return curve->curveState() == Zuv::Dad::ListenerCurve::Ready;
+    })) << "the hall's curves are computed";
+
+    QAction *fresh = menuEntry(dad->menuBar(), QStringLiteral("&File"), QStringLiteral("New Project"));
+    ASSERT_TRUE(fresh);
+    fresh->trigger();
+    EXPECT_TRUE(prompt.questions.isEmpty()) << "the unmodified hall is left without a question";
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(dad->windowTitle(), QStringLiteral("DAD"));
+    Tebil::ListenerObjectsModel *listeners = scenario()->listenerObjectsModel();
+    QSet<Tebil::ListenerObject *> shown;
+    for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
+        shown.insert(curve->listenerObject());
+    QSet<Tebil::ListenerObject *> objects;
+    for (int row = 0; row < listeners->rowCount(); ++row)
+        objects.insert(listeners->listenerObjectAt(row));
+    EXPECT_EQ(shown, objects);
+    EXPECT_FALSE(projects->projectDirty());
+}
 
 using Edit = void (DadReopen::*)();
 
@@ -258,14 +309,14 @@ TEST_P(DadReopenAfter, TheSavedProjectOpensUnmodified)
         if (HasFatalFailure())
             return;
     }
-    settle();
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(projects->projectDirty());
     saveAndReopen(QStringLiteral("tour-hall2"));
     if (HasFatalFailure())
         return;
     // What opening starts (the simulation among it) has run.
     ASSERT_TRUE(levelsComputed());
-    settle();
+    ASSERT_TRUE(settled());
     EXPECT_FALSE(projects->projectDirty());
     EXPECT_EQ(dad->windowTitle(), QStringLiteral("tour-hall2 - DAD"));
     // The next "Open Project..." asks nothing about the project just opened.

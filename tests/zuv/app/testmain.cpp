@@ -3,6 +3,7 @@
 // with the application data and the home folder in temporary directories.
 #include "apptestsupport.h"
 #include "temporaryhome.h"
+#include "testwatchdog.h"
 
 #include "zuv/app/application.h"
 #include "zuv/app/startup.h"
@@ -61,6 +62,8 @@ int main(int argc, char **argv)
     Tebik::Application app(QStringLiteral("Brenholt"), AppTest::applicationName, argc, argv);
     AppTest::application = &app;
     ::testing::InitGoogleTest(&argc, argv);
+    // Before the reset, so that the watchdog also covers the loop the reset runs after each test.
+    ZuvTest::installTestWatchdog();
     ::testing::UnitTest::GetInstance()->listeners().Append(new QuitFlagReset);
     return RUN_ALL_TESTS();
 }

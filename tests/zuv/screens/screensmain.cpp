@@ -15,6 +15,7 @@
 // ZUV_SCREENS_ITF: the loopback address of the demo devices.
 #include "screenshots.h"
 #include "temporaryhome.h"
+#include "testwatchdog.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/appdatadir.h"
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     Tebik::Application app(QStringLiteral("Brenholt"), QStringLiteral("TarvosScreens-%1").arg(QCoreApplication::applicationPid()),
                            argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ZuvTest::installTestWatchdog();
 
     Zuv::registerLibraries();
     Zuv::prepareWindows(QString(), false);
