@@ -538,7 +538,7 @@ void TopViewWidget::updateLayout()
 {
     QwtPlot::updateLayout();
     if (mPlotControl)
-        mPlotControl->setFolded(canvas()->width() < mPlotControl->rowWidth() + 2 * mPlotControl->x());
+        mPlotControl->setFold(mPlotControl->foldFor(canvas()->width() - 2 * mPlotControl->x()));
 }
 
 void TopViewWidget::resizeEvent(QResizeEvent *event)

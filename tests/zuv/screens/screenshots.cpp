@@ -38,26 +38,20 @@ QString fileName(QString name)
     return name;
 }
 
-/*!
- * New content (a device's values, another page) raises a window's minimum
- * through posted layout requests, and the window reaches its new size only
- * when the platform has resized it: a slow machine is still on the way
- * after any fixed wait. Waits until the window is at least its minimum; a
- * window that never gets there is then judged as it stands.
- */
-void awaitMinimumSize(QWidget *window)
+} // namespace
+
+bool awaitLaidOut(QWidget *window)
 {
-    ZuvTest::waitUntil(
+    return ZuvTest::waitUntil(
         [window] {
-            // Each layout's request posts its parent's: one round per level of nesting.
+            // Widgets added to a shown layout show through a queued call, and each layout's request
+            // posts its parent's: one round of the posted events per level of nesting.
             for (int level = 0; level < 16; ++level)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::sendPostedEvents();
             return window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight();
         },
         growMs);
 }
-
-} // namespace
 
 QString geometryText(const QRect &rect)
 {
@@ -134,7 +128,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
     if (!window->isVisible())
         window->show();
     QTest::qWait(settleMs);
-    awaitMinimumSize(window);
+    awaitLaidOut(window);
     QStringList problems;
     const QString fit = windowFitProblem(window, mAvailable);
     if (!fit.isEmpty())
@@ -152,7 +146,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
                 continue;
             tab->setCurrentIndex(page);
             QTest::qWait(settleMs);
-            awaitMinimumSize(window);
+            awaitLaidOut(window);
             const QString pageName = name + QLatin1Char('-') + tab->tabText(page).remove(QLatin1Char('&'));
             problems << checkShown(pageName, window);
             save(pageName, window);

@@ -313,7 +313,7 @@ QWidget *DeviceEditor::buildDspPage()
     grid->setVerticalSpacing(9);
 
     DeviceEditorPane *sync = makePane(DeviceEditorPane::SyncWidget, mDspWidget);
-    sync->setMinimumSize(200, 20);
+    sync->setMinimumWidth(200);
     grid->addWidget(sync, 0, 0);
     grid->addWidget(makePane(DeviceEditorPane::LocalPresetBox, mDspWidget), 2, 0);
 
@@ -388,7 +388,8 @@ QWidget *DeviceEditor::buildDspPage()
     grid->addWidget(mAmp2Widget, 6, 0);
 
     DeviceEditorPane *presetEditor = makePane(DeviceEditorPane::DspPresetEditor, mDspWidget);
-    presetEditor->setMinimumSize(50, 400);
+    presetEditor->setMinimumWidth(50);
+    presetEditor->setLeastHeight(400);
     presetEditor->setProperty("ziz4_style", QStringLiteral("transparent"));
     grid->addWidget(presetEditor, 7, 0);
     grid->setRowStretch(7, 1);
@@ -399,7 +400,8 @@ QWidget *DeviceEditor::buildSpeakerPage()
 {
     mLoudspeakerWidget = new QWidget;
     mLoudspeakerWidget->setObjectName(QStringLiteral("loudspeakerWidget"));
-    mLoudspeakerWidget->setMinimumSize(100, 100);
+    // No fixed minimum: the page asks for what the fields need, down to the rigging's last angle, and the
+    // tool box's page scrolls where the column is lower than that.
     mLoudspeakerWidget->setProperty("ziz4_style", QStringLiteral("transparent"));
     auto *grid = new QGridLayout(mLoudspeakerWidget);
     grid->setContentsMargins(6, 6, 6, 6);
@@ -776,7 +778,7 @@ void DeviceEditor::updatePages()
         const bool showDsps = developerView() && hasDsp;
         mDspsLabel->setVisible(showDsps);
         mDspsView->setVisible(showDsps);
-        presetEditor->setMinimumHeight(Tebik::UiScale::px(200));
+        presetEditor->setLeastHeight(Tebik::UiScale::px(200));
 
         int current = 2;
         switch (description.systemCategory()) {
@@ -828,7 +830,7 @@ void DeviceEditor::updatePages()
     } else if (qobject_cast<Tebil::Amplifier2Object *>(object)) {
         state.channelRows = true;
     } else {
-        presetEditor->setMinimumHeight(Tebik::UiScale::px(400));
+        presetEditor->setLeastHeight(Tebik::UiScale::px(400));
         state.amplifierRows = true;
         updateBasePresetSelector();
         updateInputSelector();
