@@ -47,6 +47,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -869,6 +870,10 @@ void DeviceEditor::applyPageState(const PageState &state)
                     mToolBox->insertItem(index, page, pages[i].second);
                 ++index;
             } else if (at >= 0) {
+                // The tool box deletes the page's scroll area only later, and till then the area would size the
+                // page still: against the new area's size, where the page comes back first, without end.
+                if (auto *area = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget()))
+                    area->takeWidget();
                 mToolBox->removeItem(at);
                 page->setParent(this);
                 page->hide();
