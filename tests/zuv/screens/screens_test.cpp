@@ -17,6 +17,7 @@
 #include "tebik/preset/tree/treeitemhelpers.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicemanager.h"
@@ -82,6 +83,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -162,7 +164,6 @@ void walkChoices(const QString &name, QWidget *window, QWidget *page)
     for (int choice = 0; choice < mode->count(); ++choice) {
         mode->setCurrentIndex(choice);
         Q_EMIT mode->activated(choice);
-        QTest::qWait(200);
         QStringList problems = shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window);
         problems.erase(std::remove_if(problems.begin(), problems.end(),
                                       [](const QString &problem) { return problem.contains(QStringLiteral("does not fit")); }),
@@ -493,10 +494,12 @@ TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
         auto *window = qobject_cast<Zuv::Mui::SimpleMonitoringWindow *>(mainWindow->openMonitoringWindow(device));
         ASSERT_TRUE(window) << name;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
-        QTest::qWait(200);
         QTextBrowser *report = window->dspReportDisplay;
-        const QString text = report->toPlainText();
-        EXPECT_TRUE(text.contains(QStringLiteral("DSPs:"))) << name << ": " << text.toStdString();
+        EXPECT_TRUE(ZuvTest::waitUntil([report] { return report->toPlainText().contains(QStringLiteral("DSPs:")); },
+                                       10000))
+            << name << ": " << report->toPlainText().toStdString();
+        // The report's document laid out in the window at its size.
+        ScreenTest::awaitLaidOut(window);
         const QString shot = QString::fromLatin1(name) + QStringLiteral("-monitoring");
         QStringList problems = shots->inspect(shot, window);
         if (report->verticalScrollBar()->isVisible() || report->horizontalScrollBar()->isVisible()
@@ -547,9 +550,9 @@ TEST(Screens, LineControllerOfADemoAmplifier)
         return false;
     };
     ASSERT_TRUE(ZuvTest::waitUntil(findNegative, 10000)) << "no EQ band at -9.9 dB";
-    QTest::qWait(300);
+    // The editor takes the cell's geometry: the table laid out in the window first.
+    ScreenTest::awaitLaidOut(controller);
     eqTable->edit(negative);
-    QTest::qWait(100);
     expectNoProblems(shots->inspect(QStringLiteral("line-controller-eq-editor"), controller));
     controller->hide();
     if (!ScreenTest::judged)
@@ -567,8 +570,9 @@ TEST(Screens, FittedWindowsOpenWithTheirTitleBarOnTheScreen)
 {
     QPointer<HmxDeveloperWindow> designer = mainWindow->openDesigner();
     ASSERT_TRUE(designer);
+    // Mapped, and grown to the minimum its content asks for, which a window fitted to the screen follows.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
-    QTest::qWait(500);
+    ScreenTest::awaitLaidOut(designer);
     expectNoProblems(offScreenProblems(QStringLiteral("designer at its first opening"), designer));
 
     // Closed, and a new window opened where it was.
@@ -578,14 +582,15 @@ TEST(Screens, FittedWindowsOpenWithTheirTitleBarOnTheScreen)
     designer = mainWindow->openDesigner();
     ASSERT_TRUE(designer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
-    QTest::qWait(500);
+    ScreenTest::awaitLaidOut(designer);
     expectNoProblems(offScreenProblems(QStringLiteral("designer opened again"), designer));
     designer->hide();
 
     Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
     dad->show();
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dad));
+    ScreenTest::awaitLaidOut(dad);
     expectNoProblems(offScreenProblems(QStringLiteral("array-designer"), dad));
     dad->hide();
     if (!ScreenTest::judged)
@@ -615,7 +620,6 @@ TEST(Screens, Designer)
             ++tab;
         ASSERT_LT(tab, tabs->count()) << page.toStdString();
         tabs->setCurrentIndex(tab);
-        QTest::qWait(200);
         walkChoices(QStringLiteral("designer-") + page, designer, tabs->widget(tab));
     }
     designer->hide();
@@ -628,7 +632,8 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
     Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
     Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
-    QTest::qWait(1000);
+    // The speakers' measurements loaded: the window as it is then, not under its busy overlay.
+    EXPECT_TRUE(ZuvTest::waitUntil([dad] { return !dad->loadingOverlay()->isBusy(); }, 30000));
     expectNoProblems(shots->inspect(QStringLiteral("array-designer"), dad));
 
     // The beam column's steering dialog.
@@ -658,7 +663,6 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
     auto *autoEqTabs = autoEqDialog->findChild<QTabWidget *>();
     ASSERT_TRUE(autoEqTabs);
     autoEqTabs->setCurrentIndex(autoEqTabs->count() - 1);
-    QTest::qWait(300);
     walkChoices(QStringLiteral("auto-eq-apply"), autoEqDialog, autoEqTabs->currentWidget());
     autoEqDialog->hide();
 
@@ -793,7 +797,6 @@ TEST(Screens, DeviceTableWithLongPresetNames)
         ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
         ASSERT_TRUE(renameActivePreset(demoDevice(QString::fromLatin1(name)), longName)) << name;
     }
-    QTest::qWait(300);
     expectNoProblems(shots->inspect(QStringLiteral("main-window-long-preset-names"), mainWindow));
 
     auto *table = mainWindow->findChild<QTableView *>(QStringLiteral("deviceTableView"));
@@ -902,7 +905,6 @@ TEST(Screens, AutomaticEqWithAResult)
     expectNoProblems(shots->inspect(QStringLiteral("auto-eq-target"), dialog));
 
     dialog->tabs()->setCurrentIndex(1);
-    QTest::qWait(300);
     auto *recompute = dialog->applyPage()->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
     auto *result = dialog->applyPage()->findChild<QTableView *>(QStringLiteral("eqTable"));
     ASSERT_TRUE(recompute && result);
@@ -915,7 +917,6 @@ TEST(Screens, AutomaticEqWithAResult)
     ASSERT_TRUE(ZuvTest::waitUntil([recompute] { return recompute->isVisible() && recompute->isEnabled(); }, 10000));
     recompute->click();
     ASSERT_TRUE(ZuvTest::waitUntil([result] { return result->model()->rowCount() > 0; }, 60000));
-    QTest::qWait(300);
     expectNoProblems(shots->inspect(QStringLiteral("auto-eq-result"), dialog));
     dialog->hide();
     dad->hide();
@@ -955,7 +956,6 @@ TEST(Screens, CustomControllerCreatorWithLongChannelNames)
     creator->show();
     auto *controls = creator->findChild<QAbstractItemView *>(QStringLiteral("controlsList"));
     ASSERT_TRUE(controls);
-    QTest::qWait(300);
     ASSERT_TRUE(ZuvTest::waitUntil([controls] { return controls->model()->rowCount() > 0; }, 10000));
     controls->setCurrentIndex(controls->model()->index(0, 0));
 
@@ -1069,6 +1069,13 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
             ++opened;
             EXPECT_TRUE(ZuvTest::waitUntil([&] { return offScreenProblems(name, window).isEmpty(); }, 5000))
                 << offScreenProblems(name, window).join(QLatin1Char('\n')).toStdString();
+            // A controller window has its channel pages beside the dashboard once the device's live preset
+            // has arrived.
+            if (qobject_cast<ZlineCon::ControllerWindow *>(window)) {
+                const QTabWidget *pages = window->findChild<QTabWidget *>();
+                EXPECT_TRUE(pages && ZuvTest::waitUntil([pages] { return pages->count() > 1; }, 20000))
+                    << name.toStdString() << ": no channel page";
+            }
             expectNoProblems(shots->inspect(name, window));
 
             // Left elsewhere and larger where the screen has room, with its frame (or the title bar it
@@ -1083,7 +1090,6 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
             window->setGeometry(left);
             expectGeometry(name, window, left);
             window->close();
-            QTest::qWait(100);
             QWidget *again = nullptr;
             if (controller) {
                 // The main window keeps its controller window; a new one comes from the factory.
@@ -1122,13 +1128,11 @@ TEST(Screens, SpeakerPresetBrowserWithAChoice)
     ASSERT_GT(lines->model()->rowCount(), 0);
     for (int line = 0; line < lines->model()->rowCount(); ++line) {
         lines->setCurrentIndex(lines->model()->index(line, 0));
-        QTest::qWait(100);
         const QString lineName = QStringLiteral("speaker-preset-browser-line-%1").arg(line);
         expectNoProblems(shots->inspect(lineName, browser));
         const QModelIndex first = speakers->model()->index(0, 0, speakers->rootIndex());
         ASSERT_TRUE(first.isValid()) << lineName.toStdString();
         speakers->setCurrentIndex(first);
-        QTest::qWait(100);
         expectNoProblems(shots->inspect(lineName + QStringLiteral("-speaker"), browser));
     }
     browser->close();
@@ -1163,10 +1167,16 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
         if (curve->listenerName() == QLatin1String("Stalls"))
             stalls = curve;
     ASSERT_TRUE(stalls);
+    // An edit reaches the simulation on its way through the scenario; once the system built for it is
+    // adopted, the curves compute anew.
+    QSignalSpy rebuilt(simulation, &Tebil::ScenarioSimulation::audioSystemChanged);
     const auto settled = [&] {
-        QTest::qWait(100);
-        return ZuvTest::waitUntil(
-            [&] { return !simulation->isBuilding() && stalls->curveState() == Zuv::Dad::ListenerCurve::Ready; }, 60000);
+        const bool adopted = ZuvTest::waitUntil([&] { return rebuilt.count() > 0; }, 60000);
+        rebuilt.clear();
+        return adopted
+               && ZuvTest::waitUntil(
+                   [&] { return !simulation->isBuilding() && stalls->curveState() == Zuv::Dad::ListenerCurve::Ready; },
+                   60000);
     };
 
     Tebil::AutoEqObject *autoEq = scenario->autoEqsModel()->autoEqAt(0);
@@ -1182,8 +1192,8 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
               int(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix));
     page->findChild<QPushButton *>(QStringLiteral("recomputeButton"))->click();
     ASSERT_TRUE(ZuvTest::waitUntil([page] { return !page->isIirComputing(); }, 60000));
-    QTest::qWait(300);
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-auto-eq-result"), dialog));
+    rebuilt.clear();
     page->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-auto-eq-applied"), spectrum));
@@ -1204,6 +1214,7 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
         if (bands->index(row, 1).data().toString().startsWith(QStringLiteral("High Shelf")))
             shelf = row;
     ASSERT_GE(shelf, 0) << "the fit found no high shelf";
+    rebuilt.clear();
     ASSERT_TRUE(bands->setData(bands->index(shelf, gainColumn), 0.0, Qt::EditRole));
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-high-shelf-off"), spectrum));
@@ -1245,7 +1256,7 @@ TEST(Screens, SubsystemTabWithTheSimulationOn)
     auto *volts = dad->autoEqEditor()->findChild<QWidget *>(QStringLiteral("systemVoltageDisplay"));
     ASSERT_TRUE(volts);
     EXPECT_TRUE(ZuvTest::waitUntil([volts] { return volts->isVisible(); }, 20000)) << "no system input voltage";
-    QTest::qWait(300);
+    ScreenTest::awaitLaidOut(dad);
     expectNoProblems(editorColumnProblems(QStringLiteral("array-designer-subsystem-simulation"), dad->autoEqEditor()));
     expectNoProblems(shots->inspect(QStringLiteral("array-designer-subsystem-simulation"), dad));
     signal->setCurrentIndex(signal->findData(1));
@@ -1278,7 +1289,8 @@ TEST(Screens, PlanViewShowsItsWholeColourScaleBesideADeviceWithTheSimulationOn)
     dad->showDeviceObject(column);
     QwtScaleWidget *scale = plan->axisWidget(QwtPlot::yRight);
     EXPECT_TRUE(ZuvTest::waitUntil([scale] { return scale->isVisible(); }, 20000)) << "no colour scale";
-    QTest::qWait(500);
+    // The window grown to the minimum the scale adds, which the plan view asks for.
+    ScreenTest::awaitLaidOut(dad);
 
     QStringList problems;
     problems << offScreenProblems(QStringLiteral("array-designer-side-column"), dad);
