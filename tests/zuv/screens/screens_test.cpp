@@ -356,6 +356,22 @@ Tebil::DeviceObject *hallDevice(const QString &name)
     return nullptr;
 }
 
+//! The simulation's levels arrived: its system built and every audience spectrum of the window computed.
+bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad)
+{
+    const Zuv::Dad::Spectrum *spectrum = dad->spectrum();
+    return ZuvTest::waitUntil(
+        [spectrum] {
+            if (spectrum->simulation()->isBuilding())
+                return false;
+            for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
+                if (curve->curveState() != Zuv::Dad::ListenerCurve::Ready)
+                    return false;
+            return true;
+        },
+        60000);
+}
+
 //! The scroll areas of the tool box's pages: Qt's tool box puts each page into one of its own.
 QScrollArea *pageArea(QToolBox *box, int page)
 {
@@ -1289,7 +1305,9 @@ TEST(Screens, PlanViewShowsItsWholeColourScaleBesideADeviceWithTheSimulationOn)
     dad->showDeviceObject(column);
     QwtScaleWidget *scale = plan->axisWidget(QwtPlot::yRight);
     EXPECT_TRUE(ZuvTest::waitUntil([scale] { return scale->isVisible(); }, 20000)) << "no colour scale";
-    // The window grown to the minimum the scale adds, which the plan view asks for.
+    // The levels shown, for the eye, and the window grown to the minimum the scale adds, which the plan view
+    // asks for.
+    EXPECT_TRUE(awaitSimulatedLevels(dad));
     ScreenTest::awaitLaidOut(dad);
 
     QStringList problems;
@@ -1340,6 +1358,7 @@ TEST(Screens, PlotControlsLieWholeOnTheirCanvasBesideTheRiggingPlot)
         dad->showDeviceObject(system);
         EXPECT_TRUE(ZuvTest::waitUntil([scale] { return scale->isVisible(); }, 20000)) << "no colour scale";
         ASSERT_TRUE(dad->riggingPlot()->isVisible()) << name.toStdString();
+        EXPECT_TRUE(awaitSimulatedLevels(dad)) << name.toStdString();
         ScreenTest::awaitLaidOut(dad);
         const QString shot = QStringLiteral("array-designer-rigging-") + name;
         expectNoProblems(cutPlotControls(shot, dad));
