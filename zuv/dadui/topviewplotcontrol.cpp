@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 
 #include <algorithm>
 
@@ -41,7 +42,8 @@ TopViewPlotControl::TopViewPlotControl(Tebil::Simulation *simulation, QWidget *p
         button->setFixedSize(buttonSize);
     for (QComboBox *box : {mUi->signalBox, mUi->bandSelectorBox, mUi->bandTypeBox})
         box->setFixedHeight(Tebik::UiScale::px(20));
-    // The designed row becomes a grid, so the mode buttons can move to a second row.
+    // The designed row becomes a grid of its three groups (zoom buttons, the boxes, mode buttons), so
+    // the buttons can move to a second row.
     QLayout *row = layout();
     QList<QLayoutItem *> items;
     while (QLayoutItem *item = row->takeAt(0))
@@ -54,10 +56,14 @@ TopViewPlotControl::TopViewPlotControl(Tebil::Simulation *simulation, QWidget *p
     mGrid->setContentsMargins(margins);
     mGrid->setHorizontalSpacing(spacing);
     mGrid->setVerticalSpacing(spacing);
+    mZoomButtons = items.takeFirst();
     mModeButtons = items.takeLast();
-    for (int column = 0; column < items.size(); ++column)
-        mGrid->addItem(items.at(column), 0, column);
-    mGrid->addItem(mModeButtons, 0, items.size());
+    auto *boxes = new QHBoxLayout;
+    boxes->setSpacing(spacing);
+    for (QLayoutItem *item : qAsConst(items))
+        boxes->addItem(item);
+    mBoxes = boxes;
+    placeItems();
 
     for (int type = Tebik::Din::Broadband; type <= Tebik::Din::TwentyFourthOctave; ++type)
         mUi->bandTypeBox->addItem(Tebik::Din::bandTypeName(type));
@@ -97,39 +103,70 @@ TopViewPlotControl::TopViewPlotControl(Tebil::Simulation *simulation, QWidget *p
 
 TopViewPlotControl::~TopViewPlotControl() = default;
 
-void TopViewPlotControl::setFolded(bool folded)
+void TopViewPlotControl::setFold(Fold fold)
 {
-    if (folded == mFolded)
+    if (fold == mFold)
         return;
-    mFolded = folded;
-    const int columns = mGrid->columnCount();
-    mGrid->removeItem(mModeButtons);
-    if (folded)
-        mGrid->addItem(mModeButtons, 1, 0, 1, 1, Qt::AlignLeft);
-    else
-        mGrid->addItem(mModeButtons, 0, columns - 1);
+    mFold = fold;
+    placeItems();
     mGrid->activate();
     adjustSize();
 }
 
-int TopViewPlotControl::foldedWidth() const
+void TopViewPlotControl::placeItems()
 {
-    const QMargins margins = mGrid->contentsMargins();
-    int width = margins.left() + margins.right();
-    int shown = 0;
-    for (int column = 0; column < mGrid->columnCount(); ++column) {
-        QLayoutItem *item = mGrid->itemAtPosition(0, column);
-        if (!item || item == mModeButtons)
-            continue;
-        width += item->sizeHint().width();
-        ++shown;
+    for (QLayoutItem *item : {mZoomButtons, mBoxes, mModeButtons})
+        mGrid->removeItem(item);
+    // The boxes' row spans both button columns below; what it has more than they need goes to the
+    // second, so the mode buttons keep to the zoom buttons.
+    mGrid->setColumnStretch(1, mFold == Fold::ButtonsBelow ? 1 : 0);
+    switch (mFold) {
+    case Fold::OneRow:
+        mGrid->addItem(mZoomButtons, 0, 0);
+        mGrid->addItem(mBoxes, 0, 1);
+        mGrid->addItem(mModeButtons, 0, 2);
+        break;
+    case Fold::ModeButtonsBelow:
+        mGrid->addItem(mZoomButtons, 0, 0);
+        mGrid->addItem(mBoxes, 0, 1);
+        mGrid->addItem(mModeButtons, 1, 0, 1, 1, Qt::AlignLeft);
+        break;
+    case Fold::ButtonsBelow:
+        mGrid->addItem(mBoxes, 0, 0, 1, 2);
+        mGrid->addItem(mZoomButtons, 1, 0, 1, 1, Qt::AlignLeft);
+        mGrid->addItem(mModeButtons, 1, 1, 1, 1, Qt::AlignLeft);
+        break;
     }
-    return width + std::max(0, shown - 1) * mGrid->horizontalSpacing();
 }
 
-int TopViewPlotControl::rowWidth() const
+int TopViewPlotControl::widthIn(Fold fold) const
 {
-    return foldedWidth() + mGrid->horizontalSpacing() + mModeButtons->sizeHint().width();
+    const QMargins margins = mGrid->contentsMargins();
+    const int spacing = mGrid->horizontalSpacing();
+    const int zoom = mZoomButtons->sizeHint().width();
+    const int boxes = mBoxes->sizeHint().width();
+    const int modes = mModeButtons->sizeHint().width();
+    int width = 0;
+    switch (fold) {
+    case Fold::OneRow:
+        width = zoom + spacing + boxes + spacing + modes;
+        break;
+    case Fold::ModeButtonsBelow:
+        width = std::max(zoom, modes) + spacing + boxes;
+        break;
+    case Fold::ButtonsBelow:
+        width = std::max(boxes, zoom + spacing + modes);
+        break;
+    }
+    return margins.left() + width + margins.right();
+}
+
+TopViewPlotControl::Fold TopViewPlotControl::foldFor(int room) const
+{
+    for (Fold fold : {Fold::OneRow, Fold::ModeButtonsBelow})
+        if (widthIn(fold) <= room)
+            return fold;
+    return Fold::ButtonsBelow;
 }
 
 Tebil::Dad::UiMode TopViewPlotControl::mode() const

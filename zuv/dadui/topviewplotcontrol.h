@@ -49,15 +49,19 @@ public:
     static Tebik::OctaveBandSet bandSetOf(int bandType, int bandIndex);
 
     /*!
-     * Folded, the mode buttons sit in a second row below the zoom buttons, so
-     * the strip fits a canvas narrower than its one row: the plan view beside
-     * the rigging plot and its colour scale on a small screen.
+     * How the strip lies, so that it fits a canvas narrower than its one row
+     * (the plan view beside the rigging plot and its colour scale on a small
+     * screen): in one row; with the mode buttons in a second row below the
+     * zoom buttons; with the zoom and the mode buttons side by side in a
+     * second row below the three boxes.
      */
-    void setFolded(bool folded);
-    bool isFolded() const { return mFolded; }
-    //! The strip's width in one row, and folded.
-    int rowWidth() const;
-    int foldedWidth() const;
+    enum class Fold { OneRow, ModeButtonsBelow, ButtonsBelow };
+    void setFold(Fold fold);
+    Fold fold() const { return mFold; }
+    //! The strip's width when it lies so.
+    int widthIn(Fold fold) const;
+    //! The first way to lie, in the order above, that is no wider than \a room; the last where none is.
+    Fold foldFor(int room) const;
 
 Q_SIGNALS:
     void modeChanged(Tebil::Dad::UiMode mode);
@@ -78,8 +82,12 @@ private:
     Tebil::Simulation *const mSimulation;
     double mCenterFrequency = -1.0;
     bool mUpdating = false;
-    bool mFolded = false;
+    void placeItems();
+
+    Fold mFold = Fold::OneRow;
     QGridLayout *mGrid = nullptr;
+    QLayoutItem *mZoomButtons = nullptr;
+    QLayoutItem *mBoxes = nullptr;
     QLayoutItem *mModeButtons = nullptr;
 };
 

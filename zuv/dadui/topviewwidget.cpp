@@ -528,9 +528,7 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
 
 void TopViewWidget::keepRoomForTheAxes()
 {
-    // A minimum set by the window (the plan view's room for its controls) also counts the colour
-    // scale while it is shown, so the window makes room for it instead of the canvas covering it.
-    if (minimumWidth() > 0)
+    if (mMinimumCountsTheColourScale)
         setMinimumWidth(minimumSizeHint().width());
 }
 
@@ -538,7 +536,7 @@ void TopViewWidget::updateLayout()
 {
     QwtPlot::updateLayout();
     if (mPlotControl)
-        mPlotControl->setFolded(canvas()->width() < mPlotControl->rowWidth() + 2 * mPlotControl->x());
+        mPlotControl->setFold(mPlotControl->foldFor(canvas()->width() - 2 * mPlotControl->x()));
 }
 
 void TopViewWidget::resizeEvent(QResizeEvent *event)

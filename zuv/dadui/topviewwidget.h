@@ -195,6 +195,13 @@ public:
     void setSplLimits(double lo, double hi);
     QwtInterval splLimits() const { return mSplLimits; }
     void updateColorBar();
+    /*!
+     * Said by the window that gives the view its minimum width (the room its
+     * controls need): that minimum then also counts the colour scale while
+     * the scale is shown, so the window makes room for it instead of the
+     * canvas covering it.
+     */
+    void setMinimumCountsTheColourScale(bool counts) { mMinimumCountsTheColourScale = counts; }
 
     const ListenerAreaMap &areaMap() const { return *mAreaMap; }
     const ListenerPosMap &positionMap() const { return *mPositionMap; }
@@ -254,6 +261,7 @@ private:
     void watchWindow();
 
     QCursor mSavedCursor;
+    bool mMinimumCountsTheColourScale = false;
     QColor mListenerObjectBorderColor;
     QColor mListenerObjectActiveBorderColor;
     QColor mAimLineBaseColor = Qt::blue;

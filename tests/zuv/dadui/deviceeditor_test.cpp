@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -251,6 +252,38 @@ TEST_F(DeviceEditorTest, ThePageOfTheSameTagStaysCurrentAcrossObjects)
     group->removeMember(line);
     e.selectObject(group);
     EXPECT_EQ(pageTitles(e.toolBox()), before);
+}
+
+/*!
+ * A page that goes and comes back before the event loop turns (the tool box
+ * deletes a page's scroll area only then) is sized by its new scroll area
+ * alone: the old one, while it lives, no longer holds it and would size it
+ * against the new one.
+ */
+TEST_F(DeviceEditorTest, APageBackBeforeTheEventLoopTurnsHasOneScrollArea)
+{
+    Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));
+    Tebil::BeamLoudspeakerSystemObject *beam = addBeamSystem();
+    ASSERT_TRUE(line && beam);
+    DeviceEditor &e = makeEditor();
+    e.show();
+    e.selectObject(beam);
+    QWidget *page = e.findChild<QWidget *>(QStringLiteral("pageDsp"));
+    ASSERT_TRUE(page);
+    ASSERT_GE(e.toolBox()->indexOf(page), 0);
+    e.selectObject(line);
+    ASSERT_LT(e.toolBox()->indexOf(page), 0);
+    e.selectObject(beam);
+    ASSERT_GE(e.toolBox()->indexOf(page), 0);
+    int holding = 0;
+    for (const QScrollArea *area : e.toolBox()->findChildren<QScrollArea *>())
+        holding += area->widget() == page ? 1 : 0;
+    ASSERT_EQ(holding, 1) << "scroll areas holding the Audio Control page";
+    e.resize(e.width() + 40, e.height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto *area = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+    ASSERT_TRUE(area);
+    EXPECT_EQ(page->width(), std::max(area->viewport()->width(), page->minimumSizeHint().width()));
 }
 
 TEST_F(DeviceEditorTest, ShowingTheSameObjectAgainFeedsThePanesButAnnouncesOnce)

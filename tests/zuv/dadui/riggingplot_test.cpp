@@ -11,6 +11,7 @@
 #include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QSignalSpy>
 
 #include <qwt_plot_canvas.h>
@@ -159,6 +160,30 @@ TEST_F(RiggingPlotTest, TopAndObliqueViewsHideTheRiggingAndKeepTheElements)
     expectNear(samplesOf(plot.otherElements()),
                expectedElements(line, {0.70710677f, 0.70710677f, 0}, {-0.5f, 0.5f, 0.70710677f}, 0.0));
     EXPECT_FALSE(plot.framePinPoints()->isVisible());
+}
+
+/*!
+ * The perspective strip lies whole on the canvas with its margin on both
+ * sides, the plot as narrow as it goes: the plot's minimum counts the strip
+ * and the axis beside the canvas, also once the strip has taken its size.
+ */
+TEST_F(RiggingPlotTest, ThePerspectiveStripLiesWholeOnTheCanvasOfTheNarrowestPlot)
+{
+    Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 4}});
+    plot.setObject(line);
+    Zuv::Dad::RiggingPlotControl control(&plot);
+    plot.show();
+    // The strip's fixed-size layout gives it its size.
+    control.layout()->activate();
+    ASSERT_EQ(control.size(), control.sizeHint());
+    plot.resize(1, plot.height());
+    plot.updateLayout();
+    const QWidget *canvas = plot.canvas();
+    EXPECT_GE(plot.width(), 150);
+    EXPECT_TRUE(canvas->rect().contains(control.geometry()))
+        << "strip at x " << control.x() << ".." << control.geometry().right() << " on a canvas of " << canvas->width()
+        << " px, the plot " << plot.width() << " px";
+    EXPECT_GE(canvas->width() - control.geometry().right() - 1, control.x()) << "the margin on the right";
 }
 
 TEST_F(RiggingPlotTest, HeightMovesTheSideViewOnlyAndMutingTurnsADotIntoACross)

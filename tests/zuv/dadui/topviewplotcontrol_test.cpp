@@ -11,8 +11,11 @@
 #include "tebik/preset/signal/din.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <limits>
 
 using Tebil::Dad::UiMode;
 using Zuv::Dad::TopViewPlotControl;
@@ -169,6 +172,43 @@ TEST_F(TopViewPlotControlTest, TheModeButtonsAreExclusiveAndAnnounceOnce)
     child<QPushButton>(strip, "zoomOutButton")->click();
     EXPECT_EQ(fit.count() + zoomIn.count() + zoomOut.count(), 3);
     EXPECT_EQ(zoomIn.count(), 1);
+}
+
+/*!
+ * Each way the strip lies is as wide as it says, each narrower than the one
+ * before, and the strip takes the first that fits the room it is given:
+ * folded twice, the three boxes lie above the zoom buttons and the mode
+ * buttons beside them.
+ */
+TEST_F(TopViewPlotControlTest, TheStripFoldsIntoTheRoomItIsGiven)
+{
+    using Fold = TopViewPlotControl::Fold;
+    TopViewPlotControl strip(simulation, &canvas);
+    canvas.show();
+    const QList<Fold> folds{Fold::OneRow, Fold::ModeButtonsBelow, Fold::ButtonsBelow};
+    int wider = std::numeric_limits<int>::max();
+    for (Fold fold : folds) {
+        strip.setFold(fold);
+        EXPECT_EQ(strip.fold(), fold);
+        EXPECT_EQ(strip.width(), strip.widthIn(fold)) << int(fold);
+        EXPECT_LT(strip.width(), wider) << int(fold);
+        wider = strip.width();
+        EXPECT_EQ(strip.foldFor(strip.widthIn(fold)), fold);
+    }
+    EXPECT_EQ(strip.foldFor(strip.widthIn(Fold::ButtonsBelow) - 1), Fold::ButtonsBelow) << "the narrowest where none fits";
+
+    strip.setFold(Fold::ButtonsBelow);
+    const auto place = [&strip](const char *name) {
+        const QWidget *widget = child<QWidget>(strip, name);
+        return QRect(widget->mapTo(&strip, QPoint(0, 0)), widget->size());
+    };
+    EXPECT_LT(place("signalBox").bottom(), place("zoomInButton").top());
+    EXPECT_EQ(place("moveButton").top(), place("zoomInButton").top());
+    EXPECT_GT(place("moveButton").left(), place("fitToScenarioButton").right());
+    EXPECT_LE(place("moveButton").left() - place("fitToScenarioButton").right(),
+              strip.layout()->spacing() + 1)
+        << "the mode buttons keep to the zoom buttons";
+    EXPECT_EQ(place("zoomInButton").left(), place("signalBox").left());
 }
 
 } // namespace

@@ -381,6 +381,29 @@ TEST_F(PlanViewTest, TheColourBarShowsOnlyWithTheSimulationOnAndAnArea)
     simulation->setActive(false);
 }
 
+/*!
+ * The minimum width the window gives the view, said so by the window,
+ * counts the colour scale while the scale shows and goes back without it; a
+ * minimum set by anyone else stays as it was set.
+ */
+TEST_F(PlanViewTest, TheWindowsMinimumWidthCountsTheColourScaleWhileItShows)
+{
+    view->setMinimumWidth(300);
+    simulation->setActive(true);
+    ASSERT_TRUE(Tebik::QwtCompat::isAxisShown(view.get(), QwtPlot::yRight));
+    EXPECT_EQ(view->minimumWidth(), 300) << "not the window's minimum";
+    simulation->setActive(false);
+
+    view->setMinimumWidth(view->minimumSizeHint().width());
+    view->setMinimumCountsTheColourScale(true);
+    const int without = view->minimumWidth();
+    simulation->setActive(true);
+    EXPECT_GT(view->minimumWidth(), without);
+    EXPECT_EQ(view->minimumWidth(), view->minimumSizeHint().width());
+    simulation->setActive(false);
+    EXPECT_EQ(view->minimumWidth(), without);
+}
+
 TEST_F(TopViewTest, TheColourBarTakesItsFinalSizeWhenItAppearsSoTheFirstLevelsDoNotShrinkTheCanvas)
 {
     buildScenario();

@@ -17,6 +17,8 @@
 #include "tebik/preset/tree/treeitemhelpers.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebik/widgets/plots/plotcontrol.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"
@@ -30,6 +32,8 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/mapping/abstractmappeddevice.h"
+#include "tebil/scenario/mapping/devicemapper.h"
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "tebil/simulation/simulation.h"
 #include "zuv/app/demo/demodevicecontroller.h"
@@ -39,10 +43,12 @@
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 #include "zuv/dadui/listenercurve.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/dadui/rigging/riggingplot.h"
 #include "zuv/dadui/scenariodialogs/addconnecteddevicesdialog.h"
 #include "zuv/dadui/spectrum.h"
 #include "zuv/dadui/sync/identifydevicedialog.h"
@@ -69,6 +75,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLayout>
 #include <QListView>
 #include <QPointer>
@@ -76,10 +83,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolBox>
 
 #include <qwt_plot_curve.h>
 #include <qwt_scale_widget.h>
@@ -155,7 +164,6 @@ void walkChoices(const QString &name, QWidget *window, QWidget *page)
     for (int choice = 0; choice < mode->count(); ++choice) {
         mode->setCurrentIndex(choice);
         Q_EMIT mode->activated(choice);
-        QTest::qWait(200);
         QStringList problems = shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window);
         problems.erase(std::remove_if(problems.begin(), problems.end(),
                                       [](const QString &problem) { return problem.contains(QStringLiteral("does not fit")); }),
@@ -279,6 +287,172 @@ QStringList editorColumnProblems(const QString &name, QWidget *column)
     return problems;
 }
 
+//! What a widget is called in a problem: its object name, else its class.
+QString widgetName(const QWidget *widget)
+{
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+//! The control strips of \a window's plots that reach past the canvas they lie on.
+QStringList cutPlotControls(const QString &name, QWidget *window)
+{
+    QStringList problems;
+    for (const Tebik::PlotControl *control : window->findChildren<Tebik::PlotControl *>()) {
+        const QWidget *canvas = control->parentWidget();
+        if (!control->isVisible() || !canvas || canvas->rect().contains(control->geometry()))
+            continue;
+        problems << QStringLiteral("%1: %2 at x %3..%4 reaches past the %5 px of its canvas in %6")
+                        .arg(name, widgetName(control))
+                        .arg(control->geometry().left())
+                        .arg(control->geometry().right())
+                        .arg(canvas->width())
+                        .arg(widgetName(canvas->parentWidget()));
+    }
+    return problems;
+}
+
+/*!
+ * The fields of \a area's form that the widget they lie in cuts (a number
+ * box shown in half), of a group so cut the outermost one. Nested scroll
+ * areas (tables, inner tool boxes) show their own content and are left out.
+ */
+QStringList cutFields(const QString &name, QScrollArea *area)
+{
+    QStringList problems;
+    QWidget *form = area->widget();
+    const auto cut = [](const QWidget *widget) {
+        return !widget->parentWidget()->rect().contains(widget->geometry());
+    };
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->isWindow() || !cut(widget))
+            continue;
+        bool inner = false;
+        for (QWidget *up = widget->parentWidget(); up != form && !inner; up = up->parentWidget())
+            inner = qobject_cast<QAbstractScrollArea *>(up) || cut(up);
+        if (inner)
+            continue;
+        const QRect room = widget->parentWidget()->rect();
+        const QRect field = widget->geometry();
+        problems << QStringLiteral("%1: %2 of %3x%4 px reaches %5 px below and %6 px right of %7, %8x%9 px")
+                        .arg(name, widgetName(widget))
+                        .arg(field.width())
+                        .arg(field.height())
+                        .arg(std::max(0, field.bottom() - room.bottom()))
+                        .arg(std::max(0, field.right() - room.right()))
+                        .arg(widgetName(widget->parentWidget()))
+                        .arg(room.width())
+                        .arg(room.height());
+    }
+    return problems;
+}
+
+//! The scenario device of the demo hall that has this name; null where there is none.
+Tebil::DeviceObject *hallDevice(const QString &name)
+{
+    for (Tebil::DeviceObject *device : mainWindow->scenarioDatabase()->devicesModel()->deviceObjects())
+        if (device->name() == name)
+            return device;
+    return nullptr;
+}
+
+//! The simulation's levels arrived: its system built and every audience spectrum of the window computed.
+bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad)
+{
+    const Zuv::Dad::Spectrum *spectrum = dad->spectrum();
+    return ZuvTest::waitUntil(
+        [spectrum] {
+            if (spectrum->simulation()->isBuilding())
+                return false;
+            for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
+                if (curve->curveState() != Zuv::Dad::ListenerCurve::Ready)
+                    return false;
+            return true;
+        },
+        60000);
+}
+
+//! The scroll areas of the tool box's pages: Qt's tool box puts each page into one of its own.
+QScrollArea *pageArea(QToolBox *box, int page)
+{
+    QWidget *widget = box->widget(page);
+    return widget && widget->parentWidget() ? qobject_cast<QScrollArea *>(widget->parentWidget()->parentWidget())
+                                            : nullptr;
+}
+
+//! The demo hall opened afresh, whatever the open one holds: changes to it are discarded.
+Zuv::Dad::DadMainWindow *arrayDesignerWithAFreshDemoHall()
+{
+    // Shown first, so that only the question what becomes of a changed hall is new, where it comes.
+    if (!mainWindow->openHmxSystem())
+        return nullptr;
+    Zuv::Dad::DadMainWindow *dad = nullptr;
+    shots->setAnswer(QStringLiteral("Discard"));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-reopening-the-demo-hall"),
+                                           [&dad] { dad = arrayDesignerWithTheDemoHall(); }, false));
+    shots->setAnswer(QString());
+    return dad;
+}
+
+/*!
+ * The demo hall's side column in the array designer, identified as the demo
+ * column, so that its Device tab shows the device's own sections too. The
+ * hall is opened afresh when the object goes, for the tests that follow.
+ */
+class SideColumnLinkedToTheDemoColumn
+{
+public:
+    SideColumnLinkedToTheDemoColumn()
+    {
+        dad = arrayDesignerWithAFreshDemoHall();
+        Tebik::Device *demo = demoDevice(QStringLiteral("DEMO Column"));
+        column = hallDevice(QStringLiteral("Side Column"));
+        mMapper = mainWindow->connectedDevicesModel()->deviceMapper();
+        if (!dad || !demo || !column || !ZuvTest::waitUntil([demo] { return inSync(demo); }, 20000)
+            || !ZuvTest::waitUntil([this] { return mMapper->hasCompatibleDevice(column); }, 20000))
+            return;
+        mMapper->assignDevice(demo, column);
+        linked = ZuvTest::waitUntil(
+            [this] {
+                const Tebil::AbstractMappedDevice *mapped = mMapper->findMappedDevice(column);
+                return mapped
+                       && (mapped->syncState() == Tebil::Dad::ReadyToSync || mapped->syncState() == Tebil::Dad::InSync);
+            },
+            20000);
+    }
+    ~SideColumnLinkedToTheDemoColumn()
+    {
+        if (!dad)
+            return;
+        arrayDesignerWithAFreshDemoHall();
+        dad->hide();
+    }
+
+    //! The window shown with the linked column in its Device tab, the tool box's page of this title open.
+    QScrollArea *open(const QString &pageTitle)
+    {
+        if (!linked)
+            return nullptr;
+        dad->show();
+        dad->showDeviceObject(column);
+        QToolBox *box = dad->deviceEditor()->toolBox();
+        for (int page = 0; page < box->count(); ++page)
+            if (box->itemText(page) == pageTitle && box->isItemEnabled(page)) {
+                box->setCurrentIndex(page);
+                ScreenTest::awaitLaidOut(dad);
+                return pageArea(box, page);
+            }
+        return nullptr;
+    }
+
+    Zuv::Dad::DadMainWindow *dad = nullptr;
+    Tebil::DeviceObject *column = nullptr;
+    bool linked = false;
+
+private:
+    Tebil::DeviceMapper *mMapper = nullptr;
+};
+
 } // namespace
 
 TEST(Screens, MainWindowWithTheDemoDevices)
@@ -336,10 +510,12 @@ TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
         auto *window = qobject_cast<Zuv::Mui::SimpleMonitoringWindow *>(mainWindow->openMonitoringWindow(device));
         ASSERT_TRUE(window) << name;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
-        QTest::qWait(200);
         QTextBrowser *report = window->dspReportDisplay;
-        const QString text = report->toPlainText();
-        EXPECT_TRUE(text.contains(QStringLiteral("DSPs:"))) << name << ": " << text.toStdString();
+        EXPECT_TRUE(ZuvTest::waitUntil([report] { return report->toPlainText().contains(QStringLiteral("DSPs:")); },
+                                       10000))
+            << name << ": " << report->toPlainText().toStdString();
+        // The report's document laid out in the window at its size.
+        ScreenTest::awaitLaidOut(window);
         const QString shot = QString::fromLatin1(name) + QStringLiteral("-monitoring");
         QStringList problems = shots->inspect(shot, window);
         if (report->verticalScrollBar()->isVisible() || report->horizontalScrollBar()->isVisible()
@@ -390,9 +566,9 @@ TEST(Screens, LineControllerOfADemoAmplifier)
         return false;
     };
     ASSERT_TRUE(ZuvTest::waitUntil(findNegative, 10000)) << "no EQ band at -9.9 dB";
-    QTest::qWait(300);
+    // The editor takes the cell's geometry: the table laid out in the window first.
+    ScreenTest::awaitLaidOut(controller);
     eqTable->edit(negative);
-    QTest::qWait(100);
     expectNoProblems(shots->inspect(QStringLiteral("line-controller-eq-editor"), controller));
     controller->hide();
     if (!ScreenTest::judged)
@@ -410,8 +586,9 @@ TEST(Screens, FittedWindowsOpenWithTheirTitleBarOnTheScreen)
 {
     QPointer<HmxDeveloperWindow> designer = mainWindow->openDesigner();
     ASSERT_TRUE(designer);
+    // Mapped, and grown to the minimum its content asks for, which a window fitted to the screen follows.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
-    QTest::qWait(500);
+    ScreenTest::awaitLaidOut(designer);
     expectNoProblems(offScreenProblems(QStringLiteral("designer at its first opening"), designer));
 
     // Closed, and a new window opened where it was.
@@ -421,14 +598,15 @@ TEST(Screens, FittedWindowsOpenWithTheirTitleBarOnTheScreen)
     designer = mainWindow->openDesigner();
     ASSERT_TRUE(designer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
-    QTest::qWait(500);
+    ScreenTest::awaitLaidOut(designer);
     expectNoProblems(offScreenProblems(QStringLiteral("designer opened again"), designer));
     designer->hide();
 
     Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
     dad->show();
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dad));
+    ScreenTest::awaitLaidOut(dad);
     expectNoProblems(offScreenProblems(QStringLiteral("array-designer"), dad));
     dad->hide();
     if (!ScreenTest::judged)
@@ -458,7 +636,6 @@ TEST(Screens, Designer)
             ++tab;
         ASSERT_LT(tab, tabs->count()) << page.toStdString();
         tabs->setCurrentIndex(tab);
-        QTest::qWait(200);
         walkChoices(QStringLiteral("designer-") + page, designer, tabs->widget(tab));
     }
     designer->hide();
@@ -471,7 +648,8 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
     Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
     Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
-    QTest::qWait(1000);
+    // The speakers' measurements loaded: the window as it is then, not under its busy overlay.
+    EXPECT_TRUE(ZuvTest::waitUntil([dad] { return !dad->loadingOverlay()->isBusy(); }, 30000));
     expectNoProblems(shots->inspect(QStringLiteral("array-designer"), dad));
 
     // The beam column's steering dialog.
@@ -501,7 +679,6 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
     auto *autoEqTabs = autoEqDialog->findChild<QTabWidget *>();
     ASSERT_TRUE(autoEqTabs);
     autoEqTabs->setCurrentIndex(autoEqTabs->count() - 1);
-    QTest::qWait(300);
     walkChoices(QStringLiteral("auto-eq-apply"), autoEqDialog, autoEqTabs->currentWidget());
     autoEqDialog->hide();
 
@@ -636,7 +813,6 @@ TEST(Screens, DeviceTableWithLongPresetNames)
         ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
         ASSERT_TRUE(renameActivePreset(demoDevice(QString::fromLatin1(name)), longName)) << name;
     }
-    QTest::qWait(300);
     expectNoProblems(shots->inspect(QStringLiteral("main-window-long-preset-names"), mainWindow));
 
     auto *table = mainWindow->findChild<QTableView *>(QStringLiteral("deviceTableView"));
@@ -745,7 +921,6 @@ TEST(Screens, AutomaticEqWithAResult)
     expectNoProblems(shots->inspect(QStringLiteral("auto-eq-target"), dialog));
 
     dialog->tabs()->setCurrentIndex(1);
-    QTest::qWait(300);
     auto *recompute = dialog->applyPage()->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
     auto *result = dialog->applyPage()->findChild<QTableView *>(QStringLiteral("eqTable"));
     ASSERT_TRUE(recompute && result);
@@ -758,7 +933,6 @@ TEST(Screens, AutomaticEqWithAResult)
     ASSERT_TRUE(ZuvTest::waitUntil([recompute] { return recompute->isVisible() && recompute->isEnabled(); }, 10000));
     recompute->click();
     ASSERT_TRUE(ZuvTest::waitUntil([result] { return result->model()->rowCount() > 0; }, 60000));
-    QTest::qWait(300);
     expectNoProblems(shots->inspect(QStringLiteral("auto-eq-result"), dialog));
     dialog->hide();
     dad->hide();
@@ -798,7 +972,6 @@ TEST(Screens, CustomControllerCreatorWithLongChannelNames)
     creator->show();
     auto *controls = creator->findChild<QAbstractItemView *>(QStringLiteral("controlsList"));
     ASSERT_TRUE(controls);
-    QTest::qWait(300);
     ASSERT_TRUE(ZuvTest::waitUntil([controls] { return controls->model()->rowCount() > 0; }, 10000));
     controls->setCurrentIndex(controls->model()->index(0, 0));
 
@@ -912,6 +1085,13 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
             ++opened;
             EXPECT_TRUE(ZuvTest::waitUntil([&] { return offScreenProblems(name, window).isEmpty(); }, 5000))
                 << offScreenProblems(name, window).join(QLatin1Char('\n')).toStdString();
+            // A controller window has its channel pages beside the dashboard once the device's live preset
+            // has arrived.
+            if (qobject_cast<ZlineCon::ControllerWindow *>(window)) {
+                const QTabWidget *pages = window->findChild<QTabWidget *>();
+                EXPECT_TRUE(pages && ZuvTest::waitUntil([pages] { return pages->count() > 1; }, 20000))
+                    << name.toStdString() << ": no channel page";
+            }
             expectNoProblems(shots->inspect(name, window));
 
             // Left elsewhere and larger where the screen has room, with its frame (or the title bar it
@@ -926,7 +1106,6 @@ TEST(Screens, ModuleWindowsOfEveryDemoDevice)
             window->setGeometry(left);
             expectGeometry(name, window, left);
             window->close();
-            QTest::qWait(100);
             QWidget *again = nullptr;
             if (controller) {
                 // The main window keeps its controller window; a new one comes from the factory.
@@ -965,13 +1144,11 @@ TEST(Screens, SpeakerPresetBrowserWithAChoice)
     ASSERT_GT(lines->model()->rowCount(), 0);
     for (int line = 0; line < lines->model()->rowCount(); ++line) {
         lines->setCurrentIndex(lines->model()->index(line, 0));
-        QTest::qWait(100);
         const QString lineName = QStringLiteral("speaker-preset-browser-line-%1").arg(line);
         expectNoProblems(shots->inspect(lineName, browser));
         const QModelIndex first = speakers->model()->index(0, 0, speakers->rootIndex());
         ASSERT_TRUE(first.isValid()) << lineName.toStdString();
         speakers->setCurrentIndex(first);
-        QTest::qWait(100);
         expectNoProblems(shots->inspect(lineName + QStringLiteral("-speaker"), browser));
     }
     browser->close();
@@ -1006,10 +1183,16 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
         if (curve->listenerName() == QLatin1String("Stalls"))
             stalls = curve;
     ASSERT_TRUE(stalls);
+    // An edit reaches the simulation on its way through the scenario; once the system built for it is
+    // adopted, the curves compute anew.
+    QSignalSpy rebuilt(simulation, &Tebil::ScenarioSimulation::audioSystemChanged);
     const auto settled = [&] {
-        QTest::qWait(100);
-        return ZuvTest::waitUntil(
-            [&] { return !simulation->isBuilding() && stalls->curveState() == Zuv::Dad::ListenerCurve::Ready; }, 60000);
+        const bool adopted = ZuvTest::waitUntil([&] { return rebuilt.count() > 0; }, 60000);
+        rebuilt.clear();
+        return adopted
+               && ZuvTest::waitUntil(
+                   [&] { return !simulation->isBuilding() && stalls->curveState() == Zuv::Dad::ListenerCurve::Ready; },
+                   60000);
     };
 
     Tebil::AutoEqObject *autoEq = scenario->autoEqsModel()->autoEqAt(0);
@@ -1025,8 +1208,8 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
               int(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix));
     page->findChild<QPushButton *>(QStringLiteral("recomputeButton"))->click();
     ASSERT_TRUE(ZuvTest::waitUntil([page] { return !page->isIirComputing(); }, 60000));
-    QTest::qWait(300);
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-auto-eq-result"), dialog));
+    rebuilt.clear();
     page->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-auto-eq-applied"), spectrum));
@@ -1047,6 +1230,7 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
         if (bands->index(row, 1).data().toString().startsWith(QStringLiteral("High Shelf")))
             shelf = row;
     ASSERT_GE(shelf, 0) << "the fit found no high shelf";
+    rebuilt.clear();
     ASSERT_TRUE(bands->setData(bands->index(shelf, gainColumn), 0.0, Qt::EditRole));
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-high-shelf-off"), spectrum));
@@ -1088,7 +1272,7 @@ TEST(Screens, SubsystemTabWithTheSimulationOn)
     auto *volts = dad->autoEqEditor()->findChild<QWidget *>(QStringLiteral("systemVoltageDisplay"));
     ASSERT_TRUE(volts);
     EXPECT_TRUE(ZuvTest::waitUntil([volts] { return volts->isVisible(); }, 20000)) << "no system input voltage";
-    QTest::qWait(300);
+    ScreenTest::awaitLaidOut(dad);
     expectNoProblems(editorColumnProblems(QStringLiteral("array-designer-subsystem-simulation"), dad->autoEqEditor()));
     expectNoProblems(shots->inspect(QStringLiteral("array-designer-subsystem-simulation"), dad));
     signal->setCurrentIndex(signal->findData(1));
@@ -1121,7 +1305,10 @@ TEST(Screens, PlanViewShowsItsWholeColourScaleBesideADeviceWithTheSimulationOn)
     dad->showDeviceObject(column);
     QwtScaleWidget *scale = plan->axisWidget(QwtPlot::yRight);
     EXPECT_TRUE(ZuvTest::waitUntil([scale] { return scale->isVisible(); }, 20000)) << "no colour scale";
-    QTest::qWait(500);
+    // The levels shown, for the eye, and the window grown to the minimum the scale adds, which the plan view
+    // asks for.
+    EXPECT_TRUE(awaitSimulatedLevels(dad));
+    ScreenTest::awaitLaidOut(dad);
 
     QStringList problems;
     problems << offScreenProblems(QStringLiteral("array-designer-side-column"), dad);
@@ -1145,6 +1332,147 @@ TEST(Screens, PlanViewShowsItsWholeColourScaleBesideADeviceWithTheSimulationOn)
     expectNoProblems(shots->inspect(QStringLiteral("array-designer-side-column-simulation"), dad));
     signal->setCurrentIndex(signal->findData(1));
     dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The rigging plot beside the plan view with each speaker of the demo hall
+ * and the simulation on, whose colour scale takes room from the plan view:
+ * the plot's perspective selector, like every control strip of the window's
+ * plots, lies whole on its canvas.
+ */
+TEST(Screens, PlotControlsLieWholeOnTheirCanvasBesideTheRiggingPlot)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    dad->show();
+    Zuv::Dad::TopViewWidget *plan = dad->topView();
+    auto *signal = plan->plotControl()->findChild<QComboBox *>(QStringLiteral("signalBox"));
+    ASSERT_TRUE(signal);
+    signal->setCurrentIndex(signal->findData(2));
+    QwtScaleWidget *scale = plan->axisWidget(QwtPlot::yRight);
+    for (const QString &name : {QStringLiteral("Main Array"), QStringLiteral("Side Column")}) {
+        Tebil::DeviceObject *system = hallDevice(name);
+        ASSERT_TRUE(system) << name.toStdString();
+        dad->showDeviceObject(system);
+        EXPECT_TRUE(ZuvTest::waitUntil([scale] { return scale->isVisible(); }, 20000)) << "no colour scale";
+        ASSERT_TRUE(dad->riggingPlot()->isVisible()) << name.toStdString();
+        EXPECT_TRUE(awaitSimulatedLevels(dad)) << name.toStdString();
+        ScreenTest::awaitLaidOut(dad);
+        const QString shot = QStringLiteral("array-designer-rigging-") + name;
+        expectNoProblems(cutPlotControls(shot, dad));
+        expectNoProblems(shots->inspect(shot, dad));
+    }
+    signal->setCurrentIndex(signal->findData(1));
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * Each page of the Device tab with each speaker of the demo hall, the
+ * linked side column's own sections included: every field lies whole in the
+ * widget that holds it (the main array's rigging angles down to the last),
+ * and what the column cannot hold the page scrolls to.
+ */
+TEST(Screens, DeviceTabPagesShowTheirFieldsWholeOrScroll)
+{
+    SideColumnLinkedToTheDemoColumn hall;
+    ASSERT_TRUE(hall.linked);
+    int pages = 0;
+    for (const QString &name : {QStringLiteral("Main Array"), QStringLiteral("Side Column")}) {
+        Tebil::DeviceObject *system = hallDevice(name);
+        ASSERT_TRUE(system) << name.toStdString();
+        hall.dad->show();
+        hall.dad->showDeviceObject(system);
+        QToolBox *box = hall.dad->deviceEditor()->toolBox();
+        for (int page = 0; page < box->count(); ++page) {
+            if (!box->isItemEnabled(page))
+                continue;
+            box->setCurrentIndex(page);
+            ScreenTest::awaitLaidOut(hall.dad);
+            QScrollArea *area = pageArea(box, page);
+            ASSERT_TRUE(area) << name.toStdString() << " " << box->itemText(page).toStdString();
+            const QString shot = QStringLiteral("array-designer-device-%1-%2").arg(name, box->itemText(page));
+            expectNoProblems(cutFields(shot, area));
+            expectNoProblems(shots->inspect(shot, hall.dad));
+            ++pages;
+        }
+    }
+    EXPECT_GE(pages, 7) << "the main array's speaker, simulation and routing, the column's four";
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The linked side column's channel EQ in the Device tab's Audio Control:
+ * the table shows every band of the channel, without a scroll bar of its
+ * own and in no scroll box of its own inside the page, which scrolls as a
+ * whole instead.
+ */
+TEST(Screens, DeviceTabEqTableShowsEveryBandInThePage)
+{
+    SideColumnLinkedToTheDemoColumn hall;
+    QScrollArea *page = hall.open(QStringLiteral("Audio Control"));
+    ASSERT_TRUE(page) << "no side column linked to the demo column";
+    // The editor builds its channels anew when the preset changes, and the last build's tables wait hidden
+    // for their deletion: the table shown.
+    QTableView *table = nullptr;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [page, &table] {
+            for (QTableView *shown : page->widget()->findChildren<QTableView *>(QStringLiteral("eqTable")))
+                if (shown->isVisible() && shown->model() && shown->model()->rowCount() > 0)
+                    table = shown;
+            return table != nullptr;
+        },
+        20000));
+    const QString shot = QStringLiteral("array-designer-device-eq");
+    expectNoProblems(shots->inspect(shot, hall.dad));
+    QStringList problems;
+    const int rows = table->verticalHeader()->length();
+    if (table->verticalScrollBar()->isVisible() || rows > table->viewport()->height())
+        problems << QStringLiteral("%1: %2 bands of %3 px shown in %4 px%5")
+                        .arg(shot)
+                        .arg(table->model()->rowCount())
+                        .arg(rows)
+                        .arg(table->viewport()->height())
+                        .arg(table->verticalScrollBar()->isVisible() ? QStringLiteral(" with a scroll bar") : QString());
+    for (QWidget *up = table->parentWidget(); up && up != page; up = up->parentWidget())
+        if (auto *inner = qobject_cast<QAbstractScrollArea *>(up); inner && inner->verticalScrollBar()->isVisible())
+            problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
+                            .arg(shot)
+                            .arg(inner->viewport()->height());
+    expectNoProblems(problems);
+    // The page scrolled to the table, for the eye.
+    page->ensureWidgetVisible(table, 0, 0);
+    expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), hall.dad));
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The linked side column's Preset Library section: both transfer buttons
+ * between the device's and the local list read their whole text, the upload
+ * button as its neighbour does ("Download").
+ */
+TEST(Screens, PresetLibrarySectionTransferButtonsReadTheirText)
+{
+    SideColumnLinkedToTheDemoColumn hall;
+    QScrollArea *page = hall.open(QStringLiteral("Preset Library"));
+    ASSERT_TRUE(page) << "no side column linked to the demo column";
+    auto *upload = page->widget()->findChild<QPushButton *>(QStringLiteral("buttonUpload"));
+    auto *download = page->widget()->findChild<QPushButton *>(QStringLiteral("buttonDownload"));
+    ASSERT_TRUE(upload && download);
+    ASSERT_TRUE(ZuvTest::waitUntil([upload] { return upload->isVisible(); }, 20000)) << "no device section";
+    const QString shot = QStringLiteral("array-designer-device-preset-library");
+    expectNoProblems(shots->inspect(shot, hall.dad));
+    QStringList problems;
+    for (const QPushButton *button : {upload, download})
+        if (button->text().isEmpty())
+            problems << QStringLiteral("%1: %2 shows its icon without a text (tool tip \"%3\")")
+                            .arg(shot, button->objectName(), button->toolTip());
+    expectNoProblems(problems);
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

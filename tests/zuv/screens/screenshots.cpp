@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -22,9 +23,10 @@ namespace ScreenTest {
 
 namespace {
 
-constexpr int settleMs = 300;
 //! How long a window may take to grow to the minimum its new content asks for.
 constexpr int growMs = 20000;
+//! How long an action may take to open the window it opens.
+constexpr int openMs = 10000;
 
 QString fileName(QString name)
 {
@@ -38,26 +40,24 @@ QString fileName(QString name)
     return name;
 }
 
-/*!
- * New content (a device's values, another page) raises a window's minimum
- * through posted layout requests, and the window reaches its new size only
- * when the platform has resized it: a slow machine is still on the way
- * after any fixed wait. Waits until the window is at least its minimum; a
- * window that never gets there is then judged as it stands.
- */
-void awaitMinimumSize(QWidget *window)
+} // namespace
+
+bool awaitLaidOut(QWidget *window)
 {
-    ZuvTest::waitUntil(
+    return ZuvTest::waitUntil(
         [window] {
-            // Each layout's request posts its parent's: one round per level of nesting.
+            // What the window system says (exposure, the size it gave), what is due now and what waits for
+            // deletion, as a turn of the event loop; then widgets added to a shown layout show through a
+            // queued call, and each layout's request posts its parent's: one round of the posted events per
+            // level of nesting.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             for (int level = 0; level < 16; ++level)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::sendPostedEvents();
             return window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight();
         },
         growMs);
 }
-
-} // namespace
 
 QString geometryText(const QRect &rect)
 {
@@ -133,8 +133,10 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
 {
     if (!window->isVisible())
         window->show();
-    QTest::qWait(settleMs);
-    awaitMinimumSize(window);
+    // Mapped at its place, and at the size its content asks for.
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning().noquote() << name << "was not exposed";
+    awaitLaidOut(window);
     QStringList problems;
     const QString fit = windowFitProblem(window, mAvailable);
     if (!fit.isEmpty())
@@ -151,8 +153,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
             if (page == current || !tab->isTabEnabled(page) || !tab->isTabVisible(page))
                 continue;
             tab->setCurrentIndex(page);
-            QTest::qWait(settleMs);
-            awaitMinimumSize(window);
+            awaitLaidOut(window);
             const QString pageName = name + QLatin1Char('-') + tab->tabText(page).remove(QLatin1Char('&'));
             problems << checkShown(pageName, window);
             save(pageName, window);
@@ -170,14 +171,23 @@ QStringList Shots::openAndInspect(const QString &name, const std::function<void(
     mModalCount = 0;
     mModalProblems.clear();
     trigger();
-    QTest::qWait(settleMs);
+    const auto newWindows = [&before] {
+        QList<QWidget *> windows;
+        for (QWidget *window : shownWindows())
+            if (!before.contains(window))
+                windows << window;
+        return windows;
+    };
+    // A window shown, or a modal one run and inspected already; an entry that may open nothing is looked
+    // at once its pending events have been delivered.
+    if (mustOpen)
+        ZuvTest::waitUntil([&] { return mModalCount > 0 || !newWindows().isEmpty(); }, openMs);
+    else
+        QCoreApplication::processEvents();
     QStringList problems = mModalProblems;
     const int modal = mModalCount;
     mOpening.clear();
-    QList<QWidget *> opened;
-    for (QWidget *window : shownWindows())
-        if (!before.contains(window))
-            opened << window;
+    const QList<QWidget *> opened = newWindows();
     if (mustOpen && opened.isEmpty() && modal == 0)
         problems << name + QStringLiteral(": no window opened");
     for (QWidget *window : qAsConst(opened)) {

@@ -18,6 +18,17 @@ namespace ScreenTest {
 //! The folder of the demo content the build writes beside the program.
 QString demoFolder();
 
+/*!
+ * New content (a device's values, another page) raises a window's minimum
+ * through posted layout requests, and the window reaches its new size only
+ * when the platform has resized it: a slow machine is still on the way
+ * after any fixed wait. Delivers the posted events (the queued showing of
+ * new widgets, layout requests) level by level, until \a window is at least
+ * its minimum size; false when it does not get there in time, and the window
+ * is then judged as it stands.
+ */
+bool awaitLaidOut(QWidget *window);
+
 //! "WxH at X,Y"
 QString geometryText(const QRect &rect);
 

@@ -47,6 +47,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -313,7 +314,7 @@ QWidget *DeviceEditor::buildDspPage()
     grid->setVerticalSpacing(9);
 
     DeviceEditorPane *sync = makePane(DeviceEditorPane::SyncWidget, mDspWidget);
-    sync->setMinimumSize(200, 20);
+    sync->setMinimumWidth(200);
     grid->addWidget(sync, 0, 0);
     grid->addWidget(makePane(DeviceEditorPane::LocalPresetBox, mDspWidget), 2, 0);
 
@@ -388,7 +389,8 @@ QWidget *DeviceEditor::buildDspPage()
     grid->addWidget(mAmp2Widget, 6, 0);
 
     DeviceEditorPane *presetEditor = makePane(DeviceEditorPane::DspPresetEditor, mDspWidget);
-    presetEditor->setMinimumSize(50, 400);
+    presetEditor->setMinimumWidth(50);
+    presetEditor->setLeastHeight(400);
     presetEditor->setProperty("ziz4_style", QStringLiteral("transparent"));
     grid->addWidget(presetEditor, 7, 0);
     grid->setRowStretch(7, 1);
@@ -399,7 +401,8 @@ QWidget *DeviceEditor::buildSpeakerPage()
 {
     mLoudspeakerWidget = new QWidget;
     mLoudspeakerWidget->setObjectName(QStringLiteral("loudspeakerWidget"));
-    mLoudspeakerWidget->setMinimumSize(100, 100);
+    // No fixed minimum: the page asks for what the fields need, down to the rigging's last angle, and the
+    // tool box's page scrolls where the column is lower than that.
     mLoudspeakerWidget->setProperty("ziz4_style", QStringLiteral("transparent"));
     auto *grid = new QGridLayout(mLoudspeakerWidget);
     grid->setContentsMargins(6, 6, 6, 6);
@@ -776,7 +779,7 @@ void DeviceEditor::updatePages()
         const bool showDsps = developerView() && hasDsp;
         mDspsLabel->setVisible(showDsps);
         mDspsView->setVisible(showDsps);
-        presetEditor->setMinimumHeight(Tebik::UiScale::px(200));
+        presetEditor->setLeastHeight(Tebik::UiScale::px(200));
 
         int current = 2;
         switch (description.systemCategory()) {
@@ -828,7 +831,7 @@ void DeviceEditor::updatePages()
     } else if (qobject_cast<Tebil::Amplifier2Object *>(object)) {
         state.channelRows = true;
     } else {
-        presetEditor->setMinimumHeight(Tebik::UiScale::px(400));
+        presetEditor->setLeastHeight(Tebik::UiScale::px(400));
         state.amplifierRows = true;
         updateBasePresetSelector();
         updateInputSelector();
@@ -867,6 +870,10 @@ void DeviceEditor::applyPageState(const PageState &state)
                     mToolBox->insertItem(index, page, pages[i].second);
                 ++index;
             } else if (at >= 0) {
+                // The tool box deletes the page's scroll area only later, and till then the area would size the
+                // page still: against the new area's size, where the page comes back first, without end.
+                if (auto *area = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget()))
+                    area->takeWidget();
                 mToolBox->removeItem(at);
                 page->setParent(this);
                 page->hide();

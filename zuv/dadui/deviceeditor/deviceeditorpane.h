@@ -104,6 +104,12 @@ public:
     virtual void openSyncDialog() {}
     //! Reads what the speaker library says again.
     virtual void refresh() {}
+    /*!
+     * The height the pane takes however little its content asks for. Here a
+     * fixed minimum; a pane that knows what its content needs takes more
+     * where it needs more.
+     */
+    virtual void setLeastHeight(int height) { setMinimumHeight(height); }
 
 Q_SIGNALS:
     void currentEqChanged();

@@ -315,7 +315,9 @@ QWidget *DspPresetEditor::createEqBlock(const Tebik::TIAddr &channel, QWidget **
     auto *view = new Tebik::FixedRelativeColumnSizeTableView(this);
     view->setObjectName(QStringLiteral("eqTable"));
     setupCompactTableView(view);
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // Every band shows: the table is as high as its rows, and the page around it scrolls.
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setProperty("hasHeader", true);
     // The editor column is narrow: the channel's EQ table fits it by its columns' needs.
     view->setShrinksToNeeds(true);

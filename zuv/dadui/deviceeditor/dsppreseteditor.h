@@ -63,6 +63,14 @@ public:
     void setObject(Tebil::DeviceObject *object) override { setDeviceObject(object); }
     Tebik::EqTableModel *currentEq() const override { return currentEqModel(); }
     QString currentChannelTitle() const override { return currentChannelName(); }
+    void setLeastHeight(int height) override;
+
+    /*!
+     * Room for the current channel's page whole, at least the least height:
+     * the page does not scroll in the tool box's box of its own, the device
+     * editor's page around the editor scrolls instead.
+     */
+    QSize minimumSizeHint() const override;
 
     QToolBox *toolBox() const { return mToolBox; }
     const QHash<Tebik::TIAddr, ChannelMuteButtons> &muteButtons() const { return mMuteButtons; }
@@ -72,6 +80,9 @@ public:
 
     void deleteChannel(const Tebik::TIAddr &channel);
     void openSpeakerPresetWizard(const Tebik::TIAddr &channel);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -101,6 +112,7 @@ private:
 
     QVBoxLayout *mLayout;
     QToolBox *mToolBox;
+    int mLeastHeight = 0;
     const Tebik::DeviceConfigRepo *mRepository = nullptr;
     Tebil::Scenario *mScenario = nullptr;
     Tebil::DeviceMapper *mMapper = nullptr;

@@ -31,7 +31,8 @@ SyncWidgetPane::SyncWidgetPane(const DeviceEditorEnvironment &environment, QWidg
 {
     fillHostedPane(this, mWidget);
     mWidget->setConnectedDevicesModel(environment.connectedDevices, environment.developerView);
-    setMinimumSize(200, 20);
+    // Its height is what its rows need: the page around it scrolls rather than cutting them.
+    setMinimumWidth(200);
     connect(mWidget, &DadSyncWidget::upmRequestedForDevice, this, &DeviceEditorPane::upmRequestedForDevice);
     connect(mWidget, &DadSyncWidget::deviceDoctorRequested, this, &DeviceEditorPane::deviceDoctorRequested);
 }

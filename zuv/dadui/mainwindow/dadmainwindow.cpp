@@ -284,8 +284,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     // (with the axes' extents set above) keeps its control strip whole, folded where it must be, with the
     // strip's margin on both sides.
     const TopViewPlotControl *strip = mTopView->plotControl();
-    mTopView->canvas()->setMinimumWidth(strip->foldedWidth() + 2 * strip->x());
+    mTopView->canvas()->setMinimumWidth(strip->widthIn(TopViewPlotControl::Fold::ButtonsBelow) + 2 * strip->x());
     mTopView->setMinimumSize(std::max(dadPx(200), mTopView->minimumSizeHint().width()), dadPx(200));
+    mTopView->setMinimumCountsTheColourScale(true);
     // An editor column wider than designed widens the window by as much, so the
     // plan view keeps the room its controls need.
     resize(dadPx(1024) + std::max(0, mEditorTabs->minimumWidth() - dadPx(352)), dadPx(768));

@@ -444,7 +444,8 @@ void DadDevicePresetLibraryWidget::updateButtons()
         mUploadButton->setEnabled(ready && !localPending);
         return;
     }
-    mUploadButton->setText(QString());
+    // The whole word, as the button beside it reads "Download": the arrow alone says too little.
+    mUploadButton->setText(tr("Upload"));
     mUploadButton->setToolTip(tr("Upload selected presets to device"));
     mUploadButton->setIcon(presetLibIcon("arrow-up"));
     // The selection holds a local preset when dragging it would carry one.

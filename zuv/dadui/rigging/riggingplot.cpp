@@ -9,6 +9,7 @@
 #include "tebik/widgets/plots/qwtcompat.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -30,6 +31,9 @@ namespace Zuv {
 namespace Dad {
 
 namespace {
+
+//! The plot's width at the least, beside the plan view.
+constexpr int leastWidth = 150;
 
 // What moves the drawing; every other column leaves it alone.
 const QSet<QString> &riggingRedrawColumns()
@@ -127,7 +131,7 @@ RiggingPlot::RiggingPlot(QWidget *parent)
     Tebik::QwtCompat::setAlignCanvasToScales(this, true);
     axisWidget(QwtPlot::xBottom)->setMargin(1);
     axisWidget(QwtPlot::yLeft)->setMargin(1);
-    setMinimumWidth(150);
+    setMinimumWidth(leastWidth);
     updateProjection();
     updateRiggingOverlays();
 }
@@ -186,6 +190,35 @@ void RiggingPlot::refresh()
         return;
     mSideItem->rebuild();
     updateAll();
+}
+
+void RiggingPlot::keepRoomFor(QWidget *strip)
+{
+    if (mStrip)
+        mStrip->removeEventFilter(this);
+    mStrip = strip;
+    if (strip)
+        strip->installEventFilter(this);
+    fitCanvasToStrip();
+}
+
+void RiggingPlot::fitCanvasToStrip()
+{
+    // The strip's fixed-size layout gives it its size hint, at the latest when it is polished.
+    const int room = mStrip ? mStrip->sizeHint().width() + 2 * mStrip->x() : 0;
+    canvas()->setMinimumWidth(room);
+    // The left axis beside that canvas, not the plot's hints: they count the bottom axis's labels,
+    // whose number follows the width, and a minimum made of them would chase the width it sets.
+    const QMargins margins = contentsMargins();
+    const int axis = axisWidget(QwtPlot::yLeft)->minimumSizeHint().width();
+    setMinimumWidth(std::max(leastWidth, margins.left() + axis + room + margins.right()));
+}
+
+bool RiggingPlot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mStrip && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        fitCanvasToStrip();
+    return QwtPlot::eventFilter(watched, event);
 }
 
 void RiggingPlot::resizeEvent(QResizeEvent *event)
@@ -502,6 +535,7 @@ RiggingPlotControl::RiggingPlotControl(RiggingPlot *plot)
     setToolTip(tr("Perspective"));
     connect(mPerspectiveBox, QOverload<int>::of(&QComboBox::currentIndexChanged), plot,
             &RiggingPlot::setPerspective);
+    plot->keepRoomFor(this);
 }
 
 } // namespace Dad

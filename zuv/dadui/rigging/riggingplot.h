@@ -110,7 +110,16 @@ public:
     PlotPicker *picker() const { return mPicker; }
     const Tebik::PlaneProjection &projection() const { return mProjection; }
 
+    /*!
+     * The control strip \a strip on the canvas lies whole on it: the canvas
+     * keeps the strip's width with the strip's margin on both sides, also
+     * when the strip grows with its style, and the plot's minimum width
+     * (150 px at the least) counts the axes beside that canvas.
+     */
+    void keepRoomFor(QWidget *strip);
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -126,8 +135,11 @@ private:
     void updateFramePinSymbol();
     void updateElementSymbols();
     QPointF itemOffset() const;
+    void fitCanvasToStrip();
 
     QPointer<Tebil::LoudspeakerSystemObject> mSystem;
+    // Before the picker: its creation already passes the plot's event filter.
+    QPointer<QWidget> mStrip;
     QList<QMetaObject::Connection> mSystemConnections;
     int mPerspective = Side;
     Tebik::PlaneProjection mProjection{QVector3D(1, 0, 0), QVector3D(0, 0, 1)};

@@ -71,7 +71,9 @@ TEST_F(HostedPanesTest, EachKindHoldsItsWidgetUnderTheFormsName)
     for (QWidget *pane : {static_cast<QWidget *>(sync), static_cast<QWidget *>(library),
                           static_cast<QWidget *>(local), static_cast<QWidget *>(rigging)})
         EXPECT_TRUE(e.isAncestorOf(pane));
-    EXPECT_EQ(sync->minimumSize(), QSize(200, 20));
+    // At least as wide as the form says; as high as the widget's rows need, with no fixed height to cut them.
+    EXPECT_EQ(sync->minimumWidth(), 200);
+    EXPECT_EQ(sync->minimumHeight(), 0);
     // The local preset box holds the scenario's presets for the device.
     EXPECT_TRUE(local->widget()->menu());
 }

@@ -143,7 +143,7 @@ TEST_F(PresetLibraryPage, SelectedPresetsGoToTheDeviceUnlessANewOneIsBeingNamed)
     ASSERT_TRUE(open());
     Tebil::PresetObject *preset = addLocalPreset(QStringLiteral("Plain"), false);
     ASSERT_NE(preset, nullptr);
-    EXPECT_TRUE(upload()->text().isEmpty());
+    EXPECT_EQ(upload()->text(), QStringLiteral("Upload")) << "the whole word, as Download beside it";
     EXPECT_EQ(upload()->toolTip(), QStringLiteral("Upload selected presets to device"));
     EXPECT_FALSE(upload()->isEnabled()) << "nothing selected";
     auto *table = child<Zuv::Sui::UserPresetTableView>(*page, "tableLocal");
