@@ -123,6 +123,9 @@ public:
             env.insert(QString::fromLatin1(killSaveDirVariable), dir());
             env.insert(QString::fromLatin1(killSaveKindVariable), options.kind);
             env.insert(QStringLiteral("TMPDIR"), mRoot.filePath(QStringLiteral("tmp")));
+            // The child runs its one test whole: a sharded parent's share would leave it none.
+            for (const char *sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+                env.remove(QString::fromLatin1(sharding));
             child.setProcessEnvironment(env);
             child.setStandardErrorFile(QProcess::nullDevice());
             child.start(QCoreApplication::applicationFilePath(),
