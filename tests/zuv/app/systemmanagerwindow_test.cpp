@@ -20,6 +20,7 @@
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/uiscale_p.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
 #include "tebil/cus/manager.h"
 #include "tebil/cusui/overviewmodel.h"
@@ -71,6 +72,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using Zuv::Man::SystemManagerWindow;
 
@@ -105,6 +107,25 @@ protected:
         Tebil::registerDevicesLibrary();
         Zuv::registerDevicetableLibrary();
         Zuv::applyApplicationStyle(QString());
+    }
+
+    void TearDown() override
+    {
+        if (mScaleBefore)
+            Tebik::UiScalePrivate::factor = *mScaleBefore;
+    }
+
+    /*!
+     * The design scale for the rest of the test, the factor before it back
+     * afterwards. Windows made earlier in the program leave the factor as they
+     * please, and the offscreen screen's 800 pixels hold the window's fixed
+     * width only at this scale.
+     */
+    void useDesignScale()
+    {
+        if (!mScaleBefore)
+            mScaleBefore = Tebik::UiScale::factor();
+        Tebik::UiScalePrivate::factor = 1.0;
     }
 
     std::unique_ptr<SystemManagerWindow> makeWindow(bool developer, bool demo)
@@ -157,6 +178,9 @@ protected:
     AppTest::RecordingPrompt prompt;
     ZuvTest::ScriptedCommunicator communicator;
     std::vector<std::unique_ptr<UnitDevice>> testDevices;
+
+private:
+    std::optional<double> mScaleBefore;
 };
 
 TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
@@ -379,11 +403,14 @@ TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThrough
         bool listsFirst;
         const char *line; //!< the line's start
     };
+    useDesignScale();
     for (const Case &c : {Case{"lists first", true, "Rescan done: "},
                           Case{"devices first", false, "Rescan incomplete: no list from \"DEMO Amp\", \"DEMO Amp2\"; "}}) {
         SCOPED_TRACE(c.what);
         const auto window = makeWindow(false, true);
         window->show();
+        // A menu opens only over a window the window system shows.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QStringList shown;
         QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(),
                          [&shown](const QString &message) {
