@@ -540,8 +540,10 @@ TEST_F(MainWindow, OpenManualWithoutTheManualNamesTheMissingFile)
 TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStart)
 {
     QSettings().remove(QStringLiteral("mainWindowGeometry"));
-    // The program's own style and scale, whatever an earlier test left.
+    // The program's own style, whatever an earlier test left, at the scale whose fixed width the offscreen
+    // screen holds.
     Zuv::applyApplicationStyle(QString());
+    useDesignScale();
     auto window = makeWindow(false, true);
     window->show();
     const auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));
