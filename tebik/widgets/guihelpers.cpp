@@ -1,12 +1,14 @@
 #include "tebik/widgets/guihelpers.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QValidator>
 #include <QVariant>
@@ -88,13 +90,85 @@ void showAndActivate(QWidget *window)
     window->raise();
 }
 
+namespace {
+
+/*!
+ * Keeps a main window's status line through the status tips of the menus
+ * passed over: a hovered item shows its tip in the status bar, and one
+ * without a tip, or leaving it, would wipe the line for good, often before
+ * it was read. After a tip the line comes back for the rest of its time.
+ * Any other message, or the line's own end, lets it go.
+ */
+class StatusLineKeeper : public QObject
+{
+public:
+    explicit StatusLineKeeper(QMainWindow *window)
+        : QObject(window)
+        , mWindow(window)
+    {
+        setObjectName(QString::fromLatin1(objectNameText));
+        window->installEventFilter(this);
+        connect(window->statusBar(), &QStatusBar::messageChanged, this, [this] {
+            if (!mShowing)
+                mLine.clear();
+        });
+    }
+
+    static constexpr const char *objectNameText = "tebik_statusLineKeeper";
+
+    static StatusLineKeeper *of(QMainWindow *window)
+    {
+        QObject *found = window->findChild<QObject *>(QString::fromLatin1(objectNameText), Qt::FindDirectChildrenOnly);
+        auto *keeper = dynamic_cast<StatusLineKeeper *>(found);
+        return keeper ? keeper : new StatusLineKeeper(window);
+    }
+
+    void show(const QString &text, int ms)
+    {
+        mLine = text;
+        mDue = QDeadlineTimer(ms);
+        showMessage(text, ms);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != mWindow || event->type() != QEvent::StatusTip || mLine.isEmpty())
+            return false;
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        const qint64 left = mDue.remainingTime();
+        if (!tip.isEmpty())
+            showMessage(tip, 0);
+        else if (left > 0)
+            showMessage(mLine, int(left));
+        else
+            return false;
+        return true;
+    }
+
+private:
+    void showMessage(const QString &text, int ms)
+    {
+        mShowing = true;
+        mWindow->statusBar()->showMessage(text, ms);
+        mShowing = false;
+    }
+
+    QMainWindow *mWindow;
+    QString mLine;
+    QDeadlineTimer mDue;
+    bool mShowing = false;
+};
+
+} // namespace
+
 bool showStatusMessage(QWidget *origin, const QString &text)
 {
     // Long enough to be read after the dialog that did the work has closed.
     constexpr int shownMs = 8000;
     for (QWidget *widget = origin; widget; widget = widget->parentWidget()) {
         if (auto *window = qobject_cast<QMainWindow *>(widget)) {
-            window->statusBar()->showMessage(text, shownMs);
+            StatusLineKeeper::of(window)->show(text, shownMs);
             return true;
         }
     }

@@ -39,7 +39,8 @@ void repolishOnValidation(QLineEdit *lineEdit);
 void showAndActivate(QWidget *window);
 //! Tells the user that an action is done: the text in the status bar of the
 //! main window that \a origin belongs to (itself or the first such parent),
-//! for a few seconds. False when no main window is reached.
+//! for a few seconds, menus passed over meanwhile included. False when no
+//! main window is reached.
 bool showStatusMessage(QWidget *origin, const QString &text);
 //! \a source drawn centred on a transparent pixmap of \a size.
 QPixmap centeredPixmap(const QSize &size, const QPixmap &source);

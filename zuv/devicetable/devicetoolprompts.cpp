@@ -157,4 +157,25 @@ bool askTakeOverConnection(const Tebik::Device *device, QWidget *parent)
     return Tebik::Prompt::instance().exec(box) == takeOver;
 }
 
+bool confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &acceptText,
+                        Qt::TextFormat format)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    accept->setProperty("ziz4_style", QStringLiteral("destructive"));
+    box.addButton(QCoreApplication::translate("Zuv::Sui::DeviceQuestions", "Cancel"), QMessageBox::RejectRole);
+    box.setTextFormat(format);
+    return Tebik::Prompt::instance().exec(box) == accept;
+}
+
+bool askEraseCusCons(const QString &deviceName, QWidget *parent)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("Zuv::Sui::DeviceQuestions", text); };
+    const QString text = tr("Erase all Custom Controllers on %1? This may leave the Custom Controllers in an "
+                            "incomplete state on other devices. Also, don't forget to <b>turn off all input "
+                            "signals</b>, as sudden changes in output level may occur.")
+                             .arg(deviceName.toHtmlEscaped());
+    return confirmDestructive(parent, tr("Erase Custom Controllers"), text, tr("Erase Them!"), Qt::RichText);
+}
+
 } // namespace Zuv::Sui

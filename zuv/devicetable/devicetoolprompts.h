@@ -1,12 +1,14 @@
 #pragma once
 
-// What several windows offer of a device's presets, and the two questions
-// and messages they share when recalling presets or taking a device over.
+// What several windows offer of a device's presets, and the questions and
+// messages they share when recalling presets, taking a device over or
+// erasing its custom controllers.
 
 #include "tebik/binpreset/infolists/presetinfolist.h"
 
 #include <QList>
 #include <QStringList>
+#include <Qt>
 
 class QComboBox;
 class QWidget;
@@ -40,5 +42,20 @@ void showPresetRecallError(QWidget *parent, const Tebik::AbstractRequest *reques
 
 //! Asks whether to take over a device another control unit holds; true on "Take Over".
 bool askTakeOverConnection(const Tebik::Device *device, QWidget *parent);
+
+/*!
+ * A question whose accept button, styled as destructive, stands beside
+ * "Cancel"; true when it was accepted. Rich text escapes what comes from
+ * outside itself.
+ */
+bool confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &acceptText,
+                        Qt::TextFormat format);
+
+/*!
+ * The question before every custom controller on the device named is erased,
+ * with what that does elsewhere: controllers left incomplete on other devices
+ * and output levels that may jump. True on "Erase Them!".
+ */
+bool askEraseCusCons(const QString &deviceName, QWidget *parent);
 
 } // namespace Zuv::Sui

@@ -15,8 +15,10 @@ double UiScalePrivate::factor = 1.0;
 void UiScale::setFactor(double requestedPointSize)
 {
     const double fontPointSize = QGuiApplication::font().pointSizeF();
-    // The smaller of the two; a failed comparison (NaN) keeps the request.
-    const double s = requestedPointSize > fontPointSize ? fontPointSize : requestedPointSize;
+    // The smaller of the two; a failed comparison (NaN) keeps the request, and so does a font sized in
+    // pixels, whose point size is -1: the main window sets such a font, and a factor taken from it would
+    // be negative and size every later window to nothing.
+    const double s = fontPointSize > 0.0 && requestedPointSize > fontPointSize ? fontPointSize : requestedPointSize;
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     UiScalePrivate::factor = (dpi / 96.0) * s / 8.25;

@@ -20,7 +20,8 @@ public:
     }
 
     //! Sets the factor from the primary screen's logical DPI and the smaller
-    //! of \a requestedPointSize and the application font's point size.
+    //! of \a requestedPointSize and the application font's point size, when
+    //! that font has one (a font sized in pixels has none).
     static void setFactor(double requestedPointSize);
     //! 1.0 until setFactor runs.
     static double factor();

@@ -116,11 +116,14 @@ public:
      * controllers, they are erased and every assigned one is installed with
      * its values; where it carries the same ones, only their values are sent.
      * The sync manager tracks the submission; the state is decided again when
-     * it ends. False when nothing was started: no device, no assigned
-     * custom controls, or a submission or preset-library upload still runs.
+     * it ends. False when nothing was started: see cusConSubmissionBlocker().
      */
     bool submitCusCons();
     bool isCusConSubmissionRunning() const;
+    //! Why submitCusCons() would start nothing now, in words for the user; empty when it would start.
+    QString cusConSubmissionBlocker() const;
+    //! Whether a submission now would begin by erasing every custom controller on the device.
+    bool cusConSubmissionErases() const;
 
     void pullName();
     void pushName();
@@ -156,8 +159,8 @@ Q_SIGNALS:
     void physicalAmpChanged();
     void diagnosticMsgsChanged();
     void presetLibStateChanged();
-    //! A custom-control submission ended; false when a step of it failed.
-    void cusConSubmissionEnded(bool succeeded);
+    //! A custom-control submission ended; false when a step of it failed, and failure says why.
+    void cusConSubmissionEnded(bool succeeded, const QString &failure);
 
 private:
     void onDbPresetValueChanged(const Tebik::TIAddr &address);

@@ -12,6 +12,7 @@
 #include "tebik/device/device.h"
 #include "tebik/device/requests/sequentialrequest.h"
 #include "tebik/device/requests/simplecommandrequest.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -97,18 +98,52 @@ bool MappedAmplifier2::isCusConSubmissionRunning() const
     return !mCusConSubmission.isNull();
 }
 
+QString MappedAmplifier2::cusConSubmissionBlocker() const
+{
+    const Tebik::Device *device = physicalDevice();
+    if (!mManager || !device || syncState() == Dad::Unmapped)
+        return tr("The amplifier is not linked to a device.");
+    if (syncState() == Dad::Offline || !device->allComponentsOnline())
+        return tr("The device is offline.");
+    if (!mCusConManager)
+        return tr("The Custom Controls on the device are not known.");
+    if (isCusConSubmissionRunning())
+        return tr("A submission of Custom Controls is still running.");
+    if (isPresetLibUploadRunning())
+        return tr("The preset library is still being uploaded.");
+    switch (syncState()) {
+    case Dad::ReadyToSync:
+    case Dad::InSync:
+        break;
+    case Dad::Syncing:
+        return tr("A sync with the device is still running.");
+    case Dad::Communicating:
+        return tr("The state of the device is still being read.");
+    case Dad::SyncLost:
+        return tr("The state of the device could not be read.");
+    default:
+        return tr("The device does not fit the amplifier.");
+    }
+    if (connectedCusCons().isEmpty())
+        return tr("The scenario assigns no Custom Controls to this amplifier.");
+    return QString();
+}
+
+bool MappedAmplifier2::cusConSubmissionErases() const
+{
+    return !cusConDefinitionsInSync();
+}
+
 bool MappedAmplifier2::submitCusCons()
 {
-    Tebik::Device *device = physicalDevice();
-    const QList<DabCusConObject *> assigned = connectedCusCons();
-    if (!device || !mManager || !mCusConManager || assigned.isEmpty() || isCusConSubmissionRunning()
-        || isPresetLibUploadRunning())
+    if (!cusConSubmissionBlocker().isEmpty())
         return false;
+    Tebik::Device *device = physicalDevice();
     // Building a definition may give the controller its identifier, which decides what the device must carry.
     QList<std::pair<std::shared_ptr<Tebik::CusConDefinition>, Tebik::CusConValues>> controllers;
-    for (DabCusConObject *cusCon : assigned)
+    for (DabCusConObject *cusCon : connectedCusCons())
         controllers.append({std::make_shared<Tebik::CusConDefinition>(*cusCon->definition()), cusCon->values()});
-    const bool install = !cusConDefinitionsInSync();
+    const bool install = cusConSubmissionErases();
 
     QPointer<Tebik::Device> target(device);
     QList<CusConStepsRequest::Step> steps;
@@ -146,20 +181,23 @@ bool MappedAmplifier2::submitCusCons()
     mCusConSubmission = request;
     setState(Dad::Syncing);
     mManager->trackRequest(request, CusConSubmissionWeight);
-    const auto ended = [this, target](bool succeeded) {
+    const auto ended = [this, target](const QString &failure) {
         mCusConSubmission.clear();
         // The manager learns what the device now carries from its list; the watcher then decides the state.
         if (target && mCusConManager)
             mCusConManager->requestList(target.data());
         updateState();
-        Q_EMIT cusConSubmissionEnded(succeeded);
+        Q_EMIT cusConSubmissionEnded(failure.isEmpty(), failure);
     };
-    connect(request, &Tebik::AbstractRequest::finished, this, [ended] { ended(true); });
+    connect(request, &Tebik::AbstractRequest::finished, this, [ended] { ended(QString()); });
     connect(request, &Tebik::AbstractRequest::failed, this,
-            [this, ended](Tebik::AbstractRequest::FailureReason reason) {
-                qWarning().noquote() << "Custom controls of" << displayName() << "not submitted:"
-                                     << Tebik::AbstractRequest::failureReasonText(reason);
-                ended(false);
+            [this, ended, request](Tebik::AbstractRequest::FailureReason reason) {
+                QString failure = Tebik::AbstractRequest::failureReasonText(reason);
+                const Tebik::DeviceErrorCode status = request->errorCode();
+                if (reason == Tebik::AbstractRequest::Rejected && status.code() != Tebik::DeviceErrorCode::NoErrorCode)
+                    failure += QLatin1Char(' ') + tr("Status: %1.").arg(Tebik::deviceErrorCodeText(status));
+                qWarning().noquote() << "Custom controls of" << displayName() << "not submitted:" << failure;
+                ended(failure);
             });
     return true;
 }

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include <memory>
@@ -185,4 +187,35 @@ TEST(Windows, StatusMessagesReachTheMainWindowOfADialog)
     QWidget loose;
     EXPECT_FALSE(Tebik::showStatusMessage(&loose, QStringLiteral("Nowhere")));
     EXPECT_FALSE(Tebik::showStatusMessage(nullptr, QStringLiteral("Nowhere")));
+}
+
+// A menu passed over sends the status tips of its items to the window, an empty one for an item without a tip.
+TEST(Windows, AStatusMessageOutlastsTheStatusTipsOfMenusUntilAnotherMessageTakesTheBar)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList tips;
+        QString other; //!< shown by other code after the line, when not empty
+        QString shownAfter;
+    };
+    const QList<Case> cases{
+        {"item without tip", {""}, {}, "Done."},
+        {"item with tip, then left", {"Opens the manual", ""}, {}, "Done."},
+        {"item with tip, still hovered", {"", "Opens the manual"}, {}, "Opens the manual"},
+        {"another message first", {""}, "Other", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMainWindow window;
+        QWidget *menuBar = window.menuBar();
+        ASSERT_TRUE(Tebik::showStatusMessage(&window, QStringLiteral("Done.")));
+        if (!c.other.isEmpty())
+            window.statusBar()->showMessage(c.other);
+        for (const QString &tip : c.tips) {
+            QStatusTipEvent event(tip);
+            QCoreApplication::sendEvent(menuBar, &event);
+        }
+        EXPECT_EQ(window.statusBar()->currentMessage(), c.shownAfter);
+    }
 }

@@ -44,6 +44,17 @@ TEST_F(UiScaleTest, FactorUsesTheSmallerOfRequestAndFontSize)
     EXPECT_DOUBLE_EQ(UiScale::factor(), dpi() / 96.0 * 8 / 8.25);
 }
 
+// The main window sizes the application font in pixels; a style applied after it still scales by the request.
+TEST_F(UiScaleTest, AFontSizedInPixelsLeavesTheFactorToTheRequest)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(15);
+    QApplication::setFont(font);
+    ASSERT_LT(QApplication::font().pointSizeF(), 0.0);
+    UiScale::setFactor(10);
+    EXPECT_DOUBLE_EQ(UiScale::factor(), dpi() / 96.0 * 10 / 8.25);
+}
+
 TEST_F(UiScaleTest, ConversionsRoundHalvesAwayFromZero)
 {
     // Exact halves need an exact factor, which no screen DPI promises.

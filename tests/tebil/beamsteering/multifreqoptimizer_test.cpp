@@ -182,20 +182,22 @@ TEST_F(SchemeTest, ClassicSolvesEveryNodeOnceAndIsReproducible)
 
 TEST_F(SchemeTest, ACancelledWalkStopsBeforeTheNextNodeWithTheConstantProfile)
 {
-    // The share of a run the stages before the walks take: the classic scheme's 1 kHz node and the
-    // broadband search of the regularised one 30 %; in the staged scheme with its joint refinement the
-    // broadband search and the 1 kHz node two thirds.
+    // Where the walks begin: in the classic scheme after the 1 kHz node, in the regularised one after the
+    // broadband search, both at 30 % of the run; in the staged scheme after the broadband search and the
+    // 1 kHz node, whose share follows from whether the joint refinement comes after the walks.
     const struct
     {
         int plan;
-        double beforeTheWalks;
-    } cases[] = {{0, 0.3}, {2, 0.3}, {4, 0.665}};
+        bool jointRefinement;
+    } cases[] = {{0, true}, {2, true}, {4, true}, {4, false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.plan);
+        SCOPED_TRACE(testing::Message() << "plan " << c.plan << ", joint refinement " << c.jointRefinement);
         RunContext run = RunContext::fresh();
         run.cancel->store(true);
-        const OptimizerSetup setup = tinySetup(c.plan);
-        ASSERT_TRUE(setup.params.use_postoptim);
+        OptimizerSetup setup = tinySetup(c.plan);
+        setup.params.use_postoptim = c.jointRefinement;
+        const double beforeTheWalks =
+            c.plan == 4 ? fancySchemeMilestones(setup.params.use_postoptim).baseNode : 0.3;
         MultiFreqOptimizer optimizer(setup, run);
         const Result r = optimizer.run();
         EXPECT_TRUE(r.nodes.empty());
@@ -204,7 +206,7 @@ TEST_F(SchemeTest, ACancelledWalkStopsBeforeTheNextNodeWithTheConstantProfile)
         EXPECT_TRUE(isConstantProfile(r));
         EXPECT_EQ(r.beamFilters.size(), 4u);
         // The run stops where the walks begin: no step of a walk has added to the progress.
-        EXPECT_NEAR(run.progress->load(), c.beforeTheWalks, 1e-12);
+        EXPECT_NEAR(run.progress->load(), beforeTheWalks, 1e-12);
     }
 }
 

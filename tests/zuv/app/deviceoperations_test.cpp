@@ -356,6 +356,50 @@ TEST_F(DeviceOperations, ARescanWithoutDevicesSaysSo)
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("No online device keeps custom controllers."));
 }
 
+// However the one asked device's part ends, the rescan ends with one line naming it. (The device manager
+// never drops a device, so a device destroyed meanwhile is left out here.)
+TEST_F(DeviceOperations, ARescanEndsWithOneLineHoweverTheAskedDeviceFailsToAnswer)
+{
+    constexpr int ListsMessage = 3;
+    const QString line = QStringLiteral("Rescan incomplete: no list from \"Unit <b>\"; 0 custom controller(s) found.");
+    struct Case
+    {
+        const char *what;
+        std::function<void(OpsDevice *, const Tebik::DeviceCommand &)> end;
+    };
+    const QList<Case> cases = {
+        {"refused", [&](OpsDevice *, const Tebik::DeviceCommand &list) { communicator.answerError(list, 0x0005); }},
+        {"timed out", [&](OpsDevice *, const Tebik::DeviceCommand &list) { communicator.reportTimeout(list); }},
+        {"offline",
+         [](OpsDevice *device, const Tebik::DeviceCommand &) {
+             device->online.fill(false);
+             Q_EMIT device->onlineStateChanged(device);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OpsDevice *device = addDevice(176);
+        QStringList shown;
+        const QMetaObject::Connection recording = QObject::connect(
+            window->statusBar(), &QStatusBar::messageChanged, window.get(), [&shown](const QString &text) {
+                if (text.startsWith(QStringLiteral("Rescan ")))
+                    shown << text;
+            });
+        communicator.queued.clear();
+        window->rescanCustomControllers();
+        EXPECT_EQ(window->statusBar()->currentMessage(),
+                  QStringLiteral("Asking 1 device(s) for their custom controllers..."));
+        const QList<Tebik::DeviceCommand> lists = sent(ListsMessage);
+        ASSERT_EQ(lists.size(), 1);
+        c.end(device, lists.first());
+        pumpEvents();
+        EXPECT_EQ(shown, QStringList{line});
+        QObject::disconnect(recording);
+        // The next case's rescan asks only its own device.
+        device->online.fill(false);
+    }
+}
+
 TEST_F(DeviceOperations, ARecallOfADirtyPresetAsksFirst)
 {
     OpsDevice *device = addDevice(273);

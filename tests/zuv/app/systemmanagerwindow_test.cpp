@@ -20,7 +20,9 @@
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/uiscale_p.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
+#include "tebil/cus/manager.h"
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"
@@ -56,6 +58,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -69,6 +72,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using Zuv::Man::SystemManagerWindow;
 
@@ -103,6 +107,25 @@ protected:
         Tebil::registerDevicesLibrary();
         Zuv::registerDevicetableLibrary();
         Zuv::applyApplicationStyle(QString());
+    }
+
+    void TearDown() override
+    {
+        if (mScaleBefore)
+            Tebik::UiScalePrivate::factor = *mScaleBefore;
+    }
+
+    /*!
+     * The design scale for the rest of the test, the factor before it back
+     * afterwards. Windows made earlier in the program leave the factor as they
+     * please, and the offscreen screen's 800 pixels hold the window's fixed
+     * width only at this scale.
+     */
+    void useDesignScale()
+    {
+        if (!mScaleBefore)
+            mScaleBefore = Tebik::UiScale::factor();
+        Tebik::UiScalePrivate::factor = 1.0;
     }
 
     std::unique_ptr<SystemManagerWindow> makeWindow(bool developer, bool demo)
@@ -155,6 +178,9 @@ protected:
     AppTest::RecordingPrompt prompt;
     ZuvTest::ScriptedCommunicator communicator;
     std::vector<std::unique_ptr<UnitDevice>> testDevices;
+
+private:
+    std::optional<double> mScaleBefore;
 };
 
 TEST_F(MainWindow, ConstructionCompletesTheDesignerStartAndHidesWhatIsMissing)
@@ -353,10 +379,69 @@ TEST_F(MainWindow, ARescanEndsAndSaysWhichDeviceGaveNoListWhenOneGoesOffline)
     EXPECT_EQ(shown.value(1), QStringLiteral("Rescan incomplete: no list from \"DEMO Amp2\"; %1 custom controller(s) found.")
                                   .arg(window->cusOverviewModel()->rowCount()));
 
-    // Back online the device is asked again by itself; that answer belongs to no rescan.
+    // Back online the device is asked again by itself; that answer belongs to no rescan. A line for it would
+    // come from the same announcement of the merged list, so once that is through there is nothing to wait for.
+    QSignalSpy merged(window->cusManager(), &Tebil::Cus::Manager::receivedListFromDevice);
     second->setOnline(true);
-    QTest::qWait(500);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            return std::any_of(merged.cbegin(), merged.cend(),
+                               [&](const QList<QVariant> &args) { return args.at(0).value<Tebik::Device *>() == second; });
+        },
+        5000));
     EXPECT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+}
+
+// The way from "Force Rescan for Custom Controllers" to "Demo Devices" leads over the Help menu, whose items'
+// status tips take the status bar while they are hovered: the rescan's line is what it shows afterwards,
+// whether the lists came before the demo devices went away or the devices went first.
+TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThroughTheHelpMenu)
+{
+    struct Case
+    {
+        const char *what;
+        bool listsFirst;
+        const char *line; //!< the line's start
+    };
+    useDesignScale();
+    for (const Case &c : {Case{"lists first", true, "Rescan done: "},
+                          Case{"devices first", false, "Rescan incomplete: no list from \"DEMO Amp\", \"DEMO Amp2\"; "}}) {
+        SCOPED_TRACE(c.what);
+        const auto window = makeWindow(false, true);
+        window->show();
+        // A menu opens only over a window the window system shows.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QStringList shown;
+        QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(),
+                         [&shown](const QString &message) {
+                             if (message.startsWith(QStringLiteral("Rescan ")))
+                                 shown << message;
+                         });
+        QAction *demo = findAction(window.get(), QStringLiteral("Demo Devices"));
+        ASSERT_NE(demo, nullptr);
+        QMenu *help = qobject_cast<QMenu *>(demo->parent());
+        ASSERT_NE(help, nullptr);
+
+        findAction(window.get(), QStringLiteral("Force Rescan for Custom Controllers"))->trigger();
+        if (c.listsFirst) {
+            ASSERT_TRUE(ZuvTest::waitUntil([&] { return !shown.isEmpty(); }, 5000));
+        }
+        // The menu's title clicked in the menu bar, then the item hovered and clicked.
+        QMenuBar *bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help->menuAction()).center());
+        ASSERT_TRUE(help->isVisible());
+        const QPoint item = help->actionGeometry(demo).center();
+        QTest::mouseMove(help, item);
+        QTest::mouseClick(help, Qt::LeftButton, {}, item);
+        ASSERT_FALSE(demo->isChecked());
+        ASSERT_FALSE(help->isVisible());
+
+        EXPECT_TRUE(ZuvTest::waitUntil(
+            [&] { return !shown.isEmpty() && window->statusBar()->currentMessage() == shown.first(); }, 5000))
+            << "shown: " << window->statusBar()->currentMessage().toStdString();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().startsWith(QLatin1String(c.line))) << shown.first().toStdString();
+    }
 }
 
 TEST_F(MainWindow, OnlyActionsWithAHandlerAreOffered)
@@ -455,8 +540,10 @@ TEST_F(MainWindow, OpenManualWithoutTheManualNamesTheMissingFile)
 TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStart)
 {
     QSettings().remove(QStringLiteral("mainWindowGeometry"));
-    // The program's own style and scale, whatever an earlier test left.
+    // The program's own style, whatever an earlier test left, at the scale whose fixed width the offscreen
+    // screen holds.
     Zuv::applyApplicationStyle(QString());
+    useDesignScale();
     auto window = makeWindow(false, true);
     window->show();
     const auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));

@@ -313,7 +313,9 @@ TEST_F(Monitoring, TheDspReportIsShownWholeBesideTheMeters)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         // As small as the window lets itself be made: the meters give way, the report does not.
         window.resize(window.minimumSizeHint());
-        QTest::qWait(50);
+        // A shown window lays its widgets out within the resize; what that changes in their size hints comes
+        // back as posted layout requests, handled here instead of waited for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTextBrowser *report = window.dspReportDisplay;
         ASSERT_TRUE(report->toPlainText().contains(QStringLiteral("1 DSPs:"))) << report->toPlainText().toStdString();
         EXPECT_FALSE(report->verticalScrollBar()->isVisible());

@@ -51,18 +51,6 @@ QAbstractButton *runBox(QMessageBox &box)
     return Tebik::Prompt::instance().exec(box);
 }
 
-//! "Erase Them!"-style confirmations: a destructive accept button beside "Cancel".
-bool confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &acceptText,
-                        Qt::TextFormat format)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
-    accept->setProperty("ziz4_style", QStringLiteral("destructive"));
-    box.addButton(SystemManagerWindow::tr("Cancel"), QMessageBox::RejectRole);
-    box.setTextFormat(format);
-    return Tebik::Prompt::instance().exec(box) == accept;
-}
-
 //! The dirty-preset question of recalls; true when the user chose to go on.
 bool confirmDiscardChanges(QWidget *parent, const QString &text, const QString &discardText)
 {
@@ -207,11 +195,7 @@ void SystemManagerWindow::eraseCusCons(const ManagerDeviceEntry *entry)
 {
     Tebik::Device *device = entry->device();
     const QString name = device->name();
-    const QString text = tr("Erase all Custom Controllers on %1? This may leave the Custom Controllers in an "
-                            "incomplete state on other devices. Also, don't forget to <b>turn off all input "
-                            "signals</b>, as sudden changes in output level may occur.")
-                             .arg(name.toHtmlEscaped());
-    if (!confirmDestructive(this, tr("Erase Custom Controllers"), text, tr("Erase Them!"), Qt::RichText))
+    if (!Sui::askEraseCusCons(name, this))
         return;
     Tebik::AbstractRequest *request =
         device->createEraseRequest(Tebik::Device::CusCons | Tebik::Device::UserSettings);
@@ -224,9 +208,9 @@ void SystemManagerWindow::resetLivePreset(const ManagerDeviceEntry *entry)
 {
     Tebik::Device *device = entry->device();
     const QString name = device->name();
-    if (!confirmDestructive(this, tr("Reset Audio State"),
-                            tr("Resetting audio state on %1 will lose all changes not saved to a preset.").arg(name),
-                            tr("Perform Reset"), Qt::PlainText))
+    if (!Sui::confirmDestructive(this, tr("Reset Audio State"),
+                                 tr("Resetting audio state on %1 will lose all changes not saved to a preset.").arg(name),
+                                 tr("Perform Reset"), Qt::PlainText))
         return;
     Tebik::AbstractRequest *request =
         device->createEraseRequest(Tebik::Device::LivePreset | Tebik::Device::UserSettings);

@@ -8,6 +8,8 @@
 
 #include "tebik/device/device.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/prompt.h"
+#include "zuv/devicetable/devicetoolprompts.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -67,10 +69,6 @@ DadSyncAmp2Dialog::DadSyncAmp2Dialog(Tebil::MappedAmplifier2 *mapped, QWidget *p
     mCusConNote->setObjectName(QStringLiteral("cusConNoteLabel"));
     mCusConNote->setTextFormat(Qt::PlainText);
     mCusConNote->setWordWrap(true);
-    mCusConNote->setText(tr("The Custom Controls on the device differ from those the scenario assigns to this "
-                            "amplifier. A sync does not transfer Custom Controls: \"%1\" installs the "
-                            "scenario's Custom Controls on the device.")
-                             .arg(tr("Submit Custom Controls")));
     mCusConSubmit = new QPushButton(tr("Submit Custom Controls"), directionFrame());
     mCusConSubmit->setObjectName(QStringLiteral("cusConSubmitButton"));
     if (auto *grid = qobject_cast<QGridLayout *>(directionFrame()->layout())) {
@@ -80,13 +78,9 @@ DadSyncAmp2Dialog::DadSyncAmp2Dialog(Tebil::MappedAmplifier2 *mapped, QWidget *p
     mCusConNote->hide();
     mCusConSubmit->hide();
     mCusConNote->installEventFilter(this);
-    connect(mCusConSubmit, &QPushButton::clicked, this, [this] {
-        Tebil::MappedAmplifier2 *mapped = amplifier();
-        if (mapped && mapped->syncState() == Tebil::Dad::ReadyToSync)
-            mapped->submitCusCons();
-        // As after "Perform Sync": the submission goes on in the background, the sync widget shows it.
-        QDialog::accept();
-    });
+    connect(mCusConSubmit, &QPushButton::clicked, this, &DadSyncAmp2Dialog::submitCusCons);
+    if (mapped)
+        connect(mapped, &Tebil::MappedAmplifier2::cusConSubmissionEnded, this, &DadSyncAmp2Dialog::cusConSubmissionEnded);
     // The item page is where the choice is made; the simple page is kept for the same handlers.
     stack()->setCurrentIndex(1);
     start();
@@ -95,6 +89,53 @@ DadSyncAmp2Dialog::DadSyncAmp2Dialog(Tebil::MappedAmplifier2 *mapped, QWidget *p
 Tebil::MappedAmplifier2 *DadSyncAmp2Dialog::amplifier() const
 {
     return qobject_cast<Tebil::MappedAmplifier2 *>(mappedDevice());
+}
+
+void DadSyncAmp2Dialog::submitCusCons()
+{
+    const auto blocker = [this] {
+        const Tebil::MappedAmplifier2 *mapped = amplifier();
+        return mapped ? mapped->cusConSubmissionBlocker() : tr("The amplifier is no longer linked to a device.");
+    };
+    if (blocker().isEmpty() && amplifier()->cusConSubmissionErases()
+        && !Sui::askEraseCusCons(physicalName(amplifier()), this))
+        return;
+    // Asked or not, the device may have changed meanwhile: what holds now decides.
+    const QString reason = blocker();
+    Tebil::MappedAmplifier2 *mapped = amplifier();
+    if (!reason.isEmpty() || !mapped->submitCusCons()) {
+        showCusConsNotSubmitted(reason.isEmpty() ? blocker() : reason);
+        return;
+    }
+    mSubmitting = true;
+    applySyncState(mapped->syncState());
+}
+
+void DadSyncAmp2Dialog::cusConSubmissionEnded(bool succeeded, const QString &failure)
+{
+    if (!mSubmitting)
+        return;
+    mSubmitting = false;
+    if (succeeded) {
+        QDialog::accept();
+        return;
+    }
+    if (Tebil::MappedAmplifier2 *mapped = amplifier())
+        applySyncState(mapped->syncState());
+    showCusConsNotSubmitted(failure);
+}
+
+void DadSyncAmp2Dialog::showCusConsNotSubmitted(const QString &reason)
+{
+    Tebik::Prompt::instance().warning(this, tr("Submit Custom Controls"),
+                                      tr("The Custom Controls were not submitted. %1").arg(reason));
+}
+
+void DadSyncAmp2Dialog::applySyncState(Tebil::Dad::SyncState state)
+{
+    SimpleSyncDirectionDialog::applySyncState(state);
+    if (mSubmitting)
+        setBusy(true, tr("Submitting Custom Controls..."));
 }
 
 void DadSyncAmp2Dialog::updateItems()
@@ -158,6 +199,17 @@ void DadSyncAmp2Dialog::updateItems()
     Tebil::DabCusConModel *cusCons = mapped->cusConModel();
     const bool assigned = cusCons && !cusCons->cusConIdsUsingDevice(mapped->databaseAmp()).isEmpty();
     const bool cusConsDiffer = assigned && mapped->cusConsDiffer();
+    const QString submit = tr("Submit Custom Controls");
+    // Where the device carries other controllers, the submission makes room for the scenario's first.
+    mCusConNote->setText(
+        mapped->cusConSubmissionErases()
+            ? tr("The Custom Controls on the device differ from those the scenario assigns to this amplifier. A "
+                 "sync does not transfer Custom Controls: \"%1\" erases every other Custom Controller on the "
+                 "device and installs the scenario's Custom Controls there.")
+                  .arg(submit)
+            : tr("The Custom Controls on the device differ from those the scenario assigns to this amplifier. A "
+                 "sync does not transfer Custom Controls: \"%1\" sends the scenario's values to the device.")
+                  .arg(submit));
     mCusConNote->setVisible(cusConsDiffer);
     mCusConSubmit->setVisible(cusConsDiffer);
     mCusConSubmit->setEnabled(mapped->cusConManager() != nullptr);

@@ -55,8 +55,7 @@ SyncDirectionDialog::SyncDirectionDialog(Tebil::AbstractMappedDevice *mapped, QW
     mGrid->setColumnStretch(DadColumn + 1, 1);
     mGrid->setColumnStretch(DeviceColumn + 1, 1);
 
-    mBusy->setText(tr("Fetching State..."));
-    mBusy->setBusy(false);
+    setBusy(false);
 }
 
 SyncDirectionDialog::~SyncDirectionDialog() = default;
@@ -146,8 +145,9 @@ void SyncDirectionDialog::updateArrow(const ItemRow &row)
         row.arrow->setText(QString());
 }
 
-void SyncDirectionDialog::setBusy(bool busy)
+void SyncDirectionDialog::setBusy(bool busy, const QString &text)
 {
+    mBusy->setText(text.isEmpty() ? tr("Fetching State...") : text);
     mBusy->setBusy(busy);
 }
 

@@ -76,8 +76,8 @@ protected:
     void setMark(const ItemRow &row, bool inSync);
     //! An arrow only while the DAD side can be chosen.
     void updateArrow(const ItemRow &row);
-    //! Shown, the overlay is raised over the dialog and runs.
-    void setBusy(bool busy);
+    //! Shown, the overlay is raised over the dialog and runs; it says the state is being fetched unless told else.
+    void setBusy(bool busy, const QString &text = QString());
     //! The "Perform Sync" button and "Cancel" beside it, both children of the dialog.
     QPushButton *addPerformButton(const QString &objectName);
     QPushButton *addCancelButton();

@@ -1,22 +1,36 @@
 // The sync direction dialog of a second-generation amplifier linked to a
 // simulated amplifier over loopback: the items as the mapped device reports
-// them, the state table while the link changes, and the transfers.
+// them, the state table while the link changes, the transfers, and the
+// custom-control submission with its erase question and its failures; the
+// prompt answers the questions and records the boxes.
+#include "syncwidgetsupport.h"
 #include "syncworld.h"
+#include "testutil.h"
 
 #include "zuv/dadui/sync/dadsyncamp2dialog.h"
 
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/syncmanageramp2.h"
 
+#include "tebil/mock/mockdeviceerror.h"
+
+#include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
 #include "tebik/device/device.h"
+#include "tebik/protocol/v2/basicheader.h"
+#include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 
 #include <QFrame>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -45,11 +59,35 @@ bool showsNoArrow(QLabel *label)
     return label->pixmap(Qt::ReturnByValue).isNull();
 }
 
+//! The simulated amplifier, refusing erasures while told to, as a busy device does.
+class Amp2 : public Tebil::Amp2MockDevice
+{
+public:
+    using Tebil::Amp2MockDevice::Amp2MockDevice;
+
+    static constexpr quint8 EraseMessage = 7;
+
+    Reply handleMessage(const Tebik::DeviceCommand &command) override
+    {
+        const auto *header = static_cast<const Tebik::BasicHeader *>(command.header.data());
+        if (refuseErasing && header && header->type() == EraseMessage)
+            throw Tebik::MockDeviceError(Tebik::DeviceErrorCode::Busy);
+        return Tebil::Amp2MockDevice::handleMessage(command);
+    }
+
+    bool refuseErasing = false;
+};
+
+//! What the main window asks before it erases a device's custom controllers, and the submission too.
+const QString eraseQuestion = QStringLiteral(
+    "Erase all Custom Controllers on Amp 1? This may leave the Custom Controllers in an incomplete state on other "
+    "devices. Also, don't forget to <b>turn off all input signals</b>, as sudden changes in output level may occur.");
+
 class Amp2Dialog : public SyncWorld::World
 {
 protected:
     Amp2Dialog()
-        : amp(makeAmp2(QStringLiteral("Amp 1"), Amp2Uid))
+        : amp(makeAmp2<Amp2>(QStringLiteral("Amp 1"), Amp2Uid))
     {
     }
 
@@ -71,9 +109,46 @@ protected:
         return ready && mapped->physicalAmp() ? mapped : nullptr;
     }
 
-    std::unique_ptr<Tebil::Amp2MockDevice> amp;
+    /*!
+     * Linked, with a controller "panel" of the device's own on the device and
+     * the scenario's "cc-main" assigned to the amplifier, everything else in
+     * sync: only the custom controls differ. Null when that fails.
+     */
+    MappedAmplifier2 *linkWithDifferingCusCons()
+    {
+        if (!installDeviceCusCon(*amp, Amp2Uid, "panel"))
+            return nullptr;
+        MappedAmplifier2 *mapped = link(-1);
+        if (!mapped)
+            return nullptr;
+        mapped->syncItems(true, true);
+        if (!waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 5000))
+            return nullptr;
+        level = assignScenarioCusCon(main, "cc-main");
+        if (!level)
+            return nullptr;
+        cusManager.requestList(device);
+        if (!waitUntil([&] { return mapped->syncState() == Tebil::Dad::ReadyToSync; }, 5000))
+            return nullptr;
+        return mapped->cusConsDiffer() ? mapped : nullptr;
+    }
+
+    //! The identifiers of the controllers on the device once a list asked for now has come back.
+    QList<QByteArray> deviceCusConsAfterAList()
+    {
+        // The device answers in order: anything sent to it before the list has been handled when it comes.
+        QSignalSpy lists(&cusManager, &Tebil::Cus::Manager::receivedListFromDevice);
+        cusManager.requestList(device);
+        if (!waitUntil([&] { return !lists.isEmpty(); }, 5000))
+            return {"(no list)"};
+        return amp->cusCons().keys();
+    }
+
+    SyncWidgetSupport::RecordingPrompt prompt;
+    std::unique_ptr<Amp2> amp;
     Tebil::Amplifier2Object *main = nullptr;
     Tebik::Device *device = nullptr;
+    Tebil::DabCusConCtlObject *level = nullptr;
 };
 
 TEST_F(Amp2Dialog, InSyncEveryRowIsCheckedAndChosenWithoutArrowsAndPerformOnlyCloses)
@@ -194,8 +269,8 @@ TEST_F(Amp2Dialog, AfterAnEditInTheDadTheDeviceSideIsStillTheDefaultAndTheArrowS
 }
 
 // Custom controls are no item of a sync: where they are what still differs, the dialog says so and
-// names the submission that brings the scenario's onto the device, and that submission ends In Sync.
-TEST_F(Amp2Dialog, CustomControlsThatDifferAreNamedWithTheSubmissionThatBringsThemToInSync)
+// names the submission that brings the scenario's onto the device.
+TEST_F(Amp2Dialog, CustomControlsThatDifferAreNamedWithTheSubmissionAndWhatItErases)
 {
     ASSERT_TRUE(bound);
     ASSERT_TRUE(installDeviceCusCon(*amp, Amp2Uid, "panel"));
@@ -209,8 +284,7 @@ TEST_F(Amp2Dialog, CustomControlsThatDifferAreNamedWithTheSubmissionThatBringsTh
         EXPECT_FALSE(child<QLabel>(dialog, "cusConNoteLabel")->isVisibleTo(&dialog));
         EXPECT_FALSE(child<QPushButton>(dialog, "cusConSubmitButton")->isVisibleTo(&dialog));
     }
-    Tebil::DabCusConCtlObject *level = assignScenarioCusCon(main, "cc-main");
-    ASSERT_NE(level, nullptr);
+    ASSERT_NE(assignScenarioCusCon(main, "cc-main"), nullptr);
     cusManager.requestList(device);
     ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::ReadyToSync; }, 5000));
 
@@ -233,25 +307,161 @@ TEST_F(Amp2Dialog, CustomControlsThatDifferAreNamedWithTheSubmissionThatBringsTh
     auto *note = child<QLabel>(dialog, "cusConNoteLabel");
     auto *submit = child<QPushButton>(dialog, "cusConSubmitButton");
     EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(note->text().contains(QStringLiteral("Custom Controls on the device differ"))) << note->text().toStdString();
-    EXPECT_TRUE(note->text().contains(QStringLiteral("\"Submit Custom Controls\""))) << note->text().toStdString();
+    EXPECT_EQ(note->text(), QStringLiteral("The Custom Controls on the device differ from those the scenario assigns to "
+                                           "this amplifier. A sync does not transfer Custom Controls: \"Submit Custom "
+                                           "Controls\" erases every other Custom Controller on the device and installs "
+                                           "the scenario's Custom Controls there."));
     EXPECT_TRUE(submit->isVisible());
     EXPECT_TRUE(submit->isEnabled());
     EXPECT_EQ(submit->text(), QStringLiteral("Submit Custom Controls"));
-    // The note is shown with all its lines.
-    QTest::qWait(50);
-    const QRect lines =
-        note->fontMetrics().boundingRect(QRect(0, 0, note->contentsRect().width(), 0), Qt::TextWordWrap, note->text());
-    EXPECT_GE(note->contentsRect().height(), lines.height());
-
-    QTest::mouseClick(submit, Qt::LeftButton);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(mapped->isCusConSubmissionRunning());
-    EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000)) << mapped->syncState();
-    Tebil::DabCusConObject *cusCon = level->cusCon();
-    ASSERT_NE(cusCon, nullptr);
-    EXPECT_EQ(amp->cusCons().keys(), QList<QByteArray>{cusCon->cusConId()}) << "the device's own made room";
+    // The note is given all its lines once the dialog's layout has settled.
+    const auto allLinesShown = [note] {
+        const QRect lines = note->fontMetrics().boundingRect(QRect(0, 0, note->contentsRect().width(), 0),
+                                                             Qt::TextWordWrap, note->text());
+        return note->contentsRect().height() >= lines.height();
+    };
+    EXPECT_TRUE(waitUntil(allLinesShown, 2000)) << note->contentsRect().height();
 }
+
+// A submission that erases the device's other controllers asks first, as the main window's erase does;
+// one that only sends values asks nothing. While it runs the dialog stays, and it closes when through.
+TEST_F(Amp2Dialog, TheSubmissionAsksBeforeItErasesAndDoesOnlyWhatTheAnswerAllows)
+{
+    struct Case
+    {
+        const char *what;
+        bool installedBefore; //!< the scenario's controller is on the device already, with other values
+        const char *answer;
+        bool asks;
+        bool submits;
+    };
+    const QList<Case> cases{
+        {"declined", false, "Cancel", true, false},
+        {"accepted", false, "Erase Them!", true, true},
+        {"values only", true, "", false, true},
+    };
+    ASSERT_TRUE(bound);
+    MappedAmplifier2 *mapped = linkWithDifferingCusCons();
+    ASSERT_NE(mapped, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.installedBefore) {
+            // Brought on the device as it is, then changed in the scenario.
+            ASSERT_TRUE(mapped->submitCusCons());
+            ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000));
+            Tebik::CusConGainValue gain;
+            gain.gain = -3.0;
+            level->setCtlValue(QVariant::fromValue(gain));
+            cusManager.requestList(device);
+            ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::ReadyToSync; }, 5000));
+        }
+        // The list the case before asked for may still be on its way.
+        ASSERT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::ReadyToSync; }, 5000));
+        ASSERT_TRUE(mapped->cusConsDiffer());
+        const QList<QByteArray> before = amp->cusCons().keys();
+        prompt.boxTitles.clear();
+        prompt.boxTexts.clear();
+        prompt.boxButtons.clear();
+        prompt.boxFormats.clear();
+        prompt.answer = QString::fromLatin1(c.answer);
+
+        DadSyncAmp2Dialog dialog(mapped);
+        dialog.show();
+        EXPECT_EQ(child<QLabel>(dialog, "cusConNoteLabel")->text().contains(QStringLiteral("erases every other")),
+                  c.asks);
+        QTest::mouseClick(child<QPushButton>(dialog, "cusConSubmitButton"), Qt::LeftButton);
+        if (c.asks) {
+            ASSERT_EQ(prompt.boxTitles, QStringList{QStringLiteral("Erase Custom Controllers")});
+            EXPECT_EQ(prompt.boxTexts.first(), eraseQuestion);
+            EXPECT_EQ(prompt.boxFormats.first(), Qt::RichText);
+            EXPECT_EQ(prompt.boxButtons.first(), (QStringList{"Erase Them!", "Cancel"}));
+        } else {
+            EXPECT_TRUE(prompt.boxTitles.isEmpty()) << prompt.boxTitles.join(", ").toStdString();
+        }
+        EXPECT_EQ(mapped->isCusConSubmissionRunning(), c.submits);
+        if (!c.submits) {
+            EXPECT_TRUE(dialog.isVisible()) << "the choice is still to be made";
+            EXPECT_EQ(mapped->syncState(), Tebil::Dad::ReadyToSync);
+            EXPECT_EQ(deviceCusConsAfterAList(), before) << "nothing on the device changed";
+            continue;
+        }
+        EXPECT_TRUE(dialog.isVisible()) << "it stays while the submission runs";
+        EXPECT_TRUE(dialog.busyOverlay()->isBusy());
+        EXPECT_EQ(dialog.busyOverlay()->text(), QStringLiteral("Submitting Custom Controls..."));
+        EXPECT_TRUE(waitUntil([&] { return dialog.result() == QDialog::Accepted && !dialog.isVisible(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::InSync; }, 10000)) << mapped->syncState();
+        // The submission gave the scenario's controller its identifier.
+        const QByteArray scenarioId = level->cusCon()->cusConId();
+        EXPECT_EQ(amp->cusCons().keys(), QList<QByteArray>{scenarioId}) << "the device's own made room";
+        EXPECT_EQ(amp->cusCons().value(scenarioId).values, level->cusCon()->values());
+    }
+}
+
+// Where the submission cannot start, or the device refuses it, the dialog says why and stays; the device
+// keeps what it carries. What stops it happens while the erase question is open.
+struct CannotStartCase
+{
+    const char *what;
+    enum { Refused, Offline, Unlinked } cause;
+    const char *reason;
+};
+
+void PrintTo(const CannotStartCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class Amp2SubmissionThatCannotStart : public Amp2Dialog, public ::testing::WithParamInterface<CannotStartCase>
+{
+protected:
+    void stop(MappedAmplifier2 *mapped)
+    {
+        switch (GetParam().cause) {
+        case CannotStartCase::Refused:
+            amp->refuseErasing = true;
+            break;
+        case CannotStartCase::Offline:
+            host.setSilent(true);
+            EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::Offline; }, 5000));
+            break;
+        case CannotStartCase::Unlinked:
+            main->setValue(QStringLiteral("dsp.unique_id"), QVariant());
+            EXPECT_TRUE(waitUntil([&] { return mapped->syncState() == Tebil::Dad::Unmapped; }, 5000));
+            break;
+        }
+    }
+};
+
+TEST_P(Amp2SubmissionThatCannotStart, SaysWhyAndStays)
+{
+    ASSERT_TRUE(bound);
+    MappedAmplifier2 *mapped = linkWithDifferingCusCons();
+    ASSERT_NE(mapped, nullptr);
+    DadSyncAmp2Dialog dialog(mapped);
+    dialog.show();
+    prompt.answer = QStringLiteral("Erase Them!");
+    prompt.onBox = [&](QMessageBox &) { stop(mapped); };
+    QTest::mouseClick(child<QPushButton>(dialog, "cusConSubmitButton"), Qt::LeftButton);
+    prompt.onBox = nullptr;
+
+    ASSERT_TRUE(waitUntil([&] { return prompt.boxTitles.size() == 2; }, 10000))
+        << prompt.boxTitles.join(", ").toStdString();
+    EXPECT_EQ(prompt.boxTitles.at(0), QStringLiteral("Erase Custom Controllers"));
+    EXPECT_EQ(prompt.boxTitles.at(1), QStringLiteral("Submit Custom Controls"));
+    EXPECT_EQ(prompt.boxTexts.at(1), QStringLiteral("The Custom Controls were not submitted. ") + GetParam().reason);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.busyOverlay()->isBusy());
+    EXPECT_EQ(amp->cusCons().keys(), QList<QByteArray>{"panel"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Amp2SubmissionThatCannotStart,
+    ::testing::Values(
+        CannotStartCase{"RefusedByTheDevice", CannotStartCase::Refused, "Request rejected by device. Status: BUSY."},
+        CannotStartCase{"Offline", CannotStartCase::Offline, "The device is offline."},
+        CannotStartCase{"Unlinked", CannotStartCase::Unlinked, "The amplifier is not linked to a device."}),
+    [](const ::testing::TestParamInfo<CannotStartCase> &info) { return std::string(info.param.what); });
 
 TEST_F(Amp2Dialog, TheSimplePageButtonsTransferEverythingOneWay)
 {

@@ -34,6 +34,12 @@ public:
         boxTitles << box.windowTitle();
         boxTexts << box.text();
         boxFormats << box.textFormat();
+        QStringList texts;
+        for (QAbstractButton *button : box.buttons())
+            texts << button->text();
+        boxButtons << texts;
+        if (onBox)
+            onBox(box);
         for (QAbstractButton *button : box.buttons()) {
             if (button->text() == answer)
                 return button;
@@ -41,11 +47,23 @@ public:
         return nullptr;
     }
 
+    //! Recorded as the boxes are, with no buttons.
+    void warning(QWidget *, const QString &title, const QString &text, Qt::TextFormat format) override
+    {
+        boxTitles << title;
+        boxTexts << text;
+        boxFormats << format;
+        boxButtons << QStringList();
+    }
+
     QStringList dialogs;
     std::function<void(QDialog &)> onDialog;
     QStringList boxTitles;
     QStringList boxTexts;
     QList<Qt::TextFormat> boxFormats;
+    QList<QStringList> boxButtons;
+    //! Runs while a built box is open, before it is answered.
+    std::function<void(QMessageBox &)> onBox;
     QString answer;
 };
 
