@@ -41,26 +41,11 @@
 
 #include <gtest/gtest.h>
 
-namespace ScreenTest {
-extern Zuv::Man::SystemManagerWindow *mainWindow;
-extern Shots *shots;
-extern bool judged;
-} // namespace ScreenTest
-
 namespace {
 
+using ScreenTest::expectNoProblems;
 using ScreenTest::mainWindow;
 using ScreenTest::shots;
-
-void expectNone(const QStringList &problems)
-{
-    for (const QString &problem : problems) {
-        if (ScreenTest::judged)
-            ADD_FAILURE() << problem.toStdString();
-        else
-            qWarning().noquote() << "not judged:" << problem;
-    }
-}
 
 QString rectText(const QRectF &rect)
 {
@@ -269,7 +254,7 @@ TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
     for (QGroupBox *box : plots->plotBoxes())
         box->setChecked(true);
     EXPECT_TRUE(ZuvTest::waitUntil([plots] { return plots->allCurvesComplete(); }, 20000));
-    expectNone(shots->inspect(QStringLiteral("designer-every-plot"), designer));
+    expectNoProblems(shots->inspect(QStringLiteral("designer-every-plot"), designer));
 
     const QList<QPair<QString, QwtPlot *>> shown{{QStringLiteral("Amplitude"), plots->amplitudePlot()},
                                                 {QStringLiteral("Phase"), plots->phasePlot()},
@@ -278,7 +263,7 @@ TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
     for (const auto &plot : shown) {
         ASSERT_TRUE(plot.second->isVisible()) << plot.first.toStdString();
         qInfo().noquote() << plot.first << "plot" << plot.second->size() << "canvas" << plot.second->canvas()->size();
-        expectNone(plotProblems(plot.first, plot.second));
+        expectNoProblems(plotProblems(plot.first, plot.second));
     }
     // Phase and FIR coefficients hidden again, as a new window has them.
     plots->plotBoxes().at(1)->setChecked(false);
@@ -460,7 +445,7 @@ TEST(ScreensDialogs, FileDialogsShowTheirColumnsWhole)
         ASSERT_TRUE(action) << c.action;
         action->trigger();
         EXPECT_EQ(dialogs.looked(), 1) << c.name;
-        expectNone(problems);
+        expectNoProblems(problems);
     }
     designer->hide();
     if (!ScreenTest::judged)
@@ -489,7 +474,7 @@ TEST(ScreensDialogs, ExportApplicationLogsOpensOverTheMainWindow)
     }
     earlier.remove();
     problems.removeAll(QString());
-    expectNone(problems);
+    expectNoProblems(problems);
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

@@ -99,14 +99,9 @@
 
 #include <gtest/gtest.h>
 
-namespace ScreenTest {
-extern Zuv::Man::SystemManagerWindow *mainWindow;
-extern Shots *shots;
-extern bool judged;
-} // namespace ScreenTest
-
 namespace {
 
+using ScreenTest::expectNoProblems;
 using ScreenTest::geometryText;
 using ScreenTest::mainWindow;
 using ScreenTest::offScreenProblems;
@@ -139,16 +134,6 @@ const E *entryOf(const QString &deviceName)
 }
 
 //! Problems fail the test where the screen is the one asked for; elsewhere they are only printed.
-void expectNoProblems(const QStringList &problems)
-{
-    for (const QString &problem : problems) {
-        if (ScreenTest::judged)
-            ADD_FAILURE() << problem.toStdString();
-        else
-            qWarning().noquote() << "not judged:" << problem;
-    }
-}
-
 /*!
  * Some settings show only when their mode is chosen: each choice of the
  * first visible combo box of \a page in turn, the window inspected for each

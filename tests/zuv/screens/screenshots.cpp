@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace ScreenTest {
 
 namespace {
@@ -99,6 +101,16 @@ QStringList offScreenProblems(const QString &name, const QWidget *window)
                                  : QStringLiteral(" (with a title bar of %1 px above the unframed window)").arg(margins.top());
     return {QStringLiteral("%1: frame %2%3 reaches off the available screen %4")
                 .arg(name, geometryText(frame), titleBar, geometryText(available))};
+}
+
+void expectNoProblems(const QStringList &problems)
+{
+    for (const QString &problem : problems) {
+        if (judged)
+            ADD_FAILURE() << problem.toStdString();
+        else
+            qWarning().noquote() << "not judged:" << problem;
+    }
 }
 
 Shots::Shots(const QString &folder, const QRect &available)

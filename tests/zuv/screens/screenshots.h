@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace Zuv::Man {
+class SystemManagerWindow;
+}
+
 namespace ScreenTest {
 
 //! The folder of the demo content the build writes beside the program.
@@ -50,6 +54,12 @@ QMargins frameMargins(const QWidget *window);
  * it hides what lies there.
  */
 QStringList offScreenProblems(const QString &name, const QWidget *window);
+
+/*!
+ * Each of \a problems fails the running test where the screen is judged
+ * (judged); elsewhere it is only printed.
+ */
+void expectNoProblems(const QStringList &problems);
 
 class Shots : public Tebik::Prompt
 {
@@ -98,5 +108,11 @@ private:
     int mModalCount = 0;
     QStringList mModalProblems;
 };
+
+//! Set by the program's main: the main window every test starts from, the screenshot taker, and whether
+//! this screen is judged (a real screen of the size asked for) or only photographed.
+extern Zuv::Man::SystemManagerWindow *mainWindow;
+extern Shots *shots;
+extern bool judged;
 
 } // namespace ScreenTest
