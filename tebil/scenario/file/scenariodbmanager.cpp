@@ -318,22 +318,28 @@ void ScenarioDbManager::createModels()
 
     const auto emitUserChange = [this]() { Q_EMIT userChange(); };
     const auto emitSummaryChange = [this]() { Q_EMIT summaryChanged(); };
+    // What the simulation computes (a listener position's levels, an automatic EQ's curves) arrives
+    // whenever it has run, also right after a project was opened or a window asked for it; it is never
+    // stored, so it changes nothing of the scenario.
+    const auto isComputedResult = [this](const AbstractPersistentObjectsModel *model, const QString &column) {
+        if (model == mListenerObjectsModel)
+            return ListenerPosition::isLevelKey(column);
+        if (model == mAutoEqsModel)
+            return AutoEqObject::isComputedCurveKey(column);
+        return false;
+    };
     for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
              mDeviceSpecModel, mPresetsModel, mListenerObjectsModel, mRoutingModel, mAutoEqsModel, mCusConModel,
              mCusConCtlModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsRemoved, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsMoved, this, emitUserChange);
-        if (model != mListenerObjectsModel)
-            connect(model, &AbstractPersistentObjectsModel::objectChanged, this, emitUserChange);
+        connect(model, &AbstractPersistentObjectsModel::objectChanged, this,
+                [this, model, isComputedResult](int, const QString &column) {
+                    if (!isComputedResult(model, column))
+                        Q_EMIT userChange();
+                });
     }
-    // The levels the simulation computes at a listener position arrive whenever it has run, also
-    // right after a project was opened; they are never stored, so they change nothing of the scenario.
-    connect(mListenerObjectsModel, &AbstractPersistentObjectsModel::objectChanged, this,
-            [this](int, const QString &column) {
-                if (!ListenerPosition::isLevelKey(column))
-                    Q_EMIT userChange();
-            });
     for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
              mPresetsModel, mListenerObjectsModel, mDevicesModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitSummaryChange);
