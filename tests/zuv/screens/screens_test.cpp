@@ -959,28 +959,13 @@ TEST(Screens, SpeakerPresetBrowserWithAChoice)
 #include "zuv/dadui/listenercurve.h"
 #include "zuv/dadui/spectrum.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "curvelevels.h"
 
 #include <QDialogButtonBox>
 
 #include <qwt_plot_curve.h>
 
 namespace {
-
-//! The level of the curve's point nearest to the frequency (on a log scale).
-double levelNear(const QwtPlotCurve *curve, double frequency)
-{
-    double best = std::numeric_limits<double>::max();
-    double level = std::numeric_limits<double>::quiet_NaN();
-    for (size_t i = 0; i < curve->dataSize(); ++i) {
-        const QPointF p = curve->sample(int(i));
-        const double distance = std::abs(std::log(p.x() / frequency));
-        if (p.x() > 0.0 && distance < best) {
-            best = distance;
-            level = p.y();
-        }
-    }
-    return level;
-}
 
 /*!
  * The demo hall's first subsystem equalised in the array designer as a user
@@ -1033,8 +1018,8 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
     page->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-auto-eq-applied"), spectrum));
-    const double applied16k = levelNear(stalls->curve(), 16000.0);
-    const double applied20k = levelNear(stalls->curve(), 20000.0);
+    const double applied16k = ZuvTest::levelNear(stalls->curve(), 16000.0);
+    const double applied20k = ZuvTest::levelNear(stalls->curve(), 20000.0);
 
     // The user's edit: the found high shelf to 0 dB in the subsystem's channel EQ.
     auto *channel = dad->autoEqEditor()->findChild<Zuv::Dad::VirtualMatrixChannelEditor *>();
@@ -1054,8 +1039,8 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-high-shelf-off"), spectrum));
     // The side column of the other subsystem covers the stalls below some 10 kHz; above, the edit shows.
-    EXPECT_LT(levelNear(stalls->curve(), 16000.0), applied16k - 2.0);
-    EXPECT_LT(levelNear(stalls->curve(), 20000.0), applied20k - 2.0);
+    EXPECT_LT(ZuvTest::levelNear(stalls->curve(), 16000.0), applied16k - 2.0);
+    EXPECT_LT(ZuvTest::levelNear(stalls->curve(), 20000.0), applied20k - 2.0);
     dialog->hide();
 }
 
