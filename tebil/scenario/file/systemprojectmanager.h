@@ -54,11 +54,11 @@ public:
  * Speaker groups do not mark by themselves: selecting devices edits the
  * selection group. Nothing else marks either: what the simulation computes
  * (a listener position's levels, the spectrum's curves, the maps, a
- * subsystem's model curve), however often it computes it again (after an
- * opening, "Simulation On" or "Off", a window that needs a curve); opening
- * "Auto EQ..." or "Steer Beams..." and closing it without applying;
- * selecting objects and tabs; "Generate Report...". New, open, save and
- * save-as clear the flag.
+ * subsystem's model curve, the signal conflicts it finds), however often it
+ * computes it again (after an opening, "Simulation On" or "Off", a window
+ * that needs a curve); opening "Auto EQ..." or "Steer Beams..." and closing
+ * it without applying; selecting objects and tabs; "Generate Report...".
+ * New, open, save and save-as clear the flag.
  *
  * The roads that replace the project, while it is modified:
  * - "New Project", "Open Project...", an entry of "Recent Projects", a
