@@ -52,7 +52,7 @@ public:
         auto *signal = dad->findChild<QComboBox *>(QStringLiteral("signalBox"));
         signal->setCurrentIndex(signal->findData(1));
         ASSERT_EQ(signal->currentText(), QStringLiteral("Simulation Off"));
-        settle();
+        ASSERT_TRUE(settled());
         signal->setCurrentIndex(signal->findData(2));
         ASSERT_EQ(signal->currentText(), QStringLiteral("Simulation On"));
     }
@@ -185,7 +185,7 @@ public:
         addListenerPosition();
         if (HasFatalFailure())
             return;
-        settle();
+        ASSERT_TRUE(settled());
         saveAndReopen(QStringLiteral("tour-hall2"));
     }
 
@@ -300,9 +300,7 @@ TEST_P(DadModifiedStateRow, TitleAndFlagTellWhetherTheProjectChanged)
     (this->*row.action)();
     if (HasFatalFailure())
         return;
-    settle();
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(settled()) << "the window never came to rest";
     const QString expectedTitle = title + QLatin1String(row.marks ? "* - DAD" : " - DAD");
     EXPECT_EQ(projects->projectDirty(), row.marks);
     EXPECT_EQ(dad->windowTitle(), expectedTitle);

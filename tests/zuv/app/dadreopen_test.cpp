@@ -32,19 +32,19 @@ TEST_P(DadReopenAfter, TheSavedProjectOpensUnmodified)
         if (HasFatalFailure())
             return;
     }
-    settle();
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(projects->projectDirty());
     saveAndReopen(QStringLiteral("tour-hall2"));
     if (HasFatalFailure())
         return;
     // What opening starts (the simulation among it) has run.
     ASSERT_TRUE(levelsComputed());
-    settle();
+    ASSERT_TRUE(settled());
     EXPECT_FALSE(projects->projectDirty());
     EXPECT_EQ(dad->windowTitle(), QStringLiteral("tour-hall2 - DAD"));
     // The next "Open Project..." asks nothing about the project just opened.
     prompt.openAnswer.clear();
-    fileEntry(QStringLiteral("Open Project..."))->trigger();
+    menuEntry(dad->menuBar(), QStringLiteral("&File"), QStringLiteral("Open Project..."))->trigger();
     EXPECT_TRUE(prompt.questions.isEmpty());
 }
 

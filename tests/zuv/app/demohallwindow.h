@@ -11,6 +11,7 @@
 
 #include "tebik/config/dcruniversal.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
+#include "tebil/db/persistence/changescheduler.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -52,20 +53,6 @@
 
 namespace AppTest {
 
-//! The entry of the window's menu with the title; null when there is none.
-inline QAction *menuEntry(QMenuBar *bar, const QString &menuTitle, const QString &text)
-{
-    for (QAction *top : bar->actions()) {
-        if (top->text() != menuTitle || !top->menu())
-            continue;
-        for (QAction *action : top->menu()->actions()) {
-            if (action->text() == text)
-                return action;
-        }
-    }
-    return nullptr;
-}
-
 /*!
  * The system manager window with its array designer window, which has
  * opened the demo hall ("demo-hall.tvp") through "Open Project"'s road with
@@ -76,6 +63,20 @@ inline QAction *menuEntry(QMenuBar *bar, const QString &menuTitle, const QString
 class DemoHallWindow : public ::testing::Test
 {
 protected:
+    //! The entry of the window's menu with the title; null when there is none.
+    static QAction *menuEntry(QMenuBar *bar, const QString &menuTitle, const QString &text)
+    {
+        for (QAction *top : bar->actions()) {
+            if (top->text() != menuTitle || !top->menu())
+                continue;
+            for (QAction *action : top->menu()->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
     void SetUp() override
     {
         linkedRepository();
@@ -97,7 +98,7 @@ protected:
         dad->openProjectFile(QDir(QStringLiteral(ZUV_DEMO_PROJECTS)).filePath(QStringLiteral("demo-hall.tvp")),
                              false);
         ASSERT_TRUE(ZuvTest::waitUntil([&] { return scenario()->devicesModel()->rowCount() > 0; }, 20000));
-        settle();
+        ASSERT_TRUE(settled());
         ASSERT_FALSE(projects->projectDirty()) << "the demo hall opens unmodified";
     }
     void TearDown() override
@@ -114,12 +115,13 @@ protected:
     /*!
      * Nothing that an edit or an opening started is due or running: no build
      * of the audio system, no automatic EQ curve, no spectrum curve, no map,
-     * nothing on the thread pool, and with the simulation on every listener
-     * position holds levels of the current audio system.
+     * no change waiting to be written, nothing on the thread pool, and with
+     * the simulation on every listener position holds levels of the current
+     * audio system.
      */
     bool isQuiet() const
     {
-        if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0 || !scenario()->changeScheduler()->pending().isEmpty())
             return false;
         const Zuv::Dad::MapJobQueue *maps = Zuv::Dad::MapJobQueue::shared();
         if (maps->waiting() > 0 || maps->running() > 0)
@@ -147,9 +149,10 @@ protected:
 
     /*!
      * Until what opening or editing started has run out: quiet, and still
-     * quiet after the events that the last results posted were handled.
+     * quiet after the events that the last results posted were handled;
+     * false when that does not come.
      */
-    void settle() const
+    bool settled() const
     {
         const auto quietThroughATurn = [this] {
             if (!isQuiet())
@@ -157,7 +160,7 @@ protected:
             QCoreApplication::processEvents();
             return isQuiet();
         };
-        ASSERT_TRUE(ZuvTest::waitUntil(quietThroughATurn, 120000)) << "the window never came to rest";
+        return ZuvTest::waitUntil(quietThroughATurn, 120000);
     }
 
     //! Until the simulation has given every listener position its levels; false when it does not.
@@ -291,7 +294,7 @@ protected:
         ASSERT_TRUE(open);
         open->trigger();
         EXPECT_TRUE(prompt.questions.isEmpty()) << "a saved project is left without a question";
-        settle();
+        ASSERT_TRUE(settled());
     }
 
     QTemporaryDir demoFolder;
