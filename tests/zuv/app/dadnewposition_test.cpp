@@ -7,8 +7,11 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
