@@ -147,6 +147,9 @@ ListenerPosition::ListenerPosition(ListenerObjectsModel *model, const QSqlRecord
     if (ScenarioSimulation *simulation = model ? model->simulation() : nullptr)
         connect(simulation, &ScenarioSimulation::audioSystemChanged, this, &ListenerPosition::invalidateLevels);
     connect(mRefreshTimer, &QTimer::timeout, this, &ListenerPosition::requestLevels);
+    // A new position has no levels, and the audio system may well not change again:
+    // it asks for its own as any move would.
+    mRefreshTimer->start();
 }
 
 ListenerPosition::~ListenerPosition()

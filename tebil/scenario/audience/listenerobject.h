@@ -90,8 +90,9 @@ private:
 /*!
  * A single listening position. It shows a marker in its colour and keeps the
  * broadband levels the simulation computes at its place ("calc.spl_total",
- * "calc.spl_aweighted", "calc.spl_cweighted"); a move or a new audio system
- * drops them at once and asks again 10 ms after the last such change.
+ * "calc.spl_aweighted", "calc.spl_cweighted"); it asks for them 10 ms after
+ * it is made, and a move or a new audio system drops them at once and asks
+ * again 10 ms after the last such change.
  */
 class ListenerPosition : public ListenerObject
 {

@@ -115,6 +115,11 @@ bool AutoEqObject::isTargetResponseColumn(const QString &column)
     return columns.contains(column);
 }
 
+bool AutoEqObject::isComputedCurveKey(const QString &key)
+{
+    return key == kModelCurveKey;
+}
+
 Tebik::EqBand AutoEqObject::biquadFromRecord(const QSqlRecord &record)
 {
     Tebik::BiquadParam band;

@@ -50,6 +50,8 @@ public:
     static QStringList columnsForFileVersion(int fileVersion);
     //! Keys after whose change views redraw the target response.
     static bool isTargetResponseColumn(const QString &column);
+    //! Whether the key reports the curves the simulation computed for it: shown, never stored.
+    static bool isComputedCurveKey(const QString &key);
     //! A band of an "auto_eq_biquad" row; throws ScenarioDataInconsistency for an unusable one.
     static Tebik::EqBand biquadFromRecord(const QSqlRecord &record);
 

@@ -17,9 +17,13 @@ namespace Tebil {
 VirtualMatrixObject::VirtualMatrixObject(AbstractPersistentObjectsModel *model, const QSqlRecord &record)
     : DeviceObject(model, record)
 {
+    // An edit of the matrix's preset tree reaches the simulation from the tree itself; as a change of
+    // this device it would only set every automatic EQ computing again, which the matrix does not feed.
     if (VirtualMatrixPresetObject *preset = presetObject())
-        connect(preset, &AbstractPersistentObject::somethingChanged, this,
-                &VirtualMatrixObject::somethingChangedOnPreset);
+        connect(preset, &AbstractPersistentObject::somethingChanged, this, [this](const QString &column) {
+            if (column != PresetObject::presetTreeKey())
+                Q_EMIT somethingChangedOnPreset(column);
+        });
 }
 
 QIcon VirtualMatrixObject::icon(int) const

@@ -17,7 +17,7 @@ class VirtualMatrixObject : public DeviceObject
     Q_OBJECT
 
 public:
-    //! Forwards the changes of the virtual-matrix preset that exists now.
+    //! Forwards the changes of the virtual-matrix preset that exists now, but for edits of its preset tree.
     VirtualMatrixObject(AbstractPersistentObjectsModel *model, const QSqlRecord &record);
 
     bool isReadOnly() const override { return true; }

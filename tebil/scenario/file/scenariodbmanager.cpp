@@ -8,6 +8,7 @@
 #include "tebil/scenario/cuscon/dabcusconmodels.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/presets/devicespecmodel.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/presets/presetobject.h"
@@ -318,22 +319,30 @@ void ScenarioDbManager::createModels()
 
     const auto emitUserChange = [this]() { Q_EMIT userChange(); };
     const auto emitSummaryChange = [this]() { Q_EMIT summaryChanged(); };
+    // What the simulation computes (a listener position's levels, an automatic EQ's curves, the signal
+    // conflicts in a loudspeaker system's warnings) arrives whenever it has run, also right after a
+    // project was opened or a window asked for it; it is never stored, so it changes nothing of the scenario.
+    const auto isComputedResult = [this](const AbstractPersistentObjectsModel *model, const QString &column) {
+        if (model == mListenerObjectsModel)
+            return ListenerPosition::isLevelKey(column);
+        if (model == mAutoEqsModel)
+            return AutoEqObject::isComputedCurveKey(column);
+        if (model == mDevicesModel)
+            return LoudspeakerSystemObject::isWarningsKey(column);
+        return false;
+    };
     for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
              mDeviceSpecModel, mPresetsModel, mListenerObjectsModel, mRoutingModel, mAutoEqsModel, mCusConModel,
              mCusConCtlModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsRemoved, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsMoved, this, emitUserChange);
-        if (model != mListenerObjectsModel)
-            connect(model, &AbstractPersistentObjectsModel::objectChanged, this, emitUserChange);
+        connect(model, &AbstractPersistentObjectsModel::objectChanged, this,
+                [this, model, isComputedResult](int, const QString &column) {
+                    if (!isComputedResult(model, column))
+                        Q_EMIT userChange();
+                });
     }
-    // The levels the simulation computes at a listener position arrive whenever it has run, also
-    // right after a project was opened; they are never stored, so they change nothing of the scenario.
-    connect(mListenerObjectsModel, &AbstractPersistentObjectsModel::objectChanged, this,
-            [this](int, const QString &column) {
-                if (!ListenerPosition::isLevelKey(column))
-                    Q_EMIT userChange();
-            });
     for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
              mPresetsModel, mListenerObjectsModel, mDevicesModel}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, emitSummaryChange);
@@ -361,8 +370,8 @@ void ScenarioDbManager::createModels()
                     Q_EMIT userChange();
             });
     connect(mDevicesModel, &AbstractPersistentObjectsModel::objectChanged, this,
-            [this, anyDeviceButGroups](int row, const QString &) {
-                if (anyDeviceButGroups(row, row))
+            [this, anyDeviceButGroups, isComputedResult](int row, const QString &column) {
+                if (!isComputedResult(mDevicesModel, column) && anyDeviceButGroups(row, row))
                     Q_EMIT userChange();
             });
 

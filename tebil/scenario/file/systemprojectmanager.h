@@ -35,6 +35,47 @@ public:
  *
  * The file name, the dirty flag and the recent list change together inside an
  * update group: their change signals follow once all of them are set.
+ *
+ * The dirty flag is the array designer's modified state; its window shows it
+ * in the title, "name* - DAD" while modified and "name - DAD" when not (an
+ * untitled project: "(unsaved) - DAD" and "DAD"). What marks it is every
+ * change of what a project file stores, which the scenario database manager
+ * reports as userChange():
+ * - a listener position moved (x, y, z), aimed or renamed; an audience area
+ *   or averaging group moved, reshaped or renamed; any other of their columns;
+ * - a loudspeaker system or another device moved, turned, renamed, its gain,
+ *   mute, solo, splay angles, rigging, setup, subsystem or DSP preset changed
+ *   (an EQ edit among them);
+ * - an edit of any preset, the virtual matrix's EQs among them;
+ * - a subsystem's parameters, bands or members, the routing, the custom
+ *   controls, the scenario's properties;
+ * - adding or removing any of these objects;
+ * - applying the result of "Auto EQ..." or of "Steer Beams...".
+ * Speaker groups do not mark by themselves: selecting devices edits the
+ * selection group. Nothing else marks either: what the simulation computes
+ * (a listener position's levels, the spectrum's curves, the maps, a
+ * subsystem's model curve, the signal conflicts it finds), however often it
+ * computes it again (after an opening, "Simulation On" or "Off", a window
+ * that needs a curve); opening "Auto EQ..." or "Steer Beams..." and closing
+ * it without applying; selecting objects and tabs; "Generate Report...".
+ * New, open, save and save-as clear the flag.
+ *
+ * The roads that replace the project, while it is modified:
+ * - "New Project", "Open Project...", an entry of "Recent Projects", a
+ *   project file dropped on the array designer's or the main window or handed
+ *   to the application (command line, a second instance, the system's
+ *   file-open event) and a restored rescue point first ask "Save current
+ *   project?" with Save, Discard and Cancel. Cancel (or Escape) ends the road
+ *   and leaves the project as it was; Discard goes on; Save writes the
+ *   project's file, or asks for one as "Save Project as..." does when it has
+ *   none, and goes on only when the project was written. Unmodified, they go
+ *   on without the question.
+ * - Closing the array designer's window only hides it; the project stays open
+ *   and modified, and nothing is asked.
+ * - Quitting asks nothing: the working scenario stays in the application's
+ *   database, the file name and the flag in the settings, and the next start
+ *   comes back to the project, still modified. A project without a file, or
+ *   whose file is gone, comes back untitled and unmodified.
  */
 class SystemProjectManager : public QObject
 {

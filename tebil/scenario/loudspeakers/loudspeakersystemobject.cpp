@@ -385,6 +385,11 @@ QVariant LoudspeakerSystemObject::localParameterValue(const QString &parameterId
     return QVariant();
 }
 
+bool LoudspeakerSystemObject::isWarningsKey(const QString &key)
+{
+    return key == QLatin1String("calc.warnings");
+}
+
 bool LoudspeakerSystemObject::isPlacementKey(const QString &key)
 {
     static const QStringList placementKeys{QStringLiteral("ls.pos_x"), QStringLiteral("ls.pos_y"),

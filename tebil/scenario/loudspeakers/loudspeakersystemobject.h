@@ -186,6 +186,12 @@ public:
 
     //! Whether a change of the key moves the system in the views.
     static bool isPlacementKey(const QString &key);
+    /*!
+     * Whether the key is the notification that the diagnostics changed: they
+     * follow the stored columns and what the simulation found, and are never
+     * stored themselves.
+     */
+    static bool isWarningsKey(const QString &key);
 
     //! The checkable mute and solo actions; null without a registered action factory.
     ObjectActions *actionManager() const { return mActionManager; }

@@ -23,10 +23,12 @@
 #include "tebik/preset/tree/tiaddr.h"
 
 #include <QBuffer>
-#include <array>
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <QSqlField>
 #include <QSqlQuery>
+
+#include <array>
 
 namespace Tebil {
 
@@ -112,6 +114,8 @@ PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
     const auto markDirty = [this]() {
         mPresetDirty = true;
         scheduleWrite();
+        if (!mTreeFollowsColumn)
+            Q_EMIT somethingChanged(presetTreeKey());
     };
     connect(mPreset, &Tebik::DPreset::presetChanged, this, markDirty);
     connect(mPreset, &Tebik::DPreset::structureChanged, this, markDirty);
@@ -119,6 +123,12 @@ PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
 }
 
 PresetObject::~PresetObject() = default;
+
+const QString &PresetObject::presetTreeKey()
+{
+    static const QString key = QStringLiteral("calc.preset_tree");
+    return key;
+}
 
 void PresetObject::attachContext()
 {
@@ -394,6 +404,8 @@ void PresetObject::aboutToSetValue(const QString &column, const QVariant &value)
 {
     if (column != QLatin1String("name"))
         return;
+    // The column reports the change itself.
+    const QScopedValueRollback<bool> following(mTreeFollowsColumn, true);
     if (mPreset->contains(deviceNameAddress()))
         mPreset->setValue(deviceNameAddress(), value);
     storePresetXml();

@@ -36,7 +36,8 @@ using PresetFallbackUse = QPair<PresetObject *, QString>;
  * A row of the scenario's table "preset" with its parsed preset, its device
  * spec and its fallback presets ("preset_fallback"). Changes of the preset
  * tree are written back into the xml column, enciphered, with the next write
- * of the change scheduler.
+ * of the change scheduler; each is reported at once as a change of
+ * presetTreeKey().
  */
 class PresetObject : public AbstractPersistentObject, public PresetObjectInterface
 {
@@ -85,6 +86,8 @@ public:
 
     //! The columns of the row a scenario of the file version holds.
     static QStringList presetColumns(int fileVersion);
+    //! The key under which an edit of the preset tree is reported: the xml column itself changes only later.
+    static const QString &presetTreeKey();
 
 protected:
     void prepareWrite() override;
@@ -103,6 +106,8 @@ private:
     PresetsSystemModel *const mPresetsModel;
     Tebik::DPreset *mPreset = nullptr;
     bool mPresetDirty = false;
+    //! While the tree takes over the value of a column.
+    bool mTreeFollowsColumn = false;
 };
 
 //! The device spec a preset object refers to; null for other objects and presets without spec.

@@ -15,6 +15,7 @@
 #include "tebil/scenario/scenariostyle.h"
 
 #include "tebik/dsp/design/autoeqmodelcurve.h"
+#include "tebik/preset/signal/eqtype.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 
@@ -446,6 +447,27 @@ TEST_F(AutoEqs, EachChangeAsksForTheComputationItNeeds)
     EXPECT_TRUE(AutoEqObject::isTargetResponseColumn(QStringLiteral("calc.biquads")));
     EXPECT_FALSE(AutoEqObject::isTargetResponseColumn(QStringLiteral("max_boost_db")));
     EXPECT_FALSE(AutoEqObject::isTargetResponseColumn(QStringLiteral("log_smooth_bw_oct_fraction")));
+}
+
+// The curves arrive whenever a view asks for them; only the bands the user sets change the project.
+TEST_F(AutoEqs, ItsComputedCurvesChangeNothingOfTheScenarioItsBandsDo)
+{
+    AutoEqObject *object = autoEq(autoEqs->createDefaultAutoEq());
+    QSignalSpy userChanges(manager.get(), &Tebil::ScenarioDbManager::userChange);
+    QSignalSpy changes(object, &Tebil::AbstractPersistentObject::somethingChanged);
+    object->addModelCurveUser();
+    finishNextRequest(object, 7.0);
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_TRUE(AutoEqObject::isComputedCurveKey(changes.last().first().toString()));
+    EXPECT_EQ(userChanges.count(), 0);
+
+    Tebik::BiquadParam shelf;
+    shelf.frequency = 8000.0;
+    shelf.eqtype = Tebik::Eqtype::HighShelf12;
+    shelf.gain = 3.0;
+    shelf.quality = 0.7;
+    object->setBiquads({{shelf, true}});
+    EXPECT_GE(userChanges.count(), 1);
 }
 
 TEST_F(AutoEqs, ABurstOfChangesWithinTheRealCollectorGivesOneComputation)

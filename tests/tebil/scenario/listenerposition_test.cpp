@@ -105,7 +105,7 @@ protected:
     ListenerPosition *position = nullptr;
 };
 
-TEST_F(ListenerLevels, ANewPositionHasNoLevelsUntilTheFirstNewAudioSystem)
+TEST_F(ListenerLevels, ANewPositionAsksForItsLevelsWithoutWaitingForANewAudioSystem)
 {
     ASSERT_NE(simulation, nullptr);
     ASSERT_NE(position, nullptr);
@@ -114,20 +114,18 @@ TEST_F(ListenerLevels, ANewPositionHasNoLevelsUntilTheFirstNewAudioSystem)
     EXPECT_EQ(kNoLevel, std::numeric_limits<double>::lowest());
 
     QSignalSpy changes(position, &Tebil::AbstractPersistentObject::somethingChanged);
-    QTest::qWait(40);
-    EXPECT_TRUE(simulation->requests.isEmpty());
-
-    Q_EMIT simulation->audioSystemChanged();
-    // Nothing valid to drop: nothing to announce.
-    EXPECT_TRUE(changes.isEmpty());
+    // Asked once the position's 10 ms have passed, not at once.
     EXPECT_TRUE(simulation->requests.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 1; }, 2000));
     EXPECT_EQ(simulation->requests.first(), QVector3D(0, 0, 1.6f));
+    // Nothing valid was dropped: nothing announced.
+    EXPECT_TRUE(changes.isEmpty());
 
     simulation->finish({96.5, 93.25, 95.0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 3; }, 2000));
     EXPECT_EQ(keysInOrder(changes), kLevelKeys);
     EXPECT_EQ(levels(), (QVariantList{96.5, 93.25, 95.0}));
+    EXPECT_TRUE(position->hasValidLevels());
 }
 
 TEST_F(ListenerLevels, MovesWithinTheDebounceDropTheLevelsAtOnceAndMakeOneRequest)

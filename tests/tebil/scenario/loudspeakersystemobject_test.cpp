@@ -9,6 +9,7 @@
 
 #include "tebil/db/persistence/changescheduler.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/objectactions.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/scenariosimulation.h"
@@ -522,6 +523,32 @@ TEST_F(SignalConflict, IsReportedWhenTheBuiltSystemChangesIt)
     EXPECT_EQ(changesB.count(), 1);
     EXPECT_FALSE(b->hasSignalConflict());
     EXPECT_TRUE(changesA.isEmpty());
+}
+
+// The conflict is what the simulation found after an opening or any change: the project stays as it was.
+TEST_F(SignalConflict, ChangesNothingOfTheScenario)
+{
+    auto *simulation = dynamic_cast<ConflictSimulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    place("line", {{"box", 0}});
+    const int id = place("line", {{"box", 0}})->id();
+    // The manager's own devices model, whose changes the project's modified state follows, over the same rows.
+    DevicesModel *devices = manager->devicesModel();
+    devices->reload();
+    auto *b = qobject_cast<LoudspeakerSystemObject *>(devices->objectAt(devices->rowOfId(id)));
+    ASSERT_TRUE(b);
+    QSignalSpy userChanges(manager.get(), &ScenarioDbManager::userChange);
+
+    simulation->conflicting = {b};
+    Q_EMIT simulation->audioSystemChanged();
+    ASSERT_TRUE(b->hasSignalConflict());
+    simulation->conflicting.clear();
+    Q_EMIT simulation->audioSystemChanged();
+    ASSERT_FALSE(b->hasSignalConflict());
+    EXPECT_TRUE(userChanges.isEmpty());
+
+    b->setValue(QStringLiteral("ls.gain"), -3.0);
+    EXPECT_FALSE(userChanges.isEmpty());
 }
 
 TEST_F(SignalConflict, IsAnErrorInTheDiagnosticsOfEverySetup)

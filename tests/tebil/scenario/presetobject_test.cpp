@@ -2,6 +2,7 @@
 #include "scenariomodelfixture.h"
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/presets/devicespecmodel.h"
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"
@@ -114,6 +115,36 @@ TEST_F(PresetObjectTest, RenamingWritesTheTreeAndTheEncipheredXmlWithTheName)
                     scalarOf(db, QStringLiteral("SELECT xml FROM preset WHERE id = 2")).toByteArray())
                     .contains("Tree"));
     EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT name FROM preset WHERE id = 2")).toString(), QStringLiteral("New"));
+}
+
+// Its tree is stored only with the next write, yet an edit of it changes the project at once: the
+// virtual matrix's EQs are edited nowhere else. The matrix device does not pass such an edit on as its own.
+TEST_F(PresetObjectTest, AnEditOfTheTreeIsAChangeOfTheScenarioAtOnce)
+{
+    const NewScenarioDb file;
+    addPreset(file, 2, QStringLiteral("Local"), presetXml(6502, QStringLiteral("Local")));
+    ScenarioDbManagerPtr manager = workingDbWith(file);
+    Tebil::PresetObject *local = presetOf(*manager, 2);
+    Tebil::PresetObject *matrix = Tebil::virtualMatrixPresetObjectOf(manager->presetsModel());
+    ASSERT_TRUE(local && matrix);
+    ASSERT_TRUE(matrix->preset()->contains(kNameAddress));
+    QSignalSpy userChanges(manager.get(), &ScenarioDbManager::userChange);
+    QSignalSpy deviceChanges(manager->devicesModel(), &Tebil::AbstractPersistentObjectsModel::objectChanged);
+
+    for (Tebil::PresetObject *preset : {local, matrix}) {
+        SCOPED_TRACE(preset->name().toStdString());
+        const int before = userChanges.count();
+        QSignalSpy changes(preset, &Tebil::AbstractPersistentObject::somethingChanged);
+        preset->preset()->setValue(kNameAddress, QStringLiteral("Edited"));
+        EXPECT_GT(userChanges.count(), before);
+        ASSERT_FALSE(changes.isEmpty());
+        EXPECT_EQ(changes.last().first().toString(), Tebil::PresetObject::presetTreeKey());
+    }
+    EXPECT_TRUE(deviceChanges.isEmpty());
+    manager->flushChanges();
+    EXPECT_TRUE(Tebik::PresetCipher::decrypt(
+                    scalarOf(manager->database(), QStringLiteral("SELECT xml FROM preset WHERE id = 2")).toByteArray())
+                    .contains("Edited"));
 }
 
 TEST_F(PresetObjectTest, RemovingDeletesFallbacksLocalReferencesAndUnusedSpecs)

@@ -4,9 +4,11 @@
 // spectrum view as the window shows it (1/12-octave bands), with the side
 // column of the other subsystem on and muted, and after the found high shelf
 // is set to 0 dB; with the hall's air absorption off and switched on.
+#include "curvelevels.h"
 #include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/preset/signal/eqtype.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <functional>
 
 namespace {
 
@@ -55,20 +58,8 @@ struct Levels
 Levels levelsOf(const QwtPlotCurve *curve)
 {
     Levels levels{};
-    for (int i = 0; i < 3; ++i) {
-        double best = std::numeric_limits<double>::max();
-        levels.at[i] = std::numeric_limits<double>::quiet_NaN();
-        for (size_t n = 0; n < curve->dataSize(); ++n) {
-            const QPointF p = curve->sample(int(n));
-            if (p.x() <= 0.0)
-                continue;
-            const double distance = std::abs(std::log(p.x() / kFrequencies[i]));
-            if (distance < best) {
-                best = distance;
-                levels.at[i] = p.y();
-            }
-        }
-    }
+    for (int i = 0; i < 3; ++i)
+        levels.at[i] = ZuvTest::levelNear(curve, kFrequencies[i]);
     return levels;
 }
 
@@ -122,12 +113,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    //! The stalls curve once the audio system of the last change is built and the curve computed from it.
-    Levels stallsLevels()
+    //! The stalls curve after the edit: once the audio system it changed is built and the curve computed from it.
+    Levels stallsLevelsAfter(const std::function<void()> &edit)
     {
-        QTest::qWait(50);
+        QSignalSpy rebuilt(simulation, &Tebil::ScenarioSimulation::audioSystemChanged);
+        edit();
         EXPECT_TRUE(ZuvTest::waitUntil(
-            [this] { return !simulation->isBuilding() && stalls->curveState() == Zuv::Dad::ListenerCurve::Ready; },
+            [&] {
+                return !rebuilt.isEmpty() && !simulation->isBuilding()
+                    && stalls->curveState() == Zuv::Dad::ListenerCurve::Ready;
+            },
             60000));
         return levelsOf(stalls->curve());
     }
@@ -174,20 +169,19 @@ TEST_P(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnA
     EXPECT_NEAR(result.relative(1), 0.0, 2.5);
     EXPECT_LT(result.relative(2), -2.0);
     EXPECT_GT(result.relative(2), GetParam() ? -10.0 : -5.0);
-    dialog.accept();
 
-    const Levels applied = stallsLevels();
+    const Levels applied = stallsLevelsAfter([&dialog] { dialog.accept(); });
     SCOPED_TRACE(text("Stalls applied", applied));
-    column->setValue(QStringLiteral("ls.is_mute"), true);
-    const Levels mainArrayAlone = stallsLevels();
+    const Levels mainArrayAlone =
+        stallsLevelsAfter([this] { column->setValue(QStringLiteral("ls.is_mute"), true); });
     SCOPED_TRACE(text("Stalls, side column muted", mainArrayAlone));
-    column->setValue(QStringLiteral("ls.is_mute"), false);
-    EXPECT_NEAR(stallsLevels().at[0], applied.at[0], 0.01);
+    EXPECT_NEAR(stallsLevelsAfter([this] { column->setValue(QStringLiteral("ls.is_mute"), false); }).at[0],
+                applied.at[0], 0.01);
     Tebil::LoudspeakerSystemObject *mainArray = autoEq->loudspeakerSystems().first();
-    mainArray->setValue(QStringLiteral("ls.is_mute"), true);
-    const Levels columnAlone = stallsLevels();
+    const Levels columnAlone =
+        stallsLevelsAfter([mainArray] { mainArray->setValue(QStringLiteral("ls.is_mute"), true); });
     SCOPED_TRACE(text("Stalls, main array muted", columnAlone));
-    mainArray->setValue(QStringLiteral("ls.is_mute"), false);
+    stallsLevelsAfter([mainArray] { mainArray->setValue(QStringLiteral("ls.is_mute"), false); });
 
     // The main array alone is what the page predicted, air absorption included: the applied EQ is the
     // computed one. (The spectrum's 1/12-octave bands smooth the steep top end a little.)
@@ -205,21 +199,20 @@ TEST_P(DemoHallAutoEq, TheStallsCurveIsTheResultOfTheMainArrayPlusTheSideColumnA
     Tebik::DPreset *matrix = Tebil::virtualMatrixPresetOf(manager->presetsModel());
     ASSERT_TRUE(matrix);
     const Tebik::TIAddr output = Tebik::deviceOutputAddr(autoEq->row());
-    int shelves = 0;
+    QList<Tebik::TIAddr> shelves;
     for (int i = 0; i < matrix->childCount(output, QStringLiteral("eq")); ++i) {
         const Tebik::TIAddr band = output.child(QStringLiteral("eq"), i);
-        if (matrix->value(band.child(QStringLiteral("eqtype"))).toInt() == 8 // high shelf 12 dB
-            && matrix->value(band.child(QStringLiteral("gain"))).toDouble() > 3.0) {
-            matrix->setValue(band.child(QStringLiteral("gain")), 0.0);
-            ++shelves;
-        }
+        if (matrix->value(band.child(QStringLiteral("eqtype"))).toInt() == Tebik::Eqtype::HighShelf12
+            && matrix->value(band.child(QStringLiteral("gain"))).toDouble() > 3.0)
+            shelves << band;
     }
-    ASSERT_EQ(shelves, 1) << "the fit found no boosting high shelf";
-    const Levels edited = stallsLevels();
+    ASSERT_EQ(shelves.size(), 1) << "the fit found no boosting high shelf";
+    const Levels edited =
+        stallsLevelsAfter([&] { matrix->setValue(shelves.first().child(QStringLiteral("gain")), 0.0); });
     SCOPED_TRACE(text("Stalls, high shelf at 0 dB", edited));
     EXPECT_LT(edited.at[2], applied.at[2] - 2.0);
-    column->setValue(QStringLiteral("ls.is_mute"), true);
-    const Levels mainArrayEdited = stallsLevels();
+    const Levels mainArrayEdited =
+        stallsLevelsAfter([this] { column->setValue(QStringLiteral("ls.is_mute"), true); });
     SCOPED_TRACE(text("Stalls, high shelf at 0 dB, side column muted", mainArrayEdited));
     column->setValue(QStringLiteral("ls.is_mute"), false);
     for (int i = 0; i < 3; ++i)

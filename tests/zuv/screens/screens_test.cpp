@@ -4,6 +4,7 @@
 // for a person to look at. One process holds one main window with the demo
 // devices; each test opens a family of windows from it the way its menus
 // and buttons do, inspects what appears, and closes it again.
+#include "curvelevels.h"
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
@@ -210,22 +211,6 @@ void expectGeometry(const QString &name, const QWidget *window, const QRect &exp
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return window->geometry() == expected; }, 5000))
         << name.toStdString() << ": " << geometryText(window->geometry()).toStdString() << " instead of "
         << geometryText(expected).toStdString();
-}
-
-//! The level of the curve's point nearest to the frequency (on a log scale).
-double levelNear(const QwtPlotCurve *curve, double frequency)
-{
-    double best = std::numeric_limits<double>::max();
-    double level = std::numeric_limits<double>::quiet_NaN();
-    for (size_t i = 0; i < curve->dataSize(); ++i) {
-        const QPointF p = curve->sample(int(i));
-        const double distance = std::abs(std::log(p.x() / frequency));
-        if (p.x() > 0.0 && distance < best) {
-            best = distance;
-            level = p.y();
-        }
-    }
-    return level;
 }
 
 /*!
@@ -1198,8 +1183,8 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
     page->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-auto-eq-applied"), spectrum));
-    const double applied16k = levelNear(stalls->curve(), 16000.0);
-    const double applied20k = levelNear(stalls->curve(), 20000.0);
+    const double applied16k = ZuvTest::levelNear(stalls->curve(), 16000.0);
+    const double applied20k = ZuvTest::levelNear(stalls->curve(), 20000.0);
 
     // The user's edit: the found high shelf to 0 dB in the subsystem's channel EQ.
     auto *channel = dad->autoEqEditor()->findChild<Zuv::Dad::VirtualMatrixChannelEditor *>();
@@ -1220,8 +1205,8 @@ TEST(Screens, SpectrumOfTheDemoHallFollowsItsEditedAutomaticEq)
     ASSERT_TRUE(settled());
     expectNoProblems(shots->inspect(QStringLiteral("demo-hall-spectrum-high-shelf-off"), spectrum));
     // The side column of the other subsystem covers the stalls below some 10 kHz; above, the edit shows.
-    EXPECT_LT(levelNear(stalls->curve(), 16000.0), applied16k - 2.0);
-    EXPECT_LT(levelNear(stalls->curve(), 20000.0), applied20k - 2.0);
+    EXPECT_LT(ZuvTest::levelNear(stalls->curve(), 16000.0), applied16k - 2.0);
+    EXPECT_LT(ZuvTest::levelNear(stalls->curve(), 20000.0), applied20k - 2.0);
     dialog->hide();
 }
 
