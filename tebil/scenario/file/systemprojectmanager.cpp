@@ -158,7 +158,12 @@ void SystemProjectManager::restoreSettings()
         setProjectFnam(stored.canonicalFilePath());
         setProjectDirty(dirty);
     } else {
+        // The working copy still holds what was never saved, whatever became of
+        // its file: forgetting the mark would let the next New or Open drop it
+        // without a question.
+        UpdateGroup inner(this);
         setProjectFnam(QString());
+        setProjectDirty(dirty);
     }
     setRecentlyUsedPath(QDir(
         settings.value(QStringLiteral("recentlyUsedPath"), mRecentlyUsedPath.absolutePath()).toString()));

@@ -75,7 +75,8 @@ public:
  * - Quitting asks nothing: the working scenario stays in the application's
  *   database, the file name and the flag in the settings, and the next start
  *   comes back to the project, still modified. A project without a file, or
- *   whose file is gone, comes back untitled and unmodified.
+ *   whose file is gone, comes back untitled, and still modified when it was:
+ *   its changes are in no file, so the next road that replaces it asks first.
  */
 class SystemProjectManager : public QObject
 {

@@ -200,7 +200,7 @@ TEST_F(ProjectManagerTest, TwoUserChangesSetTheFlagAndWriteTheSettingsOnce)
     EXPECT_EQ(db->scenario()->name(), QStringLiteral("My System Setup"));
 }
 
-TEST_F(ProjectManagerTest, RestartingRestoresAnExistingProjectAndDropsAMissingOne)
+TEST_F(ProjectManagerTest, RestartingRestoresAnExistingProjectAndDropsAMissingOneButNotItsChanges)
 {
     const QString kept = project(QStringLiteral("kept.tvp"));
     const QString gone = project(QStringLiteral("gone.tvp"));
@@ -220,10 +220,22 @@ TEST_F(ProjectManagerTest, RestartingRestoresAnExistingProjectAndDropsAMissingOn
         db->scenario()->setName(QStringLiteral("Dirty again"));
     }
     QFile::remove(gone);
+    {
+        SystemProjectManager &spm = make();
+        EXPECT_TRUE(spm.projectFnam().isEmpty());
+        // The working copy still holds "Dirty again", which no file has.
+        EXPECT_TRUE(spm.projectDirty());
+        EXPECT_EQ(spm.recentlyOpened(), QStringList{kept});
+        spm.newProject();
+        db->scenario()->setName(QStringLiteral("Never saved"));
+        ASSERT_TRUE(spm.projectDirty());
+    }
+    // An untitled project's changes keep their mark too.
     SystemProjectManager &spm = make();
     EXPECT_TRUE(spm.projectFnam().isEmpty());
-    EXPECT_FALSE(spm.projectDirty());
-    EXPECT_EQ(spm.recentlyOpened(), QStringList{kept});
+    EXPECT_TRUE(spm.projectDirty());
+    spm.newProject();
+    EXPECT_FALSE(make().projectDirty()) << "a new project is a clean start";
 }
 
 TEST_F(ProjectManagerTest, UrlsOtherThanLocalFilesAreRefused)
