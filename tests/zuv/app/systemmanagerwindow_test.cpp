@@ -422,8 +422,10 @@ TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThrough
         QMenu *help = qobject_cast<QMenu *>(demo->parent());
         ASSERT_NE(help, nullptr);
 
-        findAction(window.get(), QStringLiteral("Force Rescan for Custom Controllers"))->trigger();
+        QAction *rescan = findAction(window.get(), QStringLiteral("Force Rescan for Custom Controllers"));
+        ASSERT_NE(rescan, nullptr);
         if (c.listsFirst) {
+            rescan->trigger();
             ASSERT_TRUE(ZuvTest::waitUntil([&] { return !shown.isEmpty(); }, 5000));
         }
         // The menu's title clicked in the menu bar, then the item hovered and clicked.
@@ -432,6 +434,12 @@ TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThrough
         ASSERT_TRUE(help->isVisible());
         const QPoint item = help->actionGeometry(demo).center();
         QTest::mouseMove(help, item);
+        // A hover turns the event loop, and the demo devices answer within milliseconds: for the devices to
+        // go first the rescan starts once the item is hovered, and the click that follows turns no loop.
+        if (!c.listsFirst) {
+            rescan->trigger();
+            ASSERT_TRUE(shown.isEmpty());
+        }
         QTest::mouseClick(help, Qt::LeftButton, {}, item);
         ASSERT_FALSE(demo->isChecked());
         ASSERT_FALSE(help->isVisible());
