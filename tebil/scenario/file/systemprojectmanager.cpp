@@ -153,18 +153,11 @@ void SystemProjectManager::restoreSettings()
     const bool dirty = settings.value(QStringLiteral("isProjectDirty"), mProjectDirty).toBool();
     const QString fnam = settings.value(QStringLiteral("projectFnam"), mProjectFnam).toString();
     const QFileInfo stored(fnam);
-    if (!fnam.isEmpty() && stored.exists()) {
-        UpdateGroup inner(this);
-        setProjectFnam(stored.canonicalFilePath());
-        setProjectDirty(dirty);
-    } else {
-        // The working copy still holds what was never saved, whatever became of
-        // its file: forgetting the mark would let the next New or Open drop it
-        // without a question.
-        UpdateGroup inner(this);
-        setProjectFnam(QString());
-        setProjectDirty(dirty);
-    }
+    // A file that is gone leaves the project untitled, but the working copy
+    // still holds what was never saved: forgetting the mark would let the next
+    // New or Open drop it without a question.
+    setProjectFnam(!fnam.isEmpty() && stored.exists() ? stored.canonicalFilePath() : QString());
+    setProjectDirty(dirty);
     setRecentlyUsedPath(QDir(
         settings.value(QStringLiteral("recentlyUsedPath"), mRecentlyUsedPath.absolutePath()).toString()));
 
