@@ -8,13 +8,22 @@
 
 namespace ZuvTest {
 
-//! Processes events until pred holds or ms have passed; returns pred().
+/*!
+ * Processes events until pred holds or ms have passed; whether it held. The
+ * predicate is judged once per turn and its last verdict is the answer: a
+ * predicate that turns the event loop itself may say otherwise when asked
+ * again, and a wait that ended on "yes" must not report "no".
+ */
 inline bool waitUntil(const std::function<bool()> &pred, int ms)
 {
     QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
+    for (;;) {
+        if (pred())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         QTest::qWait(2);
-    return pred();
+    }
 }
 
 } // namespace ZuvTest

@@ -38,7 +38,7 @@ public:
 using JsonVec2 = std::array<double, 2>;
 using JsonVec3 = std::array<double, 3>;
 
-class JsonArrayJP;
+struct JsonArrayJP;
 
 //! A JSON object that knows its place; the getters throw ConfigurationErrorJP
 //! naming the member's path when a member is missing or mistyped.
