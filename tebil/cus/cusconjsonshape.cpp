@@ -1,6 +1,13 @@
 #include "tebil/cus/cusconjsonshape.h"
 
-#include <cereal/details/helpers.hpp>
+#include "tebik/preset/util/jsonjp.h"
+
+#include <QString>
+
+// The archive's header configures the parser (its flags, its assertions): included first, the check
+// below parses exactly as the archive will.
+#include <cereal/archives/json.hpp>
+#include <rapidjson/error/en.h>
 
 #include <algorithm>
 
@@ -90,6 +97,15 @@ void checkJsonShape(const std::string &text, int maxNesting, const char *what)
     }
     if (numberLength > 0 && numberOutOfRange(text, text.size() - numberLength, text.size()))
         throw cereal::Exception(std::string(what) + ": a number is out of range");
+    // The archive meets a syntax error only as a failed assertion on the half-built document, which says
+    // nothing of the file: the parser's own reason is what the user can act on.
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError()) {
+        const QString reason = QString::fromLatin1(rapidjson::GetParseError_En(document.GetParseError()));
+        throw cereal::Exception(std::string(what) + ": "
+                                + Tebik::jsonParseFailureText(reason, qint64(document.GetErrorOffset())).toStdString());
+    }
 }
 
 } // namespace Cus

@@ -11,9 +11,10 @@ namespace Cus {
  * deeper than maxNesting, which would run the recursive parser off the stack,
  * and number literals longer than any number needs (64 characters) or far
  * outside the range of a double, which the archive's number parser
- * mishandles. Brackets and digits inside strings
- * do not count. Throws cereal::Exception whose text
- * starts with what.
+ * mishandles; and text that is no JSON at all, with the parser's reason as
+ * every JSON reader gives it ("Failed parsing JSON:" and the reason).
+ * Brackets and digits inside strings do not count. Throws cereal::Exception
+ * whose text starts with what.
  */
 void checkJsonShape(const std::string &text, int maxNesting, const char *what);
 

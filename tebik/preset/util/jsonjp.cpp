@@ -305,6 +305,11 @@ JsonObjectJP readJsonFile(const QString &fileName)
     return parseJsonObject(file.readAll(), fileName);
 }
 
+QString jsonParseFailureText(const QString &reason, qint64 offset)
+{
+    return QStringLiteral("Failed parsing JSON:\n") + reason + QStringLiteral(" at offset ") + QString::number(offset);
+}
+
 JsonObjectJP parseJsonObject(const QByteArray &bytes, const QString &fileName)
 {
     QJsonParseError error;
@@ -312,8 +317,7 @@ JsonObjectJP parseJsonObject(const QByteArray &bytes, const QString &fileName)
     // Both errors name the file: "::$" alone would leave the user guessing which one.
     const JsonPath root{fileName, {}};
     if (error.error != QJsonParseError::NoError)
-        throw ConfigurationErrorJP(root, QStringLiteral("Failed parsing JSON:\n") + error.errorString()
-                                             + QStringLiteral(" at offset ") + QString::number(error.offset));
+        throw ConfigurationErrorJP(root, jsonParseFailureText(error.errorString(), error.offset));
     if (!doc.isObject())
         throw ConfigurationErrorJP(root, QStringLiteral("File is not a JSON object."));
     return JsonObjectJP{doc.object(), root};

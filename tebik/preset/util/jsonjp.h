@@ -94,6 +94,13 @@ std::optional<int> jsonWholeInt(const QJsonValue &value);
 JsonVec3 jsonToVec3(const JsonArrayJP &array);
 JsonVec2 jsonToVec2(const JsonArrayJP &array);
 
+/*!
+ * What every reader of JSON text reports when its parser refuses it:
+ * "Failed parsing JSON:", a line break, the parser's reason and the offset
+ * in the text where it gave up.
+ */
+QString jsonParseFailureText(const QString &reason, qint64 offset);
+
 //! Throws ConfigFileNotFoundError when the file cannot be opened.
 JsonObjectJP readJsonFile(const QString &fileName);
 JsonObjectJP parseJsonObject(const QByteArray &bytes, const QString &fileName);

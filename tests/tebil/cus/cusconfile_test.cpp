@@ -236,6 +236,8 @@ TEST_P(CusConFileHostileTest, GivesWhatItCanAndNeverHalfAController)
     EXPECT_EQ(bool(file.definition), c.hasDefinition);
     EXPECT_EQ(bool(file.values), c.hasValues);
     EXPECT_TRUE(log.contains(c.hasDefinition ? QtDebugMsg : QtWarningMsg, c.logText)) << log.lines().join('\n').toStdString();
+    if (QByteArray(c.logText).contains("Failed parsing JSON"))
+        EXPECT_FALSE(log.contains(QtWarningMsg, "rapidjson")) << log.lines().join('\n').toStdString();
 }
 
 const HostileCase hostileCases[] = {
@@ -247,7 +249,10 @@ const HostileCase hostileCases[] = {
     // ... and before or past its table of powers of ten on literals far outside the range of a double.
     {"NumberFarBelowTheSmallestDouble", "\"freq\": 100.0,", "\"freq\": 888888.8888444403E-339,", false, false, "a number is out of range"},
     {"NumberFarAboveTheLargestDouble", "\"freq\": 100.0,", "\"freq\": 0.00012e+315,", false, false, "a number is out of range"},
-    {"TrailingContent", "\n    }\n}", "\n    }\n}}", false, false, "not readable:"},
+    // Text that is no JSON gives the parser's reason, as every JSON reader does.
+    {"TrailingContent", "\n    }\n}", "\n    }\n}}", false, false, "not readable: Custom controller file: Failed parsing JSON:\n"},
+    {"ClosingBraceMissing", "\n    }\n}", "\n    }\n", false, false, "not readable: Custom controller file: Failed parsing JSON:\n"},
+    {"CommaMissing", "\"name\": \"Main\",", "\"name\": \"Main\"", false, false, "not readable: Custom controller file: Failed parsing JSON:\n"},
     {"NoDefinition", "CusConDefinition", "Something", false, false, "not readable:"},
     {"MalformedAddress", "/device[0]/channel[1]/gain[0]", "/device[x", false, false, "not readable:"},
     // A member of another JSON type fails in the archive's own words.

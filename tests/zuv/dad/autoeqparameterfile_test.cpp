@@ -247,7 +247,7 @@ TEST_F(AutoEqParameterFile, MalformedFilesReadAsNothingWithAWarning)
     const Case cases[] = {
         {"empty", QByteArray(), ""},
         {"not JSON", "AutoEqConfig = 3", ""},
-        {"cut off", (membersBefore() + TwoBands).left(200), ""},
+        {"cut off", (membersBefore() + TwoBands).left(200), "Failed parsing JSON:\n"},
         {"a root that is no object", "[1, 2]", ""},
         {"an empty root", "{}", ""},
         {"no taps", noTaps, "nTaps"},
