@@ -1,12 +1,15 @@
 // The array designer's demo scenario the build writes into the demo folder:
 // it opens over the built-in speaker definitions with a line array, a beam
 // column and audience areas, and its simulation gives levels in the audience;
-// the column stays within its ratings and is as sensitive as such a column is.
+// the column and the line array stay within their ratings and are as
+// sensitive as such loudspeakers are.
 // A working scenario of built-in boxes: their sound arrives when their
 // distances say.
 #include "tebik/config/dcruniversal.h"
 #include "tebik/dsp/audiosystem/audiosystemexcited.h"
 #include "tebik/dsp/filters/serialfilter.h"
+#include "tebik/dsp/geometry/placement.h"
+#include "tebik/dsp/radiators/radiator.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
@@ -31,6 +34,7 @@
 
 #include <cmath>
 #include <complex>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -205,6 +209,53 @@ TEST_F(DemoScenario, TheSideColumnStaysWithinItsRatingsAndIsAsLoudAsAColumnOfSma
     EXPECT_LT(sensitivity, 102.0);
 }
 
+TEST_F(DemoScenario, TheMainArrayStaysWithinItsRatingsAndIsAsLoudAsElementsOfTwoCones)
+{
+    Tebil::ScenarioDbManagerPtr manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
+    ASSERT_TRUE(manager->loadFrom(folder.filePath(QStringLiteral("demo-hall.tvp"))));
+    Tebil::LoudspeakerSystemObject *array = nullptr;
+    for (Tebil::LoudspeakerSystemObject *system : manager->devicesModel()->loudspeakerSystems()) {
+        if (system->name() == QLatin1String("Main Array"))
+            array = system;
+    }
+    ASSERT_TRUE(array);
+    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    simulation->setActive(true);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return !simulation->isBuilding() && simulation->audioSystem().speakers.contains(array); }, 20000));
+    const Tebil::Simulation::ExtendedSystem &built = simulation->audioSystem();
+    const Tebik::AudioSystem::Speaker speaker = built.speakers.value(array);
+    // Six elements, each one channel into a passive crossover: a pair of cones of 400 W and a tweeter of 80 W.
+    ASSERT_EQ(speaker.radiators.size(), 6u);
+
+    // The simulation drives the array as far as its most loaded member allows under the excitation signal:
+    // no member beyond its rating, and one at it.
+    double smallest = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < speaker.radiators.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Tebik::AudioSystemExcited::Headroom headroom = built.system.minHeadroom(speaker.input(i));
+        EXPECT_EQ(headroom.limitedBy, int(Tebik::AudioSystemExcited::Headroom::SpeakerPower));
+        EXPECT_GE(headroom.headroomDb, -0.2);
+        smallest = std::min(smallest, headroom.headroomDb);
+    }
+    EXPECT_NEAR(smallest, 0.0, 0.2);
+
+    // Sensitivity of the top element (its axis level): 1 W into 8 ohm, heard on its axis 20 m away and
+    // brought back to 1 m. The cones below the crossover: what two cones of 18 cm give together (about
+    // 98 dB), not the 107 dB of two cones of 94 dB for 1 V each; the tweeter above it.
+    const Tebik::Placement &top = speaker.radiators.front()->placement();
+    const Tebik::Point3d onAxis = speaker.internal->placement.map(top.map({20.0, 0.0, 0.0}));
+    const auto sensitivity = [&](double hertz) {
+        const std::complex<double> p = speaker.radiatorPressure({2.0 * M_PI * hertz}, onAxis, 0).at(0);
+        return 20.0 * std::log10(std::abs(p) * std::sqrt(8.0) * 20.0 / 2e-5);
+    };
+    EXPECT_GT(sensitivity(150.0), 95.0);
+    EXPECT_LT(sensitivity(150.0), 102.0);
+    EXPECT_GT(sensitivity(6000.0), 98.0);
+    EXPECT_LT(sensitivity(6000.0), 110.0);
+}
+
 TEST_F(DemoScenario, TheFirstLoadStartsInTheDemoFolder)
 {
     Tebil::ScenarioDbManagerPtr manager = Tebil::ScenarioDbManager::createWorkingDb(*configuration);
@@ -216,3 +267,4 @@ TEST_F(DemoScenario, TheFirstLoadStartsInTheDemoFolder)
 }
 
 } // namespace
+
