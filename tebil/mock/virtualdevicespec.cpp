@@ -210,12 +210,15 @@ std::unique_ptr<Tebik::MockDevice> VirtualDeviceSpec::createDevice(bool demoCont
             // Presets with the definition's channel count are ones the array designer can take in.
             const std::unique_ptr<Tebik::DPreset> live = column->livePreset()->clone();
             live->deviceItem()->setChildCount(QStringLiteral("output"), DemoBeamChannels);
-            // As the array designer writes them from the definition: a preset taken from the column fits it.
+            // As the array designer writes them from the definition: a preset taken from the column fits it,
+            // and names the column it was made for.
             for (Tebik::TreeItem *output : live->deviceItem()->children(QStringLiteral("output"))) {
                 output->setChildValue(QStringLiteral("impedance"), DemoBeamImpedance);
                 output->setChildValue(QStringLiteral("maxw"), DemoBeamMaxPower);
                 output->setChildValue(QStringLiteral("maxv"), DemoBeamMaxVolts);
             }
+            if (Tebik::TreeItem *spec = live->deviceItem()->findChild(QStringLiteral("component-spec-mini")))
+                typeId.writeToPreset(spec);
             column->setLivePreset(*live);
             column->installDemoLibrary(DemoBeamPresetNames);
         }

@@ -266,6 +266,7 @@ bool settled(Tebil::Dad::SyncState state)
 TEST_F(DemoBeamColumn, TheDemoDevicesColumnIsTheBuiltInColumnForTheArrayDesigner)
 {
     QTemporaryDir demoFolder;
+    const ZuvTest::LogCapture log;
 
     // The demo devices of --d3mo, "DEMO Column" among them.
     Tebil::DeviceManager deviceManager(&repository(), QHostAddress(QStringLiteral("127.0.0.187")));
@@ -324,6 +325,10 @@ TEST_F(DemoBeamColumn, TheDemoDevicesColumnIsTheBuiltInColumnForTheArrayDesigner
     sideMapped->syncItems(false, false);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return sideMapped->syncState() == Tebil::Dad::InSync; }, 10000));
     EXPECT_EQ(device->name(), QStringLiteral("Side Column"));
+    // Its presets name the column they were made for, as the array designer writes them.
+    const QString unnamed = QStringLiteral("no component spec");
+    EXPECT_FALSE(log.contains(QtWarningMsg, unnamed))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
