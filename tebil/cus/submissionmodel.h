@@ -12,7 +12,7 @@
 
 namespace Tebik {
 class CusConDefinition;
-class CusConValues;
+struct CusConValues;
 class Device;
 } // namespace Tebik
 

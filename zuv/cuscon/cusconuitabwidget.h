@@ -16,7 +16,7 @@ class CusConMeterWidget;
 class OverflowWarningLabel;
 
 namespace Tebik {
-class CusConCtlDefinition;
+struct CusConCtlDefinition;
 class Device;
 class DeviceConfigRepo;
 class MonitoringData;

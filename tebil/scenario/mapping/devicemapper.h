@@ -22,7 +22,7 @@ class AmplifierObject;
 class Amplifier2Object;
 class BeamLoudspeakerSystemObject;
 class DabCusConModel;
-class DeviceIdentity;
+struct DeviceIdentity;
 class DeviceManager;
 class DeviceObject;
 class DevicesModel;
