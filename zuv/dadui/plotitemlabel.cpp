@@ -28,22 +28,24 @@ void PlotItemLabel::setText(const QString &text, QwtText::TextFormat format)
 QRectF PlotItemLabel::labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QFont &font) const
 {
     const QSizeF size = labelTextSize(mText, font);
+    QRectF box;
     switch (mMode) {
-    case AroundAnchor: {
-        const QRectF box =
-            labelBoxAbove(mRect.translated(xMap.transform(mAnchor.x()), yMap.transform(mAnchor.y())), size);
-        return mKeptClear ? clearedBox(box) : box;
-    }
+    case AroundAnchor:
+        box = labelBoxAbove(mRect.translated(xMap.transform(mAnchor.x()), yMap.transform(mAnchor.y())), size);
+        break;
     case AbovePlotRect:
-        return labelBoxAbove(QRectF(QwtScaleMap::transform(xMap, yMap, mRect.topLeft()),
-                                    QwtScaleMap::transform(xMap, yMap, mRect.bottomRight()))
-                                 .normalized(),
-                             size);
+        box = labelBoxAbove(QRectF(QwtScaleMap::transform(xMap, yMap, mRect.topLeft()),
+                                   QwtScaleMap::transform(xMap, yMap, mRect.bottomRight()))
+                                .normalized(),
+                            size);
+        break;
     case CentredOnPlotRect:
-        return labelBoxCentred(QwtScaleMap::transform(xMap, yMap, mRect.center()), size);
+        box = labelBoxCentred(QwtScaleMap::transform(xMap, yMap, mRect.center()), size);
+        break;
     default:
         return QRectF();
     }
+    return mKeptClear ? clearedBox(box) : box;
 }
 
 QRectF PlotItemLabel::clearedBox(QRectF box) const

@@ -34,9 +34,9 @@ public:
     QPointF anchor() const { return mAnchor; }
 
     /*!
-     * Mode 0 only: the box stays inside the canvas and below the controls
-     * laid over it, so a label anchored near an edge or under a selector
-     * can still be read. Off by default.
+     * The box stays inside the canvas and below the controls laid over it,
+     * so a label anchored near an edge or under a selector can still be
+     * read. Off by default.
      */
     void setKeptClear(bool on) { mKeptClear = on; }
     bool isKeptClear() const { return mKeptClear; }

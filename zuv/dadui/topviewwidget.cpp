@@ -4,6 +4,7 @@
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
 #include "zuv/dadui/mappingprogressindicator.h"
+#include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/positionplotitem.h"
 #include "zuv/dadui/sideplotitems.h"
 #include "zuv/dadui/topviewmodes.h"
@@ -89,6 +90,7 @@ bool TopViewWidget::PlotPicker::mouseMatch(const MousePattern &pattern, const QM
 ListenerAreaPlotItemScenario *TopViewWidget::ListenerAreaMap::createItem(Tebil::ListenerAreaObject *area)
 {
     auto *item = new ListenerAreaPlotItemScenario(area, view->mSimulation, view->mSettings, view);
+    item->label()->setKeptClear(true);
     item->setSplInterval(view->mSplLimits);
     view->mProgressIndicator->addWatcher(item->progressWatcher());
     return item;
@@ -107,7 +109,9 @@ void TopViewWidget::ListenerAreaMap::redraw()
 
 PositionTopPlotItem *TopViewWidget::ListenerPosMap::createItem(Tebil::ListenerPosition *position)
 {
-    return new PositionTopPlotItem(position, view);
+    auto *item = new PositionTopPlotItem(position, view);
+    item->label()->setKeptClear(true);
+    return item;
 }
 
 void TopViewWidget::ListenerPosMap::updateItem(Tebil::ListenerPosition *, PositionTopPlotItem *item)
@@ -129,7 +133,10 @@ bool TopViewWidget::ListenerPosMap::isRelevantChange(const QString &column)
 
 LoudspeakerPlotItem *TopViewWidget::SpeakerMap::createItem(Tebil::LoudspeakerSystemObject *system)
 {
-    return new LoudspeakerPlotItem(system, view);
+    auto *item = new LoudspeakerPlotItem(system, view);
+    // Hover labels of the plan view stay wholly on its canvas, also for an item at its edge.
+    item->label()->setKeptClear(true);
+    return item;
 }
 
 void TopViewWidget::SpeakerMap::updateItem(Tebil::LoudspeakerSystemObject *, LoudspeakerPlotItem *item)
@@ -498,6 +505,10 @@ bool TopViewWidget::event(QEvent *event)
 
 bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // Moves reach the view only over the canvas: the pointer leaving it for an axis or another widget
+    // leaves the hovered item too.
+    if (watched == canvas() && event->type() == QEvent::Leave)
+        endHover();
     if (watched == mWatchedWindow && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         testAttribute(Qt::WA_UnderMouse)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -588,6 +599,22 @@ void TopViewWidget::wheelEvent(QWheelEvent *event)
     mCentre = zoomedCentre(this, event->position().toPoint(), factor);
     zoomBy(factor);
     event->accept();
+}
+
+void TopViewWidget::endHover()
+{
+    if (!mHoveredItem.lock())
+        return;
+    setHoveredItem(nullptr);
+    replot();
+}
+
+void TopViewWidget::hideEvent(QHideEvent *event)
+{
+    // Shown again (another tab, the window restored), the view would show a label of an item the pointer
+    // has long left.
+    endHover();
+    QwtPlot::hideEvent(event);
 }
 
 void TopViewWidget::leaveEvent(QEvent *event)

@@ -248,10 +248,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void keepRoomForTheAxes();
+    //! No item hovered any more, and the view drawn without its label.
+    void endHover();
     std::unique_ptr<AbstractTopViewMode> makeMode(int mode);
     bool canvasContains(const QPoint &widgetPos) const;
     void loadSplRange();

@@ -10,12 +10,19 @@
 #include "tebik/widgets/prompt.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/beamsteering/beamsteeringdialog.h"
+#include "zuv/dadui/beamsteering/directivityplot.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/designer/plots/fircoeffplot.h"
 #include "zuv/designer/plots/logfrequencyplots.h"
 #include "zuv/designer/plots/phaseplot.h"
 #include "zuv/designer/plots/plotgroup.h"
 #include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
+
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +33,9 @@
 #include <QHeaderView>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextItem>
 #include <QTimer>
@@ -269,6 +278,45 @@ TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
     plots->plotBoxes().at(1)->setChecked(false);
     plots->plotBoxes().at(3)->setChecked(false);
     designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The beam column's steering dialog over the demo hall with its advanced
+ * settings shown, on the Directivity page: those settings take the plot's
+ * width, and the strip on its colour map still lies whole on the canvas.
+ */
+TEST(ScreensPlots, BeamSteeringDirectivityStripStaysOnItsCanvasWithTheAdvancedSettings)
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    ASSERT_TRUE(dad);
+    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    ASSERT_TRUE(scenario);
+    ASSERT_TRUE(ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000));
+    Tebil::BeamLoudspeakerSystemObject *beam = nullptr;
+    for (Tebil::DeviceObject *device : scenario->devicesModel()->deviceObjects())
+        if (auto *found = qobject_cast<Tebil::BeamLoudspeakerSystemObject *>(device))
+            beam = found;
+    ASSERT_TRUE(beam);
+
+    Zuv::Dad::BeamsteeringDialog steering(scenario, dad);
+    steering.setStyleSheet(dad->styleSheet());
+    steering.openFor(beam);
+    auto *advanced = steering.findChild<QPushButton *>(QStringLiteral("advancedButton"));
+    auto *tabs = steering.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    auto *plot = steering.findChild<Zuv::Dad::DirectivityPlot *>();
+    ASSERT_TRUE(advanced && tabs && plot);
+    advanced->setChecked(true);
+    tabs->setCurrentWidget(plot->parentWidget());
+    expectNoProblems(shots->inspect(QStringLiteral("beam-steering-advanced"), &steering));
+    ASSERT_TRUE(plot->isVisible());
+    qInfo().noquote() << "Directivity plot" << plot->size() << "canvas" << plot->canvas()->size() << "strip"
+                      << plot->control()->geometry();
+    expectNoProblems(canvasProblems(QStringLiteral("Directivity"), plot));
+    steering.hide();
+    dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDoubleSpinBox>
+#include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 
 namespace Zuv {
 namespace Dad {
@@ -183,23 +186,28 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
     , mRadiusBox(new QDoubleSpinBox(this))
     , mResetButton(new QPushButton(this))
 {
-    auto *layout = new QHBoxLayout(this);
-    // The strip takes the width its boxes need; the canvas does not squeeze it.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(3, 3, 3, 3);
-    layout->setSpacing(4);
-    layout->addWidget(new QLabel(QStringLiteral("Normalise to"), this));
+    // Texts on the colour map cannot be read: the strip has a background of its own, in the colour of
+    // the controls (the window colour is the canvas's, which the plot hands down). A style sheet turns
+    // the palette's fill off and paints the styled background instead, which a widget of a derived class
+    // has only when it asks for it.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground);
+    const auto group = [](std::initializer_list<QWidget *> widgets) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        for (QWidget *widget : widgets)
+            row->addWidget(widget);
+        return row;
+    };
     mModeBox->addItems({QStringLiteral("Axis"), QStringLiteral("Maximum")});
-    layout->addWidget(mModeBox);
     mAngleBox->setSuffix(QStringLiteral("°"));
     mAngleBox->setDecimals(1);
     mAngleBox->setRange(-90.0, 90.0);
     mAngleBox->setValue(0.0);
-    layout->addWidget(mAngleBox);
-    layout->addSpacing(10);
+    mNormalisation = group({new QLabel(QStringLiteral("Normalise to"), this), mModeBox, mAngleBox});
     auto *xLabel = new QLabel(QStringLiteral("Centre: x="), this);
     xLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    layout->addWidget(xLabel);
     for (QDoubleSpinBox *box : {mXBox, mZBox}) {
         box->setDecimals(2);
         box->setSuffix(QStringLiteral(" m"));
@@ -208,12 +216,9 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
         box->setKeyboardTracking(false);
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     }
-    layout->addWidget(mXBox);
     auto *zLabel = new QLabel(QStringLiteral("z="), this);
     zLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    layout->addWidget(zLabel);
-    layout->addWidget(mZBox);
-    layout->addWidget(new QLabel(QStringLiteral("Radius:"), this));
+    mCentre = group({xLabel, mXBox, zLabel, mZBox});
     mRadiusBox->setDecimals(0);
     mRadiusBox->setSuffix(QStringLiteral(" m"));
     mRadiusBox->setRange(1.0, 1000.0);
@@ -221,11 +226,20 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
     mRadiusBox->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
     mRadiusBox->setKeyboardTracking(false);
     mRadiusBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    layout->addWidget(mRadiusBox);
-    layout->addSpacing(5);
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
         mResetButton->setIcon(style->icon(QStringLiteral("backspace"), 0));
-    layout->addWidget(mResetButton);
+    auto *radius = group({new QLabel(QStringLiteral("Radius:"), this), mRadiusBox});
+    radius->addSpacing(5);
+    radius->addWidget(mResetButton);
+    mRadius = radius;
+
+    mGrid = new QGridLayout(this);
+    // The strip takes the size its boxes need; the canvas does not squeeze it.
+    mGrid->setSizeConstraint(QLayout::SetFixedSize);
+    mGrid->setContentsMargins(3, 3, 3, 3);
+    mGrid->setHorizontalSpacing(10);
+    mGrid->setVerticalSpacing(4);
+    placeItems();
 
     connect(mModeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         mAngleBox->setVisible(index == 0);
@@ -237,6 +251,73 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &DirectivityPlotContol::geometryChanged);
     connect(mResetButton, &QPushButton::clicked, this, &DirectivityPlotContol::resetGeometryRequested);
+}
+
+void DirectivityPlotContol::setFold(Fold fold)
+{
+    if (fold == mFold)
+        return;
+    mFold = fold;
+    placeItems();
+    mGrid->activate();
+    adjustSize();
+}
+
+void DirectivityPlotContol::placeItems()
+{
+    for (QLayoutItem *item : {mNormalisation, mCentre, mRadius})
+        mGrid->removeItem(item);
+    switch (mFold) {
+    case Fold::OneRow:
+        mGrid->addItem(mNormalisation, 0, 0);
+        mGrid->addItem(mCentre, 0, 1);
+        mGrid->addItem(mRadius, 0, 2);
+        break;
+    case Fold::GeometryBelow:
+        mGrid->addItem(mNormalisation, 0, 0, 1, 2, Qt::AlignLeft);
+        mGrid->addItem(mCentre, 1, 0, 1, 1, Qt::AlignLeft);
+        mGrid->addItem(mRadius, 1, 1, 1, 1, Qt::AlignLeft);
+        break;
+    case Fold::RowEach:
+        mGrid->addItem(mNormalisation, 0, 0, 1, 1, Qt::AlignLeft);
+        mGrid->addItem(mCentre, 1, 0, 1, 1, Qt::AlignLeft);
+        mGrid->addItem(mRadius, 2, 0, 1, 1, Qt::AlignLeft);
+        break;
+    }
+}
+
+QSize DirectivityPlotContol::sizeIn(Fold fold) const
+{
+    const QMargins margins = mGrid->contentsMargins();
+    const int across = mGrid->horizontalSpacing();
+    const int down = mGrid->verticalSpacing();
+    const QSize normalisation = mNormalisation->sizeHint();
+    const QSize centre = mCentre->sizeHint();
+    const QSize radius = mRadius->sizeHint();
+    QSize size;
+    switch (fold) {
+    case Fold::OneRow:
+        size = QSize(normalisation.width() + across + centre.width() + across + radius.width(),
+                     std::max({normalisation.height(), centre.height(), radius.height()}));
+        break;
+    case Fold::GeometryBelow:
+        size = QSize(std::max(normalisation.width(), centre.width() + across + radius.width()),
+                     normalisation.height() + down + std::max(centre.height(), radius.height()));
+        break;
+    case Fold::RowEach:
+        size = QSize(std::max({normalisation.width(), centre.width(), radius.width()}),
+                     normalisation.height() + down + centre.height() + down + radius.height());
+        break;
+    }
+    return size.grownBy(margins);
+}
+
+DirectivityPlotContol::Fold DirectivityPlotContol::foldFor(int room) const
+{
+    for (Fold fold : {Fold::OneRow, Fold::GeometryBelow})
+        if (sizeIn(fold).width() <= room)
+            return fold;
+    return Fold::RowEach;
 }
 
 Tebik::Point3d DirectivityPlotContol::centre() const
@@ -291,8 +372,10 @@ DirectivityPlot::DirectivityPlot(QWidget *parent)
     Tebik::QwtCompat::setAxisShown(this, QwtPlot::yRight, true);
     axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
 
-    // Room for the whole strip on the canvas beside the axes.
-    setMinimumWidth(mControl->sizeHint().width() + 160);
+    // The strip's size follows the style, which it gets only when it is polished: the room kept for it
+    // follows the strip.
+    mControl->installEventFilter(this);
+    fitCanvasToStrip();
 
     connect(mControl, &DirectivityPlotContol::normalizationChanged, this, &DirectivityPlot::onNormalizationChanged);
     connect(mControl, &DirectivityPlotContol::geometryChanged, this, &DirectivityPlot::onGeometryChanged);
@@ -325,6 +408,41 @@ void DirectivityPlot::refreshIfVisible()
         refresh();
     else
         mDirty = true;
+}
+
+void DirectivityPlot::updateLayout()
+{
+    QwtPlot::updateLayout();
+    foldStrip();
+}
+
+void DirectivityPlot::foldStrip()
+{
+    if (mControl)
+        mControl->setFold(mControl->foldFor(canvas()->width() - 2 * mControl->x()));
+}
+
+void DirectivityPlot::fitCanvasToStrip()
+{
+    // The narrowest way the strip lies, with its margin on both sides; the plot's minimum counts the
+    // axes beside that canvas.
+    const QSize least = mControl->sizeIn(DirectivityPlotContol::Fold::RowEach);
+    const QSize room(least.width() + 2 * mControl->x(), least.height() + 2 * mControl->y());
+    if (canvas()->minimumSize() != room) {
+        canvas()->setMinimumSize(room);
+        updateGeometry();
+    }
+}
+
+bool DirectivityPlot::eventFilter(QObject *watched, QEvent *event)
+{
+    // A box shown or hidden (the angle goes with the normalisation to the maximum) may let the strip lie
+    // in fewer rows without changing its size.
+    if (watched == mControl && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        fitCanvasToStrip();
+        foldStrip();
+    }
+    return QwtPlot::eventFilter(watched, event);
 }
 
 void DirectivityPlot::showEvent(QShowEvent *event)

@@ -16,6 +16,8 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
+class QLayoutItem;
 class QPushButton;
 class QwtPlotGrid;
 class QwtPlotSpectrogram;
@@ -110,6 +112,20 @@ public:
     QDoubleSpinBox *radiusBox() const { return mRadiusBox; }
     QPushButton *resetButton() const { return mResetButton; }
 
+    /*!
+     * How the strip lies, so that it fits a canvas narrower than its one row
+     * (the plot beside the advanced settings of the dialog): in one row; with
+     * the centre and the radius in a second row below the normalisation; with
+     * the normalisation, the centre and the radius in a row each.
+     */
+    enum class Fold { OneRow, GeometryBelow, RowEach };
+    void setFold(Fold fold);
+    Fold fold() const { return mFold; }
+    //! The strip's size when it lies so.
+    QSize sizeIn(Fold fold) const;
+    //! The first way to lie, in the order above, that is no wider than \a room; the last where none is.
+    Fold foldFor(int room) const;
+
 Q_SIGNALS:
     void normalizationChanged();
     void geometryChanged();
@@ -122,6 +138,14 @@ private:
     QDoubleSpinBox *mZBox;
     QDoubleSpinBox *mRadiusBox;
     QPushButton *mResetButton;
+
+    void placeItems();
+
+    Fold mFold = Fold::OneRow;
+    QGridLayout *mGrid = nullptr;
+    QLayoutItem *mNormalisation = nullptr;
+    QLayoutItem *mCentre = nullptr;
+    QLayoutItem *mRadius = nullptr;
 };
 
 /*!
@@ -157,7 +181,10 @@ public:
     //! The picker's text at a plot position.
     static QString trackerText(const QPointF &pos);
 
+    void updateLayout() override;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -167,6 +194,9 @@ private:
     void onResetGeometry();
     //! The data's centre and radius in the strip, without emitting.
     void showGeometry();
+    //! The canvas keeps room for the strip in its narrowest way, and the strip lies as the canvas allows.
+    void fitCanvasToStrip();
+    void foldStrip();
 
     DirectivityPlotContol *mControl;
     QwtPlotSpectrogram *mSpectrogram;

@@ -10,6 +10,7 @@
 // the 2D algorithms say in words why they cannot steer it.
 
 #include "beamsystemworld.h"
+#include "directivitystrip.h"
 #include "logcapture.h"
 #include "poolhold.h"
 #include "quickmomsettings.h"
@@ -18,6 +19,7 @@
 #include "zuv/dad/beamsteeringareamodel.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialogpane.h"
+#include "zuv/dadui/beamsteering/directivityplot.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/daduiregistration.h"
@@ -280,6 +282,34 @@ TEST_F(BeamsteeringDialogTest, RemovingTheBoundSystemClosesTheDialog)
     EXPECT_EQ(dialog->speaker(), nullptr);
     EXPECT_FALSE(child<QPushButton>("applyButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("okButton")->isEnabled());
+}
+
+/*!
+ * The Directivity page with the advanced settings beside it, in the
+ * application's style and the dialog at the least size it allows: the strip
+ * over the plot, folded, lies wholly on the canvas.
+ */
+TEST_F(BeamsteeringDialogTest, TheDirectivityStripLiesOnItsCanvasAtTheDialogsLeastSizeWithTheAdvancedSettings)
+{
+    dialog->setStyleSheet(DirectivityStrip::applicationLikeStyle());
+    ASSERT_TRUE(openAndBuild(system));
+    child<QPushButton>("advancedButton")->click();
+    auto *plot = dialog->findChild<Zuv::Dad::DirectivityPlot *>();
+    ASSERT_TRUE(plot);
+    child<QTabWidget>("tabWidget")->setCurrentWidget(plot->parentWidget());
+    ASSERT_TRUE(dialog->settingsGroup()->isVisible());
+    ASSERT_TRUE(plot->isVisible());
+    // The layout holds the dialog at its minimum.
+    dialog->resize(1, 1);
+    const auto laidOut = [&] {
+        return dialog->size() == dialog->minimumSize() && DirectivityStrip::offCanvas(plot).isEmpty();
+    };
+    ZuvTest::waitUntil(laidOut, 2000);
+    EXPECT_EQ(dialog->size(), dialog->minimumSize());
+    const QStringList problems = DirectivityStrip::offCanvas(plot);
+    EXPECT_TRUE(problems.isEmpty()) << "canvas " << plot->canvas()->width() << " px: "
+                                    << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(DirectivityStrip::rowsOf(plot->control()), 1) << "one row fits even the least canvas";
 }
 
 TEST_F(BeamsteeringDialogTest, TwoDimensionalSystemListsAreaAlgorithmsAndPinsSideLobeSuppressionToContrast)

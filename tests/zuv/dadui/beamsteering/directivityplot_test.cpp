@@ -1,16 +1,23 @@
 // The directivity plot over the array of the beam system of a working
 // scenario: the arc and frequency grid, the two normalisations, what a
 // geometry or a normalisation change recomputes, the deferred refresh of a
-// hidden plot, and the 3 dB colour steps; checked through the raster.
+// hidden plot, and the 3 dB colour steps; checked through the raster. The
+// strip over it: on the canvas at every width, folded onto more rows only
+// where one row does not fit, its texts readable on every colour of the map.
 
 #include "beamviewfixture.h"
+#include "directivitystrip.h"
 #include "logcapture.h"
+#include "waituntil.h"
 
 #include "zuv/dadui/beamsteering/directivityplot.h"
 
 #include <QComboBox>
 #include <QLocale>
 #include <QDoubleSpinBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -20,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <tuple>
 
 using Zuv::Dad::DirectivityData;
 using Zuv::Dad::DirectivityPlot;
@@ -178,5 +187,125 @@ TEST_F(DirectivityPlotTest, NewDataTakesTheStripsNormalisationAndStepsColoursBy3
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(text, QStringLiteral("1,234 Hz | -12.3°"));
 }
+
+TEST_F(DirectivityPlotTest, TheStripLiesOnTheCanvasAtEveryWidthAndFoldsOnlyWhereOneRowDoesNotFit)
+{
+    // The application's style widens the strip's boxes only once they are polished, after the plot was built.
+    plot->setStyleSheet(DirectivityStrip::applicationLikeStyle());
+    plot->setArray(array);
+    plot->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get()));
+    const QWidget *strip = plot->control();
+    const auto onCanvas = [this] { return DirectivityStrip::offCanvas(plot.get()).isEmpty(); };
+    // Laid out once the posted layout requests are through; a strip past the edge never gets there.
+    const auto widthFor = [&](int width) {
+        plot->resize(width, plot->minimumSizeHint().height());
+        ZuvTest::waitUntil(onCanvas, 1000);
+    };
+
+    widthFor(1600);
+    ASSERT_EQ(DirectivityStrip::rowsOf(strip), 1);
+    const int oneRow = strip->width();
+    QList<int> rows;
+    for (int width = plot->minimumSizeHint().width(); width <= 1600; width += 50) {
+        widthFor(width);
+        const QStringList problems = DirectivityStrip::offCanvas(plot.get());
+        EXPECT_TRUE(problems.isEmpty()) << width << " px: " << problems.join(QLatin1Char('\n')).toStdString();
+        rows << DirectivityStrip::rowsOf(strip);
+        const int room = plot->canvas()->width() - 2 * strip->x();
+        EXPECT_EQ(rows.last() == 1, room >= oneRow)
+            << width << " px: " << rows.last() << " rows in " << room << " px of room, one row takes " << oneRow;
+        if (rows.size() > 1) {
+            EXPECT_LE(rows.last(), rows.at(rows.size() - 2)) << width << " px: a wider canvas takes more rows";
+        }
+    }
+    EXPECT_EQ(rows.first(), 3) << "the plot's least width gives the strip a row for each part";
+
+    // A pixel short of one row: without the angle, normalised to the maximum, one row fits; with the angle
+    // back, the strip folds again instead of reaching past the edge.
+    widthFor(plot->width() - (plot->canvas()->width() - 2 * strip->x() - oneRow) - 1);
+    ASSERT_EQ(plot->canvas()->width() - 2 * strip->x(), oneRow - 1);
+    EXPECT_EQ(DirectivityStrip::rowsOf(strip), 2);
+    plot->control()->modeBox()->setCurrentIndex(1);
+    ZuvTest::waitUntil([strip] { return DirectivityStrip::rowsOf(strip) == 1; }, 1000);
+    EXPECT_EQ(DirectivityStrip::rowsOf(strip), 1);
+    plot->control()->modeBox()->setCurrentIndex(0);
+    ZuvTest::waitUntil([&] { return onCanvas() && DirectivityStrip::rowsOf(strip) == 2; }, 1000);
+    const QStringList problems = DirectivityStrip::offCanvas(plot.get());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DirectivityStrip::rowsOf(strip), 2);
+}
+
+/*!
+ * The strip's labels over the canvas in the colours of the map's ends and
+ * middle, with the application's style and without a style sheet: each reads
+ * with a contrast of 4.5 at least against what lies behind it.
+ */
+class DirectivityStripGroundTest : public ::testing::TestWithParam<std::tuple<bool, QRgb>>
+{
+protected:
+    static double luminance(QRgb colour)
+    {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+    }
+    static double contrast(QRgb a, QRgb b)
+    {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+};
+
+TEST_P(DirectivityStripGroundTest, ItsTextsReadOnTheColoursOfTheMap)
+{
+    const bool styled = std::get<0>(GetParam());
+    const QColor canvasColour = QColor::fromRgb(std::get<1>(GetParam()));
+    DirectivityPlot plot;
+    plot.setCanvasBackground(canvasColour);
+    if (styled)
+        plot.control()->setStyleSheet(DirectivityStrip::applicationLikeStyle());
+    plot.resize(1200, 400);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    ASSERT_TRUE(ZuvTest::waitUntil([&plot] { return DirectivityStrip::offCanvas(&plot).isEmpty(); }, 2000));
+    const QImage shot = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    for (const char *text : {"Normalise to", "Centre: x=", "Radius:"}) {
+        const QLabel *label = nullptr;
+        for (const QLabel *candidate : plot.control()->findChildren<QLabel *>())
+            if (candidate->text() == QLatin1String(text))
+                label = candidate;
+        ASSERT_TRUE(label) << text;
+        // What lies behind the text is the colour most of the label shows; the text the one furthest from it.
+        const QRect rect(label->mapTo(&plot, QPoint(0, 0)), label->size());
+        QHash<QRgb, int> counts;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        QRgb ink = ground;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (contrast(it.key(), ground) > contrast(ink, ground))
+                ink = it.key();
+        EXPECT_GE(contrast(ink, ground), 4.5) << text << ": text " << QColor(ink).name().toStdString() << " on "
+                                              << QColor(ground).name().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MapColours, DirectivityStripGroundTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(qRgb(0, 0, 170), qRgb(0, 255, 255), qRgb(255, 255, 0),
+                                                              qRgb(255, 0, 0))),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, QRgb>> &info) {
+                             return std::string(std::get<0>(info.param) ? "Styled" : "Plain")
+                                 + QColor::fromRgb(std::get<1>(info.param)).name().mid(1).toStdString();
+                         });
 
 } // namespace
