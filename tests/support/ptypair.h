@@ -15,7 +15,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -95,19 +97,43 @@ public:
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
 
-    //! Writes all bytes to the master, letting the event loop drain the slave meanwhile.
+    /*!
+     * Writes all bytes to the master. What it cannot take yet goes on in
+     * later turns of the event loop, in which the code under test drains the
+     * slave; bytes that fit are written at once, without a turn.
+     */
     void write(const QByteArray &bytes)
     {
         int done = 0;
-        QDeadlineTimer deadline(10000);
-        while (done < bytes.size() && !deadline.hasExpired()) {
-            const ssize_t n = ::write(mMaster, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0)
+        waitUntil([&] {
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(mMaster, bytes.constData() + done, size_t(bytes.size() - done));
+                if (n <= 0)
+                    return false;
                 done += int(n);
-            else
-                QTest::qWait(1);
-        }
+            }
+            return true;
+        }, 10000);
         EXPECT_EQ(done, bytes.size());
+    }
+
+    /*!
+     * Whether the code under test has read every byte written to the master
+     * so far, within ms. The bytes reach the slave's queue through the
+     * kernel's own worker, not at once, and the code under test reads only
+     * while the event loop runs: first they arrive, then the event loop runs
+     * until the queue is empty. Meant after a write the master took whole.
+     */
+    bool waitUntilRead(int ms = 3000)
+    {
+        const QDeadlineTimer deadline(ms);
+        pollfd arrived{mSlave, POLLIN, 0};
+        if (::poll(&arrived, 1, int(deadline.remainingTime())) <= 0)
+            return false;
+        return waitUntil([this] {
+            int queued = 0;
+            return ::ioctl(mSlave, FIONREAD, &queued) == 0 && queued == 0;
+        }, int(deadline.remainingTime()));
     }
 
     //! Every byte that the code under test has written so far.

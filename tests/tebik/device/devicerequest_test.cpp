@@ -108,7 +108,7 @@ TEST_F(UdpDeviceRequest, SilentDeviceTimesOutAfterTheResends)
     ASSERT_TRUE(waitUntil([&] { return spy.endings() == 1; }, 5000));
     EXPECT_EQ(spy.failed, QList<AbstractRequest::FailureReason>{AbstractRequest::TimedOut});
     // The first send and three resends of the same command, and no more from the request.
-    QTest::qWait(300);
+    ASSERT_TRUE(trafficArrived());
     const QList<BasicHeader> commands = commandsReceived();
     ASSERT_EQ(commands.size(), 4);
     for (const BasicHeader &h : commands)

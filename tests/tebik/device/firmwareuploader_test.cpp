@@ -294,8 +294,12 @@ TEST_F(FirmwareUpdate, ABootloaderGoesOnlyToTheComponentThatNeedsItBeforeTheImag
     ASSERT_EQ(finished->count(), 1);
     EXPECT_EQ(endStatus(), FirmwareUploader::Done);
     EXPECT_EQ(allTexts().last(), QStringLiteral("Amp &lt;Stage &amp; Left&gt; is now up and running with the new firmware."));
-    // The restart wait ended with the device's return: its time passing changes nothing.
-    QTest::qWait(250);
+    // The restart wait ended with the device's return: no timer is left to run out and end it again.
+    ASSERT_TRUE(uploader->strategy());
+    const QList<QTimer *> timers = uploader->findChildren<QTimer *>() + uploader->strategy()->findChildren<QTimer *>();
+    ASSERT_FALSE(timers.isEmpty());
+    for (const QTimer *timer : timers)
+        EXPECT_FALSE(timer->isActive()) << timer->interval();
     EXPECT_EQ(finished->count(), 1);
 }
 

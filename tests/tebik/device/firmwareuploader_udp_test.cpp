@@ -193,9 +193,10 @@ TEST_P(UdpProtocol1Served, TheDeviceFetchesTheImageAndTheUpdateEndsWhenItsLastCo
         5000));
     EXPECT_TRUE(endings.isEmpty());
 
+    // The uploader hears of the device at once: it still waits for the other component.
     setOnline(true, 0);
-    QTest::qWait(50);
     EXPECT_TRUE(endings.isEmpty()) << "one component is still away";
+    EXPECT_EQ(uploader->phase(), FirmwareUploader::Finishing);
     setOnline(true, 1);
     ASSERT_TRUE(waitUntil([&] { return !endings.isEmpty(); }, 2000));
     EXPECT_EQ(endings, QList<Status>{FirmwareUploader::Done});
@@ -256,7 +257,7 @@ TEST_F(UdpProtocol1Update, AServerThatCannotListenEndsTheUpdateWithoutSwitching)
     ASSERT_TRUE(waitUntil([&] { return !endings.isEmpty(); }, 5000));
     EXPECT_EQ(endings, QList<Status>{FirmwareUploader::InitFailed});
     EXPECT_EQ(lastText(), QStringLiteral("<b>Error:</b> Failed to initialize the server for firmware update."));
-    QTest::qWait(100);
+    ASSERT_TRUE(trafficArrived());
     EXPECT_EQ(udpDevice.received.size(), udpDevice.discoveries.size()) << "the device was never switched";
 }
 
@@ -267,7 +268,7 @@ TEST_F(UdpProtocol1Update, AnImageThatCannotBeServedEndsTheUpdateBeforeTheSwitch
     uploader->start(&device, nullptr, true);
     ASSERT_TRUE(waitUntil([&] { return !endings.isEmpty(); }, 2000));
     EXPECT_EQ(endings, QList<Status>{FirmwareUploader::InitFailed});
-    QTest::qWait(100);
+    ASSERT_TRUE(trafficArrived());
     EXPECT_EQ(udpDevice.received.size(), udpDevice.discoveries.size()) << "the device was never switched";
 }
 

@@ -6,6 +6,7 @@
 
 #include "tebik/protocol/transport/ipdataexchanger.h"
 
+#include "postedevents.h"
 #include "testudpdevice.h"
 #include "testutil.h"
 #include "waituntil.h"
@@ -46,6 +47,19 @@ protected:
     }
 
     static QHostAddress ip(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); }
+
+    /*!
+     * Whether every datagram the exchanger has sent the device so far, and
+     * every send queued to it, has arrived. A discovery, sent now through the
+     * socket that carries the commands too, reaches the device after them.
+     */
+    bool trafficArrived(int ms = 5000)
+    {
+        deliverPostedEvents();
+        const int seen = udpDevice.discoveries.size();
+        exchanger.startPolling();
+        return waitUntil([&] { return udpDevice.discoveries.size() > seen; }, ms);
+    }
 
     TestUdpDevice udpDevice;
     Tebik::IpDataExchanger exchanger;

@@ -1,4 +1,5 @@
 #include "tebik/protocol/abstractdeprotocol.h"
+#include "tebik/protocol/sharedtimer.h"
 
 #include "protocolfixture.h"
 
@@ -94,21 +95,28 @@ TEST_F(ProtocolStateMachine, TimeOutCountsFromTheLatestStartOrProgress)
         SCOPED_TRACE(c.what);
         sentAt.clear();
         const int before = timedOut.count();
+        qint64 from = -1;
+        int sendsBefore = -1;
+        // Mid-way through the first command's time-out. Shared timers run in the order they are
+        // due, so even a machine that stalls past both calls this one before the time-out.
+        Tebik::SharedTimer midway([&] {
+            sendsBefore = sentAt.size();
+            if (c.progress) {
+                BasicHeader wait = message(1, {BasicHeader::WAI, BasicHeader::EXP});
+                wait.appendPayload(QByteArray::fromHex("0000" "0400")); // keep waiting 40 ms
+                from = clock.elapsed();
+                deliver(wait);
+            } else {
+                reply(1);
+                from = clock.elapsed();
+                exchanger->sendCommand(command(2));
+            }
+        });
         exchanger->sendCommand(command(1));
-        QTest::qWait(kTimeout * 3 / 4);
-        qint64 from = 0;
-        if (c.progress) {
-            BasicHeader wait = message(1, {BasicHeader::WAI, BasicHeader::EXP});
-            wait.appendPayload(QByteArray::fromHex("0000" "0400")); // keep waiting 40 ms
-            from = clock.elapsed();
-            deliver(wait);
-            ASSERT_EQ(sentAt.size(), 1) << "no resend before the progress";
-        } else {
-            reply(1);
-            from = clock.elapsed();
-            exchanger->sendCommand(command(2));
-            ASSERT_EQ(sentAt.size(), 2);
-        }
+        midway.start(kTimeout / 2);
+        ASSERT_TRUE(waitUntil([&] { return from >= 0; }, 2000));
+        ASSERT_EQ(sendsBefore, 1) << "no resend before mid-way";
+        ASSERT_EQ(sentAt.size(), c.progress ? 1 : 2);
         const int sends = sentAt.size();
         ASSERT_TRUE(waitUntil([&] { return sentAt.size() > sends; }, 2000));
         EXPECT_GE(sentAt.at(sends) - from, kTimeout - slack) << "resent before its own time-out ran out";
@@ -133,9 +141,10 @@ TEST_F(ProtocolStateMachine, ResponsesAreMatchedBySequenceNumberOnly)
     // A duplicate of that answer before another command starts is matched again.
     deliver(other);
     EXPECT_EQ(responses.count(), 2);
-    EXPECT_FALSE(proto->isBusy());
-    QTest::qWait(3 * kTimeout);
-    EXPECT_EQ(sent.count(), 1) << "a matched duplicate must not revive the command";
+    // Nothing in flight and nothing queued: nothing is left to resend or to time out.
+    EXPECT_FALSE(proto->isBusy()) << "a matched duplicate must not revive the command";
+    EXPECT_EQ(proto->queuedCount(), 0);
+    EXPECT_EQ(sent.count(), 1);
     EXPECT_EQ(timedOut.count(), 0);
 }
 
@@ -215,7 +224,9 @@ TEST_F(ProtocolStateMachine, CancelRules)
     ASSERT_TRUE(waitUntil([&] { return timedOut.count() == 1; }, 1000));
     EXPECT_EQ(cmdAt(timedOut, 0), a);
     EXPECT_EQ(sent.count(), 1);
-    QTest::qWait(2 * kTimeout);
+    // Nothing in flight and nothing queued: nothing is left to time out.
+    EXPECT_FALSE(proto->isBusy());
+    EXPECT_EQ(proto->queuedCount(), 0);
     EXPECT_EQ(timedOut.count(), 1) << "the withdrawn command gets no signal";
 }
 
@@ -270,13 +281,20 @@ TEST(ProtocolStateMachineOnline, SilenceTimesOutEveryCommandAndGoesOffline)
 
 TEST(ProtocolStateMachineOnline, LongCommandTimeoutStretchesTheOnlineTimerAtFirstSend)
 {
+    constexpr int commandTimeoutMs = 400;
+    constexpr int onlineTimeoutMs = 60;
     struct Fixture : ZuvTest::ProtocolFixture {
-        Fixture() : ProtocolFixture(400, 60) {}
+        Fixture() : ProtocolFixture(commandTimeoutMs, onlineTimeoutMs) {}
         void TestBody() override {}
     } f;
     f.exchanger->sendCommand(f.command(1));
-    QTest::qWait(200);
-    EXPECT_EQ(f.online.count(), 0) << "the online timer runs as long as the command time-out";
+    // Due well after the online time-out as set, and well before the command's. Shared timers
+    // run in the order they are due: an online timer left at its own time-out fires first.
+    int onlineWhenDue = -1;
+    Tebik::SharedTimer due([&] { onlineWhenDue = f.online.count(); });
+    due.start(2 * onlineTimeoutMs);
+    ASSERT_TRUE(waitUntil([&] { return onlineWhenDue >= 0; }, 2000));
+    EXPECT_EQ(onlineWhenDue, 0) << "the online timer runs as long as the command time-out";
     ASSERT_TRUE(waitUntil([&] { return f.online.count() == 1; }, 2000));
     EXPECT_EQ(f.timedOut.count(), 1);
 }
@@ -330,9 +348,9 @@ TEST(ProtocolStateMachineOnline, TimeOutAllReportsEachCommandOnce)
     f.exchanger->sendCommand(f.command(3));
     f.proto->timeOutAll();
     EXPECT_EQ(f.timedOut.count(), 3);
+    // Nothing in flight and nothing queued: nothing is left to time out again.
     EXPECT_FALSE(f.proto->isBusy());
-    QTest::qWait(50);
-    EXPECT_EQ(f.timedOut.count(), 3);
+    EXPECT_EQ(f.proto->queuedCount(), 0);
 
     // Without online monitoring only a change of unique id reports offline.
     f.proto->onDiscoveryReply(1);

@@ -6,6 +6,7 @@
 #include "tebik/protocol/v1/v1commandheader.h"
 
 #include "netlogcapture.h"
+#include "postedevents.h"
 #include "protocolfixture.h"
 #include "testudpdevice.h"
 
@@ -69,6 +70,23 @@ DeviceCommand v1Command(const QHostAddress &to, quint16 status)
     return DeviceCommand(to, Tebik::AbstractHeaderPtr(new Tebik::V1CommandHeader(body)));
 }
 
+/*!
+ * Whether the exchanger has read everything the device sent before to its
+ * socket at local:port. A datagram without unique id, which the exchanger
+ * drops with a warning before it looks at the sender, follows them through
+ * the same socket; once it is dropped, everything ahead of it has been read.
+ */
+bool readUpTo(TestUdpDevice &device, const LogCapture &log, int local, quint16 port)
+{
+    static quint16 marker = 0;
+    const QByteArray stray = device.v2DiscoveryReply(++marker, 0xFFFFFFFFu);
+    const QString dropped = QStringLiteral("Received unexpected message ( %1 bytes) from %2 : %3")
+                                .arg(stray.size())
+                                .arg(device.address().toString(), QString::fromLatin1(stray.toHex()));
+    device.send(stray, ip(local), port);
+    return waitUntil([&] { return log.contains(dropped); }, 2000);
+}
+
 //! An exchanger on loopback interfaces that discovers one device by unicast.
 struct Network {
     Network(const QList<int> &locals, TestUdpDevice &device, int bindN = 0, int discoveryVersion = 1)
@@ -105,6 +123,7 @@ TEST(UdpExchangerDiscovery, PollsEveryTwoSecondsAndAnnouncesTheDevice)
     TestUdpDevice device(ip(41), kUid);
     ASSERT_TRUE(device.bound);
     Network net({40}, device, 40);
+    LogCapture log;
     net.exchanger.startPolling();
 
     ASSERT_TRUE(waitUntil([&] { return device.discoveries.size() == 1; }, 1000));
@@ -129,7 +148,8 @@ TEST(UdpExchangerDiscovery, PollsEveryTwoSecondsAndAnnouncesTheDevice)
     QByteArray second = expected;
     second[8] = 1;
     EXPECT_EQ(device.discoveries.at(1).data, second);
-    QTest::qWait(50);
+    // The device has answered this discovery too: its answer announces nothing new.
+    ASSERT_TRUE(readUpTo(device, log, 40, device.discoveries.at(1).port));
     EXPECT_EQ(net.started.count(), 1);
     EXPECT_TRUE(net.online.isEmpty());
 }
@@ -164,6 +184,7 @@ TEST(UdpExchangerRouting, FirstCopyDecidesAndLockPinsTheSocket)
     TestUdpDevice device(ip(46), kUid);
     device.answerDiscovery = false;
     Network net({44, 45}, device);
+    LogCapture log;
     net.exchanger.setDiscoveryIntervalMs(60000);
     net.exchanger.startPolling();
     ASSERT_TRUE(waitUntil([&] { return device.discoveries.size() == 2; }, 1000));
@@ -181,7 +202,7 @@ TEST(UdpExchangerRouting, FirstCopyDecidesAndLockPinsTheSocket)
     EXPECT_EQ(net.exchanger.localAddressFor(ip(46)), ip(45));
     // The later copy of the same answer changes nothing.
     answerVia(44, seq);
-    QTest::qWait(100);
+    ASSERT_TRUE(readUpTo(device, log, 44, portOf.value(ip(44))));
     EXPECT_EQ(net.exchanger.localAddressFor(ip(46)), ip(45));
     // A new answer through the other interface moves the device there.
     answerVia(44, quint16(seq + 1));
@@ -190,7 +211,7 @@ TEST(UdpExchangerRouting, FirstCopyDecidesAndLockPinsTheSocket)
     // Pinned: answers through another interface no longer move it.
     net.exchanger.lockSocket(ip(46));
     answerVia(45, quint16(seq + 2));
-    QTest::qWait(100);
+    ASSERT_TRUE(readUpTo(device, log, 45, portOf.value(ip(45))));
     EXPECT_EQ(net.exchanger.localAddressFor(ip(46)), ip(44));
     device.received.clear();
     net.exchanger.sendCommand(v2Command(ip(46), 3, true));
@@ -201,7 +222,7 @@ TEST(UdpExchangerRouting, FirstCopyDecidesAndLockPinsTheSocket)
 
     // Released: back to where the device was last heard.
     answerVia(45, quint16(seq + 3));
-    QTest::qWait(100);
+    ASSERT_TRUE(readUpTo(device, log, 45, portOf.value(ip(45))));
     EXPECT_EQ(net.exchanger.localAddressFor(ip(46)), ip(44));
     net.exchanger.unlockSocket(ip(46));
     EXPECT_EQ(net.exchanger.localAddressFor(ip(46)), ip(45));
@@ -321,7 +342,8 @@ TEST(UdpExchangerProtocols, ReplacedProtocolTimesItsCommandsOut)
     // The device now speaks protocol 1.
     device.send(TestUdpDevice::v1Reply(5, 77, kUid), ip(51), device.discoveries.at(0).port);
     ASSERT_TRUE(waitUntil([&] { return net.timedOut.count() == 2; }, 2000));
-    QTest::qWait(50);
+    // The replaced object's time-outs travel through the event loop together: a third would be among them.
+    ZuvTest::deliverPostedEvents();
     ASSERT_EQ(net.timedOut.count(), 2);
     EXPECT_EQ(net.timedOut.at(0).at(0).value<DeviceCommand>(), first);
     EXPECT_EQ(net.timedOut.at(1).at(0).value<DeviceCommand>(), second);

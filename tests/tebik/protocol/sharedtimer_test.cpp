@@ -4,11 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -52,9 +52,12 @@ TEST(SharedTimer, FiresEachInTheOrderOfItsTimeNeverEarly)
     timers[6].reset();                  // 20: destroyed while waiting
     EXPECT_TRUE(timers[1]->isActive());
     EXPECT_FALSE(timers[5]->isActive());
+    // Started last with the longest delay: once it fires, every timer that could fire has fired.
+    bool last = false;
+    SharedTimer sentinel([&] { last = true; });
+    sentinel.start(*std::max_element(delays.cbegin(), delays.cend()));
 
-    ASSERT_TRUE(waitUntil([&] { return log.fired.size() == 5; }, 2000));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return last; }, 2000));
     EXPECT_EQ(log.fired, (std::vector<int>{1, 3, 4, 2, 0})) << "same time: the order they were started";
     const std::vector<int> due = {10, 10, 30, 40, 50};
     for (size_t k = 0; k < due.size(); ++k)
@@ -119,12 +122,18 @@ TEST(SharedTimer, RepeatingFiresUntilStoppedAndReportsWhatIsLeft)
     EXPECT_LE(once.remainingTime(), 1000);
     EXPECT_EQ(once.interval(), 1000);
 
-    repeating.startRepeating(5);
+    constexpr int intervalMs = 5;
+    repeating.startRepeating(intervalMs);
     ASSERT_TRUE(waitUntil([&] { return count >= 4; }, 2000));
     EXPECT_TRUE(repeating.isActive());
     repeating.stop();
+    EXPECT_FALSE(repeating.isActive());
     const int stoppedAt = count;
-    QTest::qWait(30);
+    // Due when the stopped timer would have been next, and started after it: it fires after that time.
+    bool next = false;
+    SharedTimer sentinel([&] { next = true; });
+    sentinel.start(intervalMs);
+    ASSERT_TRUE(waitUntil([&] { return next; }, 2000));
     EXPECT_EQ(count, stoppedAt);
     once.stop();
     EXPECT_EQ(once.remainingTime(), -1);

@@ -2,6 +2,7 @@
 
 #include "tebik/protocol/v2/basicheader.h"
 
+#include "postedevents.h"
 #include "ptypair.h"
 #include "testutil.h"
 
@@ -129,7 +130,8 @@ TEST_F(SerialExchangerTest, CommandAndResponseOverTheLine)
     EXPECT_EQ(responses.at(0).at(1).value<Tebik::AbstractHeaderPtr>()->uniqueId(), kUid);
     EXPECT_FALSE(exchanger->isPortBusy(pty.location));
     EXPECT_EQ(busyChanged.size(), 2);
-    QTest::qWait(150);
+    // Nothing in flight on the port, and time-outs already on their way delivered: none can come.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(timedOut.size(), 0);
     EXPECT_EQ(responses.size(), 1);
 }
@@ -161,8 +163,9 @@ TEST_F(SerialExchangerTest, SecondCommandWaitsInTheSameProtocol)
     exchanger->sendCommand(command(1));
     exchanger->sendCommand(command(2));
     EXPECT_EQ(busyChanged.size(), 1);
+    // A command leaves the moment it is sent: the second one has not, it waits in the queue.
+    EXPECT_EQ(sent.size(), 1);
     QList<BasicHeader> got = deviceReceives(1);
-    QTest::qWait(10);
     got += deviceReceives(0, 0);
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got.first().seqNumber(), 1);
@@ -189,7 +192,8 @@ TEST_F(SerialExchangerTest, UnansweredCommandGivenUpOnceAfterFourSends)
     EXPECT_FALSE(exchanger->isPortBusy(pty.location));
     ASSERT_EQ(busyChanged.size(), 2);
     EXPECT_EQ(busyChanged.at(1).at(0).toString(), pty.location);
-    QTest::qWait(150);
+    // Nothing in flight on the port, and time-outs already on their way delivered: no second one can come.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(timedOut.size(), 1);
 }
 
@@ -266,7 +270,8 @@ TEST_F(SerialExchangerTest, ChangedUniqueIdDropsPortAndEndsEachCommandOnce)
     ASSERT_EQ(deviceReceives(1).size(), 1);
     deviceSends(message(2, {BasicHeader::RES}, kUid + 1));
     ASSERT_TRUE(waitUntil([&] { return timedOut.size() >= 2; }, 3000));
-    QTest::qWait(300);
+    // The dropped protocol object reported its commands at once; those reports are on their way together.
+    ZuvTest::deliverPostedEvents();
     ASSERT_EQ(timedOut.size(), 2);
     EXPECT_EQ(seqOf(timedOut.at(0)), 2);
     EXPECT_EQ(seqOf(timedOut.at(1)), 3);
@@ -316,7 +321,8 @@ TEST_F(SerialExchangerTest, DestroyedExchangerReportsNothingAndFreesTheLine)
     exchanger->sendCommand(command(2));
     ASSERT_EQ(deviceReceives(1).size(), 1);
     exchanger.reset();
-    QTest::qWait(100);
+    // Whatever the destruction put on its way has arrived, or never will.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(timedOut.size(), 0);
 
     SlipDataExchanger next;

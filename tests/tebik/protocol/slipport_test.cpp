@@ -39,6 +39,12 @@ QList<QByteArray> framesOf(const QSignalSpy &spy)
     return out;
 }
 
+//! Whether the last frame is the sentinel: everything written before it has then been decoded.
+bool sentinelArrived(const QSignalSpy &spy)
+{
+    return !spy.isEmpty() && spy.last().at(0).toByteArray() == kSentinelFrame;
+}
+
 class SlipPortDecode : public ::testing::TestWithParam<std::tuple<DecodeCase, bool>>
 {
 };
@@ -53,9 +59,10 @@ TEST_P(SlipPortDecode, LineBytesBecomeFrames)
     QSignalSpy spy(&port, &SlipPort::packetReceived);
 
     if (byteByByte) {
+        // Each byte is read on its own before the next is written.
         for (const char b : c.raw) {
             pty.write(QByteArray(1, b));
-            QTest::qWait(1);
+            ASSERT_TRUE(pty.waitUntilRead());
         }
     } else {
         pty.write(c.raw);
@@ -63,8 +70,7 @@ TEST_P(SlipPortDecode, LineBytesBecomeFrames)
     pty.write(kSentinel);
     QList<QByteArray> expected = c.frames;
     expected << kSentinelFrame;
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return spy.size() >= expected.size(); }, 3000));
-    QTest::qWait(5);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return sentinelArrived(spy); }, 3000)) << framesOf(spy).size();
     EXPECT_EQ(framesOf(spy), expected);
 }
 
@@ -127,8 +133,7 @@ TEST(SlipPortTest, OversizedFrameDroppedUntilNextEnd)
     QSignalSpy spy(&port, &SlipPort::packetReceived);
     pty.write(QByteArray(1, '\xC0') + QByteArray(SlipPort::MaxFrameSize + 5000, 'A') + QByteArray(1, '\xC0'));
     pty.write(kSentinel);
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return !spy.isEmpty(); }, 10000));
-    QTest::qWait(5);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return sentinelArrived(spy); }, 10000)) << framesOf(spy).size();
     EXPECT_EQ(framesOf(spy), QList<QByteArray>{kSentinelFrame});
 }
 

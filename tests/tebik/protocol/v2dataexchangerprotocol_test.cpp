@@ -380,7 +380,9 @@ TEST_F(ProtocolV2, WaitNoticeForAnEndedCommandDoesNotReviveIt)
     BasicHeader wait = message(1, {BasicHeader::WAI, BasicHeader::EXP});
     wait.appendPayload(QByteArray::fromHex("0000" "0100"));
     deliver(wait);
-    QTest::qWait(5 * kTimeout);
+    // Nothing in flight and nothing queued: nothing is left to resend or to time out.
+    EXPECT_FALSE(proto->isBusy());
+    EXPECT_EQ(proto->queuedCount(), 0);
     EXPECT_EQ(sent.count(), 1);
     EXPECT_EQ(timedOut.count(), 0);
     EXPECT_EQ(progressed.count(), 0);

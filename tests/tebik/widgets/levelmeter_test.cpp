@@ -184,9 +184,9 @@ TEST(LevelMeter, ReleasesInRealTime)
     // The meter's own clock, read against one of the test's: both count milliseconds of the
     // monotonic clock, so each span the meter measures lies within 2 ms of the test's.
     constexpr double DbPerMs = 60.0 / 5000.0; // full scale, 60 dB, falls in 5 s
+    // Long enough a release to measure against the clocks' 2 ms.
+    constexpr double ReleaseMs = 300.0;
     LevelMeter meter;
-    TickCounter ticks;
-    meter.installEventFilter(&ticks);
     meter.setRange(-60, 0);
     meter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
@@ -195,12 +195,19 @@ TEST(LevelMeter, ReleasesInRealTime)
     const qint64 beforeSet = clock.elapsed();
     meter.setValue(0);
     const qint64 afterSet = clock.elapsed();
-    QTest::qWait(300);
-    const qint64 beforeTick = clock.elapsed();
-    const int seen = ticks.count;
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return ticks.count > seen; }, 5000)) << "no redraw tick";
+    // Only a redraw tick lowers the value shown: the tick that showed the release came after the
+    // last look that did not see it yet, and before the look that did.
+    qint64 beforeTick = afterSet;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            if (meter.displayedValue() <= -DbPerMs * ReleaseMs)
+                return true;
+            beforeTick = clock.elapsed();
+            return false;
+        },
+        5000))
+        << meter.displayedValue();
     const qint64 afterTick = clock.elapsed();
-    // The release shown is the one of the last tick, which came between beforeTick and afterTick.
     EXPECT_LE(meter.displayedValue(), -DbPerMs * double(beforeTick - afterSet - 2));
     EXPECT_GE(meter.displayedValue(), -DbPerMs * double(afterTick - beforeSet + 2));
 }
@@ -243,9 +250,9 @@ TEST(LedIndicator, FadeSwingsBothWaysUntilABrushIsSet)
     EXPECT_EQ(animation->startValue().value<QColor>(), QColor(Qt::blue));
     EXPECT_EQ(animation->endValue().value<QColor>(), QColor(Qt::red));
 
+    // Stopped, the animation changes the colour no more.
     led.setBrush(QBrush(Qt::green));
     EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
-    QTest::qWait(50);
     EXPECT_EQ(led.color(), QColor(Qt::green));
 
     led.setColor(Qt::yellow);

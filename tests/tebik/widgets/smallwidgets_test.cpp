@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -226,8 +227,8 @@ TEST_F(CloseAfterRequestTest, FailureShowsOneBoxAndCloses)
     dialog.show();
     device.refuse = true;
     QSignalSpy rejected(&dialog, &QDialog::finished);
-    closeAfterRequest(&dialog, device.createEraseRequest(0), &device, QStringLiteral("erasing"),
-                      QStringLiteral("Erase"));
+    const QPointer<SimpleCommandRequest> request = device.createEraseRequest(0);
+    closeAfterRequest(&dialog, request, &device, QStringLiteral("erasing"), QStringLiteral("Erase"));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return !dialog.isVisible(); }, 3000));
@@ -239,7 +240,8 @@ TEST_F(CloseAfterRequestTest, FailureShowsOneBoxAndCloses)
     EXPECT_EQ(prompt.boxes.first().icon, QMessageBox::Critical);
     EXPECT_EQ(prompt.boxes.first().parent, &dialog);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    QTest::qWait(20);
+    // A request that is gone fails no more.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return request.isNull(); }, 3000));
     EXPECT_EQ(prompt.boxes.size(), 1);
 }
 
@@ -260,12 +262,13 @@ TEST_F(CloseAfterRequestTest, CursorComesBackOnceWhenTheDialogGoesFirst)
     QApplication::setOverrideCursor(Qt::BusyCursor);
     auto *dialog = new QDialog;
     device.refuse = true;
-    closeAfterRequest(dialog, device.createEraseRequest(0), &device, QStringLiteral("erasing"),
-                      QStringLiteral("Erase"));
+    const QPointer<SimpleCommandRequest> request = device.createEraseRequest(0);
+    closeAfterRequest(dialog, request, &device, QStringLiteral("erasing"), QStringLiteral("Erase"));
     delete dialog;
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    QTest::qWait(200);
+    // The request fails and is gone: whatever it was to do about its failure, it has done.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return request.isNull(); }, 3000));
     EXPECT_TRUE(prompt.boxes.isEmpty()) << "no box without its dialog";
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);

@@ -4,6 +4,7 @@
 
 #include "beamsystemworld.h"
 #include "poolhold.h"
+#include "postedevents.h"
 
 #include "tebil/beamsteering/fallbackpresetgenerator.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -161,9 +162,9 @@ protected:
     static void waitForEnd(const Trace &trace)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return trace.ended(); }, 120000));
-        // Whatever is still under way may not report again.
+        // Whatever is still under way may not report again: once it has ended, what it posted arrives.
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(50);
+        ZuvTest::deliverPostedEvents();
     }
 
     QList<QSet<int>> mutedElements() const
@@ -369,10 +370,10 @@ TEST_F(FallbackGenerator, FailuresEndTheRunWithTheirMessageBeforeAnyOptimisation
         EXPECT_EQ(run->result(), nullptr);
         EXPECT_EQ(mutedElements(), unmuted());
         EXPECT_TRUE(systemPresetUnchanged());
-        // A generator runs once.
+        // A generator runs once: started again, it neither fails at once nor mutes for a build.
         run->start();
-        QTest::qWait(20);
         EXPECT_EQ(trace.events.size(), 2);
+        EXPECT_EQ(mutedElements(), unmuted());
     }
 }
 
@@ -531,7 +532,7 @@ TEST_F(FallbackGenerator, AGeneratorDroppedMidRunGivesTheSystemBack)
     run->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !run; }, 120000));
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(50);
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(mutedElements(), unmuted());
     EXPECT_TRUE(systemPresetUnchanged());
 }

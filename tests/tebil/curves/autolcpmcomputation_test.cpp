@@ -8,8 +8,8 @@
 #include "curvefixture.h"
 #include "waituntil.h"
 
+#include <QFutureWatcher>
 #include <QSignalSpy>
-#include <QTest>
 
 using namespace CurveTest;
 using Tebil::FullCurveId;
@@ -49,6 +49,24 @@ bool finished(const QFuture<Tebil::FirResult> &f, int ms = 120000)
     return ZuvTest::waitUntil([&] { return f.isFinished(); }, ms);
 }
 
+//! The watcher of the computation's joint runs.
+QFutureWatcherBase *runWatcher(const Tebil::AutoLcpmComputation &c)
+{
+    auto *watcher = c.findChild<QFutureWatcherBase *>();
+    EXPECT_NE(watcher, nullptr);
+    return watcher;
+}
+
+/*!
+ * Whether a joint run was ever started: until then the watcher watches the
+ * cancelled placeholder every future starts as, a run's own future is never cancelled.
+ */
+bool runStarted(const Tebil::AutoLcpmComputation &c)
+{
+    const QFutureWatcherBase *watcher = runWatcher(c);
+    return watcher && !watcher->isCanceled();
+}
+
 } // namespace
 
 TEST_F(AutoLcpm, RelevantChanges)
@@ -81,10 +99,13 @@ TEST_F(AutoLcpm, RelevantChanges)
 
 TEST_F(AutoLcpm, WaitsForTheLastSourceBeforeItRuns)
 {
-    computeNow(*sources[0]);
     QFuture<Tebil::FirResult> f0 = computation->firFuture(0);
-    QTest::qWait(50);
-    EXPECT_FALSE(f0.isFinished()) << "output 1's source is not complete yet";
+    // Output 0's source completes while the computation waits; the computation hears of it first.
+    QSignalSpy completed(sources[0].get(), &Tebil::CurveCalculator::resultCompleted);
+    computeNow(*sources[0]);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 5000));
+    EXPECT_FALSE(runStarted(*computation)) << "output 1's source is not complete yet";
+    EXPECT_FALSE(f0.isFinished());
     QFuture<Tebil::FirResult> pending = computation->firFuture(0);
     EXPECT_FALSE(pending.isFinished());
     computation->invalidate();
@@ -130,6 +151,7 @@ TEST_F(AutoLcpm, ResultOfACancelledRunNeverReachesNewerFutures)
     Tebil::AutoLcpmComputation single(preset.get(), addr("/device/input[0]"), nullptr,
                                       std::vector<std::shared_ptr<Tebil::CurveCalculator>>{sources[0]});
     computeNow(*sources[0]);
+    QSignalSpy runEnded(runWatcher(single), &QFutureWatcherBase::finished);
     QFuture<Tebil::FirResult> first = single.firFuture(0);
     single.invalidate();
     EXPECT_TRUE(first.isCanceled());
@@ -137,7 +159,8 @@ TEST_F(AutoLcpm, ResultOfACancelledRunNeverReachesNewerFutures)
     sources[0]->invalidate();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return sources[0]->stateId() == 0; }, 1000));
     QFuture<Tebil::FirResult> second = single.firFuture(0);
-    QTest::qWait(1500);
+    // The computation hears of the cancelled run's end before this spy does.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return runEnded.count() == 1; }, 120000));
     EXPECT_FALSE(second.isFinished());
     computeNow(*sources[0]);
     ASSERT_TRUE(finished(second));

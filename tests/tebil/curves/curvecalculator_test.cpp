@@ -4,10 +4,11 @@
 
 #include "curvefixture.h"
 #include "logcapture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace CurveTest;
@@ -61,6 +62,14 @@ bool complete(const Tebil::CurveCalculator &c)
     return c.stateId() == 2;
 }
 
+//! Whether a computation is due: a calculator computes only when its start timer fires.
+bool scheduled(const Tebil::CurveCalculatorBase &c)
+{
+    const auto *timer = c.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(timer, nullptr);
+    return timer && timer->isActive();
+}
+
 } // namespace
 
 TEST(CurveCalculatorBase, AnnouncesInvalidOnceAndComputesOnlyWhenRequested)
@@ -107,7 +116,7 @@ TEST(CurveCalculatorBase, SecondRequestOnlyLogsTheState)
     ZuvTest::LogCapture log;
     c.request();
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Curve is already in state Complete")));
-    QTest::qWait(10);
+    EXPECT_FALSE(scheduled(c));
     EXPECT_EQ(c.runs, 1);
 }
 
@@ -137,13 +146,16 @@ TEST(CurveCalculatorBase, RequestPullsDependenciesAndABurstOfCompletionsComputes
     c.addDependency(a);
     c.addDependency(b);
     QSignalSpy completed(&c, &Tebil::CurveCalculator::resultCompleted);
+    QSignalSpy aCompleted(a.get(), &Tebil::CurveCalculator::resultCompleted);
     c.request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(*a) && b->runs == 1; }, 5000));
-    QTest::qWait(20);
+    // Told of a's result, c looks at its dependencies again once its start timer fires.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return aCompleted.count() == 1 && b->runs == 1 && !scheduled(c); }, 5000));
     EXPECT_EQ(c.runs, 0) << "one dependency is still computing";
     b->notifyCompleted();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return completed.count() == 1; }, 5000));
-    QTest::qWait(20);
+    // Complete with nothing due, and every announcement on its way delivered: nothing follows.
+    ZuvTest::deliverPostedEvents();
+    EXPECT_FALSE(scheduled(c));
     EXPECT_EQ(c.runs, 1);
     EXPECT_EQ(completed.count(), 1);
 }
@@ -158,7 +170,9 @@ TEST(CurveCalculatorBase, InvalidationTravelsDownstreamAndStaysUntilRequested)
     QSignalSpy invalidated(&c, &Tebil::CurveCalculator::resultInvalidated);
     a->invalidate();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return invalidated.count() == 1; }, 5000));
-    QTest::qWait(20);
+    // Nothing due: neither is computed again until someone asks.
+    EXPECT_FALSE(scheduled(c));
+    EXPECT_FALSE(scheduled(*a));
     EXPECT_EQ(c.stateId(), 0);
     EXPECT_EQ(a->stateId(), 0);
     EXPECT_EQ(a->runs, 1);
@@ -184,7 +198,8 @@ TEST_F(CurveCalculatorPreset, WatchedChangesInvalidateOnlyWhenTheyAffectTheResul
 
     set(*preset, "/device/output[1]/delay", 12);
     set(*preset, "/device/output[0]/maxw", 400.0);
-    QTest::qWait(20);
+    // Changes reach the calculator at once, and an announcement of them would be on its way.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(c.stateId(), 2);
     EXPECT_EQ(invalidated.count(), 0);
 
@@ -202,7 +217,8 @@ TEST_F(CurveCalculatorPreset, ChangeDuringComputationAnnouncesOnlyTheRecomputati
     c.deferred = true;
     c.request();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return c.runs == 1; }, 5000));
-    QTest::qWait(10);
+    // The announcement of the state it was made in is not the one under test.
+    ZuvTest::deliverPostedEvents();
     QSignalSpy invalidated(&c, &Tebil::CurveCalculator::resultInvalidated);
     QSignalSpy completed(&c, &Tebil::CurveCalculator::resultCompleted);
     set(*preset, "/device/output[0]/delay", 24);
@@ -222,7 +238,8 @@ TEST(CurveCalculatorBase, DeletedCalculatorEmitsNothing)
         auto c = std::make_unique<CountingCalculator>(0);
         QObject::connect(c.get(), &Tebil::CurveCalculator::resultInvalidated, [&] { ++announcements; });
     }
-    QTest::qWait(10);
+    // Its first announcement was on its way when it died.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(announcements, 0);
 }
 
@@ -236,7 +253,7 @@ TEST(CurveCalculatorBase, FailedComputationCompletesWithThePreviousResult)
     ZuvTest::LogCapture log;
     c.request();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return complete(c); }, 5000));
-    QTest::qWait(20);
+    EXPECT_FALSE(scheduled(c)) << "the failure schedules no second attempt";
     EXPECT_EQ(c.runs, 2);
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("no measurement")));
     EXPECT_EQ(c.result().values.value(0), std::complex<double>(1, 0));

@@ -12,6 +12,7 @@
 
 #include "curvefixture.h"
 #include "logcapture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include <QTest>
@@ -107,7 +108,8 @@ TEST_F(FirCurves, StoredTapsAreUsedWithoutADesignAndTheAlgorithmIdAloneChangesNo
 
     output->child(QStringLiteral("crossover-fir"))->setChildValue(QStringLiteral("algorithm-id"), 0);
     output->child(QStringLiteral("fir"))->setValue(QVariant::fromValue(QList<float>{1.0f}));
-    QTest::qWait(10);
+    // Changes reach the FIR at once, its source's staleness through the event loop.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(c.fir->stateId(), 2);
 }
 
@@ -158,7 +160,7 @@ TEST_F(FirCurves, DesignRunsInTheBackgroundAndCompletesTheCurve)
 
     // The stored taps and the algorithm id do not touch the curve; the design settings do.
     set(*preset, "/device/output[0]/fir", QVariant::fromValue(QList<float>{1.0f}));
-    QTest::qWait(10);
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(c.fir->stateId(), 2);
     set(*preset, "/device/output[0]/crossover-fir/target-spl", 90.0);
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return c.fir->stateId() != 2; }, 5000));
@@ -246,8 +248,9 @@ TEST_F(FirCurves, AutoLcpmModeWithoutADesignStandsInAUnitFir)
     linked.fir->setAutoLcpmComputation(lcpm, 0);
     EXPECT_EQ(linked.fir->autoLcpmInput(), std::optional<Tebik::TIAddr>(addr("/device/input[0]")));
     linked.fir->request();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return linked.source->stateId() == 2; }, 2000));
-    QTest::qWait(20);
+    // Computing, the FIR holds the joint design's future for its filter.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return linked.fir->stateName() == QLatin1String("ActuallyComputing"); }, 2000))
+        << qPrintable(linked.fir->stateName());
     lcpm->invalidate();
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return linked.fir->firFilter() != nullptr; }, 2000));
     EXPECT_EQ(linked.fir->firFilter()->taps().size(), 1u);

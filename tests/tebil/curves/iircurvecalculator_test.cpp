@@ -8,6 +8,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include <QSignalSpy>
@@ -179,7 +180,8 @@ TEST_F(IirCurves, CrossoverFilterChangeInvalidatesIirAndCrossoverCurves)
     EXPECT_NEAR(std::abs(xo.result().values.at(2) - productAt(filters, 1000.0, fs)), 0.0, 1e-12);
 
     set(*preset, "/device/samplerate", 96000);
-    QTest::qWait(10);
+    // Changes reach the crossover at once, its source's staleness through the event loop.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(xo.stateId(), 2);
 }
 

@@ -14,6 +14,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include <QSignalSpy>
@@ -297,7 +298,8 @@ TEST_F(MeasurementCurves, OnlyTheDistanceOfTheRowInUseInvalidates)
     Tebil::MeasurementCurveCalculator c(model.get(), preset.get(), idAddr);
     computeNow(c);
     ASSERT_TRUE(model->setMeasurementMicDistance(7, 1.0));
-    QTest::qWait(10);
+    // The model tells of the change at once; whatever that put on its way has arrived.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(c.stateId(), 2);
     ASSERT_TRUE(model->setMeasurementMicDistance(4, 0.6864292));
     EXPECT_TRUE(ZuvTest::waitUntil([&] { return c.stateId() == 0; }, 5000));

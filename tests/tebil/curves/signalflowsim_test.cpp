@@ -7,6 +7,7 @@
 #include "tebik/preset/tree/treeitem.h"
 
 #include "curvefixture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include <QSignalSpy>
@@ -191,7 +192,8 @@ TEST_F(SignalFlow, OnlyStructureChangesDirectlyUnderTheDeviceRebuild)
     auto sim = simulate(*preset);
     QSignalSpy routing(sim.get(), &Tebil::SignalFlowSim::routingChanged);
     preset->item(addr("/device/output[1]"))->setChildCount(QStringLiteral("eq"), 2);
-    QTest::qWait(10);
+    // Structure changes reach the simulation through the event loop.
+    ZuvTest::deliverPostedEvents();
     EXPECT_EQ(routing.count(), 0);
     preset->deviceItem()->setChildCount(QStringLiteral("output"), 3);
     EXPECT_EQ(routing.count(), 0) << "the rebuild runs from the event loop";

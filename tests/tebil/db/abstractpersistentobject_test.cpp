@@ -301,8 +301,8 @@ TEST_F(PersistentObjectTest, RunTransactionFlushesPendingWritesInsideItself)
     EXPECT_EQ(journal().writes, QList<int>{2});
     EXPECT_EQ(journal().writesInTx, QList<bool>{true});
     EXPECT_FALSE(world.context->changeScheduler()->isQueued(device));
-
-    QTest::qWait(2 * Tebil::ChangeScheduler::DefaultDelayMs);
+    // Nothing is left queued: the scheduler's timer has nothing to write when it fires.
+    EXPECT_TRUE(world.context->changeScheduler()->pending().isEmpty());
     EXPECT_EQ(journal().writes, QList<int>{2});
 }
 

@@ -4,8 +4,8 @@
 #include "tebik/preset/util/exception.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <stdexcept>
@@ -28,23 +28,21 @@ QString nameOf(const DeviceWorld &world, int id)
 
 TEST(ChangeSchedulerTiming, ChangesTenMillisecondsApartGiveOneWriteAfterTheLast)
 {
+    // The time between the two changes: the test's input, not a wait for anything.
+    constexpr int gapMs = 10;
     DeviceWorld world; // the real 100 ms delay
-    ASSERT_EQ(world.context->changeScheduler()->delay(), 100);
+    Tebil::ChangeScheduler *scheduler = world.context->changeScheduler();
+    ASSERT_EQ(scheduler->delay(), 100);
     Device *device = world.device(2);
     device->setValue(QStringLiteral("name"), QStringLiteral("a"));
-    QTest::qWait(10);
-    QElapsedTimer sinceLast;
+    QTest::qWait(gapMs);
     // Read the clock before the change: the scheduler's timer starts inside setValue.
     const qint64 lastChange = QDateTime::currentMSecsSinceEpoch();
-    sinceLast.start();
     device->setValue(QStringLiteral("dsp.user_preset"), 7);
-
-    QTest::qWait(50);
-    // Only meaningful when the wait itself was not stretched by a busy machine.
-    if (sinceLast.elapsed() < 90) {
-        EXPECT_TRUE(world.model->journal.writes.isEmpty());
-        EXPECT_EQ(nameOf(world, 2), QStringLiteral("two"));
-    }
+    // A change is only queued; when the write comes, the check below shows it counted from the last.
+    EXPECT_TRUE(scheduler->isQueued(device));
+    EXPECT_TRUE(world.model->journal.writes.isEmpty());
+    EXPECT_EQ(nameOf(world, 2), QStringLiteral("two"));
 
     QTRY_COMPARE_WITH_TIMEOUT(world.model->journal.writes.size(), 1, 2000);
     // Coarse timers may fire up to 5 % early.
@@ -52,8 +50,8 @@ TEST(ChangeSchedulerTiming, ChangesTenMillisecondsApartGiveOneWriteAfterTheLast)
     EXPECT_EQ(world.model->journal.writesInTx, QList<bool>{true});
     EXPECT_EQ(nameOf(world, 2), QStringLiteral("a"));
     EXPECT_EQ(world.file.scalar(QStringLiteral("SELECT user_preset FROM dsp WHERE id = 2;")).toInt(), 7);
-
-    QTest::qWait(150);
+    // Nothing is left queued: no second write can follow.
+    EXPECT_TRUE(scheduler->pending().isEmpty());
     EXPECT_EQ(world.model->journal.writes.size(), 1);
 }
 
@@ -76,7 +74,7 @@ TEST(ChangeSchedulerBatches, ObjectRemovedWhileQueuedIsNotWritten)
     DeviceWorld world(300);
     Device *device = world.device(2);
     device->setValue(QStringLiteral("name"), QStringLiteral("gone"));
-    QTest::qWait(50);
+    ASSERT_TRUE(world.context->changeScheduler()->isQueued(device));
     LogCapture log;
     device->remove();
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtDebugMsg, QStringLiteral("Stopping zombie object")), 2000);
@@ -100,8 +98,10 @@ TEST(ChangeSchedulerFailures, FailedWriteRollsBackTheBatchAndKeepsItQueued)
     EXPECT_TRUE(scheduler->isQueued(second));
     EXPECT_FALSE(world.inTransaction());
 
-    // Nothing retries on its own; the next change writes both.
-    QTest::qWait(5 * kShortDelayMs);
+    // Nothing retries on its own, for the timer does not run again; the next change writes both.
+    const auto *timer = scheduler->findChild<QTimer *>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(world.model->journal.writes, (QList<int>{1, 2}));
     second->mFailWrite = false;
     world.device(3)->setValue(QStringLiteral("name"), QStringLiteral("third"));

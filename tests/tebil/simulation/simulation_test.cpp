@@ -4,6 +4,7 @@
 // the frequency band and the latency cache.
 
 #include "logcapture.h"
+#include "postedevents.h"
 #include "simulationworld.h"
 
 #include "tebil/scenario/presets/presetssystemmodel.h"
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,8 +70,16 @@ protected:
         systemSpy.clear();
     }
 
-    //! Lets the event loop run long enough for any due debounce and build to end.
-    void settle() { QTest::qWait(100); }
+    /*!
+     * Waits until no build is due, running or waiting to be adopted, and
+     * delivers what the ended ones posted: from then on nothing is built or
+     * adopted without a new change.
+     */
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !simulation->isBuilding(); }, 5000)) << "a build never ended";
+        ZuvTest::deliverPostedEvents();
+    }
 
     Simulation *simulation;
     ZuvTest::LogCapture log;
@@ -96,17 +106,24 @@ TEST_F(SimulationTest, StartsSwitchedOffWithTheScenariosSpectrumAndAnEmptySystem
 
 TEST_F(SimulationTest, ABurstOfChangesStartsOneBuildFiveMillisecondsAfterTheLast)
 {
+    // The time between the burst's two changes, inside the debounce: the test's input, not a wait for anything.
+    constexpr int burstGapMs = 2;
+    static_assert(burstGapMs < Simulation::debounceMs, "a burst's changes come within the debounce");
     switchOnAndSettle();
     log.clear();
     QElapsedTimer sinceLast;
     qint64 buildStartedAfter = -1;
-    QObject::connect(simulation, &Simulation::audioSystemChanged, simulation,
-            [&] { buildStartedAfter = sinceLast.elapsed(); });
+    auto *debounce = simulation->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(debounce, nullptr);
+    QObject::connect(debounce, &QTimer::timeout, simulation, [&] { buildStartedAfter = sinceLast.elapsed(); });
 
     change();
-    QTest::qWait(2);
-    change();
+    QTest::qWait(burstGapMs);
+    const int leftOfTheFirst = debounce->remainingTime();
+    // Started before the last change: the debounce it restarts runs out at least debounceMs later.
     sinceLast.start();
+    change();
+    EXPECT_GT(debounce->remainingTime(), leftOfTheFirst) << "the last change restarts the debounce";
     EXPECT_TRUE(simulation->isBuilding());
     EXPECT_EQ(log.count(QtDebugMsg, building), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return systemSpy.count() == 1; }, 5000));
