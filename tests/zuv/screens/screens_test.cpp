@@ -5,6 +5,7 @@
 // devices; each test opens a family of windows from it the way its menus
 // and buttons do, inspects what appears, and closes it again.
 #include "curvelevels.h"
+#include "demowindows.h"
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
@@ -102,75 +103,22 @@
 
 namespace {
 
+using ScreenTest::arrayDesignerWithTheDemoHall;
+using ScreenTest::awaitSimulatedLevels;
+using ScreenTest::demoDevice;
+using ScreenTest::entryOf;
 using ScreenTest::expectNoProblems;
 using ScreenTest::geometryText;
+using ScreenTest::hallDevice;
+using ScreenTest::inSync;
 using ScreenTest::mainWindow;
 using ScreenTest::offScreenProblems;
+using ScreenTest::pageArea;
 using ScreenTest::shots;
 using ScreenTest::shownWindows;
+using ScreenTest::SideColumnLinkedToTheDemoColumn;
+using ScreenTest::walkChoices;
 using E = Zuv::Man::ManagerDeviceEntry;
-
-Tebik::Device *demoDevice(const QString &name)
-{
-    for (Tebik::MockDevice *device : mainWindow->demoController()->devices())
-        if (device->name() == name)
-            return device;
-    return nullptr;
-}
-
-bool inSync(Tebik::Device *device)
-{
-    const Tebil::SyncManagerBase *sync = device ? mainWindow->deviceManager()->syncManagerFor(device) : nullptr;
-    return sync && sync->overallLinkState() == Tebil::AbstractSyncManager::InSync;
-}
-
-const E *entryOf(const QString &deviceName)
-{
-    Tebik::Device *device = demoDevice(deviceName);
-    EXPECT_TRUE(device) << deviceName.toStdString();
-    if (!device)
-        return nullptr;
-    EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 20000)) << deviceName.toStdString();
-    return mainWindow->overviewModel()->entryFor(device);
-}
-
-//! Problems fail the test where the screen is the one asked for; elsewhere they are only printed.
-/*!
- * Some settings show only when their mode is chosen: each choice of the
- * first visible combo box of \a page in turn, the window inspected for each
- * (its screen fit was checked when it opened).
- */
-void walkChoices(const QString &name, QWidget *window, QWidget *page)
-{
-    QComboBox *mode = nullptr;
-    for (QComboBox *combo : page->findChildren<QComboBox *>())
-        if (!mode && combo->isVisible())
-            mode = combo;
-    ASSERT_TRUE(mode) << name.toStdString();
-    for (int choice = 0; choice < mode->count(); ++choice) {
-        mode->setCurrentIndex(choice);
-        Q_EMIT mode->activated(choice);
-        QStringList problems = shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window);
-        problems.erase(std::remove_if(problems.begin(), problems.end(),
-                                      [](const QString &problem) { return problem.contains(QStringLiteral("does not fit")); }),
-                       problems.end());
-        expectNoProblems(problems);
-    }
-}
-
-//! The array designer with the demo hall open and its devices loaded; null when either fails.
-Zuv::Dad::DadMainWindow *arrayDesignerWithTheDemoHall()
-{
-    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
-    if (!dad)
-        return nullptr;
-    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
-    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
-    if (!scenario
-        || !ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000))
-        return nullptr;
-    return dad;
-}
 
 //! Renames the preset the device runs, as the user-preset manager does, and waits until the device table shows it.
 bool renameActivePreset(Tebik::Device *device, const QString &name)
@@ -316,112 +264,6 @@ QStringList cutFields(const QString &name, QScrollArea *area)
     }
     return problems;
 }
-
-//! The scenario device of the demo hall that has this name; null where there is none.
-Tebil::DeviceObject *hallDevice(const QString &name)
-{
-    for (Tebil::DeviceObject *device : mainWindow->scenarioDatabase()->devicesModel()->deviceObjects())
-        if (device->name() == name)
-            return device;
-    return nullptr;
-}
-
-//! The simulation's levels arrived: its system built and every audience spectrum of the window computed.
-bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad)
-{
-    const Zuv::Dad::Spectrum *spectrum = dad->spectrum();
-    return ZuvTest::waitUntil(
-        [spectrum] {
-            if (spectrum->simulation()->isBuilding())
-                return false;
-            for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
-                if (curve->curveState() != Zuv::Dad::ListenerCurve::Ready)
-                    return false;
-            return true;
-        },
-        60000);
-}
-
-//! The scroll areas of the tool box's pages: Qt's tool box puts each page into one of its own.
-QScrollArea *pageArea(QToolBox *box, int page)
-{
-    QWidget *widget = box->widget(page);
-    return widget && widget->parentWidget() ? qobject_cast<QScrollArea *>(widget->parentWidget()->parentWidget())
-                                            : nullptr;
-}
-
-//! The demo hall opened afresh, whatever the open one holds: changes to it are discarded.
-Zuv::Dad::DadMainWindow *arrayDesignerWithAFreshDemoHall()
-{
-    // Shown first, so that only the question what becomes of a changed hall is new, where it comes.
-    if (!mainWindow->openHmxSystem())
-        return nullptr;
-    Zuv::Dad::DadMainWindow *dad = nullptr;
-    shots->setAnswer(QStringLiteral("Discard"));
-    expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-reopening-the-demo-hall"),
-                                           [&dad] { dad = arrayDesignerWithTheDemoHall(); }, false));
-    shots->setAnswer(QString());
-    return dad;
-}
-
-/*!
- * The demo hall's side column in the array designer, identified as the demo
- * column, so that its Device tab shows the device's own sections too. The
- * hall is opened afresh when the object goes, for the tests that follow.
- */
-class SideColumnLinkedToTheDemoColumn
-{
-public:
-    SideColumnLinkedToTheDemoColumn()
-    {
-        dad = arrayDesignerWithAFreshDemoHall();
-        Tebik::Device *demo = demoDevice(QStringLiteral("DEMO Column"));
-        column = hallDevice(QStringLiteral("Side Column"));
-        mMapper = mainWindow->connectedDevicesModel()->deviceMapper();
-        if (!dad || !demo || !column || !ZuvTest::waitUntil([demo] { return inSync(demo); }, 20000)
-            || !ZuvTest::waitUntil([this] { return mMapper->hasCompatibleDevice(column); }, 20000))
-            return;
-        mMapper->assignDevice(demo, column);
-        linked = ZuvTest::waitUntil(
-            [this] {
-                const Tebil::AbstractMappedDevice *mapped = mMapper->findMappedDevice(column);
-                return mapped
-                       && (mapped->syncState() == Tebil::Dad::ReadyToSync || mapped->syncState() == Tebil::Dad::InSync);
-            },
-            20000);
-    }
-    ~SideColumnLinkedToTheDemoColumn()
-    {
-        if (!dad)
-            return;
-        arrayDesignerWithAFreshDemoHall();
-        dad->hide();
-    }
-
-    //! The window shown with the linked column in its Device tab, the tool box's page of this title open.
-    QScrollArea *open(const QString &pageTitle)
-    {
-        if (!linked)
-            return nullptr;
-        dad->show();
-        dad->showDeviceObject(column);
-        QToolBox *box = dad->deviceEditor()->toolBox();
-        for (int page = 0; page < box->count(); ++page)
-            if (box->itemText(page) == pageTitle && box->isItemEnabled(page)) {
-                box->setCurrentIndex(page);
-                ScreenTest::awaitLaidOut(dad);
-                return pageArea(box, page);
-            }
-        return nullptr;
-    }
-
-    Zuv::Dad::DadMainWindow *dad = nullptr;
-    Tebil::DeviceObject *column = nullptr;
-    bool linked = false;
-
-private:
-    Tebil::DeviceMapper *mMapper = nullptr;
-};
 
 } // namespace
 
