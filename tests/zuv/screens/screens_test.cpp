@@ -6,6 +6,7 @@
 // and buttons do, inspects what appears, and closes it again.
 #include "curvelevels.h"
 #include "demowindows.h"
+#include "pagesweep.h"
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
@@ -280,16 +281,61 @@ TEST(Screens, MainWindowWithTheDemoDevices)
 }
 
 /*!
- * What a device row's menu opens. Actions that change or erase the device
- * stay out: their confirmation boxes would be answered by nobody, and a
- * later window would find the device changed.
+ * What each entry of a device row's menu opens, among them the questions of
+ * the entries that change or erase the device: the screenshot taker answers
+ * them with no button, which cancels, so the device stays as it is for the
+ * windows after. Not here: what acts without asking first (identify, resync,
+ * lock, a return to the encoder setting, reboot, the switch into the
+ * update mode, an install of speaker presets on an amplifier that keeps
+ * them), and entries whose only window is a file dialog.
  */
 TEST(Screens, DeviceRowDialogs)
 {
+    const QStringList pages{
+        QStringLiteral("DEMO Amp-Device/Network Settings..."),
+        QStringLiteral("DEMO Amp-Update Preset Library...-box"),
+        QStringLiteral("DEMO Amp-Change Vendor Id..."),
+        QStringLiteral("DEMO Amp-Manage User Presets..."),
+        QStringLiteral("DEMO Amp-Configure"),
+        QStringLiteral("DEMO Amp-Configure-Gain Sensitivity"),
+        QStringLiteral("DEMO Amp-Set Device PIN..."),
+        QStringLiteral("DEMO Amp-Reset Audio State-box"),
+        QStringLiteral("DEMO Amp-Erase All Custom Controllers-box"),
+        QStringLiteral("DEMO Amp-Reset Flash-box"),
+        QStringLiteral("DEMO Amp-Erase Flash-box"),
+        QStringLiteral("DEMO Amp-device-info"),
+        QStringLiteral("DEMO Amp2-Device/Network Settings..."),
+        QStringLiteral("DEMO Amp2-Change Vendor Id..."),
+        QStringLiteral("DEMO Amp2-Manage User Presets..."),
+        QStringLiteral("DEMO Amp2-Reset Audio State-box"),
+        QStringLiteral("DEMO Amp2-Erase All Custom Controllers-box"),
+        QStringLiteral("DEMO Amp2-Reset Flash-box"),
+        QStringLiteral("DEMO Amp2-Erase Flash-box"),
+        QStringLiteral("DEMO Amp2-device-info"),
+        QStringLiteral("DEMO Column-Device/Network Settings..."),
+        QStringLiteral("DEMO Column-Change Vendor Id..."),
+        QStringLiteral("DEMO Column-Manage User Presets..."),
+        QStringLiteral("DEMO Column-Monitor Device..."),
+        QStringLiteral("DEMO Column-Reset Flash-box"),
+        QStringLiteral("DEMO Column-Erase Flash-box"),
+        QStringLiteral("DEMO Column-Install Brenholt Speaker Presets...-box"),
+        QStringLiteral("DEMO Column-device-info"),
+        QStringLiteral("DEMO Module-Device/Network Settings..."),
+        QStringLiteral("DEMO Module-Change Vendor Id..."),
+        QStringLiteral("DEMO Module-Manage User Presets..."),
+        QStringLiteral("DEMO Module-Erase Flash-box"),
+        QStringLiteral("DEMO Module-Reset Device to Generic-box"),
+        QStringLiteral("DEMO Module-Install Brenholt Speaker Presets...-box"),
+        QStringLiteral("DEMO Module-device-info"),
+    };
+    ScreenTest::PageSweep sweep(pages);
     const QList<int> opening{E::DeviceNetworkSettings, E::UpdateFirmware,   E::UpdatePresetLibrary,
                              E::ChangeVendorId,        E::SendVendorData,   E::EditModelInfo,
                              E::ManageUserPresets,     E::MonitorDevice,    E::EncoderSettingDemo,
-                             E::ConfigureInput,        E::RestoreDeviceConsistency, E::SetDevicePin};
+                             E::ConfigureInput,        E::RestoreDeviceConsistency, E::SetDevicePin,
+                             E::RemovePinProtection,   E::ResetAudioState,  E::EraseAllCustomControllers,
+                             E::ResetFlash,            E::EraseFlash,       E::ResetDeviceToGeneric,
+                             E::InstallSpeakerPresets};
     for (const char *device : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
         const E *entry = entryOf(QString::fromLatin1(device));
         ASSERT_TRUE(entry) << device;
@@ -297,12 +343,15 @@ TEST(Screens, DeviceRowDialogs)
             QAction *action = entry->action(index);
             if (!action || !action->isVisible() || !action->isEnabled())
                 continue;
+            // An amplifier that keeps speaker presets gets them at once; the others are told why not.
+            if (index == E::InstallSpeakerPresets && qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager()))
+                continue;
             const QString name = QString::fromLatin1(device) + QLatin1Char('-') + action->text();
             // Some devices offer an entry that has no window of its own ("Configure" without inputs to set).
-            expectNoProblems(shots->openAndInspect(name, [action] { action->trigger(); }, false));
+            sweep.judgeOpened(name, [action] { action->trigger(); }, false);
         }
-        expectNoProblems(shots->openAndInspect(QString::fromLatin1(device) + QStringLiteral("-device-info"),
-                                               [entry] { mainWindow->openDeviceInfo(entry); }));
+        sweep.judgeOpened(QString::fromLatin1(device) + QStringLiteral("-device-info"),
+                          [entry] { mainWindow->openDeviceInfo(entry); });
     }
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
