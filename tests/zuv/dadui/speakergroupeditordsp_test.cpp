@@ -13,6 +13,7 @@
 #include "tebik/preset/tree/dpreset.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -105,6 +106,28 @@ TEST_F(GroupDspTest, AMemberWithoutDspHidesEqAndFir)
     EXPECT_TRUE(page->firLabel()->isHidden());
     EXPECT_TRUE(page->resetFirButton()->isHidden());
     EXPECT_TRUE(page->noAutoEqMessage()->isHidden());
+}
+
+/*!
+ * The tool box gives the page the height of the editor's column, more than
+ * its rows need on a large screen: the rows keep together at the top, as
+ * high as they ask to be, instead of spreading the room between them.
+ */
+TEST_F(GroupDspTest, ATallPageKeepsItsRowsTogetherAtTheTop)
+{
+    page->setGroup(group);
+    const int needed = page->sizeHint().height();
+    page->resize(page->sizeHint().width(), needed + 600);
+    page->layout()->activate();
+    const QWidget *rows[] = {page->beamStack(), page->gainStack(), page->firLabel(), page->resetFirButton(),
+                             page->eqStack()};
+    for (const QWidget *row : rows) {
+        if (row->isHidden())
+            continue;
+        EXPECT_LE(row->geometry().bottom(), needed) << row->objectName().toStdString();
+        EXPECT_LE(row->height(), std::max(row->sizeHint().height(), row->minimumSizeHint().height()))
+            << row->objectName().toStdString();
+    }
 }
 
 TEST_F(GroupDspTest, AnEmptyGroupDisablesThePageAndKeepsItsContents)

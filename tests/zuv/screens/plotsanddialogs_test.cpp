@@ -3,6 +3,7 @@
 // controls cut at a plot canvas's edge, the columns of the real file dialogs
 // and where a file dialog opens. Windows come from the shared main window,
 // as in the other screen tests.
+#include "demowindows.h"
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
@@ -52,6 +53,7 @@
 
 namespace {
 
+using ScreenTest::designerWithTheSpeakerModule;
 using ScreenTest::expectNoProblems;
 using ScreenTest::mainWindow;
 using ScreenTest::shots;
@@ -240,19 +242,6 @@ QStringList plotProblems(const QString &name, QwtPlot *plot)
         problems << axisProblems(name, plot, axis);
     problems << canvasProblems(name, plot);
     return problems;
-}
-
-//! The Designer with the demo speaker module's project, opened from the folder of the demo projects.
-HmxDeveloperWindow *designerWithTheSpeakerModule()
-{
-    shots->setAnswer(QStringLiteral("Discard"));
-    mainWindow->openFileByType(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
-    shots->setAnswer(QString());
-    HmxDeveloperWindow *designer = mainWindow->openDesigner();
-    if (!designer || designer->projectManagement()->projectName() != QLatin1String("speaker-module")
-        || !QTest::qWaitForWindowExposed(designer))
-        return nullptr;
-    return designer;
 }
 
 TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)

@@ -5,6 +5,8 @@
 // devices; each test opens a family of windows from it the way its menus
 // and buttons do, inspects what appears, and closes it again.
 #include "curvelevels.h"
+#include "demowindows.h"
+#include "pagesweep.h"
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
@@ -102,75 +104,22 @@
 
 namespace {
 
+using ScreenTest::arrayDesignerWithTheDemoHall;
+using ScreenTest::awaitSimulatedLevels;
+using ScreenTest::demoDevice;
+using ScreenTest::entryOf;
 using ScreenTest::expectNoProblems;
 using ScreenTest::geometryText;
+using ScreenTest::hallDevice;
+using ScreenTest::inSync;
 using ScreenTest::mainWindow;
 using ScreenTest::offScreenProblems;
+using ScreenTest::pageArea;
 using ScreenTest::shots;
 using ScreenTest::shownWindows;
+using ScreenTest::SideColumnLinkedToTheDemoColumn;
+using ScreenTest::walkChoices;
 using E = Zuv::Man::ManagerDeviceEntry;
-
-Tebik::Device *demoDevice(const QString &name)
-{
-    for (Tebik::MockDevice *device : mainWindow->demoController()->devices())
-        if (device->name() == name)
-            return device;
-    return nullptr;
-}
-
-bool inSync(Tebik::Device *device)
-{
-    const Tebil::SyncManagerBase *sync = device ? mainWindow->deviceManager()->syncManagerFor(device) : nullptr;
-    return sync && sync->overallLinkState() == Tebil::AbstractSyncManager::InSync;
-}
-
-const E *entryOf(const QString &deviceName)
-{
-    Tebik::Device *device = demoDevice(deviceName);
-    EXPECT_TRUE(device) << deviceName.toStdString();
-    if (!device)
-        return nullptr;
-    EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 20000)) << deviceName.toStdString();
-    return mainWindow->overviewModel()->entryFor(device);
-}
-
-//! Problems fail the test where the screen is the one asked for; elsewhere they are only printed.
-/*!
- * Some settings show only when their mode is chosen: each choice of the
- * first visible combo box of \a page in turn, the window inspected for each
- * (its screen fit was checked when it opened).
- */
-void walkChoices(const QString &name, QWidget *window, QWidget *page)
-{
-    QComboBox *mode = nullptr;
-    for (QComboBox *combo : page->findChildren<QComboBox *>())
-        if (!mode && combo->isVisible())
-            mode = combo;
-    ASSERT_TRUE(mode) << name.toStdString();
-    for (int choice = 0; choice < mode->count(); ++choice) {
-        mode->setCurrentIndex(choice);
-        Q_EMIT mode->activated(choice);
-        QStringList problems = shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window);
-        problems.erase(std::remove_if(problems.begin(), problems.end(),
-                                      [](const QString &problem) { return problem.contains(QStringLiteral("does not fit")); }),
-                       problems.end());
-        expectNoProblems(problems);
-    }
-}
-
-//! The array designer with the demo hall open and its devices loaded; null when either fails.
-Zuv::Dad::DadMainWindow *arrayDesignerWithTheDemoHall()
-{
-    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
-    if (!dad)
-        return nullptr;
-    dad->openProjectFile(ScreenTest::demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
-    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
-    if (!scenario
-        || !ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000))
-        return nullptr;
-    return dad;
-}
 
 //! Renames the preset the device runs, as the user-preset manager does, and waits until the device table shows it.
 bool renameActivePreset(Tebik::Device *device, const QString &name)
@@ -317,112 +266,6 @@ QStringList cutFields(const QString &name, QScrollArea *area)
     return problems;
 }
 
-//! The scenario device of the demo hall that has this name; null where there is none.
-Tebil::DeviceObject *hallDevice(const QString &name)
-{
-    for (Tebil::DeviceObject *device : mainWindow->scenarioDatabase()->devicesModel()->deviceObjects())
-        if (device->name() == name)
-            return device;
-    return nullptr;
-}
-
-//! The simulation's levels arrived: its system built and every audience spectrum of the window computed.
-bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad)
-{
-    const Zuv::Dad::Spectrum *spectrum = dad->spectrum();
-    return ZuvTest::waitUntil(
-        [spectrum] {
-            if (spectrum->simulation()->isBuilding())
-                return false;
-            for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
-                if (curve->curveState() != Zuv::Dad::ListenerCurve::Ready)
-                    return false;
-            return true;
-        },
-        60000);
-}
-
-//! The scroll areas of the tool box's pages: Qt's tool box puts each page into one of its own.
-QScrollArea *pageArea(QToolBox *box, int page)
-{
-    QWidget *widget = box->widget(page);
-    return widget && widget->parentWidget() ? qobject_cast<QScrollArea *>(widget->parentWidget()->parentWidget())
-                                            : nullptr;
-}
-
-//! The demo hall opened afresh, whatever the open one holds: changes to it are discarded.
-Zuv::Dad::DadMainWindow *arrayDesignerWithAFreshDemoHall()
-{
-    // Shown first, so that only the question what becomes of a changed hall is new, where it comes.
-    if (!mainWindow->openHmxSystem())
-        return nullptr;
-    Zuv::Dad::DadMainWindow *dad = nullptr;
-    shots->setAnswer(QStringLiteral("Discard"));
-    expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-reopening-the-demo-hall"),
-                                           [&dad] { dad = arrayDesignerWithTheDemoHall(); }, false));
-    shots->setAnswer(QString());
-    return dad;
-}
-
-/*!
- * The demo hall's side column in the array designer, identified as the demo
- * column, so that its Device tab shows the device's own sections too. The
- * hall is opened afresh when the object goes, for the tests that follow.
- */
-class SideColumnLinkedToTheDemoColumn
-{
-public:
-    SideColumnLinkedToTheDemoColumn()
-    {
-        dad = arrayDesignerWithAFreshDemoHall();
-        Tebik::Device *demo = demoDevice(QStringLiteral("DEMO Column"));
-        column = hallDevice(QStringLiteral("Side Column"));
-        mMapper = mainWindow->connectedDevicesModel()->deviceMapper();
-        if (!dad || !demo || !column || !ZuvTest::waitUntil([demo] { return inSync(demo); }, 20000)
-            || !ZuvTest::waitUntil([this] { return mMapper->hasCompatibleDevice(column); }, 20000))
-            return;
-        mMapper->assignDevice(demo, column);
-        linked = ZuvTest::waitUntil(
-            [this] {
-                const Tebil::AbstractMappedDevice *mapped = mMapper->findMappedDevice(column);
-                return mapped
-                       && (mapped->syncState() == Tebil::Dad::ReadyToSync || mapped->syncState() == Tebil::Dad::InSync);
-            },
-            20000);
-    }
-    ~SideColumnLinkedToTheDemoColumn()
-    {
-        if (!dad)
-            return;
-        arrayDesignerWithAFreshDemoHall();
-        dad->hide();
-    }
-
-    //! The window shown with the linked column in its Device tab, the tool box's page of this title open.
-    QScrollArea *open(const QString &pageTitle)
-    {
-        if (!linked)
-            return nullptr;
-        dad->show();
-        dad->showDeviceObject(column);
-        QToolBox *box = dad->deviceEditor()->toolBox();
-        for (int page = 0; page < box->count(); ++page)
-            if (box->itemText(page) == pageTitle && box->isItemEnabled(page)) {
-                box->setCurrentIndex(page);
-                ScreenTest::awaitLaidOut(dad);
-                return pageArea(box, page);
-            }
-        return nullptr;
-    }
-
-    Zuv::Dad::DadMainWindow *dad = nullptr;
-    Tebil::DeviceObject *column = nullptr;
-    bool linked = false;
-
-private:
-    Tebil::DeviceMapper *mMapper = nullptr;
-};
-
 } // namespace
 
 TEST(Screens, MainWindowWithTheDemoDevices)
@@ -438,16 +281,61 @@ TEST(Screens, MainWindowWithTheDemoDevices)
 }
 
 /*!
- * What a device row's menu opens. Actions that change or erase the device
- * stay out: their confirmation boxes would be answered by nobody, and a
- * later window would find the device changed.
+ * What each entry of a device row's menu opens, among them the questions of
+ * the entries that change or erase the device: the screenshot taker answers
+ * them with no button, which cancels, so the device stays as it is for the
+ * windows after. Not here: what acts without asking first (identify, resync,
+ * lock, a return to the encoder setting, reboot, the switch into the
+ * update mode, an install of speaker presets on an amplifier that keeps
+ * them), and entries whose only window is a file dialog.
  */
 TEST(Screens, DeviceRowDialogs)
 {
+    const QStringList pages{
+        QStringLiteral("DEMO Amp-Device/Network Settings..."),
+        QStringLiteral("DEMO Amp-Update Preset Library...-box"),
+        QStringLiteral("DEMO Amp-Change Vendor Id..."),
+        QStringLiteral("DEMO Amp-Manage User Presets..."),
+        QStringLiteral("DEMO Amp-Configure"),
+        QStringLiteral("DEMO Amp-Configure-Gain Sensitivity"),
+        QStringLiteral("DEMO Amp-Set Device PIN..."),
+        QStringLiteral("DEMO Amp-Reset Audio State-box"),
+        QStringLiteral("DEMO Amp-Erase All Custom Controllers-box"),
+        QStringLiteral("DEMO Amp-Reset Flash-box"),
+        QStringLiteral("DEMO Amp-Erase Flash-box"),
+        QStringLiteral("DEMO Amp-device-info"),
+        QStringLiteral("DEMO Amp2-Device/Network Settings..."),
+        QStringLiteral("DEMO Amp2-Change Vendor Id..."),
+        QStringLiteral("DEMO Amp2-Manage User Presets..."),
+        QStringLiteral("DEMO Amp2-Reset Audio State-box"),
+        QStringLiteral("DEMO Amp2-Erase All Custom Controllers-box"),
+        QStringLiteral("DEMO Amp2-Reset Flash-box"),
+        QStringLiteral("DEMO Amp2-Erase Flash-box"),
+        QStringLiteral("DEMO Amp2-device-info"),
+        QStringLiteral("DEMO Column-Device/Network Settings..."),
+        QStringLiteral("DEMO Column-Change Vendor Id..."),
+        QStringLiteral("DEMO Column-Manage User Presets..."),
+        QStringLiteral("DEMO Column-Monitor Device..."),
+        QStringLiteral("DEMO Column-Reset Flash-box"),
+        QStringLiteral("DEMO Column-Erase Flash-box"),
+        QStringLiteral("DEMO Column-Install Brenholt Speaker Presets...-box"),
+        QStringLiteral("DEMO Column-device-info"),
+        QStringLiteral("DEMO Module-Device/Network Settings..."),
+        QStringLiteral("DEMO Module-Change Vendor Id..."),
+        QStringLiteral("DEMO Module-Manage User Presets..."),
+        QStringLiteral("DEMO Module-Erase Flash-box"),
+        QStringLiteral("DEMO Module-Reset Device to Generic-box"),
+        QStringLiteral("DEMO Module-Install Brenholt Speaker Presets...-box"),
+        QStringLiteral("DEMO Module-device-info"),
+    };
+    ScreenTest::PageSweep sweep(pages);
     const QList<int> opening{E::DeviceNetworkSettings, E::UpdateFirmware,   E::UpdatePresetLibrary,
                              E::ChangeVendorId,        E::SendVendorData,   E::EditModelInfo,
                              E::ManageUserPresets,     E::MonitorDevice,    E::EncoderSettingDemo,
-                             E::ConfigureInput,        E::RestoreDeviceConsistency, E::SetDevicePin};
+                             E::ConfigureInput,        E::RestoreDeviceConsistency, E::SetDevicePin,
+                             E::RemovePinProtection,   E::ResetAudioState,  E::EraseAllCustomControllers,
+                             E::ResetFlash,            E::EraseFlash,       E::ResetDeviceToGeneric,
+                             E::InstallSpeakerPresets};
     for (const char *device : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
         const E *entry = entryOf(QString::fromLatin1(device));
         ASSERT_TRUE(entry) << device;
@@ -455,12 +343,15 @@ TEST(Screens, DeviceRowDialogs)
             QAction *action = entry->action(index);
             if (!action || !action->isVisible() || !action->isEnabled())
                 continue;
+            // An amplifier that keeps speaker presets gets them at once; the others are told why not.
+            if (index == E::InstallSpeakerPresets && qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager()))
+                continue;
             const QString name = QString::fromLatin1(device) + QLatin1Char('-') + action->text();
             // Some devices offer an entry that has no window of its own ("Configure" without inputs to set).
-            expectNoProblems(shots->openAndInspect(name, [action] { action->trigger(); }, false));
+            sweep.judgeOpened(name, [action] { action->trigger(); }, false);
         }
-        expectNoProblems(shots->openAndInspect(QString::fromLatin1(device) + QStringLiteral("-device-info"),
-                                               [entry] { mainWindow->openDeviceInfo(entry); }));
+        sweep.judgeOpened(QString::fromLatin1(device) + QStringLiteral("-device-info"),
+                          [entry] { mainWindow->openDeviceInfo(entry); });
     }
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

@@ -141,7 +141,7 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
     return problems;
 }
 
-QStringList Shots::inspect(const QString &name, QWidget *window)
+QStringList Shots::inspect(const QString &name, QWidget *window, Pages pages)
 {
     if (!window->isVisible())
         window->show();
@@ -155,6 +155,11 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + fit;
     problems << checkShown(name, window);
     save(name, window);
+    mJudged << name;
+    if (pages == Pages::AsShown) {
+        problems.removeDuplicates();
+        return problems;
+    }
     // The other pages of its tabs, one after the other.
     const QList<QTabWidget *> tabs = window->findChildren<QTabWidget *>();
     for (QTabWidget *tab : tabs) {
@@ -169,11 +174,19 @@ QStringList Shots::inspect(const QString &name, QWidget *window)
             const QString pageName = name + QLatin1Char('-') + tab->tabText(page).remove(QLatin1Char('&'));
             problems << checkShown(pageName, window);
             save(pageName, window);
+            mJudged << pageName;
         }
         tab->setCurrentIndex(current);
     }
     problems.removeDuplicates();
     return problems;
+}
+
+QStringList Shots::takeJudged()
+{
+    QStringList judged;
+    judged.swap(mJudged);
+    return judged;
 }
 
 QStringList Shots::openAndInspect(const QString &name, const std::function<void()> &trigger, bool mustOpen)

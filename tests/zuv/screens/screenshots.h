@@ -68,12 +68,15 @@ public:
     Shots(const QString &folder, const QRect &available);
     ~Shots() override;
 
+    //! What inspect() judges of a window: as it stands, or each page of its tab widgets too.
+    enum class Pages { EveryTab, AsShown };
+
     /*!
-     * Shows \a window if needed, checks it and every page of its tab
-     * widgets, and writes \a name.png (and name-page.png). Returns the
-     * problems found, each starting with the name.
+     * Shows \a window if needed, checks it and (unless \a pages is AsShown)
+     * every page of its tab widgets, and writes \a name.png (and
+     * name-page.png). Returns the problems found, each starting with the name.
      */
-    QStringList inspect(const QString &name, QWidget *window);
+    QStringList inspect(const QString &name, QWidget *window, Pages pages = Pages::EveryTab);
     /*!
      * Runs \a trigger and inspects what it opens: modal dialogs and boxes
      * while they run, new windows afterwards (which are then hidden again).
@@ -82,6 +85,8 @@ public:
     QStringList openAndInspect(const QString &name, const std::function<void()> &trigger, bool mustOpen = true);
 
     QString folder() const { return mFolder; }
+    //! The names of the windows and pages judged since the last call, in order (their pictures are named after them).
+    QStringList takeJudged();
     //! Boxes are answered with the button of this text (none when empty) after they are inspected.
     void setAnswer(const QString &buttonText) { mAnswer = buttonText; }
 
@@ -107,6 +112,7 @@ private:
     QString mAnswer;
     int mModalCount = 0;
     QStringList mModalProblems;
+    QStringList mJudged;
 };
 
 //! Set by the program's main: the main window every test starts from, the screenshot taker, and whether

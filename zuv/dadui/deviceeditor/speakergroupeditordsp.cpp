@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -140,6 +141,10 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Tebil::ScenarioDbManager *manager, 
     mEqStack->addWidget(tablePage);
     mEqStack->setCurrentIndex(1);
     grid->addWidget(mEqStack, 7, 0, 1, 2);
+    // The tool box gives the page the column's height: what the rows do not need stays below them, instead of
+    // going to the stacks, which a grid lets grow, and spreading the rows apart.
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 8, 0, 1, 2);
+    grid->setRowStretch(8, 1);
 
     bindSyncedDoubleSpinBox(mConnector, QStringLiteral("calc.in.gain"), mGainBox, mGainStack, 0, 1);
     connect(syncGain, &QPushButton::clicked, this, [this]() { openSync(QStringLiteral("in.gain")); });

@@ -1,0 +1,192 @@
+#include "demowindows.h"
+
+#include "screenshots.h"
+#include "waituntil.h"
+
+#include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanagerbase.h"
+#include "tebil/mock/mockdevice.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/mapping/abstractmappeddevice.h"
+#include "tebil/scenario/mapping/devicemapper.h"
+#include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
+#include "tebil/simulation/simulation.h"
+#include "zuv/app/demo/demodevicecontroller.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/listenercurve.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/dadui/spectrum.h"
+#include "zuv/designer/project/projectmanagementui.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
+#include "zuv/devicetable/managerdeviceentry.h"
+
+#include <QComboBox>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolBox>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace ScreenTest {
+
+Tebik::Device *demoDevice(const QString &name)
+{
+    for (Tebik::MockDevice *device : mainWindow->demoController()->devices())
+        if (device->name() == name)
+            return device;
+    return nullptr;
+}
+
+bool inSync(Tebik::Device *device)
+{
+    const Tebil::SyncManagerBase *sync = device ? mainWindow->deviceManager()->syncManagerFor(device) : nullptr;
+    return sync && sync->overallLinkState() == Tebil::AbstractSyncManager::InSync;
+}
+
+const Zuv::Man::ManagerDeviceEntry *entryOf(const QString &deviceName)
+{
+    Tebik::Device *device = demoDevice(deviceName);
+    EXPECT_TRUE(device) << deviceName.toStdString();
+    if (!device)
+        return nullptr;
+    EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 20000)) << deviceName.toStdString();
+    return mainWindow->overviewModel()->entryFor(device);
+}
+
+void walkChoices(const QString &name, QWidget *window, QWidget *page)
+{
+    QComboBox *mode = nullptr;
+    for (QComboBox *combo : page->findChildren<QComboBox *>())
+        if (!mode && combo->isVisible())
+            mode = combo;
+    ASSERT_TRUE(mode) << name.toStdString();
+    for (int choice = 0; choice < mode->count(); ++choice) {
+        mode->setCurrentIndex(choice);
+        Q_EMIT mode->activated(choice);
+        QStringList problems = shots->inspect(name + QLatin1Char('-') + mode->itemText(choice), window);
+        problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                      [](const QString &problem) { return problem.contains(QStringLiteral("does not fit")); }),
+                       problems.end());
+        expectNoProblems(problems);
+    }
+}
+
+Zuv::Dad::DadMainWindow *arrayDesignerWithTheDemoHall()
+{
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(mainWindow->openHmxSystem());
+    if (!dad)
+        return nullptr;
+    dad->openProjectFile(demoFolder() + QStringLiteral("/demo-hall.tvp"), false);
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    if (!scenario
+        || !ZuvTest::waitUntil([scenario] { return scenario->devicesModel()->rowCount() > 0; }, 20000))
+        return nullptr;
+    return dad;
+}
+
+Zuv::Dad::DadMainWindow *arrayDesignerWithAFreshDemoHall()
+{
+    // Shown first, so that only the question what becomes of a changed hall is new, where it comes.
+    if (!mainWindow->openHmxSystem())
+        return nullptr;
+    Zuv::Dad::DadMainWindow *dad = nullptr;
+    shots->setAnswer(QStringLiteral("Discard"));
+    expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-reopening-the-demo-hall"),
+                                           [&dad] { dad = arrayDesignerWithTheDemoHall(); }, false));
+    shots->setAnswer(QString());
+    return dad;
+}
+
+Tebil::DeviceObject *hallDevice(const QString &name)
+{
+    for (Tebil::DeviceObject *device : mainWindow->scenarioDatabase()->devicesModel()->deviceObjects())
+        if (device->name() == name)
+            return device;
+    return nullptr;
+}
+
+bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad)
+{
+    const Zuv::Dad::Spectrum *spectrum = dad->spectrum();
+    return ZuvTest::waitUntil(
+        [spectrum] {
+            if (spectrum->simulation()->isBuilding())
+                return false;
+            for (Zuv::Dad::ListenerCurve *curve : spectrum->curvesOfKind(Tebil::ListenerObject::staticMetaObject))
+                if (curve->curveState() != Zuv::Dad::ListenerCurve::Ready)
+                    return false;
+            return true;
+        },
+        60000);
+}
+
+HmxDeveloperWindow *designerWithTheSpeakerModule()
+{
+    shots->setAnswer(QStringLiteral("Discard"));
+    mainWindow->openFileByType(demoFolder() + QStringLiteral("/speaker-module.hmxp"));
+    shots->setAnswer(QString());
+    HmxDeveloperWindow *designer = mainWindow->openDesigner();
+    if (!designer || designer->projectManagement()->projectName() != QLatin1String("speaker-module")
+        || !QTest::qWaitForWindowExposed(designer))
+        return nullptr;
+    return designer;
+}
+
+QScrollArea *pageArea(QToolBox *box, int page)
+{
+    QWidget *widget = box->widget(page);
+    return widget && widget->parentWidget() ? qobject_cast<QScrollArea *>(widget->parentWidget()->parentWidget())
+                                            : nullptr;
+}
+
+SideColumnLinkedToTheDemoColumn::SideColumnLinkedToTheDemoColumn()
+{
+    dad = arrayDesignerWithAFreshDemoHall();
+    Tebik::Device *demo = demoDevice(QStringLiteral("DEMO Column"));
+    column = hallDevice(QStringLiteral("Side Column"));
+    mMapper = mainWindow->connectedDevicesModel()->deviceMapper();
+    if (!dad || !demo || !column || !ZuvTest::waitUntil([demo] { return inSync(demo); }, 20000)
+        || !ZuvTest::waitUntil([this] { return mMapper->hasCompatibleDevice(column); }, 20000))
+        return;
+    mMapper->assignDevice(demo, column);
+    linked = ZuvTest::waitUntil(
+        [this] {
+            const Tebil::AbstractMappedDevice *mapped = mMapper->findMappedDevice(column);
+            return mapped
+                   && (mapped->syncState() == Tebil::Dad::ReadyToSync || mapped->syncState() == Tebil::Dad::InSync);
+        },
+        20000);
+}
+
+SideColumnLinkedToTheDemoColumn::~SideColumnLinkedToTheDemoColumn()
+{
+    if (!dad)
+        return;
+    arrayDesignerWithAFreshDemoHall();
+    dad->hide();
+}
+
+QScrollArea *SideColumnLinkedToTheDemoColumn::open(const QString &pageTitle)
+{
+    if (!linked)
+        return nullptr;
+    dad->show();
+    dad->showDeviceObject(column);
+    QToolBox *box = dad->deviceEditor()->toolBox();
+    for (int page = 0; page < box->count(); ++page)
+        if (box->itemText(page) == pageTitle && box->isItemEnabled(page)) {
+            box->setCurrentIndex(page);
+            awaitLaidOut(dad);
+            return pageArea(box, page);
+        }
+    return nullptr;
+}
+
+} // namespace ScreenTest

@@ -1,0 +1,150 @@
+#include "pagesweep.h"
+
+#include "screenshots.h"
+#include "waituntil.h"
+
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "zuv/dadui/mappingprogressindicator.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace ScreenTest {
+
+PageSweep::PageSweep(QStringList expected)
+    : mExpected(std::move(expected))
+{
+}
+
+PageSweep::~PageSweep()
+{
+    for (const QString &page : qAsConst(mExpected))
+        if (!mJudged.contains(page))
+            ADD_FAILURE() << "not reached: " << page.toStdString();
+    for (const QString &page : qAsConst(mJudged))
+        if (!mExpected.contains(page))
+            ADD_FAILURE() << "judged, but not in the sweep's list: " << page.toStdString();
+}
+
+void PageSweep::judge(const QString &name, QWidget *window)
+{
+    forgetEarlier();
+    record(shots->inspect(name, window, Shots::Pages::AsShown));
+}
+
+void PageSweep::judgeEveryTab(const QString &name, QWidget *window)
+{
+    forgetEarlier();
+    record(shots->inspect(name, window));
+}
+
+void PageSweep::judgeOpened(const QString &name, const std::function<void()> &trigger, bool mustOpen)
+{
+    forgetEarlier();
+    record(shots->openAndInspect(name, trigger, mustOpen));
+}
+
+QWidget *PageSweep::judgeOpenedAtRest(const QString &name, const std::function<void()> &trigger, bool keepShown)
+{
+    const QList<QWidget *> before = shownWindows();
+    trigger();
+    QWidget *opened = nullptr;
+    ZuvTest::waitUntil(
+        [&] {
+            for (QWidget *window : shownWindows())
+                if (!before.contains(window))
+                    opened = window;
+            return opened != nullptr;
+        },
+        10000);
+    if (!opened) {
+        ADD_FAILURE() << name.toStdString() << ": no window opened";
+        return nullptr;
+    }
+    awaitRest(name, opened);
+    judge(name, opened);
+    // Each other page of its tabs once what it computes when it is shown has come.
+    for (QTabWidget *tabs : opened->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int current = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == current || !tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
+                continue;
+            tabs->setCurrentIndex(page);
+            const QString pageName = name + QLatin1Char('-') + tabs->tabText(page).remove(QLatin1Char('&'));
+            awaitRest(pageName, opened);
+            judge(pageName, opened);
+        }
+        tabs->setCurrentIndex(current);
+    }
+    if (!keepShown)
+        opened->hide();
+    return opened;
+}
+
+void PageSweep::judgeInnerTabs(const QString &name, QWidget *window, QWidget *page)
+{
+    for (QTabWidget *tabs : page->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int current = tabs->currentIndex();
+        for (int inner = 0; inner < tabs->count(); ++inner) {
+            if (inner == current || !tabs->isTabEnabled(inner) || !tabs->isTabVisible(inner))
+                continue;
+            tabs->setCurrentIndex(inner);
+            judge(name + QLatin1Char('-') + tabs->tabText(inner).remove(QLatin1Char('&')), window);
+        }
+        tabs->setCurrentIndex(current);
+    }
+}
+
+void PageSweep::awaitRest(const QString &name, QWidget *window)
+{
+    // A page shown for the first time may start what it shows only then.
+    QCoreApplication::processEvents();
+    const bool rested = ZuvTest::waitUntil(
+        [window] {
+            // Windows that load or build what they show take their controls away meanwhile.
+            if (!window->isEnabled())
+                return false;
+            for (const Tebik::ExtendedBusyAnimation *busy : window->findChildren<Tebik::ExtendedBusyAnimation *>())
+                if (busy->isBusy())
+                    return false;
+            for (const Zuv::Dad::MappingProgressIndicator *mapping :
+                 window->findChildren<Zuv::Dad::MappingProgressIndicator *>())
+                if (mapping->isVisible())
+                    return false;
+            return true;
+        },
+        60000);
+    EXPECT_TRUE(rested) << name.toStdString() << ": still busy";
+}
+
+void PageSweep::forgetEarlier()
+{
+    shots->takeJudged();
+}
+
+void PageSweep::record(const QStringList &problems)
+{
+    for (const QString &page : shots->takeJudged()) {
+        qInfo().noquote() << "judged:" << page;
+        mJudged << page;
+    }
+    expectNoProblems(problems);
+}
+
+QStringList withPages(const QString &base, std::initializer_list<const char *> pages)
+{
+    QStringList names{base};
+    for (const char *page : pages)
+        names << base + QLatin1Char('-') + QLatin1String(page);
+    return names;
+}
+
+} // namespace ScreenTest

@@ -1,0 +1,378 @@
+// Every page the demo content reaches, judged like every other window of the
+// program: each tab and section of the array designer with each kind of
+// object, each audience shape, the automatic EQ and beam-steering dialogs,
+// the line controller's dialogs and the Designer's tabs. Earlier rounds mended
+// cut controls one page at a time, and each look found the next ones in a
+// page no test opened; here each test keeps the list of the pages it must
+// reach, so that a page which drops out of the walk fails instead of going
+// unseen.
+#include "demowindows.h"
+#include "pagesweep.h"
+#include "screenshots.h"
+#include "waituntil.h"
+
+#include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/audience/listenerobjectsmodel.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
+#include "tebil/scenario/devices/deviceobject.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/devices/virtualmatrixobject.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
+#include "tebil/speakerdefs/systems/dadenums.h"
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/autoeq/applyautoeqwidget.h"
+#include "zuv/dadui/autoeq/autoeqdialog.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/dadui/topviewwidget.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/zlinecon/controllerwindow.h"
+#include "zuv/zlinecon/dashboard/tabmain.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBox>
+#include <QWizard>
+
+#include <qwt_plot.h>
+#include <qwt_scale_map.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ScreenTest::hallDevice;
+using ScreenTest::mainWindow;
+using ScreenTest::PageSweep;
+using ScreenTest::withPages;
+
+//! The array designer's tabs that are not current while the Device tab and the side view are.
+const std::initializer_list<const char *> arrayDesignerOtherTabs = {"Scenario",   "Audience", "Subsystem",
+                                                                    "Preset Lib", "Spectrum", "Delay Alignment"};
+
+//! The array designer with \a object in its Device tab: every tab, then each section of the tab.
+void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
+                       Tebil::DeviceObject *object)
+{
+    ASSERT_TRUE(object) << label.toStdString();
+    dad->showDeviceObject(object);
+    Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
+    ASSERT_TRUE(ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000))
+        << label.toStdString();
+    sweep.judgeEveryTab(QStringLiteral("array-designer-") + label, dad);
+    QToolBox *box = editor->toolBox();
+    for (int section = 0; section < box->count(); ++section) {
+        if (!box->isItemEnabled(section))
+            continue;
+        box->setCurrentIndex(section);
+        sweep.judge(QStringLiteral("array-designer-device-%1-%2").arg(label, box->itemText(section)), dad);
+    }
+}
+
+/*!
+ * A click on \a system in the plan view in its Select mode (Shift held), as
+ * the mouse gives it: over it, down and up again, and away, which ends the
+ * mode. False where the system lies outside the view.
+ */
+bool selectInPlan(Zuv::Dad::TopViewWidget *plan, Tebil::LoudspeakerSystemObject *system)
+{
+    const QVector3D at = system->position();
+    const QPoint pos(qRound(plan->canvasMap(QwtPlot::xBottom).transform(at.x())),
+                     qRound(plan->canvasMap(QwtPlot::yLeft).transform(at.y())));
+    QWidget *canvas = plan->canvas();
+    if (!canvas->rect().contains(pos))
+        return false;
+    plan->setMode(Tebil::Dad::UiMode::Select);
+    for (const auto &[type, button, buttons] :
+         {std::make_tuple(QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons(Qt::NoButton)),
+          std::make_tuple(QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)),
+          std::make_tuple(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton))}) {
+        QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    }
+    // The pointer moves off the loudspeaker and leaves the plan: the pages after are judged without its hover
+    // label.
+    const QPoint away(canvas->width() - 2, canvas->height() - 2);
+    QMouseEvent off(QEvent::MouseMove, away, canvas->mapToGlobal(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &off);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(plan, &leave);
+    return true;
+}
+
+QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
+{
+    for (QAction *action : actions)
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+/*!
+ * The array designer with the demo hall: every tab with each kind of object
+ * in the Device tab (the hall's line array, beam column and virtual matrix, a
+ * speaker group of the plan's Select mode and an amplifier of the Add menu,
+ * the column identified as the demo column) and every section of that tab;
+ * the Audience tab with each object of its Add menu; the automatic EQ before
+ * and after its recompute; the beam steering of the column with its advanced
+ * settings hidden and shown.
+ */
+TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
+{
+    QStringList expected;
+    for (const char *kind : {"Main Array", "Side Column", "Speaker Group", "Speaker Group of two", "Amplifier",
+                             "Side Column linked"})
+        expected << withPages(QStringLiteral("array-designer-") + QLatin1String(kind), arrayDesignerOtherTabs);
+    expected << withPages(QStringLiteral("array-designer-Virtual Matrix"),
+                          {"Scenario", "Audience", "Device", "Preset Lib", "Spectrum", "Delay Alignment"});
+    const struct
+    {
+        const char *kind;
+        std::initializer_list<const char *> sections;
+    } devicePages[] = {
+        {"Main Array", {"Speaker", "Simulation", "Input Routing"}},
+        {"Side Column", {"Audio Control", "Preset Library", "Speaker", "Simulation"}},
+        {"Speaker Group", {"Audio Control", "Speaker", "Simulation"}},
+        {"Speaker Group of two", {"Speaker", "Simulation"}},
+        {"Amplifier", {"Audio Control", "Preset Library"}},
+        {"Side Column linked", {"Audio Control", "Preset Library", "Speaker", "Simulation"}},
+    };
+    for (const auto &kind : devicePages)
+        for (const char *section : kind.sections)
+            expected << QStringLiteral("array-designer-device-%1-%2")
+                            .arg(QLatin1String(kind.kind), QLatin1String(section));
+    for (const char *audience : {"Listener Position", "Audience Area (Rectangular)", "Audience Area (Trapezoidal)",
+                                 "Audience Area (Right Trapezoidal)", "Audience Area (Circular Sector)",
+                                 "Audience Area (Annular Sector)", "Averaging Group"})
+        expected << QStringLiteral("array-designer-audience-") + QLatin1String(audience);
+    expected << withPages(QStringLiteral("auto-eq-dialog"), {"Apply to DSPs"})
+             << withPages(QStringLiteral("auto-eq-dialog-recomputed"), {"Model Curve"})
+             << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
+             << withPages(QStringLiteral("steer-beams-advanced"), {"SPL Distribution", "Directivity"})
+             << QStringLiteral("array-designer-add-speaker-system");
+    PageSweep sweep(expected);
+
+    Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithAFreshDemoHall();
+    ASSERT_TRUE(dad);
+    dad->show();
+    // The speakers' measurements loaded: the pages as they are then, not under the busy overlay.
+    EXPECT_TRUE(ZuvTest::waitUntil([dad] { return !dad->loadingOverlay()->isBusy(); }, 30000));
+    Tebil::ScenarioDbManager *scenario = mainWindow->scenarioDatabase();
+    Tebil::DevicesModel *devices = scenario->devicesModel();
+
+    judgeDeviceObject(sweep, dad, QStringLiteral("Main Array"), hallDevice(QStringLiteral("Main Array")));
+    judgeDeviceObject(sweep, dad, QStringLiteral("Side Column"), hallDevice(QStringLiteral("Side Column")));
+
+    // "Steer Beams..." of the column, with its advanced settings hidden and then shown.
+    {
+        auto *steer = dad->deviceEditor()->findChild<QPushButton *>(QStringLiteral("beamButtonSteer"));
+        QWidget *steering = dad->deviceEditor()->pane(Zuv::Dad::DeviceEditorPane::BeamsteeringDialog);
+        auto *advanced = steering ? steering->findChild<QPushButton *>(QStringLiteral("advancedButton")) : nullptr;
+        ASSERT_TRUE(steer && advanced);
+        const bool wasAdvanced = advanced->isChecked();
+        for (const bool on : {false, true}) {
+            advanced->setChecked(on);
+            sweep.judgeOpenedAtRest(on ? QStringLiteral("steer-beams-advanced") : QStringLiteral("steer-beams"),
+                                    [steer] { steer->click(); });
+        }
+        advanced->setChecked(wasAdvanced);
+    }
+
+    // The virtual matrix has no row in the Device tab's list nor in the Scenario tab's: its channel is edited
+    // with the subsystem that feeds it.
+    Tebil::AutoEqObject *autoEq = scenario->autoEqsModel()->autoEqAt(0);
+    ASSERT_TRUE(autoEq);
+    dad->showAutoEqObject(autoEq);
+    sweep.judgeEveryTab(QStringLiteral("array-designer-Virtual Matrix"), dad);
+
+    // The subsystem's "Auto EQ...", before and after its recompute. The dialog closes when devices come or go,
+    // so it comes before the added ones.
+    {
+        auto *open = dad->autoEqEditor()->findChild<QPushButton *>(QStringLiteral("applyAsIirButton"));
+        ASSERT_TRUE(open);
+        open->click();
+        auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+        ASSERT_TRUE(dialog && ZuvTest::waitUntil([dialog] { return dialog->isVisible(); }, 10000));
+        ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 60000));
+        dialog->tabs()->setCurrentIndex(0);
+        sweep.judgeEveryTab(QStringLiteral("auto-eq-dialog"), dialog);
+
+        Zuv::Dad::ApplyAutoEqWidget *apply = dialog->applyPage();
+        dialog->tabs()->setCurrentWidget(apply);
+        auto *recompute = apply->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
+        auto *result = apply->findChild<QTableView *>(QStringLiteral("eqTable"));
+        auto *kinds = apply->findChild<QComboBox *>(QStringLiteral("applyToSelector"));
+        ASSERT_TRUE(recompute && result && kinds);
+        // The bands are found for the IIR kinds of target.
+        kinds->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+        ASSERT_TRUE(ZuvTest::waitUntil([recompute] { return recompute->isVisible() && recompute->isEnabled(); },
+                                       10000));
+        recompute->click();
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [apply, result] { return !apply->isIirComputing() && result->model()->rowCount() > 0; }, 60000));
+        sweep.judgeEveryTab(QStringLiteral("auto-eq-dialog-recomputed"), dialog);
+        dialog->hide();
+    }
+
+    // A speaker group as the plan's Select mode makes it: the column clicked while no loudspeaker is current, then
+    // the array beside it.
+    {
+        auto *column = qobject_cast<Tebil::LoudspeakerSystemObject *>(hallDevice(QStringLiteral("Side Column")));
+        auto *array = qobject_cast<Tebil::LoudspeakerSystemObject *>(hallDevice(QStringLiteral("Main Array")));
+        ASSERT_TRUE(column && array);
+        dad->showDeviceObject(devices->virtualMatrix());
+        Zuv::Dad::TopViewWidget *plan = dad->topView();
+        const auto groupOf = [devices, dad](int members) -> Tebil::SpeakerGroupObject * {
+            Tebil::SpeakerGroupObject *group = nullptr;
+            const bool made = ZuvTest::waitUntil(
+                [&] {
+                    const QList<Tebil::SpeakerGroupObject *> groups = devices->speakerGroups();
+                    group = groups.isEmpty() ? nullptr : groups.first();
+                    return group && group->memberSystems().size() == members
+                           && dad->deviceEditor()->currentObject() == group;
+                },
+                10000);
+            return made ? group : nullptr;
+        };
+        // Each loudspeaker in view, as the plan's fit button shows them.
+        plan->fitAndApply();
+        ASSERT_TRUE(selectInPlan(plan, column)) << "the column lies outside the plan view";
+        judgeDeviceObject(sweep, dad, QStringLiteral("Speaker Group"), groupOf(1));
+        plan->fitAndApply();
+        ASSERT_TRUE(selectInPlan(plan, array)) << "the array lies outside the plan view";
+        judgeDeviceObject(sweep, dad, QStringLiteral("Speaker Group of two"), groupOf(2));
+    }
+
+    // The amplifier of the Devices' Add menu, and the speaker systems that menu offers.
+    {
+        QAction *amplifier = actionOfText(dad->deviceAddActions(), QStringLiteral("... XW315K"));
+        ASSERT_TRUE(amplifier);
+        amplifier->trigger();
+        Tebil::DeviceObject *added = nullptr;
+        ZuvTest::waitUntil([&added] { return (added = hallDevice(QStringLiteral("My XW315K"))) != nullptr; }, 10000);
+        judgeDeviceObject(sweep, dad, QStringLiteral("Amplifier"), added);
+        QAction *speaker = actionOfText(dad->deviceAddActions(), QStringLiteral("... Speaker System"));
+        ASSERT_TRUE(speaker);
+        sweep.judgeOpened(QStringLiteral("array-designer-add-speaker-system"), [speaker] { speaker->trigger(); });
+    }
+
+    // Each object of the Audience tab's Add menu, as the tab shows it once added.
+    {
+        Tebil::ListenerObjectsModel *listeners = scenario->listenerObjectsModel();
+        Zuv::Dad::ListenerObjectEditor *editor = dad->listenerObjectEditor();
+        for (QAction *add : dad->audienceAddActions()) {
+            if (add->isSeparator())
+                continue;
+            const QString kind = add->text().remove(QStringLiteral("... new "));
+            const int before = listeners->rowCount();
+            add->trigger();
+            ASSERT_TRUE(ZuvTest::waitUntil(
+                [&] { return listeners->rowCount() > before && editor->currentObject(); }, 10000))
+                << kind.toStdString();
+            dad->showListenerObject(editor->currentObject());
+            sweep.judge(QStringLiteral("array-designer-audience-") + kind, dad);
+        }
+    }
+
+    // The column identified as the demo column: its Device tab shows the device's own sections too.
+    {
+        ScreenTest::SideColumnLinkedToTheDemoColumn hall;
+        ASSERT_TRUE(hall.linked) << "no side column linked to the demo column";
+        judgeDeviceObject(sweep, hall.dad, QStringLiteral("Side Column linked"), hall.column);
+    }
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The dialogs of the demo amplifier's line controller: its input and output
+ * settings, and the pages of a new channel's wizard.
+ */
+TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
+{
+    PageSweep sweep(QStringList{} << withPages(QStringLiteral("line-controller-DEMO Amp-input-settings"),
+                                               {"Gain Sensitivity"})
+                                  << QStringLiteral("line-controller-DEMO Amp-output-settings")
+                                  << QStringLiteral("line-controller-DEMO Amp-add-channel")
+                                  << QStringLiteral("line-controller-DEMO Amp-add-channel-preset")
+                                  << QStringLiteral("line-controller-DEMO Amp-add-channel-routing"));
+    const Zuv::Man::ManagerDeviceEntry *entry = ScreenTest::entryOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(entry);
+    mainWindow->toggleController(entry, true);
+    ZlineCon::ControllerWindow *controller = nullptr;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&controller] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
+                    controller = found;
+            return controller && !controller->channelTabs().isEmpty();
+        },
+        20000));
+    ZlineCon::TabMain *dashboard = controller->dashboard();
+    // Each dialog once it has the device's settings.
+    sweep.judgeOpenedAtRest(QStringLiteral("line-controller-DEMO Amp-input-settings"),
+                            [dashboard] { Q_EMIT dashboard->inputSettingsRequested(); });
+    sweep.judgeOpenedAtRest(QStringLiteral("line-controller-DEMO Amp-output-settings"),
+                            [dashboard] { Q_EMIT dashboard->outputSettingsRequested(); });
+    // A new channel: the wizard as it opens, with the first speaker preset chosen, and its routing page.
+    QPushButton *add = controller->addChannelButton();
+    auto *wizard = qobject_cast<QWizard *>(
+        sweep.judgeOpenedAtRest(QStringLiteral("line-controller-DEMO Amp-add-channel"), [add] { add->click(); }, true));
+    ASSERT_TRUE(wizard);
+    for (const char *list : {"listProdLineOfficial", "listSpeaker", "listPreset"}) {
+        auto *view = wizard->findChild<QAbstractItemView *>(QString::fromLatin1(list));
+        ASSERT_TRUE(view) << list;
+        const auto offered = [view] { return view->model() && view->model()->rowCount(view->rootIndex()) > 0; };
+        ASSERT_TRUE(ZuvTest::waitUntil(offered, 10000)) << list << ": nothing to choose";
+        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+    }
+    sweep.judge(QStringLiteral("line-controller-DEMO Amp-add-channel-preset"), wizard);
+    QAbstractButton *next = wizard->button(QWizard::NextButton);
+    ASSERT_TRUE(ZuvTest::waitUntil([next] { return next->isVisible() && next->isEnabled(); }, 10000));
+    next->click();
+    sweep.judge(QStringLiteral("line-controller-DEMO Amp-add-channel-routing"), wizard);
+    wizard->close();
+    controller->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+//! Each tab of the Designer with the demo speaker module, and the tabs inside it.
+TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
+{
+    PageSweep sweep(QStringList{} << QStringLiteral("designer-speaker-module-Inputs")
+                                  << withPages(QStringLiteral("designer-speaker-module-Speakers"), {"Out 2"})
+                                  << withPages(QStringLiteral("designer-speaker-module-Crossover"), {"Out 2"})
+                                  << QStringLiteral("designer-speaker-module-EQ / Gain")
+                                  << withPages(QStringLiteral("designer-speaker-module-Limiter"), {"Out 2"}));
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    QTabWidget *tabs = designer->configurationTabs();
+    const int current = tabs->currentIndex();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        const QString name = QStringLiteral("designer-speaker-module-") + tabs->tabText(tab).remove(QLatin1Char('&'));
+        sweep.judge(name, designer);
+        sweep.judgeInnerTabs(name, designer, tabs->widget(tab));
+    }
+    tabs->setCurrentIndex(current);
+    designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
