@@ -883,6 +883,36 @@ TEST_F(WindowFlows, PresetLibraryActionsFollowTheInstalledLibraryAndReachTheFact
     openWindow(false);
 }
 
+TEST_F(WindowFlows, PresetLibraryEntriesOfADeviceTheirWindowsDoNotServeSayWhyNothingOpens)
+{
+    openWindow(true, Library::Presets);
+    TestConWindowFactory factory;
+    window->setConWindowFactory(&factory);
+    Tebik::Device *column = nullptr;
+    for (Tebik::Device *demo : window->demoController()->devices()) {
+        if (demo->name() == QLatin1String("DEMO Column"))
+            column = demo;
+    }
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(column) && entryOf(column)->syncManager(); }, 5000));
+    // The column keeps a preset library, so both entries are offered.
+    EXPECT_TRUE(window->overviewModel()->entryAction(column, E::UpdatePresetLibrary)->isVisible());
+    EXPECT_TRUE(window->overviewModel()->entryAction(column, E::UploadCustomPresetLib)->isVisible());
+
+    Q_EMIT window->overviewModel()->updatePresetLibRequested(entryOf(column));
+    Q_EMIT window->overviewModel()->uploadPresetLibRequested(entryOf(column));
+    EXPECT_FALSE(factory.libUpdate);
+    EXPECT_TRUE(factory.libUploads.isEmpty());
+    ASSERT_EQ(prompt.questions.size(), 2);
+    for (const auto &question : prompt.questions) {
+        EXPECT_EQ(question.title, QStringLiteral("No Preset Library Window"));
+        EXPECT_TRUE(question.text.contains(column->name())) << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(QLatin1String("Nothing was changed"))) << question.text.toStdString();
+    }
+    prompt.questions.clear();
+    window->setConWindowFactory(nullptr);
+}
+
 TEST_F(WindowFlows, CrossBrandInstallationSendsThePresetsTheLibraryOffers)
 {
     openWindow(true);

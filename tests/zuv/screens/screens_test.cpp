@@ -313,6 +313,7 @@ TEST(Screens, DeviceRowDialogs)
         QStringLiteral("DEMO Amp2-Erase Flash-box"),
         QStringLiteral("DEMO Amp2-device-info"),
         QStringLiteral("DEMO Column-Device/Network Settings..."),
+        QStringLiteral("DEMO Column-Update Preset Library...-box"),
         QStringLiteral("DEMO Column-Change Vendor Id..."),
         QStringLiteral("DEMO Column-Manage User Presets..."),
         QStringLiteral("DEMO Column-Monitor Device..."),

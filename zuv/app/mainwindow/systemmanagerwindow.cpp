@@ -411,10 +411,7 @@ SystemManagerWindow::SystemManagerWindow(const Tebil::DCRUniversal *configRepo, 
     connect(mOverviewModel, &DeviceOverviewModel::uploadDddRequested, this, &SystemManagerWindow::uploadDdd);
     connect(mOverviewModel, &DeviceOverviewModel::uploadSelectionRequested, this,
             &SystemManagerWindow::uploadPresetSelection);
-    connect(mOverviewModel, &DeviceOverviewModel::updatePresetLibRequested, this, [this](const ManagerDeviceEntry *entry) {
-        if (mConWindowFactory)
-            mConWindowFactory->openPresetLibSingleDeviceUpdate(entry->device(), this);
-    });
+    connect(mOverviewModel, &DeviceOverviewModel::updatePresetLibRequested, this, &SystemManagerWindow::updatePresetLib);
     connect(mOverviewModel, &DeviceOverviewModel::uploadPresetLibRequested, this, &SystemManagerWindow::uploadPresetLib);
     connect(mOverviewModel, &DeviceOverviewModel::installCrossBrandPresetsRequested, this,
             &SystemManagerWindow::installCrossBrandPresets);

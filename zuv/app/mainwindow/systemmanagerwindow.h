@@ -267,8 +267,12 @@ public:
     std::unique_ptr<Tebil::DsdDddFacade> openDefinitionFacade(const QString &path);
     void browseDefinitionFile();
     void browseLocalLibrary();
+    //! The controller-window factory's update of the device's preset library to the installed one.
+    void updatePresetLib(const ManagerDeviceEntry *entry);
     //! The controller-window factory's upload of a preset library of the user's choice.
     void uploadPresetLib(const ManagerDeviceEntry *entry);
+    //! Whether the preset library windows serve the device's family; says so when they do not.
+    bool hasPresetLibWindows(const ManagerDeviceEntry *entry);
     //! The speaker presets of the installed preset library that a device of another brand lacks.
     void installCrossBrandPresets(const ManagerDeviceEntry *entry);
 

@@ -102,9 +102,29 @@ void SystemManagerWindow::browseLocalLibrary()
         mConWindowFactory->openDddBrowser(mScenarioConfig->dsdDddFacade(), this);
 }
 
+bool SystemManagerWindow::hasPresetLibWindows(const ManagerDeviceEntry *entry)
+{
+    if (qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager()))
+        return true;
+    // The entries stay offered for every device that keeps a preset library, so the user learns why nothing
+    // opens instead of finding the click ignored.
+    Zuv::Sui::showPlainMessage(
+        this, QMessageBox::Information, tr("No Preset Library Window"),
+        tr("\"%1\" keeps a preset library, but the preset library windows of this version serve the DA "
+           "amplifiers only. Nothing was changed on the device.")
+            .arg(entry->device()->name()));
+    return false;
+}
+
+void SystemManagerWindow::updatePresetLib(const ManagerDeviceEntry *entry)
+{
+    if (mConWindowFactory && hasPresetLibWindows(entry))
+        mConWindowFactory->openPresetLibSingleDeviceUpdate(entry->device(), this);
+}
+
 void SystemManagerWindow::uploadPresetLib(const ManagerDeviceEntry *entry)
 {
-    if (mConWindowFactory)
+    if (mConWindowFactory && hasPresetLibWindows(entry))
         mConWindowFactory->openPresetLibSingleDeviceUpload(entry->device(), this);
 }
 
