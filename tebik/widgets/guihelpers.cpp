@@ -162,10 +162,8 @@ private:
 
 } // namespace
 
-bool showStatusMessage(QWidget *origin, const QString &text)
+bool showStatusMessage(QWidget *origin, const QString &text, int shownMs)
 {
-    // Long enough to be read after the dialog that did the work has closed.
-    constexpr int shownMs = 8000;
     for (QWidget *widget = origin; widget; widget = widget->parentWidget()) {
         if (auto *window = qobject_cast<QMainWindow *>(widget)) {
             StatusLineKeeper::of(window)->show(text, shownMs);

@@ -37,11 +37,13 @@ void repolishOnValidation(QLineEdit *lineEdit);
 
 //! Shows a hidden or minimised window normal, then activates and raises it.
 void showAndActivate(QWidget *window);
+//! How long showStatusMessage keeps its text: long enough to be read after the dialog that did the work has closed.
+constexpr int statusMessageMs = 8000;
 //! Tells the user that an action is done: the text in the status bar of the
 //! main window that \a origin belongs to (itself or the first such parent),
-//! for a few seconds, menus passed over meanwhile included. False when no
+//! for \a shownMs, menus passed over meanwhile included. False when no
 //! main window is reached.
-bool showStatusMessage(QWidget *origin, const QString &text);
+bool showStatusMessage(QWidget *origin, const QString &text, int shownMs = statusMessageMs);
 //! \a source drawn centred on a transparent pixmap of \a size.
 QPixmap centeredPixmap(const QSize &size, const QPixmap &source);
 

@@ -3,6 +3,7 @@
 #include "tebil/db/persistence/changescheduler.h"
 #include "tebil/db/dberrors.h"
 #include "tebil/db/dbfilefunctions.h"
+#include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/db/rowfunctions.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/cuscon/dabcusconmodels.h"
@@ -319,6 +320,9 @@ void ScenarioDbManager::createModels()
 
     const auto emitUserChange = [this]() { Q_EMIT userChange(); };
     const auto emitSummaryChange = [this]() { Q_EMIT summaryChanged(); };
+    // The excitation spectra the user imported are stored in the project file: importing one or
+    // removing the unused ones changes it, also where the scenario's own columns stay as they were.
+    connect(mScenario->excitationSpectraModel(), &MeasurementListModel::measurementsEdited, this, emitUserChange);
     // What the simulation computes (a listener position's levels, an automatic EQ's curves, the signal
     // conflicts in a loudspeaker system's warnings) arrives whenever it has run, also right after a
     // project was opened or a window asked for it; it is never stored, so it changes nothing of the scenario.

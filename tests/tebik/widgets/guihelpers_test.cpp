@@ -198,18 +198,30 @@ TEST(Windows, AStatusMessageOutlastsTheStatusTipsOfMenusUntilAnotherMessageTakes
         QStringList tips;
         QString other; //!< shown by other code after the line, when not empty
         QString shownAfter;
+        //! The tips come once the line's time is up, which is short then.
+        bool timeUp = false;
     };
     const QList<Case> cases{
         {"item without tip", {""}, {}, "Done."},
         {"item with tip, then left", {"Opens the manual", ""}, {}, "Done."},
         {"item with tip, still hovered", {"", "Opens the manual"}, {}, "Opens the manual"},
         {"another message first", {""}, "Other", ""},
+        {"item without tip once the line's time is up", {""}, {}, "", true},
+        {"item with tip, then left, once the line's time is up", {"Opens the manual", ""}, {}, "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QMainWindow window;
         QWidget *menuBar = window.menuBar();
-        ASSERT_TRUE(Tebik::showStatusMessage(&window, QStringLiteral("Done.")));
+        QSignalSpy changes(window.statusBar(), &QStatusBar::messageChanged);
+        ASSERT_TRUE(Tebik::showStatusMessage(&window, QStringLiteral("Done."),
+                                             c.timeUp ? 50 : Tebik::statusMessageMs));
+        ASSERT_EQ(changes.count(), 1);
+        if (c.timeUp) {
+            // The bar's own end of the line empties it.
+            ASSERT_TRUE(changes.wait(5000)) << "the line never ended";
+            ASSERT_EQ(changes.last().value(0).toString(), QString());
+        }
         if (!c.other.isEmpty())
             window.statusBar()->showMessage(c.other);
         for (const QString &tip : c.tips) {

@@ -82,7 +82,7 @@ protected:
         linkedRepository();
         Zuv::initAppResources();
         // The program's window set-up: its style and the array designer's window maker.
-        Zuv::prepareWindows(QString(), false);
+        Zuv::prepareWindows(QString(), developerMode);
         QSettings().remove(QString());
         Zuv::Man::SystemManagerWindow::Options options;
         options.interfaceAddress = QHostAddress(QStringLiteral("127.0.0.131"));
@@ -297,6 +297,8 @@ protected:
         ASSERT_TRUE(settled());
     }
 
+    //! The program started with its developer options (set before SetUp): the windows show their developer parts.
+    bool developerMode = false;
     QTemporaryDir demoFolder;
     QTemporaryDir files;
     FlowPrompt prompt;
