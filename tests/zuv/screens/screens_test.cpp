@@ -342,6 +342,33 @@ bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad)
         60000);
 }
 
+/*!
+ * What keeps \a table's bands out of sight: rows beyond its viewport or a
+ * scroll bar of its own, and a scroll box between the table and \a page (the
+ * window's page that scrolls as a whole, or the window itself) that scrolls
+ * the table inside it.
+ */
+QStringList bandsOutOfSight(const QString &shot, const QTableView *table, const QWidget *page)
+{
+    QStringList problems;
+    const int rows = table->verticalHeader()->length();
+    const bool scrolls = table->verticalScrollBar()->isVisible();
+    if (scrolls || rows > table->viewport()->height())
+        problems << QStringLiteral("%1: %2 bands of %3 px shown in %4 px%5")
+                        .arg(shot)
+                        .arg(table->model()->rowCount())
+                        .arg(rows)
+                        .arg(table->viewport()->height())
+                        .arg(scrolls ? QStringLiteral(" with a scroll bar") : QString());
+    for (const QWidget *up = table->parentWidget(); up && up != page; up = up->parentWidget())
+        if (auto *inner = qobject_cast<const QAbstractScrollArea *>(up);
+            inner && inner->verticalScrollBar()->isVisible())
+            problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
+                            .arg(shot)
+                            .arg(inner->viewport()->height());
+    return problems;
+}
+
 //! The scroll areas of the tool box's pages: Qt's tool box puts each page into one of its own.
 QScrollArea *pageArea(QToolBox *box, int page)
 {
@@ -1399,21 +1426,7 @@ TEST(Screens, DeviceTabEqTableShowsEveryBandInThePage)
         20000));
     const QString shot = QStringLiteral("array-designer-device-eq");
     expectNoProblems(shots->inspect(shot, hall.dad));
-    QStringList problems;
-    const int rows = table->verticalHeader()->length();
-    if (table->verticalScrollBar()->isVisible() || rows > table->viewport()->height())
-        problems << QStringLiteral("%1: %2 bands of %3 px shown in %4 px%5")
-                        .arg(shot)
-                        .arg(table->model()->rowCount())
-                        .arg(rows)
-                        .arg(table->viewport()->height())
-                        .arg(table->verticalScrollBar()->isVisible() ? QStringLiteral(" with a scroll bar") : QString());
-    for (QWidget *up = table->parentWidget(); up && up != page; up = up->parentWidget())
-        if (auto *inner = qobject_cast<QAbstractScrollArea *>(up); inner && inner->verticalScrollBar()->isVisible())
-            problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
-                            .arg(shot)
-                            .arg(inner->viewport()->height());
-    expectNoProblems(problems);
+    expectNoProblems(bandsOutOfSight(shot, table, page));
     // The page scrolled to the table, for the eye.
     page->ensureWidgetVisible(table, 0, 0);
     expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), hall.dad));
@@ -1443,6 +1456,46 @@ TEST(Screens, PresetLibrarySectionTransferButtonsReadTheirText)
             problems << QStringLiteral("%1: %2 shows its icon without a text (tool tip \"%3\")")
                             .arg(shot, button->objectName(), button->toolTip());
     expectNoProblems(problems);
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The Subsystem tab of the demo hall's main array with five bands in its
+ * virtual matrix channel, as an automatic EQ leaves there: the channel's
+ * table shows every band, without a scroll bar and in no scroll box of its
+ * own, the tab's page scrolling as a whole where the column is lower.
+ */
+TEST(Screens, SubsystemTabEqTableShowsEveryBandInThePage)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithAFreshDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::AutoEqsModel *autoEqs = mainWindow->scenarioDatabase()->autoEqsModel();
+    Tebil::AutoEqObject *subsystem = nullptr;
+    for (int row = 0; row < autoEqs->rowCount(); ++row)
+        if (autoEqs->autoEqAt(row)->name() == QLatin1String("Main Array Subsystem"))
+            subsystem = autoEqs->autoEqAt(row);
+    ASSERT_TRUE(subsystem);
+    dad->show();
+    dad->showAutoEqObject(subsystem);
+    Zuv::Dad::AutoEqEditor *editor = dad->autoEqEditor();
+    Tebik::DynamicEqTableModel *bands = editor->vmChannelEditor()->model();
+    while (bands->rowCount() < 5 && bands->canAppendItem())
+        bands->appendItem();
+    ASSERT_EQ(bands->rowCount(), 5);
+    auto *table = editor->vmChannelEditor()->findChild<QTableView *>(QStringLiteral("eqTableView"));
+    ASSERT_TRUE(table);
+    ScreenTest::awaitLaidOut(dad);
+    const QString shot = QStringLiteral("array-designer-subsystem-eq");
+    expectNoProblems(shots->inspect(shot, dad));
+    // The inspection went through the other tabs and back.
+    ScreenTest::awaitLaidOut(dad);
+    expectNoProblems(bandsOutOfSight(shot, table, editor->scrollArea()));
+    editor->scrollArea()->ensureWidgetVisible(table, 0, 0);
+    expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), dad));
+    // The hall as it was, for the tests that follow.
+    arrayDesignerWithAFreshDemoHall();
+    dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
