@@ -85,6 +85,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -1495,6 +1496,57 @@ TEST(Screens, SubsystemTabEqTableShowsEveryBandInThePage)
     expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), dad));
     // The hall as it was, for the tests that follow.
     arrayDesignerWithAFreshDemoHall();
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The automatic EQ of the demo hall's main array subsystem, its "Apply to
+ * DSPs" page after "Recompute" with as many bands as it offers by default
+ * and with eight: the IIR table shows every band the search found, without
+ * a scroll bar of its own, beside the "Apply to..." pane, in a dialog that
+ * lies on the screen.
+ */
+TEST(Screens, AutomaticEqResultShowsEveryBand)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::AutoEqsModel *autoEqs = mainWindow->scenarioDatabase()->autoEqsModel();
+    Tebil::AutoEqObject *subsystem = nullptr;
+    for (int row = 0; row < autoEqs->rowCount(); ++row)
+        if (autoEqs->autoEqAt(row)->name() == QLatin1String("Main Array Subsystem"))
+            subsystem = autoEqs->autoEqAt(row);
+    ASSERT_TRUE(subsystem);
+    dad->show();
+    dad->showAutoEqObject(subsystem);
+    dad->autoEqEditor()->openAutoEqDialogFor(subsystem);
+    auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ZuvTest::waitUntil([subsystem] { return subsystem->isModelCurveReady(); }, 30000));
+    dialog->tabs()->setCurrentIndex(1);
+    QWidget *page = dialog->applyPage();
+    auto *kinds = page->findChild<QComboBox *>(QStringLiteral("applyToSelector"));
+    auto *count = page->findChild<QSpinBox *>(QStringLiteral("nBiquadsSpinBox"));
+    auto *recompute = page->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
+    auto *result = page->findChild<QTableView *>(QStringLiteral("eqTable"));
+    ASSERT_TRUE(kinds && count && recompute && result);
+    // The bands are found for the IIR kinds.
+    kinds->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+    for (const int bands : {count->value(), 8}) {
+        count->setValue(bands);
+        ASSERT_TRUE(ZuvTest::waitUntil([recompute] { return recompute->isVisible() && recompute->isEnabled(); }, 10000));
+        recompute->click();
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [result, recompute, bands] { return result->model()->rowCount() == bands && recompute->isEnabled(); },
+            60000))
+            << bands << " bands";
+        const QString shot = QStringLiteral("auto-eq-result-%1-bands").arg(bands);
+        expectNoProblems(shots->inspect(shot, dialog));
+        ScreenTest::awaitLaidOut(dialog);
+        expectNoProblems(bandsOutOfSight(shot, result, dialog));
+    }
+    dialog->reject();
     dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
