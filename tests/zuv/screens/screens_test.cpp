@@ -40,6 +40,7 @@
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
@@ -1547,6 +1548,44 @@ TEST(Screens, AutomaticEqResultShowsEveryBand)
         expectNoProblems(bandsOutOfSight(shot, result, dialog));
     }
     dialog->reject();
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * A listener position added to the demo hall in the Audience tab: its form
+ * keeps no room for the area pages it does not show, and shows its sound
+ * field down to the last level without scrolling.
+ */
+TEST(Screens, AudienceTabShowsAListenerPositionWithoutScrolling)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithAFreshDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::ListenerObjectsModel *listeners = mainWindow->scenarioDatabase()->listenerObjectsModel();
+    listeners->createObject(Tebil::ListenerObject::Position);
+    Tebil::ListenerObject *position = listeners->listenerObjectAt(listeners->rowCount() - 1);
+    ASSERT_TRUE(position && position->objectType() == Tebil::ListenerObject::Position);
+    dad->show();
+    dad->showListenerObject(position);
+    Zuv::Dad::ListenerObjectEditor *editor = dad->listenerObjectEditor();
+    ASSERT_EQ(editor->currentObject(), position);
+    const QString shot = QStringLiteral("array-designer-audience-position");
+    expectNoProblems(shots->inspect(shot, dad));
+    ScreenTest::awaitLaidOut(dad);
+    auto *form = editor->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    ASSERT_TRUE(form);
+    const QWidget *last = editor->levelBoxes().last();
+    QStringList problems;
+    if (form->verticalScrollBar()->isVisible()
+        || last->mapTo(form->viewport(), QPoint(0, last->height())).y() > form->viewport()->height())
+        problems << QStringLiteral("%1: the form of %2 px scrolls in %3 px to reach %4")
+                        .arg(shot)
+                        .arg(form->widget()->minimumSizeHint().height())
+                        .arg(form->viewport()->height())
+                        .arg(last->objectName());
+    expectNoProblems(problems);
+    arrayDesignerWithAFreshDemoHall();
     dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
