@@ -100,5 +100,11 @@ void setupCompactTableView(QAbstractItemView *view)
     vertical->hide();
 }
 
+void showEveryBand(QTableView *view)
+{
+    view->setSizePolicy(view->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 } // namespace Dad
 } // namespace Zuv

@@ -6,6 +6,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QTableView;
 class QwtPlotCurve;
 
 namespace Tebik {
@@ -38,6 +39,13 @@ void setIndexAsItemData(QComboBox *box);
 
 //! The compact look of the EQ tables; does nothing to views that are not tables.
 void setupCompactTableView(QAbstractItemView *view);
+
+/*!
+ * A channel's EQ table in an editor page shows every band: it is as high as
+ * its rows, without a scroll bar of its own, and the page around it scrolls
+ * as a whole where the column is lower. For a table set up compact.
+ */
+void showEveryBand(QTableView *view);
 
 } // namespace Dad
 } // namespace Zuv

@@ -53,6 +53,9 @@ Q_LOGGING_CATEGORY(lcTopView, "zuv.dad.topview")
 
 const QString kSplRangeLo = QStringLiteral("mapping_splrange_lo");
 const QString kSplRangeHi = QStringLiteral("mapping_splrange_hi");
+// The levels the colour range can be set to.
+constexpr double kSplLowest = 0.0;
+constexpr double kSplHighest = 200.0;
 
 } // namespace
 
@@ -179,7 +182,7 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
     mPicker = new PlotPicker(this, canvas());
 
     mPlotControl = new TopViewPlotControl(mSimulation, canvas());
-    mAxisAdjuster = new Tebik::AxisAdjuster(QwtPlot::yRight, 0.0, 200.0, 5.0, this);
+    mAxisAdjuster = new Tebik::AxisAdjuster(QwtPlot::yRight, kSplLowest, kSplHighest, 5.0, this);
     mProgressIndicator = new MappingProgressIndicator(canvas());
 
     setAutoDelete(false);
@@ -189,6 +192,11 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
     axisWidget(QwtPlot::yLeft)->setMargin(1);
     axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
     setAxisTitle(QwtPlot::yRight, tr("SPL [dB]"));
+    // Until the simulation shows it with the range of the levels, the colour scale spans every level that
+    // range can take: the width it asks for (colourScaleWidth) counts its bar and labels as wide as they get.
+    axisWidget(QwtPlot::yRight)->setColorMap(QwtInterval(kSplLowest, kSplHighest), new QwtLinearColorMap);
+    setAxisScale(QwtPlot::yRight, kSplLowest, kSplHighest);
+    updateAxes();
 
     loadSplRange();
 
@@ -535,6 +543,11 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QwtPlot::eventFilter(watched, event);
+}
+
+int TopViewWidget::colourScaleWidth() const
+{
+    return axisWidget(QwtPlot::yRight)->minimumSizeHint().width();
 }
 
 void TopViewWidget::keepRoomForTheAxes()

@@ -202,6 +202,12 @@ public:
      * canvas covering it.
      */
     void setMinimumCountsTheColourScale(bool counts) { mMinimumCountsTheColourScale = counts; }
+    /*!
+     * The width the colour scale takes beside the canvas while it shows; while
+     * hidden, with labels as wide as the levels' range can make them, for a
+     * window that keeps room for it before the simulation runs.
+     */
+    int colourScaleWidth() const;
 
     const ListenerAreaMap &areaMap() const { return *mAreaMap; }
     const ListenerPosMap &positionMap() const { return *mPositionMap; }

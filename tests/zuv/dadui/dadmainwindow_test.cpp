@@ -43,6 +43,7 @@
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/plots/curveplot.h"
+#include "tebik/widgets/plots/qwtcompat.h"
 #include "tebil/scenario/audience/listenerobject.h"
 
 #include "tebik/preset/util/appdatadir.h"
@@ -53,6 +54,7 @@
 #include "tebil/scenario/file/systemprojectmanager.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
+#include "tebil/simulation/simulation.h"
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 
 #include <QAbstractItemView>
@@ -895,6 +897,32 @@ TEST_F(DadMainWindowTest, TheWindowOpensInsideTheScreen)
     EXPECT_TRUE(available.contains(w.frameGeometry()))
         << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
         << w.frameGeometry().height();
+}
+
+/*!
+ * The widest the window's parts get, the Device tab's rigging plot beside a
+ * plan view that shows its colour scale with the simulation on, fits the
+ * size the window opens at: none of them makes the window grow (and the
+ * window system move it) the first time it shows.
+ */
+TEST_F(DadMainWindowTest, TheFirstSizeHoldsTheRiggingPlotBesideTheSimulatedPlanView)
+{
+    Tebil::LoudspeakerSystemObject *line = addLine();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(addListener(Tebil::ListenerObject::RectangleArea)) << "the colour scale shows over an area";
+    DadMainWindow &w = makeWindow(false);
+    // Its size as it opens: taken once polished, right before it first shows.
+    w.ensurePolished();
+    const QSize first = w.size();
+    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    simulation->setActive(true);
+    w.showDeviceObject(line);
+    ASSERT_FALSE(w.riggingPlot()->isHidden());
+    ASSERT_TRUE(Tebik::QwtCompat::isAxisShown(w.topView(), QwtPlot::yRight));
+    EXPECT_GE(first.width(), w.minimumSizeHint().width());
+    EXPECT_GE(first.height(), w.minimumSizeHint().height());
+    simulation->setActive(false);
 }
 
 TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPlot)

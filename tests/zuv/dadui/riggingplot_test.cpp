@@ -186,6 +186,30 @@ TEST_F(RiggingPlotTest, ThePerspectiveStripLiesWholeOnTheCanvasOfTheNarrowestPlo
     EXPECT_GE(canvas->width() - control.geometry().right() - 1, control.x()) << "the margin on the right";
 }
 
+/*!
+ * The plot's minimum follows the axis beside its canvas: a perspective whose
+ * axis needs less (the oblique one has no axis title) lowers it, and the
+ * side view raises it again, so that the plot never keeps room another view
+ * of it needed.
+ */
+TEST_F(RiggingPlotTest, TheMinimumWidthFollowsTheAxisOfThePerspectiveShown)
+{
+    Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 4}});
+    plot.setObject(line);
+    Zuv::Dad::RiggingPlotControl control(&plot);
+    plot.show();
+    control.layout()->activate();
+    const int side = plot.minimumWidth();
+    ASSERT_EQ(side, plot.neededWidth());
+    plot.setPerspective(RiggingPlot::Oblique);
+    plot.replot();
+    EXPECT_LT(plot.neededWidth(), side) << "the oblique view's axis has no title";
+    EXPECT_EQ(plot.minimumWidth(), plot.neededWidth());
+    plot.setPerspective(RiggingPlot::Side);
+    plot.replot();
+    EXPECT_EQ(plot.minimumWidth(), side);
+}
+
 TEST_F(RiggingPlotTest, HeightMovesTheSideViewOnlyAndMutingTurnsADotIntoACross)
 {
     Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 2}, {"box", 4}});

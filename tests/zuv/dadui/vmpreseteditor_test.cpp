@@ -14,11 +14,19 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QToolBox>
+
+#include <algorithm>
 
 using Zuv::Dad::VmPresetEditor;
 
@@ -110,6 +118,47 @@ TEST_F(VmPresetEditorTest, ChannelWithoutSimulationShowsNoSignalAndOff)
     ASSERT_GT(model->rowCount(), 0);
     model->removeRows(model->rowCount() - 1, 1);
     EXPECT_TRUE(add->isEnabled());
+}
+
+/*!
+ * A channel's page shows every band of its EQ table: the table is as high as
+ * its rows, without a scroll bar, and the editor asks for the page's whole
+ * height, also once bands are added, so that at its minimum the page does
+ * not scroll in the tool box's box of its own (the device editor's page
+ * around the editor scrolls instead).
+ */
+TEST_F(VmPresetEditorTest, AChannelPageShowsEveryBandAndTheEditorAsksForItsRoom)
+{
+    setOutputs(2);
+    editor.setVirtualMatrix(vm);
+    ASSERT_EQ(editor.pages().size(), 2);
+    Zuv::Dad::VirtualMatrixChannelEditor *channel = editor.pages().first();
+    auto *table = channel->findChild<QTableView *>(QStringLiteral("eqTableView"));
+    ASSERT_TRUE(table);
+    auto *area = qobject_cast<QScrollArea *>(channel->parentWidget()->parentWidget());
+    ASSERT_TRUE(area) << "the tool box's box of the page";
+    editor.show();
+    // At the least height it asks for, as wide as the column gives it.
+    // The layouts' requests, then the scroll bars shown or hidden by the new sizes, one round each.
+    const auto settle = [] {
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents();
+    };
+    const auto atItsMinimum = [this, &settle] {
+        settle();
+        editor.resize(std::max(editor.width(), editor.sizeHint().width()), editor.minimumSizeHint().height());
+        editor.layout()->activate();
+        settle();
+        return editor.height();
+    };
+    const int before = atItsMinimum();
+    for (int band = 0; band < 6; ++band)
+        channel->addEqButton()->click();
+    ASSERT_EQ(channel->model()->rowCount(), 6);
+    EXPECT_GT(atItsMinimum(), before);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "the page scrolls in the tool box";
+    EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+    EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length()) << "bands cut off";
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
@@ -87,6 +88,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -104,6 +106,7 @@
 
 namespace {
 
+using ScreenTest::arrayDesignerWithAFreshDemoHall;
 using ScreenTest::arrayDesignerWithTheDemoHall;
 using ScreenTest::awaitSimulatedLevels;
 using ScreenTest::demoDevice;
@@ -263,6 +266,33 @@ QStringList cutFields(const QString &name, QScrollArea *area)
                         .arg(room.width())
                         .arg(room.height());
     }
+    return problems;
+}
+
+/*!
+ * What keeps \a table's bands out of sight: rows beyond its viewport or a
+ * scroll bar of its own, and a scroll box between the table and \a page (the
+ * window's page that scrolls as a whole, or the window itself) that scrolls
+ * the table inside it.
+ */
+QStringList bandsOutOfSight(const QString &shot, const QTableView *table, const QWidget *page)
+{
+    QStringList problems;
+    const int rows = table->verticalHeader()->length();
+    const bool scrolls = table->verticalScrollBar()->isVisible();
+    if (scrolls || rows > table->viewport()->height())
+        problems << QStringLiteral("%1: %2 bands of %3 px shown in %4 px%5")
+                        .arg(shot)
+                        .arg(table->model()->rowCount())
+                        .arg(rows)
+                        .arg(table->viewport()->height())
+                        .arg(scrolls ? QStringLiteral(" with a scroll bar") : QString());
+    for (const QWidget *up = table->parentWidget(); up && up != page; up = up->parentWidget())
+        if (auto *inner = qobject_cast<const QAbstractScrollArea *>(up);
+            inner && inner->verticalScrollBar()->isVisible())
+            problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
+                            .arg(shot)
+                            .arg(inner->viewport()->height());
     return problems;
 }
 
@@ -1291,21 +1321,7 @@ TEST(Screens, DeviceTabEqTableShowsEveryBandInThePage)
         20000));
     const QString shot = QStringLiteral("array-designer-device-eq");
     expectNoProblems(shots->inspect(shot, hall.dad));
-    QStringList problems;
-    const int rows = table->verticalHeader()->length();
-    if (table->verticalScrollBar()->isVisible() || rows > table->viewport()->height())
-        problems << QStringLiteral("%1: %2 bands of %3 px shown in %4 px%5")
-                        .arg(shot)
-                        .arg(table->model()->rowCount())
-                        .arg(rows)
-                        .arg(table->viewport()->height())
-                        .arg(table->verticalScrollBar()->isVisible() ? QStringLiteral(" with a scroll bar") : QString());
-    for (QWidget *up = table->parentWidget(); up && up != page; up = up->parentWidget())
-        if (auto *inner = qobject_cast<QAbstractScrollArea *>(up); inner && inner->verticalScrollBar()->isVisible())
-            problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
-                            .arg(shot)
-                            .arg(inner->viewport()->height());
-    expectNoProblems(problems);
+    expectNoProblems(bandsOutOfSight(shot, table, page));
     // The page scrolled to the table, for the eye.
     page->ensureWidgetVisible(table, 0, 0);
     expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), hall.dad));
@@ -1335,6 +1351,135 @@ TEST(Screens, PresetLibrarySectionTransferButtonsReadTheirText)
             problems << QStringLiteral("%1: %2 shows its icon without a text (tool tip \"%3\")")
                             .arg(shot, button->objectName(), button->toolTip());
     expectNoProblems(problems);
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The Subsystem tab of the demo hall's main array with five bands in its
+ * virtual matrix channel, as an automatic EQ leaves there: the channel's
+ * table shows every band, without a scroll bar and in no scroll box of its
+ * own, the tab's page scrolling as a whole where the column is lower.
+ */
+TEST(Screens, SubsystemTabEqTableShowsEveryBandInThePage)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithAFreshDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::AutoEqsModel *autoEqs = mainWindow->scenarioDatabase()->autoEqsModel();
+    Tebil::AutoEqObject *subsystem = nullptr;
+    for (int row = 0; row < autoEqs->rowCount(); ++row)
+        if (autoEqs->autoEqAt(row)->name() == QLatin1String("Main Array Subsystem"))
+            subsystem = autoEqs->autoEqAt(row);
+    ASSERT_TRUE(subsystem);
+    dad->show();
+    dad->showAutoEqObject(subsystem);
+    Zuv::Dad::AutoEqEditor *editor = dad->autoEqEditor();
+    Tebik::DynamicEqTableModel *bands = editor->vmChannelEditor()->model();
+    while (bands->rowCount() < 5 && bands->canAppendItem())
+        bands->appendItem();
+    ASSERT_EQ(bands->rowCount(), 5);
+    auto *table = editor->vmChannelEditor()->findChild<QTableView *>(QStringLiteral("eqTableView"));
+    ASSERT_TRUE(table);
+    ScreenTest::awaitLaidOut(dad);
+    const QString shot = QStringLiteral("array-designer-subsystem-eq");
+    expectNoProblems(shots->inspect(shot, dad));
+    // The inspection went through the other tabs and back.
+    ScreenTest::awaitLaidOut(dad);
+    expectNoProblems(bandsOutOfSight(shot, table, editor->scrollArea()));
+    editor->scrollArea()->ensureWidgetVisible(table, 0, 0);
+    expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), dad));
+    // The hall as it was, for the tests that follow.
+    arrayDesignerWithAFreshDemoHall();
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The automatic EQ of the demo hall's main array subsystem, its "Apply to
+ * DSPs" page after "Recompute" with as many bands as it offers by default
+ * and with eight: the IIR table shows every band the search found, without
+ * a scroll bar of its own, beside the "Apply to..." pane, in a dialog that
+ * lies on the screen.
+ */
+TEST(Screens, AutomaticEqResultShowsEveryBand)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::AutoEqsModel *autoEqs = mainWindow->scenarioDatabase()->autoEqsModel();
+    Tebil::AutoEqObject *subsystem = nullptr;
+    for (int row = 0; row < autoEqs->rowCount(); ++row)
+        if (autoEqs->autoEqAt(row)->name() == QLatin1String("Main Array Subsystem"))
+            subsystem = autoEqs->autoEqAt(row);
+    ASSERT_TRUE(subsystem);
+    dad->show();
+    dad->showAutoEqObject(subsystem);
+    dad->autoEqEditor()->openAutoEqDialogFor(subsystem);
+    auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ZuvTest::waitUntil([subsystem] { return subsystem->isModelCurveReady(); }, 30000));
+    dialog->tabs()->setCurrentIndex(1);
+    QWidget *page = dialog->applyPage();
+    auto *kinds = page->findChild<QComboBox *>(QStringLiteral("applyToSelector"));
+    auto *count = page->findChild<QSpinBox *>(QStringLiteral("nBiquadsSpinBox"));
+    auto *recompute = page->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
+    auto *result = page->findChild<QTableView *>(QStringLiteral("eqTable"));
+    ASSERT_TRUE(kinds && count && recompute && result);
+    // The bands are found for the IIR kinds.
+    kinds->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+    for (const int bands : {count->value(), 8}) {
+        count->setValue(bands);
+        ASSERT_TRUE(ZuvTest::waitUntil([recompute] { return recompute->isVisible() && recompute->isEnabled(); }, 10000));
+        recompute->click();
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [result, recompute, bands] { return result->model()->rowCount() == bands && recompute->isEnabled(); },
+            60000))
+            << bands << " bands";
+        const QString shot = QStringLiteral("auto-eq-result-%1-bands").arg(bands);
+        expectNoProblems(shots->inspect(shot, dialog));
+        ScreenTest::awaitLaidOut(dialog);
+        expectNoProblems(bandsOutOfSight(shot, result, dialog));
+    }
+    dialog->reject();
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * A listener position added to the demo hall in the Audience tab: its form
+ * keeps no room for the area pages it does not show, and shows its sound
+ * field down to the last level without scrolling.
+ */
+TEST(Screens, AudienceTabShowsAListenerPositionWithoutScrolling)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithAFreshDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::ListenerObjectsModel *listeners = mainWindow->scenarioDatabase()->listenerObjectsModel();
+    listeners->createObject(Tebil::ListenerObject::Position);
+    Tebil::ListenerObject *position = listeners->listenerObjectAt(listeners->rowCount() - 1);
+    ASSERT_TRUE(position && position->objectType() == Tebil::ListenerObject::Position);
+    dad->show();
+    dad->showListenerObject(position);
+    Zuv::Dad::ListenerObjectEditor *editor = dad->listenerObjectEditor();
+    ASSERT_EQ(editor->currentObject(), position);
+    const QString shot = QStringLiteral("array-designer-audience-position");
+    expectNoProblems(shots->inspect(shot, dad));
+    ScreenTest::awaitLaidOut(dad);
+    auto *form = editor->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    ASSERT_TRUE(form);
+    const QWidget *last = editor->levelBoxes().last();
+    QStringList problems;
+    if (form->verticalScrollBar()->isVisible()
+        || last->mapTo(form->viewport(), QPoint(0, last->height())).y() > form->viewport()->height())
+        problems << QStringLiteral("%1: the form of %2 px scrolls in %3 px to reach %4")
+                        .arg(shot)
+                        .arg(form->widget()->minimumSizeHint().height())
+                        .arg(form->viewport()->height())
+                        .arg(last->objectName());
+    expectNoProblems(problems);
+    arrayDesignerWithAFreshDemoHall();
+    dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

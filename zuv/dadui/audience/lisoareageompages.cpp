@@ -75,7 +75,9 @@ QLabel *LisoAreaGeomPage::addHeading(int row, const QString &text, int columnSpa
 
 void LisoAreaGeomPage::finishGrid(int lastRow)
 {
-    mGrid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), lastRow, 0);
+    // Room below the rows only where the page is given more than they need: the page asks for its rows
+    // alone, and what follows it in the editor lies right below them.
+    mGrid->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), lastRow, 0);
     mGrid->setRowStretch(lastRow, 1);
 }
 

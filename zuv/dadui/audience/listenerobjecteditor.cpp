@@ -103,6 +103,22 @@ void lisoShowLevel(QWidget *widget, const QVariant &value)
     box->setValue(ok && !std::isnan(level) ? level : kLevelFloor);
 }
 
+/*!
+ * A stacked widget asks for the height of its tallest page: the pages not
+ * shown ask for none, so that the stack is as high as the shown one. Their
+ * widths still count, and the column keeps the width of the widest page.
+ */
+void fitStackToItsPage(QStackedWidget *stack)
+{
+    for (int index = 0; index < stack->count(); ++index) {
+        QWidget *page = stack->widget(index);
+        QSizePolicy policy = page->sizePolicy();
+        policy.setVerticalPolicy(index == stack->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        page->setSizePolicy(policy);
+    }
+    stack->updateGeometry();
+}
+
 QLabel *lisoLevelLabel(const char *name, const QString &text, QDoubleSpinBox *box, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -221,12 +237,11 @@ void ListenerObjectEditor::buildForm()
 
     mExtraStack = new QStackedWidget(this);
     mExtraStack->setObjectName(QStringLiteral("extraStack"));
-    QSizePolicy stackPolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    stackPolicy.setRetainSizeWhenHidden(true);
-    mExtraStack->setSizePolicy(stackPolicy);
+    // Hidden (a position shows no page), the stack takes no room, and shown it is as high as its current
+    // page: the sections below follow the rows shown instead of the tallest page of another kind.
+    mExtraStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     mRectPage = new LisoAreaGeomPageRect(mExtraStack);
     mRectPage->setObjectName(QStringLiteral("rectPage"));
-    mRectPage->setMinimumHeight(150);
     mSectorPage = new LisoAreaGeomPageSector(mExtraStack);
     mSectorPage->setObjectName(QStringLiteral("sectorPage"));
     mAnnulPage = new LisoAreaGeomPageAnnularSector(mExtraStack);
@@ -239,6 +254,8 @@ void ListenerObjectEditor::buildForm()
                                                           mAveragePage})
         mExtraStack->addWidget(page);
     mExtraStack->setCurrentIndex(2);
+    fitStackToItsPage(mExtraStack);
+    connect(mExtraStack, &QStackedWidget::currentChanged, this, [this] { fitStackToItsPage(mExtraStack); });
     form->addWidget(mExtraStack);
     form->addWidget(lisoSunkenLine(this));
 

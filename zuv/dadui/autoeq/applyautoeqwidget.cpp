@@ -40,6 +40,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
@@ -63,6 +64,8 @@ namespace {
 
 constexpr int kApplyScratchConfigType = 6502;
 constexpr int kApplyMaxEqCount = 20;
+// The result table shows this many bands whole; more scroll inside it, so that the plot keeps its room.
+constexpr int kApplyShownBands = 8;
 constexpr int kApplyRemoveColumn = 5;
 constexpr double kApplySampleRate = 48000.0;
 constexpr quint64 kApplyBins = 8193;
@@ -275,6 +278,10 @@ void ApplyAutoEqWidget::setUp(DspChannelOverviewModel *channels)
     connect(mChannelOverview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ApplyAutoEqWidget::updateMaximumEqCount);
     connect(mEqModel, &Tebik::EqTableModel::eqEffectivelyChanged, this, &ApplyAutoEqWidget::updateResultCurve);
+    connect(mEqModel, &QAbstractItemModel::rowsInserted, this, &ApplyAutoEqWidget::fitTableToBands);
+    connect(mEqModel, &QAbstractItemModel::rowsRemoved, this, &ApplyAutoEqWidget::fitTableToBands);
+    connect(mEqModel, &QAbstractItemModel::modelReset, this, &ApplyAutoEqWidget::fitTableToBands);
+    fitTableToBands();
 
     updateApplyPages();
 }
@@ -442,6 +449,15 @@ void ApplyAutoEqWidget::buildForm()
     grid->addLayout(bottomRow, 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+}
+
+void ApplyAutoEqWidget::fitTableToBands()
+{
+    // As high as the bands found, the plot above taking what they leave: the page's minimum counts them, so
+    // a window with the room shows them all instead of one and a half in a box beside a half-empty pane.
+    const int bands = std::min(mEqModel->rowCount(), kApplyShownBands);
+    mEqTable->setFixedHeight(2 * mEqTable->frameWidth() + mEqTable->horizontalHeader()->sizeHint().height()
+                             + bands * mEqTable->verticalHeader()->defaultSectionSize());
 }
 
 int ApplyAutoEqWidget::targetKind() const

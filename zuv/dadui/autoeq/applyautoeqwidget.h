@@ -176,6 +176,7 @@ private:
     void buildForm();
     void storeFittedBiquads(const Tebik::BiquadFitResult &biquads, int count);
     void endFit();
+    void fitTableToBands();
     void updateTargetCurve();
     void updateModelCurve();
     void onModelCurveComputationStarted();

@@ -8,7 +8,10 @@
 #include "tebil/scenario/file/scenariodbmanager.h"
 
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/windowgeometry.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,9 +73,10 @@ void AutoEqDialog::setUp(Tebil::ScenarioDbManager *manager)
     connect(mApplyPage, &ApplyAutoEqWidget::rejectRequested, this, &AutoEqDialog::reject);
     connect(mModelCurvePage, &ModelCurveWidget::continueRequested, this, &AutoEqDialog::showApplyPage);
     // At least 800x480, and never smaller than the pages need to show their tables' headers whole
-    // (measured in the fonts the style sheet gives them).
+    // (measured in the fonts the style sheet gives them) and the bands found.
     ensurePolished();
-    setMinimumSize(QSize(800, 480).expandedTo(minimumSizeHint()));
+    keepMinimum();
+    Tebik::keepWindowOnScreen(this);
 
     // Both pages rely on the routing and the device list: any change of them closes the dialog.
     if (!manager)
@@ -88,6 +92,27 @@ void AutoEqDialog::setUp(Tebil::ScenarioDbManager *manager)
         connect(devices, &QAbstractItemModel::rowsRemoved, this, &AutoEqDialog::reject);
         connect(devices, &QAbstractItemModel::rowsInserted, this, &AutoEqDialog::reject);
     }
+}
+
+void AutoEqDialog::keepMinimum()
+{
+    // Set anew only when the pages ask for another size: a minimum that the screen bounded stays bounded.
+    const QSize minimum = QSize(800, 480).expandedTo(layout()->totalMinimumSize());
+    if (minimum == mMinimum)
+        return;
+    mMinimum = minimum;
+    setMinimumSize(minimum);
+}
+
+bool AutoEqDialog::event(QEvent *event)
+{
+    const bool done = QDialog::event(event);
+    // The minimum set here is the window's own, which its layout does not raise: content that asks for more
+    // (the bands a search found) raises it here, the window grows with it, and its keeper keeps it on the
+    // screen.
+    if (event->type() == QEvent::LayoutRequest)
+        keepMinimum();
+    return done;
 }
 
 void AutoEqDialog::showFor(Tebil::AutoEqObject *object)

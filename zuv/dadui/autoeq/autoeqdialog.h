@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSize>
 
 class QTabWidget;
 
@@ -74,8 +75,13 @@ public Q_SLOTS:
     void reject() override;
     void showApplyPage();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void setUp(Tebil::ScenarioDbManager *manager);
+    //! The window's minimum: what its pages need, at least 800x480.
+    void keepMinimum();
 
     QTabWidget *mTabs = nullptr;
     ModelCurveWidget *mModelCurvePage = nullptr;
@@ -83,6 +89,7 @@ private:
     QPointer<Tebil::AutoEqObject> mObject;
     AutoEqViewerHandle mViewer;
     QMetaObject::Connection mDestroyedConnection;
+    QSize mMinimum;
 };
 
 } // namespace Dad

@@ -188,8 +188,9 @@ void AutoEqEditor::buildForm()
     inner->addWidget(autoEqHeading("headingSpeakers_2", tr("<h3>Virtual Matrix Channel</h3>"), contents));
     mVmChannelEditor = new VirtualMatrixChannelEditor(contents);
     mVmChannelEditor->setObjectName(QStringLiteral("vmChannelEditor"));
-    // Its EQ table shares the spare height with the speaker list.
-    mVmChannelEditor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // As high as its fields and every band of its EQ table: the spare height goes to the speaker list,
+    // and a column lower than the form scrolls it as a whole.
+    mVmChannelEditor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     inner->addWidget(mVmChannelEditor);
     inner->addItem(new QSpacerItem(5, 5));
 

@@ -14,8 +14,11 @@
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 
+#include <QEvent>
+#include <QToolBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace Zuv::Dad {
@@ -141,6 +144,38 @@ DeviceEditorPane *DeviceEditorPane::create(Kind kind, const DeviceEditorEnvironm
 void DeviceEditorPane::setObject(Tebil::DeviceObject *object)
 {
     mObject = object;
+}
+
+QSize DeviceEditorPane::minimumSizeHint() const
+{
+    QSize hint = QWidget::minimumSizeHint();
+    // The tool box counts its current page at the least its scroll area asks for; the page itself
+    // asks for the rest. A box hidden on its way out (the pages built anew) counts no more.
+    const bool shown = mWholePages && !mWholePages->isHidden();
+    if (const QWidget *page = shown ? mWholePages->currentWidget() : nullptr) {
+        const QWidget *area = page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr;
+        if (area)
+            hint.rheight() += std::max(0, page->minimumSizeHint().height() - area->minimumSizeHint().height());
+    }
+    return hint;
+}
+
+void DeviceEditorPane::showPagesWhole(QToolBox *box)
+{
+    mWholePages = box;
+    for (int index = 0; index < box->count(); ++index)
+        box->widget(index)->installEventFilter(this);
+    connect(box, &QToolBox::currentChanged, this, [this] { updateGeometry(); });
+    updateGeometry();
+}
+
+bool DeviceEditorPane::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page that needs another height has the pane's room asked for anew.
+    if (event->type() == QEvent::LayoutRequest && mWholePages
+        && mWholePages->indexOf(qobject_cast<QWidget *>(watched)) >= 0)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DeviceEditorPane::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QToolBox;
+
 namespace Tebik {
 class EqTableModel;
 } // namespace Tebik
@@ -110,6 +112,11 @@ public:
      * where it needs more.
      */
     virtual void setLeastHeight(int height) { setMinimumHeight(height); }
+    /*!
+     * Room for the current page of the tool box given to showPagesWhole()
+     * whole, beside what the pane's layout asks for.
+     */
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void currentEqChanged();
@@ -125,10 +132,20 @@ Q_SIGNALS:
     void progressChanged(double value, Tebik::WinProgressState state);
 
 protected:
+    /*!
+     * The pages \a box holds now (a channel each) show whole: the pane's
+     * minimum height counts the current one at what it asks for, also once it
+     * needs another height (bands added or removed) or another page is
+     * opened, so that the page does not scroll in the tool box's box of its
+     * own and the device editor's page around the pane scrolls instead.
+     */
+    void showPagesWhole(QToolBox *box);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPointer<Tebil::DeviceObject> mObject;
+    QPointer<QToolBox> mWholePages;
 };
 
 } // namespace Zuv::Dad

@@ -315,9 +315,7 @@ QWidget *DspPresetEditor::createEqBlock(const Tebik::TIAddr &channel, QWidget **
     auto *view = new Tebik::FixedRelativeColumnSizeTableView(this);
     view->setObjectName(QStringLiteral("eqTable"));
     setupCompactTableView(view);
-    // Every band shows: the table is as high as its rows, and the page around it scrolls.
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    showEveryBand(view);
     view->setProperty("hasHeader", true);
     // The editor column is narrow: the channel's EQ table fits it by its columns' needs.
     view->setShrinksToNeeds(true);

@@ -23,15 +23,12 @@
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
-#include <QEvent>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace Zuv::Dad {
 
@@ -62,23 +59,7 @@ void DspPresetEditor::setLeastHeight(int height)
 
 QSize DspPresetEditor::minimumSizeHint() const
 {
-    QSize hint = DeviceEditorPane::minimumSizeHint();
-    // The tool box counts its current page at the least its scroll area asks for; the page itself
-    // asks for the rest.
-    if (const QWidget *page = mToolBox->currentWidget()) {
-        const QWidget *area = page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr;
-        if (area)
-            hint.rheight() += std::max(0, page->minimumSizeHint().height() - area->minimumSizeHint().height());
-    }
-    return hint.expandedTo(QSize(0, mLeastHeight));
-}
-
-bool DspPresetEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    // A channel page that needs another height (bands added or removed) has the editor's room asked for anew.
-    if (event->type() == QEvent::LayoutRequest)
-        updateGeometry();
-    return DeviceEditorPane::eventFilter(watched, event);
+    return DeviceEditorPane::minimumSizeHint().expandedTo(QSize(0, mLeastHeight));
 }
 
 void DspPresetEditor::init(Zuv::Sui::AbstractConWindowFactory *windowFactory,
@@ -191,12 +172,11 @@ void DspPresetEditor::rebuild()
             continue;
         QWidget *page = createChannelPage(channel);
         page->setProperty("channel", QVariant::fromValue(channel));
-        page->installEventFilter(this);
         mToolBox->addItem(page, QIcon(), titleOf(channel, numbered));
     }
+    showPagesWhole(mToolBox);
     connect(mToolBox, &QToolBox::currentChanged, this, [this]() {
         updatePageIcons();
-        updateGeometry();
         Q_EMIT currentEqChanged();
     });
 

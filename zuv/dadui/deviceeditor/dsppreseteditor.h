@@ -81,9 +81,6 @@ public:
     void deleteChannel(const Tebik::TIAddr &channel);
     void openSpeakerPresetWizard(const Tebik::TIAddr &channel);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void rebuild();
     void onPresetValueChanged(const Tebik::TIAddr &address);

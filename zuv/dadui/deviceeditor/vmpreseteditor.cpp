@@ -99,11 +99,12 @@ VirtualMatrixChannelEditor::VirtualMatrixChannelEditor(QWidget *parent)
     mAddEqButton->setObjectName(QStringLiteral("addEqButton"));
     mAddEqButton->setProperty("joinWithAbove", true);
     top->addLayout(form);
-    top->addWidget(mTable, 1);
+    top->addWidget(mTable);
     top->addWidget(mAddEqButton);
 
     mVoltageDisplay->setReadOnly(true);
     setupCompactTableView(mTable);
+    showEveryBand(mTable);
     // The editor column is narrow: the channel's EQ table fits it by its columns' needs.
     mTable->setShrinksToNeeds(true);
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
@@ -264,6 +265,7 @@ void VmPresetEditor::rebuild()
         mToolBox->addItem(page, QIcon(), virtualMatrixChannelName(mManager, channel.last().index));
         mPages << page;
     }
+    showPagesWhole(mToolBox);
     connect(mToolBox, &QToolBox::currentChanged, this, [this]() {
         updatePageIcons();
         Q_EMIT currentEqChanged();

@@ -3,6 +3,7 @@
 #include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/plots/curveplot.h"
+#include "tebik/widgets/plots/qwtcompat.h"
 
 #include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/util/appdatadir.h"
@@ -258,14 +259,14 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mViewTabs->addTab(mDelayAlignment, dadTr("Delay Alignment"));
     mViewTabs->setMinimumHeight(100);
 
-    auto *upper = new QSplitter(Qt::Horizontal, this);
-    upper->addWidget(mRiggingPlot);
-    upper->addWidget(mTopView);
-    upper->setStretchFactor(0, 0);
-    upper->setStretchFactor(1, 1);
-    upper->setSizes({dadPx(200), dadPx(460)});
+    mPlanRow = new QSplitter(Qt::Horizontal, this);
+    mPlanRow->addWidget(mRiggingPlot);
+    mPlanRow->addWidget(mTopView);
+    mPlanRow->setStretchFactor(0, 0);
+    mPlanRow->setStretchFactor(1, 1);
+    mPlanRow->setSizes({dadPx(200), dadPx(460)});
     auto *right = new QSplitter(Qt::Vertical, this);
-    right->addWidget(upper);
+    right->addWidget(mPlanRow);
     right->addWidget(mViewTabs);
     right->setStretchFactor(0, 2);
     right->setStretchFactor(1, 1);
@@ -564,6 +565,34 @@ void DadMainWindow::setBeamsteeringProgress(double value, Tebik::WinProgressStat
 {
     mTaskbarButton->setValue(int(std::lround(value * 100.0)));
     mTaskbarButton->setProgressState(state);
+}
+
+bool DadMainWindow::event(QEvent *event)
+{
+    const bool done = QMainWindow::event(event);
+    // Polished once, right before the window first shows, and placed on the screen after this.
+    if (event->type() == QEvent::Polish)
+        holdTheWidestParts();
+    return done;
+}
+
+void DadMainWindow::holdTheWidestParts()
+{
+    // Measured in the fonts and sizes the style sheet gives the parts: polished now, not right after this.
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            child->ensurePolished();
+    // The plan view's row at its widest: the Device tab's rigging plot beside it, and its colour scale shown
+    // with the simulation on. A first width that holds it lets no tab make the window grow (and the window
+    // system move it) once it shows.
+    int row = mTopView->minimumSizeHint().width() + mPlanRow->handleWidth()
+              + std::max(mRiggingPlot->neededWidth(), mRiggingPlot->minimumWidth());
+    if (!Tebik::QwtCompat::isAxisShown(mTopView, QwtPlot::yRight))
+        row += mTopView->colourScaleWidth();
+    const int column = mPlanRow->parentWidget()->minimumSizeHint().width();
+    const int widest = minimumSizeHint().width() + std::max(0, row - column);
+    if (widest > width())
+        resize(widest, height());
 }
 
 void DadMainWindow::showEvent(QShowEvent *event)

@@ -141,6 +141,7 @@ Q_SIGNALS:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -154,6 +155,8 @@ private:
     void updateSpectrumTarget();
     void updateRiggingPlot();
     bool deviceTabCurrent() const;
+    //! A first width that holds the parts at their widest, the rigging plot beside the plan view's colour scale.
+    void holdTheWidestParts();
 
     QAction *mScenarioPropertiesAction;
     Tebil::ScenarioConfiguration *mConfiguration;
@@ -167,6 +170,8 @@ private:
     Tebil::SystemConnectedDevicesModel *mConnectedDevices;
     Sui::AbstractConWindowFactory *mConWindowFactory;
     QSplitter *mMainSplitter;
+    //! The rigging plot beside the plan view.
+    QSplitter *mPlanRow = nullptr;
     QTabWidget *mEditorTabs;
     QTabWidget *mViewTabs;
     Tebik::WinTaskbarButton *mTaskbarButton;

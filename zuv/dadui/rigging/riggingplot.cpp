@@ -132,6 +132,9 @@ RiggingPlot::RiggingPlot(QWidget *parent)
     axisWidget(QwtPlot::xBottom)->setMargin(1);
     axisWidget(QwtPlot::yLeft)->setMargin(1);
     setMinimumWidth(leastWidth);
+    // The axis beside the canvas takes the width of its labels, which follow the speaker shown: the plot's
+    // minimum follows them, instead of keeping what the labels of an earlier speaker (or of no speaker) needed.
+    connect(axisWidget(QwtPlot::yLeft), &QwtScaleWidget::scaleDivChanged, this, &RiggingPlot::fitCanvasToStrip);
     updateProjection();
     updateRiggingOverlays();
 }
@@ -202,16 +205,25 @@ void RiggingPlot::keepRoomFor(QWidget *strip)
     fitCanvasToStrip();
 }
 
-void RiggingPlot::fitCanvasToStrip()
+int RiggingPlot::stripRoom() const
 {
     // The strip's fixed-size layout gives it its size hint, at the latest when it is polished.
-    const int room = mStrip ? mStrip->sizeHint().width() + 2 * mStrip->x() : 0;
-    canvas()->setMinimumWidth(room);
-    // The left axis beside that canvas, not the plot's hints: they count the bottom axis's labels,
+    return mStrip ? mStrip->sizeHint().width() + 2 * mStrip->x() : 0;
+}
+
+int RiggingPlot::neededWidth() const
+{
+    // The left axis beside the canvas, not the plot's hints: they count the bottom axis's labels,
     // whose number follows the width, and a minimum made of them would chase the width it sets.
     const QMargins margins = contentsMargins();
     const int axis = axisWidget(QwtPlot::yLeft)->minimumSizeHint().width();
-    setMinimumWidth(std::max(leastWidth, margins.left() + axis + room + margins.right()));
+    return std::max(leastWidth, margins.left() + axis + stripRoom() + margins.right());
+}
+
+void RiggingPlot::fitCanvasToStrip()
+{
+    canvas()->setMinimumWidth(stripRoom());
+    setMinimumWidth(neededWidth());
 }
 
 bool RiggingPlot::eventFilter(QObject *watched, QEvent *event)

@@ -117,6 +117,11 @@ public:
      * (150 px at the least) counts the axes beside that canvas.
      */
     void keepRoomFor(QWidget *strip);
+    /*!
+     * The width the plot takes at the least, as its strip and axis ask for it
+     * now (also while hidden, before the plot's minimum follows them).
+     */
+    int neededWidth() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,6 +141,7 @@ private:
     void updateElementSymbols();
     QPointF itemOffset() const;
     void fitCanvasToStrip();
+    int stripRoom() const;
 
     QPointer<Tebil::LoudspeakerSystemObject> mSystem;
     // Before the picker: its creation already passes the plot's event filter.

@@ -28,8 +28,10 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -38,6 +40,7 @@
 
 #include <QScrollArea>
 
+#include <algorithm>
 #include <limits>
 
 using Zuv::Dad::ListenerObjectEditor;
@@ -165,6 +168,69 @@ TEST_F(ListenerEditorTest, ATallAreaFormScrollsInAShortColumnInsteadOfGrowingIt)
         ASSERT_TRUE(scroll);
         EXPECT_TRUE(scroll->widget()->isAncestorOf(editor->createAutoEqButton()));
     }
+}
+
+/*!
+ * The empty room in \a form's sections: each gap between two shown sections
+ * wider than the layout's spacing, and the room the stack's page keeps below
+ * its last row. Empty when the sections follow each other closely.
+ */
+QStringList emptyBands(QWidget *form, const QStackedWidget *stack)
+{
+    QList<QWidget *> sections;
+    for (QWidget *child : form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            sections << child;
+    std::sort(sections.begin(), sections.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    const int spacing = form->layout()->spacing();
+    QStringList bands;
+    for (int i = 1; i < sections.size(); ++i) {
+        const int gap = sections.at(i)->y() - sections.at(i - 1)->geometry().bottom() - 1;
+        if (gap > spacing)
+            bands << QStringLiteral("%1 px between %2 and %3")
+                         .arg(gap)
+                         .arg(sections.at(i - 1)->objectName(), sections.at(i)->objectName());
+    }
+    if (stack->isVisible()) {
+        const QWidget *page = stack->currentWidget();
+        const int below = stack->height() - (page->childrenRect().bottom() + 1);
+        if (below > spacing)
+            bands << QStringLiteral("%1 px below the last row of %2").arg(below).arg(page->objectName());
+    }
+    return bands;
+}
+
+/*!
+ * Whatever kind is shown, its sections follow each other without an empty
+ * band where another kind's page would lie, and its page is as high as its
+ * rows; so a position's form fits a column of the array designer on a
+ * 768-pixel-high screen whole, its last level read-out without scrolling.
+ */
+TEST_F(ListenerEditorTest, TheFormKeepsItsSectionsTogetherForEveryKind)
+{
+    auto editor = makeEditor();
+    auto *scroll = editor->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    editor->resize(editor->width(), 1400);
+    for (int type = Tebil::ListenerObject::Position; type <= Tebil::ListenerObject::Average; ++type) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(added(type));
+        editor->layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the column holds every kind's form";
+        EXPECT_EQ(emptyBands(scroll->widget(), editor->extraStack()), QStringList());
+    }
+
+    constexpr int column = 600;
+    ASSERT_TRUE(added(Tebil::ListenerObject::Position));
+    editor->resize(editor->width(), column);
+    editor->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget *last = editor->levelBoxes().last();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible())
+        << "the form needs " << scroll->widget()->minimumSizeHint().height() << " px of "
+        << scroll->viewport()->height();
+    EXPECT_LE(last->mapTo(scroll->viewport(), QPoint(0, last->height())).y(), scroll->viewport()->height());
 }
 
 TEST_F(ListenerEditorTest, AnUnknownKindShowsThePositionControlsDisabledAndNoPage)
