@@ -11,13 +11,13 @@
 namespace ZuvTest {
 
 /*!
- * Sends the device an identify command over its own road and waits until it
- * is answered, refused or timed out; whether it ended within ms. A road keeps
- * the order of what goes over it, so whatever was sent to the device before
- * has reached it by then, and what the device sent back before its answer has
- * arrived: a test that must show that nothing was sent, or that nothing more
- * comes back, looks afterwards instead of after a fixed time. Identifying
- * changes no state that a test compares.
+ * Sends the device an identify command over its own road and waits until the
+ * device answers it, even with a refusal; whether it did within ms (a time-out
+ * proves nothing). A road keeps the order of what goes over it, so whatever
+ * was sent to the device before has reached it by then, and what the device
+ * sent back before its answer has arrived: a test that must show that nothing
+ * was sent, or that nothing more comes back, looks afterwards instead of after
+ * a fixed time. Identifying changes no state that a test compares.
  */
 inline bool roundTrip(Tebik::Device *device, int ms = 5000)
 {
@@ -28,7 +28,8 @@ inline bool roundTrip(Tebik::Device *device, int ms = 5000)
     });
     RequestSpy spy(request);
     request->start();
-    return waitUntil([&] { return spy.endings() == 1; }, ms);
+    return waitUntil([&] { return spy.endings() == 1; }, ms)
+           && !spy.failed.contains(Tebik::AbstractRequest::TimedOut);
 }
 
 } // namespace ZuvTest
