@@ -281,11 +281,14 @@ TEST_F(SyncerCommands, BypassCommandsCarryTheirFlagsPositionAndKind)
 
 TEST_F(SyncerCommands, TheRealIntervalCollectsChangesFor140Ms)
 {
+    // Well inside the window: a change made this long after the first still rides along.
+    constexpr int LaterInTheWindowMs = 60;
     syncer->setSendInterval(DeviceSyncer::DefaultSendIntervalMs);
     QElapsedTimer clock;
     clock.start();
     syncer->setValue(DelayPos, 48);
-    QTest::qWait(60);
+    // A pause in the user's editing, not a wait for an event: the window is what is tested.
+    QTest::qWait(LaterInTheWindowMs);
     syncer->setValue(GainPos, QVariant::fromValue(Tebik::CusConGainValue{false, 1.0}));
     ASSERT_TRUE(waitUntil([&] { return !dev(0).liveCommands().isEmpty(); }, 3000));
     EXPECT_GE(clock.elapsed(), 130) << "the first change waits for the interval";
@@ -299,8 +302,8 @@ TEST_F(SyncerCommands, AChangeWhileOutOfSyncStaysLocalUntilTheNextReload)
     dev(1).setOnline(true); // its values are read again
     syncer->setValue(DelayPos, 960);
     EXPECT_EQ(syncer->valueState(), ValueState::Syncing);
+    // Settled, no change waits for the window and no command is in flight: the change can no longer go out.
     ASSERT_TRUE(settle());
-    QTest::qWait(60);
     EXPECT_TRUE(dev(0).liveCommands().isEmpty());
     EXPECT_TRUE(dev(1).liveCommands().isEmpty());
 
@@ -324,9 +327,9 @@ TEST_F(SyncerCommands, AFailedCommandCancelsEveryQueuedAndInFlightCommand)
     const int sent = dev(0).liveCommands().size();
 
     syncer->setValue(DelayPos, 20);
-    QTest::qWait(100);
-    EXPECT_EQ(dev(0).liveCommands().size(), sent) << "later changes stay local while out of sync";
+    // Not busy at once: the change waits for no window, so it never goes out.
     EXPECT_FALSE(syncer->isBusy());
+    EXPECT_EQ(dev(0).liveCommands().size(), sent) << "later changes stay local while out of sync";
 }
 
 TEST_F(SyncerCommands, ADeviceOfflineAtSendingIsMarkedOutOfSync)
@@ -353,8 +356,8 @@ TEST_F(SyncerCommands, MuteValuesAreNeverQueuedOrSent)
 {
     QSignalSpy changed(syncer, &Tebil::Cus::AbstractCusCon::valueChanged);
     syncer->setValue(MutePos, QVariant::fromValue(CusConMuteValue::Muted));
+    // Not busy: no change waits for the window, so no command can follow.
     EXPECT_FALSE(syncer->isBusy());
-    QTest::qWait(60);
     EXPECT_TRUE(dev(0).liveCommands().isEmpty());
     EXPECT_EQ(changed.count(), 0);
 }
@@ -499,7 +502,7 @@ TEST_F(SyncerErase, ADeviceStoppingToReportLeavesTheOthers)
     EXPECT_EQ(syncer->definition().controls[0].connections.size(), 1u);
     EXPECT_EQ(syncer->state(), DefinitionState::CtlsComplete);
     EXPECT_TRUE(syncer->valuesOnDevice(&dev(1)).ctlValues.isEmpty());
-    QTest::qWait(20);
+    carryOutPendingDeletions();
     EXPECT_FALSE(syncer.isNull());
 }
 
@@ -560,7 +563,7 @@ TEST_F(SyncerErase, ExterminateDropsOnlyAControllerWithoutOnlineDevices)
     LogCapture log;
     EXPECT_FALSE(syncer->exterminate()) << "one device is still online";
     EXPECT_EQ(syncer->state(), DefinitionState::PartiallyOffline);
-    QTest::qWait(20);
+    carryOutPendingDeletions();
     ASSERT_FALSE(syncer.isNull());
 
     dev(1).setOnline(false);

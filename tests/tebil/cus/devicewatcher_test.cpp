@@ -150,7 +150,8 @@ TEST(DeviceWatcherWithoutManager, DoesNothingAndAnswersAsForADeviceWithoutContro
     QSignalSpy states(&watcher, &DeviceWatcher::cusConValueStateChanged);
     QSignalSpy values(&watcher, &DeviceWatcher::cusConValuesChanged);
     watcher.refresh();
-    QTest::qWait(10);
+    // Whatever a refresh posted would be delivered now.
+    QCoreApplication::processEvents();
 
     const Tebik::TIAddr channel = inputAddr(0);
     EXPECT_TRUE(watcher.watchedIds().isEmpty());
@@ -382,8 +383,8 @@ TEST_F(Channels, KeepsTheValuesOfEveryFollowedControllerReadWhileItLives)
     reads = module->valueReads;
     cus->requestList(module);
     ASSERT_TRUE(awaitList(*module));
+    // Settled, no synchroniser reads anything any more: a value read of the answer would have been made by now.
     ASSERT_TRUE(settle());
-    QTest::qWait(20);
     EXPECT_EQ(module->valueReads, reads) << "the subscriptions went with the watcher";
 }
 

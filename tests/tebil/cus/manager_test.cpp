@@ -82,12 +82,12 @@ TEST_F(ManagerFixture, FollowsOnlyDevicesThatCarryCustomControllersAndHaveASyncM
         Tebil::AbstractSyncManager *sync = syncManager(device);
         ASSERT_TRUE(sync) << c.what;
         EXPECT_EQ(sync->isHeld(Tebil::SyncCategory::CusConList), c.followed) << c.what;
-        EXPECT_TRUE(reaches(listRequests, c.followed ? 1 : 0)) << c.what;
+        EXPECT_TRUE(reaches(device, listRequests, c.followed ? 1 : 0)) << c.what;
         if (!c.followed) {
             Q_EMIT device.cusConListChangePossible();
             device.setOnline(false);
             device.setOnline(true);
-            EXPECT_TRUE(reaches(listRequests, 0)) << c.what;
+            EXPECT_TRUE(reaches(device, listRequests, 0)) << c.what;
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return sync->linkState(5) == Tebil::AbstractSyncManager::InSync; }, 3000))
@@ -95,18 +95,18 @@ TEST_F(ManagerFixture, FollowsOnlyDevicesThatCarryCustomControllersAndHaveASyncM
 
         // A possible change of the list and coming back online ask again; going offline does not.
         Q_EMIT device.cusConListChangePossible();
-        EXPECT_TRUE(reaches(listRequests, 2)) << c.what;
+        EXPECT_TRUE(reaches(device, listRequests, 2)) << c.what;
         device.setOnline(false);
-        EXPECT_TRUE(reaches(listRequests, 2)) << c.what;
+        EXPECT_TRUE(reaches(device, listRequests, 2)) << c.what;
         device.setOnline(true);
-        EXPECT_TRUE(reaches(listRequests, 3)) << c.what;
+        EXPECT_TRUE(reaches(device, listRequests, 3)) << c.what;
         ASSERT_TRUE(waitUntil([&] { return sync->linkState(5) == Tebil::AbstractSyncManager::InSync; }, 3000));
 
         // Announced again: still one hold, one connection, one request per trigger.
         Q_EMIT deviceManager.deviceFound(&device);
-        EXPECT_TRUE(reaches(listRequests, 3)) << c.what;
+        EXPECT_TRUE(reaches(device, listRequests, 3)) << c.what;
         Q_EMIT device.cusConListChangePossible();
-        EXPECT_TRUE(reaches(listRequests, 4)) << c.what;
+        EXPECT_TRUE(reaches(device, listRequests, 4)) << c.what;
     }
 
     // The holds on the lists go with the manager.
@@ -122,7 +122,8 @@ TEST_F(ManagerFixture, IgnoresADeviceWithoutSyncManager)
     Q_EMIT deviceManager.deviceFound(stray.get());
     Q_EMIT deviceManager.deviceFound(nullptr);
     Q_EMIT stray->cusConListChangePossible();
-    QTest::qWait(ShortRetryMs * 3);
+    // Nor is it retried: it was never asked.
+    ASSERT_TRUE(retryRoundsPass());
     EXPECT_TRUE(hasListRequests(*stray, 0));
 }
 
@@ -212,7 +213,7 @@ TEST_F(ManagerLists, AnEmptyListTakesTheDeviceOutOfEverySynchroniserAndDeletesNo
     EXPECT_TRUE(cus->cusConIdsOf(b).isEmpty());
     ASSERT_TRUE(cus->syncer("alpha"));
     EXPECT_EQ(cus->syncer("alpha")->devices(), (QSet<Tebik::Device *>{a}));
-    QTest::qWait(20);
+    SyncerTest::carryOutPendingDeletions();
     EXPECT_EQ(removed.count(), 0);
     EXPECT_EQ(cus->allCusConIds(), (QList<QByteArray>{"alpha", "beta"}));
 }
@@ -242,7 +243,7 @@ TEST_F(ManagerLists, AnInconsistentAnswerChangesNothing)
     EXPECT_EQ(cus->cusConIdsOf(a), (QList<QByteArray>{"alpha", "beta"}));
     EXPECT_EQ(cus->syncer("alpha")->devices().size(), devicesBefore.size());
     const int requests = a->listRequests;
-    QTest::qWait(ShortRetryMs * 3);
+    ASSERT_TRUE(retryRoundsPass());
     EXPECT_TRUE(hasListRequests(*a, requests));
     a->commandFactories().first()->setComponentCount(1);
 }
@@ -292,7 +293,7 @@ TEST_F(ManagerFixture, RetriesBusyAnswersUntilTheTenthInARow)
     ASSERT_TRUE(waitUntil([&] { return device.outcomes.size() == 1; }, 5000));
     // The tenth failure in a row, once handled, ends the streak; then no retry may follow.
     ASSERT_TRUE(waitUntil([&] { return cus->retryCount(&device) == 0; }, 5000)) << cus->retryCount(&device);
-    QTest::qWait(ShortRetryMs * 4);
+    ASSERT_TRUE(retryRoundsPass());
     EXPECT_TRUE(hasListRequests(device, 21));
     EXPECT_EQ(cus->retryCount(&device), 0);
 
@@ -317,7 +318,7 @@ TEST_F(ManagerFixture, RetriesTimeOutsOnlyWhileTheDeviceIsOnline)
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("failed: Request timed out.")));
 
     device.setOnline(false);
-    QTest::qWait(RetryMs * 3);
+    ASSERT_TRUE(retryRoundsPass());
     EXPECT_TRUE(hasListRequests(device, 3)) << "not retried while offline";
     EXPECT_EQ(cus->retryCount(&device), 2);
     device.setOnline(true);
@@ -343,7 +344,7 @@ TEST_F(ManagerFixture, DoesNotRetryOtherRejections)
     for (const QList<QVariant> &arguments : qAsConst(failed))
         EXPECT_EQ(arguments.at(0).value<Tebik::Device *>(), static_cast<Tebik::Device *>(&device));
     EXPECT_EQ(received.count(), 0);
-    QTest::qWait(ShortRetryMs * 4);
+    ASSERT_TRUE(retryRoundsPass());
     EXPECT_EQ(device.listRequests, 3) << "found, first try, one retry";
     EXPECT_EQ(cus->retryCount(&device), 0) << "the rejection also ends the BUSY streak";
     EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("CusConListRequest to")), 2);
@@ -362,7 +363,8 @@ TEST_F(ManagerFixture, ForgetsADeviceThatIsDestroyed)
     cus->requestList(stray.get());
     ASSERT_TRUE(waitUntil([&] { return cus->retryCount(stray.get()) > 0; }, 3000));
     stray.reset();
-    QTest::qWait(ShortRetryMs * 3);
+    // The retry timer must not reach it any more.
+    ASSERT_TRUE(retryRoundsPass());
     EXPECT_EQ(cus->retryCount(address), 0);
     EXPECT_TRUE(cus->cusConIdsOf(address).isEmpty());
 }
@@ -377,7 +379,7 @@ TEST_F(ManagerFixture, ADeviceDestroyedWithItsListRequestPendingEndsTheRequestQu
         LogCapture log;
         cus->requestList(stray.get());
         stray.reset();
-        QTest::qWait(ShortRetryMs * 3);
+        ASSERT_TRUE(retryRoundsPass());
         EXPECT_EQ(cus->retryCount(address), 0);
         EXPECT_TRUE(cus->cusConIdsOf(address).isEmpty());
         EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("CusConListRequest to")), 0);

@@ -13,11 +13,13 @@
 #include "tebil/cus/cusconeq.h"
 #include "tebil/cus/manager.h"
 #include "tebil/mock/hmxmockdevice.h"
+#include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/mockcuscon.h"
 #include "tebil/mock/mockdeviceerror.h"
 #include "tebil/mock/virtualdevicespec.h"
 
 #include <QMap>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
@@ -304,11 +306,26 @@ protected:
             ms);
     }
 
-    //! Whether the count reaches n and stays there a moment: commands leave the request through the event loop.
-    static ::testing::AssertionResult reaches(const std::function<int()> &count, int n)
+    //! Whether the simulated device has answered everything sent to it (commands the test swallows never reach it).
+    static bool answeredAll(const Tebik::MockDevice &device)
+    {
+        // The device's own communicator, not the one a scripted device puts in front of it.
+        return static_cast<const Tebik::MockCommunicator *>(device.Tebik::MockDevice::communicator())->queuedCount()
+               == 0;
+    }
+
+    /*!
+     * Whether the count reaches n and is still n once the device has answered
+     * everything sent to it. A request sends its commands as it starts, and
+     * what an answer sets off is queued while the answer is handled, so with
+     * the device's queue empty no further command is on its way.
+     */
+    static ::testing::AssertionResult reaches(const Tebik::MockDevice &device, const std::function<int()> &count,
+                                              int n)
     {
         ZuvTest::waitUntil([&] { return count() >= n; }, 5000);
-        QTest::qWait(10);
+        if (!ZuvTest::waitUntil([&] { return answeredAll(device); }, 5000))
+            return ::testing::AssertionFailure() << "the device never answered everything sent to it";
         if (count() == n)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << count() << " instead of " << n;
@@ -316,7 +333,21 @@ protected:
     template<class D>
     static ::testing::AssertionResult hasListRequests(const D &device, int n)
     {
-        return reaches([&] { return device.listRequests; }, n);
+        return reaches(device, [&] { return device.listRequests; }, n);
+    }
+
+    /*!
+     * Waits until the manager's retry timer has fired n more times. Each round
+     * sends every retry that is due before it ends, so a retry that must not
+     * come would have been counted by then.
+     */
+    bool retryRoundsPass(int n = 2)
+    {
+        auto *timer = cus->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!timer || !timer->isActive())
+            return false;
+        QSignalSpy rounds(timer, &QTimer::timeout);
+        return ZuvTest::waitUntil([&] { return rounds.count() >= n; }, 5000 + n * cus->retryInterval());
     }
 
     Tebil::AbstractSyncManager *syncManager(Tebik::Device &device) const

@@ -285,9 +285,21 @@ TEST_F(Submission, RemovingNoOldVersionFailsAndChangesNothing)
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(states(), QStringList({"Installed"}));
     EXPECT_EQ(model.stage(), 0);
-    // Nothing may follow: a short look for requests that should not come.
-    QTest::qWait(100);
-    EXPECT_EQ(listCounts(), before);
+    // Nothing may follow. A list read asked now of each amplifier travels
+    // behind anything sent before it, so once every one of them is merged, a
+    // read the failed removal set off would have been counted.
+    const QHash<const Tebik::Device *, int> merged = answeredLists;
+    const int amps[] = {A, B, C};
+    for (int amp : amps)
+        cus->requestList(device(amp));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(std::begin(amps), std::end(amps), [&](int amp) {
+                return answeredLists.value(device(amp)) > merged.value(device(amp));
+            });
+        },
+        5000));
+    EXPECT_EQ(listCounts(), (std::vector<int>{before.at(A) + 1, before.at(B) + 1, before.at(C) + 1}));
 }
 
 TEST_F(Submission, AnOfflineDeviceOfTheOldVersionIsNotReachedAndFailsTheRemoval)

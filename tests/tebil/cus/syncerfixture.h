@@ -25,6 +25,8 @@
 #include "waituntil.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHostAddress>
 #include <QPointer>
 
@@ -54,6 +56,16 @@ inline const Tebil::DCRUniversal &repository()
 inline Tebik::DeviceSpecMini amp2TypeId()
 {
     return Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1});
+}
+
+/*!
+ * Carries out every deletion asked for so far. A synchroniser that loses its
+ * last device deletes itself later; once this returns, one still alive was
+ * never asked to go.
+ */
+inline void carryOutPendingDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 inline Tebik::TIAddr inputAddr(int i)

@@ -12,6 +12,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
+#include "tebil/devices/livesyncer.h"
 #include "tebil/devices/syncmanageramp.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebik/device/presets/presetlistsyncer.h"
@@ -21,6 +22,7 @@
 
 #include "logcapture.h"
 #include "requestspy.h"
+#include "roundtrip.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -152,8 +154,10 @@ TEST_F(HostedAmp2, AChangeNotifiedByTheDeviceReachesThePresetAndIsNotSentBack)
     EXPECT_FALSE(samePreset(*sync->preset(), *amp->livePreset())) << "not before the notification arrives";
 
     ASSERT_TRUE(waitUntil([&] { return sync->preset()->value(nameAddr()).toString() == "Front panel"; }, 3000));
-    // Longer than the live syncer's window: a change it had queued would have gone out.
-    QTest::qWait(400);
+    // Nothing may be sent back: a change the live syncer had queued would go out once its window closes, and
+    // would reach the host before a command sent after that.
+    QTest::qWait(Tebil::LiveSyncer::CollectWindowMs);
+    ASSERT_TRUE(ZuvTest::roundTrip(device));
     EXPECT_EQ(hostCommands(isLiveWrite), writes);
     EXPECT_EQ(sync->linkState(SyncCategory::Preset), AbstractSyncManager::InSync);
     EXPECT_TRUE(samePreset(*sync->preset(), *amp->livePreset()));

@@ -9,6 +9,8 @@
 
 #include "logcapture.h"
 #include "ptypair.h"
+#include "requestspy.h"
+#include "roundtrip.h"
 
 #include <QTimer>
 
@@ -86,9 +88,9 @@ TEST_F(SerialRoad, ADeviceOnAPortIsInitialisedAndAnnouncedOnce)
     EXPECT_EQ(manager.syncManagerFor(d), nullptr);
 
     // Reading the port again updates the device without announcing it again.
-    manager.initSerialDevice(serial.pty.location);
-    ASSERT_TRUE(waitUntil([&] { return serial.host.commands().size() >= 2; }, 3000));
-    QTest::qWait(100);
+    ZuvTest::RequestSpy again(manager.initSerialDevice(serial.pty.location));
+    ASSERT_TRUE(waitUntil([&] { return again.endings() == 1; }, 3000));
+    EXPECT_EQ(again.finished, 1);
     EXPECT_EQ(found.count(), 1);
     EXPECT_EQ(manager.devices().size(), 1);
 }
@@ -103,8 +105,9 @@ TEST_F(SerialRoad, AFailedReadIsReportedOnceAndNotRetried)
     const int heard = serial.framesHeard;
     EXPECT_EQ(heard, 4) << "the read and its three resends";
 
-    // Longer than the network road's retry interval.
-    QTest::qWait(3 * RetryMs);
+    // The serial road keeps no retry timer to ask: nothing may come within two of the network road's retry
+    // intervals, where a retry would have come after the first.
+    QTest::qWait(2 * RetryMs);
     EXPECT_EQ(initFailures, 1);
     EXPECT_EQ(serial.framesHeard, heard);
     EXPECT_EQ(found.count(), 0);
@@ -120,12 +123,13 @@ TEST_F(SerialRoad, ADeviceKnownOverTheNetworkKeepsItsObjectOnThePort)
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->connectionInfo().ipAddress, ip(157));
 
-    manager.initSerialDevice(serial.pty.location);
-    ASSERT_TRUE(waitUntil([&] { return d->connectionInfo().isSerial(); }, 3000));
+    ZuvTest::RequestSpy read(manager.initSerialDevice(serial.pty.location));
+    // A device announced anew would be announced as the read ends.
+    ASSERT_TRUE(waitUntil([&] { return read.endings() == 1; }, 3000));
+    EXPECT_EQ(read.finished, 1);
     EXPECT_EQ(d->connectionInfo(), Tebik::ConnectionInfo::fromSerialLocation(serial.pty.location));
     EXPECT_EQ(d->communicator(), manager.slipExchanger());
     EXPECT_TRUE(d->isOnline());
-    QTest::qWait(100);
     EXPECT_EQ(found.count(), 1);
     EXPECT_EQ(manager.devices().size(), 1);
 
@@ -150,10 +154,11 @@ TEST_F(SerialRoad, ADeviceOnlineOnAPortOnlyRecordsANewNetworkAddress)
     EXPECT_TRUE(d->connectionInfo().isSerial());
     EXPECT_EQ(d->communicator(), manager.slipExchanger());
     EXPECT_TRUE(d->isOnline());
-    QTest::qWait(100);
+    // A working serial connection is not read again for a report from the network: a command sent over the
+    // line now reaches the host behind such a read.
+    ASSERT_TRUE(ZuvTest::roundTrip(d));
     EXPECT_EQ(found.count(), 1);
-    // A working serial connection is not read again for a report from the network.
-    EXPECT_EQ(serial.host.commands().size(), serialCommands);
+    EXPECT_EQ(serial.host.commands().size(), serialCommands + 1);
 }
 
 TEST_F(SerialRoad, AComponentCountBelowOneIsRaisedToOne)

@@ -11,6 +11,7 @@
 #include "tebil/mock/amp2descriptionblob.h"
 
 #include "logcapture.h"
+#include "roundtrip.h"
 #include "testudpdevice.h"
 #include "waituntil.h"
 
@@ -145,7 +146,8 @@ TEST_P(DeviceManagerFamilies, DiscoveredDeviceIsInitialisedAndGetsItsFamilysSync
     // Announced once: further discovery answers only keep the device online.
     const int discoveries = device.discoveries.size();
     ASSERT_TRUE(waitUntil([&] { return device.discoveries.size() >= discoveries + 2; }, 5000));
-    QTest::qWait(100);
+    // The device answered them before it answers a command sent now, and a read they set off goes before it.
+    ASSERT_TRUE(ZuvTest::roundTrip(d));
     EXPECT_EQ(found.count(), 1);
     EXPECT_EQ(manager.devices().size(), 1);
 }
@@ -198,6 +200,7 @@ TEST_F(DeviceManagerUdp, FailedReadsAreRetriedAfterTheRetryIntervalUntilOneSucce
 
     device.answerCommands = true;
     ASSERT_TRUE(waitUntil([&] { return found.count() == 1; }, 5000));
+    // Nothing may follow: a retry left behind would come within a retry interval, and be announced.
     QTest::qWait(2 * kRetryMs);
     EXPECT_EQ(found.count(), 1);
 }
@@ -210,7 +213,8 @@ TEST_F(DeviceManagerUdp, UnsupportedProtocolVersionIsIgnored)
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("onlineStateChanged: Ignoring unsupported pv#")));
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("registerNewProtocol: Ignoring unsupported pv#")));
     EXPECT_EQ(deviceDataReads(), 0);
-    QTest::qWait(300);
+    // Nothing may follow: a read made now would go out at once, and again after a retry interval.
+    QTest::qWait(kRetryMs);
     EXPECT_EQ(deviceDataReads(), 0);
 }
 

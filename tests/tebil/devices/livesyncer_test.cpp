@@ -86,6 +86,9 @@ QList<StateChange> stateChanges(const QSignalSpy &spy)
     return changes;
 }
 
+//! How long a look for a group that must not come lasts: one would leave a window after its edit.
+constexpr int NoGroupWithinMs = 2 * LiveSyncer::CollectWindowMs;
+
 const StateChange toPending{LiveSyncer::Pending, LiveSyncer::Normal};
 const StateChange toSynced{LiveSyncer::Synced, LiveSyncer::Normal};
 const StateChange lostNormally{LiveSyncer::NotSynced, LiveSyncer::Normal};
@@ -165,18 +168,21 @@ TEST_F(LiveSending, AnAddressEditedFiveTimesGoesOutOnceWithItsValueAtBuildTime)
     ASSERT_EQ(sent.first().size(), 1);
     EXPECT_EQ(sent.first().commands().first(),
               LiveCmdGroup::liveCmdForItem(addr("/device/input[1]/gain"), *preset, 0));
-    QTest::qWait(2 * LiveSyncer::CollectWindowMs);
+    // Nothing may follow: the five edits went out in that one group.
+    QTest::qWait(NoGroupWithinMs);
     EXPECT_EQ(communicator.queued.size(), 1);
 }
 
 TEST_F(LiveSending, LaterEditsDoNotRestartTheWindow)
 {
-    // Editing on without pause: a window restarted by each edit would never close.
+    // Editing on without pause: a window restarted by each edit would never close. The pause between
+    // edits is the user's pace, shorter than the window, not a wait for an event.
+    constexpr int EditEveryMs = LiveSyncer::CollectWindowMs / 6;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; communicator.queued.isEmpty() && clock.elapsed() < 3000; ++i) {
         set("/device/input[0]/gain", -(i % 20));
-        QTest::qWait(20);
+        QTest::qWait(EditEveryMs);
     }
     EXPECT_FALSE(communicator.queued.isEmpty());
 }
@@ -242,7 +248,8 @@ TEST_F(LiveSending, NothingIsStreamedWhileNotSynced)
     syncer->setState(LiveSyncer::NotSynced);
     set("/device/input[0]/gain", -6);
     preset->item(addr("/device/input[1]"))->addChild(QStringLiteral("eq"));
-    QTest::qWait(2 * LiveSyncer::CollectWindowMs);
+    // Nothing may go out, not even once a window has passed.
+    QTest::qWait(NoGroupWithinMs);
     pump();
     EXPECT_TRUE(communicator.queued.isEmpty());
     EXPECT_EQ(syncer->state(), LiveSyncer::NotSynced);
@@ -306,7 +313,8 @@ TEST_F(LiveSending, AFailedGroupThrowsAwayEverythingPending)
     ASSERT_EQ(communicator.cancelled.size(), 1) << "the other group was aborted";
     EXPECT_EQ(communicator.cancelled.first(), communicator.queued.at(1));
 
-    QTest::qWait(2 * LiveSyncer::CollectWindowMs);
+    // Nothing may follow: the edit that waited in its window must not go out when the window closes.
+    QTest::qWait(NoGroupWithinMs);
     pump();
     EXPECT_EQ(communicator.queued.size(), 2) << "the queued edit was dropped";
 
@@ -414,7 +422,8 @@ TEST_F(LiveReceiving, AReceivedGroupIsAppliedWithoutEcho)
     // Only the local edit goes out.
     ASSERT_TRUE(waitUntil([&] { return syncer->state() == LiveSyncer::Synced; }, 2000));
     ASSERT_TRUE(waitUntil([&] { return liveCommandsReceived() >= 1; }, 5000));
-    QTest::qWait(2 * LiveSyncer::CollectWindowMs); // a look for a second command that must not come
+    // Nothing may follow: the applied commands must not be echoed in a later window.
+    QTest::qWait(NoGroupWithinMs);
     EXPECT_EQ(liveCommandsReceived(), 1);
     const auto sent = std::find_if(udpDevice.received.cbegin(), udpDevice.received.cend(), [](const auto &r) {
         return r.data.size() >= 12 && Tebik::BasicHeader(r.data).type() == 1;

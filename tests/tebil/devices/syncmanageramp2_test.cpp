@@ -121,8 +121,11 @@ TEST_F(Amp2Sync, ReadsRuntimeCountersFromTheLastFittingTag9Record)
 
 TEST_F(Amp2Sync, RuntimesGrowWhileOnlineAndStandStillWhileOffline)
 {
+    // The counters count whole seconds: time that must not count is a little more than one of them.
+    constexpr int OneCountedSecondMs = 1100;
     device.descriptions = {hex("09 0A 10 0E 00 00 20 1C 00 00")};
-    QTest::qWait(1100);
+    // Time passing before the manager exists, not a wait for an event.
+    QTest::qWait(OneCountedSecondMs);
     // Read at construction: the time before does not count. The manager's
     // clock starts between the two of the test, so on a loaded machine the
     // whole seconds it counts lie between what each of them says.
@@ -147,7 +150,8 @@ TEST_F(Amp2Sync, RuntimesGrowWhileOnlineAndStandStillWhileOffline)
     Q_EMIT device.onlineStateChanged(&device);
     const std::pair<quint64, quint64> frozen = m().runtimes();
     EXPECT_TRUE(grewWithTheClock(frozen));
-    QTest::qWait(1100);
+    // Time passing offline, which must not count.
+    QTest::qWait(OneCountedSecondMs);
     EXPECT_EQ(m().runtimes(), frozen);
     Q_EMIT device.onlineStateChanged(&device); // still offline: the freeze point stays
     EXPECT_EQ(m().runtimes(), frozen);

@@ -205,7 +205,8 @@ TEST_F(AmpSync, MasterGainChangesWithinOneWindowSendOneWriteWithTheNewestValues)
     EXPECT_TRUE(m().mute());
 
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return !communicator.queued.isEmpty(); }, 1000));
-    QTest::qWait(150);
+    // Nothing may follow: a second write would leave one window after the first.
+    QTest::qWait(SyncManagerAmp::MasterGainWindowMs * 3 / 2);
     ASSERT_EQ(device.submittedDeviceData.size(), 1);
     const QByteArray record = device.submittedDeviceData.first().extraBytes;
     EXPECT_EQ(record, SyncManagerAmp::masterGainRecord(gainValue(-6.0), true));

@@ -350,7 +350,10 @@ TEST_F(SpeakerOverUdp, AResyncWhileDeviceDataIsSyncingStartsNothing)
     const int reads = deviceDataReads();
     manager->resyncDeviceData();
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Ignoring resyncDeviceData sync is ongoing:")));
-    QTest::qWait(100);
+    // Nothing may start. The device answers nothing here, so nothing can travel behind a read; one would go
+    // out at once, and the look ends well before the command time-out sends the running read again.
+    constexpr int NoNewReadWithinMs = 100;
+    QTest::qWait(NoNewReadWithinMs);
     EXPECT_EQ(deviceDataReads(), reads);
 }
 

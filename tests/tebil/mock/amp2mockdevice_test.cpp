@@ -204,8 +204,10 @@ TEST_F(Amp2Fixture, LiveModeMonitorsUntilItsTimeOut)
 
     ASSERT_TRUE(waitUntil([&] { return !device->isMonitoring(); }, 3000));
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Mock: Live Mode connection timed out")));
+    // The time-out stopped the monitoring timer, which alone sends the data: nothing more comes, not even
+    // from what a turn of the event loop delivers.
     const int ticks = monitoring.count();
-    QTest::qWait(120);
+    QCoreApplication::processEvents();
     EXPECT_EQ(monitoring.count(), ticks);
 
     ASSERT_EQ(answer(factory()->connectionPulse(1000, 5, false)).status, 0u);
@@ -219,7 +221,8 @@ TEST_F(Amp2Fixture, OfflineDeviceSendsNoMonitoringData)
     QSignalSpy monitoring(device.get(), &Tebik::Device::receivedMonitoringData);
     ASSERT_EQ(answer(factory()->connectionPulse(2000, 1, false)).status, 0u);
     device->setOnline(false);
-    QTest::qWait(80);
+    // Nothing may come while offline, though the timer keeps running: a look over several of its ticks.
+    QTest::qWait(4 * device->monitoringInterval());
     EXPECT_EQ(monitoring.count(), 0);
     EXPECT_TRUE(device->isMonitoring());
     device->setOnline(true);

@@ -314,7 +314,8 @@ TEST_F(MockDeviceTest, CancelWithdrawsOnlyTheEqualQueuedCommand)
     EXPECT_EQ(communicator()->queuedCount(), 1);
 
     ASSERT_TRUE(waitUntil([&] { return responses.count() == 1; }, 5000));
-    QTest::qWait(20);
+    // Nothing is left to answer.
+    EXPECT_EQ(communicator()->queuedCount(), 0);
     ASSERT_EQ(responses.count(), 1);
     EXPECT_EQ(responses.at(0).at(0).value<DeviceCommand>(), kept);
 }
@@ -502,7 +503,8 @@ TEST_F(MockDeviceTest, DestroyedDeviceDropsItsQueueSilently)
     QSignalSpy timedOut(c, &DeviceCommunicator::cmdTimedOut);
     c->sendCommand(doomed->commandFactories().first()->identify(0));
     delete doomed;
-    QTest::qWait(20);
+    // The command would have been answered at the first turn of the event loop, the interval being 0.
+    QCoreApplication::processEvents();
     EXPECT_EQ(responses.count(), 0);
     EXPECT_EQ(timedOut.count(), 0);
 }

@@ -325,21 +325,18 @@ TEST_F(HostOnLoopback, MalformedDatagramsAreRefusedOrIgnoredAndTheHostGoesOn)
     stray.setSeqNumber(3);
     stray.makeBlockData(5, 9, QByteArray(20, 'x'));
     sendRaw(stray.bytes());
-    ASSERT_TRUE(waitUntil([&] { return replies.size() >= 2; }, 5000));
-    QTest::qWait(50);
-    ASSERT_EQ(replies.size(), 2);
-    for (const BasicHeader &reply : qAsConst(replies)) {
-        EXPECT_TRUE(reply.isError());
-        EXPECT_EQ(reply.errorCode(), Tebik::DeviceErrorCode(Tebik::DeviceErrorCode::BadRequest));
+    // Still serving: the host answers datagrams in the order they come, so once the discovery sent last is
+    // answered, every reply to the others has arrived before it.
+    sendRaw(Tebik::IpDataExchanger::discoveryMessage(1, 77));
+    ASSERT_TRUE(waitUntil([&] { return !replies.isEmpty() && replies.last().seqNumber() == 77; }, 5000));
+    ASSERT_EQ(replies.size(), 3);
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(replies.at(i).isError());
+        EXPECT_EQ(replies.at(i).errorCode(), Tebik::DeviceErrorCode(Tebik::DeviceErrorCode::BadRequest));
     }
     EXPECT_EQ(replies.at(0).seqNumber(), 1);
     EXPECT_EQ(replies.at(1).seqNumber(), 2);
     EXPECT_TRUE(host.commands().isEmpty());
-
-    // Still serving.
-    sendRaw(Tebik::IpDataExchanger::discoveryMessage(1, 77));
-    ASSERT_TRUE(waitUntil([&] { return replies.size() == 3; }, 3000));
-    EXPECT_EQ(replies.at(2).seqNumber(), 77);
     EXPECT_EQ(replies.at(2).uniqueId(), Uid);
 }
 

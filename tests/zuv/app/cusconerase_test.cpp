@@ -8,6 +8,7 @@
 
 #include "apptestsupport.h"
 #include "hostedampfixture.h"
+#include "roundtrip.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
 #include "tebil/cus/submissionmodel.h"
@@ -19,6 +20,8 @@
 #include "zuv/devicetable/devicetableregistration.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,6 +98,8 @@ protected:
     }
 
     bool carries(int i, const QByteArray &id) { return amp(i).cusCons().contains(id); }
+    //! An erase sent to the amplifiers by now would have reached them before a command sent to each now.
+    bool everythingSentArrived() { return ZuvTest::roundTrip(device(A)) && ZuvTest::roundTrip(device(B)); }
 
     QTemporaryDir demoFolder;
     AppTest::RecordingPrompt prompt;
@@ -111,8 +116,9 @@ TEST_F(CusConErase, WithEveryDeviceOnlineTheListedDevicesLoseTheControllerOnlyAf
     for (const char *decline : {"Cancel", ""}) {
         prompt.answer = QString::fromLatin1(decline);
         window->eraseCusCon(entry);
-        QTest::qWait(200);
+        ASSERT_TRUE(everythingSentArrived());
         EXPECT_TRUE(carries(A, "panel") && carries(B, "panel")) << "declined with " << decline;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(syncer.isNull());
     }
     ASSERT_EQ(prompt.questions.size(), 2);
@@ -156,7 +162,7 @@ TEST_F(CusConErase, ANamedDeviceNeverFoundIsListedAsUnknown)
     EXPECT_TRUE(prompt.questions.at(0).text.contains(
         QStringLiteral("<ul><li>Amp A</li><li>Amp B</li></ul><p>The following devices cannot be reached at the "
                        "moment:</p><ul><li><i>+ 1 unknown devices</i></li></ul>")));
-    QTest::qWait(200);
+    ASSERT_TRUE(everythingSentArrived());
     EXPECT_TRUE(carries(A, "panel") && carries(B, "panel")) << "not answered: nothing erased";
 }
 
@@ -168,7 +174,8 @@ TEST_F(CusConErase, AControllerWithoutOnlineDevicesCanOnlyBeRemovedFromView)
     goOffline(B);
     prompt.answer = QStringLiteral("Cancel");
     window->eraseCusCon(entry);
-    QTest::qWait(50);
+    // A controller removed from view deletes itself later: every deletion asked for so far is carried out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(syncer.isNull());
     prompt.answer = QStringLiteral("OK");
     window->eraseCusCon(entry);

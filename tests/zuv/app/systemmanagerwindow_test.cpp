@@ -27,6 +27,7 @@
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/mockdevice.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demo/demodevicecontroller.h"
@@ -71,6 +72,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -424,8 +426,19 @@ TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThrough
 
         QAction *rescan = findAction(window.get(), QStringLiteral("Force Rescan for Custom Controllers"));
         ASSERT_NE(rescan, nullptr);
+        // Opening the menu and hovering its item turn the event loop, and the demo devices answer within
+        // milliseconds, so no timing can put the click before their lists. For the devices to go first their
+        // answers are held, behind a response interval no test outlives, until the click has switched them
+        // off; then they are let go, and time out as commands to an offline device do.
+        QList<QPair<Tebik::MockDevice *, int>> held;
+        if (!c.listsFirst) {
+            for (Tebik::MockDevice *device : window->demoController()->devices()) {
+                held.append({device, static_cast<Tebik::MockCommunicator *>(device->communicator())->interval()});
+                device->setResponseInterval(std::numeric_limits<int>::max());
+            }
+        }
+        rescan->trigger();
         if (c.listsFirst) {
-            rescan->trigger();
             ASSERT_TRUE(ZuvTest::waitUntil([&] { return !shown.isEmpty(); }, 5000));
         }
         // The menu's title clicked in the menu bar, then the item hovered and clicked.
@@ -434,15 +447,14 @@ TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThrough
         ASSERT_TRUE(help->isVisible());
         const QPoint item = help->actionGeometry(demo).center();
         QTest::mouseMove(help, item);
-        // A hover turns the event loop, and the demo devices answer within milliseconds: for the devices to
-        // go first the rescan starts once the item is hovered, and the click that follows turns no loop.
         if (!c.listsFirst) {
-            rescan->trigger();
-            ASSERT_TRUE(shown.isEmpty());
+            ASSERT_TRUE(shown.isEmpty()) << "a list came though the answers were held";
         }
         QTest::mouseClick(help, Qt::LeftButton, {}, item);
         ASSERT_FALSE(demo->isChecked());
         ASSERT_FALSE(help->isVisible());
+        for (const auto &[device, interval] : held)
+            device->setResponseInterval(interval);
 
         EXPECT_TRUE(ZuvTest::waitUntil(
             [&] { return !shown.isEmpty() && window->statusBar()->currentMessage() == shown.first(); }, 5000))

@@ -31,6 +31,7 @@
 #include "tebil/devices/syncmanageramp2.h"
 
 #include "logcapture.h"
+#include "roundtrip.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -191,10 +192,13 @@ TEST_F(CusConWindowTest, ShowingHoldsThePresetsAndTheMetersMonitoringAndHidingRe
     EXPECT_TRUE(window->tabWidget()->syncHolds().empty());
     EXPECT_FALSE(manager(A)->isHeld(8));
     ASSERT_TRUE(waitUntil([&] { return !amp(A).isMonitoring(); }, 5000)) << "without category 8 the data stop";
-    QTest::qWait(300);
+    // What the amplifier sent before it stopped has arrived once a command sent now is answered; with its
+    // monitoring timer stopped, nothing more comes.
+    ASSERT_TRUE(ZuvTest::roundTrip(device(A)));
     const int afterHide = monitoring.count();
-    QTest::qWait(500);
+    ASSERT_TRUE(ZuvTest::roundTrip(device(A)));
     EXPECT_EQ(monitoring.count(), afterHide);
+    EXPECT_FALSE(amp(A).isMonitoring());
 
     window->show();
     EXPECT_EQ(window->tabWidget()->syncHolds().size(), 2u);
@@ -303,7 +307,8 @@ TEST_F(CusConWindowTest, TheLampAndTheOverlayFollowAConflictUntilItIsResolved)
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(answer.rows, 2);
     EXPECT_EQ(answer.title, "Conflict in \"Stage\"...");
-    QTest::qWait(200);
+    // A resolution sends its commands at once: a syncer not busy sent none.
+    EXPECT_FALSE(syncer->isBusy());
     EXPECT_EQ(syncer->valueState(), ValueState::InSyncConflict) << "Cancel changes nothing";
 
     answer.accept = true;

@@ -81,14 +81,16 @@ protected:
 TEST_F(SpectrumCurveUpdaterTest, ABurstOfChangesGivesOneRecalculationOneDelayAfterTheLast)
 {
     EXPECT_EQ(updater->listenerName(), QStringLiteral("Front of House"));
-    // A loaded machine may stretch a 2 ms pause beyond the delay; such a run proves nothing and is repeated.
+    // The pause between two changes of the burst is the user's pace, well below the delay, not a wait for an
+    // event. A loaded machine may stretch it beyond the delay; such a run proves nothing and is repeated.
+    constexpr int PauseMs = AbstractSpectrumCurveUpdater::DefaultDelayMs / 5;
     for (int attempt = 0; attempt < 5; ++attempt) {
         updater = std::make_unique<CountingUpdater>(manager.get(), object, &owner);
         qint64 last = 0;
         qint64 longestPause = 0;
         for (int change = 0; change < 10; ++change) {
             if (change > 0)
-                QTest::qWait(2);
+                QTest::qWait(PauseMs);
             const qint64 now = updater->clock.elapsed();
             if (change > 0)
                 longestPause = std::max(longestPause, now - last);
@@ -96,7 +98,7 @@ TEST_F(SpectrumCurveUpdaterTest, ABurstOfChangesGivesOneRecalculationOneDelayAft
             updater->scheduleRecalc();
         }
         ASSERT_TRUE(ZuvTest::waitUntil([this] { return !updater->recalculations.isEmpty(); }, 2000));
-        if (longestPause >= 8)
+        if (longestPause >= AbstractSpectrumCurveUpdater::DefaultDelayMs * 4 / 5)
             continue;
         EXPECT_EQ(updater->recalculations.size(), 1);
         EXPECT_FALSE(updater->isTimerRunning()) << "nothing else is due";

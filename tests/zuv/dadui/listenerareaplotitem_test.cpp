@@ -609,6 +609,7 @@ TEST_F(ListenerAreaPlotItemTest, LevelsArrivingTogetherAreDrawnByOneReplotAfterT
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return !view.seen.isEmpty() && view.seen.last() == 6; }, 5000))
         << "a replot follows the last level";
     EXPECT_LT(view.seen.size(), levels);
+    // Nothing may follow: a replot still due would come within the replot delay.
     QTest::qWait(2 * ListenerAreaPlotItem::LevelReplotMs);
     EXPECT_EQ(view.seen.last(), 6);
     EXPECT_EQ(view.seen.count(6), 1) << "nothing left to draw after the last level";

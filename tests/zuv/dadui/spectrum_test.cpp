@@ -347,7 +347,8 @@ TEST_F(SpectrumTest, ABurstOfChangesStartsOneJobAndATransitionHoldsItBack)
     QElapsedTimer sinceLast;
     // Renames: a move would also change the position's computed levels, a change of its own.
     p1->setValue(QStringLiteral("name"), QStringLiteral("P1a"));
-    QTest::qWait(5);
+    // A pause in the burst, shorter than the curve's delay, not a wait for an event.
+    QTest::qWait(ListenerCurve::DefaultDelayMs / 2);
     p1->setValue(QStringLiteral("name"), QStringLiteral("P1b"));
     sinceLast.start();
     ASSERT_TRUE(QTest::qWaitFor([curve] { return curve->curveState() == ListenerCurve::Ready; }, 20000));

@@ -298,8 +298,10 @@ TEST_F(StoredRangePlots, TwoEditsInABurstAreWrittenOnceAfterTheSecond)
     adjuster->setEditorsShown(true);
 
     adjuster->upperBox()->setValue(12.5);
-    QTest::qWait(50);
+    // A pause in the user's editing, shorter than the delay, not a wait for an event: nothing is written in it.
+    QTest::qWait(StoredAxisRange::saveDelayMs / 2);
     EXPECT_TRUE(writes.isEmpty());
+    EXPECT_TRUE(groupDelay.storedRange()->isSavePending());
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     adjuster->lowerBox()->setValue(-0.5);

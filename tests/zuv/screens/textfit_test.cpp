@@ -41,9 +41,9 @@ bool showTable(QTableView &view, QAbstractItemModel &model, int firstWidth, int 
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return false;
-    // The header lays itself out in a posted event.
-    QTest::qWait(20);
-    return true;
+    // The header lays itself out in a posted event, which moves the viewport below it.
+    return ZuvTest::waitUntil(
+        [&] { return view.viewport()->geometry().top() > view.horizontalHeader()->geometry().top(); }, 5000);
 }
 
 //! A window holding one widget at a fixed width.

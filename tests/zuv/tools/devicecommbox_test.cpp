@@ -232,9 +232,12 @@ TEST_F(Console, APresetThatCannotBeConvertedIsReportedAndNotSent)
     QSignalSpy sent(&exchanger, &Tebik::DeviceCommunicator::cmdSent);
     box->sendPresetButton->click();
     EXPECT_TRUE(terminal().contains(QStringLiteral("Preset not sent:"))) << terminal().toStdString();
-    QTest::qWait(50);
+    // A command sent would keep the port busy until the device, which is not told to, answers it.
+    EXPECT_FALSE(exchanger.isPortBusy(pty.location));
+    // The line gets what the port buffered at the next turn of the event loop.
+    QCoreApplication::processEvents();
     EXPECT_EQ(sent.count(), 0);
-    EXPECT_TRUE(pty.frames(1, 100).isEmpty());
+    EXPECT_TRUE(pty.frames(1, 0).isEmpty());
 }
 
 TEST_F(Console, AnswersOfTheSelectedPortAreShownOthersNot)
@@ -256,8 +259,9 @@ TEST_F(Console, AnswersOfTheSelectedPortAreShownOthersNot)
     box->portSelector->setCurrentIndex(2);
     box->debugTerminal->clear();
     deviceSends(reply(got.first()));
+    // The port is free once its answer has been handled, and the box would have shown it by then.
     ASSERT_TRUE(waitUntil([&] { return !exchanger.isPortBusy(pty.location); }, 2000));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(terminal().contains(QStringLiteral("Response received")));
 }
 

@@ -14,6 +14,7 @@
 
 #include "doctorhost.h"
 #include "requestspy.h"
+#include "roundtrip.h"
 #include "testutil.h"
 #include "waituntil.h"
 
@@ -400,7 +401,8 @@ TEST_F(Doctor, ARejectedEraseEndsTheRepairBeforeTheName)
     EXPECT_EQ(prompt.criticals[0].second,
               QStringLiteral("Request to \"%1\" was rejected by the device while repairing Preset Library.")
                   .arg(device->name()));
-    QTest::qWait(100);
+    // The dialog has ended, and a write sent by then would reach the device before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device));
     EXPECT_EQ(writesOfType(2), 0) << "the name step did not run";
 }
 
@@ -426,7 +428,8 @@ TEST_F(Doctor, AFirmwareFileThatDoesNotFitEndsTheRepairBeforeAnyRequest)
     ASSERT_TRUE(repair(missing));
     ASSERT_EQ(prompt.criticals.size(), 2);
     EXPECT_EQ(prompt.criticals[1].first, "No Firmware Found");
-    QTest::qWait(100);
+    // The dialog has ended, and a request sent by then would reach the device before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device));
     EXPECT_TRUE(commandsOfType(5).isEmpty());
     EXPECT_TRUE(commandsOfType(7).isEmpty());
     EXPECT_EQ(writesOfType(2), 0);
@@ -540,7 +543,8 @@ TEST_F(Doctor, CancelLeavesTheDeviceAlone)
     ASSERT_EQ(done.count(), 1);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isRepairing());
-    QTest::qWait(100);
+    // A request sent on the way out would reach the device before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device));
     EXPECT_TRUE(commandsOfType(5).isEmpty());
     EXPECT_TRUE(commandsOfType(7).isEmpty());
     EXPECT_EQ(writesOfType(2), 0);

@@ -670,7 +670,9 @@ TEST_F(DriveUpdate, RefusesBeforeSendingAnything)
         EXPECT_EQ(label, QLatin1String(c.label));
     }
     EXPECT_EQ(volumes.polls, 0);
-    QTest::qWait(50);
+    // Whatever reached the line stays in the pair until read; a port writes what it buffered at the next turn
+    // of the event loop.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(pty.readAvailable().isEmpty());
 }
 

@@ -22,6 +22,8 @@
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 
+#include "roundtrip.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -249,7 +251,8 @@ TEST_F(ToolbarTest, ActionsFollowLinkStateUserPresetModificationAndFreeSlots)
     EXPECT_FALSE(toolbar->isNamingNewPreset());
     EXPECT_EQ(part<QStackedWidget>("presetStack")->currentWidget()->objectName(), "page");
     EXPECT_EQ(enabled(), "SRODEI");
-    QTest::qWait(0);
+    // A store set off meanwhile would reach the amplifier before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device(0)));
     EXPECT_EQ(amp(0).presetList().entries().size(), stored);
 
     // Out of sync only the list export stays.
@@ -272,7 +275,8 @@ TEST_F(ToolbarTest, ADiscardQuestionGuardsAModifiedPresetAndRevertAndDeleteAskNo
                                          "discard the unsaved changes made to the current preset."}));
     EXPECT_TRUE(prompt.buttonTexts.contains("Switch Preset and Discard Changes"));
     EXPECT_EQ(selector()->currentText(), "Two*") << "the active preset stays selected";
-    QTest::qWait(50);
+    // A recall sent meanwhile would reach the amplifier before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device(0)));
     EXPECT_EQ(commands(0, [](const Tebik::BasicHeader &h) { return isWriteOf(h, RecallMessage); }), recalls);
 
     prompt.answer = QMessageBox::Discard;
@@ -332,7 +336,8 @@ TEST_F(ToolbarTest, OnlyAChangedDeviceNameIsSent)
     const QString name = device(0)->name();
     deviceNameEdit()->setText(name);
     Q_EMIT deviceNameEdit()->editingFinished();
-    QTest::qWait(50);
+    // A write sent meanwhile would reach the amplifier before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device(0)));
     EXPECT_EQ(writes(), before);
 
     deviceNameEdit()->setText(QStringLiteral("Stage Left"));
@@ -359,7 +364,8 @@ TEST_F(ToolbarTest, ANameBeingEditedIsNotSentWhenTheToolbarGoes)
     // The teardown takes the edit's focus (its editingFinished) after the
     // toolbar itself is gone.
     toolbar.reset();
-    QTest::qWait(100);
+    // A write sent meanwhile would reach the amplifier before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device(0)));
     EXPECT_EQ(writes(), before);
     EXPECT_NE(device(0)->name(), "Half Typed");
 }
@@ -473,7 +479,8 @@ TEST_F(ToolbarTest, ImportRefusesUnreadableForeignAndUnplayablePresets)
                   .arg(Tebik::deviceNameOf(*own), device(0)->name()));
     EXPECT_EQ(QSettings().value(QLatin1String(Toolbar::UserPresetPathKey)).toString(), unplayable)
         << "the path is remembered all the same";
-    QTest::qWait(50);
+    // A store sent meanwhile would reach the amplifier before a command sent now.
+    ASSERT_TRUE(ZuvTest::roundTrip(device(0)));
     EXPECT_EQ(amp(0).presetList().entries().size(), stored) << "nothing was stored";
 }
 

@@ -204,9 +204,10 @@ TEST_F(LocalBox, ANameBeingTypedIsNeitherStoredNorAppliedWhenTheBoxGoes)
         nameEdit->setFocus();
         ASSERT_TRUE(nameEdit->hasFocus());
         nameEdit->setText(QStringLiteral("Half Typed"));
-        // The teardown takes the edit's focus (its editingFinished) after the box itself is gone.
+        // The teardown takes the edit's focus (its editingFinished) after the box itself is gone. A naming
+        // finished then would be stored at once; a turn of the event loop delivers whatever it posted.
         box.reset();
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         EXPECT_EQ(alpha->value(QStringLiteral("name")).toString(), QStringLiteral("Alpha"));
         EXPECT_EQ(presetNamed(QStringLiteral("Half Typed")), nullptr);
         EXPECT_EQ(local->scenarioPresets().size(), presets);

@@ -3,6 +3,7 @@
 // a beam-steered speaker of the speaker world for its tools.
 #include "speakerworld.h"
 #include "syncwidgetsupport.h"
+#include "roundtrip.h"
 #include "syncworld.h"
 
 #include "zuv/dadui/sync/bsachanneltestdialog.h"
@@ -312,9 +313,17 @@ TEST_F(WidgetAmp2, ANameBeingTypedIsNotUploadedWhenTheWidgetGoes)
     name->setFocus();
     ASSERT_TRUE(name->hasFocus());
     name->setText(QStringLiteral("Half Typed"));
-    // The teardown takes the edit's focus (its editingFinished) after the widget itself is gone.
+    // The teardown takes the edit's focus (its editingFinished) after the widget itself is gone. A store sent
+    // then would reach the amplifier before a command sent now.
+    const auto stores = [&] {
+        return std::count_if(host.commands().cbegin(), host.commands().cend(), [](const Tebik::BasicHeader &h) {
+            return h.type() == StoreType && !h.testFlag(Tebik::BasicHeader::REQ);
+        });
+    };
+    const auto storesBefore = stores();
     widget.reset();
-    QTest::qWait(300);
+    ASSERT_TRUE(ZuvTest::roundTrip(device));
+    EXPECT_EQ(stores(), storesBefore);
     EXPECT_EQ(syncer->presetInfoList().entries().size(), before);
     EXPECT_FALSE(syncer->presetInfoList().containsName(QStringLiteral("Half Typed")));
     EXPECT_NE(main->dspPreset()->value(Tebik::TIAddr{QStringLiteral("device"), QStringLiteral("name")}).toString(),
