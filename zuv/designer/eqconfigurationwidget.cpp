@@ -101,6 +101,9 @@ QWidget *EqConfigurationWidget::createHeaderWidget()
         room->setup(preset(), model, tr("Room EQ"), input, configRepo(), true);
         room->setRoomEqMode(1);
         room->setColumnWidths(kEqColumnFractions);
+        // The tab's page scrolls: both lists show all their bands in it.
+        master->setShowsEveryRow(true);
+        room->setShowsEveryRow(true);
 
         auto *form = new QFormLayout;
         auto *gain = eqTabGainBox(page);

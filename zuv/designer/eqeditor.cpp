@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,13 +30,36 @@ const QString kEditorIsSpecial = QStringLiteral("is-special");
 const QString kIirsConfigurable = QStringLiteral("iirs-configurable");
 //! The "Max." column of a filter table, shown only for user-controllable outputs.
 constexpr int kEditorMaxOrderColumn = 5;
+//! The height of the table however few rows it holds.
+constexpr int kLeastTableHeight = 100;
+
+/*!
+ * The editor's table: a box of a least height that scrolls its rows, or, in
+ * a page that scrolls as a whole, as high as all its rows.
+ */
+class EqTableView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    bool everyRow = false;
+
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QTableView::minimumSizeHint();
+        // The size hint follows the rows (the table adjusts to its contents).
+        if (everyRow)
+            hint.setHeight(std::max({hint.height(), kLeastTableHeight, sizeHint().height()}));
+        return hint;
+    }
+};
 
 } // namespace
 
 EqEditor::EqEditor(QWidget *parent)
     : QWidget(parent)
     , mEqGui(new Tebik::EqGui(this))
-    , mTableView(new QTableView(this))
+    , mTableView(new EqTableView(this))
     , mAddButton(new QPushButton(this))
     , mCopyButton(new QPushButton(this))
 {
@@ -57,7 +81,7 @@ EqEditor::EqEditor(QWidget *parent)
     mEqGui->setMinimumHeight(150);
     layout->addWidget(mEqGui);
     mTableView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    mTableView->setMinimumHeight(100);
+    mTableView->setMinimumHeight(kLeastTableHeight);
     layout->addWidget(mTableView);
     auto *buttons = new QHBoxLayout;
     mAddButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -94,6 +118,14 @@ EqEditor::~EqEditor()
     // The views let go of the proxy before it goes.
     mTableView->setModel(nullptr);
     delete mProxy;
+}
+
+void EqEditor::setShowsEveryRow(bool every)
+{
+    static_cast<EqTableView *>(mTableView)->everyRow = every;
+    // No fixed minimum then: the table asks for its rows, and for the least height with few of them.
+    mTableView->setMinimumHeight(every ? 0 : kLeastTableHeight);
+    mTableView->updateGeometry();
 }
 
 bool EqEditor::isEqList() const

@@ -48,6 +48,11 @@ public:
     void setColumnWidths(const QList<double> &fractions);
     //! 0 all rows, 1 only special rows, 2 only regular rows.
     void setRoomEqMode(int mode);
+    /*!
+     * Whether the table shows all its rows, for a page that scrolls as a
+     * whole, instead of scrolling them in a box of its own (the default).
+     */
+    void setShowsEveryRow(bool every);
 
     int roomEqMode() const { return mMode; }
     const QList<double> &columnFractions() const { return mColumnFractions; }

@@ -236,8 +236,9 @@ TEST_P(CusConFileHostileTest, GivesWhatItCanAndNeverHalfAController)
     EXPECT_EQ(bool(file.definition), c.hasDefinition);
     EXPECT_EQ(bool(file.values), c.hasValues);
     EXPECT_TRUE(log.contains(c.hasDefinition ? QtDebugMsg : QtWarningMsg, c.logText)) << log.lines().join('\n').toStdString();
-    if (QByteArray(c.logText).contains("Failed parsing JSON"))
+    if (QByteArray(c.logText).contains("Failed parsing JSON")) {
         EXPECT_FALSE(log.contains(QtWarningMsg, "rapidjson")) << log.lines().join('\n').toStdString();
+    }
 }
 
 const HostileCase hostileCases[] = {

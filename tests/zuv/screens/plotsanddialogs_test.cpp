@@ -29,16 +29,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextItem>
 #include <QTimer>
 #include <QTreeView>
 
@@ -63,111 +59,10 @@ QString rectText(const QRectF &rect)
     return ScreenTest::geometryText(rect.toAlignedRect());
 }
 
-//! A text as painted: where it lies in the painted widget's coordinates.
-struct PaintedText
-{
-    QString text;
-    QRectF rect;
-    //! The part of the rectangle that the painter's clip lets through.
-    QRectF shown;
-};
-
-/*!
- * A paint device that keeps the texts painted on it and nothing else, with
- * the resolution of the widget it stands in for, so that fonts measure as
- * they do on the screen.
- */
-class TextRecorder : public QPaintDevice
-{
-public:
-    explicit TextRecorder(const QWidget *original)
-        : mOriginal(original)
-        , mEngine(this)
-    {
-    }
-    ~TextRecorder() override = default;
-
-    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&mEngine); }
-    const QList<PaintedText> &texts() const { return mTexts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return mOriginal->width();
-        case PdmHeight:
-            return mOriginal->height();
-        case PdmWidthMM:
-            return mOriginal->widthMM();
-        case PdmHeightMM:
-            return mOriginal->heightMM();
-        case PdmNumColors:
-            return mOriginal->colorCount();
-        case PdmDepth:
-            return mOriginal->depth();
-        case PdmDpiX:
-            return mOriginal->logicalDpiX();
-        case PdmDpiY:
-            return mOriginal->logicalDpiY();
-        case PdmPhysicalDpiX:
-            return mOriginal->physicalDpiX();
-        case PdmPhysicalDpiY:
-            return mOriginal->physicalDpiY();
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    class Engine : public QPaintEngine
-    {
-    public:
-        explicit Engine(TextRecorder *device)
-            : QPaintEngine(QPaintEngine::AllFeatures)
-            , mDevice(device)
-        {
-        }
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &at, const QTextItem &item) override
-        {
-            // The ink, not the line: a label may reach into the room of a descender it does not have.
-            const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text()).translated(at);
-            // A text laid out in a rectangle it does not fit is clipped to it.
-            QRectF shown = ink;
-            if (painter()->hasClipping())
-                shown &= painter()->clipBoundingRect();
-            const QTransform &transform = state->transform();
-            mDevice->mTexts << PaintedText{item.text(), transform.mapRect(ink), transform.mapRect(shown)};
-        }
-        Type type() const override { return QPaintEngine::User; }
-
-    private:
-        TextRecorder *mDevice;
-    };
-
-    const QWidget *mOriginal;
-    Engine mEngine;
-    QList<PaintedText> mTexts;
-};
-
 //! The texts \a widget paints (without its children), in its own coordinates.
-QList<PaintedText> paintedTexts(QWidget *widget)
+QList<ScreenTest::PaintedItem> paintedTexts(QWidget *widget)
 {
-    TextRecorder recorder(widget);
-    QPainter painter(&recorder);
-    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    painter.end();
-    return recorder.texts();
+    return ScreenTest::paintedBy(widget).texts;
 }
 
 /*!
@@ -186,9 +81,9 @@ QStringList axisProblems(const QString &name, QwtPlot *plot, int axis)
     const QRectF room = QRectF(scale->rect()).adjusted(-1, -1, 1, 1);
     const bool vertical = axis == QwtPlot::yLeft || axis == QwtPlot::yRight;
     const int gap = scale->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    QList<PaintedText> labels;
+    QList<ScreenTest::PaintedItem> labels;
     bool titlePainted = title.isEmpty();
-    for (const PaintedText &painted : paintedTexts(scale)) {
+    for (const ScreenTest::PaintedItem &painted : paintedTexts(scale)) {
         if (!room.contains(painted.rect))
             problems << QStringLiteral("%1: \"%2\" painted %3, outside the scale's %4")
                             .arg(where, painted.text, rectText(painted.rect), rectText(scale->rect()));
@@ -202,7 +97,7 @@ QStringList axisProblems(const QString &name, QwtPlot *plot, int axis)
     }
     if (!titlePainted)
         problems << QStringLiteral("%1: title \"%2\" not painted").arg(where, title);
-    std::sort(labels.begin(), labels.end(), [vertical](const PaintedText &a, const PaintedText &b) {
+    std::sort(labels.begin(), labels.end(), [vertical](const ScreenTest::PaintedItem &a, const ScreenTest::PaintedItem &b) {
         return vertical ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
     });
     for (int i = 1; i < labels.size(); ++i) {

@@ -48,6 +48,7 @@
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/deviceeditor/speakergroupeditorsimulation.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 #include "zuv/dadui/listenercurve.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
@@ -72,6 +73,7 @@
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -94,6 +96,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBox>
+#include <QVBoxLayout>
 
 #include <qwt_plot_curve.h>
 #include <qwt_scale_widget.h>
@@ -1480,6 +1483,49 @@ TEST(Screens, AudienceTabShowsAListenerPositionWithoutScrolling)
     expectNoProblems(problems);
     arrayDesignerWithAFreshDemoHall();
     dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The Simulation section of a loudspeaker system in the Device tab, and the
+ * one the tab shows for a speaker group: the speaker state's mute and solo
+ * buttons show their letters whole under the program's style, whose padding
+ * takes the room of a button kept too narrow.
+ */
+TEST(Screens, SimulationSectionShowsTheSpeakerStateButtonsWhole)
+{
+    Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::DeviceObject *system = hallDevice(QStringLiteral("Main Array"));
+    ASSERT_TRUE(system);
+    dad->show();
+    dad->showDeviceObject(system);
+    QToolBox *box = dad->deviceEditor()->toolBox();
+    int simulation = -1;
+    for (int page = 0; page < box->count(); ++page)
+        if (box->itemText(page) == QLatin1String("Simulation") && box->isItemEnabled(page))
+            simulation = page;
+    ASSERT_GE(simulation, 0) << "no Simulation section for the main array";
+    box->setCurrentIndex(simulation);
+    ScreenTest::awaitLaidOut(dad);
+    QWidget *section = box->widget(simulation);
+    for (const char *name : {"muteButton", "soloButton"}) {
+        auto *button = section->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+    }
+    expectNoProblems(shots->inspect(QStringLiteral("array-designer-device-simulation"), dad));
+    dad->hide();
+
+    // A group's section, with the window's style, as the tab holds it for a selected group.
+    QWidget holder;
+    holder.setStyleSheet(dad->styleSheet());
+    auto *layout = new QVBoxLayout(&holder);
+    auto *group = new Zuv::Dad::SpeakerGroupEditorSimulation(mainWindow->scenarioDatabase(), &holder);
+    layout->addWidget(group);
+    holder.resize(dad->deviceEditor()->width(), group->sizeHint().height());
+    ASSERT_TRUE(group->muteButton()->isVisibleTo(&holder) && group->soloButton()->isVisibleTo(&holder));
+    expectNoProblems(shots->inspect(QStringLiteral("speaker-group-simulation"), &holder));
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

@@ -6,30 +6,36 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QAbstractSpinBox>
-#include <QStyleOptionComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemDelegate>
-#include <QStyledItemDelegate>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QListView>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
-#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
-#include <QStyleOptionToolButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
-#include <QTextDocument>
-#include <QPicture>
-#include <QtMath>
+#include <QTextItem>
 #include <QToolButton>
 #include <QTreeView>
+#include <QtMath>
+
+#include <limits>
 
 namespace ScreenTest {
 
@@ -104,95 +110,259 @@ bool isShown(const QWidget *widget, const QWidget *window)
     return widget->window() == window && widget->isVisible() && !shownPart(widget).isEmpty();
 }
 
+/*!
+ * A paint device that keeps the texts and pixmaps painted on it and nothing
+ * else, with the resolution of the widget it stands in for, so that fonts
+ * measure as they do on the screen.
+ */
+class Recorder : public QPaintDevice
+{
+public:
+    explicit Recorder(const QWidget *original)
+        : mOriginal(original)
+        , mEngine(this)
+    {
+    }
+    ~Recorder() override = default;
+
+    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&mEngine); }
+    const Painted &painted() const { return mPainted; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return mOriginal->width();
+        case PdmHeight:
+            return mOriginal->height();
+        case PdmWidthMM:
+            return mOriginal->widthMM();
+        case PdmHeightMM:
+            return mOriginal->heightMM();
+        case PdmNumColors:
+            return mOriginal->colorCount();
+        case PdmDepth:
+            return mOriginal->depth();
+        case PdmDpiX:
+            return mOriginal->logicalDpiX();
+        case PdmDpiY:
+            return mOriginal->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return mOriginal->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return mOriginal->physicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(Recorder *device)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , mDevice(device)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &target, const QPixmap &, const QRectF &) override
+        {
+            record(mDevice->mPainted.pixmaps, QString(), target);
+        }
+        void drawImage(const QRectF &target, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+        {
+            record(mDevice->mPainted.pixmaps, QString(), target);
+        }
+        // Tiles fill a background: no icon.
+        void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            const QString text = item.text();
+            if (text.trimmed().isEmpty())
+                return;
+            // The ink, not the line: a label may reach into the room of a descender it does not have. Upwards
+            // and downwards the glyphs' tight bounds; sideways the advance the layout placed them by, less the
+            // bearings of the first and the last glyph (the tight bounds of a string add up unhinted widths and
+            // reach several pixels past what the screen shows).
+            const QFontMetricsF metrics(item.font());
+            const QRectF tight = metrics.tightBoundingRect(text);
+            const double left = metrics.leftBearing(text.front());
+            const double right = metrics.horizontalAdvance(text) - metrics.rightBearing(text.back());
+            record(mDevice->mPainted.texts, text,
+                   QRectF(QPointF(at.x() + left, at.y() + tight.top()), QPointF(at.x() + right, at.y() + tight.bottom())));
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        void record(QList<PaintedItem> &into, const QString &text, const QRectF &rect)
+        {
+            // A text laid out in a rectangle it does not fit is clipped to it.
+            const bool clipped = painter()->hasClipping();
+            const QRectF clip = clipped ? painter()->clipBoundingRect() : QRectF();
+            const QTransform &transform = state->transform();
+            into << PaintedItem{text, transform.mapRect(rect), transform.mapRect(clipped ? rect & clip : rect),
+                                clipped ? transform.mapRect(clip) : QRectF()};
+        }
+
+        Recorder *mDevice;
+    };
+
+    const QWidget *mOriginal;
+    Engine mEngine;
+    Painted mPainted;
+};
+
+//! How much of the interval [from, to] lies in [roomFrom, roomTo].
+double overlap(double from, double to, double roomFrom, double roomTo)
+{
+    return qMax(0.0, qMin(to, roomTo) - qMax(from, roomFrom));
+}
+
+//! Where a painted item may show: within its clip and the widget.
+QRectF roomOf(const PaintedItem &item, const QRectF &bounds)
+{
+    if (item.clip.isNull())
+        return bounds;
+    // An empty intersection keeps its edges crossed, so that nothing overlaps it on either axis.
+    return QRectF(QPointF(qMax(item.clip.left(), bounds.left()), qMax(item.clip.top(), bounds.top())),
+                  QPointF(qMin(item.clip.right(), bounds.right()), qMin(item.clip.bottom(), bounds.bottom())));
+}
+
+double shownWidth(const PaintedItem &item, const QRectF &room)
+{
+    return overlap(item.rect.left(), item.rect.right(), room.left(), room.right());
+}
+
+double shownHeight(const PaintedItem &item, const QRectF &room)
+{
+    return overlap(item.rect.top(), item.rect.bottom(), room.top(), room.bottom());
+}
+
+/*!
+ * What \a widget paints, measured against what it leaves for it: a text is
+ * cut in width where one of its items is (the one cut most is reported), in
+ * height where its lines together are; an icon either way. A text the widget
+ * cuts on purpose (\a textExcused) leaves only its icons to judge.
+ */
+void checkPainted(QWidget *widget, const QString &text, bool textExcused, const QIcon &icon, const QSize &iconSize,
+                  int slack, QList<Clipped> &out)
+{
+    const Painted painted = paintedBy(widget);
+    const QRectF bounds(widget->rect());
+    if (!textExcused) {
+        const PaintedItem *widest = nullptr;
+        double widestCut = slack;
+        double top = 0, bottom = 0, shownTop = 0, shownBottom = 0;
+        bool any = false, anyShown = false, tallCut = false;
+        for (const PaintedItem &item : painted.texts) {
+            const QRectF room = roomOf(item, bounds);
+            // A glyph's fringe may touch the pixel beyond either edge.
+            const double cutWidth = qMax(room.left() - item.rect.left(), item.rect.right() - room.right());
+            if (cutWidth > widestCut) {
+                widestCut = cutWidth;
+                widest = &item;
+            }
+            const double inHeight = shownHeight(item, room);
+            tallCut = tallCut || qMax(room.top() - item.rect.top(), item.rect.bottom() - room.bottom()) > slack;
+            top = any ? qMin(top, item.rect.top()) : item.rect.top();
+            bottom = any ? qMax(bottom, item.rect.bottom()) : item.rect.bottom();
+            any = true;
+            if (inHeight > 0) {
+                const double from = qMax(item.rect.top(), room.top());
+                shownTop = anyShown ? qMin(shownTop, from) : from;
+                shownBottom = anyShown ? qMax(shownBottom, from + inHeight) : from + inHeight;
+                anyShown = true;
+            }
+        }
+        if (widest)
+            out.append({name(widget), text, qCeil(widest->rect.width()),
+                        qFloor(shownWidth(*widest, roomOf(*widest, bounds)))});
+        if (tallCut)
+            out.append({name(widget) + QStringLiteral(" (height)"), text, qCeil(bottom - top),
+                        anyShown ? qFloor(shownBottom - shownTop) : 0});
+    }
+    const QString iconOf = text.isEmpty() ? widget->toolTip() : text;
+    // An icon placed beyond what the widget shows of it.
+    for (const PaintedItem &item : painted.pixmaps) {
+        const QRectF room = roomOf(item, bounds);
+        const double inWidth = shownWidth(item, room);
+        const double inHeight = shownHeight(item, room);
+        if (item.rect.width() - inWidth > slack)
+            out.append({name(widget) + QStringLiteral(" (icon)"), iconOf, qCeil(item.rect.width()), qFloor(inWidth)});
+        else if (item.rect.height() - inHeight > slack)
+            out.append({name(widget) + QStringLiteral(" (icon, height)"), iconOf, qCeil(item.rect.height()),
+                        qFloor(inHeight)});
+    }
+    // A style shrinks an icon to the room it has: one drawn smaller than it is at its size lacked room, on the
+    // side where the widget kept the least around it.
+    if (icon.isNull())
+        return;
+    const QSize full = icon.actualSize(iconSize);
+    const PaintedItem *drawn = nullptr;
+    for (const PaintedItem &item : painted.pixmaps) {
+        // A pixmap as large as the widget is its frame or background, as some styles cache them.
+        if (item.rect.contains(bounds))
+            continue;
+        if (!drawn || item.rect.width() * item.rect.height() > drawn->rect.width() * drawn->rect.height())
+            drawn = &item;
+    }
+    const QSizeF shown = drawn ? drawn->rect.size() : QSizeF(0, 0);
+    if (shown.width() >= full.width() - slack && shown.height() >= full.height() - slack)
+        return;
+    if (bounds.width() - shown.width() <= bounds.height() - shown.height())
+        out.append({name(widget) + QStringLiteral(" (icon)"), iconOf, full.width(), qFloor(shown.width())});
+    else
+        out.append({name(widget) + QStringLiteral(" (icon, height)"), iconOf, full.height(), qFloor(shown.height())});
+}
+
+/*!
+ * A plain label or button given at least the size its style asks for
+ * holds its text and icon: the style measures them with the padding and
+ * border it paints them in. Painting it, which has Qt bring the whole
+ * window to its final geometry first, would say nothing new. Subclasses
+ * may answer for a size hint what they like, and are painted.
+ */
+bool holdsItsContent(const QWidget *widget)
+{
+    const QMetaObject *kind = widget->metaObject();
+    if (kind != &QLabel::staticMetaObject && kind != &QPushButton::staticMetaObject
+        && kind != &QToolButton::staticMetaObject && kind != &QCheckBox::staticMetaObject
+        && kind != &QRadioButton::staticMetaObject)
+        return false;
+    if (auto *label = qobject_cast<const QLabel *>(widget); label && label->wordWrap())
+        return widget->width() >= widget->minimumSizeHint().width()
+               && widget->height() >= widget->heightForWidth(widget->width());
+    const QSize hint = widget->sizeHint();
+    return widget->width() >= hint.width() && widget->height() >= hint.height();
+}
+
 void checkLabel(QLabel *label, int slack, QList<Clipped> &out)
 {
     const QString text = label->text();
-    if (text.isEmpty() || cutOnPurpose(text, label->toolTip()))
+    if ((text.isEmpty() && label->pixmap(Qt::ReturnByValue).isNull()) || holdsItsContent(label))
         return;
-    const bool rich = label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-    int indent = label->indent();
-    if (indent < 0 && label->frameWidth() > 0)
-        indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
-    if (indent > 0 && (label->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
-        room.setWidth(room.width() - indent);
-    if (label->wordWrap()) {
-        // A wrapped label needs the height of its lines at its width.
-        const int needed = label->heightForWidth(label->width());
-        if (needed > label->height() + slack)
-            out.append({name(label) + QStringLiteral(" (height)"), text, needed, label->height()});
-        return;
-    }
-    int neededWidth = 0;
-    int neededHeight = 0;
-    if (rich) {
-        QTextDocument document;
-        document.setDefaultFont(label->font());
-        document.setDocumentMargin(0);
-        document.setHtml(text);
-        neededWidth = qCeil(document.idealWidth());
-        document.setTextWidth(neededWidth);
-        neededHeight = qCeil(document.size().height());
-        if (document.toPlainText().trimmed().isEmpty())
-            return;
-    } else {
-        const QFontMetrics metrics = label->fontMetrics();
-        neededWidth = plainWidth(metrics, text);
-        neededHeight = metrics.height() * (text.count(QLatin1Char('\n')) + 1);
-    }
-    if (neededWidth > room.width() + slack)
-        out.append({name(label), text, neededWidth, room.width()});
-    else if (neededHeight > room.height() + qMax(slack, 2))
-        out.append({name(label) + QStringLiteral(" (height)"), text, neededHeight, room.height()});
+    checkPainted(label, text, cutOnPurpose(text, label->toolTip()), QIcon(), QSize(), slack, out);
 }
 
 void checkButton(QAbstractButton *button, int slack, QList<Clipped> &out)
 {
     const QString text = shownButtonText(button->text());
-    if (text.isEmpty() || cutOnPurpose(text, button->toolTip()))
+    if ((text.isEmpty() && button->icon().isNull()) || holdsItsContent(button))
         return;
-    QStyle *style = button->style();
-    const int needed = plainWidth(button->fontMetrics(), text);
-    int room = 0;
-    if (auto *tool = qobject_cast<QToolButton *>(button)) {
-        const Qt::ToolButtonStyle shows = tool->toolButtonStyle();
-        if (shows == Qt::ToolButtonIconOnly || (shows == Qt::ToolButtonFollowStyle && !tool->icon().isNull()))
-            return;
-        QStyleOptionToolButton option;
-        option.initFrom(tool);
-        // The frame and margins the style draws around the label.
-        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, tool);
-        room = tool->width() - margin;
-        if (shows == Qt::ToolButtonTextBesideIcon && !tool->icon().isNull())
-            room -= tool->iconSize().width() + 4;
-        if (tool->popupMode() == QToolButton::MenuButtonPopup)
-            room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, tool);
-    } else {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
-        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<QCheckBox *>(button))
-            contents = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<QRadioButton *>(button))
-            contents = QStyle::SE_RadioButtonContents;
-        if (auto *push = qobject_cast<QPushButton *>(button)) {
-            if (push->isFlat())
-                option.features |= QStyleOptionButton::Flat;
-            if (push->menu())
-                option.features |= QStyleOptionButton::HasMenu;
-        }
-        room = style->subElementRect(contents, &option, button).width();
-        if (!button->icon().isNull())
-            room -= button->iconSize().width() + 4;
-        if (option.features & QStyleOptionButton::HasMenu)
-            room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button);
-    }
-    if (needed > room + slack)
-        out.append({name(button), text, needed, room});
+    // A tool button that shows its text alone paints no icon.
+    QIcon icon = button->icon();
+    if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly)
+        icon = QIcon();
+    checkPainted(button, text, cutOnPurpose(text, button->toolTip()), icon, button->iconSize(), slack, out);
 }
 
 //! A number box must show its whole number: "9.9" for -9.9 is a wrong value, not a cut one.
@@ -402,6 +572,247 @@ void checkScrollArea(QScrollArea *area, int slack, QList<Clipped> &out)
         out.append({name(area) + QStringLiteral(" (content cut at the right)"), name(content), content->width(), room});
 }
 
+//! An item view's rows: how many, how many lie whole in its viewport, and their heights.
+struct Rows
+{
+    int count = 0;
+    int whole = 0;
+    //! The heights of the first rows, as many as a view is asked to show.
+    QList<int> firstHeights;
+    //! Where the last row ends in the viewport; -1 while the rows do not all fit.
+    int usedHeight = -1;
+};
+
+//! How many rows a view should show whole: all of a short list, four of a long one meant to scroll.
+constexpr int shortList = 8;
+constexpr int scrolledList = 4;
+
+bool wholeIn(int top, int height, int viewportHeight)
+{
+    return top >= 0 && top + height <= viewportHeight;
+}
+
+/*!
+ * The rows of a table, a list in list mode flowing down, or a tree; false
+ * for other views (headers, icon grids), which are not judged.
+ */
+bool rowsOf(const QAbstractItemView *view, Rows &rows)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model || qobject_cast<const QHeaderView *>(view))
+        return false;
+    const int viewportHeight = view->viewport()->height();
+    const bool fits = view->verticalScrollBar()->maximum() == 0;
+    // Rows lie in order from the top: past the viewport and the first rows' heights, they are only counted
+    // (measuring every row of a long tree costs a search each).
+    int lastTop = std::numeric_limits<int>::min();
+    const auto add = [&](const auto &rectOf) {
+        ++rows.count;
+        if (rows.firstHeights.size() > shortList && lastTop > viewportHeight)
+            return;
+        const QRect rect = rectOf();
+        lastTop = rect.top();
+        if (rows.firstHeights.size() <= shortList)
+            rows.firstHeights << rect.height();
+        if (wholeIn(rect.top(), rect.height(), viewportHeight))
+            ++rows.whole;
+        if (fits)
+            rows.usedHeight = qMax(rows.usedHeight, rect.top() + rect.height());
+    };
+    const QModelIndex root = view->rootIndex();
+    if (auto *table = qobject_cast<const QTableView *>(view)) {
+        for (int row = 0; row < model->rowCount(root); ++row)
+            if (!table->isRowHidden(row))
+                add([&] { return QRect(0, table->rowViewportPosition(row), 1, table->rowHeight(row)); });
+        return true;
+    }
+    if (auto *list = qobject_cast<const QListView *>(view)) {
+        if (list->viewMode() != QListView::ListMode || list->flow() != QListView::TopToBottom || list->isWrapping())
+            return false;
+        for (int row = 0; row < model->rowCount(root); ++row)
+            if (!list->isRowHidden(row))
+                add([&] { return list->visualRect(model->index(row, list->modelColumn(), root)); });
+        return true;
+    }
+    if (auto *tree = qobject_cast<const QTreeView *>(view)) {
+        for (QModelIndex index = model->index(0, 0, root); index.isValid() && rows.count < 100000;
+             index = tree->indexBelow(index))
+            add([&] { return tree->visualRect(index); });
+        return true;
+    }
+    return false;
+}
+
+//! Spare height somewhere in a window, and where.
+struct Room
+{
+    int height = 0;
+    QString where;
+};
+
+/*!
+ * Spare height in and beside the widgets a view lies in: what a layout,
+ * a label, another view or a scroll area holds but does not fill.
+ */
+class RoomSearch
+{
+public:
+    QList<Room> rooms;
+
+    //! The spare height of a widget beside the view, and of what it holds.
+    void inWidget(QWidget *widget)
+    {
+        if (!widget->isVisible() || widget->isWindow())
+            return;
+        // Plots paint their whole area, whatever controls lie on them.
+        if (widget->inherits("QwtPlot") || widget->inherits("QwtPlotCanvas"))
+            return;
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            Rows rows;
+            const int viewportHeight = view->viewport()->height();
+            if (rowsOf(view, rows) && rows.count > 0 && rows.usedHeight >= 0) {
+                const int empty = viewportHeight - rows.usedHeight;
+                if (empty > 0 && 3 * empty >= viewportHeight)
+                    add(empty, QStringLiteral("below the %1 rows of %2").arg(rows.count).arg(name(view)));
+            }
+            return;
+        }
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (!label->text().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull() && !label->hasScaledContents()) {
+                const int needs =
+                    label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                add(label->height() - needs, QStringLiteral("in %1 around its text").arg(name(label)));
+            }
+            return;
+        }
+        if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+            if (QWidget *content = scroll->widget()) {
+                below(scroll, content);
+                inWidget(content);
+            }
+            return;
+        }
+        if (qobject_cast<QAbstractScrollArea *>(widget))
+            return;
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+            if (tabs->currentWidget())
+                inWidget(tabs->currentWidget());
+            return;
+        }
+        if (auto *splitter = qobject_cast<QSplitter *>(widget)) {
+            for (int i = 0; i < splitter->count(); ++i)
+                inWidget(splitter->widget(i));
+            return;
+        }
+        if (QLayout *layout = widget->layout())
+            inLayout(layout, nullptr, widget);
+    }
+
+    /*!
+     * The spare height of a layout of \a owner: its vertical stretches, the
+     * band its items leave empty above or below, and what its widgets other
+     * than \a skip hold.
+     */
+    void inLayout(QLayout *layout, const QWidget *skip, const QWidget *owner)
+    {
+        int top = std::numeric_limits<int>::max();
+        int bottom = std::numeric_limits<int>::min();
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (!item)
+                continue;
+            if (QSpacerItem *spacer = item->spacerItem()) {
+                if (spacer->expandingDirections() & Qt::Vertical)
+                    add(spacer->geometry().height(), QStringLiteral("in a stretch of %1").arg(name(owner)));
+                continue;
+            }
+            if (item->isEmpty())
+                continue;
+            top = qMin(top, item->geometry().top());
+            bottom = qMax(bottom, item->geometry().bottom());
+            if (QLayout *inner = item->layout())
+                inLayout(inner, skip, owner);
+            else if (QWidget *widget = item->widget(); widget && widget != skip)
+                inWidget(widget);
+        }
+        if (top > bottom)
+            return;
+        const QRect contents = layout->contentsRect();
+        add(top - contents.top(), QStringLiteral("above the items of %1").arg(name(owner)));
+        add(contents.bottom() - bottom, QStringLiteral("below the items of %1").arg(name(owner)));
+    }
+
+    //! What a scroll area's viewport holds below a content shorter than it.
+    void below(QScrollArea *area, const QWidget *content)
+    {
+        add(area->viewport()->height() - content->height(), QStringLiteral("below the content of %1").arg(name(area)));
+    }
+
+    const Room *largest() const
+    {
+        const Room *found = nullptr;
+        for (const Room &room : rooms)
+            if (!found || room.height > found->height)
+                found = &room;
+        return found;
+    }
+
+private:
+    void add(int height, const QString &where)
+    {
+        if (height > 0)
+            rooms.append({height, where});
+    }
+};
+
+void checkRows(QAbstractItemView *view, QWidget *window, QList<Clipped> &out)
+{
+    Rows rows;
+    if (!rowsOf(view, rows) || rows.count == 0)
+        return;
+    const int wanted = rows.count <= shortList ? rows.count : scrolledList;
+    if (rows.whole >= wanted)
+        return;
+    int needed = 0;
+    for (int i = 0; i < wanted && i < rows.firstHeights.size(); ++i)
+        needed += rows.firstHeights.at(i);
+    const int viewportHeight = view->viewport()->height();
+    const int rowHeight = rows.firstHeights.isEmpty() ? 0 : rows.firstHeights.first();
+    const int missing = qMax(needed - viewportHeight, 1);
+
+    // Up from the view to the window: the layouts it lies in, the panes beside it, the scroll areas around it.
+    RoomSearch search;
+    const QAbstractScrollArea *scrollingPage = nullptr;
+    QWidget *child = view;
+    for (QWidget *up = view->parentWidget(); up && child != window; child = up, up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+            if (child != area->viewport())
+                continue;
+            if (auto *scroll = qobject_cast<QScrollArea *>(area); scroll && scroll->widget())
+                search.below(scroll, scroll->widget());
+            if (!scrollingPage && area->verticalScrollBar()->maximum() > 0)
+                scrollingPage = area;
+        } else if (auto *splitter = qobject_cast<QSplitter *>(up)) {
+            for (int i = 0; i < splitter->count(); ++i)
+                if (splitter->widget(i) != child)
+                    search.inWidget(splitter->widget(i));
+        } else if (QLayout *layout = up->layout()) {
+            search.inLayout(layout, child, up);
+        }
+    }
+    const Room *largest = search.largest();
+    QString room;
+    if (scrollingPage)
+        room = QStringLiteral("the page %1 around it scrolls").arg(name(scrollingPage));
+    else if (largest && largest->height >= qMin(missing, 2 * rowHeight))
+        room = QStringLiteral("%1 px %2").arg(largest->height).arg(largest->where);
+    else
+        return;
+    out.append({name(view) + QStringLiteral(" (rows)"),
+                QStringLiteral("%1 of %2 rows shown whole; room: %3").arg(rows.whole).arg(rows.count).arg(room), needed,
+                viewportHeight});
+}
+
 } // namespace
 
 QString Clipped::describe() const
@@ -420,7 +831,7 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
         if (!isShown(widget, window))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
-            if (label->pixmap(Qt::ReturnByValue).isNull() && !label->movie() && label->picture(Qt::ReturnByValue).isNull())
+            if (!label->movie() && label->picture(Qt::ReturnByValue).isNull())
                 checkLabel(label, slack, found);
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             checkButton(button, slack, found);
@@ -436,6 +847,25 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
             checkScrollArea(area, slack, found);
         }
     }
+    return found;
+}
+
+Painted paintedBy(QWidget *widget)
+{
+    Recorder recorder(widget);
+    QPainter painter(&recorder);
+    widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    painter.end();
+    return recorder.painted();
+}
+
+QList<Clipped> shortViews(QWidget *window)
+{
+    QList<Clipped> found;
+    // Also a view its page has scrolled away: scrolled to, it shows as few rows.
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+        if (view->window() == window && view->isVisible())
+            checkRows(view, window, found);
     return found;
 }
 

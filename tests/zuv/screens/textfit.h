@@ -1,10 +1,13 @@
 #pragma once
 // Widget introspection for text a window shows but cannot hold: labels,
 // buttons, number boxes, combo boxes, header sections and item-view cells
-// narrower than their text, forms cut by a scroll area that cannot scroll
-// sideways, booleans printed as words, and windows larger than the screen.
+// narrower than their text, texts and icons a widget's paint cuts, forms
+// cut by a scroll area that cannot scroll sideways, booleans printed as
+// words, item views that show too few of their rows where the window has
+// room for them, and windows larger than the screen.
 #include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 class QAbstractItemView;
@@ -26,6 +29,32 @@ struct Clipped
     }
 };
 
+//! A text or a pixmap as a widget painted it, in the widget's own coordinates.
+struct PaintedItem
+{
+    QString text; //!< empty for a pixmap
+    //! Where the ink lies: the glyphs' tight bounds, or the pixmap's target.
+    QRectF rect;
+    //! The part of the rectangle that the painter's clip lets through.
+    QRectF shown;
+    //! The painter's clip (its bounding rectangle); null where it had none.
+    QRectF clip;
+};
+
+struct Painted
+{
+    QList<PaintedItem> texts;
+    QList<PaintedItem> pixmaps;
+};
+
+/*!
+ * What \a widget paints itself (without its children): each text item with
+ * its ink and each pixmap (an icon, an indicator image) with its target,
+ * both with the clip the painter had. Measured with the resolution of the
+ * widget's screen, so fonts measure as they do there.
+ */
+Painted paintedBy(QWidget *widget);
+
 /*!
  * Every text shown in \a window (its visible widgets, not other windows)
  * that is wider than the room it has. A text may be cut only where the
@@ -33,6 +62,14 @@ struct Clipped
  * whole text (labels and buttons: "…" with a tool tip; header sections and
  * cells: a tool tip that contains the shown text). The content of a scroll
  * area without a horizontal scroll bar must be no wider than its viewport.
+ *
+ * Labels and buttons (push, tool, check and radio buttons) are judged by
+ * what they paint (paintedBy()): the style places their text and icon in
+ * what its padding, border, indicator and menu arrow leave, and clips a
+ * text that does not fit there. A text whose ink reaches past that clip or
+ * past the widget is cut: in width (needed is the ink's width, available
+ * the part of it shown), else "(height)". A cut icon is reported with
+ * "(icon)" or "(icon, height)", its size against the part shown.
  * Pixels of slack: \a slack.
  */
 QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
@@ -43,6 +80,34 @@ QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
  * that happens to repeat the text does not make a cut one intended.
  */
 QList<Clipped> clippedCells(QAbstractItemView *view, int slack = 1);
+
+/*!
+ * The item views (tables, lists, trees) of \a window that show too few of
+ * their rows while the window has room for more.
+ *
+ * A view should show all its rows when it has at most eight, and at least
+ * four of a longer list meant to scroll: it is short when fewer of these
+ * rows lie whole in its viewport. A short view is a problem when
+ * - the page around it scrolls (a scroll area among its ancestors has a
+ *   vertical range): the view scrolls in a box of its own inside a page
+ *   that scrolls, where the page could have held its rows; or
+ * - the window has spare height that could hold the missing rows, all of
+ *   them or two rows at least (one source is enough, sources are not
+ *   added up). Looked for along the view's ancestors up to the window, in
+ *   their layouts and in the panes laid out beside the view, recursively:
+ *   a vertical stretch (an expanding spacer) with height; the band a
+ *   layout leaves empty above or below its items; a label taller than its
+ *   text needs; another item view whose rows leave a third of its viewport
+ *   or more empty; a scroll area whose content is shorter than its
+ *   viewport. Plots and other widgets that paint their own area are never
+ *   taken for room.
+ *
+ * The problem names the view with "(rows)", says how many rows it shows
+ * whole of how many and where the room is, and gives the height the rows
+ * need against the viewport's height. Header views, icon-mode lists and
+ * views without rows are not judged.
+ */
+QList<Clipped> shortViews(QWidget *window);
 
 /*!
  * Empty when the window, with its frame, lies within \a available; else what

@@ -485,10 +485,9 @@ QWidget *DeviceEditor::buildSimulationPage()
     mSoloButton->setText(tr("S"));
     mSoloButton->setToolTip(tr("Toggle Solo"));
     mSoloButton->setProperty("soloButton", true);
-    for (QToolButton *button : {mMuteButton, mSoloButton}) {
+    // As wide as the letter and the style's padding: a fixed pixel width left the padding no room for it.
+    for (QToolButton *button : {mMuteButton, mSoloButton})
         button->setCheckable(true);
-        button->setMaximumWidth(26);
-    }
     auto *stateRow = new QHBoxLayout;
     stateRow->addWidget(mMuteButton);
     stateRow->addWidget(mSoloButton);

@@ -64,9 +64,9 @@ SpeakerGroupEditorSimulation::SpeakerGroupEditorSimulation(Tebil::ScenarioDbMana
     mSolo->setObjectName(QStringLiteral("soloButton"));
     mSolo->setProperty("soloButton", true);
     mSolo->setToolTip(tr("Toggle Solo"));
+    // As wide as the letter and the style's padding: a fixed pixel width left the padding no room for it.
     for (QPushButton *button : {mMute, mSolo}) {
         button->setCheckable(true);
-        button->setMaximumWidth(26);
         muteSoloLayout->addWidget(button);
     }
     mStack->addWidget(resetPage);
