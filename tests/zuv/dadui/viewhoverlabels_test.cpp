@@ -1,23 +1,38 @@
-// The hover labels of the views that show a scenario's objects: the plan
-// view over the plan view tests' scenario. Each view lies on a
+// The hover labels of the views that show a scenario's objects: the plan and
+// the side view over the plan view tests' scenario, the beam-steering
+// dialog's side and top views over the beam views' world. Each view lies on a
 // tab widget's page with the pointer moved over the window as the window
 // system moves it: the label goes however the pointer leaves its item, and
 // lies wholly on the canvas for an item at any edge of it.
 
+#include "beamsteering/beamviewfixture.h"
 #include "hoverrig.h"
 #include "scenarioviewfixture.h"
 
+#include "zuv/dadui/beamsteering/beamsteeringsideview.h"
+#include "zuv/dadui/beamsteering/beamsteeringtopview.h"
+#include "zuv/dadui/beamsteering/beamsteeringviewplotcontrol.h"
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
+#include "zuv/dadui/mappingdata.h"
 #include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/positionplotitem.h"
+#include "zuv/dadui/sideplotitems.h"
+#include "zuv/dadui/sideviewcontrols.h"
+#include "zuv/dadui/sideviewwidget.h"
 #include "zuv/dadui/topviewplotcontrol.h"
 #include "zuv/dadui/topviewwidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <qwt_plot_spectrogram.h>
+
+#include <cmath>
 #include <memory>
 #include <tuple>
 
@@ -26,11 +41,11 @@ using DaduiTest::HoverRig;
 
 namespace {
 
-enum class View { Plan };
+enum class View { Plan, Side, BeamSide, BeamTop };
 
 const char *nameOf(View view)
 {
-    const char *const names[] = {"Plan"};
+    const char *const names[] = {"Plan", "Side", "BeamSide", "BeamTop"};
     return names[int(view)];
 }
 
@@ -40,6 +55,20 @@ const char *nameOf(Qt::Edge edge)
 }
 
 const Qt::Edge kEdges[] = {Qt::LeftEdge, Qt::RightEdge, Qt::TopEdge, Qt::BottomEdge};
+
+//! The rectangle of the points, without the NaN gaps of a profile.
+QRectF boundsOf(const QVector<QPointF> &points)
+{
+    QRectF bounds;
+    bool any = false;
+    for (const QPointF &p : points) {
+        if (std::isnan(p.x()) || std::isnan(p.y()))
+            continue;
+        bounds = any ? bounds.united(QRectF(p, p)) : QRectF(p, p);
+        any = true;
+    }
+    return bounds;
+}
 
 //! The middle of the rectangle's side at the edge; plot y grows upwards.
 QPointF sideOf(const QRectF &rect, Qt::Edge edge)
@@ -149,6 +178,10 @@ Zuv::Dad::PlotItemLabel *scenarioLabel(Zuv::Dad::ScenarioPlotItem *item)
         return pin->label();
     if (auto *area = dynamic_cast<Zuv::Dad::ListenerAreaPlotItem *>(item))
         return area->label();
+    if (auto *sideSpeaker = dynamic_cast<Zuv::Dad::SpeakerSideScenarioPlotItem *>(item))
+        return sideSpeaker->label();
+    if (auto *profile = dynamic_cast<Zuv::Dad::ListenerAreaSidePlotItem *>(item))
+        return profile->label();
     return nullptr;
 }
 
@@ -189,6 +222,134 @@ public:
     QWidget *strip() const override { return view->plotControl(); }
 
     Zuv::Dad::TopViewWidget *const view;
+};
+
+class SideAccess : public ViewAccess
+{
+public:
+    explicit SideAccess(Zuv::Dad::SideViewWidget *view)
+        : view(view)
+    {
+    }
+    QwtPlot *plot() const override { return view; }
+    QObject *objectAt(const QPointF &point) const override
+    {
+        const auto item = view->itemAt(point);
+        return item ? item->object() : nullptr;
+    }
+    QObject *hoveredObject() const override { return view->hoveredObject(); }
+    Zuv::Dad::PlotItemLabel *labelOf(QObject *object) const override
+    {
+        return scenarioLabel(scenarioItem(view, object).get());
+    }
+    QPointF anchorOf(QObject *object, Qt::Edge edge) const override
+    {
+        const auto item = scenarioItem(view, object);
+        if (auto *speaker = dynamic_cast<Zuv::Dad::SpeakerSideScenarioPlotItem *>(item.get()))
+            return sideOf(speaker->sideItem()->boundingRect(), edge);
+        if (auto *profile = dynamic_cast<Zuv::Dad::ListenerAreaSidePlotItem *>(item.get()))
+            return sideOf(boundsOf(profile->profile()), edge);
+        return view->toPlane(qobject_cast<Tebil::ListenerPosition *>(object)->position());
+    }
+    void bring(const QPointF &point, const QPoint &canvasPixel) override
+    {
+        view->setCentre(view->centre() + point - plotPoint(canvasPixel));
+        view->applyZoom();
+        view->replot();
+    }
+    QWidget *strip() const override { return view->plotControl(); }
+
+    Zuv::Dad::SideViewWidget *const view;
+};
+
+/*!
+ * The beam views pan only by dragging: the view is dragged in steps of a
+ * third of the canvas at most, each within the canvas, as a hand would.
+ */
+template <class BeamView>
+void dragToPixel(ViewAccess &access, BeamView *view, const QPointF &point, const QPoint &canvasPixel)
+{
+    const QSize size = view->canvas()->contentsRect().size();
+    for (int pass = 0; pass < 20; ++pass) {
+        const QPoint delta = canvasPixel - access.canvasPos(point);
+        if (delta.manhattanLength() == 0)
+            return;
+        const QPoint step(qBound(-size.width() / 3, delta.x(), size.width() / 3),
+                          qBound(-size.height() / 3, delta.y(), size.height() / 3));
+        const QPoint from = view->canvas()->geometry().center() - step / 2;
+        const QPoint to = from + step;
+        QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+        view->replot();
+    }
+}
+
+//! The beam views hover the topmost of their area items that contains the point.
+template <class BeamView>
+QObject *beamAreaAt(const BeamView *view, const QList<Tebil::ListenerAreaObject *> &areas, const QPointF &point)
+{
+    QObject *found = nullptr;
+    double z = 0.0;
+    for (Tebil::ListenerAreaObject *area : areas) {
+        const auto *item = view->itemOf(area);
+        if (item && item->contains(point) && (!found || item->z() > z)) {
+            found = area;
+            z = item->z();
+        }
+    }
+    return found;
+}
+
+template <class BeamView>
+class BeamAccess : public ViewAccess
+{
+public:
+    BeamAccess(BeamView *view, const QList<Tebil::ListenerAreaObject *> &areas)
+        : view(view)
+        , areas(areas)
+    {
+    }
+    QwtPlot *plot() const override { return view; }
+    QObject *objectAt(const QPointF &point) const override { return beamAreaAt(view, areas, point); }
+    QObject *hoveredObject() const override
+    {
+        const auto *item = view->hoveredItem();
+        return item ? item->object() : nullptr;
+    }
+    Zuv::Dad::PlotItemLabel *labelOf(QObject *object) const override
+    {
+        const auto *item = view->itemOf(qobject_cast<Tebil::ListenerAreaObject *>(object));
+        return item ? item->label() : nullptr;
+    }
+    void bring(const QPointF &point, const QPoint &canvasPixel) override
+    {
+        dragToPixel(*this, view, point, canvasPixel);
+    }
+    QWidget *strip() const override { return view->plotControl(); }
+
+    BeamView *const view;
+    const QList<Tebil::ListenerAreaObject *> areas;
+};
+
+class BeamSideAccess : public BeamAccess<Zuv::Dad::BeamsteeringSideView>
+{
+public:
+    using BeamAccess::BeamAccess;
+    QPointF anchorOf(QObject *object, Qt::Edge edge) const override
+    {
+        return sideOf(boundsOf(view->itemOf(qobject_cast<Tebil::ListenerAreaObject *>(object))->profile()), edge);
+    }
+};
+
+class BeamTopAccess : public BeamAccess<Zuv::Dad::BeamsteeringTopView>
+{
+public:
+    using BeamAccess::BeamAccess;
+    QPointF anchorOf(QObject *object, Qt::Edge edge) const override { return planAnchor(object, edge); }
 };
 
 /*!
@@ -306,7 +467,7 @@ protected:
     HoverRig rig;
 };
 
-// The plan view.
+// The plan and the side view.
 
 class ScenarioViewHoverTest : public DaduiTest::ScenarioViewTest, public HoverChecks
 {
@@ -324,6 +485,22 @@ protected:
                         return false;
                 return true;
             });
+        } else {
+            // "Centre" and "Right" would lie on "Left" in the plane: beyond the distance at which the view shows them.
+            system("Centre")->setValue(QStringLiteral("ls.pos_y"), 20.0);
+            system("Right")->setValue(QStringLiteral("ls.pos_y"), -20.0);
+            side = std::make_unique<Zuv::Dad::SideViewWidget>(manager.get(), simulation);
+            // The plane along the aim of "Left", through "Front" and "Back".
+            const int row = side->plotControl()->objectsModel()->rowOfObject(system("Left"));
+            ASSERT_GE(row, 0);
+            side->plotControl()->planeSelector()->setCurrentIndex(row);
+            view = std::make_unique<SideAccess>(side.get());
+            show([this] { return !side->isMappingPending() && side->spectrogram()->isVisible(); });
+            // The fixture's loudspeakers are 6 cm deep: eight times the first zoom makes them some pixels wide.
+            const QPoint at = side->canvas()->geometry().center();
+            QWheelEvent wheel(at, side->mapToGlobal(at), QPoint(), QPoint(0, 1440), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(side.get(), &wheel);
         }
     }
 
@@ -336,6 +513,7 @@ protected:
     }
 
     std::unique_ptr<Zuv::Dad::TopViewWidget> plan;
+    std::unique_ptr<Zuv::Dad::SideViewWidget> side;
 };
 
 class ScenarioViewLabelLeaveTest : public ScenarioViewHoverTest,
@@ -350,7 +528,7 @@ TEST_P(ScenarioViewLabelLeaveTest, TheHoverLabelGoesWhenThePointerLeavesItsItem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ScenarioViewLabelLeaveTest,
-                         ::testing::Combine(::testing::Values(View::Plan),
+                         ::testing::Combine(::testing::Values(View::Plan, View::Side),
                                             ::testing::ValuesIn(DaduiTest::kWaysAway)),
                          [](const ::testing::TestParamInfo<std::tuple<View, Away>> &info) {
                              return std::string(nameOf(std::get<0>(info.param))) +
@@ -396,7 +574,7 @@ TEST_P(ScenarioViewMenuTest, AnItemStaysMarkedWhileItsMenuIsOpenAndItsLabelGoesW
     EXPECT_FALSE(label->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ScenarioViewMenuTest, ::testing::Values(View::Plan),
+INSTANTIATE_TEST_SUITE_P(Views, ScenarioViewMenuTest, ::testing::Values(View::Plan, View::Side),
                          [](const ::testing::TestParamInfo<View> &info) { return nameOf(info.param); });
 
 class ScenarioViewLabelPlaceTest : public ScenarioViewHoverTest,
@@ -410,13 +588,95 @@ TEST_P(ScenarioViewLabelPlaceTest, TheHoverLabelLiesWhollyOnTheCanvas)
     expectTheLabelOnTheCanvas(objectNamed(std::get<1>(GetParam())), std::get<2>(GetParam()));
 }
 
-// A loudspeaker system, a listener position and an area.
+// A loudspeaker system, a listener position and an area; in the side view the
+// position lies 10 m off the plane, faded but hoverable.
 INSTANTIATE_TEST_SUITE_P(Edges, ScenarioViewLabelPlaceTest,
-                         ::testing::Combine(::testing::Values(View::Plan),
+                         ::testing::Combine(::testing::Values(View::Plan, View::Side),
                                             ::testing::Values("Left", "Seat", "Front"), ::testing::ValuesIn(kEdges)),
                          [](const ::testing::TestParamInfo<std::tuple<View, const char *, Qt::Edge>> &info) {
                              return std::string(nameOf(std::get<0>(info.param))) + std::get<1>(info.param) +
                                     "Near" + nameOf(std::get<2>(info.param));
+                         });
+
+// The beam-steering dialog's side and top views.
+
+class BeamViewHoverTest : public BeamViews::World, public HoverChecks
+{
+protected:
+    void TearDown() override
+    {
+        // Before the area table they show.
+        side.reset();
+        top.reset();
+        BeamViews::World::TearDown();
+    }
+
+    void makeView(View which)
+    {
+        if (which == View::BeamSide) {
+            side = std::make_unique<Zuv::Dad::BeamsteeringSideView>();
+            side->setup(table.get(), hoverTable.get(), state.get());
+            side->setSpeaker(system, array);
+            view = std::make_unique<BeamSideAccess>(side.get(), QList<Tebil::ListenerAreaObject *>{ahead, aside});
+            show([this] {
+                return side->watcher().isFinished()
+                       && side->raster().valueMatrix().size() == side->mappedPoints().size();
+            });
+        } else {
+            top = std::make_unique<Zuv::Dad::BeamsteeringTopView>();
+            top->setup(table.get(), hoverTable.get(), state.get());
+            top->setSpeaker(system, array);
+            view = std::make_unique<BeamTopAccess>(top.get(), QList<Tebil::ListenerAreaObject *>{ahead, aside});
+            show([this] {
+                for (Tebil::ListenerAreaObject *area : {ahead, aside})
+                    if (const auto *item = top->itemOf(area);
+                        item && (item->isMapPending() || item->progressWatcher()->isRunning() || !item->isRasterVisible()))
+                        return false;
+                return true;
+            });
+        }
+    }
+
+    std::unique_ptr<Zuv::Dad::BeamsteeringSideView> side;
+    std::unique_ptr<Zuv::Dad::BeamsteeringTopView> top;
+};
+
+class BeamViewLabelLeaveTest : public BeamViewHoverTest, public ::testing::WithParamInterface<std::tuple<View, Away>>
+{
+};
+
+TEST_P(BeamViewLabelLeaveTest, TheHoverLabelGoesWhenThePointerLeavesItsItem)
+{
+    makeView(std::get<0>(GetParam()));
+    expectTheLabelGoes(ahead, std::get<1>(GetParam()));
+    EXPECT_EQ(table->highlightedAreaId(), -1) << "its row stays marked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BeamViewLabelLeaveTest,
+                         ::testing::Combine(::testing::Values(View::BeamSide, View::BeamTop),
+                                            ::testing::ValuesIn(DaduiTest::kWaysAway)),
+                         [](const ::testing::TestParamInfo<std::tuple<View, Away>> &info) {
+                             return std::string(nameOf(std::get<0>(info.param))) +
+                                    DaduiTest::nameOf(std::get<1>(info.param));
+                         });
+
+class BeamViewLabelPlaceTest : public BeamViewHoverTest,
+                               public ::testing::WithParamInterface<std::tuple<View, Qt::Edge>>
+{
+};
+
+TEST_P(BeamViewLabelPlaceTest, TheHoverLabelLiesWhollyOnTheCanvas)
+{
+    makeView(std::get<0>(GetParam()));
+    expectTheLabelOnTheCanvas(ahead, std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, BeamViewLabelPlaceTest,
+                         ::testing::Combine(::testing::Values(View::BeamSide, View::BeamTop),
+                                            ::testing::ValuesIn(kEdges)),
+                         [](const ::testing::TestParamInfo<std::tuple<View, Qt::Edge>> &info) {
+                             return std::string(nameOf(std::get<0>(info.param))) + "AheadNear" +
+                                    nameOf(std::get<1>(info.param));
                          });
 
 } // namespace
