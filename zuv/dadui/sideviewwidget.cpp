@@ -4,6 +4,7 @@
 #include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/mappingdata.h"
 #include "zuv/dadui/mappingprogressindicator.h"
+#include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/sideviewcontrols.h"
 
 #include "tebil/db/persistence/sqlsingeltontable.h"
@@ -66,9 +67,13 @@ int cellCount(double extent, double resolution)
 
 // Maps.
 
+// Hover labels stay wholly on the canvas, also for an item at its edge, as in the plan view.
+
 PositionSidePlotItem *SideViewWidget::ListenerMap::createItem(Tebil::ListenerPosition *position)
 {
-    return new PositionSidePlotItem(position, view);
+    auto *item = new PositionSidePlotItem(position, view);
+    item->label()->setKeptClear(true);
+    return item;
 }
 
 void SideViewWidget::ListenerMap::redraw()
@@ -78,7 +83,9 @@ void SideViewWidget::ListenerMap::redraw()
 
 ListenerAreaSidePlotItem *SideViewWidget::AudienceMap::createItem(Tebil::ListenerAreaObject *area)
 {
-    return new ListenerAreaSidePlotItem(area, view);
+    auto *item = new ListenerAreaSidePlotItem(area, view);
+    item->label()->setKeptClear(true);
+    return item;
 }
 
 void SideViewWidget::AudienceMap::redraw()
@@ -88,7 +95,9 @@ void SideViewWidget::AudienceMap::redraw()
 
 SpeakerSideScenarioPlotItem *SideViewWidget::SpeakerMap::createItem(Tebil::LoudspeakerSystemObject *system)
 {
-    return new SpeakerSideScenarioPlotItem(system, view);
+    auto *item = new SpeakerSideScenarioPlotItem(system, view);
+    item->label()->setKeptClear(true);
+    return item;
 }
 
 void SideViewWidget::SpeakerMap::redraw()
@@ -551,6 +560,14 @@ void SideViewWidget::wheelEvent(QWheelEvent *event)
     applyZoom();
     replot();
     event->accept();
+}
+
+void SideViewWidget::endHover()
+{
+    if (!mHoveredItem.lock())
+        return;
+    setHoveredItem(nullptr);
+    replot();
 }
 
 void SideViewWidget::leaveEvent(QEvent *event)

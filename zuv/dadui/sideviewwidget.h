@@ -2,6 +2,7 @@
 
 #include "zuv/dad/progresswatcher.h"
 #include "zuv/dadui/abstractprojectedplot.h"
+#include "zuv/dadui/hoverleavewatch.h"
 #include "zuv/dadui/positionplotitem.h"
 #include "zuv/dadui/sideplotitems.h"
 
@@ -204,6 +205,8 @@ private:
     void applyInterpolationMode();
     void updateAllItems();
     void watchWindow();
+    //! No item hovered any more, and the view drawn without its label.
+    void endHover();
 
     QCursor mDefaultCursor;
     SideViewPlotControl *mPlotControl;
@@ -238,6 +241,7 @@ private:
     MappingProgressIndicator *mProgressIndicator = nullptr;
     QPointer<QWidget> mWatchedWindow;
     int mLevelsStarted = 0;
+    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
 };
 
 } // namespace Dad

@@ -513,10 +513,6 @@ bool TopViewWidget::event(QEvent *event)
 
 bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    // Moves reach the view only over the canvas: the pointer leaving it for an axis or another widget
-    // leaves the hovered item too.
-    if (watched == canvas() && event->type() == QEvent::Leave)
-        endHover();
     if (watched == mWatchedWindow && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         testAttribute(Qt::WA_UnderMouse)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -620,14 +616,6 @@ void TopViewWidget::endHover()
         return;
     setHoveredItem(nullptr);
     replot();
-}
-
-void TopViewWidget::hideEvent(QHideEvent *event)
-{
-    // Shown again (another tab, the window restored), the view would show a label of an item the pointer
-    // has long left.
-    endHover();
-    QwtPlot::hideEvent(event);
 }
 
 void TopViewWidget::leaveEvent(QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zuv/dadui/hoverleavewatch.h"
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
 #include "zuv/dadui/positionplotitem.h"
@@ -254,7 +255,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -302,6 +302,7 @@ private:
     bool mLoadingRange = false;
     QwtInterval mSplLimits{70.0, 120.0};
     QPointer<QWidget> mWatchedWindow;
+    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
 };
 
 } // namespace Dad

@@ -26,4 +26,15 @@ void RowWiseHoverTableView::leaveEvent(QEvent *)
     Q_EMIT hoveredRowChanged(-1);
 }
 
+void RowWiseHoverTableView::hideEvent(QHideEvent *event)
+{
+    // Hidden with its window, the table may get no leave: shown again, it would mark a row the pointer has
+    // long left, and so would whatever follows its row.
+    if (mHoveredRow != -1) {
+        mHoveredRow = -1;
+        Q_EMIT hoveredRowChanged(-1);
+    }
+    QTableView::hideEvent(event);
+}
+
 } // namespace Tebik

@@ -128,6 +128,30 @@ TEST(RowWiseHoverTableView, ReportsEachNewRowOnceAndLeaving)
     EXPECT_EQ(view.hoveredRow(), -1);
 }
 
+TEST(RowWiseHoverTableView, ForgetsItsRowWhenHidden)
+{
+    QStandardItemModel model(2, 2);
+    RowWiseHoverTableView view;
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy hovered(&view, &RowWiseHoverTableView::hoveredRowChanged);
+    moveMouse(view.viewport(), view.visualRect(model.index(1, 0)).center());
+    ASSERT_EQ(view.hoveredRow(), 1);
+
+    // A window hidden under a pointer that stays where it was gets no leave.
+    view.hide();
+    ASSERT_EQ(hovered.count(), 2);
+    EXPECT_EQ(hovered.at(1).at(0).toInt(), -1);
+    EXPECT_EQ(view.hoveredRow(), -1);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.hoveredRow(), -1);
+    view.hide();
+    EXPECT_EQ(hovered.count(), 2) << "nothing to forget";
+}
+
 TEST(RowWiseHoverDelegateDecorator, HighlightsSelectableCellsOfTheHoveredRow)
 {
     QStandardItemModel model(2, 2);

@@ -1,8 +1,10 @@
 // The "Delay Alignment" tab offscreen over the simulation tests' scenario:
 // the overlay without listener positions, adding one, the reference always
 // set, the table limited to the reference's automatic-EQ group, hovering and
-// double-clicking rows.
+// double-clicking rows; the label of a hovered row on a tab widget's page,
+// with the pointer moved over the window as the window system moves it.
 
+#include "hoverrig.h"
 #include "simulationworld.h"
 #include "waituntil.h"
 
@@ -218,5 +220,65 @@ TEST_F(DelayTab, TheTableKeepsTheReferenceGroupAndRowsDriveThePlot)
     ASSERT_EQ(doubleClicked.count(), 1);
     EXPECT_EQ(doubleClicked.first().first().value<Tebil::DeviceObject *>(), b);
 }
+
+class DelayTabLabelLeaveTest : public DelayTab, public ::testing::WithParamInterface<DaduiTest::Away>
+{
+};
+
+// The plot labels the source of the row under the pointer: the label goes however the pointer leaves the row.
+TEST_P(DelayTabLabelLeaveTest, TheLabelOfAHoveredRowGoesWhenThePointerLeavesTheRow)
+{
+    Tebil::LoudspeakerSystemObject *system = placeManaged(QStringLiteral("main"));
+    ASSERT_TRUE(system);
+    reloadedDevices();
+    DelayAlignmentWidget widget(manager.get());
+    DaduiTest::HoverRig rig;
+    ASSERT_TRUE(rig.show(&widget, QSize(909, 450)));
+    widget.overlay()->findChild<QPushButton *>()->click();
+    qobject_cast<Tebil::Simulation *>(manager->simulation())->setActive(true);
+    // The bar's height comes with the level, which may follow the time: both are in before the plot is read.
+    const auto settled = [](const DelayAlignmentModel::Value &value) {
+        const auto *status = std::get_if<DelayAlignmentModel::Status>(&value);
+        return !status || *status != DelayAlignmentModel::Pending;
+    };
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            return std::holds_alternative<double>(widget.model()->arrivalTimeOf(system))
+                   && settled(widget.model()->levelOf(system));
+        },
+        10000));
+    Zuv::Dad::DelayAlignmentPlot *plot = widget.plot();
+    Zuv::Dad::DelayAlignmentPlot::Bar *bar = plot->barOf(system);
+    ASSERT_TRUE(bar);
+    plot->replot();
+    // Beside the bar, which stands at the arrival time, and below the selectors.
+    const QRect canvas = plot->canvas()->contentsRect();
+    const QPoint empty = rig.onWindow(plot->canvas(), QPoint(canvas.right() - 20, canvas.bottom() - 20));
+    rig.pointerTo(empty);
+    const QImage before = DaduiTest::HoverRig::shown(plot, canvas);
+
+    Tebik::RowWiseHoverTableView *table = widget.table();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    rig.pointerTo(rig.onWindow(table->viewport(), table->visualRect(table->model()->index(0, 0)).center()));
+    ASSERT_EQ(table->hoveredRow(), 0);
+    ASSERT_TRUE(bar->label->isVisible());
+    const QRect box = DaduiTest::HoverRig::boxOf(plot, bar->label).toAlignedRect() & canvas;
+    ASSERT_FALSE(box.isEmpty());
+    const QRect inImage = box.translated(-canvas.topLeft());
+    EXPECT_TRUE(DaduiTest::HoverRig::shown(plot, canvas).copy(inImage) != before.copy(inImage))
+        << "the label is not drawn while the pointer is on the row";
+
+    rig.goAway(GetParam(), plot, empty,
+               [&] { EXPECT_FALSE(bar->label->isVisible()) << "while it is hidden"; });
+    EXPECT_FALSE(bar->label->isVisible());
+    EXPECT_EQ(table->hoveredRow(), -1);
+    EXPECT_TRUE(DaduiTest::HoverRig::shown(plot, canvas).copy(inImage) == before.copy(inImage))
+        << "the label is drawn still";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DelayTabLabelLeaveTest, ::testing::ValuesIn(DaduiTest::kWaysAway),
+                         [](const ::testing::TestParamInfo<DaduiTest::Away> &info) {
+                             return std::string(DaduiTest::nameOf(info.param));
+                         });
 
 } // namespace

@@ -5,6 +5,7 @@
 // the change scheduler wrote read back from the database.
 
 #include "listenerobjectsfixture.h"
+#include "rectanglearea.h"
 #include "speakersystemfixture.h"
 #include "waituntil.h"
 
@@ -95,6 +96,27 @@ protected:
         QFile::remove(path);
         ASSERT_TRUE(manager->writeProject(path));
         ASSERT_TRUE(manager->loadFrom(path));
+    }
+
+    /*!
+     * The plan and side view tests' scenario, written to a file and opened
+     * again: the areas "Front" (x 0 to 10, y -4 to 4) and "Back" (x 20 to 26),
+     * the position "Seat" at (5, 10, 1.2), and the systems "Left", "Centre"
+     * and "Right" at x -10 and y 0, 6 and -6, aimed along x.
+     */
+    void buildScenario()
+    {
+        ScenarioDbTest::addRectangle(model, 0, 0, 0, 10, 8)->setValue(QStringLiteral("name"), QStringLiteral("Front"));
+        ScenarioDbTest::addRectangle(model, 20, 0, 0, 6, 6)->setValue(QStringLiteral("name"), QStringLiteral("Back"));
+        auto *pos = added<Tebil::ListenerPosition>(Tebil::ListenerObject::Position);
+        pos->setValue(QStringLiteral("name"), QStringLiteral("Seat"));
+        pos->setValue(QStringLiteral("pos_x"), 5.0);
+        pos->setValue(QStringLiteral("pos_y"), 10.0);
+        pos->setValue(QStringLiteral("pos_z"), 1.2);
+        addSystem(QStringLiteral("Left"), -10, 0);
+        addSystem(QStringLiteral("Centre"), -10, 6);
+        addSystem(QStringLiteral("Right"), -10, -6);
+        reopen();
     }
 
     Tebil::ListenerObject *listener(const QString &name) const

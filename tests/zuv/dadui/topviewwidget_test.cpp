@@ -2,16 +2,14 @@
 // areas, a listener position and three loudspeaker systems of the
 // speaker-system fixture's library. An offscreen view of fixed size gets
 // mouse, wheel and key events at plot points; checked through axis ranges,
-// item state, signals and the values the change scheduler wrote. Hover
-// labels in a tab widget's page, the pointer moved over the window as the
-// window system moves it: whether the label is drawn, and where.
+// item state, signals and the values the change scheduler wrote. Its hover
+// labels are checked with the other views' in viewhoverlabels_test.cpp.
 
 #include "rectanglearea.h"
 #include "scenarioviewfixture.h"
 
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
-#include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/positionplotitem.h"
 #include "zuv/dadui/topviewmodes.h"
 #include "zuv/dadui/topviewplotcontrol.h"
@@ -34,16 +32,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QImage>
-#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
@@ -66,22 +59,6 @@ class TopViewTest : public DaduiTest::ScenarioViewTest, public DaduiTest::PlotEv
 {
 protected:
     ~TopViewTest() override { view.reset(); }
-
-    //! The scenario of the tests, written to a file and opened again.
-    void buildScenario()
-    {
-        ScenarioDbTest::addRectangle(model, 0, 0, 0, 10, 8)->setValue(QStringLiteral("name"), QStringLiteral("Front"));
-        ScenarioDbTest::addRectangle(model, 20, 0, 0, 6, 6)->setValue(QStringLiteral("name"), QStringLiteral("Back"));
-        auto *pos = added<Tebil::ListenerPosition>(Tebil::ListenerObject::Position);
-        pos->setValue(QStringLiteral("name"), QStringLiteral("Seat"));
-        pos->setValue(QStringLiteral("pos_x"), 5.0);
-        pos->setValue(QStringLiteral("pos_y"), 10.0);
-        pos->setValue(QStringLiteral("pos_z"), 1.2);
-        addSystem(QStringLiteral("Left"), -10, 0);
-        addSystem(QStringLiteral("Centre"), -10, 6);
-        addSystem(QStringLiteral("Right"), -10, -6);
-        reopen();
-    }
 
     void makeView()
     {
@@ -755,302 +732,3 @@ TEST_F(PlanViewTest, StylePropertiesReachTheItems)
     EXPECT_EQ(Zuv::Dad::plotStyleColour(view.get(), "handleBorderColor"), QColor(Qt::black));
     EXPECT_EQ(view->property("handleBrushHighlight").value<QBrush>().color(), QColor(Qt::cyan));
 }
-
-namespace {
-
-/*!
- * The plan view on the first page of a tab widget, whose tab bar lies beside
- * the view, with the pointer moved over the window as the window system
- * moves it: the widgets get their enter and leave events as on a screen.
- */
-class PlanViewHoverTest : public TopViewTest
-{
-protected:
-    PlanViewHoverTest()
-    {
-        buildScenario();
-        view = std::make_unique<TopViewWidget>(manager.get(), simulation);
-        plot = view.get();
-        tabs.addTab(view.get(), QStringLiteral("Plan"));
-        tabs.addTab(new QLabel(QStringLiteral("Elsewhere")), QStringLiteral("Other"));
-        tabs.resize(700, 620);
-        tabs.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-        // The areas' maps drawn, so that what the canvas shows changes with the labels alone.
-        EXPECT_TRUE(ZuvTest::waitUntil(
-            [this] {
-                for (const auto &entry : view->areaMap().all())
-                    if (entry.second->isMapPending() || entry.second->progressWatcher()->isRunning()
-                        || !entry.second->isRasterVisible())
-                        return false;
-                return true;
-            },
-            20000));
-        // Drawn with them now, not when the view's deferred replot comes.
-        view->replot();
-        // Away from every item, so that the first move onto one enters it.
-        pointerTo(emptyPlace());
-    }
-    ~PlanViewHoverTest() override
-    {
-        // The fixture's pointer owns the view, not the tab widget.
-        view->setParent(nullptr);
-    }
-
-    void pointerTo(const QPoint &inWindow) { QTest::mouseMove(tabs.windowHandle(), inWindow); }
-    QPoint onWindow(QWidget *widget, const QPoint &pos) const { return widget->mapTo(&tabs, pos); }
-    QPoint emptyPlace() const { return onWindow(view->canvas(), canvasPos(QPointF(15, 8))); }
-
-    //! A canvas pixel near \a anchor (a plot point) on which the item is the one hit; (-1, -1) for none.
-    QPoint pixelOn(const std::shared_ptr<ScenarioPlotItem> &item, const QPointF &anchor) const
-    {
-        const QPoint centre = canvasPos(anchor);
-        for (int dy = 0; dy <= 24; ++dy)
-            for (int dx = 0; dx <= 12; ++dx)
-                for (const QPoint step : {QPoint(dx, -dy), QPoint(-dx, -dy), QPoint(dx, dy), QPoint(-dx, dy)}) {
-                    const QPoint pixel = centre + step;
-                    if (view->canvas()->contentsRect().contains(pixel)
-                        && view->itemAt(QPointF(view->canvasMap(QwtPlot::xBottom).invTransform(pixel.x()),
-                                                view->canvasMap(QwtPlot::yLeft).invTransform(pixel.y())))
-                               == item)
-                        return pixel;
-                }
-        return QPoint(-1, -1);
-    }
-
-    static Zuv::Dad::PlotItemLabel *labelOf(const std::shared_ptr<ScenarioPlotItem> &item)
-    {
-        if (auto *speaker = dynamic_cast<Zuv::Dad::LoudspeakerPlotItem *>(item.get()))
-            return speaker->label();
-        if (auto *pin = dynamic_cast<Zuv::Dad::PositionPlotItem *>(item.get()))
-            return pin->label();
-        if (auto *area = dynamic_cast<Zuv::Dad::ListenerAreaPlotItem *>(item.get()))
-            return area->label();
-        return nullptr;
-    }
-    //! The label's box in canvas pixels, as it is drawn.
-    QRectF boxOf(const Zuv::Dad::PlotItemLabel *label) const
-    {
-        return label->labelBox(view->canvasMap(QwtPlot::xBottom), view->canvasMap(QwtPlot::yLeft),
-                               view->canvas()->font());
-    }
-    //! What the canvas draws in the rectangle, without the widgets over it (the strip, the picker's tracker text).
-    QImage shown(const QRect &rect) const
-    {
-        QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        view->canvas()->render(&image, QPoint(), QRegion(rect), QWidget::DrawWindowBackground);
-        return image;
-    }
-
-    QTabWidget tabs;
-};
-
-//! The ways the pointer, or the view, goes away from a hovered item.
-enum class Away { ToEmptyCanvas, OntoTheAxis, OutOfTheView, AnotherTab, WindowHidden };
-
-void PrintTo(Away away, std::ostream *out)
-{
-    const char *const names[] = {"ToEmptyCanvas", "OntoTheAxis", "OutOfTheView", "AnotherTab", "WindowHidden"};
-    *out << names[int(away)];
-}
-
-class PlanViewLabelLeaveTest : public PlanViewHoverTest, public ::testing::WithParamInterface<Away>
-{
-};
-
-TEST_P(PlanViewLabelLeaveTest, TheHoverLabelGoesWhenThePointerLeavesItsItem)
-{
-    const auto item = view->itemForObject(system("Left"));
-    Zuv::Dad::PlotItemLabel *label = labelOf(item);
-    ASSERT_TRUE(label);
-    const QRect box = boxOf(label).toAlignedRect() & view->canvas()->contentsRect();
-    ASSERT_FALSE(box.isEmpty());
-    const QImage without = shown(box);
-
-    const QPoint on = pixelOn(item, xy(system("Left")->position()));
-    ASSERT_NE(on, QPoint(-1, -1));
-    pointerTo(onWindow(view->canvas(), on));
-    ASSERT_EQ(view->hoveredObject(), system("Left"));
-    ASSERT_TRUE(label->isVisible());
-    EXPECT_TRUE(shown(box) != without) << "the label is not drawn while the pointer is on its item";
-
-    switch (GetParam()) {
-    case Away::ToEmptyCanvas:
-        pointerTo(emptyPlace());
-        break;
-    case Away::OntoTheAxis:
-        pointerTo(onWindow(view->axisWidget(QwtPlot::yLeft), view->axisWidget(QwtPlot::yLeft)->rect().center()));
-        break;
-    case Away::OutOfTheView:
-        pointerTo(onWindow(tabs.tabBar(), tabs.tabBar()->tabRect(1).center()));
-        break;
-    case Away::AnotherTab:
-        tabs.setCurrentIndex(1);
-        EXPECT_FALSE(label->isVisible()) << "while the other tab is shown";
-        tabs.setCurrentIndex(0);
-        break;
-    case Away::WindowHidden:
-        tabs.hide();
-        EXPECT_FALSE(label->isVisible()) << "while the window is hidden";
-        tabs.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-        break;
-    }
-    EXPECT_FALSE(label->isVisible());
-    EXPECT_EQ(view->hoveredObject(), nullptr);
-    EXPECT_TRUE(shown(box) == without) << "the label is drawn still";
-}
-
-std::string awayName(const ::testing::TestParamInfo<Away> &info)
-{
-    return ::testing::PrintToString(info.param);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, PlanViewLabelLeaveTest,
-                         ::testing::Values(Away::ToEmptyCanvas, Away::OntoTheAxis, Away::OutOfTheView,
-                                           Away::AnotherTab, Away::WindowHidden),
-                         awayName);
-
-/*!
- * The item's menu takes the pointer while it is open: the item stays marked
- * meanwhile, and its label goes with the first move elsewhere once the menu
- * has closed.
- */
-TEST_F(PlanViewHoverTest, AnItemStaysMarkedWhileItsMenuIsOpenAndItsLabelGoesWithTheNextMoveElsewhere)
-{
-    const auto item = view->itemForObject(system("Left"));
-    Zuv::Dad::PlotItemLabel *label = labelOf(item);
-    const QPoint on = pixelOn(item, xy(system("Left")->position()));
-    ASSERT_NE(on, QPoint(-1, -1));
-    pointerTo(onWindow(view->canvas(), on));
-    ASSERT_TRUE(label->isVisible());
-
-    bool menuShown = false;
-    bool markedWhileOpen = false;
-    QTimer::singleShot(0, [&] {
-        menuShown = ZuvTest::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
-        markedWhileOpen = view->hoveredObject() == system("Left") && label->isVisible();
-        if (QWidget *menu = QApplication::activePopupWidget())
-            menu->close();
-    });
-    const QPoint onView = view->canvas()->mapTo(view.get(), on);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, onView, view->mapToGlobal(onView));
-    QApplication::sendEvent(view.get(), &event);
-    EXPECT_TRUE(menuShown);
-    EXPECT_TRUE(markedWhileOpen);
-
-    pointerTo(onWindow(tabs.tabBar(), tabs.tabBar()->tabRect(1).center()));
-    EXPECT_EQ(view->hoveredObject(), nullptr);
-    EXPECT_FALSE(label->isVisible());
-}
-
-//! An object of the scenario near an edge of the canvas.
-struct NearEdge
-{
-    const char *object;
-    Qt::Edge edge;
-};
-
-void PrintTo(const NearEdge &near, std::ostream *out)
-{
-    const char *edge = near.edge == Qt::LeftEdge    ? "Left"
-                       : near.edge == Qt::RightEdge ? "Right"
-                       : near.edge == Qt::TopEdge   ? "Top"
-                                                    : "Bottom";
-    *out << near.object << "Near" << edge;
-}
-
-class PlanViewLabelPlaceTest : public PlanViewHoverTest, public ::testing::WithParamInterface<NearEdge>
-{
-protected:
-    QObject *objectNamed(const char *name) const
-    {
-        const QString text = QString::fromLatin1(name);
-        if (QObject *found = system(text))
-            return found;
-        return listener(text);
-    }
-    //! The plot point of the object that goes near the edge: its place, or the middle of its outline's side there.
-    QPointF anchorOf(QObject *object, Qt::Edge edge) const
-    {
-        if (auto *speaker = qobject_cast<Tebil::LoudspeakerSystemObject *>(object))
-            return xy(speaker->position());
-        if (auto *position = qobject_cast<Tebil::ListenerPosition *>(object))
-            return xy(position->position());
-        const QRectF outline = qobject_cast<Tebil::ListenerAreaObject *>(object)->outline().boundingRect();
-        switch (edge) {
-        case Qt::LeftEdge:
-            return QPointF(outline.left(), outline.center().y());
-        case Qt::RightEdge:
-            return QPointF(outline.right(), outline.center().y());
-        case Qt::TopEdge:
-            return QPointF(outline.center().x(), outline.bottom());
-        case Qt::BottomEdge:
-            return QPointF(outline.center().x(), outline.top());
-        }
-        return outline.center();
-    }
-};
-
-TEST_P(PlanViewLabelPlaceTest, TheHoverLabelLiesWhollyOnTheCanvas)
-{
-    QObject *object = objectNamed(GetParam().object);
-    ASSERT_TRUE(object);
-    const auto item = view->itemForObject(object);
-    Zuv::Dad::PlotItemLabel *label = labelOf(item);
-    ASSERT_TRUE(label);
-    const QPointF anchor = anchorOf(object, GetParam().edge);
-
-    // The view moved so that the anchor lies 6 px inside the edge.
-    const QRect canvas = view->canvas()->contentsRect();
-    QPoint target = canvas.center();
-    switch (GetParam().edge) {
-    case Qt::LeftEdge:
-        target.setX(canvas.left() + 6);
-        break;
-    case Qt::RightEdge:
-        target.setX(canvas.right() - 6);
-        break;
-    case Qt::TopEdge:
-        // Right of the strip, which takes the pointer where it lies.
-        target = QPoint((view->plotControl()->geometry().right() + canvas.right()) / 2, canvas.top() + 6);
-        ASSERT_FALSE(view->plotControl()->geometry().adjusted(0, 0, 12, 0).contains(target));
-        break;
-    case Qt::BottomEdge:
-        target.setY(canvas.bottom() - 6);
-        break;
-    }
-    const QPointF there(view->canvasMap(QwtPlot::xBottom).invTransform(target.x()),
-                        view->canvasMap(QwtPlot::yLeft).invTransform(target.y()));
-    view->setCentre(view->centre() + anchor - there);
-    view->applyView();
-    view->replot();
-
-    const QPoint on = pixelOn(item, anchor);
-    ASSERT_NE(on, QPoint(-1, -1));
-    pointerTo(onWindow(view->canvas(), on));
-    ASSERT_EQ(view->hoveredObject(), object);
-    ASSERT_TRUE(label->isVisible());
-    const QRectF box = boxOf(label);
-    EXPECT_TRUE(QRectF(canvas).contains(box))
-        << "label " << box.width() << "x" << box.height() << " at " << box.x() << "," << box.y() << " on a canvas "
-        << canvas.width() << "x" << canvas.height() << " at " << canvas.x() << "," << canvas.y();
-    EXPECT_FALSE(box.intersects(QRectF(view->plotControl()->geometry()))) << "under the strip";
-}
-
-std::string nearEdgeName(const ::testing::TestParamInfo<NearEdge> &info)
-{
-    return ::testing::PrintToString(info.param);
-}
-
-INSTANTIATE_TEST_SUITE_P(Edges, PlanViewLabelPlaceTest,
-                         ::testing::Values(NearEdge{"Left", Qt::LeftEdge}, NearEdge{"Left", Qt::RightEdge},
-                                           NearEdge{"Left", Qt::TopEdge}, NearEdge{"Left", Qt::BottomEdge},
-                                           NearEdge{"Seat", Qt::LeftEdge}, NearEdge{"Seat", Qt::RightEdge},
-                                           NearEdge{"Seat", Qt::TopEdge}, NearEdge{"Seat", Qt::BottomEdge},
-                                           NearEdge{"Front", Qt::LeftEdge}, NearEdge{"Front", Qt::RightEdge},
-                                           NearEdge{"Front", Qt::TopEdge}, NearEdge{"Front", Qt::BottomEdge}),
-                         nearEdgeName);
-
-} // namespace

@@ -9,6 +9,7 @@
 #include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/mappingdata.h"
 #include "zuv/dadui/mappingprogressindicator.h"
+#include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/sideplotitems.h"
 
 #include "tebil/scenario/audience/listenerareaobject.h"
@@ -50,7 +51,10 @@ public:
 
     ListenerAreaSidePlotItem *createItem(Tebil::ListenerAreaObject *area) override
     {
-        return new ListenerAreaSidePlotItem(area, mView);
+        auto *item = new ListenerAreaSidePlotItem(area, mView);
+        // The hover label stays wholly on the canvas, also for an area at its edge, as in the plan view.
+        item->label()->setKeptClear(true);
+        return item;
     }
 
     void updateItem(Tebil::ListenerAreaObject *area, ListenerAreaSidePlotItem *item) override
@@ -377,6 +381,14 @@ ListenerAreaSidePlotItem *BeamsteeringSideView::itemAt(const QPointF &point) con
 void BeamsteeringSideView::setHoveredItem(ListenerAreaSidePlotItem *item)
 {
     moveHover(mAudienceMap->all(), mHoveredItem, item, mAreaModel);
+}
+
+void BeamsteeringSideView::endHover()
+{
+    if (!hoveredItem())
+        return;
+    setHoveredItem(nullptr);
+    replot();
 }
 
 void BeamsteeringSideView::onHoveredRowChanged(int row)

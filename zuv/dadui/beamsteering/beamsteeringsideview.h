@@ -3,6 +3,7 @@
 #include "zuv/dadui/abstractprojectedplot.h"
 
 #include "zuv/dadui/beamsteering/beamviewnavigation.h"
+#include "zuv/dadui/hoverleavewatch.h"
 
 #include "tebil/scenario/synchronizer.h"
 
@@ -130,6 +131,8 @@ private:
     void onHoveredRowChanged(int row);
     ListenerAreaSidePlotItem *itemAt(const QPointF &point) const;
     void setHoveredItem(ListenerAreaSidePlotItem *item);
+    //! No area hovered any more, and the view drawn without its label.
+    void endHover();
     QPen virtualAreaPen() const;
 
     QCursor mCanvasCursor;
@@ -160,6 +163,7 @@ private:
     QBrush mFontBackground{Qt::white, Qt::SolidPattern};
     int mColumns = 0;
     QList<QVector3D> mPoints;
+    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
 };
 
 } // namespace Dad

@@ -9,6 +9,7 @@
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
 #include "zuv/dadui/mappingprogressindicator.h"
+#include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/sideplotitems.h"
 
 #include "tebil/scenario/audience/listenerareaobject.h"
@@ -46,6 +47,8 @@ public:
     ListenerAreaPlotItemBsa *createItem(Tebil::ListenerAreaObject *area) override
     {
         auto *item = new ListenerAreaPlotItemBsa(area, mView);
+        // The hover label stays wholly on the canvas, also for an area at its edge, as in the plan view.
+        item->label()->setKeptClear(true);
         item->setInterpolation(true);
         if (mView->mState) {
             item->setSplInterval(mView->mState->splLimits());
@@ -225,6 +228,14 @@ ListenerAreaPlotItemBsa *BeamsteeringTopView::itemAt(const QPointF &point) const
 void BeamsteeringTopView::setHoveredItem(ListenerAreaPlotItemBsa *item)
 {
     moveHover(mAreaMap->all(), mHoveredItem, item, mAreaModel);
+}
+
+void BeamsteeringTopView::endHover()
+{
+    if (!hoveredItem())
+        return;
+    setHoveredItem(nullptr);
+    replot();
 }
 
 void BeamsteeringTopView::onHoveredRowChanged(int row)

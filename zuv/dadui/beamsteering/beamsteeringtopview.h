@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zuv/dadui/beamsteering/beamviewnavigation.h"
+#include "zuv/dadui/hoverleavewatch.h"
 
 #include "tebil/scenario/synchronizer.h"
 
@@ -98,6 +99,8 @@ private:
     void onHoveredRowChanged(int row);
     ListenerAreaPlotItemBsa *itemAt(const QPointF &point) const;
     void setHoveredItem(ListenerAreaPlotItemBsa *item);
+    //! No area hovered any more, and the view drawn without its label.
+    void endHover();
 
     QCursor mCanvasCursor;
     BeamsteeringViewPlotControl *mPlotControl;
@@ -119,6 +122,7 @@ private:
     QColor mSpeakerEdgeColour{Qt::white};
     QColor mFontColour{Qt::black};
     QBrush mFontBackground{Qt::white, Qt::SolidPattern};
+    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
 };
 
 } // namespace Dad
