@@ -11,6 +11,7 @@
 
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
+#include "zuv/dadui/mappingprogressindicator.h"
 #include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/positionplotitem.h"
 #include "zuv/dadui/topviewmodes.h"
@@ -31,13 +32,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFutureInterface>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -460,6 +465,48 @@ TEST_F(PlanViewTest, TheRotationHandleKeepsItsDistanceInPixelsAtEveryScale)
         EXPECT_NEAR(QLineF(anchor, handle).length(), Zuv::Dad::ListenerAreaPlotItem::RotationHandleDistance, 0.01)
             << c.change;
     }
+}
+
+/*!
+ * While the areas compute, the progress bar lies on the canvas beside the
+ * strip's controls, never over one, however the strip folds for the width.
+ */
+TEST_F(PlanViewTest, TheProgressIndicatorHidesNoControlOfTheStrip)
+{
+    using Fold = Zuv::Dad::TopViewPlotControl::Fold;
+    QFutureInterface<double> job;
+    job.reportStarted();
+    job.setProgressRange(0, 10);
+    QFutureWatcher<double> watcher;
+    watcher.setFuture(job.future());
+    Zuv::Dad::MappingProgressIndicator *indicator = view->progressIndicator();
+    indicator->addWatcher(&watcher);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return indicator->isVisible(); }, 5000));
+
+    const Zuv::Dad::TopViewPlotControl *strip = view->plotControl();
+    const QWidget *canvas = view->canvas();
+    QSet<int> folds;
+    for (const int width : {1400, 640, 420, 300}) {
+        view->resize(width, 560);
+        QCoreApplication::processEvents();
+        folds << int(strip->fold());
+        const QRect bar = indicator->geometry();
+        EXPECT_TRUE(canvas->rect().contains(bar)) << "view " << width;
+        for (const QWidget *control : strip->findChildren<QWidget *>()) {
+            if (!control->isVisibleTo(canvas) || !(qobject_cast<const QAbstractButton *>(control) ||
+                                                   qobject_cast<const QComboBox *>(control)))
+                continue;
+            const QRect place(control->mapTo(canvas, QPoint(0, 0)), control->size());
+            EXPECT_FALSE(bar.intersects(place))
+                << control->objectName().toStdString() << " at " << place.x() << "," << place.y() << " "
+                << place.width() << "x" << place.height() << " under the bar at " << bar.x() << "," << bar.y()
+                << " " << bar.width() << "x" << bar.height() << "; view " << width << ", fold "
+                << int(strip->fold());
+        }
+    }
+    EXPECT_EQ(folds, (QSet<int>{int(Fold::OneRow), int(Fold::ModeButtonsBelow), int(Fold::ButtonsBelow)}))
+        << "the widths no longer lay the strip each way";
+    job.reportFinished();
 }
 
 TEST_F(TopViewTest, FittingKeepsAMarginOfAtLeastOneMetreOrATwentiethOfTheWidth)
