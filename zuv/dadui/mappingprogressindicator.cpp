@@ -8,7 +8,9 @@ namespace Zuv {
 namespace Dad {
 
 MappingProgressIndicator::MappingProgressIndicator(QWidget *parent)
-    : Tebik::PlotControl(Tebik::PlotControl::TopRight, parent)
+    // The views' strips lie along the top from the left and, folded or on a narrow canvas, reach the
+    // right edge: the bottom corner is the one where the bar hides none of their controls.
+    : Tebik::PlotControl(Tebik::PlotControl::BottomRight, parent)
     , mUi(std::make_unique<Ui::MappingProgressIndicator>())
 {
     mUi->setupUi(this);

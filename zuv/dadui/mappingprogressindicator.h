@@ -19,9 +19,10 @@ class MappingProgressIndicator;
 } // namespace Ui
 
 /*!
- * The progress bar in the top-right corner of a view's canvas: shown while
- * any of its sources runs, at the mean progress of all of them. It keeps a
- * source alive until the source reports that it is out of use.
+ * The progress bar in the bottom-right corner of a view's canvas, clear of
+ * the control strip along its top: shown while any of its sources runs, at
+ * the mean progress of all of them. It keeps a source alive until the source
+ * reports that it is out of use.
  */
 class MappingProgressIndicator : public Tebik::PlotControl
 {

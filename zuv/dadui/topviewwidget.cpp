@@ -401,6 +401,9 @@ QList<std::shared_ptr<ScenarioPlotItem>> TopViewWidget::allItems() const
 
 void TopViewWidget::applyView()
 {
+    // The layout passes below change the canvas themselves: they must not make the view follow it.
+    const bool outer = mApplying;
+    mApplying = true;
     // New ranges bring new tick labels, which may take the canvas a few pixels; the ranges then follow
     // the new canvas, so that one metre stays equally long in x and y. The maps are current on return:
     // the modes map the next event with them.
@@ -415,15 +418,55 @@ void TopViewWidget::applyView()
         if (canvas()->size() == size)
             break;
     }
+    mApplying = outer;
+    mAppliedCanvas = canvas()->size();
+    // Handles kept a number of pixels from their anchor move with every scale, a fit's included.
+    if (mScale != mAppliedScale) {
+        mAppliedScale = mScale;
+        for (const auto &item : allItems())
+            item->scaleChanged();
+    }
+}
+
+void TopViewWidget::setCentre(const QPointF &centre)
+{
+    if (centre != mCentre)
+        mShowsFit = false;
+    mCentre = centre;
 }
 
 void TopViewWidget::zoomBy(double factor)
 {
     mScale = float(qBound(MinScale, double(mScale) * factor, MaxScale));
+    mShowsFit = false;
     applyView();
-    for (const auto &item : allItems())
-        item->scaleChanged();
+    mChosenScale = mScale;
+    mChosenCanvas = canvas()->size();
     replot();
+}
+
+void TopViewWidget::followCanvas()
+{
+    // A canvas without room shows nothing: the view follows once it has room again.
+    if (canvas()->width() <= 0 || canvas()->height() <= 0)
+        return;
+    if (mShowsFit) {
+        fitAndApply();
+        return;
+    }
+    // The user's scale where the canvas is no smaller than the one it was chosen on; on a smaller canvas
+    // the scale at which the region shown then still fits, so a larger canvas brings the user's scale back.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize size = canvas()->size();
+        double keep = 1.0;
+        if (!mChosenCanvas.isEmpty())
+            keep = std::min({1.0, double(size.width()) / mChosenCanvas.width(),
+                             double(size.height()) / mChosenCanvas.height()});
+        mScale = float(qBound(MinScale, double(mChosenScale) * keep, MaxScale));
+        applyView();
+        if (canvas()->size() == size)
+            break;
+    }
 }
 
 void TopViewWidget::fitToScenario()
@@ -434,7 +477,9 @@ void TopViewWidget::fitToScenario()
     bound.adjust(-margin, -margin, margin, margin);
     mCentre = bound.center();
     mScale = float(std::min(canvas()->height() / bound.height(), canvas()->width() / bound.width()));
-    mFitPending = false;
+    mShowsFit = true;
+    mChosenScale = mScale;
+    mChosenCanvas = canvas()->size();
 }
 
 void TopViewWidget::fitAndApply()
@@ -557,15 +602,17 @@ void TopViewWidget::updateLayout()
     QwtPlot::updateLayout();
     if (mPlotControl)
         mPlotControl->setFold(mPlotControl->foldFor(canvas()->width() - 2 * mPlotControl->x()));
+    // The canvas also changes without the view being resized: the colour scale shown or hidden beside it.
+    if (!mApplying && mAppliedCanvas.isValid() && canvas()->size() != mAppliedCanvas)
+        followCanvas();
 }
 
 void TopViewWidget::resizeEvent(QResizeEvent *event)
 {
     QwtPlot::resizeEvent(event);
-    if (mFitPending)
-        fitAndApply();
-    else
-        applyView();
+    // The first size fits; later ones were followed by the layout.
+    if (!mAppliedCanvas.isValid())
+        followCanvas();
     replot();
 }
 

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QPointer>
 #include <QPointF>
+#include <QSize>
 
 #include <qwt_interval.h>
 #include <qwt_plot.h>
@@ -176,8 +177,10 @@ public:
     //! A widget position (event coordinates) as plot coordinates.
     QPointF plotPointOf(const QPoint &widgetPos) const;
     QPointF centre() const { return mCentre; }
-    void setCentre(const QPointF &centre) { mCentre = centre; }
+    //! A centre of the user's: the view no longer shows the fit.
+    void setCentre(const QPointF &centre);
     double scale() const { return mScale; }
+    //! A zoom of the user's: its scale is the one a later canvas size keeps where it can.
     void zoomBy(double factor);
     //! Centre and scale that show the whole scenario with a margin.
     void fitToScenario();
@@ -259,6 +262,13 @@ protected:
 
 private:
     void keepRoomForTheAxes();
+    /*!
+     * Centre and scale for a canvas of a new size (the rigging plot beside
+     * the view, the colour scale shown): a view that shows the fit fits
+     * again; otherwise centre and scale stay, the scale made smaller only as
+     * far as the region shown at the user's scale needs to stay in view.
+     */
+    void followCanvas();
     //! No item hovered any more, and the view drawn without its label.
     void endHover();
     std::unique_ptr<AbstractTopViewMode> makeMode(int mode);
@@ -296,8 +306,17 @@ private:
     TopViewPlotControl *mPlotControl = nullptr;
     Tebik::AxisAdjuster *mAxisAdjuster;
     MappingProgressIndicator *mProgressIndicator;
-    bool mFitPending = true;
+    //! From the first size and each fit on, until the user zooms or moves the view.
+    bool mShowsFit = true;
+    bool mApplying = false;
+    //! The canvas size the axes were last set for; invalid before the first.
+    QSize mAppliedCanvas;
+    //! The scale the items last placed their parts of a size in pixels for.
+    float mAppliedScale = 0.0f;
     float mScale = 10.0f;
+    //! The scale the user or the fit chose, and the canvas it was chosen on.
+    float mChosenScale = 10.0f;
+    QSize mChosenCanvas;
     QPointF mCentre;
     bool mLoadingRange = false;
     QwtInterval mSplLimits{70.0, 120.0};

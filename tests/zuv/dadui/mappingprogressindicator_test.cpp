@@ -54,12 +54,12 @@ protected:
     QList<QFutureInterface<double>> jobs;
 };
 
-TEST_F(MappingProgressIndicatorTest, ANewIndicatorIsHiddenInTheTopRightCorner)
+TEST_F(MappingProgressIndicatorTest, ANewIndicatorIsHiddenInTheBottomRightCorner)
 {
     Zuv::Dad::MappingProgressIndicator indicator(&canvas);
     EXPECT_FALSE(shown(indicator));
     EXPECT_EQ(indicator.objectName(), QStringLiteral("Zuv__Dad__MappingProgressIndicator"));
-    EXPECT_EQ(indicator.corner(), Tebik::PlotControl::TopRight);
+    EXPECT_EQ(indicator.corner(), Tebik::PlotControl::BottomRight);
     QProgressBar *bar = indicator.progressBar();
     EXPECT_EQ(bar->objectName(), QStringLiteral("progressBar"));
     EXPECT_EQ(bar->minimum(), 0);

@@ -11,6 +11,7 @@
 #include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QSignalSpy>
 
@@ -24,6 +25,7 @@
 #include <qwt_symbol.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -208,6 +210,58 @@ TEST_F(RiggingPlotTest, TheMinimumWidthFollowsTheAxisOfThePerspectiveShown)
     plot.setPerspective(RiggingPlot::Side);
     plot.replot();
     EXPECT_EQ(plot.minimumWidth(), side);
+}
+
+/*!
+ * The perspective strip hides no part of the drawing: in each perspective,
+ * on a plot as tall as the one beside the plan view and on wide, low and
+ * small ones, the drawing lies whole on the canvas and clear of the strip,
+ * and it is no smaller than the canvas or the canvas below the strip leaves
+ * room for.
+ */
+TEST_F(RiggingPlotTest, TheDrawingLiesClearOfThePerspectiveStrip)
+{
+    Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 2}, {"box", 4}});
+    line->setValue("ls.pos_z", 8.0);
+    plot.setObject(line);
+    Zuv::Dad::RiggingPlotControl control(&plot);
+    plot.show();
+    control.layout()->activate();
+    for (const int perspective : {int(RiggingPlot::Side), int(RiggingPlot::Top), int(RiggingPlot::Oblique)}) {
+        control.perspectiveBox()->setCurrentIndex(perspective);
+        ASSERT_EQ(plot.perspective(), perspective);
+        for (const QSize &size : {QSize(230, 420), QSize(300, 600), QSize(600, 160), QSize(150, 200)}) {
+            plot.resize(size);
+            QCoreApplication::processEvents();
+            const QRectF bounds = plot.sideItem()->boundingRect();
+            const QwtScaleMap x = plot.canvasMap(QwtPlot::xBottom);
+            const QwtScaleMap y = plot.canvasMap(QwtPlot::yLeft);
+            const QRectF drawn(QPointF(x.transform(bounds.left()), y.transform(bounds.bottom())),
+                               QPointF(x.transform(bounds.right()), y.transform(bounds.top())));
+            const QRect strip = control.geometry();
+            const QSize canvas = plot.canvas()->size();
+            std::ostringstream where;
+            where << "perspective " << perspective << ", plot " << size.width() << "x" << size.height()
+                  << ": the drawing at " << drawn.left() << ".." << drawn.right() << " x " << drawn.top() << ".."
+                  << drawn.bottom() << ", the strip at " << strip.left() << ".." << strip.right() << " x "
+                  << strip.top() << ".." << strip.bottom() << " on a canvas of " << canvas.width() << "x"
+                  << canvas.height();
+            EXPECT_FALSE(drawn.intersects(QRectF(strip).adjusted(0, 0, 1, 1))) << where.str();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(canvas)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+                << where.str();
+            // Its size at the scale the axes give the canvas: no smaller than the canvas, or the canvas below
+            // the strip and its margin, leaves room for, but for the few pixels the axes' labels may take
+            // from the canvas after the fit.
+            const double perPixel = plot.axisScaleDiv(QwtPlot::xBottom).range() / canvas.width();
+            const double below = canvas.height() - strip.bottom() - 1 - strip.y();
+            const double slack = 4.0;
+            const bool fills = bounds.width() / perPixel >= canvas.width() - slack ||
+                               bounds.height() / perPixel >= canvas.height() - slack ||
+                               bounds.height() / perPixel >= below - slack;
+            EXPECT_TRUE(fills) << bounds.width() / perPixel << "x" << bounds.height() / perPixel << " px; "
+                               << where.str();
+        }
+    }
 }
 
 TEST_F(RiggingPlotTest, HeightMovesTheSideViewOnlyAndMutingTurnsADotIntoACross)

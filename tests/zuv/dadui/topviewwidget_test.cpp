@@ -10,6 +10,8 @@
 
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
+#include "zuv/dadui/mappingprogressindicator.h"
+#include "zuv/dadui/plotitemlabel.h"
 #include "zuv/dadui/positionplotitem.h"
 #include "zuv/dadui/topviewmodes.h"
 #include "zuv/dadui/topviewplotcontrol.h"
@@ -29,11 +31,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFutureInterface>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -44,7 +52,9 @@
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using Tebil::Dad::UiMode;
 using Zuv::Dad::ScenarioPlotItem;
@@ -236,7 +246,36 @@ TEST_F(PlanViewTest, ZoomStaysWithinItsLimitsAndTheWheelKeepsThePointUnderThePoi
     EXPECT_EQ(view->centre(), centre);
 }
 
-TEST_F(PlanViewTest, TheFirstResizeFitsAndLaterOnesKeepCentreAndScale)
+//! The region the view shows, in metres.
+QRectF shownRegion(const QwtPlot *view)
+{
+    const QwtInterval xs = view->axisInterval(QwtPlot::xBottom).normalized();
+    const QwtInterval ys = view->axisInterval(QwtPlot::yLeft).normalized();
+    return QRectF(xs.minValue(), ys.minValue(), xs.width(), ys.width());
+}
+
+//! Whether the view shows all of the region, to a tolerance in metres.
+::testing::AssertionResult showsAllOf(const QwtPlot *view, const QRectF &region, double tolerance = 1e-3)
+{
+    const QRectF shown = shownRegion(view);
+    if (shown.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(region))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shows x " << shown.left() << " .. " << shown.right() << ", y "
+                                         << shown.top() << " .. " << shown.bottom() << " of x " << region.left()
+                                         << " .. " << region.right() << ", y " << region.top() << " .. "
+                                         << region.bottom() << " on a canvas of " << view->canvas()->width() << "x"
+                                         << view->canvas()->height();
+}
+
+//! One metre as long in x as in y.
+void expectOneScale(const QwtPlot *view)
+{
+    const QRectF shown = shownRegion(view);
+    EXPECT_NEAR(shown.width() / view->canvas()->width(), shown.height() / view->canvas()->height(),
+                1e-3 * shown.width() / view->canvas()->width());
+}
+
+TEST_F(PlanViewTest, TheFirstResizeFitsAndTheStripsFitButtonFitsAgain)
 {
     // The scene from -10 .. 26 by -6 .. 10 with its systems' 0.1 m squares; the margin is 1.8 m.
     const QRectF bound = Tebil::Dad::sceneBoundingRect(manager.get());
@@ -245,25 +284,209 @@ TEST_F(PlanViewTest, TheFirstResizeFitsAndLaterOnesKeepCentreAndScale)
     EXPECT_NEAR(view->centre().y(), shown.center().y(), 1e-9);
     const double scale = std::min(view->canvas()->width() / shown.width(), view->canvas()->height() / shown.height());
     EXPECT_NEAR(view->scale(), scale, 1e-4);
-    const QwtInterval xs = view->axisInterval(QwtPlot::xBottom);
-    const QwtInterval ys = view->axisInterval(QwtPlot::yLeft);
-    EXPECT_LE(xs.minValue(), shown.left() + 1e-3);
-    EXPECT_GE(xs.maxValue(), shown.right() - 1e-3);
-    EXPECT_LE(ys.minValue(), shown.top() + 1e-3);
-    EXPECT_GE(ys.maxValue(), shown.bottom() - 1e-3);
+    EXPECT_TRUE(showsAllOf(view.get(), shown));
 
     view->zoomBy(2.0);
-    const QPointF centre = view->centre();
-    const double zoomed = view->scale();
-    view->resize(500, 400);
-    EXPECT_EQ(view->centre(), centre);
-    EXPECT_EQ(view->scale(), zoomed);
-    EXPECT_NEAR(view->axisInterval(QwtPlot::xBottom).width(), view->canvas()->width() / zoomed, 0.3);
-    EXPECT_NEAR(view->axisInterval(QwtPlot::yLeft).width(), view->canvas()->height() / zoomed, 0.3);
-
-    // The strip's fit button fits again.
+    view->setCentre(view->centre() + QPointF(3, 1));
+    view->applyView();
+    ASSERT_FALSE(showsAllOf(view.get(), shown));
     view->plotControl()->findChild<QAbstractButton *>(QStringLiteral("fitToScenarioButton"))->click();
     EXPECT_EQ(view->centre(), shown.center());
+    EXPECT_NEAR(view->scale(), scale, 1e-4);
+}
+
+//! How the view's canvas changes its size: the view resized, or the colour scale shown beside it.
+struct CanvasChange
+{
+    const char *name;
+    QSize viewSize;
+    bool colourScale;
+};
+
+void PrintTo(const CanvasChange &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+class PlanViewCanvasChangeTest : public PlanViewTest, public ::testing::WithParamInterface<CanvasChange>
+{
+protected:
+    ~PlanViewCanvasChangeTest() override { simulation->setActive(false); }
+
+    //! The canvas's size before the change and after it.
+    std::pair<QSize, QSize> change()
+    {
+        const QSize before = view->canvas()->size();
+        if (GetParam().colourScale) {
+            simulation->setActive(true);
+            EXPECT_TRUE(Tebik::QwtCompat::isAxisShown(view.get(), QwtPlot::yRight));
+        } else {
+            view->resize(GetParam().viewSize);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_NE(view->canvas()->size(), before) << "the canvas keeps its size";
+        return {before, view->canvas()->size()};
+    }
+    void undo()
+    {
+        if (GetParam().colourScale)
+            simulation->setActive(false);
+        else
+            view->resize(640, 560);
+        QCoreApplication::processEvents();
+    }
+    //! The scenario with the fit's margin.
+    QRectF fitted() const
+    {
+        const QRectF bound = Tebil::Dad::sceneBoundingRect(manager.get());
+        const double margin = std::max(bound.width() / 20, 1.0);
+        return bound.adjusted(-margin, -margin, margin, margin);
+    }
+};
+
+/*!
+ * The window narrows the view when the rigging plot comes beside it: a view
+ * that shows the fit then fits the new canvas, the tighter dimension filled,
+ * so the whole scenario stays in view.
+ */
+TEST_P(PlanViewCanvasChangeTest, WhileTheViewShowsItsFitItFitsAgain)
+{
+    const QRectF region = fitted();
+    ASSERT_TRUE(showsAllOf(view.get(), region));
+    change();
+    EXPECT_TRUE(showsAllOf(view.get(), region));
+    const QSize canvas = view->canvas()->size();
+    EXPECT_NEAR(view->scale(), std::min(canvas.width() / region.width(), canvas.height() / region.height()), 1e-3);
+    EXPECT_NEAR(view->centre().x(), region.center().x(), 1e-9);
+    EXPECT_NEAR(view->centre().y(), region.center().y(), 1e-9);
+    expectOneScale(view.get());
+}
+
+/*!
+ * A view the user zoomed and moved keeps its centre; what it showed stays in
+ * view at the user's scale or, where the canvas became too small for it, at
+ * the scale that just holds it. Back at the old size the user's scale is
+ * back, and a larger canvas shows more around it instead of zooming in.
+ */
+TEST_P(PlanViewCanvasChangeTest, AZoomedViewKeepsItsCentreAndWhatItShowed)
+{
+    view->zoomBy(2.0);
+    view->setCentre(view->centre() + QPointF(-4, 2));
+    view->applyView();
+    const QPointF centre = view->centre();
+    const double zoomed = view->scale();
+    const QRectF shown = shownRegion(view.get());
+
+    const auto [before, after] = change();
+    EXPECT_EQ(view->centre(), centre);
+    EXPECT_TRUE(showsAllOf(view.get(), shown, 0.05));
+    expectOneScale(view.get());
+    if (after.width() >= before.width() && after.height() >= before.height())
+        EXPECT_NEAR(view->scale(), zoomed, 1e-6) << "zoomed in";
+    else
+        EXPECT_NEAR(view->scale(),
+                    zoomed * std::min({1.0, double(after.width()) / before.width(),
+                                       double(after.height()) / before.height()}),
+                    0.01 * zoomed)
+            << "more than it needs to keep what it showed";
+
+    undo();
+    EXPECT_EQ(view->centre(), centre);
+    EXPECT_NEAR(view->scale(), zoomed, 1e-6);
+}
+
+std::string canvasChangeName(const ::testing::TestParamInfo<CanvasChange> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PlanViewCanvasChangeTest,
+                         ::testing::Values(CanvasChange{"Narrower", QSize(420, 560), false},
+                                           CanvasChange{"Lower", QSize(640, 300), false},
+                                           CanvasChange{"Larger", QSize(1000, 700), false},
+                                           CanvasChange{"ColourScaleShown", QSize(), true}),
+                         canvasChangeName);
+
+/*!
+ * An area's rotation handle stands a fixed number of pixels from its anchor:
+ * it moves with every change of scale, a fit's and a changed canvas's too.
+ */
+TEST_F(PlanViewTest, TheRotationHandleKeepsItsDistanceInPixelsAtEveryScale)
+{
+    auto *item = static_cast<Zuv::Dad::ListenerAreaPlotItem *>(view->itemForObject(area("Front")).get());
+    ASSERT_TRUE(item);
+    item->setHandlesVisible(true);
+    ASSERT_FALSE(item->handles().isEmpty());
+    const auto button = [&](const char *name) {
+        return [this, name] {
+            view->plotControl()->findChild<QAbstractButton *>(QString::fromLatin1(name))->click();
+        };
+    };
+    const struct
+    {
+        const char *change;
+        std::function<void()> make;
+    } changes[] = {
+        {"zoomed in", button("zoomInButton")},
+        {"fitted", button("fitToScenarioButton")},
+        {"narrower while fitted", [this] { view->resize(420, 560); }},
+        {"zoomed out", button("zoomOutButton")},
+        {"lower while zoomed", [this] { view->resize(420, 300); }},
+    };
+    for (const auto &c : changes) {
+        const double before = view->scale();
+        c.make();
+        QCoreApplication::processEvents();
+        ASSERT_NE(view->scale(), before) << c.change << ": the scale stays";
+        const QwtScaleMap x = view->canvasMap(QwtPlot::xBottom);
+        const QwtScaleMap y = view->canvasMap(QwtPlot::yLeft);
+        const QPointF anchor = QwtScaleMap::transform(x, y, area("Front")->handles().first());
+        const QPointF handle = QwtScaleMap::transform(x, y, item->handles().first()->value());
+        EXPECT_NEAR(QLineF(anchor, handle).length(), Zuv::Dad::ListenerAreaPlotItem::RotationHandleDistance, 0.01)
+            << c.change;
+    }
+}
+
+/*!
+ * While the areas compute, the progress bar lies on the canvas beside the
+ * strip's controls, never over one, however the strip folds for the width.
+ */
+TEST_F(PlanViewTest, TheProgressIndicatorHidesNoControlOfTheStrip)
+{
+    using Fold = Zuv::Dad::TopViewPlotControl::Fold;
+    QFutureInterface<double> job;
+    job.reportStarted();
+    job.setProgressRange(0, 10);
+    QFutureWatcher<double> watcher;
+    watcher.setFuture(job.future());
+    Zuv::Dad::MappingProgressIndicator *indicator = view->progressIndicator();
+    indicator->addWatcher(&watcher);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return indicator->isVisible(); }, 5000));
+
+    const Zuv::Dad::TopViewPlotControl *strip = view->plotControl();
+    const QWidget *canvas = view->canvas();
+    QSet<int> folds;
+    for (const int width : {1400, 640, 420, 300}) {
+        view->resize(width, 560);
+        QCoreApplication::processEvents();
+        folds << int(strip->fold());
+        const QRect bar = indicator->geometry();
+        EXPECT_TRUE(canvas->rect().contains(bar)) << "view " << width;
+        for (const QWidget *control : strip->findChildren<QWidget *>()) {
+            if (!control->isVisibleTo(canvas) || !(qobject_cast<const QAbstractButton *>(control) ||
+                                                   qobject_cast<const QComboBox *>(control)))
+                continue;
+            const QRect place(control->mapTo(canvas, QPoint(0, 0)), control->size());
+            EXPECT_FALSE(bar.intersects(place))
+                << control->objectName().toStdString() << " at " << place.x() << "," << place.y() << " "
+                << place.width() << "x" << place.height() << " under the bar at " << bar.x() << "," << bar.y()
+                << " " << bar.width() << "x" << bar.height() << "; view " << width << ", fold "
+                << int(strip->fold());
+        }
+    }
+    EXPECT_EQ(folds, (QSet<int>{int(Fold::OneRow), int(Fold::ModeButtonsBelow), int(Fold::ButtonsBelow)}))
+        << "the widths no longer lay the strip each way";
+    job.reportFinished();
 }
 
 TEST_F(TopViewTest, FittingKeepsAMarginOfAtLeastOneMetreOrATwentiethOfTheWidth)

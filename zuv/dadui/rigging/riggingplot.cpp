@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 #include <qwt_plot_canvas.h>
@@ -54,6 +55,17 @@ const QSet<QString> &riggingRedrawColumns()
 QPen riggingMarkerPen(const QColor &colour)
 {
     return QPen(QBrush(colour), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+//! Where a drawing of the bounds lies in pixels, at the largest scale that fits the room, centred in it.
+QRectF fittedIn(const QRectF &bounds, const QRectF &room)
+{
+    const double scaleX = bounds.width() > 0.0 ? room.width() / bounds.width() : HUGE_VAL;
+    const double scaleY = bounds.height() > 0.0 ? room.height() / bounds.height() : HUGE_VAL;
+    const double scale = std::max(0.0, std::min(scaleX, scaleY));
+    QRectF drawn(0.0, 0.0, bounds.width() * scale, bounds.height() * scale);
+    drawn.moveCenter(room.center());
+    return drawn;
 }
 
 QVector3D riggingVector(const Tebik::Point3d &p)
@@ -203,6 +215,8 @@ void RiggingPlot::keepRoomFor(QWidget *strip)
     if (strip)
         strip->installEventFilter(this);
     fitCanvasToStrip();
+    fitAxes();
+    replot();
 }
 
 int RiggingPlot::stripRoom() const
@@ -226,10 +240,23 @@ void RiggingPlot::fitCanvasToStrip()
     setMinimumWidth(neededWidth());
 }
 
+QRectF RiggingPlot::stripCorner() const
+{
+    if (!mStrip || mStrip->isHidden())
+        return QRectF();
+    // The strip lies in the top-left corner; the drawing keeps the strip's margin from it too.
+    const QRect strip = mStrip->geometry();
+    return QRectF(0.0, 0.0, strip.right() + 1 + std::max(0, strip.x()), strip.bottom() + 1 + std::max(0, strip.y()));
+}
+
 bool RiggingPlot::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mStrip && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == mStrip && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         fitCanvasToStrip();
+        // A strip that grew with its style takes more of the corner.
+        fitAxes();
+        replot();
+    }
     return QwtPlot::eventFilter(watched, event);
 }
 
@@ -362,19 +389,30 @@ void RiggingPlot::fitAxes()
         const double height = canvas()->height();
         if (width <= 0.0 || height <= 0.0)
             return;
-        const double aspect = height / width;
-        QRectF bounds = mSideItem->boundingRect();
-        const double w = bounds.width();
-        const double h = bounds.height();
-        if (h > w * aspect) {
-            const double grow = (h / aspect - w) / 2.0;
-            bounds.adjust(-grow, 0.0, grow, 0.0);
-        } else {
-            const double grow = (w * aspect - h) / 2.0;
-            bounds.adjust(0.0, -grow, 0.0, grow);
+        const QRectF bounds = mSideItem->boundingRect();
+        if (bounds.width() <= 0.0 && bounds.height() <= 0.0)
+            return;
+        const QRectF whole(0.0, 0.0, width, height);
+        QRectF drawn = fittedIn(bounds, whole);
+        // The strip must not hide the array's top: where the drawing would lie under it, the drawing
+        // fits below the strip's band, or right of the strip on a canvas too low for that; a canvas
+        // smaller than the strip leaves the drawing under it.
+        const QRectF strip = stripCorner();
+        if (drawn.intersects(strip)) {
+            const QRectF below = fittedIn(bounds, whole.adjusted(0.0, strip.bottom(), 0.0, 0.0));
+            const QRectF beside = fittedIn(bounds, whole.adjusted(strip.right(), 0.0, 0.0, 0.0));
+            if (!below.isEmpty())
+                drawn = below;
+            else if (!beside.isEmpty())
+                drawn = beside;
         }
-        setAxisScale(QwtPlot::xBottom, bounds.left(), bounds.right());
-        setAxisScale(QwtPlot::yLeft, bounds.top(), bounds.bottom());
+        // The canvas's edges in the drawing's scale; pixel rows run downwards.
+        const double perPixel =
+            bounds.width() > 0.0 ? bounds.width() / drawn.width() : bounds.height() / drawn.height();
+        setAxisScale(QwtPlot::xBottom, bounds.left() - drawn.left() * perPixel,
+                     bounds.right() + (width - drawn.right()) * perPixel);
+        setAxisScale(QwtPlot::yLeft, bounds.top() - (height - drawn.bottom()) * perPixel,
+                     bounds.bottom() + drawn.top() * perPixel);
         const bool xChanged = limitMajorTicks(QwtPlot::xBottom, width);
         const bool yChanged = limitMajorTicks(QwtPlot::yLeft, height);
         if (!xChanged && !yChanged)

@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPointer>
+#include <QRectF>
 
 #include <qwt_plot.h>
 
@@ -70,7 +71,7 @@ public:
     Tebil::LoudspeakerSystemObject *object() const { return mSystem; }
     void setPerspective(int perspective);
     int perspective() const { return mPerspective; }
-    //! Equal scales on both axes, the whole array visible, tick labels apart.
+    //! Equal scales on both axes, the whole array visible and clear of the strip, tick labels apart.
     void fitAxes();
     //! Rebuilds the drawing from the system, for a model reset.
     void refresh();
@@ -142,6 +143,8 @@ private:
     QPointF itemOffset() const;
     void fitCanvasToStrip();
     int stripRoom() const;
+    //! The corner of the canvas the strip takes, its margin included; empty without a strip.
+    QRectF stripCorner() const;
 
     QPointer<Tebil::LoudspeakerSystemObject> mSystem;
     // Before the picker: its creation already passes the plot's event filter.
