@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace Zuv::Dad {
 
@@ -56,15 +57,21 @@ LisoAveragePage::LisoAveragePage(QWidget *parent)
     mPie->setMinimumHeight(250);
     inner->addWidget(mPie);
     layout->addLayout(inner);
-    auto *presets = new QHBoxLayout;
-    QMargins presetMargins = presets->contentsMargins();
-    presetMargins.setBottom(0);
-    presets->setContentsMargins(presetMargins);
+    // The style sheet's minimum height of a button becomes its explicit minimum, one line high, and replaces
+    // the two lines of these buttons' size hint: in a short column the layout would squeeze them to it and
+    // cut their texts. Their row is as high as they ask, and the table and the pie give up room instead, or
+    // the form scrolls.
+    auto *presetRow = new QWidget(this);
+    presetRow->setObjectName(QStringLiteral("presetButtonsWidget"));
+    presetRow->setProperty("ziz4_style", QStringLiteral("transparent"));
+    presetRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *presets = new QHBoxLayout(presetRow);
+    presets->setContentsMargins(0, 0, 0, 0);
     mAllAreasButton->setObjectName(QStringLiteral("allAreasButton"));
     mAllPosButton->setObjectName(QStringLiteral("allPosButton"));
     presets->addWidget(mAllAreasButton);
     presets->addWidget(mAllPosButton);
-    layout->addLayout(presets);
+    layout->addWidget(presetRow);
 
     connect(mAddButton, &QPushButton::clicked, mMembers, &ListenerAverageMemberModel::appendMember);
     const auto updateAdd = [this] { mAddButton->setEnabled(mMembers->isAppendAllowed()); };

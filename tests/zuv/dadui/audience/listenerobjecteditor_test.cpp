@@ -15,6 +15,7 @@
 #include "zuv/dadui/editors/objecteditorheader.h"
 
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/style/uiscale.h"
 #include "tebil/dbui/widgetmodelconnector.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/listeneraverage.h"
@@ -26,11 +27,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -232,6 +235,111 @@ TEST_F(ListenerEditorTest, TheFormKeepsItsSectionsTogetherForEveryKind)
         << scroll->viewport()->height();
     EXPECT_LE(last->mapTo(scroll->viewport(), QPoint(0, last->height())).y(), scroll->viewport()->height());
 }
+
+/*!
+ * The program's style sheet, expanded as the program expands it when it
+ * loads it: each "@name" of the variables file replaced by its value, longest
+ * names first, and each "Nlpx" by its pixels at the current scale. Empty when
+ * a file cannot be read.
+ */
+QString applicationStyleSheet()
+{
+    QFile variablesFile(QStringLiteral(ZUV_APP_STYLE_VARIABLES));
+    QFile sheetFile(QStringLiteral(ZUV_APP_STYLE_SHEET));
+    if (!variablesFile.open(QIODevice::ReadOnly | QIODevice::Text)
+        || !sheetFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QList<QPair<QString, QString>> variables;
+    for (const QString &line : QString::fromUtf8(variablesFile.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char('='));
+        if (parts.size() == 2 && parts.at(0).startsWith(QLatin1Char('@')))
+            variables.append({parts.at(0).trimmed(), parts.at(1).trimmed()});
+    }
+    std::stable_sort(variables.begin(), variables.end(),
+                     [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    QString sheet = QString::fromUtf8(sheetFile.readAll());
+    for (const auto &variable : std::as_const(variables))
+        sheet.replace(variable.first, variable.second);
+    static const QRegularExpression logicalLength(QStringLiteral("(-?\\d+)lpx"));
+    QString expanded;
+    int from = 0;
+    for (QRegularExpressionMatchIterator it = logicalLength.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        expanded += sheet.mid(from, match.capturedStart() - from);
+        expanded += QString::number(Tebik::UiScale::px(match.captured(1).toInt())) + QStringLiteral("px");
+        from = match.capturedEnd();
+    }
+    return expanded + sheet.mid(from);
+}
+
+//! Lays out the editor and its scrolled form as the event loop would before painting.
+void settle(ListenerObjectEditor *editor)
+{
+    for (int round = 0; round < 3; ++round) {
+        editor->layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+
+//! How high the editor's form column is, against what an averaging group's form needs.
+struct ColumnCase
+{
+    const char *name; // where the column lies between them, as the case's name
+    //! The column's height from the form's minimum and size hint.
+    int (*height)(int minimum, int hint);
+};
+
+void PrintTo(const ColumnCase &column, std::ostream *out)
+{
+    *out << column.name;
+}
+
+class GroupInAShortColumnTest : public ListenerEditorTest, public ::testing::WithParamInterface<ColumnCase>
+{
+};
+
+/*!
+ * An averaging group's preset buttons name their weighting in two lines.
+ * Under the program's style sheet, whose minimum height is one line's, a
+ * column too short for the whole form must take its room from elsewhere or
+ * scroll, never cut a line of either button.
+ */
+TEST_P(GroupInAShortColumnTest, ThePresetButtonsShowBothLinesOfTheirTexts)
+{
+    const QString sheet = applicationStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    auto editor = makeEditor();
+    editor->setStyleSheet(sheet);
+    ASSERT_TRUE(added(Tebil::ListenerObject::Average));
+    auto *scroll = editor->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    QWidget *form = scroll->widget();
+    settle(editor.get());
+    const int column = GetParam().height(form->minimumSizeHint().height(), form->sizeHint().height());
+    editor->resize(editor->width(), editor->height() - scroll->viewport()->height() + column);
+    settle(editor.get());
+    ASSERT_EQ(scroll->viewport()->height(), column);
+
+    const Zuv::Dad::LisoAveragePage *page = editor->averagePage();
+    for (QPushButton *button : {page->allAreasButton(), page->allPosButton()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_GE(button->height(), button->sizeHint().height())
+            << "the form is " << form->height() << " px high in a column of " << column << " px";
+        // Reachable whole, by scrolling where the column is shorter than the form.
+        scroll->ensureWidgetVisible(button, 0, 0);
+        const QRect shown(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListenerEditor, GroupInAShortColumnTest,
+    ::testing::Values(ColumnCase{"BetweenTheMinimumAndTheSizeHint",
+                                 [](int minimum, int hint) { return (minimum + hint) / 2; }},
+                      ColumnCase{"AsHighAsTheMinimum", [](int minimum, int) { return minimum; }},
+                      ColumnCase{"ShorterThanTheMinimum", [](int minimum, int) { return minimum - 120; }}),
+    [](const ::testing::TestParamInfo<ColumnCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListenerEditorTest, AnUnknownKindShowsThePositionControlsDisabledAndNoPage)
 {
