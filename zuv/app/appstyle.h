@@ -2,6 +2,7 @@
 
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/monosvgiconengine.h"
+#include "tebik/widgets/style/stylesheettext.h"
 
 #include <QColor>
 #include <QIcon>
@@ -15,7 +16,7 @@
 // themed icons, the numbered badges of the EQ tables and the UI factor.
 namespace Zuv {
 
-using StyleVariable = QPair<QString, QString>;
+using StyleVariable = Tebik::StyleVariable;
 
 //! The live styling directory; empty means the embedded style.
 QString &liveStyleDirectory();
@@ -30,7 +31,7 @@ bool hasLiveStyleDirectory();
 //! embedded ":/" one.
 QString resolveStyleFile(const QString &fileName);
 //! "@name = value" lines of the file; a file that cannot be read gives none.
-QList<StyleVariable> parseStyleVariables(const QString &path);
+using Tebik::parseStyleVariables;
 //! The resolved file, read as UTF-8 and expanded.
 QString loadStyleSheet(const QString &fileName);
 //! Replaces the stored variables by their values and "<n>lpx" lengths by

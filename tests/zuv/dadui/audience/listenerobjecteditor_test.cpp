@@ -15,7 +15,7 @@
 #include "zuv/dadui/editors/objecteditorheader.h"
 
 #include "tebik/widgets/prompt.h"
-#include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/style/stylesheettext.h"
 #include "tebil/dbui/widgetmodelconnector.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/listeneraverage.h"
@@ -33,7 +33,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -238,38 +237,17 @@ TEST_F(ListenerEditorTest, TheFormKeepsItsSectionsTogetherForEveryKind)
 
 /*!
  * The program's style sheet, expanded as the program expands it when it
- * loads it: each "@name" of the variables file replaced by its value, longest
- * names first, and each "Nlpx" by its pixels at the current scale. Empty when
- * a file cannot be read.
+ * loads it (its variables and its logical lengths at the current scale).
+ * Empty when the sheet cannot be read.
  */
 QString applicationStyleSheet()
 {
-    QFile variablesFile(QStringLiteral(ZUV_APP_STYLE_VARIABLES));
     QFile sheetFile(QStringLiteral(ZUV_APP_STYLE_SHEET));
-    if (!variablesFile.open(QIODevice::ReadOnly | QIODevice::Text)
-        || !sheetFile.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!sheetFile.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
-    QList<QPair<QString, QString>> variables;
-    for (const QString &line : QString::fromUtf8(variablesFile.readAll()).split(QLatin1Char('\n'))) {
-        const QStringList parts = line.split(QLatin1Char('='));
-        if (parts.size() == 2 && parts.at(0).startsWith(QLatin1Char('@')))
-            variables.append({parts.at(0).trimmed(), parts.at(1).trimmed()});
-    }
-    std::stable_sort(variables.begin(), variables.end(),
-                     [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
     QString sheet = QString::fromUtf8(sheetFile.readAll());
-    for (const auto &variable : std::as_const(variables))
-        sheet.replace(variable.first, variable.second);
-    static const QRegularExpression logicalLength(QStringLiteral("(-?\\d+)lpx"));
-    QString expanded;
-    int from = 0;
-    for (QRegularExpressionMatchIterator it = logicalLength.globalMatch(sheet); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        expanded += sheet.mid(from, match.capturedStart() - from);
-        expanded += QString::number(Tebik::UiScale::px(match.captured(1).toInt())) + QStringLiteral("px");
-        from = match.capturedEnd();
-    }
-    return expanded + sheet.mid(from);
+    Tebik::expandStyleSheet(sheet, Tebik::parseStyleVariables(QStringLiteral(ZUV_APP_STYLE_VARIABLES)));
+    return sheet;
 }
 
 //! Lays out the editor and its scrolled form as the event loop would before painting.
