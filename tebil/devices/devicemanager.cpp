@@ -142,6 +142,7 @@ void DeviceManager::prepareDevice(const QHostAddress &ip, quint32 uniqueId)
         qDebug() << "Preparing device: uniqueId" << uniqueId << ", IP" << ip;
         device = new Tebik::DirectlyConnectedDevice(mIpExchanger, Tebik::ConnectionInfo(ip), uniqueId, SupportedPv,
                                                     this);
+        watchDevice(device);
         mUninitialisedDevices.insert(uniqueId, device);
     } else {
         qDebug() << "Moving uninitialized device: uniqueId" << uniqueId << ", IP" << ip;
@@ -271,6 +272,7 @@ void DeviceManager::onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request
         device->updateDeviceData(request->deviceData(), request->descriptionEntries(), count);
     } else {
         device = new Tebik::DirectlyConnectedDevice(mSlipExchanger, connection, uniqueId, SupportedPv, this);
+        watchDevice(device);
         mInitialisedDevices.insert(uniqueId, device);
         initDevice(device, request, count);
         registerDevice(device);
@@ -303,6 +305,7 @@ void DeviceManager::addDevice(Tebik::Device *device)
 
 void DeviceManager::registerDevice(Tebik::Device *device)
 {
+    watchDevice(device);
     mDevices.insert(device);
     if (!mSyncManagers.contains(device)) {
         const int typeId = int(Tebik::rawDeviceTypeId(device));
@@ -310,9 +313,12 @@ void DeviceManager::registerDevice(Tebik::Device *device)
         SyncManagerBase *manager = nullptr;
         if (configType == 6500) {
             auto *amp = new SyncManagerAmp(mConfigRepo->createPreset(6501, this), device, this);
+            // A failure reported as its device goes names no device any more.
             connect(amp, &SyncManagerAmp::syncFailed, this,
-                    [this, device](Tebil::SyncFail errorCode, Tebik::AbstractRequest::FailureReason reason) {
-                        Q_EMIT syncFailed(device, errorCode, reason);
+                    [this, device = QPointer<Tebik::Device>(device)](Tebil::SyncFail errorCode,
+                                                                      Tebik::AbstractRequest::FailureReason reason) {
+                        if (device)
+                            Q_EMIT syncFailed(device, errorCode, reason);
                     });
             manager = amp;
         } else if (configType == 251 || configType == 252) {
@@ -330,6 +336,73 @@ void DeviceManager::registerDevice(Tebik::Device *device)
     if (!mResourceStates.contains(device) && Tebil::supportsCusCon(device->deviceData()))
         mResourceStates.insert(device, new DeviceResourceState(device, this));
     Q_EMIT deviceFound(device);
+}
+
+void DeviceManager::watchDevice(Tebik::Device *device)
+{
+    connect(device, &QObject::destroyed, this, &DeviceManager::forgetDevice, Qt::UniqueConnection);
+}
+
+namespace {
+
+//! Never cast to the device: it is half destroyed; its address still finds the entries.
+template <class Key>
+bool isGone(Key *key, const QObject *gone)
+{
+    return static_cast<const QObject *>(key) == gone;
+}
+
+template <class Container>
+void eraseKeysOf(Container &container, const QObject *gone)
+{
+    for (auto it = container.begin(); it != container.end();) {
+        if (isGone(it.key(), gone))
+            it = container.erase(it);
+        else
+            ++it;
+    }
+}
+
+template <class Container>
+void eraseValuesOf(Container &container, const QObject *gone)
+{
+    for (auto it = container.begin(); it != container.end();) {
+        if (isGone(it.value(), gone))
+            it = container.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace
+
+void DeviceManager::forgetDevice(QObject *device)
+{
+    // A retry still waiting would read through the gone device.
+    for (auto it = mRetryTimers.begin(); it != mRetryTimers.end();) {
+        if (isGone(it.key(), device)) {
+            it.value()->stop();
+            it.value()->deleteLater();
+            it = mRetryTimers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    eraseValuesOf(mUninitialisedDevices, device);
+    eraseValuesOf(mInitialisedDevices, device);
+    for (auto it = mDevices.begin(); it != mDevices.end();) {
+        if (isGone(*it, device))
+            it = mDevices.erase(it);
+        else
+            ++it;
+    }
+    // Its sync manager, resource state and user-preset model stay the manager's children until it ends, as
+    // before; only nothing finds them through the gone device, nor takes them for a device at its address.
+    eraseKeysOf(mSyncManagers, device);
+    eraseKeysOf(mResourceStates, device);
+    eraseKeysOf(mUserPresetModels, device);
+    eraseKeysOf(mSerialPorts, device);
+    eraseKeysOf(mLastAddresses, device);
 }
 
 void DeviceManager::onAboutToQuit()

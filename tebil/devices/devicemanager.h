@@ -42,7 +42,9 @@ class SyncManagerBase;
  * device on a serial port) into initialised devices, each with the sync
  * manager of its family, and announces them with deviceFound. Devices are
  * never dropped: offline ones stay known and come back online when their
- * address speaks again.
+ * address speaks again. A device that is destroyed, by whatever road (deleted
+ * from outside, with its parent, at the manager's end), leaves every list and
+ * lookup as it goes, so that its unique id is found anew.
  */
 class DeviceManager : public QObject
 {
@@ -119,6 +121,10 @@ private:
                             const QSerialPortInfo &port);
     void handleMoved(const QHostAddress &ip, quint32 uniqueId);
     void registerDevice(Tebik::Device *device);
+    //! Has the device forgotten once it is destroyed.
+    void watchDevice(Tebik::Device *device);
+    //! The object is being destroyed: its address only finds its entries.
+    void forgetDevice(QObject *device);
     //! Preset list syncer, notification processor and init, shared by both roads.
     void initDevice(Tebik::DirectlyConnectedDevice *device, const Tebik::RetrieveDeviceDataRequest *request,
                     int componentCount);

@@ -32,6 +32,19 @@ Synchronizer::~Synchronizer()
     gone.swap(mMaps);
 }
 
+void Synchronizer::deleteChildrenOf(QObject *owner)
+{
+    if (!owner)
+        return;
+    // A map that a synchronizer alone holds goes with its items here, while the owner is whole;
+    // an item going may take other objects along, so each synchronizer is looked at again.
+    QList<QPointer<Synchronizer>> own;
+    for (Synchronizer *synchronizer : owner->findChildren<Synchronizer *>(QString(), Qt::FindDirectChildrenOnly))
+        own.append(synchronizer);
+    for (const QPointer<Synchronizer> &synchronizer : qAsConst(own))
+        delete synchronizer.data();
+}
+
 void Synchronizer::attach(const std::shared_ptr<Map> &map)
 {
     if (!map)

@@ -19,6 +19,16 @@ namespace Tebil {
  * synchronizer tells every map which objects appear, change and go away.
  * Rows removed from the model are not watched: an object leaves the maps when
  * it is destroyed, which the persistent-object models do on removal.
+ *
+ * A view ends its maps in its own destructor, before any of its members or
+ * bases go: first its synchronizers (deleteChildrenOf), so that no model
+ * reaches a map any more, then it clears each map. So an item is destroyed
+ * only once out of its map (remove() takes it out first; clear() takes every
+ * item out before any goes, and the map is then found empty), and while the
+ * view is whole but for what its destructor ended before (a mode, a hover):
+ * an item's destructor may touch the view (its members, its virtual
+ * functions, its other maps, full or already empty) and its own map, but
+ * must not add to a map, nor count on a synchronizer, which may have gone.
  */
 class Synchronizer : public QObject
 {
@@ -46,6 +56,9 @@ public:
 
     //! Fills the map from the model's current rows and keeps it in step from now on.
     void attach(const std::shared_ptr<Map> &map);
+
+    //! Deletes the synchronizers among the owner's children: what a view does first in its destructor.
+    static void deleteChildrenOf(QObject *owner);
 
 private:
     void fill(Map &map);

@@ -184,7 +184,8 @@ SideViewWidget::SideViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulat
 
 SideViewWidget::~SideViewWidget()
 {
-    // Nothing that the wait below lets through may reach the half-destroyed view.
+    // Nothing that the wait below lets through may reach the half-destroyed view, nor its maps.
+    Tebil::Synchronizer::deleteChildrenOf(this);
     mMappingTimer->stop();
     disconnect(mMappingTimer, nullptr, this, nullptr);
     disconnect(mWatcher, &QFutureWatcherBase::finished, this, &SideViewWidget::onLevelFinished);

@@ -235,6 +235,7 @@ Spectrum::~Spectrum()
     // The updaters delete their curves, which detach from the plot: that must
     // happen while the plot is whole, not among the children of a half-gone view.
     delete mSynchronizer;
+    mListenerMap->clear();
     mListenerMap.reset();
 }
 

@@ -233,6 +233,8 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
 
 TopViewWidget::~TopViewWidget()
 {
+    // No model reaches the maps from here on, also while an area's item waits for its map below.
+    Tebil::Synchronizer::deleteChildrenOf(this);
     // The modes reach back into the view (picker, items): end the mode while all of it still exists.
     mMode.reset();
     mHoveredItem.reset();

@@ -147,9 +147,9 @@ ListenerPosition::ListenerPosition(ListenerObjectsModel *model, const QSqlRecord
     if (ScenarioSimulation *simulation = model ? model->simulation() : nullptr)
         connect(simulation, &ScenarioSimulation::audioSystemChanged, this, &ListenerPosition::invalidateLevels);
     connect(mRefreshTimer, &QTimer::timeout, this, &ListenerPosition::requestLevels);
-    // A new position has no levels, and the audio system may well not change again:
-    // it asks for its own as any move would.
-    mRefreshTimer->start();
+    // Nothing is asked yet: a load makes every position before the audio system
+    // they need exists, and its arrival asks for all of them; a position that
+    // joins an open scenario is asked for by its model.
 }
 
 ListenerPosition::~ListenerPosition()

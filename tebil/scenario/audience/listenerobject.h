@@ -90,9 +90,11 @@ private:
 /*!
  * A single listening position. It shows a marker in its colour and keeps the
  * broadband levels the simulation computes at its place ("calc.spl_total",
- * "calc.spl_aweighted", "calc.spl_cweighted"); it asks for them 10 ms after
- * it is made, and a move or a new audio system drops them at once and asks
- * again 10 ms after the last such change.
+ * "calc.spl_aweighted", "calc.spl_cweighted"). It asks for them 10 ms after
+ * it is inserted into an open scenario (its model tells it) and after a new
+ * audio system; a move or a new audio system drops them at once and asks
+ * again 10 ms after the last such change. A loaded position waits for the
+ * audio system of the loaded scenario.
  */
 class ListenerPosition : public ListenerObject
 {

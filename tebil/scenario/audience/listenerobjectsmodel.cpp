@@ -79,6 +79,17 @@ ListenerObjectsModel::ListenerObjectsModel(ScenarioDbManager *manager)
     : AbstractPersistentObjectsModel(manager)
     , mManager(manager)
 {
+    // A position inserted into an open scenario (added, cloned, brought back)
+    // may see no new audio system for long: it asks for its levels itself. A
+    // load is a reset, whose positions the next audio system asks for.
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (parent.isValid())
+            return;
+        for (int row = first; row <= last; ++row) {
+            if (auto *position = qobject_cast<ListenerPosition *>(listenerObjectAt(row)))
+                position->invalidateLevels();
+        }
+    });
 }
 
 int ListenerObjectsModel::columnCount(const QModelIndex &parent) const

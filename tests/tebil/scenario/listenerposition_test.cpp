@@ -1,6 +1,7 @@
 // Listener positions and the listener objects model as the views see them:
 // levels asked of an in-test simulation whose futures the test finishes,
-// cancels or fails, with the positions' real 10 ms timer; marker icons drawn
+// cancels or fails, with the positions' real 10 ms timer, by positions that
+// join an open scenario and by those a load makes; marker icons drawn
 // offscreen.
 
 #include "listenerobjectsfixture.h"
@@ -17,9 +18,12 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
+#include <ostream>
 
 using Tebil::ListenerObject;
 using Tebil::ListenerPosition;
@@ -30,6 +34,8 @@ namespace {
 const QStringList kLevelKeys{QStringLiteral("calc.spl_total"), QStringLiteral("calc.spl_aweighted"),
                              QStringLiteral("calc.spl_cweighted")};
 constexpr double kNoLevel = -1.7976931348623157e308;
+//! A position asks this long after the last change that drops its levels.
+constexpr int kRefreshMs = 10;
 
 //! Hands out futures the test completes by hand, and records where levels were asked for.
 class LevelSimulation : public Tebil::ScenarioSimulation
@@ -141,14 +147,14 @@ TEST_F(ListenerLevels, MovesWithinTheDebounceDropTheLevelsAtOnceAndMakeOneReques
     EXPECT_EQ(levels(), (QVariantList{kNoLevel, kNoLevel, kNoLevel}));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() > before; }, 2000));
-    QTest::qWait(30);
+    // A bounded proof that no second request follows: one would come within another refresh delay.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return simulation->requests.size() > before + 1; }, 2 * kRefreshMs));
     ASSERT_EQ(simulation->requests.size(), before + 1);
     EXPECT_EQ(simulation->requests.last(), QVector3D(3, 4, 1.6f));
 
-    // Another column is no move.
+    // Another column is no move, which a bounded wait of two refresh delays proves.
     position->setValue(QStringLiteral("name"), QStringLiteral("Desk"));
-    QTest::qWait(30);
-    EXPECT_EQ(simulation->requests.size(), before + 1);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return simulation->requests.size() > before + 1; }, 2 * kRefreshMs));
 }
 
 TEST_F(ListenerLevels, ANewAudioSystemCancelsThePendingRequestAndItsResultIsNotTaken)
@@ -161,15 +167,87 @@ TEST_F(ListenerLevels, ANewAudioSystemCancelsThePendingRequestAndItsResultIsNotT
     EXPECT_TRUE(stale.isCanceled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 2; }, 2000));
 
-    // The old task ends with a result after all: the position watches the new one.
+    // The old task ends with a result after all, before the new one: the
+    // position watches the new one only, so the old end reaches no one.
+    QSignalSpy changes(position, &Tebil::AbstractPersistentObject::somethingChanged);
     stale.reportResult(BroadbandResponse{1.0, 2.0, 3.0});
     stale.reportFinished();
-    QTest::qWait(20);
     EXPECT_FALSE(position->hasValidLevels());
-
     simulation->finish({70.0, 60.0, 65.0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return position->hasValidLevels(); }, 2000));
     EXPECT_EQ(levels(), (QVariantList{70.0, 60.0, 65.0}));
+    EXPECT_EQ(keysInOrder(changes), kLevelKeys);
+}
+
+class JoiningPositions;
+
+//! A road by which a position joins the open scenario, and the place it then has.
+struct Arrival
+{
+    const char *name;
+    std::function<void(JoiningPositions &)> arrive;
+    QVector3D place;
+};
+
+void PrintTo(const Arrival &arrival, std::ostream *os)
+{
+    *os << arrival.name;
+}
+
+class JoiningPositions : public ListenerLevels, public ::testing::WithParamInterface<Arrival>
+{
+public:
+    void add() { added<ListenerPosition>(ListenerObject::Position); }
+    void cloneFirst() { EXPECT_GT(model->cloneObject(position), 0); }
+    //! A listener position row written by hand, as an undo or another writer leaves it, and read in.
+    void insertRowAndReload(double x, double y, double z)
+    {
+        QSqlQuery insert(manager->database());
+        insert.prepare(QStringLiteral("INSERT INTO listener_object(object_type, name, pos_x, pos_y, pos_z, dir_phi, "
+                                      "colour) VALUES (0, 'Row', ?, ?, ?, 0, '#ffffff')"));
+        insert.addBindValue(x);
+        insert.addBindValue(y);
+        insert.addBindValue(z);
+        EXPECT_TRUE(insert.exec());
+        model->reload();
+    }
+};
+
+TEST_P(JoiningPositions, AskForTheirLevelsOnceWithoutWaitingForANewAudioSystem)
+{
+    // The fixture's own position asked first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 1; }, 2000));
+    GetParam().arrive(*this);
+    ASSERT_EQ(model->listenerPositions().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 2; }, 2000));
+    EXPECT_EQ(simulation->requests.last(), GetParam().place);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListenerLevels, JoiningPositions,
+    ::testing::Values(Arrival{"Added", [](JoiningPositions &test) { test.add(); }, QVector3D(0, 0, 1.6f)},
+                      Arrival{"Cloned", [](JoiningPositions &test) { test.cloneFirst(); }, QVector3D(0, 0, 1.6f)},
+                      Arrival{"RowReadIn", [](JoiningPositions &test) { test.insertRowAndReload(7.0, -2.0, 1.2); },
+                              QVector3D(7, -2, 1.2f)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ListenerLevels, PositionsALoadMakesAskOnlyWithTheAudioSystemThatFollows)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 1; }, 2000));
+    QSqlQuery insert(manager->database());
+    ASSERT_TRUE(insert.exec(QStringLiteral("INSERT INTO listener_object(object_type, name, pos_x, pos_y, pos_z, "
+                                           "dir_phi, colour) VALUES (0, 'Row', 5, 6, 1.2, 0, '#ffffff')")));
+    model->loadAll();
+    ASSERT_EQ(model->listenerPositions().size(), 2);
+    // A bounded proof that the loaded positions ask nothing by themselves: a
+    // request of their own would come within two refresh delays.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return simulation->requests.size() > 1; }, 2 * kRefreshMs));
+
+    Q_EMIT simulation->audioSystemChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 3; }, 2000));
+    QList<QVector3D> asked = simulation->requests.mid(1);
+    std::sort(asked.begin(), asked.end(), [](const QVector3D &a, const QVector3D &b) { return a.x() < b.x(); });
+    EXPECT_EQ(asked, (QList<QVector3D>{QVector3D(0, 0, 1.6f), QVector3D(5, 6, 1.2f)}));
 }
 
 struct Outcome

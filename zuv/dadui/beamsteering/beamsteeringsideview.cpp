@@ -114,6 +114,8 @@ BeamsteeringSideView::BeamsteeringSideView(QWidget *parent)
 
 BeamsteeringSideView::~BeamsteeringSideView()
 {
+    // The area items go below, while the view is whole; no model adds any from here on.
+    Tebil::Synchronizer::deleteChildrenOf(this);
     // A running job keeps its own array copy; only its report must not reach the half-destroyed view.
     disconnect(mWatcher, nullptr, this, nullptr);
     mHoveredItem.reset();

@@ -106,6 +106,9 @@ BeamsteeringTopView::BeamsteeringTopView(QWidget *parent)
 
 BeamsteeringTopView::~BeamsteeringTopView()
 {
+    // The area items go below, while the view is whole; no model adds any from here on,
+    // also while an item waits for its map.
+    Tebil::Synchronizer::deleteChildrenOf(this);
     mHoveredItem.reset();
     deleteAreaItems(*mAreaMap);
     mSpeakerItem.reset();

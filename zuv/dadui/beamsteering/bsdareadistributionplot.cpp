@@ -171,6 +171,8 @@ BsdAreaDistributionPlot::BsdAreaDistributionPlot(QWidget *parent)
 
 BsdAreaDistributionPlot::~BsdAreaDistributionPlot()
 {
+    // The area curves go below, while the plot is whole; no model adds any from here on.
+    Tebil::Synchronizer::deleteChildrenOf(this);
     // Running jobs work on their own array copies and finish on the pool; only their report is dropped.
     disconnect(mWatcher, nullptr, this, nullptr);
     mAudienceMap->clear();

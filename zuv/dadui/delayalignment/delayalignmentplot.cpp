@@ -147,6 +147,11 @@ DelayAlignmentPlot::DelayAlignmentPlot(QWidget *parent)
 
 DelayAlignmentPlot::~DelayAlignmentPlot()
 {
+    // The bars go while the whole plot exists: its synchronizer would otherwise
+    // keep them until the plot's children go, after the plot itself.
+    Tebil::Synchronizer::deleteChildrenOf(this);
+    if (mSources)
+        mSources->clear();
     mSources.reset();
 }
 
