@@ -7,6 +7,7 @@
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebil/scenario/audience/listenerobject.h"
+#include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/scenario/devices/devicesmodel.h"
 #include "tebil/scenario/file/scenariodbmanager.h"
@@ -109,6 +110,15 @@ Tebil::DeviceObject *hallDevice(const QString &name)
     for (Tebil::DeviceObject *device : mainWindow->scenarioDatabase()->devicesModel()->deviceObjects())
         if (device->name() == name)
             return device;
+    return nullptr;
+}
+
+Tebil::AutoEqObject *hallSubsystem(const QString &name)
+{
+    Tebil::AutoEqsModel *subsystems = mainWindow->scenarioDatabase()->autoEqsModel();
+    for (int row = 0; row < subsystems->rowCount(); ++row)
+        if (subsystems->autoEqAt(row)->name() == name)
+            return subsystems->autoEqAt(row);
     return nullptr;
 }
 

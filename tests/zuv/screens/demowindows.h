@@ -14,6 +14,7 @@ namespace Tebik {
 class Device;
 }
 namespace Tebil {
+class AutoEqObject;
 class DeviceMapper;
 class DeviceObject;
 } // namespace Tebil
@@ -52,6 +53,9 @@ Zuv::Dad::DadMainWindow *arrayDesignerWithAFreshDemoHall();
 
 //! The scenario device of the demo hall that has this name; null where there is none.
 Tebil::DeviceObject *hallDevice(const QString &name);
+
+//! The subsystem of the demo hall that has this name; null where there is none.
+Tebil::AutoEqObject *hallSubsystem(const QString &name);
 
 //! The simulation's levels arrived: its system built and every audience spectrum of the window computed.
 bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad);

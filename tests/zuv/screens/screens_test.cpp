@@ -117,6 +117,7 @@ using ScreenTest::entryOf;
 using ScreenTest::expectNoProblems;
 using ScreenTest::geometryText;
 using ScreenTest::hallDevice;
+using ScreenTest::hallSubsystem;
 using ScreenTest::inSync;
 using ScreenTest::mainWindow;
 using ScreenTest::offScreenProblems;
@@ -1368,11 +1369,7 @@ TEST(Screens, SubsystemTabEqTableShowsEveryBandInThePage)
 {
     Zuv::Dad::DadMainWindow *dad = arrayDesignerWithAFreshDemoHall();
     ASSERT_TRUE(dad);
-    Tebil::AutoEqsModel *autoEqs = mainWindow->scenarioDatabase()->autoEqsModel();
-    Tebil::AutoEqObject *subsystem = nullptr;
-    for (int row = 0; row < autoEqs->rowCount(); ++row)
-        if (autoEqs->autoEqAt(row)->name() == QLatin1String("Main Array Subsystem"))
-            subsystem = autoEqs->autoEqAt(row);
+    Tebil::AutoEqObject *subsystem = hallSubsystem(QStringLiteral("Main Array Subsystem"));
     ASSERT_TRUE(subsystem);
     dad->show();
     dad->showAutoEqObject(subsystem);
@@ -1409,11 +1406,7 @@ TEST(Screens, AutomaticEqResultShowsEveryBand)
 {
     Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
-    Tebil::AutoEqsModel *autoEqs = mainWindow->scenarioDatabase()->autoEqsModel();
-    Tebil::AutoEqObject *subsystem = nullptr;
-    for (int row = 0; row < autoEqs->rowCount(); ++row)
-        if (autoEqs->autoEqAt(row)->name() == QLatin1String("Main Array Subsystem"))
-            subsystem = autoEqs->autoEqAt(row);
+    Tebil::AutoEqObject *subsystem = hallSubsystem(QStringLiteral("Main Array Subsystem"));
     ASSERT_TRUE(subsystem);
     dad->show();
     dad->showAutoEqObject(subsystem);
