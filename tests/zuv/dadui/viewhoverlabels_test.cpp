@@ -194,10 +194,12 @@ QPointF planAnchor(QObject *object, Qt::Edge edge)
     return sideOf(qobject_cast<Tebil::ListenerAreaObject *>(object)->outline().boundingRect(), edge);
 }
 
-class PlanAccess : public ViewAccess
+//! What the plan and the side view have alike: items found through their maps, the strip on the canvas.
+template <class View>
+class ScenarioViewAccess : public ViewAccess
 {
 public:
-    explicit PlanAccess(Zuv::Dad::TopViewWidget *view)
+    explicit ScenarioViewAccess(View *view)
         : view(view)
     {
     }
@@ -212,6 +214,15 @@ public:
     {
         return scenarioLabel(scenarioItem(view, object).get());
     }
+    QWidget *strip() const override { return view->plotControl(); }
+
+    View *const view;
+};
+
+class PlanAccess : public ScenarioViewAccess<Zuv::Dad::TopViewWidget>
+{
+public:
+    using ScenarioViewAccess::ScenarioViewAccess;
     QPointF anchorOf(QObject *object, Qt::Edge edge) const override { return planAnchor(object, edge); }
     void bring(const QPointF &point, const QPoint &canvasPixel) override
     {
@@ -219,29 +230,12 @@ public:
         view->applyView();
         view->replot();
     }
-    QWidget *strip() const override { return view->plotControl(); }
-
-    Zuv::Dad::TopViewWidget *const view;
 };
 
-class SideAccess : public ViewAccess
+class SideAccess : public ScenarioViewAccess<Zuv::Dad::SideViewWidget>
 {
 public:
-    explicit SideAccess(Zuv::Dad::SideViewWidget *view)
-        : view(view)
-    {
-    }
-    QwtPlot *plot() const override { return view; }
-    QObject *objectAt(const QPointF &point) const override
-    {
-        const auto item = view->itemAt(point);
-        return item ? item->object() : nullptr;
-    }
-    QObject *hoveredObject() const override { return view->hoveredObject(); }
-    Zuv::Dad::PlotItemLabel *labelOf(QObject *object) const override
-    {
-        return scenarioLabel(scenarioItem(view, object).get());
-    }
+    using ScenarioViewAccess::ScenarioViewAccess;
     QPointF anchorOf(QObject *object, Qt::Edge edge) const override
     {
         const auto item = scenarioItem(view, object);
@@ -257,9 +251,6 @@ public:
         view->applyZoom();
         view->replot();
     }
-    QWidget *strip() const override { return view->plotControl(); }
-
-    Zuv::Dad::SideViewWidget *const view;
 };
 
 /*!
