@@ -6,7 +6,8 @@
 # built and run. ZUV_JOBS sets the parallel jobs of the build and of ctest;
 # ZUV_TEST_SHARDS the entries each of the longest programs is split into (6).
 # One test may run 3600 s there before the watchdog stops it as hung (the
-# longest that passes took 1,222 s on a loaded machine).
+# longest that passes took 1,222 s on a loaded machine), one entry 7200 s (each
+# screenshot entry, which is not sharded, took 4,291 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,7 @@ jobs="${ZUV_JOBS:-$(nproc)}"
 
 dir=build/sanitize
 cmake -S . -B "$dir" -G Ninja -DZUV_QT_MAJOR=5 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZUV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DZUV_TEST_TIMEOUT=5400 -DZUV_TEST_WATCHDOG=3600 \
+  -DZUV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DZUV_TEST_TIMEOUT=7200 -DZUV_TEST_WATCHDOG=3600 \
   -DZUV_TEST_SHARDS="${ZUV_TEST_SHARDS:-6}" >/dev/null
 # Set before the build too: it runs sanitized generators (the demo projects).
 # Qt's plugin loader and the offscreen platform's screen keep memory until

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testwatchdog.h"
+
 #include "tebik/widgets/prompt.h"
 #include "tebik/config/dcruniversal.h"
 #include "zuv/app/startup.h"
@@ -126,6 +128,29 @@ inline QProcessEnvironment childEnvironment(const QString &appName, const QStrin
     return env;
 }
 
+/*!
+ * How long a child may run: nearly as long as the test itself may before the
+ * watchdog takes it as hung, so that a slow (sanitized, loaded) build gets the
+ * time and a child that never ends is still stopped in time to show its
+ * output. No limit where the watchdog is off.
+ */
+inline int childTimeLimitMs()
+{
+    const int seconds = ZuvTest::TestWatchdog::configuredSeconds();
+    return seconds > 0 ? seconds * 900 : -1;
+}
+
+/*!
+ * For a child that quits on its own once what the test waits for has
+ * happened: the quit time that still ends it, should that never come, within
+ * childTimeLimitMs().
+ */
+inline QString childQuitAfterMs()
+{
+    const int limit = childTimeLimitMs();
+    return QString::number(limit > 0 ? limit / 9 * 8 : 170000);
+}
+
 inline ChildResult runChild(const QString &program, const QStringList &args, const QProcessEnvironment &env,
                             const QString &workingDir = QString())
 {
@@ -135,9 +160,9 @@ inline ChildResult runChild(const QString &program, const QStringList &args, con
         process.setWorkingDirectory(workingDir);
     process.start(program, args);
     ChildResult result;
-    // Generous, as a sanitized build starts the application many times slower;
-    // a child that never ends keeps the default exit code and still shows its output.
-    const bool finished = process.waitForStarted(30000) && process.waitForFinished(180000);
+    // A sanitized build starts the application many times slower; a child
+    // that never ends keeps the default exit code and still shows its output.
+    const bool finished = process.waitForStarted(30000) && process.waitForFinished(childTimeLimitMs());
     if (!finished) {
         process.kill();
         process.waitForFinished();

@@ -184,7 +184,7 @@ TEST(AppDataDir, AFreshFolderIsAFreshStartAndLeavesTheUsualSettingsAlone)
     QProcessEnvironment env = AppTest::childEnvironment(name, start.appData());
     env.insert(QStringLiteral("ZUV_TEST_TRIGGER"), QStringLiteral("Open Divode Ridareri"));
     // The Designer's opening ends the run, however long a slow build takes to get there.
-    env.insert(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"), QStringLiteral("170000"));
+    env.insert(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"), AppTest::childQuitAfterMs());
     const AppTest::ChildResult result =
         AppTest::runChild(helper(), {QStringLiteral("--log"), QStringLiteral("console")}, env, start.dir.path());
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -234,7 +234,7 @@ TEST(StartupFile, TheFirstStartsFileReachesTheWindowLikeAHandedOverOne)
     // The window and its project check come after the start-up; a slow
     // (sanitized) build needs longer than the usual quit time for them.
     QProcessEnvironment untilTheBox;
-    untilTheBox.insert(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"), QStringLiteral("170000"));
+    untilTheBox.insert(QStringLiteral("ZUV_TEST_QUIT_AFTER_MS"), AppTest::childQuitAfterMs());
     untilTheBox.insert(QStringLiteral("ZUV_TEST_QUIT_ON_BOX"), QStringLiteral("1"));
     const AppTest::ChildResult result =
         start.run({QStringLiteral("--log"), QStringLiteral("console"), path}, untilTheBox);

@@ -6,6 +6,7 @@
 
 #include "apptestsupport.h"
 #include "logcapture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 #include "scriptedcommunicator.h"
 #include "testdevice.h"
@@ -436,6 +437,9 @@ TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThrough
                 held.append({device, static_cast<Tebik::MockCommunicator *>(device->communicator())->interval()});
                 device->setResponseInterval(std::numeric_limits<int>::max());
             }
+            // Answers the devices gave before, to the window's own first requests on a slow machine, still travel
+            // to their requests: they arrive now, before the rescan, so that none of them can end it.
+            ZuvTest::deliverPostedEvents();
         }
         rescan->trigger();
         if (c.listsFirst) {
@@ -448,7 +452,8 @@ TEST_F(MainWindow, ARescanEndsWithItsLineWhenTheDemoDevicesAreSwitchedOffThrough
         const QPoint item = help->actionGeometry(demo).center();
         QTest::mouseMove(help, item);
         if (!c.listsFirst) {
-            ASSERT_TRUE(shown.isEmpty()) << "a list came though the answers were held";
+            ASSERT_TRUE(shown.isEmpty()) << "a list came though the answers were held: "
+                                         << shown.join(QStringLiteral(" | ")).toStdString();
         }
         QTest::mouseClick(help, Qt::LeftButton, {}, item);
         ASSERT_FALSE(demo->isChecked());
