@@ -11,8 +11,9 @@
 // Designer exports them. A descriptor marked "collects_presets" becomes the
 // speaker preset library: its "xov_preset_lib" is the crossover preset index
 // (as --xovIdx writes it) of the other archives, with the manufacturer names
-// the descriptor gives. The loudspeakers and their presets are made up for
-// demonstration.
+// the descriptor gives. Its "extra_preset_libs" find their index files under
+// "extra_preset_lib_indexes", keyed by the index file's name. The
+// loudspeakers and their presets are made up for demonstration.
 //
 // The resource file lies outside the output folder: the folder is a speaker
 // library of its own (the demo scenario is made from it), and every file in
@@ -265,6 +266,29 @@ QJsonObject presetLibrary(const Tebil::DCRUniversal &repository, const QDir &out
     return index;
 }
 
+/*!
+ * The index files that the descriptor's extra preset libraries name, taken
+ * from the descriptor file. Each ends at the definition's version: the
+ * speaker library refuses a library whose version differs from its
+ * definition's.
+ */
+QList<Tebil::ArchiveEntry> presetLibIndexes(const QJsonObject &descriptor, const QJsonObject &indexes)
+{
+    QList<Tebil::ArchiveEntry> entries;
+    const int version = descriptor.value(QStringLiteral("version")).toInt(-1);
+    for (const QJsonValue &lib : descriptor.value(QStringLiteral("extra_preset_libs")).toArray()) {
+        const QString name = lib.toObject().value(QStringLiteral("index_file")).toString();
+        const QJsonObject index = indexes.value(name).toObject();
+        const QJsonArray changelog = index.value(QStringLiteral("changelog")).toArray();
+        if (changelog.isEmpty()
+            || changelog.last().toObject().value(QStringLiteral("lib_version")).toInt(-2) != version)
+            throw Tebik::Exception(
+                QStringLiteral("The preset library index \"%1\" does not end at version %2").arg(name).arg(version));
+        entries.append({name, QJsonDocument(index).toJson()});
+    }
+    return entries;
+}
+
 QJsonObject readDescriptorFile(const QString &descriptorPath)
 {
     QFile file(descriptorPath);
@@ -308,6 +332,7 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
         entries.append({QStringLiteral("presets.ddd"),
                         presetDatabase(repository, presets, descriptor.value(QStringLiteral("vendor_id")).toInt(),
                                        nominalBand)});
+    entries += presetLibIndexes(descriptor, root.value(QStringLiteral("extra_preset_lib_indexes")).toObject());
     if (root.value(QStringLiteral("collects_presets")).toBool())
         descriptor.insert(QStringLiteral("xov_preset_lib"),
                           presetLibrary(repository, output, written,

@@ -94,7 +94,7 @@ void DeviceManager::onlineStateChanged(QHostAddress ip, quint32 uniqueId, int pv
         qWarning() << "onlineStateChanged: Ignoring unsupported pv#" << pv;
         return;
     }
-    if (Tebik::DirectlyConnectedDevice *device = mInitialisedDevices.value(uniqueId)) {
+    if (Tebik::DirectlyConnectedDevice *device = mInitialisedDevices.value(uniqueId).device) {
         if (device->connectionInfo().ipAddress == ip) {
             device->setOnline(isOnline);
             if (isOnline)
@@ -114,7 +114,7 @@ void DeviceManager::onlineStateChanged(QHostAddress ip, quint32 uniqueId, int pv
         return;
     }
     qDebug() << "onlineStateChange to offline for uninitialized device" << uniqueId << "," << ip;
-    if (Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.value(uniqueId)) {
+    if (Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.value(uniqueId).device) {
         mLastAddresses.remove(device);
         device->setOnline(false);
     } else {
@@ -137,13 +137,13 @@ void DeviceManager::registerNewProtocol(QHostAddress ip, quint32 uniqueId, int p
 
 void DeviceManager::prepareDevice(const QHostAddress &ip, quint32 uniqueId)
 {
-    Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.value(uniqueId);
+    Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.value(uniqueId).device;
     if (!device) {
         qDebug() << "Preparing device: uniqueId" << uniqueId << ", IP" << ip;
         device = new Tebik::DirectlyConnectedDevice(mIpExchanger, Tebik::ConnectionInfo(ip), uniqueId, SupportedPv,
                                                     this);
         watchDevice(device);
-        mUninitialisedDevices.insert(uniqueId, device);
+        mUninitialisedDevices.insert(uniqueId, {device, device});
     } else {
         qDebug() << "Moving uninitialized device: uniqueId" << uniqueId << ", IP" << ip;
         // Reading again through an address the device has left would never reach it.
@@ -173,7 +173,7 @@ void DeviceManager::onDeviceInitFailed(Tebik::RetrieveDeviceDataRequest *request
     qDebug() << "Failed to initialize device on" << request->address() << ". Retry in" << mRetryIntervalMs / 1000
              << "seconds.";
     const quint32 uniqueId = request->expectedUniqueId();
-    Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.value(uniqueId);
+    Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.value(uniqueId).device;
     if (!device) {
         qWarning() << "Failed request for unknown uniqueId" << QString::number(uniqueId, 16);
         return;
@@ -212,12 +212,12 @@ void DeviceManager::initDevice(Tebik::DirectlyConnectedDevice *device,
 void DeviceManager::initializeDevice(Tebik::RetrieveDeviceDataRequest *request)
 {
     const quint32 uniqueId = request->expectedUniqueId();
-    Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.take(uniqueId);
+    Tebik::DirectlyConnectedDevice *device = mUninitialisedDevices.take(uniqueId).device;
     if (!device) {
         qWarning() << "Unique ID confusion? Received" << uniqueId;
         return;
     }
-    if (Tebik::DirectlyConnectedDevice *known = mInitialisedDevices.value(uniqueId)) {
+    if (Tebik::DirectlyConnectedDevice *known = mInitialisedDevices.value(uniqueId).device) {
         qWarning() << "Device" << uniqueId << "is already initialized:" << device << known;
         return;
     }
@@ -227,7 +227,7 @@ void DeviceManager::initializeDevice(Tebik::RetrieveDeviceDataRequest *request)
                     << "components! Assuming 1 and trying to continue...";
         count = 1;
     }
-    mInitialisedDevices.insert(uniqueId, device);
+    mInitialisedDevices.insert(uniqueId, {device, device});
     initDevice(device, request, count);
     registerDevice(device);
 }
@@ -264,7 +264,7 @@ void DeviceManager::onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request
                     << "components! Assuming 1 and trying to continue...";
         count = 1;
     }
-    Tebik::DirectlyConnectedDevice *device = mInitialisedDevices.value(uniqueId);
+    Tebik::DirectlyConnectedDevice *device = mInitialisedDevices.value(uniqueId).device;
     if (device) {
         device->setCommunicator(mSlipExchanger);
         device->setConnection(connection, SupportedPv);
@@ -273,7 +273,7 @@ void DeviceManager::onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request
     } else {
         device = new Tebik::DirectlyConnectedDevice(mSlipExchanger, connection, uniqueId, SupportedPv, this);
         watchDevice(device);
-        mInitialisedDevices.insert(uniqueId, device);
+        mInitialisedDevices.insert(uniqueId, {device, device});
         initDevice(device, request, count);
         registerDevice(device);
     }
@@ -282,7 +282,7 @@ void DeviceManager::onSerialDeviceData(Tebik::RetrieveDeviceDataRequest *request
 
 void DeviceManager::handleMoved(const QHostAddress &ip, quint32 uniqueId)
 {
-    Tebik::DirectlyConnectedDevice *device = mInitialisedDevices.value(uniqueId);
+    Tebik::DirectlyConnectedDevice *device = mInitialisedDevices.value(uniqueId).device;
     if (!device)
         return;
     mLastAddresses.insert(device, ip);
@@ -306,7 +306,7 @@ void DeviceManager::addDevice(Tebik::Device *device)
 void DeviceManager::registerDevice(Tebik::Device *device)
 {
     watchDevice(device);
-    mDevices.insert(device);
+    mDevices.insert(device, device);
     if (!mSyncManagers.contains(device)) {
         const int typeId = int(Tebik::rawDeviceTypeId(device));
         const int configType = Tebil::configTypeForDeviceType(typeId);
@@ -345,29 +345,12 @@ void DeviceManager::watchDevice(Tebik::Device *device)
 
 namespace {
 
-//! Never cast to the device: it is half destroyed; its address still finds the entries.
-template <class Key>
-bool isGone(Key *key, const QObject *gone)
-{
-    return static_cast<const QObject *>(key) == gone;
-}
-
+//! Drops the entries held for the device that goes; only their QObject is compared.
 template <class Container>
-void eraseKeysOf(Container &container, const QObject *gone)
+void eraseHeldBy(Container &container, const QObject *gone)
 {
     for (auto it = container.begin(); it != container.end();) {
-        if (isGone(it.key(), gone))
-            it = container.erase(it);
-        else
-            ++it;
-    }
-}
-
-template <class Container>
-void eraseValuesOf(Container &container, const QObject *gone)
-{
-    for (auto it = container.begin(); it != container.end();) {
-        if (isGone(it.value(), gone))
+        if (it.value().object == gone)
             it = container.erase(it);
         else
             ++it;
@@ -379,30 +362,20 @@ void eraseValuesOf(Container &container, const QObject *gone)
 void DeviceManager::forgetDevice(QObject *device)
 {
     // A retry still waiting would read through the gone device.
-    for (auto it = mRetryTimers.begin(); it != mRetryTimers.end();) {
-        if (isGone(it.key(), device)) {
-            it.value()->stop();
-            it.value()->deleteLater();
-            it = mRetryTimers.erase(it);
-        } else {
-            ++it;
-        }
+    if (QTimer *timer = mRetryTimers.take(device)) {
+        timer->stop();
+        timer->deleteLater();
     }
-    eraseValuesOf(mUninitialisedDevices, device);
-    eraseValuesOf(mInitialisedDevices, device);
-    for (auto it = mDevices.begin(); it != mDevices.end();) {
-        if (isGone(*it, device))
-            it = mDevices.erase(it);
-        else
-            ++it;
-    }
+    eraseHeldBy(mUninitialisedDevices, device);
+    eraseHeldBy(mInitialisedDevices, device);
+    mDevices.remove(device);
     // Its sync manager, resource state and user-preset model stay the manager's children until it ends, as
     // before; only nothing finds them through the gone device, nor takes them for a device at its address.
-    eraseKeysOf(mSyncManagers, device);
-    eraseKeysOf(mResourceStates, device);
-    eraseKeysOf(mUserPresetModels, device);
-    eraseKeysOf(mSerialPorts, device);
-    eraseKeysOf(mLastAddresses, device);
+    mSyncManagers.remove(device);
+    mResourceStates.remove(device);
+    mUserPresetModels.remove(device);
+    mSerialPorts.remove(device);
+    mLastAddresses.remove(device);
 }
 
 void DeviceManager::onAboutToQuit()
@@ -410,6 +383,12 @@ void DeviceManager::onAboutToQuit()
     for (SyncManagerBase *manager : qAsConst(mSyncManagers))
         manager->stopPulsing();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QSet<Tebik::Device *> DeviceManager::devices() const
+{
+    const QList<Tebik::Device *> known = mDevices.values();
+    return QSet<Tebik::Device *>(known.cbegin(), known.cend());
 }
 
 SyncManagerBase *DeviceManager::syncManagerFor(Tebik::Device *device) const

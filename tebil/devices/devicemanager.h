@@ -80,7 +80,7 @@ public:
     //! Registers a device that needs no initialisation (demo and mock devices).
     void addDevice(Tebik::Device *device);
 
-    QSet<Tebik::Device *> devices() const { return mDevices; }
+    QSet<Tebik::Device *> devices() const;
     //! Null for a device without a sync manager.
     SyncManagerBase *syncManagerFor(Tebik::Device *device) const;
     DeviceResourceState *resourceStateFor(Tebik::Device *device) const;
@@ -135,16 +135,29 @@ private:
     std::unique_ptr<PresetFinderFactory> mPresetFinderFactory;
     Tebik::SlipDataExchanger *mSlipExchanger;
     Tebik::IpDataExchanger *mIpExchanger;
-    QMap<Tebik::Device *, QTimer *> mRetryTimers;
-    QMap<quint32, Tebik::DirectlyConnectedDevice *> mUninitialisedDevices;
-    QMap<quint32, Tebik::DirectlyConnectedDevice *> mInitialisedDevices;
-    QSet<Tebik::Device *> mDevices;
-    QHash<Tebik::Device *, SyncManagerBase *> mSyncManagers;
-    QHash<Tebik::Device *, DeviceResourceState *> mResourceStates;
-    QHash<Tebik::Device *, DeviceUserPresetModel *> mUserPresetModels;
+    /*!
+     * A device of the lookups by unique id, with its QObject taken while the
+     * device was whole: that alone finds the entry while the device is
+     * destroyed, when only its QObject part is left and its own pointer must
+     * not be converted.
+     */
+    struct HeldDevice
+    {
+        Tebik::DirectlyConnectedDevice *device = nullptr;
+        const QObject *object = nullptr;
+    };
+
+    // The lookups by device are keyed on its QObject for the same reason.
+    QMap<const QObject *, QTimer *> mRetryTimers;
+    QMap<quint32, HeldDevice> mUninitialisedDevices;
+    QMap<quint32, HeldDevice> mInitialisedDevices;
+    QHash<const QObject *, Tebik::Device *> mDevices;
+    QHash<const QObject *, SyncManagerBase *> mSyncManagers;
+    QHash<const QObject *, DeviceResourceState *> mResourceStates;
+    QHash<const QObject *, DeviceUserPresetModel *> mUserPresetModels;
     std::vector<SyncCategoryHold> mCategoryHolds;
-    QMap<Tebik::Device *, QSerialPortInfo> mSerialPorts;
-    QMap<Tebik::Device *, QHostAddress> mLastAddresses;
+    QMap<const QObject *, QSerialPortInfo> mSerialPorts;
+    QMap<const QObject *, QHostAddress> mLastAddresses;
     int mRetryIntervalMs = DefaultRetryIntervalMs;
 };
 

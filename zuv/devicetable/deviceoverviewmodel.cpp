@@ -16,6 +16,7 @@
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"
+#include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/devpresets/lists/poweramppresetmimedata.h"
 #include "tebil/devpresets/lists/xoverpresetmimedata.h"
@@ -65,6 +66,11 @@ void setBold(QAction *action, bool bold)
 }
 
 } // namespace
+
+bool hasPresetLibWindows(const Tebil::SyncManagerBase *syncManager)
+{
+    return qobject_cast<const Tebil::SyncManagerAmp2 *>(syncManager) != nullptr;
+}
 
 DeviceOverviewModel::DeviceOverviewModel(Tebil::DeviceManager *deviceManager, const Tebik::DeviceConfigRepo *configRepo,
                                          const Tebil::FirmwareRepositoryUniversal *firmwareRepo, bool developerMode,
@@ -685,6 +691,8 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     const Need isDirect{direct, trModel("A simulated device takes no firmware")};
     const Need knownFirmware{firmwareKnown, trModel("Device hardware is incompatible with this software version.")};
     const Need isPresetLibDevice{presetLibDevice, trModel("The device keeps no preset library")};
+    const Need presetLibWindows{hasPresetLibWindows(sync),
+                                trModel("The preset library windows of this version serve the DA amplifiers only")};
     const Need isDeveloper{developer, QString()};
     const Need onSerialPort{serial, trModel("Only a device on a serial port can be switched")};
     const Need dddFits{dddAllowed, trModel("The device's firmware is too old for this upload")};
@@ -723,9 +731,10 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     setBold(entry->action(E::UpdateFirmware), direct && firmwareUpdate);
     set(E::UploadCustomFirmware, firmwareKnown, serial ? always : readyNeeds + Needs{isDirect});
     set(E::SwitchToFirmwareUpdateMode, developer, Needs{isDeveloper, onSerialPort});
-    set(E::UpdatePresetLibrary, firmwareKnown && presetLibDevice, readyNeeds + Needs{knownFirmware, isPresetLibDevice});
-    setBold(entry->action(E::UpdatePresetLibrary), presetLibUpdate);
-    set(E::UploadCustomPresetLib, presetLibDevice, readyNeeds + Needs{isPresetLibDevice});
+    set(E::UpdatePresetLibrary, firmwareKnown && presetLibDevice,
+        readyNeeds + Needs{knownFirmware, isPresetLibDevice, presetLibWindows});
+    setBold(entry->action(E::UpdatePresetLibrary), presetLibUpdate && presetLibWindows.met);
+    set(E::UploadCustomPresetLib, presetLibDevice, readyNeeds + Needs{isPresetLibDevice, presetLibWindows});
     set(E::InstallSpeakerPresets, data.vendorId() != 4, readyNeeds);
     set(E::UploadDdd, firmwareKnown && projectUploadable, readyNeeds + Needs{dddFits});
     set(E::UploadDesignerProject, projectUploadable, readyNeeds + Needs{knownFirmware, projectFits});

@@ -51,6 +51,13 @@ public:
 };
 
 /*!
+ * Whether the preset library windows serve the device of that sync manager:
+ * they drive the crossover preset list of the DA amplifiers only, so another
+ * device that keeps a preset library has its entries disabled.
+ */
+bool hasPresetLibWindows(const Tebil::SyncManagerBase *syncManager);
+
+/*!
  * The model behind the device table: one row per device the device manager
  * announces, in order of discovery, kept for good. It turns the live state of
  * each device and its sync manager into texts, colours and the roles the row

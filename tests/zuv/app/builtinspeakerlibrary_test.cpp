@@ -13,6 +13,7 @@
 #include "tebik/dsp/radiators/compositeradiator.h"
 #include "tebik/binpreset/infolists/xoverpresetinfolist.h"
 #include "tebik/preset/device/devicetypeconstants.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
 #include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
 #include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 #include "tebil/mock/amp2mockdevice.h"
@@ -75,8 +76,12 @@ TEST(BuiltInSpeakerLibrary, EveryArchiveLoadsCompleteAndBuildsItsRadiators)
         EXPECT_EQ(dsdId + QStringLiteral(".tvsd"), archive);
         const Tebil::DsdInfo::Entry info = library.dsdInfoFor(dsdId);
         EXPECT_TRUE(info.complete);
-        // The beam column is of the beam-steering arrays' vendor, as the demo devices' column is.
-        EXPECT_EQ(info.vendorId, archive == QStringLiteral("zuv.bc16.tvsd") ? 29 : 1);
+        // The beam column is of the beam-steering arrays' vendor, as the demo devices' column is; the speaker
+        // preset library of the demo amplifier's.
+        const int vendor = archive == QStringLiteral("zuv.bc16.tvsd")            ? 29
+                           : archive == QStringLiteral("generic.preset_lib.tvsd") ? 4
+                                                                                  : 1;
+        EXPECT_EQ(info.vendorId, vendor);
         EXPECT_FALSE(log.contains(QtWarningMsg, QString())) << log.lines().join('\n').toStdString();
         // The speaker preset library describes presets of the others and no loudspeaker.
         if (dsdId == Tebik::genericPresetLibName) {
@@ -224,6 +229,24 @@ TEST(BuiltInSpeakerLibrary, ItsSpeakerPresetLibraryListsEveryPresetWithTheSignat
     QList<const Tebik::DPreset *> presets;
     ASSERT_NO_THROW(presets = facade.referencedPresets());
     EXPECT_EQ(presets.size(), keys.size());
+    // It serves the demo amplifier's type, and only that: "Update Preset Library..." installs it there.
+    const struct
+    {
+        Tebik::DeviceSpecMini type;
+        bool served;
+    } devices[] = {
+        {Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}), true},
+        {Tebik::DeviceSpecMini(1, Tebik::DeviceTypeId(177), {2}), false},
+        {Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {2}), false},
+    };
+    for (const auto &device : devices) {
+        const Tebil::Amp2GlobalPresetLib *served = facade.preset(device.type);
+        EXPECT_EQ(served != nullptr, device.served) << device.type.toString().toStdString();
+        if (served) {
+            EXPECT_EQ(served->version(), *facade.dsdInfo());
+        }
+    }
+    EXPECT_TRUE(facade.verifyExtraPresetLibs());
 }
 
 TEST(BuiltInSpeakerLibrary, TheDemoAmplifiersExampleChannelFindsBothWaysOfItsSpeakerPreset)

@@ -45,22 +45,31 @@
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/tools/presetlib/amp2presetlibuploaddialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 
@@ -750,6 +759,50 @@ QStringList messagesOf(const AppTest::FlowPrompt &prompt)
     return out;
 }
 
+//! What the user met in a row's menu: the entry's state when the menu showed it.
+struct MenuEntry
+{
+    bool shown = false;
+    bool enabled = false;
+    QString toolTip;
+};
+
+/*!
+ * Opens the menu of the device's row with a click on its "Menu" cell in the
+ * shown window and clicks the entry of that text when it is enabled; the
+ * menu is closed otherwise.
+ */
+MenuEntry clickMenuEntry(SystemManagerWindow &window, const Tebik::Device *device, const QString &text)
+{
+    MenuEntry seen;
+    auto *view = window.findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    auto *rows = view ? qobject_cast<QSortFilterProxyModel *>(view->model()) : nullptr;
+    if (!rows) {
+        ADD_FAILURE() << "no device table";
+        return seen;
+    }
+    Zuv::Man::DeviceOverviewModel *model = window.overviewModel();
+    const QModelIndex cell = rows->mapFromSource(model->index(model->rowOf(device), model->MenuColumn));
+    view->scrollTo(cell);
+    QTimer::singleShot(0, view, [&seen, text] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() != text || !action->isVisible())
+                continue;
+            seen = {true, action->isEnabled(), action->toolTip()};
+            if (seen.enabled) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+    return seen;
+}
+
 TEST_F(WindowFlows, BrowsingAFileShowsItsSpeakerPresetsOrSaysWhy)
 {
     TestConWindowFactory factory;
@@ -883,7 +936,7 @@ TEST_F(WindowFlows, PresetLibraryActionsFollowTheInstalledLibraryAndReachTheFact
     openWindow(false);
 }
 
-TEST_F(WindowFlows, PresetLibraryEntriesOfADeviceTheirWindowsDoNotServeSayWhyNothingOpens)
+TEST_F(WindowFlows, PresetLibraryEntriesOfADeviceTheirWindowsDoNotServeAreDisabledAndSayWhy)
 {
     openWindow(true, Library::Presets);
     TestConWindowFactory factory;
@@ -895,21 +948,26 @@ TEST_F(WindowFlows, PresetLibraryEntriesOfADeviceTheirWindowsDoNotServeSayWhyNot
     }
     ASSERT_TRUE(column);
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(column) && entryOf(column)->syncManager(); }, 5000));
-    // The column keeps a preset library, so both entries are offered.
-    EXPECT_TRUE(window->overviewModel()->entryAction(column, E::UpdatePresetLibrary)->isVisible());
-    EXPECT_TRUE(window->overviewModel()->entryAction(column, E::UploadCustomPresetLib)->isVisible());
-
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return column->allComponentsOnline(); }, 5000));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The column keeps a preset library, so both entries are there; the windows serve the DA amplifiers only.
+    for (const char *text : {"Update Preset Library...", "Upload Custom Preset Lib..."}) {
+        SCOPED_TRACE(text);
+        const MenuEntry entry = clickMenuEntry(*window, column, QLatin1String(text));
+        EXPECT_TRUE(entry.shown);
+        EXPECT_FALSE(entry.enabled);
+        EXPECT_EQ(entry.toolTip,
+                  QStringLiteral("The preset library windows of this version serve the DA amplifiers only"));
+    }
+    // Nor does a request from elsewhere open anything or show a box: the check only answers.
     Q_EMIT window->overviewModel()->updatePresetLibRequested(entryOf(column));
     Q_EMIT window->overviewModel()->uploadPresetLibRequested(entryOf(column));
     EXPECT_FALSE(factory.libUpdate);
     EXPECT_TRUE(factory.libUploads.isEmpty());
-    ASSERT_EQ(prompt.questions.size(), 2);
-    for (const auto &question : prompt.questions) {
-        EXPECT_EQ(question.title, QStringLiteral("No Preset Library Window"));
-        EXPECT_TRUE(question.text.contains(column->name())) << question.text.toStdString();
-        EXPECT_TRUE(question.text.contains(QLatin1String("Nothing was changed"))) << question.text.toStdString();
-    }
-    prompt.questions.clear();
+    EXPECT_TRUE(prompt.questions.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    window->hide();
     window->setConWindowFactory(nullptr);
 }
 
@@ -1135,6 +1193,57 @@ TEST_F(WindowFlows, TheDesignerProjectReachesTheDemoAmplifierWhichListsIt)
     for (auto it = mock->presetStore().cbegin(); it != mock->presetStore().cend(); ++it)
         uploaded += it.key() != Tebil::Amp2MockDevice::LiveSlot && !it.key().up && it.key().bank < 16 ? 1 : 0;
     EXPECT_EQ(uploaded, 1);
+}
+
+TEST_F(WindowFlows, DemoAmpsMenuUpdatesItsPresetLibraryToTheEndAndSaysSo)
+{
+    openWindow(true, Library::Application);
+    Tebil::SyncManagerAmp2 *amplifier = demoAmplifier(*window, QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amplifier);
+    auto *mock = static_cast<Tebil::Amp2MockDevice *>(amplifier->device());
+    ASSERT_EQ(listedSpeakerPresets(amplifier).size(), 5);
+    // The library's upload also brings the brand names, which the demo amplifier starts without.
+    ASSERT_TRUE(mock->brandMap().isEmpty());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList &shown = recordStatus();
+
+    const MenuEntry entry = clickMenuEntry(*window, mock, QStringLiteral("Update Preset Library..."));
+    ASSERT_TRUE(entry.shown);
+    ASSERT_TRUE(entry.enabled) << entry.toolTip.toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(prompt.questions.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    const QPointer<Zuv::Sui::Amp2PresetLibUploadDialog> dialog =
+        window->findChild<Zuv::Sui::Amp2PresetLibUploadDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->introLabel()->text().contains(QStringLiteral("Version to be installed: 1")))
+        << dialog->introLabel()->text().toStdString();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return dialog->uploadButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(dialog->uploadButton(), Qt::LeftButton);
+    // The dialog closes itself at the end and goes away.
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return dialog.isNull(); }, 10000))
+        << messagesOf(prompt).join("\n").toStdString() << "\n" << log.all().toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(prompt.questions.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Preset library version 1 installed on \"DEMO Amp\".")))
+        << shown.join(" | ").toStdString();
+
+    // What was sent is on the device: the speaker presets in its factory banks, the version, the brands.
+    EXPECT_EQ(mock->libraryVersion(), 1);
+    EXPECT_EQ(mock->brandMap(), (QMap<QString, QString>{{"yx", "Morvenhal"}}));
+    QList<Tebik::PresetInfoList::Index> factory;
+    for (auto it = mock->presetStore().cbegin(); it != mock->presetStore().cend(); ++it) {
+        if (it.key() != Tebil::Amp2MockDevice::LiveSlot && it.key().bank >= 16)
+            factory << it.key();
+    }
+    EXPECT_EQ(factory.size(), 5);
+    QStringList listed = listedSpeakerPresets(amplifier);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"yx.demo/la8/default", "yx.demo/ps12/default", "yx.demo/ps12/monitor",
+                                   "yx.demo/sub18/default", "yx.demo/sub18/infracut"}));
+    EXPECT_EQ(amplifier->device()->presetListSyncer()->presetLibVersion(), quint8(1));
+    window->hide();
 }
 
 TEST_F(WindowFlows, TheApplicationsSpeakerPresetsGoToTheOtherBrandsDemoAmplifier)

@@ -606,6 +606,78 @@ TEST_F(DadMainWindowTest, TheFileMenuSavesOpensAndStartsProjectsThroughItsDialog
     EXPECT_EQ(prompt.boxes.size(), 1);
 }
 
+TEST_F(DadMainWindowTest, TheFileShortcutsWorkFromTheScenarioPropertiesOnceEachButNotBehindAModalDialog)
+{
+    DadMainWindow &w = makeWindow(false);
+    QMenu *file = menu("&File");
+    const QString hall = QDir(files.path()).filePath(QStringLiteral("Hall.tvp"));
+    prompt.files << hall;
+    entry(file, QStringLiteral("Save Project as..."))->trigger();
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("Hall - DAD"));
+    // The window that takes the keys: a tool window counts as active while its main window is.
+    const auto activate = [](QWidget *window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        return ZuvTest::waitUntil([window] { return QApplication::activeWindow() == window; }, 5000);
+    };
+    w.show();
+    ASSERT_TRUE(activate(&w));
+
+    // The user edits a condition and saves from the properties window, with the field still focused.
+    entry(file, QStringLiteral("Scenario Properties"))->trigger();
+    Zuv::Dad::ScenarioPropertiesDialog *properties = w.scenarioPropertiesDialog();
+    ASSERT_TRUE(properties->isVisible());
+    ASSERT_TRUE(activate(properties));
+    properties->humidityBox()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget()->window(), properties);
+    properties->humidityBox()->setValue(properties->humidityBox()->value() - 10.0);
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("Hall* - DAD"));
+    const auto press = [](const QKeySequence &keys) {
+        QWidget *target = QApplication::focusWidget();
+        EXPECT_TRUE(target);
+        if (target)
+            QTest::keySequence(target, keys);
+    };
+    QSignalSpy saved(w.saveProjectAction(), &QAction::triggered);
+    press(QKeySequence::Save);
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Hall - DAD"));
+
+    // Behind a modal dialog nothing fires, and neither inside it.
+    ASSERT_TRUE(w.saveProjectAction()->isEnabled());
+    QDialog modal(properties);
+    modal.open();
+    ASSERT_TRUE(activate(&modal));
+    QSignalSpy blocked(w.saveProjectAction(), &QAction::triggered);
+    QTest::keySequence(&modal, QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(blocked.count(), 0);
+    modal.reject();
+
+    // Each shortcut of the File menu fires its own entry once, in either window; the dialogs they open are
+    // cancelled, and the new project comes last. The platform may give "Save Project as..." no keys.
+    QList<QAction *> entries;
+    for (const char *text : {"Save Project", "Save Project as...", "Open Project...", "New Project"})
+        entries << entry(file, QLatin1String(text));
+    for (QAction *shortcut : qAsConst(entries)) {
+        if (shortcut->shortcut().isEmpty())
+            continue;
+        for (QWidget *window : {static_cast<QWidget *>(properties), static_cast<QWidget *>(&w)}) {
+            SCOPED_TRACE(shortcut->text().toStdString());
+            SCOPED_TRACE(window == &w ? "in the main window" : "in the properties window");
+            ASSERT_TRUE(activate(window));
+            std::vector<std::unique_ptr<QSignalSpy>> spies;
+            for (QAction *each : qAsConst(entries))
+                spies.push_back(std::make_unique<QSignalSpy>(each, &QAction::triggered));
+            press(shortcut->shortcut());
+            for (int i = 0; i < entries.size(); ++i)
+                EXPECT_EQ(spies[size_t(i)]->count(), entries[i] == shortcut ? 1 : 0)
+                    << entries[i]->text().toStdString();
+            if (shortcut->text() == QLatin1String("New Project"))
+                break;
+        }
+    }
+}
+
 TEST_F(DadMainWindowTest, TheReportIsProposedInTheLastFolderAndAFailureKeepsIt)
 {
     manager->scenario()->setValue(QStringLiteral("name"), QStringLiteral("Hall"));

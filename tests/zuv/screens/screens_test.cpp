@@ -327,7 +327,7 @@ TEST(Screens, DeviceRowDialogs)
 {
     const QStringList pages{
         QStringLiteral("DEMO Amp-Device/Network Settings..."),
-        QStringLiteral("DEMO Amp-Update Preset Library...-box"),
+        QStringLiteral("DEMO Amp-Update Preset Library..."),
         QStringLiteral("DEMO Amp-Change Vendor Id..."),
         QStringLiteral("DEMO Amp-Manage User Presets..."),
         QStringLiteral("DEMO Amp-Configure"),
@@ -347,7 +347,6 @@ TEST(Screens, DeviceRowDialogs)
         QStringLiteral("DEMO Amp2-Erase Flash-box"),
         QStringLiteral("DEMO Amp2-device-info"),
         QStringLiteral("DEMO Column-Device/Network Settings..."),
-        QStringLiteral("DEMO Column-Update Preset Library...-box"),
         QStringLiteral("DEMO Column-Change Vendor Id..."),
         QStringLiteral("DEMO Column-Manage User Presets..."),
         QStringLiteral("DEMO Column-Monitor Device..."),

@@ -239,7 +239,11 @@ protected:
     {
         QSignalSpy done(&dialog, &QDialog::finished);
         dialog.okayButton()->click();
-        return waitUntil([&] { return done.count() == 1; }, 5000);
+        if (!waitUntil([&] { return done.count() == 1; }, 5000))
+            return false;
+        // Whichever way it ended, done, refused or failed.
+        EXPECT_FALSE(dialog.isRepairing()) << "the ended repair still counts as running";
+        return true;
     }
 
     QTemporaryDir dir;
@@ -443,7 +447,7 @@ TEST_F(Doctor, AFirmwareFileThatDoesNotFitEndsTheRepairBeforeAnyRequest)
     EXPECT_EQ(commandsOfType(5).size(), 2);
 }
 
-TEST_F(Doctor, AChangedDeviceTypeClosesTheDialogWhileChoosingButNotWhileRepairing)
+TEST_F(Doctor, AChangedDeviceTypeClosesTheDialogWhileChoosingButNotWhileRepairingOrAfter)
 {
     Tebik::DirectlyConnectedDevice *device = findDevice();
     ASSERT_NE(device, nullptr);
@@ -480,6 +484,9 @@ TEST_F(Doctor, AChangedDeviceTypeClosesTheDialogWhileChoosingButNotWhileRepairin
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the repair went on to its end";
         EXPECT_EQ(prompt.warnings.size(), 1);
         EXPECT_EQ(commandsOfType(5).size(), 2);
+        // An ended dialog watches the device no more.
+        ASSERT_TRUE(changeVendor(31));
+        EXPECT_EQ(prompt.warnings.size(), 1);
     }
 }
 

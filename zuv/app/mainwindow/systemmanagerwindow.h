@@ -271,8 +271,8 @@ public:
     void updatePresetLib(const ManagerDeviceEntry *entry);
     //! The controller-window factory's upload of a preset library of the user's choice.
     void uploadPresetLib(const ManagerDeviceEntry *entry);
-    //! Whether the preset library windows serve the device's family; says so when they do not.
-    bool hasPresetLibWindows(const ManagerDeviceEntry *entry);
+    //! Whether a window factory is set and its preset library windows serve the device.
+    bool hasPresetLibWindows(const ManagerDeviceEntry *entry) const;
     //! The speaker presets of the installed preset library that a device of another brand lacks.
     void installCrossBrandPresets(const ManagerDeviceEntry *entry);
 

@@ -23,6 +23,7 @@
 #include "tebil/speakerdefs/libraries/speakerlibpresetfinder.h"
 #include "tebil/speakerdefs/presetlibs/xovpresetlibdescription.h"
 #include "zuv/devicetable/abstractconwindowfactory.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/plainmessage.h"
 
@@ -102,29 +103,26 @@ void SystemManagerWindow::browseLocalLibrary()
         mConWindowFactory->openDddBrowser(mScenarioConfig->dsdDddFacade(), this);
 }
 
-bool SystemManagerWindow::hasPresetLibWindows(const ManagerDeviceEntry *entry)
+bool SystemManagerWindow::hasPresetLibWindows(const ManagerDeviceEntry *entry) const
 {
-    if (qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager()))
+    if (!mConWindowFactory)
+        return false;
+    if (Zuv::Man::hasPresetLibWindows(entry->syncManager()))
         return true;
-    // The entries stay offered for every device that keeps a preset library, so the user learns why nothing
-    // opens instead of finding the click ignored.
-    Zuv::Sui::showPlainMessage(
-        this, QMessageBox::Information, tr("No Preset Library Window"),
-        tr("\"%1\" keeps a preset library, but the preset library windows of this version serve the DA "
-           "amplifiers only. Nothing was changed on the device.")
-            .arg(entry->device()->name()));
+    // The row's entries are disabled for such a device and say why: only a request from elsewhere gets here.
+    qWarning().noquote() << "No preset library window for" << entry->device()->identityString();
     return false;
 }
 
 void SystemManagerWindow::updatePresetLib(const ManagerDeviceEntry *entry)
 {
-    if (mConWindowFactory && hasPresetLibWindows(entry))
+    if (hasPresetLibWindows(entry))
         mConWindowFactory->openPresetLibSingleDeviceUpdate(entry->device(), this);
 }
 
 void SystemManagerWindow::uploadPresetLib(const ManagerDeviceEntry *entry)
 {
-    if (mConWindowFactory && hasPresetLibWindows(entry))
+    if (hasPresetLibWindows(entry))
         mConWindowFactory->openPresetLibSingleDeviceUpload(entry->device(), this);
 }
 

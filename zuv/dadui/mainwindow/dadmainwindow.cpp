@@ -50,6 +50,7 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/toolwindowshortcuts.h"
 #include "tebik/widgets/windowgeometry.h"
 
 #include <QApplication>
@@ -399,6 +400,8 @@ void DadMainWindow::createMenus()
     QAction *saveAs = file->addAction(dadTr("Save Project as..."));
     saveAs->setShortcut(QKeySequence::SaveAs);
     connect(saveAs, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::saveProjectAs);
+    // They work from the Scenario Properties and the other windows beside this one, as the user expects.
+    new Tebik::ToolWindowShortcuts(this, {newProject, open, mSaveProjectAction, saveAs});
     file->addMenu(mProjectUi->recentProjectsMenu());
     file->addSeparator();
     connect(file->addAction(dadTr("Restore/Manage Rescue Points...")), &QAction::triggered, this,

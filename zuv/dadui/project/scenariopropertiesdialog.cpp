@@ -112,6 +112,8 @@ ScenarioPropertiesDialog::ScenarioPropertiesDialog(Tebil::ScenarioDbManager *man
     mImportAction = new QAction(style->icon(QStringLiteral("circle-add"), 1), tr("Import excitation spectrum..."), this);
     mRemoveUnusedAction = new QAction(tr("Remove unused spectra from project..."), this);
     auto *excitationMenu = new QMenu(this);
+    // A disabled entry says why.
+    excitationMenu->setToolTipsVisible(true);
     excitationMenu->addAction(mImportAction);
     excitationMenu->addAction(mRemoveUnusedAction);
     mExcitationMenuButton->setMenu(excitationMenu);
@@ -172,6 +174,9 @@ ScenarioPropertiesDialog::ScenarioPropertiesDialog(Tebil::ScenarioDbManager *man
     connect(mScenario, &Tebil::Scenario::reloaded, this, &ScenarioPropertiesDialog::updateWidgets);
     connect(mScenario, &Tebil::Scenario::excitationRepoUpdated, this,
             &ScenarioPropertiesDialog::refillExcitationSpectra);
+    // Spectra stored or removed elsewhere change what there is to remove.
+    connect(mScenario, &Tebil::Scenario::excitationRepoUpdated, this,
+            &ScenarioPropertiesDialog::updateRemoveUnusedAction);
 
     updateWidgets();
 }
@@ -207,7 +212,9 @@ void ScenarioPropertiesDialog::updateWidgets()
 
 void ScenarioPropertiesDialog::updateRemoveUnusedAction()
 {
-    mRemoveUnusedAction->setEnabled(mScenario->excitationSpectraModel()->rowCount() > 0);
+    const bool stored = mScenario->excitationSpectraModel()->rowCount() > 0;
+    mRemoveUnusedAction->setEnabled(stored);
+    mRemoveUnusedAction->setToolTip(stored ? QString() : tr("The project holds no imported spectra"));
 }
 
 void ScenarioPropertiesDialog::refillExcitationSpectra()

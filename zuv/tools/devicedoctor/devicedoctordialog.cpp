@@ -325,7 +325,7 @@ void DeviceDoctorDialog::updateRepairButton()
 
 void DeviceDoctorDialog::onDeviceDataChanged()
 {
-    if (mRepairing == 1 || !mDevice)
+    if (mPhase != Phase::Choosing || !mDevice)
         return;
     if (Tebik::deviceTypeIdOf(mDevice) == mConfiguration)
         return;
@@ -336,9 +336,9 @@ void DeviceDoctorDialog::onDeviceDataChanged()
 
 void DeviceDoctorDialog::accept()
 {
-    if (mRepairing == 1)
+    if (mPhase != Phase::Choosing)
         return;
-    mRepairing = 1;
+    mPhase = Phase::Repairing;
     if (!repairFirmware()) {
         finishRepair(QDialog::Rejected);
         return;
@@ -479,6 +479,7 @@ void DeviceDoctorDialog::restoreCursor()
 
 void DeviceDoctorDialog::finishRepair(int result)
 {
+    mPhase = Phase::Ended;
     restoreCursor();
     done(result);
 }

@@ -51,7 +51,8 @@ public:
 
     //! How long the firmware update waits for the device to come back.
     void setDeviceWaitMs(qint64 ms) { mDeviceWaitMs = ms; }
-    bool isRepairing() const { return mRepairing != 0; }
+    //! From the click on the repair button until the repair has ended, whichever way it ends.
+    bool isRepairing() const { return mPhase == Phase::Repairing; }
 
     QGroupBox *presetLibBox() const { return mPresetLibBox; }
     QGroupBox *deviceNameBox() const { return mDeviceNameBox; }
@@ -100,7 +101,9 @@ private:
     Tebil::FirmwareRepositoryUniversal *mRepository;
     Tebik::DeviceSpecMini mConfiguration;
     qint64 mDeviceWaitMs;
-    int mRepairing = 0;
+    //! A repair runs once: after it the dialog has ended and watches the device no more.
+    enum class Phase { Choosing, Repairing, Ended };
+    Phase mPhase = Phase::Choosing;
     bool mWaitCursor = false;
 
     InconsistentPresetListModel *mPresetModel = nullptr;

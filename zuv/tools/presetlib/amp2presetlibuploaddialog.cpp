@@ -7,6 +7,7 @@
 #include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/htmllist.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "zuv/tools/plainmessage.h"
 #include "tebil/devices/presetlibuploadrequest.h"
@@ -225,7 +226,14 @@ void Amp2PresetLibUploadDialog::startUpload()
     }
     connect(mRequest, &Tebik::AbstractRequest::progressed, this,
             [this](double progress) { mProgressBar->setValue(int(std::lround(progress * 100.0))); });
-    connect(mRequest, &Tebik::AbstractRequest::finished, this, [this] { done(Uploaded); });
+    connect(mRequest, &Tebik::AbstractRequest::finished, this, [this] {
+        // The dialog closes at once: the window it was opened from keeps the word that the upload ran.
+        const QString name = mDevice ? mDevice->name() : QString();
+        Tebik::showStatusMessage(parentWidget(), tr("Preset library version %1 installed on \"%2\".")
+                                                     .arg(mLibrary ? mLibrary->dsdInfo().value_or(0) : 0)
+                                                     .arg(name));
+        done(Uploaded);
+    });
     connect(mRequest, &Tebik::AbstractRequest::failed, this,
             [this](Tebik::AbstractRequest::FailureReason reason) { showUploadFailure(reason); });
     connect(mRequest, &Tebil::PresetLibUploadRequest::uploadPhaseChanged, this,

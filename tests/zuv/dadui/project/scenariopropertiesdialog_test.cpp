@@ -98,6 +98,9 @@ TEST_F(ScenarioPropertiesTest, ANewScenarioShowsTheDefaultConditions)
     EXPECT_DOUBLE_EQ(dialog.coherentBox()->minimum(), 20.0);
     EXPECT_DOUBLE_EQ(dialog.coherentBox()->maximum(), 20000.0);
     EXPECT_FALSE(dialog.removeUnusedSpectraAction()->isEnabled());
+    // Disabled, it says why, in a menu that shows its entries' tool tips.
+    EXPECT_EQ(dialog.removeUnusedSpectraAction()->toolTip(), QStringLiteral("The project holds no imported spectra"));
+    EXPECT_TRUE(dialog.excitationMenuButton()->menu()->toolTipsVisible());
     const QList<QAction *> menu = dialog.excitationMenuButton()->menu()->actions();
     ASSERT_EQ(menu.size(), 2);
     EXPECT_EQ(menu.at(0)->text(), QStringLiteral("Import excitation spectrum..."));
@@ -191,6 +194,11 @@ TEST_F(ScenarioPropertiesTest, ExcitationItemsListBuiltInsThenStoredSpectraAndAn
     EXPECT_EQ(itemIds(box), (QList<int>{0, 1, 2, 3, 5, 4, 1000 + ids.at(0)}));
     EXPECT_EQ(box->currentIndex(), -1);
     EXPECT_EQ(value("excitation_spectrum").toInt(), 1000 + ids.at(1));
+    EXPECT_TRUE(dialog.removeUnusedSpectraAction()->isEnabled());
+    // The last stored spectrum removed elsewhere leaves nothing to remove.
+    scenario()->excitationSpectraModel()->removeById(ids.at(0));
+    EXPECT_FALSE(dialog.removeUnusedSpectraAction()->isEnabled());
+    EXPECT_EQ(dialog.removeUnusedSpectraAction()->toolTip(), QStringLiteral("The project holds no imported spectra"));
 }
 
 TEST_F(ScenarioPropertiesTest, AnImportSelectsAndStoresTheNewSpectrumACancelledOneChangesNothing)
@@ -212,6 +220,7 @@ TEST_F(ScenarioPropertiesTest, AnImportSelectsAndStoresTheNewSpectrumACancelledO
     EXPECT_EQ(dialog.excitationSignalBox()->currentData().toInt(), stored);
     EXPECT_EQ(dialog.excitationSignalBox()->currentText(), QStringLiteral("Club"));
     EXPECT_TRUE(dialog.removeUnusedSpectraAction()->isEnabled());
+    EXPECT_NE(dialog.removeUnusedSpectraAction()->toolTip(), QStringLiteral("The project holds no imported spectra"));
     EXPECT_EQ(QSettings().value(QStringLiteral("excitationPath")).toString(), file);
     EXPECT_TRUE(prompt.boxes.isEmpty());
 }
