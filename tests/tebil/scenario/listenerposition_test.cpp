@@ -5,6 +5,7 @@
 // offscreen.
 
 #include "listenerobjectsfixture.h"
+#include "waituntil.h"
 
 #include "tebil/scenario/audience/listeneraverage.h"
 #include "tebil/scenario/file/scenariodatainconsistency.h"
@@ -105,24 +106,12 @@ protected:
         simulation->finish(result);
         ASSERT_TRUE(QTest::qWaitFor([&] { return position->hasValidLevels(); }, 2000));
     }
-    /*!
-     * Returns once every position has asked what a refresh that is due now
-     * would ask: a timer of twice the refresh delay, started now, fires after
-     * every refresh timer started before it and after the events posted
-     * before it (one thread's timers fire in the order of their deadlines,
-     * however late a loaded machine lets the loop run them), so a request
-     * missing then is a request never made.
-     */
+    //! Returns once every position has asked what a refresh due now would ask.
     void passARefresh() const
     {
         const QList<QTimer *> timers = position->findChildren<QTimer *>();
         ASSERT_EQ(timers.size(), 1) << "the position's refresh timer";
-        QTimer marker;
-        marker.setSingleShot(true);
-        marker.setTimerType(Qt::PreciseTimer);
-        QSignalSpy fired(&marker, &QTimer::timeout);
-        marker.start(2 * timers.first()->interval());
-        ASSERT_TRUE(fired.wait(60000));
+        ASSERT_TRUE(ZuvTest::passTimersOf(timers.first()->interval()));
     }
 
     LevelSimulation *simulation = nullptr;
