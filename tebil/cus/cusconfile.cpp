@@ -261,9 +261,8 @@ CusConFile readCusConFile(const QString &path)
             throw std::runtime_error("the file is too large");
         const QByteArray bytes = file.readAll();
         const std::string text(bytes.constData(), size_t(bytes.size()));
-        checkJsonShape(text, maxNesting, "Custom controller file");
-        std::istringstream in(text);
-        cereal::JSONInputArchive archive(in);
+        JsonTextArchive json(text, maxNesting, "Custom controller file");
+        cereal::JSONInputArchive &archive = json.archive();
         archive(cereal::make_nvp("CusConDefinition", *definition));
         try {
             auto read = std::make_unique<Tebik::CusConValues>();

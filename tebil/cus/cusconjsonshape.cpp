@@ -4,10 +4,12 @@
 
 #include <QString>
 
-// The archive's header configures the parser (its flags, its assertions): included first, the check
-// below parses exactly as the archive will.
+// The archive's header configures the parser (its flags, its assertions): included first, the parser
+// asked for a failure's reason below parses exactly as the archive does.
 #include <cereal/archives/json.hpp>
 #include <rapidjson/error/en.h>
+#include <rapidjson/istreamwrapper.h>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 
@@ -58,9 +60,7 @@ bool numberOutOfRange(const std::string &text, size_t begin, size_t end)
     return order < -324 || order > 310;
 }
 
-} // namespace
-
-void checkJsonShape(const std::string &text, int maxNesting, const char *what)
+void checkShape(const std::string &text, int maxNesting, const char *what)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos || text[first] != '{')
@@ -97,16 +97,40 @@ void checkJsonShape(const std::string &text, int maxNesting, const char *what)
     }
     if (numberLength > 0 && numberOutOfRange(text, text.size() - numberLength, text.size()))
         throw cereal::Exception(std::string(what) + ": a number is out of range");
-    // The archive meets a syntax error only as a failed assertion on the half-built document, which says
-    // nothing of the file: the parser's own reason is what the user can act on.
-    rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        const QString reason = QString::fromLatin1(rapidjson::GetParseError_En(document.GetParseError()));
+}
+
+//! Where and why the parser stops on text, read from the same kind of stream as the archive's.
+rapidjson::ParseResult parse(const std::string &text)
+{
+    std::istringstream in(text);
+    rapidjson::IStreamWrapper stream(in);
+    rapidjson::Reader reader;
+    rapidjson::BaseReaderHandler<> ignored;
+    return reader.Parse(stream, ignored);
+}
+
+} // namespace
+
+JsonTextArchive::JsonTextArchive(const std::string &text, int maxNesting, const char *what)
+    : mText(text)
+{
+    checkShape(text, maxNesting, what);
+    try {
+        mArchive = std::make_unique<cereal::JSONInputArchive>(mText);
+    } catch (const cereal::RapidJSONException &) {
+        // The archive meets a syntax error only as a failed assertion on the half-built document, which says
+        // nothing of the file: the parser's own reason is what the user can act on. It is asked for only
+        // here, so a readable text is parsed once.
+        const rapidjson::ParseResult failure = parse(text);
+        if (!failure.IsError())
+            throw;
+        const QString reason = QString::fromLatin1(rapidjson::GetParseError_En(failure.Code()));
         throw cereal::Exception(std::string(what) + ": "
-                                + Tebik::jsonParseFailureText(reason, qint64(document.GetErrorOffset())).toStdString());
+                                + Tebik::jsonParseFailureText(reason, qint64(failure.Offset())).toStdString());
     }
 }
+
+JsonTextArchive::~JsonTextArchive() = default;
 
 } // namespace Cus
 } // namespace Tebil

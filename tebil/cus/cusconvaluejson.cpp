@@ -32,12 +32,10 @@ QString write(const T &value)
 }
 
 template <class T>
-T read(const std::string &text)
+T read(JsonTextArchive &json)
 {
-    std::istringstream in(text);
-    cereal::JSONInputArchive archive(in);
     T value{};
-    archive(value);
+    json.archive()(value);
     return value;
 }
 
@@ -70,15 +68,14 @@ QVariant valueFromJson(const QString &text, Tebik::CusConCtlType type)
     default:
         return QVariant();
     }
-    const std::string utf8 = text.toStdString();
-    checkJsonShape(utf8, maxNesting, "Custom-control value JSON");
+    JsonTextArchive json(text.toStdString(), maxNesting, "Custom-control value JSON");
     switch (type) {
     case Tebik::CusConCtlType::Gain:
-        return QVariant::fromValue(read<Tebik::CusConGainValue>(utf8));
+        return QVariant::fromValue(read<Tebik::CusConGainValue>(json));
     case Tebik::CusConCtlType::Delay:
-        return QVariant(read<int>(utf8));
+        return QVariant(read<int>(json));
     default:
-        return QVariant::fromValue(read<Tebik::CusConEqValue>(utf8));
+        return QVariant::fromValue(read<Tebik::CusConEqValue>(json));
     }
 }
 

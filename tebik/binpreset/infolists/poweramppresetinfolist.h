@@ -12,9 +12,11 @@ namespace Tebik {
 /*!
  * The power-amp presets of a device or a library, grouped by amplifier group
  * in order of first appearance. Read from the device's power-amp preset info
- * block, or built preset by preset.
+ * block, or built preset by preset. Final: lists are values, held and
+ * destroyed as this type (in maps, for one), which the provider's protected,
+ * non-virtual destructor allows only for a class nothing derives from.
  */
-class PowerAmpPresetInfoList : public PowerAmpPresetInfoProvider
+class PowerAmpPresetInfoList final : public PowerAmpPresetInfoProvider
 {
 public:
     //! A group position and a row within the group.

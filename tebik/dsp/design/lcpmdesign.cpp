@@ -5,6 +5,7 @@
 #include "tebik/dsp/design/firdesign.h"
 #include "tebik/dsp/filters/firfilter.h"
 #include "tebik/dsp/kernels/realfft.h"
+#include "tebik/dsp/kernels/simdloop.h"
 #include "tebik/dsp/kernels/vectormath.h"
 
 #include <QDebug>
@@ -113,17 +114,17 @@ void fillChannelPhase(const LcpmChannel &channel, double lo, double hi, double t
     const int rampEnd = std::max(rampStart, firstAtOrAbove(hi));
     double *psi = out.data();
     const double *phase = polar.phase.data();
-#pragma omp simd
+    ZUV_SIMD_LOOP
     for (int i = 0; i < rampStart; ++i) {
         const double w = static_cast<double>(i) * dw;
         psi[i] = a * phase[i] - w * tau + t;
     }
-#pragma omp simd
+    ZUV_SIMD_LOOP
     for (int i = rampStart; i < rampEnd; ++i) {
         const double w = static_cast<double>(i) * dw;
         psi[i] = (g * w + c) * phase[i] - w * tau + t;
     }
-#pragma omp simd
+    ZUV_SIMD_LOOP
     for (int i = rampEnd; i < n; ++i) {
         const double w = static_cast<double>(i) * dw;
         psi[i] = b * phase[i] - w * tau + t;
@@ -172,7 +173,7 @@ double lcpmTruncationError(const LcpmTruncationBins &bins, const std::vector<dou
     // Parts written one by one: a complex<float> assembled in registers went
     // through the stack and stalled each bin.
     float *parts = reinterpret_cast<float *>(spectrum);
-#pragma omp simd
+    ZUV_SIMD_LOOP
     for (int i = 0; i < n; ++i) {
         const double c = cosines[i];
         const double s = sines[i];
@@ -194,7 +195,7 @@ double lcpmTruncationError(const LcpmTruncationBins &bins, const std::vector<dou
     const float *wanted = bins.wanted.data();
     const float *sourcePower = bins.sourcePower.data();
     double num = 0.0;
-#pragma omp simd reduction(+ : num)
+    ZUV_SIMD_SUM(num)
     for (int i = 0; i < n; ++i) {
         const double re = parts[2 * i];
         const double im = parts[2 * i + 1];
@@ -425,7 +426,7 @@ void LcpmProblem::addTerms(const std::vector<double> &x, double bound, LcpmCostT
         for (int start = 0; start < count; start += boundCheckBins) {
             const int end = std::min(count, start + boundCheckBins);
             double block = 0.0;
-#pragma omp simd reduction(+ : block)
+            ZUV_SIMD_SUM(block)
             for (int l = start; l < end; ++l) {
                 const double d = lowerPhase[l] - upperPhase[l] - static_cast<double>(l) * dw * pair.preFirDifference;
                 const double delta = d - turn * lcpmNearestInteger(d * (1.0 / turn));

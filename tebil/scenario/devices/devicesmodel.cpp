@@ -655,7 +655,7 @@ void DevicesModel::insertSetupComponents(const SpeakerSystemDescription &system,
     const int elementCount = setup.elements.size();
     for (int i = 0; i < elementCount; ++i) {
         const QString &id = setup.elements.at(i).componentId;
-        LineArrayComponentInserter::insertComponentRow(query, deviceId, id, QVariant());
+        LineArrayComponentInserter::insertComponentRow(query, deviceId, id, 0.0);
         if (!system.hasOwnDsp() && library && library->hasComponent(id))
             addComponentRoutes(deviceId, i, library->component(id));
     }

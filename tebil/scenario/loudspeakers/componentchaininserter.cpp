@@ -13,7 +13,7 @@ namespace Tebil {
 
 namespace {
 
-void insertComponentRow(const QSqlDatabase &db, int deviceId, const QString &componentType, const QVariant &angle)
+void insertComponentRow(const QSqlDatabase &db, int deviceId, const QString &componentType, double angle)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("\n\t\tINSERT INTO line_array_component(device_id, component_type, mount_angle, "
@@ -62,7 +62,7 @@ void ComponentChainInserter::insertChain(int depth, const SpeakerComponentInfo &
     // Iterative: a long default chain must not grow the stack.
     SpeakerComponentInfo part = info;
     for (;;) {
-        insertComponentRow(mDb, mDeviceId, part.id, 0);
+        insertComponentRow(mDb, mDeviceId, part.id, 0.0);
         if (!mSystem.hasOwnDsp())
             addComponentRoutes(mRouting, mLibrary, mDeviceId, depth, part.id);
         if (depth >= mDepthLimit)
@@ -90,7 +90,7 @@ void insertSetupComponents(const SpeakerLibrary &library, RoutingModel *routing,
     const int n = int(setup.elements.size());
     for (int i = 0; i < n; ++i) {
         const QString &id = setup.elements.at(i).componentId;
-        insertComponentRow(db, deviceId, id, QVariant());
+        insertComponentRow(db, deviceId, id, 0.0);
         if (!system.hasOwnDsp())
             addComponentRoutes(routing, library, deviceId, i, id);
     }

@@ -24,7 +24,7 @@ void LineArrayComponentInserter::insertChain(int depth, const SpeakerComponentIn
     const SpeakerLibrary *library = model->speakerLibrary();
     SpeakerComponentInfo current = part;
     for (int index = depth;; ++index) {
-        insertComponentRow(query, deviceId, current.id, 0);
+        insertComponentRow(query, deviceId, current.id, 0.0);
         if (!system.hasOwnDsp() && library && library->hasComponent(current.id))
             model->addComponentRoutes(deviceId, index, library->component(current.id));
         if (index >= lastIndex)
@@ -46,7 +46,7 @@ SpeakerComponentInfo LineArrayComponentInserter::nextPart(const SpeakerComponent
 }
 
 void LineArrayComponentInserter::insertComponentRow(QSqlQuery &query, int deviceId, const QString &componentType,
-                                                    const QVariant &mountAngle)
+                                                    double mountAngle)
 {
     query.prepare(QStringLiteral("INSERT INTO line_array_component(device_id, component_type, mount_angle, gain, "
                                  "filter_setting)\nVALUES (?, ?, ?, 0, 0);"));

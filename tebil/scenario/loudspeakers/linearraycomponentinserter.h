@@ -37,9 +37,10 @@ public:
     //! ScenarioDataInconsistency when there is none.
     SpeakerComponentInfo nextPart(const SpeakerComponentInfo &part) const;
 
-    //! One line_array_component row, gain and filter setting 0; a null angle stays NULL.
+    //! One line_array_component row, gain and filter setting 0. The angle is a number on every road: a row
+    //! without one reads back as an empty text.
     static void insertComponentRow(QSqlQuery &query, int deviceId, const QString &componentType,
-                                   const QVariant &mountAngle);
+                                   double mountAngle);
 
     //! Not owned; gives the database, the speaker library and the routes.
     DevicesModel *model;

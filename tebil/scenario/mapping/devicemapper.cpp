@@ -232,7 +232,7 @@ void DeviceMapper::addMapped(Map<Db, Mapped> &map, Db *dbDevice, Owned<Mapped> m
     // An existing entry stays; the newcomer goes with its owner at the end of this scope.
     if (!map.emplace(dbDevice, std::move(mapped)).second)
         return;
-    connect(dbDevice, &QObject::destroyed, raw, [this, &map, dbDevice] {
+    connect(dbDevice, &QObject::destroyed, raw, [&map, dbDevice] {
         const auto it = map.find(dbDevice);
         if (it == map.end())
             return;

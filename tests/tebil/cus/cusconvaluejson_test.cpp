@@ -253,6 +253,37 @@ TEST(CusValueJson, RejectsTextItCannotRead)
     }
 }
 
+TEST(CusValueJson, SaysWhyItRejectsATextInTheWordsOfItsCheckOrOfTheParser)
+{
+    const struct
+    {
+        CusConCtlType type;
+        const char *json;
+        const char *message;
+    } cases[] = {
+        {CusConCtlType::Gain, "gain", "Custom-control value JSON: the root is not an object"},
+        {CusConCtlType::Delay, R"({"value0": 1} x)",
+         "Custom-control value JSON: Failed parsing JSON:\nThe document root must not be followed by other values. "
+         "at offset 14"},
+        {CusConCtlType::Delay, R"({"value0": 1)",
+         "Custom-control value JSON: Failed parsing JSON:\nMissing a comma or '}' after an object member. at offset 12"},
+        {CusConCtlType::Gain, R"({"value0": {"cereal_class_version": 0 "isMute": true, "gain": 1.0}})",
+         "Custom-control value JSON: Failed parsing JSON:\nMissing a comma or '}' after an object member. at offset 38"},
+        {CusConCtlType::Gain, R"({"value0": {"cereal_class_version": 0, "isMute": tru, "gain": 1.0}})",
+         "Custom-control value JSON: Failed parsing JSON:\nInvalid value. at offset 52"},
+        // Readable JSON of the wrong shape keeps the archive's own words.
+        {CusConCtlType::Delay, R"({"value0": "5"})", "rapidjson internal assertion failure: data_.f.flags & kIntFlag"},
+    };
+    for (const auto &c : cases) {
+        try {
+            const QVariant value = valueFromJson(QString::fromUtf8(c.json), c.type);
+            ADD_FAILURE() << c.json << " was read as " << value.typeName();
+        } catch (const std::exception &e) {
+            EXPECT_STREQ(e.what(), c.message) << c.json;
+        }
+    }
+}
+
 TEST(CusValueJson, RejectsDeepNestingWithoutRecursingIntoIt)
 {
     const QString deep = QStringLiteral("{\"value0\": ") + QString(1000000, QLatin1Char('[')) + QString(1000000, QLatin1Char(']'))

@@ -493,10 +493,8 @@ TEST_F(AutoEqs, ABurstOfChangesWithinTheRealCollectorGivesOneComputation)
     for (double y : {1.0, 2.0, 3.0, 4.0, 5.0})
         listener->setValue(QStringLiteral("pos_y"), y);
     ASSERT_TRUE(settle(object, requests));
-    // A bounded proof that the burst gives no second computation: one would
-    // start within another collector delay.
-    EXPECT_FALSE(ZuvTest::waitUntil([&] { return simulation.requests.size() > requests + 1; },
-                                    2 * AutoEqsModel::DefaultModelCurveDelayMs));
+    // The burst gives no second computation, which a collector started again would ask.
+    ASSERT_TRUE(ZuvTest::passTimersOf(autoEqs->modelCurveDelay()));
     EXPECT_EQ(started.count(), 2);
     EXPECT_EQ(simulation.requests.size(), requests + 1);
 }

@@ -5,6 +5,7 @@
 // offscreen.
 
 #include "listenerobjectsfixture.h"
+#include "waituntil.h"
 
 #include "tebil/scenario/audience/listeneraverage.h"
 #include "tebil/scenario/file/scenariodatainconsistency.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +36,6 @@ namespace {
 const QStringList kLevelKeys{QStringLiteral("calc.spl_total"), QStringLiteral("calc.spl_aweighted"),
                              QStringLiteral("calc.spl_cweighted")};
 constexpr double kNoLevel = -1.7976931348623157e308;
-//! A position asks this long after the last change that drops its levels.
-constexpr int kRefreshMs = 10;
 
 //! Hands out futures the test completes by hand, and records where levels were asked for.
 class LevelSimulation : public Tebil::ScenarioSimulation
@@ -106,6 +106,13 @@ protected:
         simulation->finish(result);
         ASSERT_TRUE(QTest::qWaitFor([&] { return position->hasValidLevels(); }, 2000));
     }
+    //! Returns once every position has asked what a refresh due now would ask.
+    void passARefresh() const
+    {
+        const QList<QTimer *> timers = position->findChildren<QTimer *>();
+        ASSERT_EQ(timers.size(), 1) << "the position's refresh timer";
+        ASSERT_TRUE(ZuvTest::passTimersOf(timers.first()->interval()));
+    }
 
     LevelSimulation *simulation = nullptr;
     ListenerPosition *position = nullptr;
@@ -147,14 +154,14 @@ TEST_F(ListenerLevels, MovesWithinTheDebounceDropTheLevelsAtOnceAndMakeOneReques
     EXPECT_EQ(levels(), (QVariantList{kNoLevel, kNoLevel, kNoLevel}));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() > before; }, 2000));
-    // A bounded proof that no second request follows: one would come within another refresh delay.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return simulation->requests.size() > before + 1; }, 2 * kRefreshMs));
+    passARefresh();
     ASSERT_EQ(simulation->requests.size(), before + 1);
     EXPECT_EQ(simulation->requests.last(), QVector3D(3, 4, 1.6f));
 
-    // Another column is no move, which a bounded wait of two refresh delays proves.
+    // Another column is no move.
     position->setValue(QStringLiteral("name"), QStringLiteral("Desk"));
-    EXPECT_FALSE(QTest::qWaitFor([&] { return simulation->requests.size() > before + 1; }, 2 * kRefreshMs));
+    passARefresh();
+    EXPECT_EQ(simulation->requests.size(), before + 1);
 }
 
 TEST_F(ListenerLevels, ANewAudioSystemCancelsThePendingRequestAndItsResultIsNotTaken)
@@ -239,9 +246,9 @@ TEST_F(ListenerLevels, PositionsALoadMakesAskOnlyWithTheAudioSystemThatFollows)
                                            "dir_phi, colour) VALUES (0, 'Row', 5, 6, 1.2, 0, '#ffffff')")));
     model->loadAll();
     ASSERT_EQ(model->listenerPositions().size(), 2);
-    // A bounded proof that the loaded positions ask nothing by themselves: a
-    // request of their own would come within two refresh delays.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return simulation->requests.size() > 1; }, 2 * kRefreshMs));
+    // The loaded positions ask nothing by themselves.
+    passARefresh();
+    EXPECT_EQ(simulation->requests.size(), 1);
 
     Q_EMIT simulation->audioSystemChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 3; }, 2000));

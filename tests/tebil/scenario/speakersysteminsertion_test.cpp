@@ -3,6 +3,7 @@
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/loudspeakers/beamloudspeakersystemobject.h"
+#include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
 #include "tebil/scenario/loudspeakers/linearraycomponentinserter.h"
 #include "tebil/scenario/devices/routingmodel.h"
 #include "tebil/scenario/file/scenariodatainconsistency.h"
@@ -15,6 +16,7 @@
 #include "tebik/config/presetcipher.h"
 
 #include "logcapture.h"
+#include "sqlexec.h"
 
 #include <QColor>
 #include <QDir>
@@ -217,13 +219,12 @@ TEST_F(SpeakerSystemInsertion, SetupsPlaceTheirElementsAndAnOpenSetupOnePartMore
         double posZ;
         int parameters;
     };
-    const QVariant null;
     const std::vector<Case> cases{
-        {"", {{"sd.box", null}, {"sd.box", null}, {"sd.fly", null}},
+        {"", {{"sd.box", 0.0}, {"sd.box", 0.0}, {"sd.fly", 0.0}},
          {{"component.0", "hilevel"}, {"component.1", "hilevel"}}, 2.5, 1},
-        {"open", {{"sd.box", null}, {"sd.fly", null}, {"sd.box", 0.0}},
+        {"open", {{"sd.box", 0.0}, {"sd.fly", 0.0}, {"sd.box", 0.0}},
          {{"component.0", "hilevel"}, {"component.2", "hilevel"}}, 0.0, 0},
-        {"framed", {{"sd.fly", null}, {"sd.box", null}}, {{"component.1", "hilevel"}}, 0.0, 0},
+        {"framed", {{"sd.fly", 0.0}, {"sd.box", 0.0}}, {{"component.1", "hilevel"}}, 0.0, 0},
         {"nope", {}, {}, 0.0, 0},
     };
     for (const Case &c : cases) {
@@ -256,6 +257,82 @@ TEST_F(SpeakerSystemInsertion, SingleSpeakerGetsItsFirstComponent)
     EXPECT_TRUE(row.value("cluster_setup").isNull());
     EXPECT_TRUE(row.value("is_manual_pinpoint").isNull());
     expectRoutingConsistent();
+}
+
+// A mount angle is a number on every road that writes component rows: a row
+// without one reads back through the component's model as an empty text.
+TEST_F(SpeakerSystemInsertion, EveryRoadThatWritesComponentsStoresTheirMountAnglesAsNumbers)
+{
+    struct Road
+    {
+        const char *name;
+        std::function<int()> write;
+    };
+    const auto added = [this](const char *system, const char *setup) {
+        return [this, system, setup] { return devices->addSpeakerSystem(system, setup, "S", 0); };
+    };
+    const Road roads[] = {
+        {"line array", added("sd.line", "")},
+        {"closed setup", added("sd.cluster", "closed")},
+        {"open setup", added("sd.cluster", "open")},
+        {"setup starting with its frame", added("sd.cluster", "framed")},
+        {"setup with own DSP", added("sd.dspcluster", "")},
+        {"single speaker", added("sd.single", "")},
+        {"setup changed",
+         [this] {
+             const int id = devices->addSpeakerSystem("sd.cluster", "closed", "S", 0);
+             auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(devices->objectAt(devices->rowOfId(id)));
+             EXPECT_TRUE(system);
+             if (system)
+                 system->setBaseSetup("open");
+             return id;
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const int id = road.write();
+        ASSERT_GT(id, 0);
+        QSqlQuery query(manager->database());
+        ASSERT_TRUE(query.exec(QString("SELECT typeof(mount_angle) FROM line_array_component WHERE device_id=%1 "
+                                       "ORDER BY id").arg(id)));
+        QStringList stored;
+        while (query.next())
+            stored << query.value(0).toString();
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored.count("real"), stored.size()) << stored.join(", ").toStdString();
+        auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(devices->objectAt(devices->rowOfId(id)));
+        ASSERT_TRUE(system);
+        for (Tebil::LoudspeakerComponentObject *component : system->components())
+            EXPECT_EQ(component->value("mount_angle").userType(), int(QMetaType::Double));
+    }
+}
+
+// Files written before hold no number for the angles of a setup's elements
+// (NULL), or an empty text.
+TEST_F(SpeakerSystemInsertion, AngleRowsWithoutANumberOpenAsAnglesOfZeroAndTakeAnEdit)
+{
+    const int id = devices->addSpeakerSystem("sd.cluster", "closed", "Old", 0);
+    ASSERT_GT(id, 0);
+    manager->flushChanges();
+    TestSql::exec(manager->database(),
+                  "UPDATE line_array_component SET mount_angle = CASE WHEN id % 2 = 0 THEN NULL ELSE '' END "
+                  "WHERE device_id = ?", {id});
+    ASSERT_EQ(scalar(QString("SELECT count(*) FROM line_array_component WHERE device_id=%1 AND typeof(mount_angle) "
+                             "IN ('null', 'text')").arg(id)).toInt(), 3);
+    const QString path = QDir(appData.path()).filePath("old.tvp");
+    ASSERT_TRUE(manager->writeProject(path));
+
+    ASSERT_TRUE(manager->loadFrom(path));
+    devices = manager->devicesModel();
+    auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(devices->objectAt(devices->rowOfId(id)));
+    ASSERT_TRUE(system);
+    ASSERT_EQ(system->componentCount(), 3);
+    for (Tebil::LoudspeakerComponentObject *component : system->components())
+        EXPECT_EQ(component->mountAngle(), 0.0);
+    system->component(0)->setValue("mount_angle", 2.0);
+    manager->flushChanges();
+    EXPECT_EQ(scalar(QString("SELECT typeof(mount_angle) || ' ' || mount_angle FROM line_array_component WHERE "
+                             "id=%1").arg(system->component(0)->id())).toString(), "real 2.0");
 }
 
 TEST_F(SpeakerSystemInsertion, SystemsWithOwnDspGetADspRowAndOneSystemRoute)

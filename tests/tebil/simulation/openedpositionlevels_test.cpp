@@ -13,6 +13,7 @@
 #include "tebil/simulation/simulation.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,13 @@ TEST_F(OpenedPositions, EachComputesItsLevelsOnceAndAPositionInsertedLaterItsOwn
         SimulationWorld::PoolBlock held;
         ASSERT_TRUE(manager->loadFrom(path));
         ASSERT_EQ(listeners->listenerPositions().size(), Count);
-        // Nothing asks before it, which a bounded wait proves: a position
-        // asking at its load would ask 10 ms after it, when the simulation
-        // could give nothing but a cancelled computation.
-        EXPECT_FALSE(ZuvTest::waitUntil([&] { return simulation->levelRequests > 0; }, 100));
+        // Nothing asks before it: a position asking at its load would ask
+        // when its refresh timer fires, when the simulation could give
+        // nothing but a cancelled computation.
+        const QList<QTimer *> refresh = listeners->listenerPositions().first()->findChildren<QTimer *>();
+        ASSERT_EQ(refresh.size(), 1) << "a position's refresh timer";
+        ASSERT_TRUE(ZuvTest::passTimersOf(refresh.first()->interval()));
+        EXPECT_EQ(simulation->levelRequests, 0);
     }
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return allHaveLevels(); }, 20000));
     EXPECT_EQ(simulation->levelRequests, Count);

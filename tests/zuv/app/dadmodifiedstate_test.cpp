@@ -272,13 +272,7 @@ public:
         dad->showDeviceObject(sideColumn());
         QWidget *page = showDevicePage("pageSpeaker");
         ASSERT_TRUE(page);
-        // The single-speaker editor beside it has a tilt of its own, hidden.
-        QDoubleSpinBox *tilt = nullptr;
-        for (QDoubleSpinBox *box : page->findChildren<QDoubleSpinBox *>(QStringLiteral("tiltBox"))) {
-            if (box->isVisible())
-                tilt = box;
-        }
-        nudge(tilt, -5.0);
+        nudge(page->findChild<QDoubleSpinBox *>(QStringLiteral("clusterTiltBox")), -5.0);
     }
     //! The gain of the side column's input channel on its "Audio Control" page.
     void changeDspChannelGain()

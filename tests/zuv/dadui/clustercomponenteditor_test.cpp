@@ -102,7 +102,7 @@ TEST_F(ClusterComponentEditorTest, TiltIsComponentZerosMountAngle)
     Tebil::LoudspeakerSystemObject *system = addSystem(QStringLiteral("sd.cluster"));
     system->setValue(QStringLiteral("ls.cluster_setup"), QStringLiteral("nope"));
     editor.setObject(system);
-    auto *tilt = field<QDoubleSpinBox>("tiltBox");
+    auto *tilt = field<QDoubleSpinBox>("clusterTiltBox");
     ASSERT_FALSE(tilt->isHidden());
     ASSERT_TRUE(tilt->isEnabled());
     tilt->setValue(3.0);
@@ -185,7 +185,7 @@ TEST_F(ClusterComponentEditorTest, AGroupIsEditedThroughItsMemberColumns)
     group->addMember(b);
     editor.setObject(group);
     ASSERT_EQ(editor.rowCount(), 3);
-    EXPECT_DOUBLE_EQ(field<QDoubleSpinBox>("weightBox")->value(),
+    EXPECT_DOUBLE_EQ(field<QDoubleSpinBox>("clusterWeightBox")->value(),
                      group->value(QStringLiteral("calc.mbrs.calc.weight")).toDouble());
     editor.gainBox(2)->setValue(-3.0);
     EXPECT_DOUBLE_EQ(a->component(0)->value(QStringLiteral("gain")).toDouble(), -3.0);

@@ -221,6 +221,41 @@ TEST_F(DeviceEditorTest, PagesFollowTheKindOfTheShownObject)
     EXPECT_TRUE(e.findChild<QLabel *>(QStringLiteral("missingDsdLabel"))->isHidden());
 }
 
+// Tests and the walks over the pages find a control by its name: of two
+// with one name on a page, which one is found is left to the order of
+// construction.
+TEST_F(DeviceEditorTest, EveryPageNamesEachOfItsWidgetsOnce)
+{
+    Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));
+    Tebil::BeamLoudspeakerSystemObject *beam = addBeamSystem();
+    Tebil::DeviceObject *amp2 = addAmplifier2(2);
+    Tebil::SpeakerGroupObject *group = devices->selectionGroup();
+    ASSERT_TRUE(line && beam && amp2 && group);
+    group->addMember(line);
+    DeviceEditor &e = makeEditor();
+    for (Tebil::DeviceObject *object : std::initializer_list<Tebil::DeviceObject *>{line, beam, amp2, group}) {
+        e.selectObject(object);
+        ASSERT_GT(e.toolBox()->count(), 0) << object->name().toStdString();
+        for (int i = 0; i < e.toolBox()->count(); ++i) {
+            const QWidget *page = e.toolBox()->widget(i);
+            QMap<QString, int> uses;
+            for (const QWidget *widget : page->findChildren<QWidget *>()) {
+                // Qt names the parts of its own widgets alike in each of them.
+                if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+                    ++uses[widget->objectName()];
+            }
+            QStringList repeated;
+            for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+                if (it.value() > 1)
+                    repeated << QStringLiteral("%1 (%2 times)").arg(it.key()).arg(it.value());
+            }
+            EXPECT_TRUE(repeated.isEmpty()) << object->name().toStdString() << ", page "
+                                            << page->objectName().toStdString() << ": "
+                                            << repeated.join(QStringLiteral(", ")).toStdString();
+        }
+    }
+}
+
 TEST_F(DeviceEditorTest, ThePageOfTheSameTagStaysCurrentAcrossObjects)
 {
     Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));

@@ -110,9 +110,8 @@ std::optional<Tebik::AutoEqConfig> readAutoEqParameterFile(const QString &path)
             throw std::runtime_error("the file is too large");
         const QByteArray bytes = file.readAll();
         const std::string text(bytes.constData(), size_t(bytes.size()));
-        Tebil::Cus::checkJsonShape(text, MaxNesting, "Auto EQ parameter file");
-        std::istringstream in(text);
-        cereal::JSONInputArchive archive(in);
+        Tebil::Cus::JsonTextArchive json(text, MaxNesting, "Auto EQ parameter file");
+        cereal::JSONInputArchive &archive = json.archive();
         Tebik::AutoEqConfig parameters;
         // Unnamed: the first member of the root, whatever its key.
         archive(parameters);

@@ -112,8 +112,8 @@ ClusterComponentEditor::ClusterComponentEditor(QWidget *parent)
     , mConnector(new WidgetModelConnector(this))
 {
     setObjectName(QStringLiteral("clusterSubEditor"));
-    mWeightBox->setObjectName(QStringLiteral("weightBox"));
-    mTiltBox->setObjectName(QStringLiteral("tiltBox"));
+    mWeightBox->setObjectName(QStringLiteral("clusterWeightBox"));
+    mTiltBox->setObjectName(QStringLiteral("clusterTiltBox"));
     mCountBox->setObjectName(QStringLiteral("countBox"));
     mAutoSplayButton->setObjectName(QStringLiteral("autoSplayButton"));
     mResetSplayButton->setObjectName(QStringLiteral("resetSplayButton"));

@@ -30,11 +30,11 @@ SingleSpeakerEditor::SingleSpeakerEditor(QWidget *parent)
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    mTiltBox->setObjectName(QStringLiteral("tiltBox"));
+    mTiltBox->setObjectName(QStringLiteral("singleSpeakerTiltBox"));
     mTiltBox->setRange(-90, 90);
     mTiltBox->setDecimals(1);
     mTiltBox->setSuffix(QStringLiteral("\u00B0"));
-    mWeightBox->setObjectName(QStringLiteral("weightBox"));
+    mWeightBox->setObjectName(QStringLiteral("singleSpeakerWeightBox"));
     mWeightBox->setRange(0, 9999);
     mWeightBox->setDecimals(2);
     mWeightBox->setSuffix(tr(" kg"));

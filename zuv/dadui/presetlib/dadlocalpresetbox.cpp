@@ -111,7 +111,7 @@ void DadLocalPresetBox::buildForm()
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
     auto *box = new QGroupBox(tr("Local"), this);
-    box->setObjectName(QStringLiteral("localPresetBox"));
+    box->setObjectName(QStringLiteral("localPresetGroup"));
     auto *row = new QHBoxLayout(box);
     row->setObjectName(QStringLiteral("horizontalLayout_8"));
     layout->addWidget(box);
