@@ -9,6 +9,8 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHash>
@@ -201,6 +203,9 @@ public:
 
     QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&mEngine); }
     const Painted &painted() const { return mPainted; }
+    //! The widget that painted each text, as a PaintTracker told.
+    const QList<QWidget *> &textPainters() const { return mTextPainters; }
+    void setPainting(QWidget *widget) { mPainting = widget; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -273,6 +278,7 @@ private:
             const double right = metrics.horizontalAdvance(text) - metrics.rightBearing(text.back());
             record(mDevice->mPainted.texts, text,
                    QRectF(QPointF(at.x() + left, at.y() + tight.top()), QPointF(at.x() + right, at.y() + tight.bottom())));
+            mDevice->mTextPainters << mDevice->mPainting;
         }
         Type type() const override { return QPaintEngine::User; }
 
@@ -296,6 +302,34 @@ private:
     const QWidget *mOriginal;
     Engine mEngine;
     Painted mPainted;
+    QWidget *mPainting = nullptr;
+    QList<QWidget *> mTextPainters;
+};
+
+/*!
+ * Tells a recorder which widget paints: a window painted with its children
+ * sends each widget its paint event before the widget paints.
+ */
+class PaintTracker : public QObject
+{
+public:
+    explicit PaintTracker(Recorder *recorder)
+        : mRecorder(recorder)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintTracker() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            mRecorder->setPainting(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    Recorder *mRecorder;
 };
 
 //! How much of the interval [from, to] lies in [roomFrom, roomTo].
@@ -1118,22 +1152,64 @@ bool inDisabledColour(const QWidget *widget, const QColor &colour)
     return false;
 }
 
-/*!
- * The texts \a widget paints. A plot's canvas paints what a cache of it
- * holds: its items (legends, markers, texts) are asked to paint again.
- */
-QList<PaintedItem> textsPaintedBy(QWidget *widget)
+//! A text with the widget that painted it, in the widget's coordinates.
+struct WidgetText
 {
-    if (auto *canvas = qobject_cast<QwtPlotCanvas *>(widget)) {
-        if (QwtPlot *plot = canvas->plot()) {
-            Recorder recorder(widget);
-            QPainter painter(&recorder);
-            plot->drawCanvas(&painter);
+    QWidget *widget;
+    PaintedItem item;
+};
+
+/*!
+ * The texts the shown widgets of \a window paint. The window is painted
+ * once with its children: painting each widget on its own has Qt bring the
+ * whole window to its final geometry first, each time. What that leaves
+ * out is asked for again: a plot's canvas paints the cache of its last
+ * drawing, whose items (legends, markers, texts) draw again, and a widget
+ * under an opacity effect is painted into a picture of its own first.
+ */
+QList<WidgetText> textsShownIn(QWidget *window)
+{
+    QList<WidgetText> texts;
+    const auto add = [&texts](QWidget *widget, PaintedItem item, const QPointF &from) {
+        item.rect.translate(-from);
+        item.shown.translate(-from);
+        if (!item.clip.isNull())
+            item.clip.translate(-from);
+        texts.append({widget, item});
+    };
+    Recorder recorder(window);
+    {
+        const PaintTracker tracker(&recorder);
+        QPainter painter(&recorder);
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    for (int i = 0; i < recorder.painted().texts.size(); ++i)
+        if (QWidget *widget = recorder.textPainters().at(i))
+            add(widget, recorder.painted().texts.at(i), widget->mapTo(window, QPoint(0, 0)));
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!isShown(widget, window))
+            continue;
+        auto *canvas = qobject_cast<QwtPlotCanvas *>(widget);
+        if (canvas && canvas->plot()) {
+            Recorder items(canvas);
+            QPainter painter(&items);
+            canvas->plot()->drawCanvas(&painter);
             painter.end();
-            return recorder.painted().texts;
+            for (const PaintedItem &item : items.painted().texts)
+                add(canvas, item, QPointF());
+        } else if (translucencyOf(widget).layer) {
+            // A widget painted on its own gets its own effect, which paints it into a picture again.
+            QGraphicsEffect *effect = widget->graphicsEffect();
+            const bool ownEffect = effect && effect->isEnabled();
+            if (ownEffect)
+                effect->setEnabled(false);
+            for (const PaintedItem &item : paintedBy(widget).texts)
+                add(widget, item, QPointF());
+            if (ownEffect)
+                effect->setEnabled(true);
         }
     }
-    return paintedBy(widget).texts;
+    return texts;
 }
 
 /*!
@@ -1286,75 +1362,71 @@ QList<Clipped> unreadableTexts(QWidget *window, double least)
         return *it;
     };
     QHash<QPair<const QWidget *, QString>, QPair<int, double>> reported;
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(window);
-    for (QWidget *widget : widgets) {
+    QHash<const QWidget *, QRegion> coveredParts;
+    for (const WidgetText &painted : textsShownIn(window)) {
+        QWidget *widget = painted.widget;
+        const PaintedItem &item = painted.item;
         // Controls that cannot be used need not stand out.
         if (!isShown(widget, window) || !widget->isEnabled())
             continue;
         const QRect shown = shownPart(widget);
         const QPoint offset = widget->mapTo(window, QPoint(0, 0));
         const Translucency translucency = translucencyOf(widget);
-        QRegion covered;
-        bool coveredKnown = false;
-        for (const PaintedItem &item : textsPaintedBy(widget)) {
-            const QRect glyphs = item.shown.toAlignedRect() & shown;
-            if (glyphs.isEmpty() || item.colour.alpha() == 0 || inDisabledColour(widget, item.colour))
-                continue;
-            if (!coveredKnown) {
-                covered = coveredPart(widget, window);
-                coveredKnown = true;
+        const QRect glyphs = item.shown.toAlignedRect() & shown;
+        if (glyphs.isEmpty() || item.colour.alpha() == 0 || inDisabledColour(widget, item.colour))
+            continue;
+        auto covered = coveredParts.find(widget);
+        if (covered == coveredParts.end())
+            covered = coveredParts.insert(widget, coveredPart(widget, window));
+        // The pixels around the glyphs, as far as this widget shows them: two pixels beyond the ink's bounds
+        // on every side, less what other widgets cover.
+        const QRegion around =
+            QRegion((glyphs.adjusted(-2, -2, 2, 2) & shown).translated(offset)).subtracted(*covered);
+        if (!around.intersects(glyphs.translated(offset)))
+            continue;
+        const QRgb ink = item.colour.rgb();
+        const QColor background = backgroundIn(page, inPage(around), ink);
+        if (!background.isValid())
+            continue;
+        const double alpha = item.colour.alphaF();
+        QColor text = blended(item.colour, alpha, background);
+        if (translucency.layer) {
+            // The widget is painted opaque, then laid over what lies below it: its text and its own
+            // background both show through with what lies there.
+            const double opacity = translucency.opacity;
+            const QPoint parentAt = translucency.layer->parentWidget()->mapTo(window, QPoint(0, 0));
+            const QColor under = colourBelow(page, inPage(around), belowLayer(translucency.layer),
+                                             QPoint(qRound(parentAt.x() * ratio), qRound(parentAt.y() * ratio)),
+                                             background.rgb());
+            if (under.isValid()) {
+                const auto own = [&](int shownChannel, int underChannel) {
+                    return qBound(0, qRound((shownChannel - (1 - opacity) * underChannel) / opacity), 255);
+                };
+                const QColor ownBackground(own(background.red(), under.red()), own(background.green(), under.green()),
+                                           own(background.blue(), under.blue()));
+                text = blended(blended(item.colour, alpha, ownBackground), opacity, under);
             }
-            // The pixels around the glyphs, as far as this widget shows them: two pixels beyond the ink's bounds
-            // on every side, less what other widgets cover.
-            const QRegion around =
-                QRegion((glyphs.adjusted(-2, -2, 2, 2) & shown).translated(offset)).subtracted(covered);
-            if (!around.intersects(glyphs.translated(offset)))
-                continue;
-            const QRgb ink = item.colour.rgb();
-            const QColor background = backgroundIn(page, inPage(around), ink);
-            if (!background.isValid())
-                continue;
-            const double alpha = item.colour.alphaF();
-            QColor text = blended(item.colour, alpha, background);
-            if (translucency.layer) {
-                // The widget is painted opaque, then laid over what lies below it: its text and its own
-                // background both show through with what lies there.
-                const double opacity = translucency.opacity;
-                const QPoint parentAt = translucency.layer->parentWidget()->mapTo(window, QPoint(0, 0));
-                const QColor under = colourBelow(page, inPage(around), belowLayer(translucency.layer),
-                                                 QPoint(qRound(parentAt.x() * ratio), qRound(parentAt.y() * ratio)),
-                                                 background.rgb());
-                if (under.isValid()) {
-                    const auto own = [&](int shownChannel, int underChannel) {
-                        return qBound(0, qRound((shownChannel - (1 - opacity) * underChannel) / opacity), 255);
-                    };
-                    const QColor ownBackground(own(background.red(), under.red()), own(background.green(), under.green()),
-                                               own(background.blue(), under.blue()));
-                    text = blended(blended(item.colour, alpha, ownBackground), opacity, under);
-                }
-            }
-            const double lighter = qMax(luminance(text), luminance(background));
-            const double darker = qMin(luminance(text), luminance(background));
-            const double contrast = (lighter + 0.05) / (darker + 0.05);
-            if (contrast >= least)
-                continue;
-            const QString measure = QStringLiteral("is %1 on %2: a contrast of %3:1, needs %4:1")
-                                        .arg(text.name(), background.name(), QString::number(contrast, 'f', 2),
-                                             QString::number(least, 'g', 3));
-            const Clipped problem(name(widget) + QStringLiteral(" (contrast)"), item.text, 0, 0, measure);
-            // Each text once, where it reads worst.
-            const QPair<const QWidget *, QString> key(widget, item.text);
-            if (auto it = reported.find(key); it != reported.end()) {
-                if (contrast < it->second) {
-                    found[it->first] = problem;
-                    it->second = contrast;
-                }
-                continue;
-            }
-            reported.insert(key, {found.size(), contrast});
-            found << problem;
         }
+        const double lighter = qMax(luminance(text), luminance(background));
+        const double darker = qMin(luminance(text), luminance(background));
+        const double contrast = (lighter + 0.05) / (darker + 0.05);
+        if (contrast >= least)
+            continue;
+        const QString measure = QStringLiteral("is %1 on %2: a contrast of %3:1, needs %4:1")
+                                    .arg(text.name(), background.name(), QString::number(contrast, 'f', 2),
+                                         QString::number(least, 'g', 3));
+        const Clipped problem(name(widget) + QStringLiteral(" (contrast)"), item.text, 0, 0, measure);
+        // Each text once, where it reads worst.
+        const QPair<const QWidget *, QString> key(widget, item.text);
+        if (auto it = reported.find(key); it != reported.end()) {
+            if (contrast < it->second) {
+                found[it->first] = problem;
+                it->second = contrast;
+            }
+            continue;
+        }
+        reported.insert(key, {found.size(), contrast});
+        found << problem;
     }
     return found;
 }
