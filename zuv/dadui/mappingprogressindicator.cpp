@@ -2,6 +2,8 @@
 
 #include "ui_mappingprogressindicator.h"
 
+#include <QGraphicsEffect>
+
 #include <cmath>
 
 namespace Zuv {
@@ -14,6 +16,8 @@ MappingProgressIndicator::MappingProgressIndicator(QWidget *parent)
     , mUi(std::make_unique<Ui::MappingProgressIndicator>())
 {
     mUi->setupUi(this);
+    // A display, not controls to see the plot through: its percentage must read over the brightest map.
+    graphicsEffect()->setEnabled(false);
     mUi->progressBar->setRange(0, 100);
     mUi->progressBar->setValue(0);
     updateVisibility();

@@ -348,7 +348,8 @@ void ControllerWindow::announceIfMuted(const Tebik::TIAddr &channel)
     if (mutes.outputMutes().isEmpty() || !mutes.areAllOutputsMuted())
         return;
     const QString name = mLivePreset->value(channel.child(QStringLiteral("name"), 0)).toString();
-    mNotice->setText(tr("Channel \"%1\" starts with its outputs muted. Unmute it to hear it.").arg(name));
+    // Short enough to read whole beside the status widget in a window of the smallest width.
+    mNotice->setText(tr("Channel \"%1\" starts muted.").arg(name));
     mNotice->show();
     mNoticeTimer->start();
 }

@@ -148,6 +148,51 @@ bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+// ---------------------------------------------------------------- CanvasLegendText
+
+CanvasLegendText::CanvasLegendText(QwtPlot *plot, QwtPlotLegendItem *legend, QObject *parent)
+    : QObject(parent ? parent : plot->canvas())
+    , mPlot(plot)
+    , mPlotObject(plot)
+    , mLegend(legend)
+{
+    plot->canvas()->installEventFilter(this);
+    follow();
+}
+
+QPen CanvasLegendText::textPen() const
+{
+    return mLegend->textPen();
+}
+
+void CanvasLegendText::setTextPen(const QPen &pen)
+{
+    mOwnPen = true;
+    mLegend->setTextPen(pen);
+}
+
+void CanvasLegendText::follow()
+{
+    QWidget *canvas = mPlot->canvas();
+    const QColor text = canvas->palette().color(QPalette::WindowText);
+    if (mOwnPen || mLegend->textPen() == QPen(text))
+        return;
+    mLegend->setTextPen(QPen(text));
+    // The canvas paints from its cache until it is told the cache is stale.
+    if (auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(canvas))
+        plotCanvas->invalidateBackingStore();
+    canvas->update();
+}
+
+bool CanvasLegendText::eventFilter(QObject *watched, QEvent *event)
+{
+    // The canvas still gets events while the plot's QWidget destructor runs, after the plot deleted its items.
+    if (event->type() == QEvent::PaletteChange && qobject_cast<QwtPlot *>(mPlotObject)
+        && watched == mPlot->canvas())
+        follow();
+    return false;
+}
+
 // ---------------------------------------------------------------- HideableLegend
 
 HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
@@ -155,6 +200,7 @@ HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
     , mPlot(plot)
     , mPlotObject(plot)
     , mLegendItem(new QwtPlotLegendItem)
+    , mText(new CanvasLegendText(plot, mLegendItem, this))
     , mOwnsLegendItem(ownsLegendItem)
 {
     plot->installEventFilter(this);
@@ -188,12 +234,12 @@ void HideableLegend::setBackgroundBrush(const QBrush &brush)
 
 QPen HideableLegend::textPen() const
 {
-    return mLegendItem->textPen();
+    return mText->textPen();
 }
 
 void HideableLegend::setTextPen(const QPen &pen)
 {
-    mLegendItem->setTextPen(pen);
+    mText->setTextPen(pen);
 }
 
 void HideableLegend::showLegend()

@@ -6,6 +6,7 @@
 #include "tebik/widgets/plots/levelmeterinterface.h"
 
 #include <QObject>
+#include <QPen>
 #include <QWidget>
 
 #include <qwt_interval.h>
@@ -57,6 +58,36 @@ private:
     bool mHovered = false;
 };
 
+/*!
+ * Draws a legend that lies on a plot's canvas in the text colour of the
+ * canvas's palette, which the style sheets set, and follows it as it
+ * changes, until the plot gives the legend a pen of its own: Qwt draws
+ * legends black, whatever canvas they lie on.
+ */
+class CanvasLegendText : public QObject
+{
+    Q_OBJECT
+public:
+    //! A child of \a parent, or of the canvas where null: it must go before the legend does.
+    CanvasLegendText(QwtPlot *plot, QwtPlotLegendItem *legend, QObject *parent = nullptr);
+
+    QPen textPen() const;
+    //! The legend's own pen, kept from now on.
+    void setTextPen(const QPen &pen);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+
+    QwtPlot *mPlot;
+    //! The plot seen as a mere object, asked whether it is still a plot.
+    QObject *mPlotObject;
+    QwtPlotLegendItem *mLegend;
+    bool mOwnPen = false;
+};
+
 class HideableLegend : public QObject
 {
     Q_OBJECT
@@ -86,6 +117,7 @@ private:
     //! The plot seen as a mere object, asked whether it is still a plot.
     QObject *mPlotObject;
     QwtPlotLegendItem *mLegendItem;
+    CanvasLegendText *mText;
     ClickableIcon *mButton;
     QwtPlotItem *mHovered = nullptr;
     bool mOwnsLegendItem;

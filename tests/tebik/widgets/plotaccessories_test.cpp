@@ -1,4 +1,5 @@
 #include "countingiconprovider.h"
+#include "waituntil.h"
 
 #include "tebik/widgets/inputs/clickableicon.h"
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -7,6 +8,7 @@
 #include "tebik/widgets/plots/plotaccessories.h"
 
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPen>
 #include <QPointer>
@@ -170,6 +172,37 @@ TEST_F(HideableLegendTest, PressInsideHidesTheLegendAndTheButtonBringsItBack)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(legend.legendItem()->isVisible());
     EXPECT_FALSE(button->isVisible());
+}
+
+namespace {
+
+//! Whether the canvas, as it paints itself now, shows a pixel of \a colour within \a rect.
+bool canvasShows(QWidget *canvas, const QRect &rect, const QColor &colour)
+{
+    const QImage painted = canvas->grab(rect).toImage();
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            if (painted.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(HideableLegendTest, EntriesAreDrawnInTheCanvasTextColourUntilThePlotGivesAPenOfItsOwn)
+{
+    // The canvas's colours as a window's style sheet gives them; a text colour that no grey, red or blue
+    // drawn before can have.
+    const QColor text(0, 200, 255);
+    plot.setStyleSheet(QStringLiteral("QwtPlotCanvas { color: rgb(0, 200, 255); background: rgb(38, 38, 38); }"));
+    EXPECT_EQ(legend.textPen().color().name().toStdString(), "#00c8ff");
+    // Painted so, without a replot: the canvas's cache of its last drawing is not what shows.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return canvasShows(plot.canvas(), entry(first), text); }, 5000))
+        << "no pixel of the entry's text in " << text.name().toStdString();
+
+    legend.setTextPen(QPen(Qt::yellow));
+    plot.setStyleSheet(QStringLiteral("QwtPlotCanvas { color: rgb(200, 0, 0); background: rgb(38, 38, 38); }"));
+    EXPECT_EQ(legend.textPen().color().name().toStdString(), "#ffff00");
 }
 
 TEST(HideableLegendTeardown, APickerLeavingAPlotBeingDestroyedIsNotWatchedOnThePlot)

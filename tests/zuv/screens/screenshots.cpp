@@ -136,7 +136,7 @@ void Shots::save(const QString &name, QWidget *window)
 QStringList Shots::checkShown(const QString &name, QWidget *window)
 {
     QStringList problems;
-    for (const Clipped &clipped : clippedTexts(window) + shortViews(window))
+    for (const Clipped &clipped : clippedTexts(window) + shortViews(window) + unreadableTexts(window))
         problems << name + QStringLiteral(": ") + clipped.describe();
     return problems;
 }

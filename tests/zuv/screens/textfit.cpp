@@ -9,7 +9,11 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemDelegate>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
@@ -35,6 +40,10 @@
 #include <QTreeView>
 #include <QtMath>
 
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+
+#include <cmath>
 #include <limits>
 
 namespace ScreenTest {
@@ -110,6 +119,73 @@ bool isShown(const QWidget *widget, const QWidget *window)
     return widget->window() == window && widget->isVisible() && !shownPart(widget).isEmpty();
 }
 
+//! The scroll area whose viewport \a widget is, or null.
+const QAbstractScrollArea *viewportOf(const QWidget *widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+    return area && area->viewport() == widget ? area : nullptr;
+}
+
+bool scrolls(const QScrollBar *bar)
+{
+    return bar->maximum() > bar->minimum();
+}
+
+/*!
+ * The part of a widget its ancestors up to the window leave for it to show,
+ * in its own coordinates, and the ancestor that bounds it on each side (null
+ * where the widget's own edge does). Inside a scroll area that scrolls one
+ * way, nothing cuts it that way: the user brings the rest into view, and
+ * where it lies beyond the area says nothing of what the window shows.
+ */
+struct Visible
+{
+    QRect rect;
+    const QWidget *left = nullptr;
+    const QWidget *top = nullptr;
+    const QWidget *right = nullptr;
+    const QWidget *bottom = nullptr;
+
+    bool cut() const { return left || top || right || bottom; }
+};
+
+Visible visiblePart(const QWidget *widget)
+{
+    Visible visible;
+    visible.rect = widget->rect();
+    QPoint offset(0, 0);
+    bool acrossScrolls = false;
+    bool downScrolls = false;
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        const QWidget *parent = w->parentWidget();
+        const QRect room = parent->rect().translated(-offset);
+        const QAbstractScrollArea *area = viewportOf(parent);
+        acrossScrolls = acrossScrolls || (area && scrolls(area->horizontalScrollBar()));
+        downScrolls = downScrolls || (area && scrolls(area->verticalScrollBar()));
+        // The viewport is the scroll area's inside: the area is what the user sees cut.
+        const QWidget *cutter = area ? area : parent;
+        QRect &r = visible.rect;
+        if (!acrossScrolls && room.left() > r.left()) {
+            r.setLeft(room.left());
+            visible.left = cutter;
+        }
+        if (!acrossScrolls && room.right() < r.right()) {
+            r.setRight(room.right());
+            visible.right = cutter;
+        }
+        if (!downScrolls && room.top() > r.top()) {
+            r.setTop(room.top());
+            visible.top = cutter;
+        }
+        if (!downScrolls && room.bottom() < r.bottom()) {
+            r.setBottom(room.bottom());
+            visible.bottom = cutter;
+        }
+    }
+    return visible;
+}
+
 /*!
  * A paint device that keeps the texts and pixmaps painted on it and nothing
  * else, with the resolution of the widget it stands in for, so that fonts
@@ -127,6 +203,9 @@ public:
 
     QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&mEngine); }
     const Painted &painted() const { return mPainted; }
+    //! The widget that painted each text, as a PaintTracker told.
+    const QList<QWidget *> &textPainters() const { return mTextPainters; }
+    void setPainting(QWidget *widget) { mPainting = widget; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -199,6 +278,7 @@ private:
             const double right = metrics.horizontalAdvance(text) - metrics.rightBearing(text.back());
             record(mDevice->mPainted.texts, text,
                    QRectF(QPointF(at.x() + left, at.y() + tight.top()), QPointF(at.x() + right, at.y() + tight.bottom())));
+            mDevice->mTextPainters << mDevice->mPainting;
         }
         Type type() const override { return QPaintEngine::User; }
 
@@ -209,8 +289,11 @@ private:
             const bool clipped = painter()->hasClipping();
             const QRectF clip = clipped ? painter()->clipBoundingRect() : QRectF();
             const QTransform &transform = state->transform();
+            // A translucent painter lets what lies below show through the text.
+            QColor colour = state->pen().color();
+            colour.setAlphaF(colour.alphaF() * state->opacity());
             into << PaintedItem{text, transform.mapRect(rect), transform.mapRect(clipped ? rect & clip : rect),
-                                clipped ? transform.mapRect(clip) : QRectF()};
+                                clipped ? transform.mapRect(clip) : QRectF(), colour};
         }
 
         Recorder *mDevice;
@@ -219,6 +302,34 @@ private:
     const QWidget *mOriginal;
     Engine mEngine;
     Painted mPainted;
+    QWidget *mPainting = nullptr;
+    QList<QWidget *> mTextPainters;
+};
+
+/*!
+ * Tells a recorder which widget paints: a window painted with its children
+ * sends each widget its paint event before the widget paints.
+ */
+class PaintTracker : public QObject
+{
+public:
+    explicit PaintTracker(Recorder *recorder)
+        : mRecorder(recorder)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintTracker() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            mRecorder->setPainting(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    Recorder *mRecorder;
 };
 
 //! How much of the interval [from, to] lies in [roomFrom, roomTo].
@@ -247,32 +358,86 @@ double shownHeight(const PaintedItem &item, const QRectF &room)
     return overlap(item.rect.top(), item.rect.bottom(), room.top(), room.bottom());
 }
 
+//! The kind of a problem, with the ancestor that cuts it off where one does: " (height, cut by ...)".
+QString kindOf(const QString &kind, const QWidget *cutter)
+{
+    QStringList parts;
+    if (!kind.isEmpty())
+        parts << kind;
+    if (cutter)
+        parts << QStringLiteral("cut by ") + name(cutter);
+    return parts.isEmpty() ? QString() : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 /*!
- * What \a widget paints, measured against what it leaves for it: a text is
- * cut in width where one of its items is (the one cut most is reported), in
- * height where its lines together are; an icon either way. A text the widget
- * cuts on purpose (\a textExcused) leaves only its icons to judge.
+ * The ancestor that cuts \a item off across (\a across) or down, on the side
+ * where it is cut most; null where the widget itself or its painter's clip
+ * does.
  */
-void checkPainted(QWidget *widget, const QString &text, bool textExcused, const QIcon &icon, const QSize &iconSize,
-                  int slack, QList<Clipped> &out)
+const QWidget *cutterOf(const PaintedItem &item, const Visible &visible, bool across)
+{
+    const QRectF bounds(visible.rect);
+    const QRectF room = roomOf(item, bounds);
+    const double before = across ? room.left() - item.rect.left() : room.top() - item.rect.top();
+    const double after = across ? item.rect.right() - room.right() : item.rect.bottom() - room.bottom();
+    // Where the clip lies within what the ancestors leave, the widget cut its content itself.
+    if (before >= after)
+        return across ? (room.left() <= bounds.left() ? visible.left : nullptr)
+                      : (room.top() <= bounds.top() ? visible.top : nullptr);
+    return across ? (room.right() >= bounds.right() ? visible.right : nullptr)
+                  : (room.bottom() >= bounds.bottom() ? visible.bottom : nullptr);
+}
+
+//! Which of a painted widget's texts are judged, and in which widget's name.
+struct PaintedJudgement
+{
+    QString text;
+    //! The widget cuts its text on purpose: only its icons are judged.
+    bool textExcused = false;
+    //! Its texts judged in height only, its pixmaps not at all: a number or choice box is measured across by
+    //! its text's advance in its field.
+    bool heightOnly = false;
+    QIcon icon;
+    QSize iconSize;
+    //! The widget the problems name; the painted one where null (a number box for its line edit).
+    const QWidget *named = nullptr;
+};
+
+/*!
+ * What \a widget paints, measured against what it and its ancestors leave
+ * for it: a text is cut in width where one of its items is (the one cut
+ * most is reported), in height where its lines together are; an icon
+ * either way.
+ */
+void checkPainted(QWidget *widget, const PaintedJudgement &judgement, int slack, QList<Clipped> &out)
 {
     const Painted painted = paintedBy(widget);
-    const QRectF bounds(widget->rect());
-    if (!textExcused) {
+    const Visible visible = visiblePart(widget);
+    const QRectF bounds(visible.rect);
+    const QRectF own(widget->rect());
+    const QString named = name(judgement.named ? judgement.named : widget);
+    const QString &text = judgement.text;
+    if (!judgement.textExcused) {
         const PaintedItem *widest = nullptr;
+        const PaintedItem *tallest = nullptr;
         double widestCut = slack;
+        double tallestCut = slack;
         double top = 0, bottom = 0, shownTop = 0, shownBottom = 0;
-        bool any = false, anyShown = false, tallCut = false;
+        bool any = false, anyShown = false;
         for (const PaintedItem &item : painted.texts) {
             const QRectF room = roomOf(item, bounds);
             // A glyph's fringe may touch the pixel beyond either edge.
             const double cutWidth = qMax(room.left() - item.rect.left(), item.rect.right() - room.right());
-            if (cutWidth > widestCut) {
+            if (cutWidth > widestCut && !judgement.heightOnly) {
                 widestCut = cutWidth;
                 widest = &item;
             }
             const double inHeight = shownHeight(item, room);
-            tallCut = tallCut || qMax(room.top() - item.rect.top(), item.rect.bottom() - room.bottom()) > slack;
+            const double cutHeight = qMax(room.top() - item.rect.top(), item.rect.bottom() - room.bottom());
+            if (cutHeight > tallestCut) {
+                tallestCut = cutHeight;
+                tallest = &item;
+            }
             top = any ? qMin(top, item.rect.top()) : item.rect.top();
             bottom = any ? qMax(bottom, item.rect.bottom()) : item.rect.bottom();
             any = true;
@@ -284,33 +449,40 @@ void checkPainted(QWidget *widget, const QString &text, bool textExcused, const 
             }
         }
         if (widest)
-            out.append({name(widget), text, qCeil(widest->rect.width()),
-                        qFloor(shownWidth(*widest, roomOf(*widest, bounds)))});
-        if (tallCut)
-            out.append({name(widget) + QStringLiteral(" (height)"), text, qCeil(bottom - top),
-                        anyShown ? qFloor(shownBottom - shownTop) : 0});
+            out.append({named + kindOf(QString(), cutterOf(*widest, visible, true)), text,
+                        qCeil(widest->rect.width()), qFloor(shownWidth(*widest, roomOf(*widest, bounds)))});
+        if (tallest)
+            out.append({named + kindOf(QStringLiteral("height"), cutterOf(*tallest, visible, false)), text,
+                        qCeil(bottom - top), anyShown ? qFloor(shownBottom - shownTop) : 0});
     }
+    // A box's drop-down arrow and buttons go with its field, which is judged in width already.
+    if (judgement.heightOnly)
+        return;
     const QString iconOf = text.isEmpty() ? widget->toolTip() : text;
-    // An icon placed beyond what the widget shows of it.
+    // An icon placed beyond what the widget shows of it; a pixmap as large as the widget is its frame or
+    // background, as some styles cache them.
     for (const PaintedItem &item : painted.pixmaps) {
+        if (item.rect.contains(own))
+            continue;
         const QRectF room = roomOf(item, bounds);
         const double inWidth = shownWidth(item, room);
         const double inHeight = shownHeight(item, room);
         if (item.rect.width() - inWidth > slack)
-            out.append({name(widget) + QStringLiteral(" (icon)"), iconOf, qCeil(item.rect.width()), qFloor(inWidth)});
+            out.append({named + kindOf(QStringLiteral("icon"), cutterOf(item, visible, true)), iconOf,
+                        qCeil(item.rect.width()), qFloor(inWidth)});
         else if (item.rect.height() - inHeight > slack)
-            out.append({name(widget) + QStringLiteral(" (icon, height)"), iconOf, qCeil(item.rect.height()),
-                        qFloor(inHeight)});
+            out.append({named + kindOf(QStringLiteral("icon, height"), cutterOf(item, visible, false)), iconOf,
+                        qCeil(item.rect.height()), qFloor(inHeight)});
     }
     // A style shrinks an icon to the room it has: one drawn smaller than it is at its size lacked room, on the
     // side where the widget kept the least around it.
+    const QIcon &icon = judgement.icon;
     if (icon.isNull())
         return;
-    const QSize full = icon.actualSize(iconSize);
+    const QSize full = icon.actualSize(judgement.iconSize);
     const PaintedItem *drawn = nullptr;
     for (const PaintedItem &item : painted.pixmaps) {
-        // A pixmap as large as the widget is its frame or background, as some styles cache them.
-        if (item.rect.contains(bounds))
+        if (item.rect.contains(own))
             continue;
         if (!drawn || item.rect.width() * item.rect.height() > drawn->rect.width() * drawn->rect.height())
             drawn = &item;
@@ -318,10 +490,10 @@ void checkPainted(QWidget *widget, const QString &text, bool textExcused, const 
     const QSizeF shown = drawn ? drawn->rect.size() : QSizeF(0, 0);
     if (shown.width() >= full.width() - slack && shown.height() >= full.height() - slack)
         return;
-    if (bounds.width() - shown.width() <= bounds.height() - shown.height())
-        out.append({name(widget) + QStringLiteral(" (icon)"), iconOf, full.width(), qFloor(shown.width())});
+    if (own.width() - shown.width() <= own.height() - shown.height())
+        out.append({named + QStringLiteral(" (icon)"), iconOf, full.width(), qFloor(shown.width())});
     else
-        out.append({name(widget) + QStringLiteral(" (icon, height)"), iconOf, full.height(), qFloor(shown.height())});
+        out.append({named + QStringLiteral(" (icon, height)"), iconOf, full.height(), qFloor(shown.height())});
 }
 
 /*!
@@ -338,6 +510,9 @@ bool holdsItsContent(const QWidget *widget)
         && kind != &QToolButton::staticMetaObject && kind != &QCheckBox::staticMetaObject
         && kind != &QRadioButton::staticMetaObject)
         return false;
+    // Whatever it holds, an ancestor may cut it off.
+    if (visiblePart(widget).cut())
+        return false;
     if (auto *label = qobject_cast<const QLabel *>(widget); label && label->wordWrap())
         return widget->width() >= widget->minimumSizeHint().width()
                && widget->height() >= widget->heightForWidth(widget->width());
@@ -345,12 +520,38 @@ bool holdsItsContent(const QWidget *widget)
     return widget->width() >= hint.width() && widget->height() >= hint.height();
 }
 
+/*!
+ * An EQ plot's band marker lies centred on its band's point, as the point
+ * lies: at the end of an axis the canvas cuts it as it cuts the curve.
+ */
+bool marksAPoint(const QWidget *widget)
+{
+    return widget->inherits("Tebik::EqMarker");
+}
+
+bool inStatusBar(const QWidget *widget)
+{
+    for (const QWidget *up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+        if (qobject_cast<const QStatusBar *>(up))
+            return true;
+    return false;
+}
+
 void checkLabel(QLabel *label, int slack, QList<Clipped> &out)
 {
     const QString text = label->text();
+    // A status line is read in passing, where nobody hovers for a tool tip: it must read whole.
+    if (inStatusBar(label) && cutOnPurpose(text, label->toolTip())) {
+        out.append({name(label) + QStringLiteral(" (status line cut short)"), label->toolTip(),
+                    label->fontMetrics().horizontalAdvance(label->toolTip()), label->width()});
+        return;
+    }
     if ((text.isEmpty() && label->pixmap(Qt::ReturnByValue).isNull()) || holdsItsContent(label))
         return;
-    checkPainted(label, text, cutOnPurpose(text, label->toolTip()), QIcon(), QSize(), slack, out);
+    PaintedJudgement judgement;
+    judgement.text = text;
+    judgement.textExcused = cutOnPurpose(text, label->toolTip());
+    checkPainted(label, judgement, slack, out);
 }
 
 void checkButton(QAbstractButton *button, int slack, QList<Clipped> &out)
@@ -358,44 +559,81 @@ void checkButton(QAbstractButton *button, int slack, QList<Clipped> &out)
     const QString text = shownButtonText(button->text());
     if ((text.isEmpty() && button->icon().isNull()) || holdsItsContent(button))
         return;
+    PaintedJudgement judgement;
+    judgement.text = text;
+    judgement.textExcused = cutOnPurpose(text, button->toolTip());
     // A tool button that shows its text alone paints no icon.
-    QIcon icon = button->icon();
+    judgement.icon = button->icon();
     if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly)
-        icon = QIcon();
-    checkPainted(button, text, cutOnPurpose(text, button->toolTip()), icon, button->iconSize(), slack, out);
+        judgement.icon = QIcon();
+    judgement.iconSize = button->iconSize();
+    checkPainted(button, judgement, slack, out);
+}
+
+/*!
+ * A field's text measured across against the part of \a field (in
+ * \a widget's coordinates) that the widget's ancestors leave: \a needed
+ * against that width, named after \a named.
+ */
+void checkFieldWidth(const QWidget *widget, const QWidget *named, const QRect &field, const QString &text,
+                     int needed, int slack, bool excused, QList<Clipped> &out)
+{
+    const Visible visible = visiblePart(widget);
+    const QRect shown = field & visible.rect;
+    const int room = shown.isEmpty() ? 0 : shown.width();
+    if (needed <= room + slack)
+        return;
+    const QWidget *cutter = nullptr;
+    if (room < field.width())
+        cutter = field.right() > visible.rect.right() ? visible.right : visible.left;
+    // A tool tip tells what the box cannot show itself, not what an ancestor hides.
+    if (excused && !cutter)
+        return;
+    out.append({name(named) + kindOf(QString(), cutter), text, needed, room});
 }
 
 //! A number box must show its whole number: "9.9" for -9.9 is a wrong value, not a cut one.
 void checkSpinBox(QAbstractSpinBox *box, int slack, QList<Clipped> &out)
 {
-    const QLineEdit *edit = box->findChild<QLineEdit *>();
+    QLineEdit *edit = box->findChild<QLineEdit *>();
     if (!edit || edit->text().isEmpty())
         return;
-    const QMargins margins = edit->textMargins();
     // QLineEdit keeps two pixels on either side of its text.
-    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
-    const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
-    if (needed > room + slack)
-        out.append({name(box), edit->text(), needed, room});
+    const QRect field = edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
+    checkFieldWidth(edit, box, field, edit->text(), edit->fontMetrics().horizontalAdvance(edit->text()), slack,
+                    false, out);
+    PaintedJudgement judgement;
+    judgement.text = edit->text();
+    judgement.heightOnly = true;
+    judgement.named = box;
+    checkPainted(edit, judgement, slack, out);
 }
 
 void checkComboBox(QComboBox *combo, int slack, QList<Clipped> &out)
 {
-    if (combo->isEditable() || combo->currentText().isEmpty())
+    if (combo->currentText().isEmpty())
         return;
+    PaintedJudgement judgement;
+    judgement.text = combo->currentText();
+    judgement.heightOnly = true;
+    if (QLineEdit *edit = combo->lineEdit()) {
+        // An editable box scrolls its text as a line edit does.
+        judgement.named = combo;
+        checkPainted(edit, judgement, slack, out);
+        return;
+    }
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = false;
     option.currentText = combo->currentText();
     option.currentIcon = combo->itemIcon(combo->currentIndex());
     option.iconSize = combo->iconSize();
-    int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     if (!option.currentIcon.isNull())
-        room -= option.iconSize.width() + 4;
-    const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
-    const QString tip = combo->toolTip();
-    if (needed > room + slack && !(tip.contains(combo->currentText())))
-        out.append({name(combo), combo->currentText(), needed, room});
+        field.setLeft(field.left() + option.iconSize.width() + 4);
+    checkFieldWidth(combo, combo, field, combo->currentText(), combo->fontMetrics().horizontalAdvance(combo->currentText()),
+                    slack, combo->toolTip().contains(combo->currentText()), out);
+    checkPainted(combo, judgement, slack, out);
 }
 
 /*!
@@ -813,10 +1051,254 @@ void checkRows(QAbstractItemView *view, QWidget *window, QList<Clipped> &out)
                 viewportHeight});
 }
 
+/*!
+ * A status bar paints its message from its left up to the first widget it
+ * keeps shown beside it (a permanent widget, the size grip): past that the
+ * message lies under that widget, or past the window's edge.
+ */
+void checkStatusBar(QStatusBar *bar, int slack, QList<Clipped> &out)
+{
+    if (bar->currentMessage().isEmpty())
+        return;
+    const Visible visible = visiblePart(bar);
+    const bool leftToRight = bar->layoutDirection() == Qt::LeftToRight;
+    QRect room = visible.rect;
+    const QWidget *beside = nullptr;
+    // While a message shows, the bar hides its other widgets.
+    for (QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible() || child->isWindow())
+            continue;
+        const QRect at = child->geometry();
+        if (leftToRight && at.left() <= room.right()) {
+            room.setRight(at.left() - 1);
+            beside = child;
+        } else if (!leftToRight && at.right() >= room.left()) {
+            room.setLeft(at.right() + 1);
+            beside = child;
+        }
+    }
+    for (const PaintedItem &item : paintedBy(bar).texts) {
+        const double cut = qMax(room.left() - item.rect.left(), item.rect.right() - (room.right() + 1));
+        if (cut <= slack)
+            continue;
+        const bool underWidget = leftToRight ? item.rect.right() > room.right() + 1 && room.right() < visible.rect.right()
+                                             : item.rect.left() < room.left() && room.left() > visible.rect.left();
+        const QWidget *cutter = leftToRight ? visible.right : visible.left;
+        QString kind = QStringLiteral(" (message");
+        if (underWidget && beside)
+            kind += QStringLiteral(", under ") + name(beside);
+        else if (cutter)
+            kind += QStringLiteral(", cut by ") + name(cutter);
+        out.append({name(bar) + kind + QLatin1Char(')'), bar->currentMessage(), qCeil(item.rect.width()),
+                    qFloor(overlap(item.rect.left(), item.rect.right(), room.left(), room.right() + 1))});
+    }
+}
+
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+QColor blended(const QColor &top, double alpha, const QColor &below)
+{
+    const auto mix = [alpha](int a, int b) { return qRound(alpha * a + (1 - alpha) * b); };
+    return QColor(mix(top.red(), below.red()), mix(top.green(), below.green()), mix(top.blue(), below.blue()));
+}
+
+/*!
+ * A widget drawn through opacity effects (its own or its ancestors'): how
+ * much of it shows, and the outermost widget so drawn, which lies
+ * translucent over its parent.
+ */
+struct Translucency
+{
+    double opacity = 1;
+    const QWidget *layer = nullptr;
+};
+
+Translucency translucencyOf(const QWidget *widget)
+{
+    Translucency translucency;
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(w->graphicsEffect());
+        if (effect && effect->isEnabled() && effect->opacity() < 1) {
+            translucency.opacity *= effect->opacity();
+            translucency.layer = w;
+        }
+    }
+    return translucency;
+}
+
+/*!
+ * A text in the colour the palette of \a widget (or of the view whose
+ * viewport it is) gives disabled text, where that differs from the normal
+ * one: an item that cannot be used, as a row that cannot be chosen.
+ */
+bool inDisabledColour(const QWidget *widget, const QColor &colour)
+{
+    for (const QWidget *w : {widget, static_cast<const QWidget *>(widget->parentWidget())}) {
+        if (!w)
+            continue;
+        const QPalette &palette = w->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            const QColor disabled = palette.color(QPalette::Disabled, role);
+            if (colour.rgb() == disabled.rgb() && disabled.rgb() != palette.color(QPalette::Active, role).rgb())
+                return true;
+        }
+    }
+    return false;
+}
+
+//! A text with the widget that painted it, in the widget's coordinates.
+struct WidgetText
+{
+    QWidget *widget;
+    PaintedItem item;
+};
+
+/*!
+ * The texts the shown widgets of \a window paint. The window is painted
+ * once with its children: painting each widget on its own has Qt bring the
+ * whole window to its final geometry first, each time. What that leaves
+ * out is asked for again: a plot's canvas paints the cache of its last
+ * drawing, whose items (legends, markers, texts) draw again, and a widget
+ * under an opacity effect is painted into a picture of its own first.
+ */
+QList<WidgetText> textsShownIn(QWidget *window)
+{
+    QList<WidgetText> texts;
+    const auto add = [&texts](QWidget *widget, PaintedItem item, const QPointF &from) {
+        item.rect.translate(-from);
+        item.shown.translate(-from);
+        if (!item.clip.isNull())
+            item.clip.translate(-from);
+        texts.append({widget, item});
+    };
+    Recorder recorder(window);
+    {
+        const PaintTracker tracker(&recorder);
+        QPainter painter(&recorder);
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    for (int i = 0; i < recorder.painted().texts.size(); ++i)
+        if (QWidget *widget = recorder.textPainters().at(i))
+            add(widget, recorder.painted().texts.at(i), widget->mapTo(window, QPoint(0, 0)));
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!isShown(widget, window))
+            continue;
+        auto *canvas = qobject_cast<QwtPlotCanvas *>(widget);
+        if (canvas && canvas->plot()) {
+            Recorder items(canvas);
+            QPainter painter(&items);
+            canvas->plot()->drawCanvas(&painter);
+            painter.end();
+            for (const PaintedItem &item : items.painted().texts)
+                add(canvas, item, QPointF());
+        } else if (translucencyOf(widget).layer) {
+            // A widget painted on its own gets its own effect, which paints it into a picture again.
+            QGraphicsEffect *effect = widget->graphicsEffect();
+            const bool ownEffect = effect && effect->isEnabled();
+            if (ownEffect)
+                effect->setEnabled(false);
+            for (const PaintedItem &item : paintedBy(widget).texts)
+                add(widget, item, QPointF());
+            if (ownEffect)
+                effect->setEnabled(true);
+        }
+    }
+    return texts;
+}
+
+/*!
+ * What lies above \a widget where it shows, in the window's coordinates:
+ * its children and the widgets stacked above it and above its ancestors.
+ */
+QRegion coveredPart(const QWidget *widget, const QWidget *window)
+{
+    QRegion covered;
+    const auto cover = [&](const QWidget *child) {
+        if (child->isVisible() && !child->isWindow())
+            covered += QRect(child->parentWidget()->mapTo(window, child->pos()), child->size());
+    };
+    for (const QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        cover(child);
+    for (const QWidget *w = widget; w != window && w->parentWidget(); w = w->parentWidget()) {
+        bool above = false;
+        for (const QObject *sibling : w->parentWidget()->children()) {
+            if (sibling == w)
+                above = true;
+            else if (above && sibling->isWidgetType())
+                cover(static_cast<const QWidget *>(sibling));
+        }
+    }
+    return covered;
+}
+
+//! The colour counted most often (the lowest of equals, so that a draw is decided the same each time); invalid for none.
+QColor mostCommon(const QHash<QRgb, int> &counts)
+{
+    QRgb most = 0;
+    int mostCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > mostCount || (it.value() == mostCount && it.key() < most)) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    return mostCount > 0 ? QColor::fromRgb(most) : QColor();
+}
+
+/*!
+ * The colour most of \a region's pixels of \a page have, leaving out those
+ * of \a ink: the text's own background, whatever curves or lines cross it
+ * and however the glyphs' edges are smoothed. Invalid where nothing is left.
+ */
+QColor backgroundIn(const QImage &page, const QRegion &region, QRgb ink)
+{
+    QHash<QRgb, int> counts;
+    for (const QRect &rect : region) {
+        const QRect inPage = rect & page.rect();
+        for (int y = inPage.top(); y <= inPage.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+            for (int x = inPage.left(); x <= inPage.right(); ++x)
+                if (qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) != ink)
+                    ++counts[line[x] | 0xff000000u];
+        }
+    }
+    return mostCommon(counts);
+}
+
+/*!
+ * What lies below a translucent widget where \a region of \a page shows
+ * \a shown: the colour most of those pixels have in \a below, which holds
+ * the widget's parent from \a belowAt of the page on. Taken where the page
+ * shows the text's background, so that both come from the same place of a
+ * parent that is not of one colour (a map below a plot's strip).
+ */
+QColor colourBelow(const QImage &page, const QRegion &region, const QImage &below, const QPoint &belowAt, QRgb shown)
+{
+    QHash<QRgb, int> counts;
+    for (const QRect &rect : region) {
+        const QRect inPage = rect & page.rect() & below.rect().translated(belowAt);
+        for (int y = inPage.top(); y <= inPage.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+            const auto *belowLine = reinterpret_cast<const QRgb *>(below.constScanLine(y - belowAt.y()));
+            for (int x = inPage.left(); x <= inPage.right(); ++x)
+                if ((line[x] | 0xff000000u) == (shown | 0xff000000u))
+                    ++counts[belowLine[x - belowAt.x()] | 0xff000000u];
+        }
+    }
+    return mostCommon(counts);
+}
+
 } // namespace
 
 QString Clipped::describe() const
 {
+    if (!measure.isEmpty())
+        return QStringLiteral("%1: \"%2\" %3").arg(widget, text, measure);
     if (needed == 0 && available == 0)
         return QStringLiteral("%1: \"%2\"").arg(widget, text);
     return QStringLiteral("%1: \"%2\" needs %3 px, has %4 px").arg(widget, text).arg(needed).arg(available);
@@ -831,7 +1313,7 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
         if (!isShown(widget, window))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
-            if (!label->movie() && label->picture(Qt::ReturnByValue).isNull())
+            if (!label->movie() && label->picture(Qt::ReturnByValue).isNull() && !marksAPoint(label))
                 checkLabel(label, slack, found);
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             checkButton(button, slack, found);
@@ -845,7 +1327,106 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
             checkCells(view, slack, found);
         } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
             checkScrollArea(area, slack, found);
+        } else if (auto *bar = qobject_cast<QStatusBar *>(widget)) {
+            checkStatusBar(bar, slack, found);
         }
+    }
+    return found;
+}
+
+QList<Clipped> unreadableTexts(QWidget *window, double least)
+{
+    QList<Clipped> found;
+    const QPixmap grabbed = window->grab();
+    const QImage page = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = grabbed.devicePixelRatio();
+    const auto inPage = [ratio](const QRegion &region) {
+        QRegion scaled;
+        for (const QRect &rect : region)
+            scaled += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                          .toAlignedRect();
+        return scaled;
+    };
+    // What lies below a translucent widget: its parent as it paints itself, at the window's resolution.
+    QHash<const QWidget *, QImage> below;
+    const auto belowLayer = [&](const QWidget *layer) -> const QImage & {
+        auto it = below.find(layer);
+        if (it == below.end()) {
+            QWidget *parent = layer->parentWidget();
+            QImage image(parent->size() * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::black);
+            parent->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            it = below.insert(layer, image);
+        }
+        return *it;
+    };
+    QHash<QPair<const QWidget *, QString>, QPair<int, double>> reported;
+    QHash<const QWidget *, QRegion> coveredParts;
+    for (const WidgetText &painted : textsShownIn(window)) {
+        QWidget *widget = painted.widget;
+        const PaintedItem &item = painted.item;
+        // Controls that cannot be used need not stand out.
+        if (!isShown(widget, window) || !widget->isEnabled())
+            continue;
+        const QRect shown = shownPart(widget);
+        const QPoint offset = widget->mapTo(window, QPoint(0, 0));
+        const Translucency translucency = translucencyOf(widget);
+        const QRect glyphs = item.shown.toAlignedRect() & shown;
+        if (glyphs.isEmpty() || item.colour.alpha() == 0 || inDisabledColour(widget, item.colour))
+            continue;
+        auto covered = coveredParts.find(widget);
+        if (covered == coveredParts.end())
+            covered = coveredParts.insert(widget, coveredPart(widget, window));
+        // The pixels around the glyphs, as far as this widget shows them: two pixels beyond the ink's bounds
+        // on every side, less what other widgets cover.
+        const QRegion around =
+            QRegion((glyphs.adjusted(-2, -2, 2, 2) & shown).translated(offset)).subtracted(*covered);
+        if (!around.intersects(glyphs.translated(offset)))
+            continue;
+        const QRgb ink = item.colour.rgb();
+        const QColor background = backgroundIn(page, inPage(around), ink);
+        if (!background.isValid())
+            continue;
+        const double alpha = item.colour.alphaF();
+        QColor text = blended(item.colour, alpha, background);
+        if (translucency.layer) {
+            // The widget is painted opaque, then laid over what lies below it: its text and its own
+            // background both show through with what lies there.
+            const double opacity = translucency.opacity;
+            const QPoint parentAt = translucency.layer->parentWidget()->mapTo(window, QPoint(0, 0));
+            const QColor under = colourBelow(page, inPage(around), belowLayer(translucency.layer),
+                                             QPoint(qRound(parentAt.x() * ratio), qRound(parentAt.y() * ratio)),
+                                             background.rgb());
+            if (under.isValid()) {
+                const auto own = [&](int shownChannel, int underChannel) {
+                    return qBound(0, qRound((shownChannel - (1 - opacity) * underChannel) / opacity), 255);
+                };
+                const QColor ownBackground(own(background.red(), under.red()), own(background.green(), under.green()),
+                                           own(background.blue(), under.blue()));
+                text = blended(blended(item.colour, alpha, ownBackground), opacity, under);
+            }
+        }
+        const double lighter = qMax(luminance(text), luminance(background));
+        const double darker = qMin(luminance(text), luminance(background));
+        const double contrast = (lighter + 0.05) / (darker + 0.05);
+        if (contrast >= least)
+            continue;
+        const QString measure = QStringLiteral("is %1 on %2: a contrast of %3:1, needs %4:1")
+                                    .arg(text.name(), background.name(), QString::number(contrast, 'f', 2),
+                                         QString::number(least, 'g', 3));
+        const Clipped problem(name(widget) + QStringLiteral(" (contrast)"), item.text, 0, 0, measure);
+        // Each text once, where it reads worst.
+        const QPair<const QWidget *, QString> key(widget, item.text);
+        if (auto it = reported.find(key); it != reported.end()) {
+            if (contrast < it->second) {
+                found[it->first] = problem;
+                it->second = contrast;
+            }
+            continue;
+        }
+        reported.insert(key, {found.size(), contrast});
+        found << problem;
     }
     return found;
 }

@@ -1,14 +1,19 @@
 #pragma once
 // Widget introspection for text a window shows but cannot hold: labels,
 // buttons, number boxes, combo boxes, header sections and item-view cells
-// narrower than their text, texts and icons a widget's paint cuts, forms
-// cut by a scroll area that cannot scroll sideways, booleans printed as
-// words, item views that show too few of their rows where the window has
-// room for them, and windows larger than the screen.
+// narrower than their text, texts and icons a widget's paint or its
+// ancestors cut, status-bar messages cut, forms cut by a scroll area that
+// cannot scroll sideways, booleans printed as words, texts too faint
+// against what lies around them, item views that show too few of their
+// rows where the window has room for them, and windows larger than the
+// screen.
+#include <QColor>
 #include <QList>
 #include <QRect>
 #include <QRectF>
 #include <QString>
+
+#include <utility>
 
 class QAbstractItemView;
 class QWidget;
@@ -17,15 +22,28 @@ namespace ScreenTest {
 
 struct Clipped
 {
+    Clipped() = default;
+    Clipped(QString widget, QString text, int needed, int available, QString measure = QString())
+        : widget(std::move(widget))
+        , text(std::move(text))
+        , needed(needed)
+        , available(available)
+        , measure(std::move(measure))
+    {
+    }
+
     QString widget; //!< objectName and class of the widget, with the section or cell
     QString text;
     int needed = 0;
     int available = 0;
+    //! What is wrong where it is not a length ("is #000000 on #03151b: ..."); replaces needed and available.
+    QString measure;
 
     QString describe() const;
     bool operator==(const Clipped &other) const
     {
-        return widget == other.widget && text == other.text && needed == other.needed && available == other.available;
+        return widget == other.widget && text == other.text && needed == other.needed && available == other.available
+               && measure == other.measure;
     }
 };
 
@@ -39,6 +57,8 @@ struct PaintedItem
     QRectF shown;
     //! The painter's clip (its bounding rectangle); null where it had none.
     QRectF clip;
+    //! A text's pen, with the painter's opacity in its alpha.
+    QColor colour;
 };
 
 struct Painted
@@ -67,12 +87,36 @@ Painted paintedBy(QWidget *widget);
  * what they paint (paintedBy()): the style places their text and icon in
  * what its padding, border, indicator and menu arrow leave, and clips a
  * text that does not fit there. A text whose ink reaches past that clip or
- * past the widget is cut: in width (needed is the ink's width, available
- * the part of it shown), else "(height)". A cut icon is reported with
- * "(icon)" or "(icon, height)", its size against the part shown.
+ * past the part of the widget its ancestors leave visible is cut: in width
+ * (needed is the ink's width, available the part of it shown), else
+ * "(height)". A cut icon is reported with "(icon)" or "(icon, height)", its
+ * size against the part shown. Number and combo boxes are measured in width
+ * by their text's advance, in height by what they paint. Where an ancestor
+ * (a canvas, a splitter pane, the window) cuts the widget off, the problem
+ * says "cut by" and names it; a scroll area cuts only across what it cannot
+ * scroll.
+ *
+ * A status bar's message must lie whole left of the widgets the bar keeps
+ * beside it ("(message, under ...)"), and a label in a status bar must show
+ * its whole text: an ellipsis with a tool tip does not excuse it there.
  * Pixels of slack: \a slack.
  */
 QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
+
+/*!
+ * Every text shown in \a window whose contrast against the pixels around
+ * its glyphs is below \a least (relative luminance, (L1 + 0.05) / (L2 +
+ * 0.05)), measured on the window as rendered (QWidget::grab). Every enabled
+ * widget's texts are recorded as it paints them, a plot canvas's items
+ * (legends, markers, texts) included; the text's colour is its pen, through
+ * what the painter's opacity and opacity effects let show, and its
+ * background the colour most pixels have within two pixels of its ink,
+ * where no widget lies above it: curves and grid lines through a legend and
+ * the smoothed edges of glyphs leave it as it is. Texts of disabled widgets
+ * are not judged. Each problem names the widget with "(contrast)", the text,
+ * its colour and background and the contrast against \a least.
+ */
+QList<Clipped> unreadableTexts(QWidget *window, double least = 4.5);
 
 /*!
  * The shown cells of \a view narrower than their text, tool tips or not:

@@ -1,29 +1,43 @@
 // The checks themselves, on small windows whose faults are known: a text
 // narrower than it needs is found with its widget, a text cut on purpose
 // (ellipsis and a tool tip with the whole text) is not, a text or icon its
-// widget's padding leaves no room for is, a table that shows too few rows
-// beside spare room is, and a window larger than the screen is.
+// widget's padding or its ancestors leave no room for is, a text too faint
+// on what lies around it is, a status line cut short is, a table that shows
+// too few rows beside spare room is, and a window larger than the screen is.
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QDoubleSpinBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_legenditem.h>
+#include <qwt_plot_marker.h>
+#include <qwt_text.h>
+
 #include <cctype>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,6 +45,26 @@
 namespace {
 
 using ScreenTest::clippedTexts;
+
+/*!
+ * As many problems as expected, each starting as the one expected at its
+ * place.
+ */
+void expectProblemsStartingAs(const QStringList &lines, const std::vector<const char *> &expected, const char *what)
+{
+    ASSERT_EQ(lines.size(), int(expected.size())) << what << ":\n" << lines.join('\n').toStdString();
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines.at(i).startsWith(QString::fromUtf8(expected.at(i)))) << what << ": " << lines.at(i).toStdString();
+}
+
+//! A case's description as a test name: letters and digits, the rest underscores.
+std::string caseName(std::string what)
+{
+    for (char &ch : what)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return what;
+}
 
 QStringList found(QWidget &window)
 {
@@ -317,11 +351,7 @@ TEST_P(PaddedContent, TextAndIconAreJudgedInTheRoomPaddingAndBorderLeave)
     window.resize(300, 120);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QStringList lines = found(window);
-    ASSERT_EQ(lines.size(), int(c.expected.size())) << c.what << ":\n" << lines.join('\n').toStdString();
-    for (int i = 0; i < lines.size(); ++i)
-        EXPECT_TRUE(lines.at(i).startsWith(QString::fromUtf8(c.expected.at(i))))
-            << c.what << ": " << lines.at(i).toStdString();
+    expectProblemsStartingAs(found(window), c.expected, c.what);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,13 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaddedCase{"label too short for its text", PaddedCase::Label, "Target SPL", 200, 6, 0,
                    {"probe QLabel (height): \"Target SPL\" needs "}},
         PaddedCase{"label high enough", PaddedCase::Label, "Target SPL", 200, 30, 0, {}}),
-    [](const ::testing::TestParamInfo<PaddedCase> &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<PaddedCase> &info) { return caseName(info.param.what); });
 
 //! A table of bands and what lies beside it in its window, and whether the judge finds it short.
 struct RowsCase
@@ -458,13 +482,382 @@ INSTANTIATE_TEST_SUITE_P(
                  "2 of 40 rows shown whole; room: "},
         RowsCase{"a table in a box of its own inside a page that scrolls", 5, 1.5, RowsCase::ScrollingPage,
                  "room: the page page QScrollArea around it scrolls"}),
-    [](const ::testing::TestParamInfo<RowsCase> &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<RowsCase> &info) { return caseName(info.param.what); });
+
+//! Where a probe lies in its window, and what the judge finds in it: what its ancestors leave of it is what it shows.
+struct AncestorCase
+{
+    const char *what;
+    enum Kind { Label, LabelInStrip, LabelInScrollArea, IconButton, Combo, Number } kind;
+    //! Where the probe (or the strip holding it) lies on its canvas, 160 x 60 px.
+    QPoint at;
+    //! The probe's height; 0: as its size hint asks.
+    int height;
+    std::vector<const char *> expected;
+};
+
+void PrintTo(const AncestorCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class ClippedByAncestors : public ::testing::TestWithParam<AncestorCase>
+{
+};
+
+TEST_P(ClippedByAncestors, TextsAndIconsAreJudgedInThePartTheirAncestorsLeaveVisible)
+{
+    const AncestorCase &c = GetParam();
+    QWidget window;
+    window.resize(400, 200);
+    auto *canvas = new QWidget(&window);
+    canvas->setObjectName(QStringLiteral("canvas"));
+    canvas->setGeometry(0, 0, 160, 60);
+    QWidget *holder = canvas;
+    QPoint at = c.at;
+    if (c.kind == AncestorCase::LabelInStrip) {
+        // A strip of controls on a plot, large enough for its label, that the plot cuts.
+        auto *strip = new QWidget(canvas);
+        strip->setObjectName(QStringLiteral("strip"));
+        strip->setGeometry(QRect(c.at, QSize(150, 30)));
+        holder = strip;
+        at = QPoint(5, 5);
+    } else if (c.kind == AncestorCase::LabelInScrollArea) {
+        // A form larger than its scroll area, which scrolls both ways.
+        auto *area = new QScrollArea(canvas);
+        area->setObjectName(QStringLiteral("area"));
+        area->setGeometry(canvas->rect());
+        auto *form = new QWidget;
+        form->setObjectName(QStringLiteral("form"));
+        form->setFixedSize(600, 300);
+        area->setWidget(form);
+        holder = form;
+    }
+    QWidget *probe = nullptr;
+    switch (c.kind) {
+    case AncestorCase::Label:
+    case AncestorCase::LabelInStrip:
+    case AncestorCase::LabelInScrollArea:
+        probe = new QLabel(QStringLiteral("Target SPL"), holder);
+        break;
+    case AncestorCase::IconButton: {
+        auto *button = new QToolButton(holder);
+        QPixmap square(32, 32);
+        square.fill(Qt::red);
+        button->setIcon(QIcon(square));
+        button->setIconSize(QSize(32, 32));
+        button->setToolTip(QStringLiteral("Toggle Mute"));
+        probe = button;
+        break;
+    }
+    case AncestorCase::Combo: {
+        auto *combo = new QComboBox(holder);
+        combo->addItems({QStringLiteral("Octave bands"), QStringLiteral("Third octaves")});
+        probe = combo;
+        break;
+    }
+    case AncestorCase::Number: {
+        auto *box = new QDoubleSpinBox(holder);
+        box->setRange(-20, 20);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" dB"));
+        box->setValue(-9.9);
+        probe = box;
+        break;
+    }
+    }
+    probe->setObjectName(QStringLiteral("probe"));
+    // At the size it asks for: only what lies around it can cut it.
+    probe->setGeometry(QRect(at, QSize(probe->sizeHint().width(), c.height > 0 ? c.height : probe->sizeHint().height())));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    expectProblemsStartingAs(found(window), c.expected, c.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFit, ClippedByAncestors,
+    ::testing::Values(
+        AncestorCase{"label on its canvas", AncestorCase::Label, {10, 10}, 0, {}},
+        AncestorCase{"label past its canvas's right edge", AncestorCase::Label, {120, 10}, 0,
+                     {"probe QLabel (cut by canvas QWidget): \"Target SPL\" needs "}},
+        AncestorCase{"label past its canvas's bottom edge", AncestorCase::Label, {10, 50}, 0,
+                     {"probe QLabel (height, cut by canvas QWidget): \"Target SPL\" needs "}},
+        AncestorCase{"label in a strip forced past its canvas", AncestorCase::LabelInStrip, {100, 10}, 0,
+                     {"probe QLabel (cut by canvas QWidget): \"Target SPL\" needs "}},
+        AncestorCase{"label in a strip on its canvas", AncestorCase::LabelInStrip, {5, 10}, 0, {}},
+        AncestorCase{"label half scrolled out of a scroll area", AncestorCase::LabelInScrollArea, {110, 15}, 0, {}},
+        AncestorCase{"icon past its canvas", AncestorCase::IconButton, {140, 10}, 0,
+                     {"probe QToolButton (icon, cut by canvas QWidget): \"Toggle Mute\" needs 32 px, has "}},
+        AncestorCase{"combo box on its canvas", AncestorCase::Combo, {5, 10}, 0, {}},
+        AncestorCase{"combo box past its canvas", AncestorCase::Combo, {100, 10}, 0,
+                     {"probe QComboBox (cut by canvas QWidget): \"Octave bands\" needs "}},
+        AncestorCase{"combo box too low for its text", AncestorCase::Combo, {5, 10}, 9,
+                     {"probe QComboBox (height): \"Octave bands\" needs "}},
+        AncestorCase{"number box on its canvas", AncestorCase::Number, {5, 10}, 0, {}},
+        AncestorCase{"number box past its canvas", AncestorCase::Number, {120, 10}, 0,
+                     {"probe QDoubleSpinBox (cut by canvas QWidget): \"-9.9 dB\" needs "}},
+        AncestorCase{"number box too low for its number", AncestorCase::Number, {5, 10}, 9,
+                     {"probe QDoubleSpinBox (height): \"-9.9 dB\" needs "}}),
+    [](const ::testing::TestParamInfo<AncestorCase> &info) { return caseName(info.param.what); });
+
+//! A text of a known colour on a known ground, and what the contrast rule finds in it.
+struct ContrastCase
+{
+    const char *what;
+    enum Kind {
+        Label,
+        HeavyLabel,
+        DisabledLabel,
+        RowThatCannotBeChosen,
+        LegendOverCurves,
+        MarkerLabel,
+        StripOverLightCanvas,
+        StripOverBlackCanvas
+    } kind;
+    const char *text;       //!< a style sheet colour
+    const char *background; //!< a style sheet colour
+    double opacity;         //!< a translucent strip's; 1 elsewhere
+    //! Where the problem starts and what it says; "" where there is none.
+    const char *start;
+    const char *says;
+};
+
+void PrintTo(const ContrastCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class Contrast : public ::testing::TestWithParam<ContrastCase>
+{
+};
+
+TEST_P(Contrast, EveryPaintedTextReadsOnThePixelsAroundIt)
+{
+    const ContrastCase &c = GetParam();
+    const QString text = QString::fromLatin1(c.text);
+    const QString background = QString::fromLatin1(c.background);
+    QWidget window;
+    window.resize(420, 320);
+    // A plot's own texts (its scales) in a colour that reads: only the item's text is the one judged.
+    const bool onPlot = c.kind == ContrastCase::LegendOverCurves || c.kind == ContrastCase::MarkerLabel;
+    window.setStyleSheet(QStringLiteral("QWidget { background: %1; color: %2; } "
+                                        "QwtPlotCanvas { background: %1; border: 0; }")
+                             .arg(background, onPlot ? QStringLiteral("#ececec") : text));
+    switch (c.kind) {
+    case ContrastCase::Label:
+    case ContrastCase::HeavyLabel:
+    case ContrastCase::DisabledLabel: {
+        auto *label = new QLabel(QStringLiteral("Stalls"), &window);
+        label->setObjectName(QStringLiteral("probe"));
+        label->move(20, 20);
+        label->setEnabled(c.kind != ContrastCase::DisabledLabel);
+        if (c.kind == ContrastCase::HeavyLabel) {
+            // Glyphs so heavy that their ink outweighs the ground between them.
+            label->setText(QStringLiteral("MWM"));
+            label->setStyleSheet(QStringLiteral("font: 900 72px;"));
+            label->adjustSize();
+        }
+        break;
+    }
+    case ContrastCase::RowThatCannotBeChosen: {
+        // A list that can be used, with a row that cannot: the row is drawn in the palette's disabled text.
+        window.setStyleSheet(QString());
+        QPalette palette = window.palette();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+            palette.setColor(role, QColor(background));
+        palette.setColor(QPalette::Text, QColor(text));
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x55, 0x55, 0x55));
+        window.setPalette(palette);
+        auto *list = new QListWidget(&window);
+        list->setObjectName(QStringLiteral("probe"));
+        list->setGeometry(10, 10, 200, 100);
+        list->addItem(QStringLiteral("DEMO Amp"));
+        auto *offline = new QListWidgetItem(QStringLiteral("DEMO Module"), list);
+        offline->setFlags(offline->flags() & ~Qt::ItemIsEnabled);
+        break;
+    }
+    case ContrastCase::StripOverLightCanvas:
+    case ContrastCase::StripOverBlackCanvas: {
+        // A plot's strip of controls, translucent over the plot's canvas, as the plots' strips are.
+        auto *canvas = new QWidget(&window);
+        canvas->setObjectName(QStringLiteral("canvas"));
+        canvas->setStyleSheet(c.kind == ContrastCase::StripOverLightCanvas ? QStringLiteral("background: rgb(240, 240, 240);")
+                                                                           : QStringLiteral("background: black;"));
+        canvas->setGeometry(0, 0, 420, 320);
+        auto *strip = new QWidget(canvas);
+        strip->setObjectName(QStringLiteral("strip"));
+        strip->setAttribute(Qt::WA_StyledBackground);
+        strip->setStyleSheet(QStringLiteral("QWidget#strip { background: %1; }").arg(background));
+        strip->setGeometry(10, 10, 200, 40);
+        auto *effect = new QGraphicsOpacityEffect(strip);
+        effect->setOpacity(c.opacity);
+        strip->setGraphicsEffect(effect);
+        auto *label = new QLabel(QStringLiteral("Normalise to"), strip);
+        label->setObjectName(QStringLiteral("probe"));
+        label->setStyleSheet(QStringLiteral("background: transparent;"));
+        label->move(10, 10);
+        break;
+    }
+    case ContrastCase::LegendOverCurves:
+    case ContrastCase::MarkerLabel: {
+        auto *plot = new QwtPlot(&window);
+        plot->setGeometry(window.rect());
+        plot->setAxisScale(QwtPlot::xBottom, 0, 10);
+        plot->setAxisScale(QwtPlot::yLeft, 0, 10);
+        // Curves in light colours crossing where the legend lies.
+        for (int i = 0; i < 3; ++i) {
+            auto *curve = new QwtPlotCurve(QStringList{"Stalls", "Balcony", "Position"}.at(i));
+            curve->setPen(QPen(QColor(i == 0 ? Qt::white : i == 1 ? Qt::yellow : Qt::cyan), 2));
+            curve->setRenderHint(QwtPlotItem::RenderAntialiased);
+            curve->setSamples(QVector<double>{0, 10}, QVector<double>{0.5 * i, 10 - 0.5 * i});
+            curve->attach(plot);
+        }
+        if (c.kind == ContrastCase::LegendOverCurves) {
+            auto *legend = new QwtPlotLegendItem;
+            legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+            legend->setTextPen(QPen(QColor(text)));
+            legend->attach(plot);
+        } else {
+            auto *marker = new QwtPlotMarker;
+            QwtText label(QStringLiteral("63 Hz"));
+            label.setColor(QColor(text));
+            marker->setLabel(label);
+            marker->setValue(5, 5);
+            marker->attach(plot);
+        }
+        plot->replot();
+        break;
+    }
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList lines;
+    for (const ScreenTest::Clipped &problem : ScreenTest::unreadableTexts(&window))
+        lines << problem.describe();
+    if (*c.start == 0) {
+        EXPECT_TRUE(lines.isEmpty()) << c.what << ":\n" << lines.join('\n').toStdString();
+        return;
+    }
+    ASSERT_FALSE(lines.isEmpty()) << c.what;
+    for (const QString &line : lines) {
+        EXPECT_TRUE(line.startsWith(QString::fromUtf8(c.start))) << c.what << ": " << line.toStdString();
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << c.what << ": " << line.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFit, Contrast,
+    ::testing::Values(
+        ContrastCase{"black label on a dark window", ContrastCase::Label, "#000000", "#03151b", 1,
+                     "probe QLabel (contrast): \"Stalls\" is #000000 on #03151b: a contrast of 1.",
+                     ", needs 4.5:1"},
+        ContrastCase{"light label on a dark window", ContrastCase::Label, "#ececec", "#262626", 1, "", ""},
+        ContrastCase{"heavy light label on a dark window", ContrastCase::HeavyLabel, "#ececec", "#262626", 1, "", ""},
+        ContrastCase{"grey label on a mid grey", ContrastCase::Label, "#777777", "#333333", 1,
+                     "probe QLabel (contrast): \"Stalls\" is #777777 on #333333: a contrast of 2.8", ""},
+        ContrastCase{"faint label on a dark window", ContrastCase::Label, "rgba(236, 236, 236, 50)", "#262626", 1,
+                     "probe QLabel (contrast): \"Stalls\" is #", "on #262626"},
+        ContrastCase{"black label that cannot be used", ContrastCase::DisabledLabel, "#000000", "#03151b", 1, "",
+                     ""},
+        ContrastCase{"row that cannot be chosen in a list that can be used", ContrastCase::RowThatCannotBeChosen,
+                     "#ececec", "#262626", 1, "", ""},
+        ContrastCase{"black legend on a dark canvas with curves through it", ContrastCase::LegendOverCurves,
+                     "#000000", "#262626", 1, "QwtPlotCanvas QwtPlotCanvas (contrast): \"",
+                     "is #000000 on #262626: a contrast of 1.39:1"},
+        ContrastCase{"light legend on a dark canvas with curves through it", ContrastCase::LegendOverCurves,
+                     "#ececec", "#262626", 1, "", ""},
+        ContrastCase{"black marker label on a dark canvas", ContrastCase::MarkerLabel, "#000000", "#262626", 1,
+                     "QwtPlotCanvas QwtPlotCanvas (contrast): \"63 Hz\" is #000000 on #262626", ""},
+        ContrastCase{"light label in a translucent dark strip over a light canvas",
+                     ContrastCase::StripOverLightCanvas, "#ececec", "#262626", 0.3,
+                     "probe QLabel (contrast): \"Normalise to\" is #", ", needs 4.5:1"},
+        ContrastCase{"light label in a nearly opaque dark strip over a light canvas",
+                     ContrastCase::StripOverLightCanvas, "#ececec", "#262626", 0.9, "", ""},
+        // What shows through dims the text too, not only its ground.
+        ContrastCase{"light label in a half transparent dark strip over a black canvas",
+                     ContrastCase::StripOverBlackCanvas, "#ececec", "#262626", 0.5,
+                     "probe QLabel (contrast): \"Normalise to\" is #767676 on #131313", ""}),
+    [](const ::testing::TestParamInfo<ContrastCase> &info) { return caseName(info.param.what); });
+
+//! A status bar's line beside a widget it keeps, in a window that cannot widen.
+struct StatusCase
+{
+    const char *what;
+    enum Kind { Message, Notice, ElidedNotice } kind;
+    const char *text;
+    //! The widget kept beside the line takes all the bar's spare width.
+    bool stretchedBeside;
+    //! The start of the problem found; "" where there is none.
+    const char *expected;
+};
+
+void PrintTo(const StatusCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class StatusLines : public ::testing::TestWithParam<StatusCase>
+{
+};
+
+TEST_P(StatusLines, AStatusLineReadsWholeInItsWindow)
+{
+    const StatusCase &c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    auto *state = new QLabel(QStringLiteral("Online: 3 devices"));
+    state->setObjectName(QStringLiteral("state"));
+    window.statusBar()->addPermanentWidget(state, c.stretchedBeside ? 1 : 0);
+    QLabel *notice = nullptr;
+    if (c.kind != StatusCase::Message) {
+        notice = new QLabel;
+        notice->setObjectName(QStringLiteral("notice"));
+        window.statusBar()->addWidget(notice);
+    }
+    window.setFixedWidth(420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    switch (c.kind) {
+    case StatusCase::Message:
+        window.statusBar()->showMessage(text);
+        break;
+    case StatusCase::Notice:
+        notice->setText(text);
+        break;
+    case StatusCase::ElidedNotice:
+        notice->setText(notice->fontMetrics().elidedText(text, Qt::ElideRight, 150));
+        notice->setToolTip(text);
+        break;
+    }
+    ScreenTest::awaitLaidOut(&window);
+    const QStringList lines = found(window);
+    if (*c.expected == 0) {
+        EXPECT_TRUE(lines.isEmpty()) << c.what << ":\n" << lines.join('\n').toStdString();
+        return;
+    }
+    ASSERT_EQ(lines.size(), 1) << c.what << ":\n" << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QString::fromUtf8(c.expected))) << c.what << ": " << lines.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFit, StatusLines,
+    ::testing::Values(
+        StatusCase{"short message", StatusCase::Message, "Saved.", false, ""},
+        StatusCase{"message running under the widget beside it", StatusCase::Message,
+                   "Channel \"My Demo Subwoofer 18\" starts with its outputs muted. Unmute it to hear it.", false,
+                   "(unnamed) QStatusBar (message, under state QLabel): \"Channel \"My Demo Subwoofer 18\" "},
+        StatusCase{"short message under a widget that takes the bar's width", StatusCase::Message, "Saved.", true,
+                   "(unnamed) QStatusBar (message, under state QLabel): \"Saved.\" needs "},
+        StatusCase{"short notice", StatusCase::Notice, "Channel \"Sub\" starts muted.", true, ""},
+        StatusCase{"notice wider than its window", StatusCase::Notice,
+                   "Channel \"My Demo Subwoofer 18\" starts with its outputs muted. Unmute it to hear it.", true,
+                   "notice QLabel"},
+        StatusCase{"notice cut short with the whole text as its tool tip", StatusCase::ElidedNotice,
+                   "Channel \"My Demo Subwoofer 18\" starts with its outputs muted. Unmute it to hear it.", true,
+                   "notice QLabel (status line cut short): \"Channel \"My Demo Subwoofer 18\" starts with its "
+                   "outputs muted. Unmute it to hear it.\" needs "}),
+    [](const ::testing::TestParamInfo<StatusCase> &info) { return caseName(info.param.what); });
 
 } // namespace
 

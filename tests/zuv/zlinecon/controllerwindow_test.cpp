@@ -488,7 +488,7 @@ TEST_F(Window, ANewChannelIsAnnouncedAsMutedAndMarksThePresetModified)
     Q_EMIT window->actionManager()->channelStartsMuted(inputAddr(1));
     EXPECT_TRUE(notice->isVisibleTo(window));
     EXPECT_EQ(notice->parentWidget(), window->statusBar());
-    EXPECT_TRUE(notice->text().contains(QStringLiteral("starts with its outputs muted"))) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("starts muted"))) << notice->text().toStdString();
     EXPECT_TRUE(notice->text().contains(QStringLiteral("Echo"))) << notice->text().toStdString();
 
     // A channel that plays is not announced.

@@ -15,6 +15,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,42 @@ TEST(RoutingTableHeader, ItIsWideEnoughForTheOutputsAndTheNameItDraws)
     const int outputs = QFontMetrics(bold).horizontalAdvance(QStringLiteral("1/2"));
     const int name = header->fontMetrics().horizontalAdvance(QStringLiteral("Example Channel"));
     EXPECT_GE(header->width(), 7 + std::max(outputs + 2, 17) + name);
+}
+
+namespace {
+
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST(RoutingTableHeader, TheTextReadsOnItsTileDimmedOrNot)
+{
+    // A dark channel colour, as the demo amplifier's first channel has, and a bright one.
+    for (const QColor &colour : {QColor::fromHsl(235, 236, 91), QColor(34, 238, 85)}) {
+        for (bool dimmed : {false, true}) {
+            const QImage image = paintHeader(colour, QStringLiteral("1/2"), QStringLiteral("Example Channel"), dimmed);
+            const QColor tile = image.pixelColor(190, 12);
+            // The glyphs' cores have the text's colour; their smoothed edges lie between it and the tile.
+            QColor ink = tile;
+            for (int y = 3; y < 21; ++y)
+                for (int x = 7; x < 120; ++x)
+                    if (contrast(image.pixelColor(x, y), tile) > contrast(ink, tile))
+                        ink = image.pixelColor(x, y);
+            EXPECT_GE(contrast(ink, tile), 4.5) << colour.name().toStdString() << (dimmed ? " dimmed" : "") << ": "
+                                                << ink.name().toStdString() << " on " << tile.name().toStdString();
+        }
+    }
 }
 
 TEST(RoutingTableHeader, DimmedHalvesSaturationAndLiftsLightness)

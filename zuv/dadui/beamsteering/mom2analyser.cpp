@@ -4,6 +4,7 @@
 #include "tebik/dsp/filters/beamsteeringpatchedmodulationfilter.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/plots/curveplot.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
 
@@ -229,6 +230,7 @@ void Mom2Analyser::buildPlotItems()
     mLegend = new QwtPlotLegendItem;
     mLegend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
     mLegend->attach(mRatingPlot);
+    mLegendText = new Tebik::CanvasLegendText(mRatingPlot, mLegend);
 }
 
 QList<QwtPlotCurve *> Mom2Analyser::ratingCurves() const
@@ -254,12 +256,12 @@ void Mom2Analyser::setGridColor(const QColor &colour)
 
 QColor Mom2Analyser::fontColor() const
 {
-    return mLegend->textPen().color();
+    return mLegendText->textPen().color();
 }
 
 void Mom2Analyser::setFontColor(const QColor &colour)
 {
-    mLegend->setTextPen(QPen(colour));
+    mLegendText->setTextPen(QPen(colour));
 }
 
 QBrush Mom2Analyser::fontBackground() const

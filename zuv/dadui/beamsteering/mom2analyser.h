@@ -16,6 +16,7 @@ class QwtPlotLegendItem;
 
 namespace Tebik {
 class BeamsteeringPatchedModulationFilter;
+class CanvasLegendText;
 } // namespace Tebik
 
 namespace Tebil {
@@ -101,6 +102,7 @@ private:
 
     QList<QwtPlotGrid *> mGrids;
     QwtPlotLegendItem *mLegend = nullptr;
+    Tebik::CanvasLegendText *mLegendText = nullptr;
     QList<QwtPlotCurve *> mDelayCurves;
     QwtPlotBarChart *mFirBars = nullptr;
     QwtPlotIntervalCurve *mProfileBand1 = nullptr;

@@ -53,16 +53,15 @@ void RoutingTableHeaderViewInput::paintSection(QPainter *painter, const QRect &r
     const QRect header = rect.adjusted(0, 2, 0, -2);
 
     painter->save();
-    painter->setBrush(dimmed ? dimmedRoutingColour(colour) : colour);
+    const QColor tile = dimmed ? dimmedRoutingColour(colour) : colour;
+    painter->setBrush(tile);
     painter->setPen(Qt::NoPen);
     // Rounded, then squared again right of the first 2 pixels: only the left corners stay round.
     painter->drawRoundedRect(header, 2, 2);
     painter->drawRect(header.adjusted(2, 0, 0, 0));
 
-    QColor ink = Tebik::GlobalStyleParams::instance()->contrastColour(colour);
-    if (dimmed)
-        ink = dimmedRoutingColour(ink);
-    painter->setPen(ink);
+    // The dimmed tile says the channel is not the one at hand; dimmed ink on it would no longer read.
+    painter->setPen(Tebik::GlobalStyleParams::instance()->contrastColour(tile));
     // The header's own font, which a window's style sheet sizes, in which the section is measured too.
     painter->setFont(boldOf(font()));
     QRect bounds;

@@ -7,8 +7,8 @@ namespace ZlineCon {
 /*!
  * Row header of the routing tables: each channel as a tile in its colour
  * (BackgroundRole) rounded at the left, its outputs (OutputsTextRole) in
- * bold and its name after them; rows the model marks with DimmedRole are
- * drawn paler.
+ * bold and its name after them; rows the model marks with DimmedRole get a
+ * paler tile, and their text the colour that reads on it.
  */
 class RoutingTableHeaderViewInput : public QHeaderView
 {
