@@ -3,8 +3,8 @@
 #include "zuv/dadui/scenarioplotitem.h"
 
 #include "tebik/widgets/plots/plotcontrol.h"
+#include "tebik/widgets/plots/stylableplotpicker.h"
 
-#include <QLocale>
 #include <QPainter>
 
 #include <qwt_plot.h>
@@ -117,10 +117,25 @@ void SemiTransparentPixmapSymbol::renderSymbols(QPainter *painter, const QPointF
 
 QString coordinatesText(const QVector3D &position)
 {
-    const QLocale locale;
     return QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
-        .arg(locale.toString(position.x(), 'f', 2), locale.toString(position.y(), 'f', 2),
-             locale.toString(position.z(), 'f', 2));
+        .arg(Tebik::readoutNumber(position.x(), 2), Tebik::readoutNumber(position.y(), 2),
+             Tebik::readoutNumber(position.z(), 2));
+}
+
+QList<QRect> shownLabelBoxes(const QwtPlot *plot)
+{
+    QList<QRect> boxes;
+    const QwtScaleMap xMap = plot->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = plot->canvasMap(QwtPlot::yLeft);
+    for (const QwtPlotItem *item : plot->itemList()) {
+        const auto *label = dynamic_cast<const PlotItemLabel *>(item);
+        if (!label || !label->isVisible())
+            continue;
+        const QRectF box = label->labelBox(xMap, yMap, plot->canvas()->font());
+        if (!box.isNull())
+            boxes << box.toAlignedRect();
+    }
+    return boxes;
 }
 
 } // namespace Dad
