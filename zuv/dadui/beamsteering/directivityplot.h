@@ -16,8 +16,6 @@
 
 class QComboBox;
 class QDoubleSpinBox;
-class QGridLayout;
-class QLayoutItem;
 class QPushButton;
 class QwtPlotGrid;
 class QwtPlotSpectrogram;
@@ -32,6 +30,8 @@ class BeamsteeringArray;
 
 namespace Zuv {
 namespace Dad {
+
+class FoldingGrid;
 
 //! "(x, y, z)" with six decimals each.
 std::string pointToString(const Tebik::Point3d &point);
@@ -97,6 +97,7 @@ class DirectivityPlotContol : public Tebik::PlotControl
 
 public:
     explicit DirectivityPlotContol(QWidget *parent = nullptr);
+    ~DirectivityPlotContol() override;
 
     Tebik::Point3d centre() const;
     double radius() const;
@@ -120,7 +121,7 @@ public:
      */
     enum class Fold { OneRow, GeometryBelow, RowEach };
     void setFold(Fold fold);
-    Fold fold() const { return mFold; }
+    Fold fold() const;
     //! The strip's size when it lies so.
     QSize sizeIn(Fold fold) const;
     //! The first way to lie, in the order above, that is no wider than \a room; the last where none is.
@@ -138,14 +139,7 @@ private:
     QDoubleSpinBox *mZBox;
     QDoubleSpinBox *mRadiusBox;
     QPushButton *mResetButton;
-
-    void placeItems();
-
-    Fold mFold = Fold::OneRow;
-    QGridLayout *mGrid = nullptr;
-    QLayoutItem *mNormalisation = nullptr;
-    QLayoutItem *mCentre = nullptr;
-    QLayoutItem *mRadius = nullptr;
+    std::unique_ptr<FoldingGrid> mGrid;
 };
 
 /*!
