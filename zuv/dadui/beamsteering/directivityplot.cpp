@@ -176,7 +176,7 @@ void DirectivityData::normalise()
     setValueMatrix(values, FrequencyCount);
 }
 
-DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
+DirectivityPlotControl::DirectivityPlotControl(QWidget *parent)
     : Tebik::PlotControl(parent)
     , mModeBox(new QComboBox(this))
     , mAngleBox(new QDoubleSpinBox(this))
@@ -246,56 +246,56 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
         Q_EMIT normalizationChanged();
     });
     connect(mAngleBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &DirectivityPlotContol::normalizationChanged);
+            &DirectivityPlotControl::normalizationChanged);
     for (QDoubleSpinBox *box : {mXBox, mZBox, mRadiusBox})
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &DirectivityPlotContol::geometryChanged);
-    connect(mResetButton, &QPushButton::clicked, this, &DirectivityPlotContol::resetGeometryRequested);
+                &DirectivityPlotControl::geometryChanged);
+    connect(mResetButton, &QPushButton::clicked, this, &DirectivityPlotControl::resetGeometryRequested);
 }
 
-DirectivityPlotContol::~DirectivityPlotContol() = default;
+DirectivityPlotControl::~DirectivityPlotControl() = default;
 
-void DirectivityPlotContol::setFold(Fold fold)
+void DirectivityPlotControl::setFold(Fold fold)
 {
     mGrid->setFold(int(fold));
 }
 
-DirectivityPlotContol::Fold DirectivityPlotContol::fold() const
+DirectivityPlotControl::Fold DirectivityPlotControl::fold() const
 {
     return Fold(mGrid->fold());
 }
 
-QSize DirectivityPlotContol::sizeIn(Fold fold) const
+QSize DirectivityPlotControl::sizeIn(Fold fold) const
 {
     return mGrid->sizeIn(int(fold));
 }
 
-DirectivityPlotContol::Fold DirectivityPlotContol::foldFor(int room) const
+DirectivityPlotControl::Fold DirectivityPlotControl::foldFor(int room) const
 {
     return Fold(mGrid->foldFor(room));
 }
 
-Tebik::Point3d DirectivityPlotContol::centre() const
+Tebik::Point3d DirectivityPlotControl::centre() const
 {
     return {mXBox->value(), 0.0, mZBox->value()};
 }
 
-double DirectivityPlotContol::radius() const
+double DirectivityPlotControl::radius() const
 {
     return mRadiusBox->value();
 }
 
-double DirectivityPlotContol::normalizationAngle() const
+double DirectivityPlotControl::normalizationAngle() const
 {
     return mAngleBox->value();
 }
 
-int DirectivityPlotContol::normalizationMode() const
+int DirectivityPlotControl::normalizationMode() const
 {
     return mModeBox->currentIndex();
 }
 
-void DirectivityPlotContol::setGeometry(const Tebik::Point3d &centre, double radius)
+void DirectivityPlotControl::setGeometry(const Tebik::Point3d &centre, double radius)
 {
     if (std::abs(centre.y) > 1e-12)
         qWarning() << "Rotation centre with unexpected y-coord:" << QString::fromStdString(pointToString(centre));
@@ -309,7 +309,7 @@ void DirectivityPlotContol::setGeometry(const Tebik::Point3d &centre, double rad
 
 DirectivityPlot::DirectivityPlot(QWidget *parent)
     : QwtPlot(parent)
-    , mControl(new DirectivityPlotContol(canvas()))
+    , mControl(new DirectivityPlotControl(canvas()))
     , mSpectrogram(new QwtPlotSpectrogram(QString()))
     , mGrid(new QwtPlotGrid)
     , mPicker(new DirectivityPicker(canvas()))
@@ -332,9 +332,9 @@ DirectivityPlot::DirectivityPlot(QWidget *parent)
     mControl->installEventFilter(this);
     fitCanvasToStrip();
 
-    connect(mControl, &DirectivityPlotContol::normalizationChanged, this, &DirectivityPlot::onNormalizationChanged);
-    connect(mControl, &DirectivityPlotContol::geometryChanged, this, &DirectivityPlot::onGeometryChanged);
-    connect(mControl, &DirectivityPlotContol::resetGeometryRequested, this, &DirectivityPlot::onResetGeometry);
+    connect(mControl, &DirectivityPlotControl::normalizationChanged, this, &DirectivityPlot::onNormalizationChanged);
+    connect(mControl, &DirectivityPlotControl::geometryChanged, this, &DirectivityPlot::onGeometryChanged);
+    connect(mControl, &DirectivityPlotControl::resetGeometryRequested, this, &DirectivityPlot::onResetGeometry);
 }
 
 DirectivityPlot::~DirectivityPlot() = default;
@@ -381,7 +381,7 @@ void DirectivityPlot::fitCanvasToStrip()
 {
     // The narrowest way the strip lies, with its margin on both sides; the plot's minimum counts the
     // axes beside that canvas.
-    const QSize least = mControl->sizeIn(DirectivityPlotContol::Fold::RowEach);
+    const QSize least = mControl->sizeIn(DirectivityPlotControl::Fold::RowEach);
     const QSize room(least.width() + 2 * mControl->x(), least.height() + 2 * mControl->y());
     if (canvas()->minimumSize() != room) {
         canvas()->setMinimumSize(room);

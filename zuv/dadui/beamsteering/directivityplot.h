@@ -91,13 +91,13 @@ private:
 };
 
 //! The strip over the directivity plot: normalisation and the arc's centre and radius.
-class DirectivityPlotContol : public Tebik::PlotControl
+class DirectivityPlotControl : public Tebik::PlotControl
 {
     Q_OBJECT
 
 public:
-    explicit DirectivityPlotContol(QWidget *parent = nullptr);
-    ~DirectivityPlotContol() override;
+    explicit DirectivityPlotControl(QWidget *parent = nullptr);
+    ~DirectivityPlotControl() override;
 
     Tebik::Point3d centre() const;
     double radius() const;
@@ -168,7 +168,7 @@ public:
     QBrush fontBackground() const;
     void setFontBackground(const QBrush &brush);
 
-    DirectivityPlotContol *control() const { return mControl; }
+    DirectivityPlotControl *control() const { return mControl; }
     DirectivityData *data() const { return mData; }
     QwtPlotSpectrogram *spectrogram() const { return mSpectrogram; }
     bool isDirty() const { return mDirty; }
@@ -192,7 +192,7 @@ private:
     void fitCanvasToStrip();
     void foldStrip();
 
-    DirectivityPlotContol *mControl;
+    DirectivityPlotControl *mControl;
     QwtPlotSpectrogram *mSpectrogram;
     QwtPlotGrid *mGrid;
     Tebik::StylablePlotPicker *mPicker;
