@@ -256,8 +256,10 @@ inline void expectTheReadoutClearOfTheControls(PointerRig &rig, QwtPlot *plot)
     ASSERT_TRUE(strip);
     const QRect under = strip->geometry();
     const QWidget *canvas = plot->canvas();
-    for (const QPoint at : {QPoint(under.center().x(), under.bottom() + 4), QPoint(under.left() + 4, under.bottom() + 4),
-                            QPoint(under.right() + 4, under.center().y())}) {
+    const QPoint places[] = {QPoint(under.center().x(), under.bottom() + 4),
+                             QPoint(under.left() + 4, under.bottom() + 4),
+                             QPoint(under.right() + 4, under.center().y())};
+    for (const QPoint at : places) {
         SCOPED_TRACE(testing::Message() << "pointer at " << at.x() << "," << at.y() << " below or beside a strip "
                                         << under.width() << "x" << under.height() << " at " << under.x() << ","
                                         << under.y());

@@ -105,7 +105,8 @@ QSize FoldingGrid::sizeIn(int way) const
     }
     const int across = mGrid->horizontalSpacing();
     const int down = mGrid->verticalSpacing();
-    const QSize size(total(lineLengths(columns, widths, across), across), total(lineLengths(rows, heights, down), down));
+    const QSize size(total(lineLengths(columns, widths, across), across),
+                     total(lineLengths(rows, heights, down), down));
     return size.grownBy(mGrid->contentsMargins());
 }
 
