@@ -62,12 +62,17 @@ QRectF PlotItemLabel::clearedBox(QRectF box) const
         box.moveBottom(area.bottom());
     if (box.top() < area.top())
         box.moveTop(area.top());
-    // The controls sit at the top of the canvas: a box they cover goes below them.
+    // A box that a control covers goes below one along the top (the strips), above one in a bottom
+    // corner (the progress bar), so that it stays on the canvas.
     const QList<Tebik::PlotControl *> controls =
         canvas->findChildren<Tebik::PlotControl *>(QString(), Qt::FindDirectChildrenOnly);
     for (const Tebik::PlotControl *control : controls) {
         const QRectF covered(control->geometry());
-        if (control->isVisibleTo(canvas) && covered.intersects(box))
+        if (!control->isVisibleTo(canvas) || !covered.intersects(box))
+            continue;
+        if (control->corner() == Tebik::PlotControl::BottomRight)
+            box.moveBottom(covered.top() - 3.0);
+        else
             box.moveTop(covered.bottom() + 3.0);
     }
     return box;
