@@ -256,6 +256,8 @@ inline void expectTheReadoutClearOfTheControls(PointerRig &rig, QwtPlot *plot)
     ASSERT_TRUE(strip);
     const QRect under = strip->geometry();
     const QWidget *canvas = plot->canvas();
+    // From beside the plot: a move to where the pointer already is is no move.
+    rig.pointerTo(rig.besideTheView());
     const QPoint places[] = {QPoint(under.center().x(), under.bottom() + 4),
                              QPoint(under.left() + 4, under.bottom() + 4),
                              QPoint(under.right() + 4, under.center().y())};

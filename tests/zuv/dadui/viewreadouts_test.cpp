@@ -84,7 +84,21 @@ protected:
         if (delay) {
             ASSERT_TRUE(ZuvTest::waitUntil([this] { return !delay->overlay()->isVisible(); }, 5000));
         }
+        if (plan) {
+            // The areas' maps drawn, so that nothing but the readout changes on the canvas.
+            ASSERT_TRUE(ZuvTest::waitUntil(
+                [this] {
+                    for (const auto &entry : plan->areaMap().all())
+                        if (entry.second->isMapPending() || entry.second->progressWatcher()->isRunning()
+                            || !entry.second->isRasterVisible())
+                            return false;
+                    return true;
+                },
+                30000));
+        }
         plot->replot();
+        // Away from the canvas, so that the first move onto it is one.
+        rig.pointerTo(rig.besideTheView());
     }
 
     QPointF plotPoint(const QPoint &canvasPixel) const
@@ -212,6 +226,7 @@ protected:
         }
         ASSERT_TRUE(rig.show(plot, QSize(900, 620)));
         plot->replot();
+        rig.pointerTo(rig.besideTheView());
     }
 
     std::unique_ptr<Zuv::Dad::DirectivityPlot> directivity;

@@ -53,6 +53,8 @@ protected:
         plot = makePlot(which);
         ASSERT_TRUE(rig.show(plot.get()));
         plot->replot();
+        // Away from the canvas, so that the first move onto it is one.
+        rig.pointerTo(rig.besideTheView());
     }
 
     std::unique_ptr<QwtPlot> plot;
