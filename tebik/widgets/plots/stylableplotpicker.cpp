@@ -63,7 +63,8 @@ QRect StylablePlotPicker::trackerRect(const QFont &font) const
                 return &other;
         return nullptr;
     };
-    if (!firstTaken(natural))
+    // A readout wider than the canvas would be cut at its edge: none is shown rather than part of one.
+    if (!firstTaken(natural) && canvas->contentsRect().contains(natural))
         return natural;
     // The other sides of the pointer; then each moved just past what it covers (below a strip along
     // the top, above a bar along the bottom). Within the canvas.

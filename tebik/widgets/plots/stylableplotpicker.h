@@ -16,7 +16,8 @@ namespace Tebik {
  * owning plot's style colours. The readout goes however the pointer leaves
  * the canvas (HoverLeaveWatch), and lies beside the pointer where it covers
  * nothing else laid over the canvas: the controls there, a legend drawn on
- * it and what keptClear() adds; where every side is taken, it is not shown.
+ * it and what keptClear() adds. Where every side is taken, or the canvas is
+ * narrower than the readout, it is not shown: never a part of one.
  */
 class StylablePlotPicker : public QwtPlotPicker
 {

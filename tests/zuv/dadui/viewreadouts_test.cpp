@@ -199,6 +199,37 @@ TEST_F(ScenarioReadoutTest, ThePlanViewsReadoutShowsNoNegativeZero)
         EXPECT_EQ(plan->picker()->trackerString(c.at).toStdString(), c.text) << c.at.x() << ", " << c.at.y();
 }
 
+/*!
+ * Beside the plan view on a small screen the rigging plot's canvas is
+ * narrower than its readout: wherever the pointer is, the readout lies
+ * whole on the canvas or is not shown, never cut at the canvas's edge.
+ */
+TEST_F(ScenarioReadoutTest, TheRiggingPlotsReadoutIsWholeOrNotShownOnACanvasNarrowerThanIt)
+{
+    rigging = std::make_unique<Zuv::Dad::RiggingPlot>();
+    new Zuv::Dad::RiggingPlotControl(rigging.get());
+    plot = rigging.get();
+    ASSERT_TRUE(rig.show(plot, QSize(rigging->minimumSizeHint().width(), 500)));
+    plot->replot();
+    rig.pointerTo(rig.besideTheView());
+    QwtPicker *picker = ZuvTest::readoutPickerOf(plot);
+    ASSERT_TRUE(picker);
+    const QRect canvas = plot->canvas()->contentsRect();
+    const int textWidth = int(picker->trackerText(canvas.center()).textSize(picker->trackerFont()).width());
+    ASSERT_GT(textWidth, canvas.width()) << "a canvas narrower than the readout";
+    for (int y = canvas.top() + 60; y < canvas.bottom(); y += 80)
+        for (int x = canvas.left() + 5; x < canvas.right(); x += 20) {
+            if (!ZuvTest::isBareCanvas(plot, QRect(x, y, 1, 1)))
+                continue;
+            rig.pointerTo(rig.onWindow(plot->canvas(), QPoint(x, y)));
+            const QRect readout = ZuvTest::readoutRect(picker);
+            EXPECT_TRUE(readout.isEmpty() || canvas.contains(readout))
+                << "pointer at " << x << "," << y << ": the readout " << readout.width() << "x" << readout.height()
+                << " at " << readout.x() << "," << readout.y() << " is cut by the canvas " << canvas.width() << "x"
+                << canvas.height();
+        }
+}
+
 // The beam-steering dialog's plots over the beam views' world.
 
 class BeamReadoutTest : public BeamViews::World
