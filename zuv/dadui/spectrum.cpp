@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include <qwt_plot_legenditem.h>
@@ -330,7 +331,12 @@ void Spectrum::setSplRange(double lo, double hi)
 {
     mSplLo = lo;
     mSplHi = hi;
-    mAxisAdjuster->setLimits(QwtInterval(lo, hi));
+    {
+        // The editor only shows the range: its echo of a range it shows rounded to its steps, or within its
+        // bounds, would set the range again and again.
+        const QSignalBlocker blocker(mAxisAdjuster);
+        mAxisAdjuster->setLimits(QwtInterval(lo, hi));
+    }
     if (!mLoading && mManager && mManager->scenario()) {
         mManager->scenario()->setValues(
             {{QStringLiteral("spectrum_splrange_lo"), lo}, {QStringLiteral("spectrum_splrange_hi"), hi}});
