@@ -7,10 +7,12 @@
 
 #include "tebik/widgets/plots/plotcontrol.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QRegion>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -21,7 +23,9 @@
 #include <qwt_picker.h>
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
+#include <qwt_scale_div.h>
 #include <qwt_scale_widget.h>
+#include <qwt_widget_overlay.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,6 +74,22 @@ inline QwtPicker *readoutPickerOf(const QwtPlot *plot)
 inline QRect readoutRect(const QwtPicker *picker)
 {
     return picker->trackerRect(picker->trackerFont());
+}
+
+//! Whether all of the rectangle lies in the region (QRegion::contains() tells only whether they overlap).
+inline bool showsWhole(const QRegion &shown, const QRect &rect)
+{
+    return (QRegion(rect) - shown).isEmpty();
+}
+
+//! What the shown overlays over the canvas (the readout's, a rubber band's) let through; empty for none.
+inline QRegion overlaysShownOn(const QwtPlot *plot)
+{
+    QRegion shown;
+    for (QWidget *child : plot->canvas()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<QwtWidgetOverlay *>(child) && child->isVisible())
+            shown += child->mask().isEmpty() ? QRegion(child->geometry()) : child->mask().translated(child->pos());
+    return shown;
 }
 
 class PointerRig
@@ -241,6 +261,36 @@ inline void expectTheReadoutGoes(PointerRig &rig, QwtPlot *plot, Away away,
     } else {
         EXPECT_TRUE(kept.isEmpty()) << "the picker keeps a readout at " << kept.x() << "," << kept.y();
     }
+}
+
+/*!
+ * With the readout shown, \a change changes the plot's scales under the
+ * still pointer (a zoom, a range the plot follows): the readout's text
+ * changes and gets wider, and all of it shows, none cut to what the
+ * overlay showed of the narrower one.
+ */
+template <class Change>
+void expectTheReadoutWholeWhenTheScalesChange(PointerRig &rig, QwtPlot *plot, const QPoint &on, Change change)
+{
+    QwtPicker *picker = readoutPickerOf(plot);
+    ASSERT_TRUE(picker);
+    rig.pointerTo(rig.besideTheView());
+    rig.pointerTo(rig.onWindow(plot->canvas(), on));
+    const QRect before = readoutRect(picker);
+    ASSERT_FALSE(before.isEmpty()) << "no readout at the pointer";
+    ASSERT_EQ(overlaysShownOn(plot).boundingRect(), before) << "the overlay shows the readout alone";
+    const QString text = picker->trackerText(picker->trackerPosition()).text();
+    change();
+    QCoreApplication::processEvents();
+    const QRect after = readoutRect(picker);
+    ASSERT_GT(after.width(), before.width())
+        << "the readout's text got no wider: " << text.toStdString() << " and "
+        << picker->trackerText(picker->trackerPosition()).text().toStdString();
+    const QRegion shown = overlaysShownOn(plot);
+    EXPECT_TRUE(showsWhole(shown, after))
+        << "the readout " << after.width() << "x" << after.height() << " at " << after.x() << "," << after.y()
+        << " shows only within " << shown.boundingRect().width() << "x" << shown.boundingRect().height() << " at "
+        << shown.boundingRect().x() << "," << shown.boundingRect().y();
 }
 
 /*!

@@ -8,6 +8,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
+#include <qwt_scale_widget.h>
 
 namespace Tebik {
 
@@ -22,8 +23,20 @@ StylablePlotPicker::StylablePlotPicker(QWidget *canvas)
     : QwtPlotPicker(canvas)
 {
     setTrackerMode(QwtPicker::AlwaysOn);
-    if (auto *plot = qobject_cast<QwtPlot *>(canvas->parentWidget()))
-        new HoverLeaveWatch(plot, [this] { endTracking(); }, this);
+    auto *plot = qobject_cast<QwtPlot *>(canvas->parentWidget());
+    if (!plot)
+        return;
+    new HoverLeaveWatch(plot, [this] { endTracking(); }, this);
+    for (const int axis : {QwtPlot::yLeft, QwtPlot::yRight, QwtPlot::xBottom, QwtPlot::xTop})
+        connect(plot->axisWidget(axis), &QwtScaleWidget::scaleDivChanged, this, &StylablePlotPicker::followScales);
+}
+
+void StylablePlotPicker::followScales()
+{
+    // Under a still pointer the text changes with the scales (a zoom, a range the plot follows): the
+    // readout's overlay, cut to the size of the text it had, takes the new one.
+    if (trackerPosition().x() >= 0 && trackerPosition().y() >= 0)
+        updateDisplay();
 }
 
 void StylablePlotPicker::endTracking()

@@ -14,10 +14,11 @@ namespace Tebik {
 /*!
  * Base picker whose tracker text (the readout beside the pointer) takes the
  * owning plot's style colours. The readout goes however the pointer leaves
- * the canvas (HoverLeaveWatch), and lies beside the pointer where it covers
- * nothing else laid over the canvas: the controls there, a legend drawn on
- * it and what keptClear() adds. Where every side is taken, or the canvas is
- * narrower than the readout, it is not shown: never a part of one.
+ * the canvas (HoverLeaveWatch), shows whole when its text changes with the
+ * plot's scales under a still pointer, and lies beside the pointer where it
+ * covers nothing else laid over the canvas: the controls there, a legend
+ * drawn on it and what keptClear() adds. Where every side is taken, or the
+ * canvas is narrower than the readout, it is not shown: never a part of one.
  */
 class StylablePlotPicker : public QwtPlotPicker
 {
@@ -42,6 +43,7 @@ protected:
 private:
     //! The readout goes as the pointer had left the canvas.
     void endTracking();
+    void followScales();
 
     QColor mTextColor;
     QBrush mBackgroundBrush = Qt::NoBrush;

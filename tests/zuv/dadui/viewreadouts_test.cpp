@@ -21,6 +21,9 @@
 #include "zuv/dadui/spectrum.h"
 #include "zuv/dadui/topviewwidget.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include <memory>
 #include <tuple>
 
@@ -180,6 +183,35 @@ TEST_F(ScenarioReadoutTest, ThePlanViewsReadoutAndAnAreasLabelNeverOverlap)
             << readout.y() << " lies on the label " << label.width() << "x" << label.height() << " at " << label.x()
             << "," << label.y();
     }
+}
+
+/*!
+ * Under a still pointer the plan view zooms with the wheel, and the spectrum
+ * follows a new level range: the readout tells the new values, in a wider
+ * text, and all of it shows.
+ */
+TEST_F(ScenarioReadoutTest, ThePlanViewsReadoutShowsWholeAfterAZoomUnderThePointer)
+{
+    makeView(Readout::Plan);
+    const QPoint on = ZuvTest::readoutPlace(plot, isFree);
+    ASSERT_NE(on, QPoint(-1, -1));
+    ZuvTest::expectTheReadoutWholeWhenTheScalesChange(rig, plot, on, [&] {
+        // Out, about a point far from the pointer: the coordinates under it grow.
+        const QPoint at = plot->canvas()->mapTo(plot, plot->canvas()->contentsRect().bottomRight());
+        for (int turn = 0; turn < 3; ++turn) {
+            QWheelEvent wheel(at, plot->mapToGlobal(at), QPoint(), QPoint(0, -480), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(plot, &wheel);
+        }
+    });
+}
+
+TEST_F(ScenarioReadoutTest, TheSpectrumsReadoutShowsWholeAfterANewLevelRange)
+{
+    makeView(Readout::Spectrum);
+    const QPoint on = ZuvTest::readoutPlace(plot);
+    ASSERT_NE(on, QPoint(-1, -1));
+    ZuvTest::expectTheReadoutWholeWhenTheScalesChange(rig, plot, on, [&] { spectrum->setSplRange(100.0, 200.0); });
 }
 
 //! What the readouts show: two decimals where the view shows metres, and no sign on a value shown as zero.
