@@ -76,6 +76,18 @@ inline QRect readoutRect(const QwtPicker *picker)
     return picker->trackerRect(picker->trackerFont());
 }
 
+//! Where the readout's overlay draws it, in the font the overlay has; null where no readout is shown.
+inline QRect drawnReadoutRect(const QwtPlot *plot)
+{
+    const QwtPicker *picker = readoutPickerOf(plot);
+    if (!picker)
+        return QRect();
+    for (QWidget *child : plot->canvas()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<QwtWidgetOverlay *>(child) && child->isVisible())
+            return picker->trackerRect(child->font());
+    return QRect();
+}
+
 //! Whether all of the rectangle lies in the region (QRegion::contains() tells only whether they overlap).
 inline bool showsWhole(const QRegion &shown, const QRect &rect)
 {

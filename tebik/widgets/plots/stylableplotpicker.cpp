@@ -9,6 +9,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
 #include <qwt_scale_widget.h>
+#include <qwt_widget_overlay.h>
 
 namespace Tebik {
 
@@ -45,6 +46,24 @@ void StylablePlotPicker::endTracking()
         return;
     QEvent leave(QEvent::Leave);
     widgetLeaveEvent(&leave);
+}
+
+void StylablePlotPicker::updateDisplay()
+{
+    QwtPlotPicker::updateDisplay();
+    // An overlay shown for the first time takes the style sheet's font as it shows, after its mask was cut
+    // to the text in the font it had before: it is cut again to the text in the font it draws with.
+    const QWidget *canvas = parentWidget();
+    if (!canvas)
+        return;
+    for (QObject *child : canvas->children()) {
+        auto *overlay = dynamic_cast<QwtWidgetOverlay *>(child);
+        if (!overlay || !overlay->isVisible())
+            continue;
+        const QRect drawn = trackerRect(overlay->font());
+        if (!drawn.isEmpty() && overlay->mask().boundingRect() != drawn)
+            overlay->updateOverlay();
+    }
 }
 
 QwtText StylablePlotPicker::trackerTextF(const QPointF &pos) const

@@ -35,6 +35,7 @@ public:
 
 protected:
     QwtText trackerTextF(const QPointF &pos) const override;
+    void updateDisplay() override;
     //! The tracker text for a point in plot coordinates.
     virtual QString trackerString(const QPointF &pos) const = 0;
     //! Canvas rectangles of what the plot draws over its content (hover labels), which the readout leaves clear.

@@ -87,4 +87,31 @@ TEST(StylablePlotPicker, TheReadoutShowsWholeWhenTheScalesChangeUnderAStillPoint
                                        << " at " << shown.boundingRect().x() << "," << shown.boundingRect().y();
 }
 
+/*!
+ * Under a style sheet that gives widgets their font, the pointer comes onto
+ * the canvas and stops: the readout's overlay, shown for the first time and
+ * styled as it shows, lets all of the readout through.
+ */
+TEST(StylablePlotPicker, TheReadoutShowsWholeInTheFontItsOverlayIsStyledWith)
+{
+    QwtPlot plot;
+    plot.setStyleSheet(QStringLiteral("QWidget { font-size: 19px; }"));
+    plot.setAxisScale(QwtPlot::yLeft, 0.0, 100.0);
+    plot.setAxisScale(QwtPlot::yRight, 1000.0, 9000.0);
+    new RightAxisPicker(&plot);
+    ZuvTest::PointerRig rig;
+    ASSERT_TRUE(rig.show(&plot, QSize(500, 400)));
+    plot.replot();
+    rig.pointerTo(rig.besideTheView());
+    rig.pointerTo(rig.onWindow(plot.canvas(), plot.canvas()->rect().center()));
+    QCoreApplication::processEvents();
+    const QRect drawn = ZuvTest::drawnReadoutRect(&plot);
+    ASSERT_FALSE(drawn.isEmpty());
+    const QRegion shown = ZuvTest::overlaysShownOn(&plot);
+    EXPECT_TRUE(ZuvTest::showsWhole(shown, drawn)) << "the readout " << drawn.width() << "x" << drawn.height()
+                                                   << " at " << drawn.x() << "," << drawn.y() << " shows only within "
+                                                   << shown.boundingRect().width() << "x"
+                                                   << shown.boundingRect().height();
+}
+
 } // namespace

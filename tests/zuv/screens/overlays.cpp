@@ -4,6 +4,7 @@
 
 #include "tebik/widgets/plots/plotcontrol.h"
 
+#include <QFont>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
 #include <qwt_text.h>
+#include <qwt_widget_overlay.h>
 
 namespace ScreenTest {
 
@@ -50,10 +52,18 @@ QList<Overlay> overlaysOf(const QwtPlot *plot)
             continue;
         overlays << Overlay{QStringLiteral("control %1").arg(nameOf(child)), child->geometry()};
     }
+    // The readout is drawn in the font its overlay has (a style sheet's), which may not be the picker's.
+    QFont readoutFont;
+    bool overlayShown = false;
+    for (const QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<const QwtWidgetOverlay *>(child) && child->isVisible()) {
+            readoutFont = child->font();
+            overlayShown = true;
+        }
     for (const QwtPicker *picker : canvas->findChildren<QwtPicker *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!picker->isEnabled() || picker->trackerMode() == QwtPicker::AlwaysOff)
+        if (!overlayShown || !picker->isEnabled() || picker->trackerMode() == QwtPicker::AlwaysOff)
             continue;
-        const QRect rect = picker->trackerRect(picker->trackerFont());
+        const QRect rect = picker->trackerRect(readoutFont);
         if (!rect.isEmpty())
             overlays << Overlay{QStringLiteral("readout \"%1\"")
                                     .arg(plainText(picker->trackerText(picker->trackerPosition()))),
