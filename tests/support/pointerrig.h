@@ -214,9 +214,8 @@ inline bool isBareCanvas(const QwtPlot *plot, const QRect &area)
 
 /*!
  * A canvas pixel where the pointer shows the readout on bare canvas, clear of
- * \a avoid and where \a isFree holds
- * for the pixel (a view's own items); (-1, -1) for none. Searched from the
- * middle of the canvas outwards.
+ * \a avoid and where \a isFree holds for the pixel (off a view's own items);
+ * (-1, -1) for none. Searched from the middle of the canvas outwards.
  */
 inline QPoint readoutPlace(const QwtPlot *plot, const std::function<bool(const QPoint &)> &isFree = {},
                            const QRect &avoid = QRect())
