@@ -3,8 +3,8 @@
 #include "zuv/dadui/scenarioplotitem.h"
 
 #include "tebik/widgets/plots/plotcontrol.h"
+#include "tebik/widgets/plots/stylableplotpicker.h"
 
-#include <QLocale>
 #include <QPainter>
 
 #include <qwt_plot.h>
@@ -62,12 +62,17 @@ QRectF PlotItemLabel::clearedBox(QRectF box) const
         box.moveBottom(area.bottom());
     if (box.top() < area.top())
         box.moveTop(area.top());
-    // The controls sit at the top of the canvas: a box they cover goes below them.
+    // A box that a control covers goes below one along the top (the strips), above one in a bottom
+    // corner (the progress bar), so that it stays on the canvas.
     const QList<Tebik::PlotControl *> controls =
         canvas->findChildren<Tebik::PlotControl *>(QString(), Qt::FindDirectChildrenOnly);
     for (const Tebik::PlotControl *control : controls) {
         const QRectF covered(control->geometry());
-        if (control->isVisibleTo(canvas) && covered.intersects(box))
+        if (!control->isVisibleTo(canvas) || !covered.intersects(box))
+            continue;
+        if (control->corner() == Tebik::PlotControl::BottomRight)
+            box.moveBottom(covered.top() - 3.0);
+        else
             box.moveTop(covered.bottom() + 3.0);
     }
     return box;
@@ -117,10 +122,25 @@ void SemiTransparentPixmapSymbol::renderSymbols(QPainter *painter, const QPointF
 
 QString coordinatesText(const QVector3D &position)
 {
-    const QLocale locale;
     return QStringLiteral("x = %1 m | y = %2 m | z = %3 m")
-        .arg(locale.toString(position.x(), 'f', 2), locale.toString(position.y(), 'f', 2),
-             locale.toString(position.z(), 'f', 2));
+        .arg(Tebik::readoutNumber(position.x(), 2), Tebik::readoutNumber(position.y(), 2),
+             Tebik::readoutNumber(position.z(), 2));
+}
+
+QList<QRect> shownLabelBoxes(const QwtPlot *plot)
+{
+    QList<QRect> boxes;
+    const QwtScaleMap xMap = plot->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = plot->canvasMap(QwtPlot::yLeft);
+    for (const QwtPlotItem *item : plot->itemList()) {
+        const auto *label = dynamic_cast<const PlotItemLabel *>(item);
+        if (!label || !label->isVisible())
+            continue;
+        const QRectF box = label->labelBox(xMap, yMap, plot->canvas()->font());
+        if (!box.isNull())
+            boxes << box.toAlignedRect();
+    }
+    return boxes;
 }
 
 } // namespace Dad

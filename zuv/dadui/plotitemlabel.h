@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QVector3D>
@@ -8,6 +10,8 @@
 #include <qwt_plot_item.h>
 #include <qwt_symbol.h>
 #include <qwt_text.h>
+
+class QwtPlot;
 
 namespace Zuv {
 namespace Dad {
@@ -82,6 +86,9 @@ private:
 
 //! "x = %1 m | y = %2 m | z = %3 m" with two decimals in the default locale: the last line of hover labels.
 QString coordinatesText(const QVector3D &position);
+
+//! The boxes of the labels the plot shows now, in canvas pixels.
+QList<QRect> shownLabelBoxes(const QwtPlot *plot);
 
 } // namespace Dad
 } // namespace Zuv

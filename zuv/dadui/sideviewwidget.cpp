@@ -563,14 +563,6 @@ void SideViewWidget::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void SideViewWidget::endHover()
-{
-    if (!mHoveredItem.lock())
-        return;
-    setHoveredItem(nullptr);
-    replot();
-}
-
 void SideViewWidget::leaveEvent(QEvent *event)
 {
     AbstractProjectedPlot::leaveEvent(event);

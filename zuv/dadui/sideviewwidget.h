@@ -2,7 +2,6 @@
 
 #include "zuv/dad/progresswatcher.h"
 #include "zuv/dadui/abstractprojectedplot.h"
-#include "zuv/dadui/hoverleavewatch.h"
 #include "zuv/dadui/positionplotitem.h"
 #include "zuv/dadui/sideplotitems.h"
 
@@ -11,6 +10,8 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/synchronizer.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
+
+#include "tebik/widgets/plots/hoverleavewatch.h"
 
 #include <QBrush>
 #include <QColor>
@@ -205,8 +206,6 @@ private:
     void applyInterpolationMode();
     void updateAllItems();
     void watchWindow();
-    //! No item hovered any more, and the view drawn without its label.
-    void endHover();
 
     QCursor mDefaultCursor;
     SideViewPlotControl *mPlotControl;
@@ -241,7 +240,8 @@ private:
     MappingProgressIndicator *mProgressIndicator = nullptr;
     QPointer<QWidget> mWatchedWindow;
     int mLevelsStarted = 0;
-    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
+    Tebik::HoverLeaveWatch mHoverLeaveWatch{this, [this] { return bool(mHoveredItem.lock()); },
+                                           [this] { setHoveredItem(nullptr); }};
 };
 
 } // namespace Dad

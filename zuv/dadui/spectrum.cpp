@@ -10,6 +10,7 @@
 #include "tebik/dsp/design/targetresponse.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/plots/plotaccessories.h"
+#include "tebik/widgets/plots/stylableplotpicker.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/style/uiscale.h"
@@ -25,9 +26,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include <qwt_plot_legenditem.h>
@@ -289,10 +290,9 @@ QString Spectrum::pickerText(const QPointF &point) const
     const QwtScaleMap right = canvasMap(QwtPlot::yRight);
     const double pixel = std::round(left.transform(point.y()));
     const double relative = right.invTransform(pixel);
-    const QLocale locale;
     return tr("%1 Hz\n%2 dB (abs) | %3 dB (rel)")
-        .arg(locale.toString(point.x(), 'f', 0), locale.toString(point.y(), 'f', 1),
-             locale.toString(relative, 'f', 1));
+        .arg(Tebik::readoutNumber(point.x(), 0), Tebik::readoutNumber(point.y(), 1),
+             Tebik::readoutNumber(relative, 1));
 }
 
 void Spectrum::setFontColor(const QColor &colour)
@@ -331,7 +331,12 @@ void Spectrum::setSplRange(double lo, double hi)
 {
     mSplLo = lo;
     mSplHi = hi;
-    mAxisAdjuster->setLimits(QwtInterval(lo, hi));
+    {
+        // The editor only shows the range: its echo of a range it shows rounded to its steps, or within its
+        // bounds, would set the range again and again.
+        const QSignalBlocker blocker(mAxisAdjuster);
+        mAxisAdjuster->setLimits(QwtInterval(lo, hi));
+    }
     if (!mLoading && mManager && mManager->scenario()) {
         mManager->scenario()->setValues(
             {{QStringLiteral("spectrum_splrange_lo"), lo}, {QStringLiteral("spectrum_splrange_hi"), hi}});

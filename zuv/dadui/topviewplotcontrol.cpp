@@ -3,6 +3,7 @@
 #include "ui_topviewplotcontrol.h"
 
 #include "zuv/dadui/daduiregistration.h"
+#include "zuv/dadui/foldinggrid.h"
 
 #include "tebil/simulation/simulation.h"
 
@@ -12,10 +13,9 @@
 #include "tebik/widgets/style/uiscale.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 namespace Zuv {
 namespace Dad {
@@ -51,19 +51,22 @@ TopViewPlotControl::TopViewPlotControl(Tebil::Simulation *simulation, QWidget *p
     const QMargins margins = row->contentsMargins();
     const int spacing = row->spacing();
     delete row;
-    mGrid = new QGridLayout(this);
-    mGrid->setSizeConstraint(QLayout::SetFixedSize);
-    mGrid->setContentsMargins(margins);
-    mGrid->setHorizontalSpacing(spacing);
-    mGrid->setVerticalSpacing(spacing);
-    mZoomButtons = items.takeFirst();
-    mModeButtons = items.takeLast();
+    QLayoutItem *zoomButtons = items.takeFirst();
+    QLayoutItem *modeButtons = items.takeLast();
     auto *boxes = new QHBoxLayout;
     boxes->setSpacing(spacing);
     for (QLayoutItem *item : qAsConst(items))
         boxes->addItem(item);
-    mBoxes = boxes;
-    placeItems();
+    using Cell = FoldingGrid::Cell;
+    // In the order of Fold. The boxes' row spans both button columns below; what it has more than they
+    // need goes to the second, so the mode buttons keep to the zoom buttons.
+    const QVector<FoldingGrid::Way> ways{
+        {{Cell{0, 0}, Cell{0, 1}, Cell{0, 2}}},
+        {{Cell{0, 0}, Cell{0, 1}, Cell{1, 0, 1, Qt::AlignLeft}}},
+        {{Cell{1, 0, 1, Qt::AlignLeft}, Cell{0, 0, 2}, Cell{1, 1, 1, Qt::AlignLeft}}, 1},
+    };
+    mGrid = std::make_unique<FoldingGrid>(this, QVector<QLayoutItem *>{zoomButtons, boxes, modeButtons}, ways,
+                                          margins, spacing, spacing);
 
     for (int type = Tebik::Din::Broadband; type <= Tebik::Din::TwentyFourthOctave; ++type)
         mUi->bandTypeBox->addItem(Tebik::Din::bandTypeName(type));
@@ -105,68 +108,22 @@ TopViewPlotControl::~TopViewPlotControl() = default;
 
 void TopViewPlotControl::setFold(Fold fold)
 {
-    if (fold == mFold)
-        return;
-    mFold = fold;
-    placeItems();
-    mGrid->activate();
-    adjustSize();
+    mGrid->setFold(int(fold));
 }
 
-void TopViewPlotControl::placeItems()
+TopViewPlotControl::Fold TopViewPlotControl::fold() const
 {
-    for (QLayoutItem *item : {mZoomButtons, mBoxes, mModeButtons})
-        mGrid->removeItem(item);
-    // The boxes' row spans both button columns below; what it has more than they need goes to the
-    // second, so the mode buttons keep to the zoom buttons.
-    mGrid->setColumnStretch(1, mFold == Fold::ButtonsBelow ? 1 : 0);
-    switch (mFold) {
-    case Fold::OneRow:
-        mGrid->addItem(mZoomButtons, 0, 0);
-        mGrid->addItem(mBoxes, 0, 1);
-        mGrid->addItem(mModeButtons, 0, 2);
-        break;
-    case Fold::ModeButtonsBelow:
-        mGrid->addItem(mZoomButtons, 0, 0);
-        mGrid->addItem(mBoxes, 0, 1);
-        mGrid->addItem(mModeButtons, 1, 0, 1, 1, Qt::AlignLeft);
-        break;
-    case Fold::ButtonsBelow:
-        mGrid->addItem(mBoxes, 0, 0, 1, 2);
-        mGrid->addItem(mZoomButtons, 1, 0, 1, 1, Qt::AlignLeft);
-        mGrid->addItem(mModeButtons, 1, 1, 1, 1, Qt::AlignLeft);
-        break;
-    }
+    return Fold(mGrid->fold());
 }
 
 int TopViewPlotControl::widthIn(Fold fold) const
 {
-    const QMargins margins = mGrid->contentsMargins();
-    const int spacing = mGrid->horizontalSpacing();
-    const int zoom = mZoomButtons->sizeHint().width();
-    const int boxes = mBoxes->sizeHint().width();
-    const int modes = mModeButtons->sizeHint().width();
-    int width = 0;
-    switch (fold) {
-    case Fold::OneRow:
-        width = zoom + spacing + boxes + spacing + modes;
-        break;
-    case Fold::ModeButtonsBelow:
-        width = std::max(zoom, modes) + spacing + boxes;
-        break;
-    case Fold::ButtonsBelow:
-        width = std::max(boxes, zoom + spacing + modes);
-        break;
-    }
-    return margins.left() + width + margins.right();
+    return mGrid->sizeIn(int(fold)).width();
 }
 
 TopViewPlotControl::Fold TopViewPlotControl::foldFor(int room) const
 {
-    for (Fold fold : {Fold::OneRow, Fold::ModeButtonsBelow})
-        if (widthIn(fold) <= room)
-            return fold;
-    return Fold::ButtonsBelow;
+    return Fold(mGrid->foldFor(room));
 }
 
 Tebil::Dad::UiMode TopViewPlotControl::mode() const

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class QGridLayout;
-class QLayoutItem;
 class QPushButton;
 
 namespace Tebil {
@@ -17,6 +15,8 @@ class Simulation;
 
 namespace Zuv {
 namespace Dad {
+
+class FoldingGrid;
 
 namespace Ui {
 class TopViewPlotControl;
@@ -57,7 +57,7 @@ public:
      */
     enum class Fold { OneRow, ModeButtonsBelow, ButtonsBelow };
     void setFold(Fold fold);
-    Fold fold() const { return mFold; }
+    Fold fold() const;
     //! The strip's width when it lies so.
     int widthIn(Fold fold) const;
     //! The first way to lie, in the order above, that is no wider than \a room; the last where none is.
@@ -82,13 +82,7 @@ private:
     Tebil::Simulation *const mSimulation;
     double mCenterFrequency = -1.0;
     bool mUpdating = false;
-    void placeItems();
-
-    Fold mFold = Fold::OneRow;
-    QGridLayout *mGrid = nullptr;
-    QLayoutItem *mZoomButtons = nullptr;
-    QLayoutItem *mBoxes = nullptr;
-    QLayoutItem *mModeButtons = nullptr;
+    std::unique_ptr<FoldingGrid> mGrid;
 };
 
 } // namespace Dad

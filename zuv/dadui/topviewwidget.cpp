@@ -27,7 +27,6 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QContextMenuEvent>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
@@ -75,9 +74,13 @@ QString TopViewWidget::PlotPicker::trackerString(const QPointF &pos) const
         if (!qobject_cast<Tebil::ListenerAreaObject *>(hovered->object()))
             return QString();
     }
-    const QLocale locale;
     return TopViewWidget::tr("x = %1 m | y = %2 m")
-        .arg(locale.toString(pos.x(), 'f', 2), locale.toString(pos.y(), 'f', 2));
+        .arg(Tebik::readoutNumber(pos.x(), 2), Tebik::readoutNumber(pos.y(), 2));
+}
+
+QList<QRect> TopViewWidget::PlotPicker::keptClear() const
+{
+    return shownLabelBoxes(mView);
 }
 
 bool TopViewWidget::PlotPicker::mouseMatch(const MousePattern &pattern, const QMouseEvent *event) const
@@ -657,14 +660,6 @@ void TopViewWidget::wheelEvent(QWheelEvent *event)
     mCentre = zoomedCentre(this, event->position().toPoint(), factor);
     zoomBy(factor);
     event->accept();
-}
-
-void TopViewWidget::endHover()
-{
-    if (!mHoveredItem.lock())
-        return;
-    setHoveredItem(nullptr);
-    replot();
 }
 
 void TopViewWidget::leaveEvent(QEvent *event)

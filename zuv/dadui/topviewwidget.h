@@ -1,6 +1,5 @@
 #pragma once
 
-#include "zuv/dadui/hoverleavewatch.h"
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
 #include "zuv/dadui/positionplotitem.h"
@@ -13,6 +12,7 @@
 #include "tebil/scenario/synchronizer.h"
 #include "tebil/speakerdefs/systems/dadenums.h"
 
+#include "tebik/widgets/plots/hoverleavewatch.h"
 #include "tebik/widgets/plots/stylableplotpicker.h"
 
 #include <QBrush>
@@ -98,6 +98,7 @@ public:
 
     protected:
         bool mouseMatch(const MousePattern &pattern, const QMouseEvent *event) const override;
+        QList<QRect> keptClear() const override;
 
     private:
         TopViewWidget *mView;
@@ -269,8 +270,6 @@ private:
      * far as the region shown at the user's scale needs to stay in view.
      */
     void followCanvas();
-    //! No item hovered any more, and the view drawn without its label.
-    void endHover();
     std::unique_ptr<AbstractTopViewMode> makeMode(int mode);
     bool canvasContains(const QPoint &widgetPos) const;
     void loadSplRange();
@@ -321,7 +320,8 @@ private:
     bool mLoadingRange = false;
     QwtInterval mSplLimits{70.0, 120.0};
     QPointer<QWidget> mWatchedWindow;
-    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
+    Tebik::HoverLeaveWatch mHoverLeaveWatch{this, [this] { return bool(mHoveredItem.lock()); },
+                                           [this] { setHoveredItem(nullptr); }};
 };
 
 } // namespace Dad

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -728,19 +727,17 @@ QString eqMarkerText(double frequency, double gain, int eqType)
 {
     if (eqType < 0 || eqType >= eqTypeCount)
         return QString();
-    const QLocale locale;
-    QString text = QCoreApplication::translate("Tebik::EqGui", markerTexts[eqType]).arg(locale.toString(frequency, 'f', 0));
+    QString text = QCoreApplication::translate("Tebik::EqGui", markerTexts[eqType]).arg(readoutNumber(frequency, 0));
     // Only the types with a gain have the second placeholder.
     if (text.contains(QLatin1String("%2")))
-        text = text.arg(locale.toString(gain, 'f', 1));
+        text = text.arg(readoutNumber(gain, 1));
     return text;
 }
 
 QString eqPositionText(double frequency, double gain)
 {
-    const QLocale locale;
     return QCoreApplication::translate("Tebik::EqGui", "%1 Hz | %2 dB")
-        .arg(locale.toString(frequency, 'f', 0), locale.toString(gain, 'f', 1));
+        .arg(readoutNumber(frequency, 0), readoutNumber(gain, 1));
 }
 
 

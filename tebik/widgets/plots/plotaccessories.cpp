@@ -3,6 +3,7 @@
 #include "tebik/widgets/inputs/clickableicon.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/plots/hoverleavewatch.h"
 #include "tebik/widgets/plots/levelmeter.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/style/uiscale.h"
@@ -214,6 +215,14 @@ HideableLegend::HideableLegend(QwtPlot *plot, bool ownsLegendItem)
     mLegendItem->attach(plot);
     QwtCompat::setLegendAlignment(mLegendItem, Qt::AlignBottom | Qt::AlignLeft);
     connect(mButton, &ClickableIcon::clicked, this, &HideableLegend::showLegend);
+    // The hovered entry's curve is highlighted: it ends also where the pointer leaves the canvas unseen.
+    new HoverLeaveWatch(
+        plot,
+        [this] {
+            if (qobject_cast<QwtPlot *>(mPlotObject))
+                setHovered(nullptr);
+        },
+        this);
 }
 
 HideableLegend::~HideableLegend()

@@ -1,11 +1,69 @@
 #include "stylableplotpicker.h"
 
+#include "tebik/widgets/plots/hoverleavewatch.h"
+#include "tebik/widgets/plots/plotcontrol.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <qwt_plot.h>
+#include <qwt_plot_legenditem.h>
+#include <qwt_scale_widget.h>
+#include <qwt_widget_overlay.h>
+
 namespace Tebik {
+
+namespace {
+
+//! Between the pointer and the readout, and between the readout and the canvas's edge.
+constexpr int readoutMargin = 5;
+
+} // namespace
 
 StylablePlotPicker::StylablePlotPicker(QWidget *canvas)
     : QwtPlotPicker(canvas)
 {
     setTrackerMode(QwtPicker::AlwaysOn);
+    auto *plot = qobject_cast<QwtPlot *>(canvas->parentWidget());
+    if (!plot)
+        return;
+    new HoverLeaveWatch(plot, [this] { endTracking(); }, this);
+    for (const int axis : {QwtPlot::yLeft, QwtPlot::yRight, QwtPlot::xBottom, QwtPlot::xTop})
+        connect(plot->axisWidget(axis), &QwtScaleWidget::scaleDivChanged, this, &StylablePlotPicker::followScales);
+}
+
+void StylablePlotPicker::followScales()
+{
+    // Under a still pointer the text changes with the scales (a zoom, a range the plot follows): the
+    // readout's overlay, cut to the size of the text it had, takes the new one.
+    if (trackerPosition().x() >= 0 && trackerPosition().y() >= 0)
+        updateDisplay();
+}
+
+void StylablePlotPicker::endTracking()
+{
+    if (trackerPosition().x() < 0 || trackerPosition().y() < 0)
+        return;
+    QEvent leave(QEvent::Leave);
+    widgetLeaveEvent(&leave);
+}
+
+void StylablePlotPicker::updateDisplay()
+{
+    QwtPlotPicker::updateDisplay();
+    // An overlay shown for the first time takes the style sheet's font as it shows, after its mask was cut
+    // to the text in the font it had before: it is cut again to the text in the font it draws with.
+    const QWidget *canvas = parentWidget();
+    if (!canvas)
+        return;
+    for (QObject *child : canvas->children()) {
+        auto *overlay = dynamic_cast<QwtWidgetOverlay *>(child);
+        if (!overlay || !overlay->isVisible())
+            continue;
+        const QRect drawn = trackerRect(overlay->font());
+        if (!drawn.isEmpty() && overlay->mask().boundingRect() != drawn)
+            overlay->updateOverlay();
+    }
 }
 
 QwtText StylablePlotPicker::trackerTextF(const QPointF &pos) const
@@ -14,6 +72,62 @@ QwtText StylablePlotPicker::trackerTextF(const QPointF &pos) const
     text.setColor(mTextColor);
     text.setBackgroundBrush(mBackgroundBrush);
     return text;
+}
+
+QRect StylablePlotPicker::trackerRect(const QFont &font) const
+{
+    const QRect natural = QwtPlotPicker::trackerRect(font);
+    const QWidget *canvas = parentWidget();
+    if (natural.isEmpty() || !canvas)
+        return natural;
+    QList<QRect> taken = keptClear();
+    for (const PlotControl *control : canvas->findChildren<PlotControl *>(QString(), Qt::FindDirectChildrenOnly))
+        if (control->isVisibleTo(canvas))
+            taken << control->geometry();
+    if (const QwtPlot *owner = plot()) {
+        for (const QwtPlotItem *item : owner->itemList(QwtPlotItem::Rtti_PlotLegend))
+            if (item->isVisible())
+                taken << static_cast<const QwtPlotLegendItem *>(item)->geometry(canvas->contentsRect());
+    }
+    const auto firstTaken = [&taken](const QRect &rect) -> const QRect * {
+        for (const QRect &other : qAsConst(taken))
+            if (rect.intersects(other))
+                return &other;
+        return nullptr;
+    };
+    // A readout wider than the canvas would be cut at its edge: none is shown rather than part of one.
+    if (!firstTaken(natural) && canvas->contentsRect().contains(natural))
+        return natural;
+    // The other sides of the pointer; then each moved just past what it covers (below a strip along
+    // the top, above a bar along the bottom). Within the canvas.
+    const QRect area = canvas->contentsRect().adjusted(readoutMargin, readoutMargin, -readoutMargin, -readoutMargin);
+    const QPoint at = trackerPosition();
+    const int left = at.x() - readoutMargin - natural.width();
+    const int right = at.x() + readoutMargin;
+    const int above = at.y() - readoutMargin - natural.height();
+    const int below = at.y() + readoutMargin;
+    QList<QRect> sides;
+    for (const QPoint corner : {QPoint(right, above), QPoint(right, below), QPoint(left, above), QPoint(left, below)})
+        sides << QRect(corner, natural.size());
+    QList<QRect> candidates = sides;
+    for (const QRect &side : qAsConst(sides)) {
+        if (const QRect *covered = firstTaken(side)) {
+            candidates << side.translated(0, covered->bottom() + 1 + readoutMargin - side.top());
+            candidates << side.translated(0, covered->top() - 1 - readoutMargin - side.bottom());
+        }
+    }
+    for (const QRect &rect : qAsConst(candidates))
+        if (area.contains(rect) && !firstTaken(rect))
+            return rect;
+    return QRect();
+}
+
+QString readoutNumber(double value, int decimals, const QLocale &locale)
+{
+    const QString text = locale.toString(value, 'f', decimals);
+    const QString zero = locale.toString(0.0, 'f', decimals);
+    // A small negative value rounds to zero, but keeps its sign.
+    return text == QString(locale.negativeSign()) + zero ? zero : text;
 }
 
 } // namespace Tebik

@@ -2,12 +2,24 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QList>
+#include <QLocale>
+#include <QRect>
+#include <QString>
 
 #include <qwt_plot_picker.h>
 
 namespace Tebik {
 
-//! Base picker whose tracker text takes the owning plot's style colours.
+/*!
+ * Base picker whose tracker text (the readout beside the pointer) takes the
+ * owning plot's style colours. The readout goes however the pointer leaves
+ * the canvas (HoverLeaveWatch), shows whole when its text changes with the
+ * plot's scales under a still pointer, and lies beside the pointer where it
+ * covers nothing else laid over the canvas: the controls there, a legend
+ * drawn on it and what keptClear() adds. Where every side is taken, or the
+ * canvas is narrower than the readout, it is not shown: never a part of one.
+ */
 class StylablePlotPicker : public QwtPlotPicker
 {
     Q_OBJECT
@@ -19,14 +31,29 @@ public:
     QBrush backgroundBrush() const { return mBackgroundBrush; }
     void setBackgroundBrush(const QBrush &brush) { mBackgroundBrush = brush; }
 
+    QRect trackerRect(const QFont &font) const override;
+
 protected:
     QwtText trackerTextF(const QPointF &pos) const override;
+    void updateDisplay() override;
     //! The tracker text for a point in plot coordinates.
     virtual QString trackerString(const QPointF &pos) const = 0;
+    //! Canvas rectangles of what the plot draws over its content (hover labels), which the readout leaves clear.
+    virtual QList<QRect> keptClear() const { return {}; }
 
 private:
+    //! The readout goes as the pointer had left the canvas.
+    void endTracking();
+    void followScales();
+
     QColor mTextColor;
     QBrush mBackgroundBrush = Qt::NoBrush;
 };
+
+/*!
+ * A value as readouts show it: \a decimals fixed decimals in \a locale, and
+ * no sign on a value that shows as zero ("0.00", never "-0.00").
+ */
+QString readoutNumber(double value, int decimals, const QLocale &locale = QLocale());
 
 } // namespace Tebik

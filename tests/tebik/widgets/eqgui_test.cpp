@@ -1,4 +1,5 @@
 #include "eqtablefixture.h"
+#include "pointerrig.h"
 
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/eq/eqgui.h"
@@ -329,4 +330,9 @@ TEST_F(EqGuiTest, TrackerShowsTheBandUnderThePointer)
     EXPECT_EQ(picker.textAt(QPointF(5, 5)), QStringLiteral("at 5"));
     hover(0);
     EXPECT_EQ(picker.textAt(QPointF(5, 5)), QStringLiteral("100 Hz 0 dB type 4"));
+    // From the canvas beside it onto the marker, a widget over the canvas of the plot's own: the readout stays
+    // and tells the band.
+    QTest::mouseMove(window(), centre(0) + QPoint(40, 0));
+    QTest::mouseMove(window(), centre(0));
+    EXPECT_FALSE(ZuvTest::readoutRect(&picker).isEmpty()) << "the readout goes as the pointer enters the marker";
 }

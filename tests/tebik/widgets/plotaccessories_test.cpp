@@ -1,10 +1,12 @@
 #include "countingiconprovider.h"
+#include "pointerrig.h"
 #include "waituntil.h"
 
 #include "tebik/widgets/inputs/clickableicon.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/plots/levelmeter.h"
+#include "tebik/widgets/plots/plotcontrol.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 
 #include <QDoubleSpinBox>
@@ -204,6 +206,52 @@ TEST_F(HideableLegendTest, EntriesAreDrawnInTheCanvasTextColourUntilThePlotGives
     plot.setStyleSheet(QStringLiteral("QwtPlotCanvas { color: rgb(200, 0, 0); background: rgb(38, 38, 38); }"));
     EXPECT_EQ(legend.textPen().color().name().toStdString(), "#ffff00");
 }
+
+/*!
+ * A legend entry hovered on a plot on a tab widget's page: the hover (the
+ * highlighted curve) ends however the pointer, or the plot, goes away,
+ * also where no move over the canvas tells it.
+ */
+class HideableLegendLeaveTest : public ::testing::TestWithParam<ZuvTest::Away>
+{
+protected:
+    void SetUp() override
+    {
+        first = plot.addCurve(QPen(Qt::red), QStringLiteral("first curve"));
+        first->setSamples(QVector<double>{0, 1}, QVector<double>{0, 1});
+        auto *strip = new PlotControl(plot.canvas());
+        strip->setFixedSize(200, 30);
+        ASSERT_TRUE(rig.show(&plot, QSize(500, 400)));
+        plot.replot();
+    }
+
+    CurvePlot plot{nullptr, QStringLiteral("x"), QStringLiteral("y")};
+    bool providerReady = (ensureIconProvider(), true);
+    HideableLegend legend{&plot, false};
+    CurvePlotCurve *first = nullptr;
+    // Made after the plot and gone before it: it hands the plot back.
+    ZuvTest::PointerRig rig;
+};
+
+TEST_P(HideableLegendLeaveTest, TheHoveredEntryEndsWhenThePointerLeaves)
+{
+    const QRect entry = legend.legendItem()->legendGeometries(first).value(0);
+    ASSERT_FALSE(entry.isEmpty());
+    // From beside the plot: a move to where the pointer already is is no move.
+    rig.pointerTo(rig.besideTheView());
+    rig.pointerTo(rig.onWindow(plot.canvas(), entry.center()));
+    ASSERT_EQ(legend.hoveredItem(), first);
+    QSignalSpy hovered(&legend, &HideableLegend::hoveredItemChanged);
+    rig.goAway(GetParam(), &plot, rig.onWindow(plot.canvas(), plot.canvas()->rect().center()));
+    EXPECT_EQ(legend.hoveredItem(), nullptr);
+    ASSERT_EQ(hovered.count(), 1) << "the plot is told once";
+    EXPECT_EQ(hovered.last().at(1).value<QwtPlotItem *>(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HideableLegendLeaveTest, ::testing::ValuesIn(ZuvTest::kWaysAway),
+                         [](const ::testing::TestParamInfo<ZuvTest::Away> &info) {
+                             return std::string(ZuvTest::nameOf(info.param));
+                         });
 
 TEST(HideableLegendTeardown, APickerLeavingAPlotBeingDestroyedIsNotWatchedOnThePlot)
 {

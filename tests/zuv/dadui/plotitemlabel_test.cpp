@@ -1,14 +1,19 @@
 // The hover label's colours: a plot's own "fontColor"/"fontBackground" when
 // it has them, otherwise light text on a dark box, so the label stays
-// readable on the plan view, whose plot the style sheet gives no colours.
+// readable on the plan view, whose plot the style sheet gives no colours;
+// and where a label kept clear lies beside the controls over the canvas.
 #include "zuv/dadui/plotitemlabel.h"
+
+#include "tebik/widgets/plots/plotcontrol.h"
 
 #include <gtest/gtest.h>
 
 #include <QBrush>
 #include <QColor>
+#include <QTest>
 
 #include <qwt_plot.h>
+#include <qwt_scale_map.h>
 
 namespace {
 
@@ -48,4 +53,47 @@ TEST(PlotItemLabel, PlotColoursWin)
     const QwtText text = label->styledText();
     EXPECT_EQ(text.color(), QColor(Qt::black));
     EXPECT_EQ(text.backgroundBrush().color(), QColor(Qt::white));
+}
+
+/*!
+ * A label kept clear lies on the canvas and clear of the controls over it,
+ * with its item next to the strip along the top or next to the progress bar
+ * in the bottom-right corner.
+ */
+TEST(PlotItemLabel, AKeptClearLabelLiesOnTheCanvasClearOfTheControlsInEitherCorner)
+{
+    QwtPlot plot;
+    plot.setAxisScale(QwtPlot::xBottom, 0.0, 100.0);
+    plot.setAxisScale(QwtPlot::yLeft, 0.0, 100.0);
+    plot.resize(600, 400);
+    auto *strip = new Tebik::PlotControl(Tebik::PlotControl::TopLeft, plot.canvas());
+    strip->setFixedSize(300, 40);
+    auto *progress = new Tebik::PlotControl(Tebik::PlotControl::BottomRight, plot.canvas());
+    progress->setFixedSize(120, 16);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    strip->reposition();
+    progress->reposition();
+    plot.replot();
+    auto *label = new PlotItemLabel(PlotItemLabel::AroundAnchor);
+    label->setText(QStringLiteral("Annular Sector"), QwtText::PlainText);
+    label->setRect(QRectF(-4, -4, 8, 8));
+    label->setKeptClear(true);
+    label->attach(&plot);
+    const QwtScaleMap x = plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap y = plot.canvasMap(QwtPlot::yLeft);
+    const QRect canvas = plot.canvas()->contentsRect();
+    // Item pixels just below the strip's middle, and just above and left of the progress bar.
+    for (const QPoint pixel : {QPoint(strip->geometry().center().x(), strip->geometry().bottom() + 6),
+                               QPoint(progress->geometry().center().x(), progress->geometry().top() - 2),
+                               QPoint(progress->geometry().left() - 10, progress->geometry().bottom() - 2)}) {
+        label->setAnchor(QPointF(x.invTransform(pixel.x()), y.invTransform(pixel.y())));
+        const QRectF box = label->labelBox(x, y, plot.canvas()->font());
+        const std::string at = QStringLiteral("item at %1,%2: label %3x%4 at %5,%6")
+                                   .arg(pixel.x()).arg(pixel.y()).arg(box.width()).arg(box.height())
+                                   .arg(box.x()).arg(box.y()).toStdString();
+        EXPECT_TRUE(QRectF(canvas).contains(box)) << at;
+        EXPECT_FALSE(box.intersects(QRectF(strip->geometry()))) << at << " under the strip";
+        EXPECT_FALSE(box.intersects(QRectF(progress->geometry()))) << at << " under the progress bar";
+    }
 }

@@ -204,6 +204,30 @@ TEST_F(SpectrumTest, ANewScenarioShowsItsSplRangeAndAStoredRangeComesBackWithout
     EXPECT_EQ(writes.count(), 0);
 }
 
+/*!
+ * A stored range the level editor cannot show as it is (off its 5 dB steps,
+ * beyond its 0 to 200 dB): the view opens with it and keeps it stored.
+ */
+TEST_F(SpectrumTest, AStoredRangeTheEditorCannotShowAsItIsOpensAndStays)
+{
+    const struct
+    {
+        double lo;
+        double hi;
+    } cases[] = {{62.5, 117.5}, {-20.0, 250.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " to " << c.hi);
+        view.reset();
+        manager->scenario()->setValues(
+            {{QStringLiteral("spectrum_splrange_lo"), c.lo}, {QStringLiteral("spectrum_splrange_hi"), c.hi}});
+        makeView();
+        Q_EMIT manager->modelsReloaded();
+        EXPECT_EQ(axis(QwtPlot::yLeft), QwtInterval(c.lo, c.hi));
+        EXPECT_EQ(manager->scenario()->value(QStringLiteral("spectrum_splrange_lo")).toDouble(), c.lo);
+        EXPECT_EQ(manager->scenario()->value(QStringLiteral("spectrum_splrange_hi")).toDouble(), c.hi);
+    }
+}
+
 TEST_F(SpectrumTest, TheBandBoxAndCurveExportsFollowTheSimulation)
 {
     ASSERT_TRUE(system);

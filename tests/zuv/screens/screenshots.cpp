@@ -1,5 +1,6 @@
 #include "screenshots.h"
 
+#include "overlays.h"
 #include "textfit.h"
 #include "waituntil.h"
 
@@ -138,6 +139,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
     QStringList problems;
     for (const Clipped &clipped : clippedTexts(window) + shortViews(window) + unreadableTexts(window))
         problems << name + QStringLiteral(": ") + clipped.describe();
+    for (const QString &overlap : overlappingOverlays(window))
+        problems << name + QStringLiteral(": ") + overlap;
     return problems;
 }
 

@@ -385,14 +385,6 @@ void BeamsteeringSideView::setHoveredItem(ListenerAreaSidePlotItem *item)
     moveHover(mAudienceMap->all(), mHoveredItem, item, mAreaModel);
 }
 
-void BeamsteeringSideView::endHover()
-{
-    if (!hoveredItem())
-        return;
-    setHoveredItem(nullptr);
-    replot();
-}
-
 void BeamsteeringSideView::onHoveredRowChanged(int row)
 {
     setHoveredItem(itemOf(areaOfRow(mAreaModel, row)));

@@ -3,9 +3,10 @@
 #include "zuv/dadui/abstractprojectedplot.h"
 
 #include "zuv/dadui/beamsteering/beamviewnavigation.h"
-#include "zuv/dadui/hoverleavewatch.h"
 
 #include "tebil/scenario/synchronizer.h"
+
+#include "tebik/widgets/plots/hoverleavewatch.h"
 
 #include <QBrush>
 #include <QColor>
@@ -131,8 +132,6 @@ private:
     void onHoveredRowChanged(int row);
     ListenerAreaSidePlotItem *itemAt(const QPointF &point) const;
     void setHoveredItem(ListenerAreaSidePlotItem *item);
-    //! No area hovered any more, and the view drawn without its label.
-    void endHover();
     QPen virtualAreaPen() const;
 
     QCursor mCanvasCursor;
@@ -163,7 +162,8 @@ private:
     QBrush mFontBackground{Qt::white, Qt::SolidPattern};
     int mColumns = 0;
     QList<QVector3D> mPoints;
-    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
+    Tebik::HoverLeaveWatch mHoverLeaveWatch{this, [this] { return hoveredItem() != nullptr; },
+                                           [this] { setHoveredItem(nullptr); }};
 };
 
 } // namespace Dad

@@ -233,14 +233,6 @@ void BeamsteeringTopView::setHoveredItem(ListenerAreaPlotItemBsa *item)
     moveHover(mAreaMap->all(), mHoveredItem, item, mAreaModel);
 }
 
-void BeamsteeringTopView::endHover()
-{
-    if (!hoveredItem())
-        return;
-    setHoveredItem(nullptr);
-    replot();
-}
-
 void BeamsteeringTopView::onHoveredRowChanged(int row)
 {
     setHoveredItem(itemOf(areaOfRow(mAreaModel, row)));

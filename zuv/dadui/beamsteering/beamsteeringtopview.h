@@ -1,9 +1,10 @@
 #pragma once
 
 #include "zuv/dadui/beamsteering/beamviewnavigation.h"
-#include "zuv/dadui/hoverleavewatch.h"
 
 #include "tebil/scenario/synchronizer.h"
+
+#include "tebik/widgets/plots/hoverleavewatch.h"
 
 #include <QBrush>
 #include <QColor>
@@ -99,8 +100,6 @@ private:
     void onHoveredRowChanged(int row);
     ListenerAreaPlotItemBsa *itemAt(const QPointF &point) const;
     void setHoveredItem(ListenerAreaPlotItemBsa *item);
-    //! No area hovered any more, and the view drawn without its label.
-    void endHover();
 
     QCursor mCanvasCursor;
     BeamsteeringViewPlotControl *mPlotControl;
@@ -122,7 +121,8 @@ private:
     QColor mSpeakerEdgeColour{Qt::white};
     QColor mFontColour{Qt::black};
     QBrush mFontBackground{Qt::white, Qt::SolidPattern};
-    HoverLeaveWatch mHoverLeaveWatch{this, [this] { endHover(); }};
+    Tebik::HoverLeaveWatch mHoverLeaveWatch{this, [this] { return hoveredItem() != nullptr; },
+                                           [this] { setHoveredItem(nullptr); }};
 };
 
 } // namespace Dad

@@ -17,7 +17,6 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QDebug>
-#include <QLocale>
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_legenditem.h>
@@ -457,8 +456,7 @@ void BsdAreaDistributionPlot::onLegendHoverChanged(QwtPlotItem *hovered, QwtPlot
 
 QString BsdAreaDistributionPlot::trackerText(const QPointF &pos)
 {
-    const QLocale locale;
-    return QStringLiteral("%1 m | %2 dB").arg(locale.toString(pos.x(), 'f', 2), locale.toString(pos.y(), 'f', 1));
+    return QStringLiteral("%1 m | %2 dB").arg(Tebik::readoutNumber(pos.x(), 2), Tebik::readoutNumber(pos.y(), 1));
 }
 
 Tebik::GappedQwtPlotCurve *BsdAreaDistributionPlot::areaCurve(Tebil::ListenerAreaObject *area) const

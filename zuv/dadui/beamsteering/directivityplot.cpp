@@ -1,5 +1,6 @@
 #include "zuv/dadui/beamsteering/directivityplot.h"
 
+#include "zuv/dadui/foldinggrid.h"
 #include "zuv/dadui/sideplotitems.h"
 
 #include "tebil/simulation/beamsteeringarray.h"
@@ -14,10 +15,8 @@
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -177,7 +176,7 @@ void DirectivityData::normalise()
     setValueMatrix(values, FrequencyCount);
 }
 
-DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
+DirectivityPlotControl::DirectivityPlotControl(QWidget *parent)
     : Tebik::PlotControl(parent)
     , mModeBox(new QComboBox(this))
     , mAngleBox(new QDoubleSpinBox(this))
@@ -205,7 +204,7 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
     mAngleBox->setDecimals(1);
     mAngleBox->setRange(-90.0, 90.0);
     mAngleBox->setValue(0.0);
-    mNormalisation = group({new QLabel(QStringLiteral("Normalise to"), this), mModeBox, mAngleBox});
+    QLayoutItem *normalisation = group({new QLabel(QStringLiteral("Normalise to"), this), mModeBox, mAngleBox});
     auto *xLabel = new QLabel(QStringLiteral("Centre: x="), this);
     xLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     for (QDoubleSpinBox *box : {mXBox, mZBox}) {
@@ -218,7 +217,7 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
     }
     auto *zLabel = new QLabel(QStringLiteral("z="), this);
     zLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    mCentre = group({xLabel, mXBox, zLabel, mZBox});
+    QLayoutItem *centre = group({xLabel, mXBox, zLabel, mZBox});
     mRadiusBox->setDecimals(0);
     mRadiusBox->setSuffix(QStringLiteral(" m"));
     mRadiusBox->setRange(1.0, 1000.0);
@@ -231,116 +230,72 @@ DirectivityPlotContol::DirectivityPlotContol(QWidget *parent)
     auto *radius = group({new QLabel(QStringLiteral("Radius:"), this), mRadiusBox});
     radius->addSpacing(5);
     radius->addWidget(mResetButton);
-    mRadius = radius;
 
-    mGrid = new QGridLayout(this);
-    // The strip takes the size its boxes need; the canvas does not squeeze it.
-    mGrid->setSizeConstraint(QLayout::SetFixedSize);
-    mGrid->setContentsMargins(3, 3, 3, 3);
-    mGrid->setHorizontalSpacing(10);
-    mGrid->setVerticalSpacing(4);
-    placeItems();
+    using Cell = FoldingGrid::Cell;
+    // In the order of Fold.
+    const QVector<FoldingGrid::Way> ways{
+        {{Cell{0, 0}, Cell{0, 1}, Cell{0, 2}}},
+        {{Cell{0, 0, 2, Qt::AlignLeft}, Cell{1, 0, 1, Qt::AlignLeft}, Cell{1, 1, 1, Qt::AlignLeft}}},
+        {{Cell{0, 0, 1, Qt::AlignLeft}, Cell{1, 0, 1, Qt::AlignLeft}, Cell{2, 0, 1, Qt::AlignLeft}}},
+    };
+    mGrid = std::make_unique<FoldingGrid>(this, QVector<QLayoutItem *>{normalisation, centre, radius}, ways,
+                                          QMargins(3, 3, 3, 3), 10, 4);
 
     connect(mModeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         mAngleBox->setVisible(index == 0);
         Q_EMIT normalizationChanged();
     });
     connect(mAngleBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &DirectivityPlotContol::normalizationChanged);
+            &DirectivityPlotControl::normalizationChanged);
     for (QDoubleSpinBox *box : {mXBox, mZBox, mRadiusBox})
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &DirectivityPlotContol::geometryChanged);
-    connect(mResetButton, &QPushButton::clicked, this, &DirectivityPlotContol::resetGeometryRequested);
+                &DirectivityPlotControl::geometryChanged);
+    connect(mResetButton, &QPushButton::clicked, this, &DirectivityPlotControl::resetGeometryRequested);
 }
 
-void DirectivityPlotContol::setFold(Fold fold)
+DirectivityPlotControl::~DirectivityPlotControl() = default;
+
+void DirectivityPlotControl::setFold(Fold fold)
 {
-    if (fold == mFold)
-        return;
-    mFold = fold;
-    placeItems();
-    mGrid->activate();
-    adjustSize();
+    mGrid->setFold(int(fold));
 }
 
-void DirectivityPlotContol::placeItems()
+DirectivityPlotControl::Fold DirectivityPlotControl::fold() const
 {
-    for (QLayoutItem *item : {mNormalisation, mCentre, mRadius})
-        mGrid->removeItem(item);
-    switch (mFold) {
-    case Fold::OneRow:
-        mGrid->addItem(mNormalisation, 0, 0);
-        mGrid->addItem(mCentre, 0, 1);
-        mGrid->addItem(mRadius, 0, 2);
-        break;
-    case Fold::GeometryBelow:
-        mGrid->addItem(mNormalisation, 0, 0, 1, 2, Qt::AlignLeft);
-        mGrid->addItem(mCentre, 1, 0, 1, 1, Qt::AlignLeft);
-        mGrid->addItem(mRadius, 1, 1, 1, 1, Qt::AlignLeft);
-        break;
-    case Fold::RowEach:
-        mGrid->addItem(mNormalisation, 0, 0, 1, 1, Qt::AlignLeft);
-        mGrid->addItem(mCentre, 1, 0, 1, 1, Qt::AlignLeft);
-        mGrid->addItem(mRadius, 2, 0, 1, 1, Qt::AlignLeft);
-        break;
-    }
+    return Fold(mGrid->fold());
 }
 
-QSize DirectivityPlotContol::sizeIn(Fold fold) const
+QSize DirectivityPlotControl::sizeIn(Fold fold) const
 {
-    const QMargins margins = mGrid->contentsMargins();
-    const int across = mGrid->horizontalSpacing();
-    const int down = mGrid->verticalSpacing();
-    const QSize normalisation = mNormalisation->sizeHint();
-    const QSize centre = mCentre->sizeHint();
-    const QSize radius = mRadius->sizeHint();
-    QSize size;
-    switch (fold) {
-    case Fold::OneRow:
-        size = QSize(normalisation.width() + across + centre.width() + across + radius.width(),
-                     std::max({normalisation.height(), centre.height(), radius.height()}));
-        break;
-    case Fold::GeometryBelow:
-        size = QSize(std::max(normalisation.width(), centre.width() + across + radius.width()),
-                     normalisation.height() + down + std::max(centre.height(), radius.height()));
-        break;
-    case Fold::RowEach:
-        size = QSize(std::max({normalisation.width(), centre.width(), radius.width()}),
-                     normalisation.height() + down + centre.height() + down + radius.height());
-        break;
-    }
-    return size.grownBy(margins);
+    return mGrid->sizeIn(int(fold));
 }
 
-DirectivityPlotContol::Fold DirectivityPlotContol::foldFor(int room) const
+DirectivityPlotControl::Fold DirectivityPlotControl::foldFor(int room) const
 {
-    for (Fold fold : {Fold::OneRow, Fold::GeometryBelow})
-        if (sizeIn(fold).width() <= room)
-            return fold;
-    return Fold::RowEach;
+    return Fold(mGrid->foldFor(room));
 }
 
-Tebik::Point3d DirectivityPlotContol::centre() const
+Tebik::Point3d DirectivityPlotControl::centre() const
 {
     return {mXBox->value(), 0.0, mZBox->value()};
 }
 
-double DirectivityPlotContol::radius() const
+double DirectivityPlotControl::radius() const
 {
     return mRadiusBox->value();
 }
 
-double DirectivityPlotContol::normalizationAngle() const
+double DirectivityPlotControl::normalizationAngle() const
 {
     return mAngleBox->value();
 }
 
-int DirectivityPlotContol::normalizationMode() const
+int DirectivityPlotControl::normalizationMode() const
 {
     return mModeBox->currentIndex();
 }
 
-void DirectivityPlotContol::setGeometry(const Tebik::Point3d &centre, double radius)
+void DirectivityPlotControl::setGeometry(const Tebik::Point3d &centre, double radius)
 {
     if (std::abs(centre.y) > 1e-12)
         qWarning() << "Rotation centre with unexpected y-coord:" << QString::fromStdString(pointToString(centre));
@@ -354,7 +309,7 @@ void DirectivityPlotContol::setGeometry(const Tebik::Point3d &centre, double rad
 
 DirectivityPlot::DirectivityPlot(QWidget *parent)
     : QwtPlot(parent)
-    , mControl(new DirectivityPlotContol(canvas()))
+    , mControl(new DirectivityPlotControl(canvas()))
     , mSpectrogram(new QwtPlotSpectrogram(QString()))
     , mGrid(new QwtPlotGrid)
     , mPicker(new DirectivityPicker(canvas()))
@@ -377,9 +332,9 @@ DirectivityPlot::DirectivityPlot(QWidget *parent)
     mControl->installEventFilter(this);
     fitCanvasToStrip();
 
-    connect(mControl, &DirectivityPlotContol::normalizationChanged, this, &DirectivityPlot::onNormalizationChanged);
-    connect(mControl, &DirectivityPlotContol::geometryChanged, this, &DirectivityPlot::onGeometryChanged);
-    connect(mControl, &DirectivityPlotContol::resetGeometryRequested, this, &DirectivityPlot::onResetGeometry);
+    connect(mControl, &DirectivityPlotControl::normalizationChanged, this, &DirectivityPlot::onNormalizationChanged);
+    connect(mControl, &DirectivityPlotControl::geometryChanged, this, &DirectivityPlot::onGeometryChanged);
+    connect(mControl, &DirectivityPlotControl::resetGeometryRequested, this, &DirectivityPlot::onResetGeometry);
 }
 
 DirectivityPlot::~DirectivityPlot() = default;
@@ -426,7 +381,7 @@ void DirectivityPlot::fitCanvasToStrip()
 {
     // The narrowest way the strip lies, with its margin on both sides; the plot's minimum counts the
     // axes beside that canvas.
-    const QSize least = mControl->sizeIn(DirectivityPlotContol::Fold::RowEach);
+    const QSize least = mControl->sizeIn(DirectivityPlotControl::Fold::RowEach);
     const QSize room(least.width() + 2 * mControl->x(), least.height() + 2 * mControl->y());
     if (canvas()->minimumSize() != room) {
         canvas()->setMinimumSize(room);
@@ -508,8 +463,7 @@ void DirectivityPlot::showGeometry()
 
 QString DirectivityPlot::trackerText(const QPointF &pos)
 {
-    const QLocale locale;
-    return QStringLiteral("%1 Hz | %2°").arg(locale.toString(pos.x(), 'f', 0), locale.toString(pos.y(), 'f', 1));
+    return QStringLiteral("%1 Hz | %2°").arg(Tebik::readoutNumber(pos.x(), 0), Tebik::readoutNumber(pos.y(), 1));
 }
 
 QColor DirectivityPlot::gridColor() const

@@ -16,8 +16,6 @@
 
 class QComboBox;
 class QDoubleSpinBox;
-class QGridLayout;
-class QLayoutItem;
 class QPushButton;
 class QwtPlotGrid;
 class QwtPlotSpectrogram;
@@ -32,6 +30,8 @@ class BeamsteeringArray;
 
 namespace Zuv {
 namespace Dad {
+
+class FoldingGrid;
 
 //! "(x, y, z)" with six decimals each.
 std::string pointToString(const Tebik::Point3d &point);
@@ -91,12 +91,13 @@ private:
 };
 
 //! The strip over the directivity plot: normalisation and the arc's centre and radius.
-class DirectivityPlotContol : public Tebik::PlotControl
+class DirectivityPlotControl : public Tebik::PlotControl
 {
     Q_OBJECT
 
 public:
-    explicit DirectivityPlotContol(QWidget *parent = nullptr);
+    explicit DirectivityPlotControl(QWidget *parent = nullptr);
+    ~DirectivityPlotControl() override;
 
     Tebik::Point3d centre() const;
     double radius() const;
@@ -120,7 +121,7 @@ public:
      */
     enum class Fold { OneRow, GeometryBelow, RowEach };
     void setFold(Fold fold);
-    Fold fold() const { return mFold; }
+    Fold fold() const;
     //! The strip's size when it lies so.
     QSize sizeIn(Fold fold) const;
     //! The first way to lie, in the order above, that is no wider than \a room; the last where none is.
@@ -138,14 +139,7 @@ private:
     QDoubleSpinBox *mZBox;
     QDoubleSpinBox *mRadiusBox;
     QPushButton *mResetButton;
-
-    void placeItems();
-
-    Fold mFold = Fold::OneRow;
-    QGridLayout *mGrid = nullptr;
-    QLayoutItem *mNormalisation = nullptr;
-    QLayoutItem *mCentre = nullptr;
-    QLayoutItem *mRadius = nullptr;
+    std::unique_ptr<FoldingGrid> mGrid;
 };
 
 /*!
@@ -174,7 +168,7 @@ public:
     QBrush fontBackground() const;
     void setFontBackground(const QBrush &brush);
 
-    DirectivityPlotContol *control() const { return mControl; }
+    DirectivityPlotControl *control() const { return mControl; }
     DirectivityData *data() const { return mData; }
     QwtPlotSpectrogram *spectrogram() const { return mSpectrogram; }
     bool isDirty() const { return mDirty; }
@@ -198,7 +192,7 @@ private:
     void fitCanvasToStrip();
     void foldStrip();
 
-    DirectivityPlotContol *mControl;
+    DirectivityPlotControl *mControl;
     QwtPlotSpectrogram *mSpectrogram;
     QwtPlotGrid *mGrid;
     Tebik::StylablePlotPicker *mPicker;

@@ -7,7 +7,6 @@
 
 #include "tebik/widgets/plots/stylableplotpicker.h"
 
-#include <QLocale>
 
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
@@ -26,6 +25,7 @@ public:
 
 protected:
     QString trackerString(const QPointF &position) const override { return delayAlignmentTrackerText(position); }
+    QList<QRect> keptClear() const override { return shownLabelBoxes(plot()); }
 };
 
 constexpr double kDelayBarAboveAxis = 500.0;
@@ -45,7 +45,7 @@ QPen delayAlignmentPen(DelayAlignmentModel::Category category)
 QString delayAlignmentTrackerText(const QPointF &position)
 {
     return DelayAlignmentPlot::tr("%1 ms | %2 dB")
-        .arg(QLocale().toString(position.x(), 'f', 1), QLocale().toString(position.y(), 'f', 1));
+        .arg(Tebik::readoutNumber(position.x(), 1), Tebik::readoutNumber(position.y(), 1));
 }
 
 DelayAlignmentPlot::Bar::Bar(QwtPlotShapeItem *line, PlotItemLabel *label)

@@ -7,12 +7,12 @@
 
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/plots/qwtcompat.h"
+#include "tebik/widgets/plots/stylableplotpicker.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -87,14 +87,13 @@ RiggingPlot::PlotPicker::PlotPicker(QWidget *canvas)
 
 QString RiggingPlot::PlotPicker::trackerString(const QPointF &pos) const
 {
-    const QLocale locale;
     switch (mPerspective) {
     case Side:
         return RiggingPlot::tr("d = %1 m | z = %2 m")
-            .arg(locale.toString(pos.x(), 'f', 2), locale.toString(pos.y(), 'f', 2));
+            .arg(Tebik::readoutNumber(pos.x(), 2), Tebik::readoutNumber(pos.y(), 2));
     case Top:
         return RiggingPlot::tr("d = %1 m | e = %2 m")
-            .arg(locale.toString(pos.x(), 'f', 2), locale.toString(pos.y(), 'f', 2));
+            .arg(Tebik::readoutNumber(pos.x(), 2), Tebik::readoutNumber(pos.y(), 2));
     default:
         return QString();
     }

@@ -24,6 +24,6 @@ QwtText CurvePlotPicker::trackerTextF(const QPointF &pos) const
 QString CurvePlotPicker::trackerString(const QPointF &pos) const
 {
     return QStringLiteral("%1%2\n%3%4")
-        .arg(QString::number(pos.x(), 'f', mXDecimals), mXSuffix, QString::number(pos.y(), 'f', mYDecimals),
-             mYSuffix);
+        .arg(Tebik::readoutNumber(pos.x(), mXDecimals, QLocale::c()), mXSuffix,
+             Tebik::readoutNumber(pos.y(), mYDecimals, QLocale::c()), mYSuffix);
 }

@@ -45,8 +45,8 @@ TEST(DirectivityPointTextTest, SixDecimalsPerCoordinate)
 TEST(DirectivityPlotControlTest, ACentreOffThePlaneIsShownButLoggedWithoutEmitting)
 {
     QWidget canvas;
-    Zuv::Dad::DirectivityPlotContol control(&canvas);
-    QSignalSpy geometry(&control, &Zuv::Dad::DirectivityPlotContol::geometryChanged);
+    Zuv::Dad::DirectivityPlotControl control(&canvas);
+    QSignalSpy geometry(&control, &Zuv::Dad::DirectivityPlotControl::geometryChanged);
     ZuvTest::LogCapture log;
     control.setGeometry({1.5, 0.0, -2.0}, 40.0);
     EXPECT_TRUE(log.lines().isEmpty());
@@ -123,7 +123,7 @@ TEST_F(DirectivityPlotTest, MaximumPutsEachColumnsTwoLoudestAtZeroAndAnAngleChan
     plot->setArray(array);
     const QList<double> absolute = plot->data()->levels();
 
-    QSignalSpy geometry(plot->control(), &Zuv::Dad::DirectivityPlotContol::geometryChanged);
+    QSignalSpy geometry(plot->control(), &Zuv::Dad::DirectivityPlotControl::geometryChanged);
     plot->control()->modeBox()->setCurrentIndex(1);
     EXPECT_TRUE(plot->control()->angleBox()->isHidden());
     for (int i = 0; i < 300; i += 29) {

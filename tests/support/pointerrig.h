@@ -1,0 +1,346 @@
+#pragma once
+// A plot on the first page of a tab widget, whose tab bar lies beside it,
+// with the pointer moved over the window as the window system moves it: the
+// widgets get their enter and leave events as on a screen. What a plot's
+// canvas shows, the widgets over it included, and what its readout (the
+// picker's tracker text) covers are read back.
+
+#include "tebik/widgets/plots/plotcontrol.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QRegion>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <qwt_picker.h>
+#include <qwt_plot.h>
+#include <qwt_plot_legenditem.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
+#include <qwt_widget_overlay.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+
+namespace ZuvTest {
+
+//! The ways the pointer, or the view, goes away from where it was on a canvas.
+enum class Away { ToEmptyCanvas, OntoTheAxis, OntoTheStrip, OutOfTheView, AnotherTab, WindowHidden };
+
+inline const Away kWaysAway[] = {Away::ToEmptyCanvas, Away::OntoTheAxis, Away::OntoTheStrip,
+                                 Away::OutOfTheView, Away::AnotherTab, Away::WindowHidden};
+
+inline const char *nameOf(Away away)
+{
+    const char *const names[] = {"ToEmptyCanvas", "OntoTheAxis", "OntoTheStrip",
+                                 "OutOfTheView",  "AnotherTab",  "WindowHidden"};
+    return names[int(away)];
+}
+
+inline void PrintTo(Away away, std::ostream *out)
+{
+    *out << nameOf(away);
+}
+
+//! The first shown control laid over the plot's canvas; null for none.
+inline QWidget *stripOf(const QwtPlot *plot)
+{
+    for (QWidget *control : plot->canvas()->findChildren<Tebik::PlotControl *>(QString(), Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+            return control;
+    return nullptr;
+}
+
+//! The picker on the plot's canvas that shows a readout; null for none.
+inline QwtPicker *readoutPickerOf(const QwtPlot *plot)
+{
+    for (QwtPicker *picker : plot->canvas()->findChildren<QwtPicker *>(QString(), Qt::FindDirectChildrenOnly))
+        if (picker->isEnabled() && picker->trackerMode() != QwtPicker::AlwaysOff)
+            return picker;
+    return nullptr;
+}
+
+//! Where the picker draws its readout now, in canvas pixels; null where it draws none.
+inline QRect readoutRect(const QwtPicker *picker)
+{
+    return picker->trackerRect(picker->trackerFont());
+}
+
+//! Where the readout's overlay draws it, in the font the overlay has; null where no readout is shown.
+inline QRect drawnReadoutRect(const QwtPlot *plot)
+{
+    const QwtPicker *picker = readoutPickerOf(plot);
+    if (!picker)
+        return QRect();
+    for (QWidget *child : plot->canvas()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<QwtWidgetOverlay *>(child) && child->isVisible())
+            return picker->trackerRect(child->font());
+    return QRect();
+}
+
+//! Whether all of the rectangle lies in the region (QRegion::contains() tells only whether they overlap).
+inline bool showsWhole(const QRegion &shown, const QRect &rect)
+{
+    return (QRegion(rect) - shown).isEmpty();
+}
+
+//! What the shown overlays over the canvas (the readout's, a rubber band's) let through; empty for none.
+inline QRegion overlaysShownOn(const QwtPlot *plot)
+{
+    QRegion shown;
+    for (QWidget *child : plot->canvas()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<QwtWidgetOverlay *>(child) && child->isVisible())
+            shown += child->mask().isEmpty() ? QRegion(child->geometry()) : child->mask().translated(child->pos());
+    return shown;
+}
+
+class PointerRig
+{
+public:
+    PointerRig() { tabs.addTab(new QLabel(QStringLiteral("Elsewhere")), QStringLiteral("Other")); }
+    ~PointerRig()
+    {
+        // The test owns the page, not the tab widget.
+        if (page)
+            page->setParent(nullptr);
+    }
+    PointerRig(const PointerRig &) = delete;
+    PointerRig &operator=(const PointerRig &) = delete;
+
+    //! The widget on the first page, the window shown and exposed.
+    bool show(QWidget *widget, const QSize &size = QSize(700, 620))
+    {
+        page = widget;
+        tabs.insertTab(0, widget, QStringLiteral("View"));
+        tabs.setCurrentIndex(0);
+        tabs.resize(size);
+        tabs.show();
+        return QTest::qWaitForWindowExposed(&tabs);
+    }
+
+    //! The pointer to a place of the window; where the cursor is said to be follows, as on a screen.
+    void pointerTo(const QPoint &inWindow)
+    {
+        QCursor::setPos(tabs.mapToGlobal(inWindow));
+        QTest::mouseMove(tabs.windowHandle(), inWindow);
+    }
+    QPoint onWindow(const QWidget *widget, const QPoint &pos) const { return widget->mapTo(&tabs, pos); }
+    //! Over the tab of the other page: outside the view, inside its window.
+    QPoint besideTheView() const { return onWindow(tabs.tabBar(), tabs.tabBar()->tabRect(1).center()); }
+
+    //! What the plot's canvas shows, the widgets over it (strips, the readout) included.
+    static QImage shownOn(QwtPlot *plot) { return plot->canvas()->grab().toImage(); }
+
+    /*!
+     * Takes the pointer, or the page, away from where it is: to \a emptyPlace
+     * (window coordinates), onto the left axis of \a plot or the controls laid
+     * over its canvas, beside the page, or the page hidden by the other tab or
+     * with its window. \a whileAway is called while the page is hidden. The
+     * page is on show again on return.
+     */
+    template <class WhileAway>
+    void goAway(Away away, const QwtPlot *plot, const QPoint &emptyPlace, WhileAway whileAway)
+    {
+        switch (away) {
+        case Away::ToEmptyCanvas:
+            pointerTo(emptyPlace);
+            break;
+        case Away::OntoTheAxis: {
+            const QwtScaleWidget *axis = plot->axisWidget(QwtPlot::yLeft);
+            pointerTo(onWindow(axis, axis->rect().center()));
+            break;
+        }
+        case Away::OntoTheStrip: {
+            const QWidget *strip = stripOf(plot);
+            ASSERT_TRUE(strip);
+            pointerTo(onWindow(strip, strip->rect().center()));
+            break;
+        }
+        case Away::OutOfTheView:
+            pointerTo(besideTheView());
+            break;
+        case Away::AnotherTab:
+            tabs.setCurrentIndex(1);
+            whileAway();
+            tabs.setCurrentIndex(0);
+            break;
+        case Away::WindowHidden:
+            tabs.hide();
+            whileAway();
+            tabs.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+            break;
+        }
+    }
+    void goAway(Away away, const QwtPlot *plot, const QPoint &emptyPlace)
+    {
+        goAway(away, plot, emptyPlace, [] {});
+    }
+
+    QTabWidget tabs;
+    QPointer<QWidget> page;
+};
+
+/*!
+ * Whether the canvas rectangle lies on the bare canvas of the plot: inside
+ * it, with no widget over it that takes the pointer (the pickers' overlays
+ * let it through) and no legend drawn on it.
+ */
+inline bool isBareCanvas(const QwtPlot *plot, const QRect &area)
+{
+    const QWidget *canvas = plot->canvas();
+    if (!canvas->contentsRect().contains(area))
+        return false;
+    for (const QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->testAttribute(Qt::WA_TransparentForMouseEvents)
+            && child->geometry().intersects(area))
+            return false;
+    for (const QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend))
+        if (item->isVisible()
+            && static_cast<const QwtPlotLegendItem *>(item)->geometry(canvas->contentsRect()).intersects(area))
+            return false;
+    return true;
+}
+
+/*!
+ * A canvas pixel where the pointer shows the readout on bare canvas, clear of
+ * \a avoid and where \a isFree holds for the pixel (off a view's own items);
+ * (-1, -1) for none. Searched from the middle of the canvas outwards.
+ */
+inline QPoint readoutPlace(const QwtPlot *plot, const std::function<bool(const QPoint &)> &isFree = {},
+                           const QRect &avoid = QRect())
+{
+    const QRect area = plot->canvas()->contentsRect();
+    const QPoint middle = area.center();
+    for (int ring = 0; ring < std::max(area.width(), area.height()); ring += 10)
+        for (int dy = -ring; dy <= ring; dy += 10)
+            for (int dx = -ring; dx <= ring; dx += 10) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                    continue;
+                const QPoint pixel = middle + QPoint(dx, dy);
+                // Where a readout goes by default, above and right of the pointer, with room to spare.
+                const QRect reach(pixel - QPoint(20, 60), QSize(300, 80));
+                if (isBareCanvas(plot, reach) && !reach.intersects(avoid) && (!isFree || isFree(pixel)))
+                    return pixel;
+            }
+    return QPoint(-1, -1);
+}
+
+/*!
+ * The readout of the plot shows at a place of the bare canvas under the
+ * pointer, and is gone from there after the pointer, or the view, went
+ * away in the given way: nothing shows where it was (a move to an empty
+ * place shows it there instead), and the picker keeps no readout to show
+ * again. \a isFree excludes pixels of the view's own items.
+ */
+inline void expectTheReadoutGoes(PointerRig &rig, QwtPlot *plot, Away away,
+                                 const std::function<bool(const QPoint &)> &isFree = {})
+{
+    QwtPicker *picker = readoutPickerOf(plot);
+    ASSERT_TRUE(picker);
+    const QPoint on = readoutPlace(plot, isFree);
+    ASSERT_NE(on, QPoint(-1, -1)) << "no place on the bare canvas";
+    rig.pointerTo(rig.besideTheView());
+    const QImage before = PointerRig::shownOn(plot);
+
+    rig.pointerTo(rig.onWindow(plot->canvas(), on));
+    const QRect shown = readoutRect(picker);
+    ASSERT_FALSE(shown.isEmpty()) << "no readout at the pointer";
+    ASSERT_TRUE(isBareCanvas(plot, shown));
+    EXPECT_TRUE(PointerRig::shownOn(plot).copy(shown) != before.copy(shown)) << "the readout is not drawn";
+
+    const QPoint elsewhere = readoutPlace(plot, isFree, shown.adjusted(-10, -10, 10, 10));
+    if (away == Away::ToEmptyCanvas) {
+        ASSERT_NE(elsewhere, QPoint(-1, -1)) << "no other place on the bare canvas";
+    }
+    rig.goAway(away, plot, rig.onWindow(plot->canvas(), elsewhere));
+    EXPECT_TRUE(PointerRig::shownOn(plot).copy(shown) == before.copy(shown))
+        << "the readout stays where the pointer left it, at " << shown.x() << "," << shown.y();
+    const QRect kept = readoutRect(picker);
+    if (away == Away::ToEmptyCanvas) {
+        EXPECT_FALSE(kept.isEmpty() || kept.intersects(shown)) << "the readout does not follow the pointer";
+    } else {
+        EXPECT_TRUE(kept.isEmpty()) << "the picker keeps a readout at " << kept.x() << "," << kept.y();
+    }
+}
+
+/*!
+ * With the readout shown, \a change changes the plot's scales under the
+ * still pointer (a zoom, a range the plot follows): the readout's text
+ * changes and gets wider, and all of it shows, none cut to what the
+ * overlay showed of the narrower one.
+ */
+template <class Change>
+void expectTheReadoutWholeWhenTheScalesChange(PointerRig &rig, QwtPlot *plot, const QPoint &on, Change change)
+{
+    QwtPicker *picker = readoutPickerOf(plot);
+    ASSERT_TRUE(picker);
+    rig.pointerTo(rig.besideTheView());
+    rig.pointerTo(rig.onWindow(plot->canvas(), on));
+    const QRect before = readoutRect(picker);
+    ASSERT_FALSE(before.isEmpty()) << "no readout at the pointer";
+    ASSERT_EQ(overlaysShownOn(plot).boundingRect(), before) << "the overlay shows the readout alone";
+    const QString text = picker->trackerText(picker->trackerPosition()).text();
+    change();
+    QCoreApplication::processEvents();
+    const QRect after = readoutRect(picker);
+    ASSERT_GT(after.width(), before.width())
+        << "the readout's text got no wider: " << text.toStdString() << " and "
+        << picker->trackerText(picker->trackerPosition()).text().toStdString();
+    const QRegion shown = overlaysShownOn(plot);
+    EXPECT_TRUE(showsWhole(shown, after))
+        << "the readout " << after.width() << "x" << after.height() << " at " << after.x() << "," << after.y()
+        << " shows only within " << shown.boundingRect().width() << "x" << shown.boundingRect().height() << " at "
+        << shown.boundingRect().x() << "," << shown.boundingRect().y();
+}
+
+/*!
+ * With the pointer just below the strip over the canvas (below its middle
+ * and its start) and just right of it, the readout lies wholly on the
+ * canvas and clear of every control laid over it.
+ */
+inline void expectTheReadoutClearOfTheControls(PointerRig &rig, QwtPlot *plot)
+{
+    QwtPicker *picker = readoutPickerOf(plot);
+    ASSERT_TRUE(picker);
+    const QWidget *strip = stripOf(plot);
+    ASSERT_TRUE(strip);
+    const QRect under = strip->geometry();
+    const QWidget *canvas = plot->canvas();
+    // From beside the plot: a move to where the pointer already is is no move.
+    rig.pointerTo(rig.besideTheView());
+    const QPoint places[] = {QPoint(under.center().x(), under.bottom() + 4),
+                             QPoint(under.left() + 4, under.bottom() + 4),
+                             QPoint(under.right() + 4, under.center().y())};
+    for (const QPoint at : places) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << at.x() << "," << at.y() << " below or beside a strip "
+                                        << under.width() << "x" << under.height() << " at " << under.x() << ","
+                                        << under.y());
+        if (!isBareCanvas(plot, QRect(at, QSize(1, 1))))
+            continue;
+        rig.pointerTo(rig.onWindow(canvas, at));
+        const QRect shown = readoutRect(picker);
+        ASSERT_FALSE(shown.isEmpty()) << "no readout at the pointer";
+        EXPECT_TRUE(canvas->contentsRect().contains(shown))
+            << "the readout " << shown.width() << "x" << shown.height() << " at " << shown.x() << "," << shown.y()
+            << " reaches off the canvas";
+        for (const QWidget *control : canvas->findChildren<Tebik::PlotControl *>(QString(), Qt::FindDirectChildrenOnly))
+            if (control->isVisible()) {
+                EXPECT_FALSE(shown.intersects(control->geometry()))
+                    << "the readout " << shown.width() << "x" << shown.height() << " at " << shown.x() << ","
+                    << shown.y() << " lies under " << control->metaObject()->className();
+            }
+    }
+}
+
+} // namespace ZuvTest

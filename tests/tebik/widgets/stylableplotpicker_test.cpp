@@ -1,0 +1,117 @@
+// The readout of the plots' picker: its numbers, and the overlay it is drawn
+// in following a text that changes with the plot's scales while the pointer
+// stands still (the spectrum's relative level follows its right axis).
+#include "pointerrig.h"
+
+#include "tebik/widgets/plots/stylableplotpicker.h"
+
+#include <QLocale>
+
+#include <qwt_plot.h>
+#include <qwt_scale_map.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReadoutNumber, FixedDecimalsInTheLocaleAndNoSignOnAValueShownAsZero)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct
+    {
+        double value;
+        int decimals;
+        QLocale locale;
+        const char *text;
+    } cases[] = {
+        {-5.864, 2, QLocale::c(), "-5.86"},
+        {-0.004, 2, QLocale::c(), "0.00"},
+        {-0.0, 1, QLocale::c(), "0.0"},
+        {-0.04, 0, QLocale::c(), "0"},
+        {-0.006, 2, QLocale::c(), "-0.01"},
+        {-10.0, 2, QLocale::c(), "-10.00"},
+        {-0.001, 1, german, "0,0"},
+        {-1234.5, 1, german, "-1.234,5"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Tebik::readoutNumber(c.value, c.decimals, c.locale).toStdString(), c.text)
+            << c.value << " with " << c.decimals << " decimals";
+}
+
+//! Reads the right axis under the pointer, as the spectrum's relative level does.
+class RightAxisPicker : public Tebik::StylablePlotPicker
+{
+public:
+    explicit RightAxisPicker(QwtPlot *plot)
+        : Tebik::StylablePlotPicker(plot->canvas())
+        , mPlot(plot)
+    {
+    }
+
+protected:
+    QString trackerString(const QPointF &pos) const override
+    {
+        const double pixel = mPlot->canvasMap(QwtPlot::yLeft).transform(pos.y());
+        return Tebik::readoutNumber(mPlot->canvasMap(QwtPlot::yRight).invTransform(pixel), 1);
+    }
+
+private:
+    QwtPlot *const mPlot;
+};
+
+TEST(StylablePlotPicker, TheReadoutShowsWholeWhenTheScalesChangeUnderAStillPointer)
+{
+    QwtPlot plot;
+    plot.setAxisScale(QwtPlot::yLeft, 0.0, 100.0);
+    plot.setAxisScale(QwtPlot::yRight, 0.0, 10.0);
+    auto *picker = new RightAxisPicker(&plot);
+    ZuvTest::PointerRig rig;
+    ASSERT_TRUE(rig.show(&plot, QSize(500, 400)));
+    plot.replot();
+    rig.pointerTo(rig.besideTheView());
+    rig.pointerTo(rig.onWindow(plot.canvas(), plot.canvas()->rect().center()));
+    const QRect before = ZuvTest::readoutRect(picker);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(ZuvTest::overlaysShownOn(&plot).boundingRect(), before);
+
+    // The right axis is not shown: its scale changes, the canvas does not.
+    plot.setAxisScale(QwtPlot::yRight, -100000.0, 100000.0);
+    plot.replot();
+    QCoreApplication::processEvents();
+    const QRect after = ZuvTest::readoutRect(picker);
+    ASSERT_GT(after.width(), before.width());
+    const QRegion shown = ZuvTest::overlaysShownOn(&plot);
+    EXPECT_TRUE(ZuvTest::showsWhole(shown, after)) << "the readout " << after.width() << "x" << after.height() << " at "
+                                       << after.x() << "," << after.y() << " shows only within "
+                                       << shown.boundingRect().width() << "x" << shown.boundingRect().height()
+                                       << " at " << shown.boundingRect().x() << "," << shown.boundingRect().y();
+}
+
+/*!
+ * Under a style sheet that gives widgets their font, the pointer comes onto
+ * the canvas and stops: the readout's overlay, shown for the first time and
+ * styled as it shows, lets all of the readout through.
+ */
+TEST(StylablePlotPicker, TheReadoutShowsWholeInTheFontItsOverlayIsStyledWith)
+{
+    QwtPlot plot;
+    plot.setStyleSheet(QStringLiteral("QWidget { font-size: 19px; }"));
+    plot.setAxisScale(QwtPlot::yLeft, 0.0, 100.0);
+    plot.setAxisScale(QwtPlot::yRight, 1000.0, 9000.0);
+    new RightAxisPicker(&plot);
+    ZuvTest::PointerRig rig;
+    ASSERT_TRUE(rig.show(&plot, QSize(500, 400)));
+    plot.replot();
+    rig.pointerTo(rig.besideTheView());
+    rig.pointerTo(rig.onWindow(plot.canvas(), plot.canvas()->rect().center()));
+    QCoreApplication::processEvents();
+    const QRect drawn = ZuvTest::drawnReadoutRect(&plot);
+    ASSERT_FALSE(drawn.isEmpty());
+    const QRegion shown = ZuvTest::overlaysShownOn(&plot);
+    EXPECT_TRUE(ZuvTest::showsWhole(shown, drawn)) << "the readout " << drawn.width() << "x" << drawn.height()
+                                                   << " at " << drawn.x() << "," << drawn.y() << " shows only within "
+                                                   << shown.boundingRect().width() << "x"
+                                                   << shown.boundingRect().height();
+}
+
+} // namespace

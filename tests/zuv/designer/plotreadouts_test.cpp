@@ -1,0 +1,96 @@
+// The readouts of the Designer's plots (the picker's text beside the
+// pointer): the amplitude, group delay, phase and FIR coefficient plots
+// (the EQ and target response editors show none), each on a tab widget's
+// page with the pointer
+// moved over the window as the window system moves it. The readout goes
+// however the pointer, or the plot, goes away, and never lies under the
+// phase plot's strip.
+
+#include "pointerrig.h"
+
+#include "zuv/designer/plots/fircoeffplot.h"
+#include "zuv/designer/plots/logfrequencyplots.h"
+#include "zuv/designer/plots/phaseplot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using ZuvTest::Away;
+
+namespace {
+
+enum class Plot { Amplitude, GroupDelay, Phase, FirCoefficients };
+
+const char *nameOf(Plot plot)
+{
+    const char *const names[] = {"Amplitude", "GroupDelay", "Phase", "FirCoefficients"};
+    return names[int(plot)];
+}
+
+std::unique_ptr<QwtPlot> makePlot(Plot which)
+{
+    switch (which) {
+    case Plot::Amplitude:
+        return std::make_unique<EqPlot>(nullptr);
+    case Plot::GroupDelay:
+        return std::make_unique<GroupDelayPlot>(nullptr);
+    case Plot::Phase:
+        return std::make_unique<PhasePlot>();
+    case Plot::FirCoefficients:
+        return std::make_unique<FirCoeffPlot>();
+    }
+    return nullptr;
+}
+
+class PlotReadoutTest : public ::testing::TestWithParam<std::tuple<Plot, Away>>
+{
+protected:
+    void show(Plot which)
+    {
+        plot = makePlot(which);
+        ASSERT_TRUE(rig.show(plot.get()));
+        plot->replot();
+        // Away from the canvas, so that the first move onto it is one.
+        rig.pointerTo(rig.besideTheView());
+    }
+
+    std::unique_ptr<QwtPlot> plot;
+    // Made after the plot and gone before it: it hands the plot back.
+    ZuvTest::PointerRig rig;
+};
+
+TEST_P(PlotReadoutTest, TheReadoutGoesWhenThePointerLeaves)
+{
+    show(std::get<0>(GetParam()));
+    ZuvTest::expectTheReadoutGoes(rig, plot.get(), std::get<1>(GetParam()));
+}
+
+//! Every way away for every plot; onto a strip only where one lies over the canvas.
+std::vector<std::tuple<Plot, Away>> waysAway()
+{
+    std::vector<std::tuple<Plot, Away>> cases;
+    for (const Plot plot : {Plot::Amplitude, Plot::GroupDelay, Plot::Phase, Plot::FirCoefficients})
+        for (const Away away : ZuvTest::kWaysAway)
+            if (away != Away::OntoTheStrip || plot == Plot::Phase)
+                cases.emplace_back(plot, away);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PlotReadoutTest, ::testing::ValuesIn(waysAway()),
+                         [](const ::testing::TestParamInfo<std::tuple<Plot, Away>> &info) {
+                             return std::string(nameOf(std::get<0>(info.param))) +
+                                    ZuvTest::nameOf(std::get<1>(info.param));
+                         });
+
+TEST(PhasePlotReadout, TheReadoutLiesClearOfTheStrip)
+{
+    PhasePlot plot;
+    ZuvTest::PointerRig rig;
+    ASSERT_TRUE(rig.show(&plot));
+    ZuvTest::expectTheReadoutClearOfTheControls(rig, &plot);
+}
+
+} // namespace
