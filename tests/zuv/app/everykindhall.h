@@ -1,0 +1,189 @@
+#pragma once
+// The demo hall grown, through the array designer's own roads, into a project
+// that holds an object of every kind the scenario file stores: a point
+// source, a subwoofer and an amplifier of the Add menu, each object of the
+// Audience tab's Add menu with the averaging group over the areas, the
+// selection group of the plan, a band in a subsystem's target and in the
+// virtual matrix's channel, an imported excitation spectrum. It is saved and
+// opened again, so that it starts unmodified, as a user's project does.
+
+#include "demohallwindow.h"
+
+#include "tebik/curves/spkwriter.h"
+#include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebil/db/models/measurementlistmodel.h"
+#include "tebil/scenario/audience/listeneraverage.h"
+#include "tebil/scenario/file/scenario.h"
+#include "tebil/scenario/loudspeakers/speakergroupobject.h"
+#include "zuv/dadui/audience/lisoaveragepage.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
+#include "zuv/dadui/deviceeditor/vmpreseteditor.h"
+#include "zuv/dadui/project/scenariopropertiesdialog.h"
+#include "zuv/dadui/topviewwidget.h"
+
+#include <QMouseEvent>
+#include <QSqlQuery>
+
+#include <complex>
+#include <vector>
+
+namespace AppTest {
+
+class EveryKindHall : public DemoHallWindow
+{
+protected:
+    void SetUp() override
+    {
+        DemoHallWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Nothing of what the walks check needs the simulation; each edit would only wait for it.
+        auto *signal = dad->findChild<QComboBox *>(QStringLiteral("signalBox"));
+        signal->setCurrentIndex(signal->findData(1));
+        ASSERT_TRUE(settled());
+        buildEveryKind();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(settled());
+        saveAndReopen(QStringLiteral("every-kind"));
+        if (HasFatalFailure())
+            return;
+        ASSERT_FALSE(projects->projectDirty());
+    }
+
+    //! The system of the library whose list entry holds the text, chosen in the window's add dialog.
+    void addSpeakerSystem(const QString &entry)
+    {
+        Tebil::DevicesModel *devices = scenario()->devicesModel();
+        const int before = devices->loudspeakerSystems().size();
+        auto *dialog = dad->findChild<Zuv::Dad::AddSpeakerSystemDialog *>();
+        ASSERT_TRUE(dialog);
+        dialog->showDialog();
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("systemLibraryList"));
+        ASSERT_TRUE(list);
+        QModelIndex found;
+        for (int row = 0; row < list->model()->rowCount() && !found.isValid(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data().toString().contains(entry))
+                found = index;
+        }
+        ASSERT_TRUE(found.isValid()) << entry.toStdString();
+        list->selectionModel()->select(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_EQ(devices->loudspeakerSystems().size(), before + 1) << entry.toStdString();
+    }
+
+    static QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
+    {
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    //! A click of the plan's Select mode on the system, as the pointer gives it.
+    void selectInPlan(Tebil::LoudspeakerSystemObject *system)
+    {
+        Zuv::Dad::TopViewWidget *plan = dad->topView();
+        plan->fitAndApply();
+        plan->setMode(Tebil::Dad::Select);
+        const QPoint pos(qRound(plan->canvasMap(QwtPlot::xBottom).transform(system->position().x())),
+                         qRound(plan->canvasMap(QwtPlot::yLeft).transform(system->position().y())));
+        QWidget *canvas = plan->canvas();
+        const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {{QEvent::MouseMove, Qt::NoButton},
+                                                                   {QEvent::MouseButtonPress, Qt::LeftButton},
+                                                                   {QEvent::MouseButtonRelease, Qt::NoButton}};
+        for (const auto &[type, buttons] : steps) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &event);
+        }
+        plan->setMode(Tebil::Dad::Default);
+    }
+
+    void buildEveryKind()
+    {
+        addSpeakerSystem(QStringLiteral("Demo Subwoofer 18"));
+        if (HasFatalFailure())
+            return;
+        addSpeakerSystem(QStringLiteral("Demo Two-Way 12"));
+        if (HasFatalFailure())
+            return;
+        QAction *amplifier = actionOfText(dad->deviceAddActions(), QStringLiteral("... XW315K"));
+        ASSERT_TRUE(amplifier);
+        amplifier->trigger();
+        ASSERT_EQ(scenario()->devicesModel()->amplifier2Objects().size(), 1);
+
+        Tebil::ListenerObjectsModel *listeners = scenario()->listenerObjectsModel();
+        for (QAction *add : dad->audienceAddActions()) {
+            if (add->isSeparator() || !add->text().startsWith(QLatin1String("... new ")))
+                continue;
+            const int before = listeners->rowCount();
+            add->trigger();
+            ASSERT_EQ(listeners->rowCount(), before + 1) << add->text().toStdString();
+        }
+        const QList<Tebil::ListenerAverage *> groups = listeners->objectsOf<Tebil::ListenerAverage>();
+        ASSERT_EQ(groups.size(), 1);
+        dad->showListenerObject(groups.first());
+        QTest::mouseClick(dad->listenerObjectEditor()->averagePage()->allAreasButton(), Qt::LeftButton);
+        ASSERT_GT(groups.first()->memberCount(), 1);
+
+        // The selection group of the plan, of both systems of the hall.
+        selectInPlan(loudspeakerSystem(QStringLiteral("Main Array")));
+        selectInPlan(sideColumn());
+        ASSERT_EQ(scenario()->devicesModel()->speakerGroups().size(), 1);
+
+        // A band in the first subsystem's target, and one in its channel of the virtual matrix.
+        Tebil::AutoEqObject *subsystem = scenario()->autoEqsModel()->autoEqAt(0);
+        ASSERT_TRUE(subsystem);
+        QList<Tebik::EqBand> bands = subsystem->parameters().biquads;
+        Tebik::BiquadParam band;
+        band.frequency = 400.0;
+        band.gain = -2.0;
+        band.quality = 1.4;
+        bands.append({band, true});
+        subsystem->setBiquads(bands);
+        dad->showAutoEqObject(subsystem);
+        Tebik::EqTableModel *channel = dad->autoEqEditor()->currentEqModel();
+        ASSERT_TRUE(channel);
+        const int channelBands = channel->rowCount();
+        dad->autoEqEditor()->vmChannelEditor()->addEqButton()->click();
+        ASSERT_EQ(channel->rowCount(), channelBands + 1);
+
+        // An excitation spectrum of its own, imported through the scenario's properties.
+        const QString spectrum = QDir(files.path()).filePath(QStringLiteral("band-noise.spk"));
+        {
+            const Tebik::SamplingMetaData grid(48000.0, 17);
+            Tebik::SpkWriter writer(spectrum.toStdString(), grid, 1);
+            writer.writeData(std::vector<std::complex<float>>(17, std::complex<float>(0.5f, 0.0f)));
+        }
+        dad->scenarioPropertiesAction()->trigger();
+        Zuv::Dad::ScenarioPropertiesDialog *properties = dad->scenarioPropertiesDialog();
+        prompt.openAnswer = spectrum;
+        properties->importSpectrumAction()->trigger();
+        prompt.openAnswer.clear();
+        properties->close();
+        ASSERT_EQ(scenario()->scenario()->excitationSpectraModel()->rowCount(), 1);
+    }
+
+    //! The rows each table of the project's database holds.
+    QMap<QString, int> tableRowCounts() const
+    {
+        QMap<QString, int> counts;
+        const QSqlDatabase db = scenario()->database();
+        QSqlQuery tables(db);
+        tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table';"));
+        while (tables.next()) {
+            const QString table = tables.value(0).toString();
+            QSqlQuery count(db);
+            count.exec(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table));
+            counts[table] = count.next() ? count.value(0).toInt() : -1;
+        }
+        return counts;
+    }
+};
+
+} // namespace AppTest
