@@ -357,9 +357,6 @@ protected:
         ASSERT_TRUE(control);
         control->addConnection(amplifier, 0);
 
-        // Outputs of the amplifier, as its channels give it: sources that loudspeakers' inputs may take, in each of its
-        // presets.
-        amplifier->dspPreset()->deviceItem()->setChildCount(QStringLiteral("output"), 2);
         // Presets of the scenario for the amplifier and for the column, three each, the column's second a fallback of its
         // first for one failure mode.
         Tebil::PresetsSystemModel *presets = scenario()->presetsModel();

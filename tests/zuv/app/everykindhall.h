@@ -1,7 +1,8 @@
 #pragma once
 // The demo hall grown, through the array designer's own roads, into a project
 // that holds an object of every kind the scenario file stores: a point
-// source, a subwoofer and an amplifier of the Add menu, each object of the
+// source, a subwoofer and an amplifier of the Add menu (with two outputs, as
+// its channel dialogs of another window would give it), each object of the
 // Audience tab's Add menu with the averaging group over the areas, the
 // selection group of the plan, a band in a subsystem's target and in the
 // virtual matrix's channel, an imported excitation spectrum. It is saved and
@@ -12,7 +13,10 @@
 #include "tebik/curves/spkwriter.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebil/db/models/measurementlistmodel.h"
+#include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebil/scenario/audience/listeneraverage.h"
+#include "tebil/scenario/devices/amplifier2object.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "zuv/dadui/audience/lisoaveragepage.h"
@@ -116,6 +120,10 @@ protected:
         ASSERT_TRUE(amplifier);
         amplifier->trigger();
         ASSERT_EQ(scenario()->devicesModel()->amplifier2Objects().size(), 1);
+        // Two outputs, as channels added in the amplifier's own dialogs give it: sources the loudspeakers' inputs may
+        // take.
+        Tebil::Amplifier2Object *added = scenario()->devicesModel()->amplifier2Objects().first();
+        added->dspPreset()->deviceItem()->setChildCount(QStringLiteral("output"), 2);
 
         Tebil::ListenerObjectsModel *listeners = scenario()->listenerObjectsModel();
         for (QAction *add : dad->audienceAddActions()) {
