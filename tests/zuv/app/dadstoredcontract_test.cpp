@@ -163,14 +163,15 @@ RowAccess auxRow(const QString &owner, std::function<Tebil::AbstractPersistentOb
 }
 
 /*!
- * The row's preset column read as the preset's XML, as the model holds the
- * preset: the enciphered column says nothing readable about what differs.
+ * The row's column that stores the preset, changed through the preset's
+ * tree and read as the preset's XML as the model holds the preset: the
+ * enciphered column says nothing readable about what differs.
  */
-void readPresetAsXml(RowAccess &row)
+void holdPreset(RowAccess &row, const QString &column, const std::function<Tebik::DPreset *()> &preset)
 {
+    row.presetColumn = column;
+    row.preset = preset;
     const auto plain = row.read;
-    const auto preset = row.preset;
-    const QString column = row.presetColumn;
     row.read = [plain, preset, column](const QString &name) -> std::optional<QVariant> {
         if (name != column)
             return plain(name);
@@ -445,12 +446,10 @@ protected:
                 const auto object = deviceOfId(device->id());
                 RowAccess row = objectRow(named(table, device, device->name()), object, prefix, !group);
                 if (prefix == QLatin1String("dsp.")) {
-                    row.presetColumn = QStringLiteral("user_preset");
-                    row.preset = [object]() -> Tebik::DPreset * {
+                    holdPreset(row, QStringLiteral("user_preset"), [object]() -> Tebik::DPreset * {
                         auto *d = qobject_cast<Tebil::DeviceObject *>(object());
                         return d ? d->dspPreset() : nullptr;
-                    };
-                    readPresetAsXml(row);
+                    });
                 }
                 rows << row;
             }
@@ -602,12 +601,10 @@ protected:
                     const auto object = objectOfId<Tebil::PresetsSystemModel>(presetModel, preset->id());
                     RowAccess row = objectRow(named(QStringLiteral("preset"), preset, preset->name()), object, {});
                     row.kind += preset->deviceSpecId() ? QStringLiteral(" with a device spec") : QString();
-                    row.presetColumn = QStringLiteral("xml");
-                    row.preset = [object]() -> Tebik::DPreset * {
+                    holdPreset(row, QStringLiteral("xml"), [object]() -> Tebik::DPreset * {
                         auto *p = qobject_cast<Tebil::PresetObject *>(object());
                         return p ? p->preset() : nullptr;
-                    };
-                    readPresetAsXml(row);
+                    });
                     rows << row;
                 }
                 return rows;

@@ -24,9 +24,7 @@
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 #include "zuv/dadui/project/scenariopropertiesdialog.h"
-#include "zuv/dadui/topviewwidget.h"
 
-#include <QMouseEvent>
 #include <QSqlQuery>
 
 #include <complex>
@@ -56,29 +54,6 @@ protected:
         ASSERT_FALSE(projects->projectDirty());
     }
 
-    //! The system of the library whose list entry holds the text, chosen in the window's add dialog.
-    void addSpeakerSystem(const QString &entry)
-    {
-        Tebil::DevicesModel *devices = scenario()->devicesModel();
-        const int before = devices->loudspeakerSystems().size();
-        auto *dialog = dad->findChild<Zuv::Dad::AddSpeakerSystemDialog *>();
-        ASSERT_TRUE(dialog);
-        dialog->showDialog();
-        auto *list = dialog->findChild<QListView *>(QStringLiteral("systemLibraryList"));
-        ASSERT_TRUE(list);
-        QModelIndex found;
-        for (int row = 0; row < list->model()->rowCount() && !found.isValid(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            if (index.data().toString().contains(entry))
-                found = index;
-        }
-        ASSERT_TRUE(found.isValid()) << entry.toStdString();
-        list->selectionModel()->select(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        ASSERT_EQ(devices->loudspeakerSystems().size(), before + 1) << entry.toStdString();
-    }
-
     static QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
     {
         for (QAction *action : actions) {
@@ -94,17 +69,7 @@ protected:
         Zuv::Dad::TopViewWidget *plan = dad->topView();
         plan->fitAndApply();
         plan->setMode(Tebil::Dad::Select);
-        const QPoint pos(qRound(plan->canvasMap(QwtPlot::xBottom).transform(system->position().x())),
-                         qRound(plan->canvasMap(QwtPlot::yLeft).transform(system->position().y())));
-        QWidget *canvas = plan->canvas();
-        const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {{QEvent::MouseMove, Qt::NoButton},
-                                                                   {QEvent::MouseButtonPress, Qt::LeftButton},
-                                                                   {QEvent::MouseButtonRelease, Qt::NoButton}};
-        for (const auto &[type, buttons] : steps) {
-            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-            QCoreApplication::sendEvent(canvas, &event);
-        }
+        clickInPlan(QPointF(system->position().x(), system->position().y()));
         plan->setMode(Tebil::Dad::Default);
     }
 
