@@ -189,7 +189,8 @@ QSqlQuery AbstractPersistentObject::selectAuxRows(const QString &name)
     const AuxTable table = mAuxTables.value(name);
     const int ownId = id();
     QSqlQuery query(database());
-    const QString statement = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?;")
+    // The rows come in the order they were written, which is the order the object keeps them in.
+    const QString statement = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY rowid;")
                                   .arg(table.selectedColumns().join(QStringLiteral(", ")),
                                        table.table, table.keyColumn);
     bool ok = query.prepare(statement);

@@ -45,6 +45,8 @@ public:
     WeightedPoints weightedPoints(double resolution = 1.0) override;
     //! The shape's geometry rows, row 0 first; a missing row is an empty record.
     QList<QSqlRecord> geometryRecords() override;
+    //! The column-group prefixes of the geometry rows ("rect", "geom", "geom2"), row 0 first.
+    QStringList geometryPrefixes();
     //! The bounding rectangle of the outline.
     QRectF boundingRect() override;
 
@@ -157,8 +159,6 @@ protected:
     WriteResult writeSlopedLength(const QString &column, double total, double rise, double start, double maxSquare);
 
 private:
-    //! The prefixes of the shape's geometry rows, row 0 first.
-    QStringList geometryPrefixes();
     QString geometryColumns(int row);
 };
 

@@ -323,18 +323,13 @@ void ScenarioDbManager::createModels()
     // The excitation spectra the user imported are stored in the project file: importing one or
     // removing the unused ones changes it, also where the scenario's own columns stay as they were.
     connect(mScenario->excitationSpectraModel(), &MeasurementListModel::measurementsEdited, this, emitUserChange);
-    // What the simulation computes (a listener position's levels, an automatic EQ's curves, the signal
-    // conflicts in a loudspeaker system's warnings) arrives whenever it has run, also right after a
-    // project was opened or a window asked for it; it is never stored, so it changes nothing of the scenario.
-    const auto isComputedResult = [this](const AbstractPersistentObjectsModel *model, const QString &column) {
-        if (model == mListenerObjectsModel)
-            return ListenerPosition::isLevelKey(column);
-        if (model == mAutoEqsModel)
-            return AutoEqObject::isComputedCurveKey(column);
-        if (model == mDevicesModel)
-            return LoudspeakerSystemObject::isWarningsKey(column);
-        return false;
-    };
+    // So does a spectrum's drive voltage or microphone distance, which its list model writes into its row.
+    connect(mScenario->excitationSpectraModel(), &MeasurementListModel::measurementVoltageChanged, this, emitUserChange);
+    connect(mScenario->excitationSpectraModel(), &MeasurementListModel::measurementMicDistanceChanged, this,
+            emitUserChange);
+    // A custom control's connections are rows of their own, which the control writes with it; a change of them is no
+    // change of a column of the control.
+    connect(mCusConCtlModel, &DabCusConCtlModel::connectionsChanged, this, emitUserChange);
     for (AbstractPersistentObjectsModel *model : std::initializer_list<AbstractPersistentObjectsModel *>{
              mDeviceSpecModel, mPresetsModel, mListenerObjectsModel, mRoutingModel, mAutoEqsModel, mCusConModel,
              mCusConCtlModel}) {
@@ -342,7 +337,7 @@ void ScenarioDbManager::createModels()
         connect(model, &QAbstractItemModel::rowsRemoved, this, emitUserChange);
         connect(model, &QAbstractItemModel::rowsMoved, this, emitUserChange);
         connect(model, &AbstractPersistentObjectsModel::objectChanged, this,
-                [this, model, isComputedResult](int, const QString &column) {
+                [this, model](int, const QString &column) {
                     if (!isComputedResult(model, column))
                         Q_EMIT userChange();
                 });
@@ -374,7 +369,7 @@ void ScenarioDbManager::createModels()
                     Q_EMIT userChange();
             });
     connect(mDevicesModel, &AbstractPersistentObjectsModel::objectChanged, this,
-            [this, anyDeviceButGroups, isComputedResult](int row, const QString &column) {
+            [this, anyDeviceButGroups](int row, const QString &column) {
                 if (!isComputedResult(mDevicesModel, column) && anyDeviceButGroups(row, row))
                     Q_EMIT userChange();
             });
@@ -808,6 +803,17 @@ ScenarioDbManager::FileState ScenarioDbManager::fileState() const
     if (!mPresetsModel->allPresetsValid())
         return InconsistentPreset;
     return fileResult;
+}
+
+bool ScenarioDbManager::isComputedResult(const AbstractPersistentObjectsModel *model, const QString &column)
+{
+    if (qobject_cast<const ListenerObjectsModel *>(model))
+        return ListenerPosition::isLevelKey(column);
+    if (qobject_cast<const AutoEqsModel *>(model))
+        return AutoEqObject::isComputedCurveKey(column);
+    if (qobject_cast<const DevicesModel *>(model))
+        return LoudspeakerSystemObject::isWarningsKey(column);
+    return false;
 }
 
 bool ScenarioDbManager::isUsableState(FileState state)

@@ -22,6 +22,7 @@ class DeviceConfigRepo;
 
 namespace Tebil {
 
+class AbstractPersistentObjectsModel;
 class AutoEqsModel;
 class DabCusConCtlModel;
 class DabCusConModel;
@@ -152,6 +153,15 @@ public:
     FileState fileState() const;
     //! The states in which the application database is taken into use.
     static bool isUsableState(FileState state);
+    /*!
+     * Whether a change of the column that the model reports is a result the
+     * simulation computed (a listener position's levels, an automatic EQ's
+     * curves, the signal conflicts in a loudspeaker system's warnings). It
+     * arrives whenever the simulation has run, also right after a project was
+     * opened or a window asked for it; no file stores it, so it is no change
+     * of the scenario.
+     */
+    static bool isComputedResult(const AbstractPersistentObjectsModel *model, const QString &column);
     //! The name as a heading, then the counts of systems, amplifiers, audience areas and presets.
     QString summaryHtml() const;
     //! Verifies the archive on the thread pool; reports its progress and finishes with one result.

@@ -48,7 +48,8 @@ public:
  *   (an EQ edit among them);
  * - an edit of any preset, the virtual matrix's EQs among them;
  * - a subsystem's parameters, bands or members, the routing, the custom
- *   controls, the scenario's properties;
+ *   controls and their connections, the scenario's properties, the imported
+ *   excitation spectra and their voltages and distances;
  * - adding or removing any of these objects;
  * - applying the result of "Auto EQ..." or of "Steer Beams...".
  * Speaker groups do not mark by themselves: selecting devices edits the

@@ -715,22 +715,6 @@ protected:
         }
         return nullptr;
     }
-    //! A click at a point of the plan, in metres, as the pointer gives it: moved there, pressed, released.
-    void clickInPlan(const QPointF &at) const
-    {
-        Zuv::Dad::TopViewWidget *plan = dad->topView();
-        const QPoint pos(qRound(plan->canvasMap(QwtPlot::xBottom).transform(at.x())),
-                         qRound(plan->canvasMap(QwtPlot::yLeft).transform(at.y())));
-        QWidget *canvas = plan->canvas();
-        const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {{QEvent::MouseMove, Qt::NoButton},
-                                                                   {QEvent::MouseButtonPress, Qt::LeftButton},
-                                                                   {QEvent::MouseButtonRelease, Qt::NoButton}};
-        for (const auto &[type, buttons] : steps) {
-            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-            QCoreApplication::sendEvent(canvas, &event);
-        }
-    }
     //! File > "Scenario Properties", the edit, the dialog closed.
     template <class Edit>
     void editProperty(Edit edit)

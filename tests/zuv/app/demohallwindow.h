@@ -32,6 +32,7 @@
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/spectrum.h"
+#include "zuv/dadui/topviewwidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,6 +41,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -226,8 +228,8 @@ public:
         ASSERT_EQ(scenario()->listenerObjectsModel()->rowCount(), before + 1);
     }
 
-    //! The built-in "Demo Subwoofer 18" chosen in the window's add dialog.
-    void addSubwoofer()
+    //! The system of the library whose list entry holds the text, chosen in the window's add dialog.
+    void addSpeakerSystem(const QString &entry)
     {
         Tebil::DevicesModel *devices = scenario()->devicesModel();
         const int before = devices->loudspeakerSystems().size();
@@ -236,18 +238,26 @@ public:
         dialog->showDialog();
         auto *list = dialog->findChild<QListView *>(QStringLiteral("systemLibraryList"));
         ASSERT_TRUE(list);
-        QModelIndex subwoofer;
-        for (int row = 0; row < list->model()->rowCount() && !subwoofer.isValid(); ++row) {
+        QModelIndex found;
+        for (int row = 0; row < list->model()->rowCount() && !found.isValid(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);
-            if (index.data().toString().contains(QLatin1String("Demo Subwoofer 18")))
-                subwoofer = index;
+            if (index.data().toString().contains(entry))
+                found = index;
         }
-        ASSERT_TRUE(subwoofer.isValid());
-        list->selectionModel()->select(subwoofer, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_TRUE(found.isValid()) << entry.toStdString();
+        list->selectionModel()->select(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        ASSERT_EQ(devices->loudspeakerSystems().size(), before + 1);
-        EXPECT_EQ(devices->loudspeakerSystems().last()->name(), QStringLiteral("My Demo Subwoofer 18"));
+        ASSERT_EQ(devices->loudspeakerSystems().size(), before + 1) << entry.toStdString();
+    }
+
+    //! The built-in "Demo Subwoofer 18" chosen in the window's add dialog.
+    void addSubwoofer()
+    {
+        addSpeakerSystem(QStringLiteral("Demo Subwoofer 18"));
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(scenario()->devicesModel()->loudspeakerSystems().last()->name(), QStringLiteral("My Demo Subwoofer 18"));
     }
 
 protected:
@@ -277,6 +287,23 @@ protected:
             && ZuvTest::waitUntil([&] { return algo->state() == Tebil::AbstractBeamsteeringAlgo::Ready; }, 60000);
         EXPECT_TRUE(ready) << "the beam-steering window never got ready";
         return ready ? dialog : nullptr;
+    }
+
+    //! A click at a point of the plan, in metres, as the pointer gives it: moved there, pressed, released.
+    void clickInPlan(const QPointF &at) const
+    {
+        Zuv::Dad::TopViewWidget *plan = dad->topView();
+        const QPoint pos(qRound(plan->canvasMap(QwtPlot::xBottom).transform(at.x())),
+                         qRound(plan->canvasMap(QwtPlot::yLeft).transform(at.y())));
+        QWidget *canvas = plan->canvas();
+        const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {{QEvent::MouseMove, Qt::NoButton},
+                                                                   {QEvent::MouseButtonPress, Qt::LeftButton},
+                                                                   {QEvent::MouseButtonRelease, Qt::NoButton}};
+        for (const auto &[type, buttons] : steps) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &event);
+        }
     }
 
     //! "Save Project as..." under the name, then "Open Project..." of the file.
