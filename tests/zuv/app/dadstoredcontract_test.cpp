@@ -84,7 +84,7 @@ struct TableRoad
     //! Column, reason.
     QList<QPair<QString, QString>> leftOut;
     //! Why no column of the table is a value a user edits; empty where they are.
-    QString wholeTableLeftOut;
+    QString wholeTableLeftOut = QString();
 };
 
 QString className(const QObject *object)
@@ -622,7 +622,6 @@ protected:
                 return rows;
             },
             {{QStringLiteral("primary_preset_id"), owner}}};
-        const auto specModel = [this] { return scenario()->deviceSpecModel(); };
         // A device spec is shared by every preset made for its device, and never changes.
         const QString spec = QStringLiteral("the device a preset was made for: shared by its presets, never changed");
         roads[QStringLiteral("preset_device_spec")] = {{}, {}, spec};
@@ -931,7 +930,9 @@ protected:
             // The resolutions the window offers.
             values << 1.0 << 0.05 << 0.2;
         } else if (system && column.name == QLatin1String("cluster_setup")) {
-            for (const Tebil::SystemSetup &setup : system->systemDescription().setups())
+            // The description is a copy: its setups live as long as it does.
+            const auto description = system->systemDescription();
+            for (const Tebil::SystemSetup &setup : description.setups())
                 values << setup.setupId;
         } else if (control && column.name == QLatin1String("value")) {
             Tebik::CusConGainValue gain = control->ctlValue().value<Tebik::CusConGainValue>();
@@ -1173,7 +1174,8 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
                 const QString name = column.name;
                 changes << Change{what, [read, whole, name]() -> std::optional<QVariant> {
                                       return whole ? std::optional<QVariant>(whole()) : read(name);
-                                  }};
+                                  },
+                                  QVariant()};
             }
             if (!offered)
                 ADD_FAILURE() << qPrintable(where) << ": stored, but no object of the models offers it";
