@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QTabWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -68,20 +67,10 @@ QWidget *PageSweep::judgeOpenedAtRest(const QString &name, const std::function<v
     awaitRest(name, opened);
     judge(name, opened);
     // Each other page of its tabs once what it computes when it is shown has come.
-    for (QTabWidget *tabs : opened->findChildren<QTabWidget *>()) {
-        if (!tabs->isVisible())
-            continue;
-        const int current = tabs->currentIndex();
-        for (int page = 0; page < tabs->count(); ++page) {
-            if (page == current || !tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
-                continue;
-            tabs->setCurrentIndex(page);
-            const QString pageName = name + QLatin1Char('-') + tabs->tabText(page).remove(QLatin1Char('&'));
-            awaitRest(pageName, opened);
-            judge(pageName, opened);
-        }
-        tabs->setCurrentIndex(current);
-    }
+    forEachOtherTab(name, opened, [&](const QString &pageName) {
+        awaitRest(pageName, opened);
+        judge(pageName, opened);
+    });
     if (!keepShown)
         opened->hide();
     return opened;
@@ -89,18 +78,7 @@ QWidget *PageSweep::judgeOpenedAtRest(const QString &name, const std::function<v
 
 void PageSweep::judgeInnerTabs(const QString &name, QWidget *window, QWidget *page)
 {
-    for (QTabWidget *tabs : page->findChildren<QTabWidget *>()) {
-        if (!tabs->isVisible())
-            continue;
-        const int current = tabs->currentIndex();
-        for (int inner = 0; inner < tabs->count(); ++inner) {
-            if (inner == current || !tabs->isTabEnabled(inner) || !tabs->isTabVisible(inner))
-                continue;
-            tabs->setCurrentIndex(inner);
-            judge(name + QLatin1Char('-') + tabs->tabText(inner).remove(QLatin1Char('&')), window);
-        }
-        tabs->setCurrentIndex(current);
-    }
+    forEachOtherTab(name, page, [&](const QString &pageName) { judge(pageName, window); });
 }
 
 void PageSweep::awaitRest(const QString &name, QWidget *window)

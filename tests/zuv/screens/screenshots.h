@@ -36,6 +36,15 @@ bool awaitLaidOut(QWidget *window);
 //! "WxH at X,Y"
 QString geometryText(const QRect &rect);
 
+/*!
+ * Each other page of the tab widgets shown in \a within, made current in
+ * turn and handed to \a atPage with its name, \a name and the tab's text
+ * ("name-Spectrum"); afterwards each tab widget shows the page it showed.
+ * Disabled and hidden tabs are left out, and so are the tab widgets of other
+ * windows \a within holds (a dialog it parents): those are theirs to walk.
+ */
+void forEachOtherTab(const QString &name, QWidget *within, const std::function<void(const QString &page)> &atPage);
+
 //! The top-level windows shown now, without menus, tool tips and popups.
 QList<QWidget *> shownWindows();
 
