@@ -171,7 +171,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window, Pages pages)
     const QString fit = windowFitProblem(window, mAvailable);
     if (!fit.isEmpty())
         problems << name + QStringLiteral(": ") + fit;
-    problems << checkShown(name, window);
+    problems << mPlaces.unsteady(name, window) << checkShown(name, window);
     save(name, window);
     mJudged << name;
     if (pages == Pages::AsShown) {
@@ -180,7 +180,7 @@ QStringList Shots::inspect(const QString &name, QWidget *window, Pages pages)
     }
     forEachOtherTab(name, window, [&](const QString &pageName) {
         awaitLaidOut(window);
-        problems << checkShown(pageName, window);
+        problems << mPlaces.unsteady(pageName, window) << checkShown(pageName, window);
         save(pageName, window);
         mJudged << pageName;
     });

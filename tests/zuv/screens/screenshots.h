@@ -1,6 +1,8 @@
 #pragma once
 // Opens windows, inspects them with the text-fit checks and writes a
 // screenshot of each (and of each page of their tab widgets) to a folder.
+#include "windowplaces.h"
+
 #include "tebik/widgets/prompt.h"
 
 #include <QList>
@@ -84,6 +86,8 @@ public:
      * Shows \a window if needed, checks it and (unless \a pages is AsShown)
      * every page of its tab widgets, and writes \a name.png (and
      * name-page.png). Returns the problems found, each starting with the name.
+     * A window judged again while it stays shown must stand where and as
+     * large as it stood when first judged (WindowPlaces).
      */
     QStringList inspect(const QString &name, QWidget *window, Pages pages = Pages::EveryTab);
     /*!
@@ -122,6 +126,7 @@ private:
     int mModalCount = 0;
     QStringList mModalProblems;
     QStringList mJudged;
+    WindowPlaces mPlaces;
 };
 
 //! Set by the program's main: the main window every test starts from, the screenshot taker, and whether
