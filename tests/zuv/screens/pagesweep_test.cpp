@@ -7,8 +7,10 @@
 // reach, so that a page which drops out of the walk fails instead of going
 // unseen.
 #include "demowindows.h"
+#include "pagechecks.h"
 #include "pagesweep.h"
 #include "screenshots.h"
+#include "textfit.h"
 #include "waituntil.h"
 
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
@@ -24,11 +26,14 @@
 #include "tebil/speakerdefs/systems/dadenums.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/audience/lisoaveragepage.h"
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/zlinecon/controllerwindow.h"
@@ -38,8 +43,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBox>
@@ -63,6 +72,9 @@ using ScreenTest::withPages;
 const std::initializer_list<const char *> arrayDesignerOtherTabs = {"Scenario",   "Audience", "Subsystem",
                                                                     "Preset Lib", "Spectrum", "Delay Alignment"};
 
+void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
+                         Tebil::DeviceObject *object);
+
 //! The array designer with \a object in its Device tab: every tab, then each section of the tab.
 void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
                        Tebil::DeviceObject *object)
@@ -73,6 +85,18 @@ void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QSt
     ASSERT_TRUE(ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000))
         << label.toStdString();
     sweep.judgeEveryTab(QStringLiteral("array-designer-") + label, dad);
+    judgeDeviceSections(sweep, dad, label, object);
+}
+
+//! The array designer with \a object in its Device tab, each section of the tab.
+void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
+                         Tebil::DeviceObject *object)
+{
+    ASSERT_TRUE(object) << label.toStdString();
+    dad->showDeviceObject(object);
+    Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
+    ASSERT_TRUE(ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000))
+        << label.toStdString();
     QToolBox *box = editor->toolBox();
     for (int section = 0; section < box->count(); ++section) {
         if (!box->isItemEnabled(section))
@@ -113,6 +137,44 @@ bool selectInPlan(Zuv::Dad::TopViewWidget *plan, Tebil::LoudspeakerSystemObject 
     return true;
 }
 
+/*!
+ * Clicks \a add as a user adds rows to \a table, each click once the row of
+ * the last one has come, until the window lets the user add no more (the
+ * button disabled): the table at the most rows it offers. False where a
+ * click adds nothing or the rows never end.
+ */
+bool addRowsUntilDisabled(QAbstractButton *add, const QAbstractItemView *table)
+{
+    for (int clicks = 0; clicks < 100; ++clicks) {
+        if (!add->isEnabled())
+            return true;
+        const int before = table->model()->rowCount(table->rootIndex());
+        add->click();
+        if (!ZuvTest::waitUntil(
+                [&] { return table->model()->rowCount(table->rootIndex()) > before || !add->isEnabled(); }, 10000))
+            return false;
+    }
+    return false;
+}
+
+/*!
+ * The cells of \a table that it paints cut (their text shortened with "…"), which an EQ band's values must never
+ * be: each with the text the model holds.
+ */
+QStringList wholeCells(const QString &name, QTableView *table)
+{
+    QStringList problems;
+    for (const ScreenTest::PaintedItem &text : ScreenTest::paintedBy(table->viewport()).texts) {
+        if (!text.text.contains(QChar(0x2026)))
+            continue;
+        const QModelIndex cell = table->indexAt(text.rect.center().toPoint());
+        problems << QStringLiteral("%1: %2 paints \"%3\" for \"%4\" in a column of %5 px")
+                        .arg(name, table->objectName(), text.text, cell.data().toString())
+                        .arg(table->columnWidth(cell.column()));
+    }
+    return problems;
+}
+
 QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
 {
     for (QAction *action : actions)
@@ -151,6 +213,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         {"Speaker Group of two", {"Speaker", "Simulation"}},
         {"Amplifier", {"Audio Control", "Preset Library"}},
         {"Side Column linked", {"Audio Control", "Preset Library", "Speaker", "Simulation"}},
+        {"Speaker System", {"Speaker", "Simulation", "Input Routing"}},
     };
     for (const auto &kind : devicePages)
         for (const char *section : kind.sections)
@@ -160,11 +223,15 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
                                  "Audience Area (Right Trapezoidal)", "Audience Area (Circular Sector)",
                                  "Audience Area (Annular Sector)", "Averaging Group"})
         expected << QStringLiteral("array-designer-audience-") + QLatin1String(audience);
+    expected << QStringLiteral("array-designer-audience-Averaging Group filled")
+             << QStringLiteral("array-designer-audience-Averaging Group with every object")
+             << QStringLiteral("auto-eq-dialog-most target bands") << QStringLiteral("array-designer-subsystem-most bands");
     expected << withPages(QStringLiteral("auto-eq-dialog"), {"Apply to DSPs"})
              << withPages(QStringLiteral("auto-eq-dialog-recomputed"), {"Model Curve"})
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
              << withPages(QStringLiteral("steer-beams-advanced"), {"SPL Distribution", "Directivity"})
-             << QStringLiteral("array-designer-add-speaker-system");
+             << QStringLiteral("array-designer-add-speaker-system")
+             << QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem");
     PageSweep sweep(expected);
 
     Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithAFreshDemoHall();
@@ -211,6 +278,16 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 60000));
         dialog->tabs()->setCurrentIndex(0);
         sweep.judgeEveryTab(QStringLiteral("auto-eq-dialog"), dialog);
+        // The target with as many bands as "Add EQ" gives it.
+        {
+            QWidget *target = dialog->tabs()->widget(0);
+            auto *add = target->findChild<QPushButton *>(QStringLiteral("addEqButton"));
+            auto *bands = target->findChild<QTableView *>(QStringLiteral("eqTableView"));
+            ASSERT_TRUE(add && bands);
+            ASSERT_TRUE(addRowsUntilDisabled(add, bands)) << "the target takes bands without end";
+            // More than a dialog on the screen can show: the table scrolls them, the judge sees that it shows enough.
+            sweep.judge(QStringLiteral("auto-eq-dialog-most target bands"), dialog);
+        }
 
         Zuv::Dad::ApplyAutoEqWidget *apply = dialog->applyPage();
         dialog->tabs()->setCurrentWidget(apply);
@@ -226,7 +303,25 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(ZuvTest::waitUntil(
             [apply, result] { return !apply->isIirComputing() && result->model()->rowCount() > 0; }, 60000));
         sweep.judgeEveryTab(QStringLiteral("auto-eq-dialog-recomputed"), dialog);
-        dialog->hide();
+        // OK writes the bands found into the virtual matrix channel.
+        auto *buttons = apply->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(buttons);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(ZuvTest::waitUntil([dialog] { return !dialog->isVisible(); }, 10000)) << "the dialog stays open";
+    }
+
+    // The subsystem's virtual matrix channel with the bands the automatic EQ left and as many more as "Add EQ"
+    // gives it, the tab's page scrolling as a whole.
+    {
+        dad->showAutoEqObject(autoEq);
+        Zuv::Dad::VirtualMatrixChannelEditor *channel = dad->autoEqEditor()->vmChannelEditor();
+        auto *bands = channel->findChild<QTableView *>(QStringLiteral("eqTableView"));
+        ASSERT_TRUE(bands);
+        ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands)) << "the channel takes bands without end";
+        const QString most = QStringLiteral("array-designer-subsystem-most bands");
+        sweep.judge(most, dad);
+        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(most, bands, dad->autoEqEditor()->scrollArea()) +
+                                     wholeCells(most, bands));
     }
 
     // A speaker group as the plan's Select mode makes it: the column clicked while no loudspeaker is current, then
@@ -266,9 +361,34 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         Tebil::DeviceObject *added = nullptr;
         ZuvTest::waitUntil([&added] { return (added = hallDevice(QStringLiteral("My XW315K"))) != nullptr; }, 10000);
         judgeDeviceObject(sweep, dad, QStringLiteral("Amplifier"), added);
+    }
+
+    // A speaker system of the Add menu's dialog, as the dialog adds it: in its Device tab with each section, its
+    // Subsystem box naming the subsystem it came with, and that subsystem in the Subsystem tab.
+    {
         QAction *speaker = actionOfText(dad->deviceAddActions(), QStringLiteral("... Speaker System"));
         ASSERT_TRUE(speaker);
-        sweep.judgeOpened(QStringLiteral("array-designer-add-speaker-system"), [speaker] { speaker->trigger(); });
+        auto *dialog = qobject_cast<Zuv::Dad::AddSpeakerSystemDialog *>(sweep.judgeOpenedAtRest(
+            QStringLiteral("array-designer-add-speaker-system"), [speaker] { speaker->trigger(); }, true));
+        ASSERT_TRUE(dialog);
+        QAbstractItemView *systems = dialog->systemLibraryList();
+        const QModelIndexList offered = systems->model()->match(systems->model()->index(0, 0), Qt::DisplayRole,
+                                                                QStringLiteral("Demo Two-Way 12"), 1, Qt::MatchExactly);
+        ASSERT_FALSE(offered.isEmpty()) << "the dialog does not offer the demo two-way system";
+        systems->selectionModel()->select(offered.first(), QItemSelectionModel::ClearAndSelect);
+        dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        Tebil::DeviceObject *added = nullptr;
+        ZuvTest::waitUntil(
+            [&added] { return (added = hallDevice(QStringLiteral("My Demo Two-Way 12"))) != nullptr; }, 10000);
+        ASSERT_TRUE(added) << "no system added";
+        judgeDeviceSections(sweep, dad, QStringLiteral("Speaker System"), added);
+        auto *subsystemBox = dad->deviceEditor()->findChild<QComboBox *>(QStringLiteral("subsystemBox"));
+        ASSERT_TRUE(subsystemBox);
+        EXPECT_EQ(subsystemBox->currentText().toStdString(), "My Demo Two-Way 12 Subsystem");
+        auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(added);
+        ASSERT_TRUE(system && system->autoEqObject());
+        dad->showAutoEqObject(system->autoEqObject());
+        sweep.judge(QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem"), dad);
     }
 
     // Each object of the Audience tab's Add menu, as the tab shows it once added.
@@ -287,6 +407,27 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
             dad->showListenerObject(editor->currentObject());
             sweep.judge(QStringLiteral("array-designer-audience-") + kind, dad);
         }
+        // The averaging group as it comes, empty, and filled by the first of its presets: nothing left empty
+        // between its rows, and every member in its table.
+        auto *average = editor->findChild<Zuv::Dad::LisoAveragePage *>();
+        ASSERT_TRUE(average && average->isVisible()) << "the last object added is no averaging group";
+        const QString empty = QStringLiteral("array-designer-audience-Averaging Group");
+        auto *presets = average->findChild<QWidget *>(QStringLiteral("presetButtonsWidget"));
+        ASSERT_TRUE(presets);
+        ScreenTest::expectNoProblems(ScreenTest::emptyBandBetween(empty, average->addButton(), presets, 12));
+        QTableView *members = average->membersTable();
+        average->allAreasButton()->click();
+        ASSERT_TRUE(ZuvTest::waitUntil([members] { return members->model()->rowCount() > 4; }, 10000))
+            << "the group holds too few audiences to show the table's rows";
+        const QString filled = empty + QStringLiteral(" filled");
+        sweep.judge(filled, dad);
+        auto *form = editor->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(filled, members, form));
+        // And with every object "Add Object" offers.
+        ASSERT_TRUE(addRowsUntilDisabled(average->addButton(), members)) << "the group takes objects without end";
+        const QString every = empty + QStringLiteral(" with every object");
+        sweep.judge(every, dad);
+        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(every, members, form));
     }
 
     // The column identified as the demo column: its Device tab shows the device's own sections too.

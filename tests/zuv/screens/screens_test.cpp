@@ -6,6 +6,7 @@
 // and buttons do, inspects what appears, and closes it again.
 #include "curvelevels.h"
 #include "demowindows.h"
+#include "pagechecks.h"
 #include "pagesweep.h"
 #include "screenshots.h"
 #include "textfit.h"
@@ -270,33 +271,6 @@ QStringList cutFields(const QString &name, QScrollArea *area)
                         .arg(room.width())
                         .arg(room.height());
     }
-    return problems;
-}
-
-/*!
- * What keeps \a table's bands out of sight: rows beyond its viewport or a
- * scroll bar of its own, and a scroll box between the table and \a page (the
- * window's page that scrolls as a whole, or the window itself) that scrolls
- * the table inside it.
- */
-QStringList bandsOutOfSight(const QString &shot, const QTableView *table, const QWidget *page)
-{
-    QStringList problems;
-    const int rows = table->verticalHeader()->length();
-    const bool scrolls = table->verticalScrollBar()->isVisible();
-    if (scrolls || rows > table->viewport()->height())
-        problems << QStringLiteral("%1: %2 bands of %3 px shown in %4 px%5")
-                        .arg(shot)
-                        .arg(table->model()->rowCount())
-                        .arg(rows)
-                        .arg(table->viewport()->height())
-                        .arg(scrolls ? QStringLiteral(" with a scroll bar") : QString());
-    for (const QWidget *up = table->parentWidget(); up && up != page; up = up->parentWidget())
-        if (auto *inner = qobject_cast<const QAbstractScrollArea *>(up);
-            inner && inner->verticalScrollBar()->isVisible())
-            problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
-                            .arg(shot)
-                            .arg(inner->viewport()->height());
     return problems;
 }
 
@@ -1325,7 +1299,7 @@ TEST(Screens, DeviceTabEqTableShowsEveryBandInThePage)
         20000));
     const QString shot = QStringLiteral("array-designer-device-eq");
     expectNoProblems(shots->inspect(shot, hall.dad));
-    expectNoProblems(bandsOutOfSight(shot, table, page));
+    expectNoProblems(ScreenTest::rowsOutOfSight(shot, table, page));
     // The page scrolled to the table, for the eye.
     page->ensureWidgetVisible(table, 0, 0);
     expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), hall.dad));
@@ -1385,7 +1359,7 @@ TEST(Screens, SubsystemTabEqTableShowsEveryBandInThePage)
     expectNoProblems(shots->inspect(shot, dad));
     // The inspection went through the other tabs and back.
     ScreenTest::awaitLaidOut(dad);
-    expectNoProblems(bandsOutOfSight(shot, table, editor->scrollArea()));
+    expectNoProblems(ScreenTest::rowsOutOfSight(shot, table, editor->scrollArea()));
     editor->scrollArea()->ensureWidgetVisible(table, 0, 0);
     expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), dad));
     // The hall as it was, for the tests that follow.
@@ -1434,7 +1408,7 @@ TEST(Screens, AutomaticEqResultShowsEveryBand)
         const QString shot = QStringLiteral("auto-eq-result-%1-bands").arg(bands);
         expectNoProblems(shots->inspect(shot, dialog));
         ScreenTest::awaitLaidOut(dialog);
-        expectNoProblems(bandsOutOfSight(shot, result, dialog));
+        expectNoProblems(ScreenTest::rowsOutOfSight(shot, result, dialog));
     }
     dialog->reject();
     dad->hide();
