@@ -35,6 +35,12 @@ void PageSweep::judge(const QString &name, QWidget *window)
     record(shots->inspect(name, window, Shots::Pages::AsShown));
 }
 
+void PageSweep::judgeAtRest(const QString &name, QWidget *window)
+{
+    awaitRest(name, window);
+    judge(name, window);
+}
+
 void PageSweep::judgeEveryTab(const QString &name, QWidget *window)
 {
     forgetEarlier();
@@ -64,13 +70,9 @@ QWidget *PageSweep::judgeOpenedAtRest(const QString &name, const std::function<v
         ADD_FAILURE() << name.toStdString() << ": no window opened";
         return nullptr;
     }
-    awaitRest(name, opened);
-    judge(name, opened);
+    judgeAtRest(name, opened);
     // Each other page of its tabs once what it computes when it is shown has come.
-    forEachOtherTab(name, opened, [&](const QString &pageName) {
-        awaitRest(pageName, opened);
-        judge(pageName, opened);
-    });
+    forEachOtherTab(name, opened, [&](const QString &pageName) { judgeAtRest(pageName, opened); });
     if (!keepShown)
         opened->hide();
     return opened;

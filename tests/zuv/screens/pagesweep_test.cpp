@@ -35,7 +35,11 @@
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/topviewwidget.h"
+#include "zuv/designer/eqeditor.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/tools/signalflow/signalflowdiagram1xn.h"
+#include "zuv/tools/signalflow/signalflowelement.h"
+#include "zuv/tools/signalflow/signalflowwindow.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/dashboard/tabmain.h"
 
@@ -44,6 +48,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMouseEvent>
@@ -172,6 +177,37 @@ QStringList wholeCells(const QString &name, QTableView *table)
                         .arg(name, table->objectName(), text.text, cell.data().toString())
                         .arg(table->columnWidth(cell.column()));
     }
+    return problems;
+}
+
+/*!
+ * The widgets in \a table's cells (check boxes, remove buttons) that its viewport or their cell cuts: each with
+ * the part of it shown.
+ */
+QStringList cutCellWidgets(const QString &name, QTableView *table)
+{
+    QStringList problems;
+    const QAbstractItemModel *model = table->model();
+    const QRect viewport = table->viewport()->rect();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            QWidget *widget = table->indexWidget(cell);
+            if (!widget || !widget->isVisible() || !viewport.intersects(table->visualRect(cell)))
+                continue;
+            const QRect shown = widget->geometry() & viewport & table->visualRect(cell);
+            if (shown.width() >= widget->sizeHint().width())
+                continue;
+            problems << QStringLiteral("%1: %2 %3 of cell %4,%5 needs %6 px, %7 px of it shown (column of %8 px, "
+                                       "viewport of %9 px)")
+                            .arg(name, table->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+                            .arg(row)
+                            .arg(column)
+                            .arg(widget->sizeHint().width())
+                            .arg(shown.width())
+                            .arg(table->columnWidth(column))
+                            .arg(viewport.width());
+        }
     return problems;
 }
 
@@ -494,25 +530,144 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
-//! Each tab of the Designer with the demo speaker module, and the tabs inside it.
-TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
+namespace {
+
+//! The pages of every tab of the Designer, and the pages of the tabs inside them (its outputs), as \a prefix.
+QStringList designerPages(const QString &prefix)
 {
-    PageSweep sweep(QStringList{} << QStringLiteral("designer-speaker-module-Inputs")
-                                  << withPages(QStringLiteral("designer-speaker-module-Speakers"), {"Out 2"})
-                                  << withPages(QStringLiteral("designer-speaker-module-Crossover"), {"Out 2"})
-                                  << QStringLiteral("designer-speaker-module-EQ / Gain")
-                                  << withPages(QStringLiteral("designer-speaker-module-Limiter"), {"Out 2"}));
-    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
-    ASSERT_TRUE(designer);
+    return QStringList{} << prefix + QStringLiteral("Inputs") << withPages(prefix + QStringLiteral("Speakers"), {"Out 2"})
+                         << withPages(prefix + QStringLiteral("Crossover"), {"Out 2"})
+                         << prefix + QStringLiteral("EQ / Gain") << withPages(prefix + QStringLiteral("Limiter"), {"Out 2"});
+}
+
+//! Each tab of the Designer at rest, and the tabs inside each, named after \a prefix and their tabs.
+void judgeDesignerTabs(PageSweep &sweep, HmxDeveloperWindow *designer, const QString &prefix)
+{
     QTabWidget *tabs = designer->configurationTabs();
     const int current = tabs->currentIndex();
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);
-        const QString name = QStringLiteral("designer-speaker-module-") + tabs->tabText(tab).remove(QLatin1Char('&'));
-        sweep.judge(name, designer);
+        const QString name = prefix + tabs->tabText(tab).remove(QLatin1Char('&'));
+        sweep.judgeAtRest(name, designer);
         sweep.judgeInnerTabs(name, designer, tabs->widget(tab));
     }
     tabs->setCurrentIndex(current);
+}
+
+//! The Designer's tab of this text made current; null where there is none.
+QWidget *designerTab(HmxDeveloperWindow *designer, const QString &text)
+{
+    QTabWidget *tabs = designer->configurationTabs();
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        if (tabs->tabText(tab).remove(QLatin1Char('&')) == text) {
+            tabs->setCurrentIndex(tab);
+            return tabs->widget(tab);
+        }
+    return nullptr;
+}
+
+//! The tables of \a page's shown EQ editors with as many rows as their add buttons give.
+void fillShownEqEditors(QWidget *page, const QString &name)
+{
+    int filled = 0;
+    for (EqEditor *editor : page->findChildren<EqEditor *>()) {
+        if (!editor->isVisible() || !editor->addButton()->isVisible())
+            continue;
+        EXPECT_TRUE(addRowsUntilDisabled(editor->addButton(), editor->tableView()))
+            << name.toStdString() << ": " << editor->addButton()->text().toStdString() << " adds without end";
+        ++filled;
+    }
+    EXPECT_GT(filled, 0) << name.toStdString() << ": no table to fill";
+}
+
+//! The boxes of the signal flow whose text breaks where it does not say: a name wrapped before its last word.
+QStringList brokenBoxTexts(const QString &name, SignalFlowWindow *flow)
+{
+    QStringList broken;
+    for (SignalFlowDiagram1xn *diagram : flow->diagrams())
+        for (SignalFlowElement *box : diagram->allElements()) {
+            const QFont font = box->textFont(diagram->viewport()->font());
+            const QRectF area = box->textArea(QFontMetrics(diagram->viewport()->font()));
+            for (const QString &line : box->text().split(QLatin1Char('\n')))
+                if (QFontMetricsF(font).horizontalAdvance(line) > area.width())
+                    broken << QStringLiteral("%1: the box \"%2\" wraps \"%3\" in %4 px")
+                                  .arg(name, QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char('|')), line)
+                                  .arg(area.width());
+        }
+    return broken;
+}
+
+} // namespace
+
+/*!
+ * The Designer with the demo speaker module: each tab and each output in it,
+ * as the module opens (its crossover off) and in the IIR and an FIR mode of
+ * the crossover; the IIR filters of each output and the EQ / Gain tab's bands
+ * at the most rows they take; the signal flow of the View menu.
+ */
+TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
+{
+    const QString module = QStringLiteral("designer-speaker-module-");
+    const QStringList modes{QStringLiteral("IIR"), QStringLiteral("FIR (with speaker compensation)")};
+    QStringList expected = designerPages(module);
+    for (const QString &mode : modes)
+        expected << designerPages(module + mode + QLatin1Char('-'));
+    expected << module + QStringLiteral("IIR-Crossover-Out 1-most filters")
+             << module + QStringLiteral("IIR-Crossover-Out 2-most filters")
+             << module + QStringLiteral("EQ / Gain-most bands") << module + QStringLiteral("signal-flow");
+    PageSweep sweep(expected);
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    judgeDesignerTabs(sweep, designer, module);
+
+    // Each mode of the crossover chosen as a user chooses it, with every tab.
+    for (const QString &mode : modes) {
+        QWidget *crossover = designerTab(designer, QStringLiteral("Crossover"));
+        ASSERT_TRUE(crossover);
+        auto *choice = crossover->findChild<QComboBox *>(QStringLiteral("xoverTypeChoice"));
+        ASSERT_TRUE(choice);
+        const int index = choice->findText(mode);
+        ASSERT_GE(index, 0) << mode.toStdString() << " is not offered";
+        choice->setCurrentIndex(index);
+        Q_EMIT choice->activated(index);
+        judgeDesignerTabs(sweep, designer, module + mode + QLatin1Char('-'));
+        if (mode != QLatin1String("IIR"))
+            continue;
+        // The IIR filters of each output, as many as "Add IIR Filter" gives, the remove buttons whole.
+        auto *outputs = crossover->findChild<QTabWidget *>();
+        ASSERT_TRUE(outputs);
+        for (int output = 0; output < outputs->count(); ++output) {
+            outputs->setCurrentIndex(output);
+            const QString name = module + QStringLiteral("IIR-Crossover-") + outputs->tabText(output) +
+                                 QStringLiteral("-most filters");
+            fillShownEqEditors(outputs->currentWidget(), name);
+            sweep.judgeAtRest(name, designer);
+            for (EqEditor *editor : outputs->currentWidget()->findChildren<EqEditor *>())
+                if (editor->isVisible())
+                    ScreenTest::expectNoProblems(cutCellWidgets(name, editor->tableView()) +
+                                                 wholeCells(name, editor->tableView()));
+        }
+        outputs->setCurrentIndex(0);
+    }
+
+    // The master and room EQ with as many bands as their "Add EQ" gives.
+    {
+        QWidget *bands = designerTab(designer, QStringLiteral("EQ / Gain"));
+        ASSERT_TRUE(bands);
+        const QString name = module + QStringLiteral("EQ / Gain-most bands");
+        fillShownEqEditors(bands, name);
+        sweep.judgeAtRest(name, designer);
+    }
+
+    // View > Signal Flow, each box's text broken only where it says.
+    {
+        QAction *signalFlow = actionOfText(designer->viewActions(), QStringLiteral("Signal Flow"));
+        ASSERT_TRUE(signalFlow);
+        const QString name = module + QStringLiteral("signal-flow");
+        ASSERT_TRUE(sweep.judgeOpenedAtRest(name, [signalFlow] { signalFlow->setChecked(true); }, true));
+        ScreenTest::expectNoProblems(brokenBoxTexts(name, designer->signalFlowWindow()));
+        signalFlow->setChecked(false);
+    }
     designer->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
