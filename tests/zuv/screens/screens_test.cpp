@@ -70,6 +70,7 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
+#include "zuv/tools/devicemeterwidget.h"
 #include "zuv/tools/simplemonitoringwindow.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
@@ -274,6 +275,29 @@ QStringList cutFields(const QString &name, QScrollArea *area)
     return problems;
 }
 
+/*!
+ * Where the meters of a monitoring window lie in their box: together in its
+ * middle, not beside a wide empty band with the last ones pressed against the
+ * edge. Empty when the space left of them and right of them differ by less
+ * than 9 px.
+ */
+QStringList metersOffCentre(const QString &name, const Zuv::Mui::DeviceMeterWidget *meters)
+{
+    QRect shown;
+    for (const QWidget *child : meters->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            shown |= child->geometry();
+    const int left = shown.left();
+    const int right = meters->width() - 1 - shown.right();
+    if (std::abs(left - right) <= 8)
+        return {};
+    return {QStringLiteral("%1: the meters lie %2 px from the left and %3 px from the right of their box of %4 px")
+                .arg(name)
+                .arg(left)
+                .arg(right)
+                .arg(meters->width())};
+}
+
 } // namespace
 
 TEST(Screens, MainWindowWithTheDemoDevices)
@@ -367,13 +391,19 @@ TEST(Screens, DeviceRowDialogs)
 }
 
 /*!
- * The monitoring window of each demo device shows its DSP report whole: the
- * meters above take the room they are given, and the report must not end up
- * in a strip of a few pixels behind its own scroll bar.
+ * The monitoring window of each demo device: its meters together in the
+ * middle of their box, and its DSP report whole: the meters above take the
+ * room they are given, and the report must not end up in a strip of a few
+ * pixels behind its own scroll bar.
  */
 TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
 {
-    for (const char *name : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
+    const std::initializer_list<const char *> names{"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"};
+    QStringList pages;
+    for (const char *name : names)
+        pages << QString::fromLatin1(name) + QStringLiteral("-monitoring");
+    ScreenTest::PageSweep sweep(pages);
+    for (const char *name : names) {
         Tebik::Device *device = demoDevice(QString::fromLatin1(name));
         ASSERT_TRUE(device) << name;
         ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
@@ -387,7 +417,8 @@ TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
         // The report's document laid out in the window at its size.
         ScreenTest::awaitLaidOut(window);
         const QString shot = QString::fromLatin1(name) + QStringLiteral("-monitoring");
-        QStringList problems = shots->inspect(shot, window);
+        sweep.judgeEveryTab(shot, window);
+        QStringList problems = metersOffCentre(shot, window->meteringWidget);
         if (report->verticalScrollBar()->isVisible() || report->horizontalScrollBar()->isVisible()
             || report->document()->size().height() > report->viewport()->height() + 1) {
             problems << QStringLiteral("%1: the DSP report of %2 px height is shown in %3 px with a scroll bar")
