@@ -40,6 +40,8 @@
 #include "zuv/tools/signalflow/signalflowdiagram1xn.h"
 #include "zuv/tools/signalflow/signalflowelement.h"
 #include "zuv/tools/signalflow/signalflowwindow.h"
+#include "zuv/zlinecon/channel/tablogicalchannel.h"
+#include "zuv/zlinecon/eq/amp2eqtablemodel.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/dashboard/tabmain.h"
 
@@ -143,20 +145,19 @@ bool selectInPlan(Zuv::Dad::TopViewWidget *plan, Tebil::LoudspeakerSystemObject 
 }
 
 /*!
- * Clicks \a add as a user adds rows to \a table, each click once the row of
+ * Clicks \a add as a user adds rows to \a model, each click once the row of
  * the last one has come, until the window lets the user add no more (the
  * button disabled): the table at the most rows it offers. False where a
  * click adds nothing or the rows never end.
  */
-bool addRowsUntilDisabled(QAbstractButton *add, const QAbstractItemView *table)
+bool addRowsUntilDisabled(QAbstractButton *add, const QAbstractItemModel *model)
 {
     for (int clicks = 0; clicks < 100; ++clicks) {
         if (!add->isEnabled())
             return true;
-        const int before = table->model()->rowCount(table->rootIndex());
+        const int before = model->rowCount();
         add->click();
-        if (!ZuvTest::waitUntil(
-                [&] { return table->model()->rowCount(table->rootIndex()) > before || !add->isEnabled(); }, 10000))
+        if (!ZuvTest::waitUntil([&] { return model->rowCount() > before || !add->isEnabled(); }, 10000))
             return false;
     }
     return false;
@@ -320,7 +321,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
             auto *add = target->findChild<QPushButton *>(QStringLiteral("addEqButton"));
             auto *bands = target->findChild<QTableView *>(QStringLiteral("eqTableView"));
             ASSERT_TRUE(add && bands);
-            ASSERT_TRUE(addRowsUntilDisabled(add, bands)) << "the target takes bands without end";
+            ASSERT_TRUE(addRowsUntilDisabled(add, bands->model())) << "the target takes bands without end";
             // More than a dialog on the screen can show: the table scrolls them, the judge sees that it shows enough.
             sweep.judge(QStringLiteral("auto-eq-dialog-most target bands"), dialog);
         }
@@ -353,7 +354,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         Zuv::Dad::VirtualMatrixChannelEditor *channel = dad->autoEqEditor()->vmChannelEditor();
         auto *bands = channel->findChild<QTableView *>(QStringLiteral("eqTableView"));
         ASSERT_TRUE(bands);
-        ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands)) << "the channel takes bands without end";
+        ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands->model())) << "the channel takes bands without end";
         const QString most = QStringLiteral("array-designer-subsystem-most bands");
         sweep.judge(most, dad);
         ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(most, bands, dad->autoEqEditor()->scrollArea()) +
@@ -460,7 +461,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         auto *form = editor->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
         ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(filled, members, form));
         // And with every object "Add Object" offers.
-        ASSERT_TRUE(addRowsUntilDisabled(average->addButton(), members)) << "the group takes objects without end";
+        ASSERT_TRUE(addRowsUntilDisabled(average->addButton(), members->model())) << "the group takes objects without end";
         const QString every = empty + QStringLiteral(" with every object");
         sweep.judge(every, dad);
         ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(every, members, form));
@@ -483,7 +484,9 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
  */
 TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
 {
-    PageSweep sweep(QStringList{} << withPages(QStringLiteral("line-controller-DEMO Amp-input-settings"),
+    PageSweep sweep(QStringList{} << withPages(QStringLiteral("line-controller-DEMO Amp"), {"1/2: Example Channel"})
+                                  << QStringLiteral("line-controller-DEMO Amp-channel-most bands")
+                                  << withPages(QStringLiteral("line-controller-DEMO Amp-input-settings"),
                                                {"Gain Sensitivity"})
                                   << QStringLiteral("line-controller-DEMO Amp-output-settings")
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel")
@@ -498,9 +501,28 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
             for (QWidget *window : QApplication::topLevelWidgets())
                 if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
                     controller = found;
-            return controller && !controller->channelTabs().isEmpty();
+            return controller && controller->tabWidget()->count() > 1;
         },
         20000));
+    // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it; the device as
+    // it was again afterwards, for the windows after.
+    sweep.judgeEveryTab(QStringLiteral("line-controller-DEMO Amp"), controller);
+    {
+        auto *channel = qobject_cast<ZlineCon::TabLogicalChannel *>(controller->tabWidget()->widget(1));
+        ASSERT_TRUE(channel) << "no channel page";
+        controller->tabWidget()->setCurrentWidget(channel);
+        QAbstractItemModel *bands = channel->eqModel();
+        const int before = bands->rowCount();
+        // The table shows the bands as its columns.
+        ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands))
+            << "the channel takes bands without end";
+        const QString most = QStringLiteral("line-controller-DEMO Amp-channel-most bands");
+        sweep.judgeAtRest(most, controller);
+        ScreenTest::expectNoProblems(wholeCells(most, channel->eqTableView()));
+        while (bands->rowCount() > before)
+            ASSERT_TRUE(bands->removeRows(bands->rowCount() - 1, 1));
+        controller->tabWidget()->setCurrentIndex(0);
+    }
     ZlineCon::TabMain *dashboard = controller->dashboard();
     // Each dialog once it has the device's settings.
     sweep.judgeOpenedAtRest(QStringLiteral("line-controller-DEMO Amp-input-settings"),
@@ -573,7 +595,7 @@ void fillShownEqEditors(QWidget *page, const QString &name)
     for (EqEditor *editor : page->findChildren<EqEditor *>()) {
         if (!editor->isVisible() || !editor->addButton()->isVisible())
             continue;
-        EXPECT_TRUE(addRowsUntilDisabled(editor->addButton(), editor->tableView()))
+        EXPECT_TRUE(addRowsUntilDisabled(editor->addButton(), editor->tableView()->model()))
             << name.toStdString() << ": " << editor->addButton()->text().toStdString() << " adds without end";
         ++filled;
     }
