@@ -41,6 +41,13 @@ void PageSweep::judgeAtRest(const QString &name, QWidget *window)
     judge(name, window);
 }
 
+void PageSweep::judgeEveryTabAtRest(const QString &name, QWidget *window)
+{
+    judgeAtRest(name, window);
+    // Each other page of its tabs once what it computes when it is shown has come.
+    forEachOtherTab(name, window, [&](const QString &pageName) { judgeAtRest(pageName, window); });
+}
+
 void PageSweep::judgeEveryTab(const QString &name, QWidget *window)
 {
     forgetEarlier();
@@ -70,9 +77,7 @@ QWidget *PageSweep::judgeOpenedAtRest(const QString &name, const std::function<v
         ADD_FAILURE() << name.toStdString() << ": no window opened";
         return nullptr;
     }
-    judgeAtRest(name, opened);
-    // Each other page of its tabs once what it computes when it is shown has come.
-    forEachOtherTab(name, opened, [&](const QString &pageName) { judgeAtRest(pageName, opened); });
+    judgeEveryTabAtRest(name, opened);
     if (!keepShown)
         opened->hide();
     return opened;

@@ -289,11 +289,13 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         auto *advanced = steering ? steering->findChild<QPushButton *>(QStringLiteral("advancedButton")) : nullptr;
         ASSERT_TRUE(steer && advanced);
         const bool wasAdvanced = advanced->isChecked();
-        for (const bool on : {false, true}) {
-            advanced->setChecked(on);
-            sweep.judgeOpenedAtRest(on ? QStringLiteral("steer-beams-advanced") : QStringLiteral("steer-beams"),
-                                    [steer] { steer->click(); });
-        }
+        advanced->setChecked(false);
+        QWidget *dialog = sweep.judgeOpenedAtRest(QStringLiteral("steer-beams"), [steer] { steer->click(); }, true);
+        ASSERT_TRUE(dialog);
+        // Shown as a user shows them, with the dialog open: the dialog keeps its size and place.
+        advanced->click();
+        sweep.judgeEveryTabAtRest(QStringLiteral("steer-beams-advanced"), dialog);
+        dialog->hide();
         advanced->setChecked(wasAdvanced);
     }
 
