@@ -268,7 +268,8 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
              << withPages(QStringLiteral("steer-beams-advanced"), {"SPL Distribution", "Directivity"})
              << QStringLiteral("array-designer-add-speaker-system")
-             << QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem");
+             << QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem")
+             << QStringLiteral("array-designer-subsystem-new");
     PageSweep sweep(expected);
 
     Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithAFreshDemoHall();
@@ -428,6 +429,16 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(system && system->autoEqObject());
         dad->showAutoEqObject(system->autoEqObject());
         sweep.judge(QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem"), dad);
+    }
+
+    // A subsystem of the Subsystem tab's Add menu, as the tab shows it new.
+    {
+        Tebil::AutoEqsModel *subsystems = scenario->autoEqsModel();
+        const int before = subsystems->rowCount();
+        dad->autoEqEditor()->newSubsystemAction()->trigger();
+        ASSERT_TRUE(ZuvTest::waitUntil([subsystems, before] { return subsystems->rowCount() > before; }, 10000));
+        dad->showAutoEqObject(subsystems->autoEqAt(subsystems->rowCount() - 1));
+        sweep.judge(QStringLiteral("array-designer-subsystem-new"), dad);
     }
 
     // Each object of the Audience tab's Add menu, as the tab shows it once added.
