@@ -79,31 +79,26 @@ using ScreenTest::withPages;
 const std::initializer_list<const char *> arrayDesignerOtherTabs = {"Scenario",   "Audience", "Subsystem",
                                                                     "Preset Lib", "Spectrum", "Delay Alignment"};
 
-void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
-                         Tebil::DeviceObject *object);
-
-//! The array designer with \a object in its Device tab: every tab, then each section of the tab.
-void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
-                       Tebil::DeviceObject *object)
+//! The array designer with \a object in its Device tab, once the tab shows it; false (and a failure) where not.
+bool showInDeviceTab(Zuv::Dad::DadMainWindow *dad, const QString &label, Tebil::DeviceObject *object)
 {
-    ASSERT_TRUE(object) << label.toStdString();
+    EXPECT_TRUE(object) << label.toStdString();
+    if (!object)
+        return false;
     dad->showDeviceObject(object);
     Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
-    ASSERT_TRUE(ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000))
-        << label.toStdString();
-    sweep.judgeEveryTab(QStringLiteral("array-designer-") + label, dad);
-    judgeDeviceSections(sweep, dad, label, object);
+    const bool shown = ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000);
+    EXPECT_TRUE(shown) << label.toStdString();
+    return shown;
 }
 
 //! The array designer with \a object in its Device tab, each section of the tab.
 void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
                          Tebil::DeviceObject *object)
 {
-    ASSERT_TRUE(object) << label.toStdString();
-    dad->showDeviceObject(object);
+    if (!showInDeviceTab(dad, label, object))
+        return;
     Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
-    ASSERT_TRUE(ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000))
-        << label.toStdString();
     QToolBox *box = editor->toolBox();
     for (int section = 0; section < box->count(); ++section) {
         if (!box->isItemEnabled(section))
@@ -111,6 +106,16 @@ void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const Q
         box->setCurrentIndex(section);
         sweep.judge(QStringLiteral("array-designer-device-%1-%2").arg(label, box->itemText(section)), dad);
     }
+}
+
+//! The array designer with \a object in its Device tab: every tab, then each section of the tab.
+void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
+                       Tebil::DeviceObject *object)
+{
+    if (!showInDeviceTab(dad, label, object))
+        return;
+    sweep.judgeEveryTab(QStringLiteral("array-designer-") + label, dad);
+    judgeDeviceSections(sweep, dad, label, object);
 }
 
 /*!

@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <cctype>
 #include <functional>
 #include <utility>
 
@@ -115,13 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](QWidget *window) {
                       window->findChild<QLabel *>(QStringLiteral("below"))->setText(QString(120, QLatin1Char('W')));
                   },
-                  "-later"}),
-    [](const ::testing::TestParamInfo<PlaceCase> &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+                  "-later"}));
 
 } // namespace
