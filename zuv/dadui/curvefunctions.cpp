@@ -100,8 +100,9 @@ void setupCompactTableView(QAbstractItemView *view)
     vertical->hide();
 }
 
-void showEveryBand(QTableView *view)
+void showEveryRow(QTableView *view)
 {
+    view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     view->setSizePolicy(view->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

@@ -41,11 +41,12 @@ void setIndexAsItemData(QComboBox *box);
 void setupCompactTableView(QAbstractItemView *view);
 
 /*!
- * A channel's EQ table in an editor page shows every band: it is as high as
- * its rows, without a scroll bar of its own, and the page around it scrolls
- * as a whole where the column is lower. For a table set up compact.
+ * A table in an editor page shows every row (a channel's EQ bands, an
+ * averaging group's members): it is as high as its rows, without a scroll
+ * bar of its own, and the page around it scrolls as a whole where the column
+ * is lower.
  */
-void showEveryBand(QTableView *view);
+void showEveryRow(QTableView *view);
 
 } // namespace Dad
 } // namespace Zuv

@@ -225,7 +225,7 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
     connect(mPlotControl, &TopViewPlotControl::zoomInRequested, this, [this] { zoomBy(1.25); });
     connect(mPlotControl, &TopViewPlotControl::zoomOutRequested, this, [this] { zoomBy(0.8); });
     connect(mPicker, qOverload<const QRectF &>(&QwtPlotPicker::selected), this, [this](const QRectF &rect) {
-        mMode->rectSelected(rect);
+        runMode([&rect](AbstractTopViewMode &mode) { mode.rectSelected(rect); });
     });
     connect(mAxisAdjuster, &Tebik::AxisAdjuster::limitsChanged, this, &TopViewWidget::setSplLimits);
     if (mSimulation)
@@ -340,8 +340,20 @@ void TopViewWidget::setMode(Tebil::Dad::UiMode mode)
     // The old mode goes only after the new one is built (it may still restore what it changed).
     std::unique_ptr<AbstractTopViewMode> old = std::move(mMode);
     mMode = std::move(next);
+    if (mRunningHandlers > 0)
+        mEndedModes.push_back(std::move(old));
     old.reset();
     mPlotControl->setMode(mode);
+}
+
+void TopViewWidget::runMode(const std::function<void(AbstractTopViewMode &)> &handle)
+{
+    // What a mode does (a group made, the window showing its rigging plot beside the view) can take the pointer
+    // off the view, whose leaving ends the mode while its handler still runs.
+    ++mRunningHandlers;
+    handle(*mMode);
+    if (--mRunningHandlers == 0)
+        mEndedModes.clear();
 }
 
 Tebil::Dad::UiMode TopViewWidget::uiMode() const
@@ -579,7 +591,7 @@ bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key == Qt::Key_Escape) {
-                mMode->cancel();
+                runMode([](AbstractTopViewMode &mode) { mode.cancel(); });
                 replot();
             }
         } else if ((key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Escape) &&
@@ -625,7 +637,7 @@ void TopViewWidget::mousePressEvent(QMouseEvent *event)
 {
     if (!canvasContains(event->pos()) || event->button() == Qt::RightButton)
         return;
-    mMode->mousePress(event);
+    runMode([event](AbstractTopViewMode &mode) { mode.mousePress(event); });
     replot();
 }
 
@@ -633,7 +645,7 @@ void TopViewWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (!canvasContains(event->pos()))
         return;
-    mMode->mouseMove(event);
+    runMode([event](AbstractTopViewMode &mode) { mode.mouseMove(event); });
     replot();
 }
 
@@ -641,13 +653,13 @@ void TopViewWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton)
         return;
-    mMode->mouseRelease(event);
+    runMode([event](AbstractTopViewMode &mode) { mode.mouseRelease(event); });
     replot();
 }
 
 void TopViewWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    mMode->mouseDoubleClick(event);
+    runMode([event](AbstractTopViewMode &mode) { mode.mouseDoubleClick(event); });
     replot();
 }
 

@@ -26,7 +26,9 @@
 #include <qwt_interval.h>
 #include <qwt_plot.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QwtPlotGrid;
 
@@ -271,6 +273,8 @@ private:
      */
     void followCanvas();
     std::unique_ptr<AbstractTopViewMode> makeMode(int mode);
+    //! Hands an event to the current mode, which stays alive until \a handle returns, also where it ends meanwhile.
+    void runMode(const std::function<void(AbstractTopViewMode &)> &handle);
     bool canvasContains(const QPoint &widgetPos) const;
     void loadSplRange();
     void onModelsReloaded();
@@ -296,6 +300,9 @@ private:
     Tebil::Simulation *const mSimulation;
     QPointer<QObject> mCurrentObject;
     std::unique_ptr<AbstractTopViewMode> mMode;
+    //! Modes replaced while a handler of theirs ran (what it did took the pointer off the view), kept until it returns.
+    std::vector<std::unique_ptr<AbstractTopViewMode>> mEndedModes;
+    int mRunningHandlers = 0;
     std::shared_ptr<ListenerPosMap> mPositionMap;
     std::shared_ptr<ListenerAreaMap> mAreaMap;
     std::shared_ptr<SpeakerMap> mSpeakerMap;

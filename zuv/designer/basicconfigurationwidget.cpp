@@ -317,6 +317,8 @@ void BasicConfigurationWidget::buildOutputPage(QWidget *page, int output)
     grid->addWidget(info, 1, 0, 1, 3);
 
     auto *delayForm = new QFormLayout;
+    // In a narrow column the delay's boxes go below their label rather than being cut.
+    delayForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto *delay = new Tebik::DelayEditor(page);
     delay->setObjectName(QStringLiteral("preFirDelayEditor"));
     delay->setReadOnly(true);

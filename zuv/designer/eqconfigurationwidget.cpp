@@ -106,6 +106,8 @@ QWidget *EqConfigurationWidget::createHeaderWidget()
         room->setShowsEveryRow(true);
 
         auto *form = new QFormLayout;
+        // In a narrow column the delay's boxes go below their label rather than being cut.
+        form->setRowWrapPolicy(QFormLayout::WrapLongRows);
         auto *gain = eqTabGainBox(page);
         mConnector->connectEditor(gain, eqTabInputAddr(i, "gain"));
         mConnector->addRangeWidget(gain);
@@ -148,6 +150,7 @@ void EqConfigurationWidget::buildOutputPage(QWidget *page, int output)
     layout->addWidget(mute);
 
     auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto *gain = eqTabGainBox(page);
     gain->setObjectName(QStringLiteral("gain"));
     mConnector->connectEditor(gain, eqTabOutputAddr(output, "gain"));

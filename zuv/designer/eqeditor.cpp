@@ -258,6 +258,10 @@ void EqEditor::applyColumnWidths()
     if (mColumnFractions.isEmpty())
         return;
     QHeaderView *header = mTableView->horizontalHeader();
+    // The header lays out a new model's sections later, from a timer, unless asked for its length: run then, that
+    // layout came after the widths and the hidden "Max." column set here, laid the hidden column out at the
+    // header's least section size and pushed the remove buttons after it past the table's edge.
+    header->length();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     const int width = mTableView->viewport()->width();

@@ -46,12 +46,18 @@ DeviceMeterWidget::DeviceMeterWidget(QWidget *parent)
             m->setColours(style->meterLevelLow(), style->meterLevelMid(), style->meterLevelLimit(), 0.5);
     };
 
+    // The meters keep together in the middle of what they are given: the window is as wide as its device info
+    // needs, and a column that took the spare width left a wide empty band beside the input meter and pressed the
+    // component meters against the edge.
+    constexpr int inputColumn = 1;
+    mLayout->setColumnStretch(inputColumn - 1, 1);
+    mLayout->setColumnStretch(inputColumn + ColumnCount + 1, 1);
     mInputMeter = meter(-60, 0, 8, tr("Input Level [dBFS]"));
-    mLayout->addWidget(mInputMeter, 0, 0, 7, 1, Qt::AlignRight);
-    mLayout->addWidget(label(tr("In [dBFS]")), 7, 0, Qt::AlignRight);
+    mLayout->addWidget(mInputMeter, 0, inputColumn, 7, 1, Qt::AlignRight);
+    mLayout->addWidget(label(tr("In [dBFS]")), 7, inputColumn, Qt::AlignRight);
 
     for (int i = 0; i < ColumnCount; ++i) {
-        const int column = i + 1;
+        const int column = inputColumn + 1 + i;
         auto *speaker = meter(0, 100, 0, tr("Speaker RMS Thermal Limiter [%]"));
         rmsColours(speaker);
         auto *psu = meter(0, 100, 0, tr("Power Supply RMS Limiter [%]"));

@@ -68,6 +68,20 @@ ChannelPage::ChannelPage(const Tebik::TIAddr &channel, QWidget *parent)
 {
 }
 
+bool ChannelPage::event(QEvent *event)
+{
+    // Behind the page in front, this page is not laid out: what it gets while hidden (the device's channel
+    // data, its meters and EQ bands) leaves its inner layouts' minimum as it was and tells the tabs nothing,
+    // and the window grew the first time the user opened the page. Laid out here, the page's minimum reaches
+    // the window while another page is in front.
+    if (event->type() == QEvent::LayoutRequest && isHidden() && layout()) {
+        layout()->activate();
+        if (QWidget *stack = parentWidget())
+            stack->updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
 void ChannelPage::updateMonitoring(const Tebik::MonitoringData &data, double levelDb)
 {
     Q_UNUSED(data)

@@ -71,6 +71,9 @@ Q_SIGNALS:
     void outputSettingsRequested();
     void changeSpeakerPresetRequested(const Tebik::TIAddr &channel);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     Tebik::TIAddr mChannel;
 };

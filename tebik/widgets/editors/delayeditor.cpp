@@ -19,7 +19,8 @@ CautiousDoubleSpinBox *derivedBox(QWidget *parent, const char *name, const QStri
     box->setSuffix(suffix);
     box->setDecimals(decimals);
     box->setKeyboardTracking(false);
-    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // As wide as the widest value of its range needs: squeezed by a crowded row it cut its text ("1602 mm").
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     box->setReadOnly(true);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return box;
@@ -53,8 +54,9 @@ DelayEditor::DelayEditor(QWidget *parent)
     mSamples->setObjectName(QStringLiteral("delaySamplesBox"));
     mSamples->setSuffix(tr(" smp"));
     mSamples->setSingleStep(2);
+    // Its size hint holds the widest count of its range: a least width of its own replaced it, and a crowded row
+    // cut the count ("224 smp").
     mSamples->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    mSamples->setMinimumWidth(70);
     mSamples->setKeyboardTracking(false);
 
     mMs = derivedBox(this, "delayMsBox", tr(" ms"), 2);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 namespace Tebik {
 
@@ -91,6 +92,19 @@ void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             button->setChecked(shown.toBool());
     }
+}
+
+QSize EqTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QSize designed = index.data(Qt::SizeHintRole).toSize();
+    if (index.data(EditorKindRole).toString() == QLatin1String("button"))
+        return designed.isValid() ? designed : QStyledItemDelegate::sizeHint(option, index);
+    // The designed widths assume short values in a small font: "-18.7 dB" in the style's font with its padding
+    // needs more than the gain column's, and was cut to "-18.7 ..." where a table gives each column its needs.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget).expandedTo(designed);
 }
 
 QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -23,6 +23,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    /*!
+     * The size the model designs the cell with (Qt::SizeHintRole), wider or
+     * higher where the cell's text needs more in the view's font and style:
+     * a column laid out by its cells' needs shows a long value whole.
+     */
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTest>
 
 using namespace Tebik;
@@ -121,6 +123,29 @@ TEST(DelayEditor, RangeCoversEveryBox)
     EXPECT_FALSE(editor.mmBox()->isHidden());
     EXPECT_TRUE(editor.ftBox()->isHidden());
     EXPECT_FALSE(editor.mBox()->isHidden());
+}
+
+/*!
+ * A delay editor in a row as narrow as its layout lets it be: each box
+ * keeps the width the widest value of its range needs, so that a row too
+ * narrow for it wraps or grows instead of cutting the values.
+ */
+TEST(DelayEditor, ItsNarrowestKeepsEveryBoxAsWideAsItsWidestValue)
+{
+    QWidget row;
+    auto *layout = new QHBoxLayout(&row);
+    auto *editor = new DelayEditor(&row);
+    layout->addWidget(editor);
+    editor->setRange(0, 9548);
+    editor->setValue(9548);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    row.resize(row.minimumSizeHint().width(), row.height());
+    QCoreApplication::processEvents();
+    for (QAbstractSpinBox *box : std::initializer_list<QAbstractSpinBox *>{editor->samplesBox(), editor->msBox(),
+                                                                           editor->mmBox(), editor->ftBox()})
+        EXPECT_GE(box->width(), box->sizeHint().width())
+            << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\"";
 }
 
 TEST(Delay192Editor, ShowsTheValueInTheChosenUnit)

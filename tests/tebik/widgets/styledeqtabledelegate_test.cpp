@@ -6,6 +6,7 @@
 #include "tebik/widgets/eq/styledeqtabledelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHoverEvent>
 #include <QImage>
 #include <QPainter>
@@ -118,6 +119,32 @@ TEST_F(StyledEqTableDelegateTest, FrequencyAndGainEditors)
     EXPECT_FALSE(gbox->keyboardTracking());
     EXPECT_EQ(gbox->correctionMode(), QAbstractSpinBox::CorrectToNearestValue);
     EXPECT_TRUE(gbox->property("uninitialized").toBool());
+}
+
+/*!
+ * A gain longer than the designed width of its column in a large font with
+ * the cells padded by a style sheet: the cell asks for its text's room, and
+ * a column sized to its cells' needs
+ * shows the long value whole; no cell asks for less than it was designed with.
+ */
+TEST_F(StyledEqTableDelegateTest, ACellAsksForTheRoomOfItsTextWhereTheDesignedWidthIsTooSmall)
+{
+    view.setStyleSheet(QStringLiteral("QTableView { font-size: 19px; } QTableView::item { padding: 0 6px; }"));
+    preset->setValue(channelAddr().child(QStringLiteral("eq"), 0).child(QStringLiteral("gain")), -18.6);
+    const QModelIndex longGain = model.index(0, 3);
+    const QModelIndex shortGain = model.index(3, 3);
+    ASSERT_EQ(longGain.data().toString(), QStringLiteral("-18.6 dB"));
+    const int designed = longGain.data(Qt::SizeHintRole).toSize().width();
+    const int text = QFontMetrics(view.font()).horizontalAdvance(longGain.data().toString());
+    ASSERT_GT(text, designed) << "the font is not large enough to show the case";
+
+    const QAbstractItemView &cells = view;
+    EXPECT_GE(cells.sizeHintForIndex(longGain).width(), text + 12);
+    view.setStyleSheet(QString());
+    EXPECT_EQ(cells.sizeHintForIndex(shortGain).width(), designed);
+    view.setStyleSheet(QStringLiteral("QTableView { font-size: 19px; } QTableView::item { padding: 0 6px; }"));
+    view.resizeColumnToContents(3);
+    EXPECT_GE(view.columnWidth(3), text + 12);
 }
 
 TEST_F(StyledEqTableDelegateTest, ClickOrSpaceTogglesActive)

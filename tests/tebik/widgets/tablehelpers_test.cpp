@@ -1,9 +1,11 @@
 #include "testutil.h"
+#include "waituntil.h"
 
 #include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
 #include "tebik/widgets/containers/flexiblesizestackedwidget.h"
 #include "tebik/widgets/tables/matrixtableview.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
+#include "tebik/widgets/tables/tableheight.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 
 #include <algorithm>
@@ -116,6 +119,41 @@ TEST(FixedRelativeColumnSizeTableView, ANarrowViewportGivesEachColumnWhatItNeeds
     // Wide enough for every share: the shares hold as before.
     view.resize(byShares + 100, 200);
     EXPECT_EQ(view.columnWidth(1), int(std::lround((byShares + 100) * 0.2)));
+}
+
+/*!
+ * A table made as high as its rows, whose rows a style sheet makes taller
+ * than the header's default and whose columns need a scroll bar sideways:
+ * every row is shown whole, above that scroll bar, without a vertical one;
+ * asked for more rows than the model has, the new ones count at the height
+ * the view gives a new row.
+ */
+TEST(TableHeight, ATableAsHighAsItsRowsShowsThemWholeAboveItsScrollBar)
+{
+    QTableView view;
+    view.setStyleSheet(QStringLiteral("QTableView::item { padding: 9px 4px; }"));
+    view.setModel(tableModel(&view, 5, 3));
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view.horizontalHeader()->setDefaultSectionSize(150);
+    view.resize(240, 100);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Laid out with the rows sized to the padded cells and the scroll bar sideways.
+    ASSERT_TRUE(ZuvTest::waitUntil([&view] { return view.horizontalScrollBar()->isVisible(); }, 5000));
+    ASSERT_GT(view.rowHeight(0), view.verticalHeader()->defaultSectionSize()) << "the padding makes no taller row";
+
+    view.setFixedHeight(Tebik::heightForRows(&view, 5));
+    ASSERT_TRUE(ZuvTest::waitUntil([&view] { return view.height() == view.maximumHeight(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(view.horizontalScrollBar()->isVisible());
+    EXPECT_GE(view.viewport()->height(), view.verticalHeader()->length())
+        << view.viewport()->height() << " px for rows of " << view.verticalHeader()->length() << " px";
+
+    EXPECT_EQ(Tebik::heightForRows(&view, 7) - Tebik::heightForRows(&view, 5),
+              2 * view.verticalHeader()->defaultSectionSize());
+    view.horizontalHeader()->hide();
+    EXPECT_EQ(Tebik::heightForRows(&view, 0), 2 * view.frameWidth() + view.horizontalScrollBar()->sizeHint().height());
 }
 
 TEST(PartiallySortableHeaderView, OnlyListedSectionsSort)

@@ -453,6 +453,32 @@ TEST_F(DeviceEditorTest, RemovingTheLastSystemOfASubsystemAsksAboutTheSubsystem)
     }
 }
 
+/*!
+ * A system added while the editor is open comes with a subsystem of its
+ * own, which the subsystems' list gets after the system: the editor shows
+ * the new system at once, and its Subsystem box names that subsystem from
+ * then on; the subsystems' list read again leaves the shown system's
+ * subsystem as it was, in the box and in the system.
+ */
+TEST_F(DeviceEditorTest, TheSubsystemBoxNamesTheSubsystemOfANewSystem)
+{
+    DeviceEditor &e = makeEditor();
+    auto *box = e.findChild<QComboBox *>(QStringLiteral("subsystemBox"));
+    ASSERT_TRUE(box);
+    e.show();
+    addSystem(QStringLiteral("sd.line"), QStringLiteral("Earlier"));
+    Tebil::LoudspeakerSystemObject *added = addSystem(QStringLiteral("sd.line"), QStringLiteral("Fresh"));
+    ASSERT_TRUE(added && added->autoEqObject());
+    ASSERT_EQ(e.currentObject(), added);
+    EXPECT_EQ(box->currentText().toStdString(), "Fresh Subsystem");
+    EXPECT_EQ(box->currentData().toInt(), added->value(QStringLiteral("ls.auto_eq_id")).toInt());
+
+    const QVariant subsystem = added->value(QStringLiteral("ls.auto_eq_id"));
+    manager->autoEqsModel()->reload();
+    EXPECT_EQ(added->value(QStringLiteral("ls.auto_eq_id")).toInt(), subsystem.toInt());
+    EXPECT_EQ(box->currentText().toStdString(), "Fresh Subsystem");
+}
+
 TEST_F(DeviceEditorTest, RemovingOneOfTwoSystemsOfASubsystemAsksNothing)
 {
     Tebil::LoudspeakerSystemObject *first = addSystem(QStringLiteral("sd.line"), QStringLiteral("First"));

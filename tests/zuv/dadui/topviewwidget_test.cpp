@@ -933,6 +933,29 @@ TEST_F(PlanViewTest, SelectTogglesClickedLoudspeakersAndAddsThoseInTheRubberBand
     EXPECT_EQ(view->picker()->stateMachine(), nullptr) << "the rubber band ends with the mode";
 }
 
+/*!
+ * A click that makes the group shows a panel beside the plan in the window,
+ * which takes the view from under the pointer: the view is left while the
+ * Select mode still handles the click, and that mode ends then. The click
+ * still makes the group and announces it.
+ */
+TEST_F(PlanViewTest, SelectEndedByTheClickItHandlesStillMakesTheGroup)
+{
+    Tebil::SpeakerGroupObject *group = manager->devicesModel()->selectionGroup();
+    ASSERT_TRUE(group && group->isEmpty());
+    QObject::connect(group, &Tebil::SpeakerGroupObject::mayBeDisplayedInPlotChanged, view.get(), [this] {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view.get(), &leave);
+    });
+    view->setMode(UiMode::Select);
+    QSignalSpy selected(view.get(), &TopViewWidget::deviceSelected);
+    click(QPointF(-10, 0));
+    EXPECT_EQ(view->uiMode(), UiMode::Default);
+    EXPECT_EQ(group->memberSystems(), QList<Tebil::LoudspeakerSystemObject *>{system("Left")});
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.first().first().value<Tebil::DeviceObject *>(), group);
+}
+
 TEST_F(PlanViewTest, StylePropertiesReachTheItems)
 {
     auto *left = static_cast<Zuv::Dad::LoudspeakerPlotItem *>(view->itemForObject(system("Left")).get());

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QTabWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -34,6 +33,19 @@ void PageSweep::judge(const QString &name, QWidget *window)
 {
     forgetEarlier();
     record(shots->inspect(name, window, Shots::Pages::AsShown));
+}
+
+void PageSweep::judgeAtRest(const QString &name, QWidget *window)
+{
+    awaitRest(name, window);
+    judge(name, window);
+}
+
+void PageSweep::judgeEveryTabAtRest(const QString &name, QWidget *window)
+{
+    judgeAtRest(name, window);
+    // Each other page of its tabs once what it computes when it is shown has come.
+    forEachOtherTab(name, window, [&](const QString &pageName) { judgeAtRest(pageName, window); });
 }
 
 void PageSweep::judgeEveryTab(const QString &name, QWidget *window)
@@ -65,23 +77,7 @@ QWidget *PageSweep::judgeOpenedAtRest(const QString &name, const std::function<v
         ADD_FAILURE() << name.toStdString() << ": no window opened";
         return nullptr;
     }
-    awaitRest(name, opened);
-    judge(name, opened);
-    // Each other page of its tabs once what it computes when it is shown has come.
-    for (QTabWidget *tabs : opened->findChildren<QTabWidget *>()) {
-        if (!tabs->isVisible())
-            continue;
-        const int current = tabs->currentIndex();
-        for (int page = 0; page < tabs->count(); ++page) {
-            if (page == current || !tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
-                continue;
-            tabs->setCurrentIndex(page);
-            const QString pageName = name + QLatin1Char('-') + tabs->tabText(page).remove(QLatin1Char('&'));
-            awaitRest(pageName, opened);
-            judge(pageName, opened);
-        }
-        tabs->setCurrentIndex(current);
-    }
+    judgeEveryTabAtRest(name, opened);
     if (!keepShown)
         opened->hide();
     return opened;
@@ -89,18 +85,7 @@ QWidget *PageSweep::judgeOpenedAtRest(const QString &name, const std::function<v
 
 void PageSweep::judgeInnerTabs(const QString &name, QWidget *window, QWidget *page)
 {
-    for (QTabWidget *tabs : page->findChildren<QTabWidget *>()) {
-        if (!tabs->isVisible())
-            continue;
-        const int current = tabs->currentIndex();
-        for (int inner = 0; inner < tabs->count(); ++inner) {
-            if (inner == current || !tabs->isTabEnabled(inner) || !tabs->isTabVisible(inner))
-                continue;
-            tabs->setCurrentIndex(inner);
-            judge(name + QLatin1Char('-') + tabs->tabText(inner).remove(QLatin1Char('&')), window);
-        }
-        tabs->setCurrentIndex(current);
-    }
+    forEachOtherTab(name, page, [&](const QString &pageName) { judge(pageName, window); });
 }
 
 void PageSweep::awaitRest(const QString &name, QWidget *window)

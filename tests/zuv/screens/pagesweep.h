@@ -28,6 +28,10 @@ public:
 
     //! The window as it stands.
     void judge(const QString &name, QWidget *window);
+    //! The window once it is at rest (see judgeOpenedAtRest): what a change of the page started has ended.
+    void judgeAtRest(const QString &name, QWidget *window);
+    //! The window and each page of its tab widgets, each once the window is at rest.
+    void judgeEveryTabAtRest(const QString &name, QWidget *window);
     //! The window and each page of its tab widgets.
     void judgeEveryTab(const QString &name, QWidget *window);
     //! What \a trigger opens (Shots::openAndInspect), with each page of its tabs.

@@ -7,8 +7,10 @@
 // reach, so that a page which drops out of the walk fails instead of going
 // unseen.
 #include "demowindows.h"
+#include "pagechecks.h"
 #include "pagesweep.h"
 #include "screenshots.h"
+#include "textfit.h"
 #include "waituntil.h"
 
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
@@ -24,13 +26,22 @@
 #include "tebil/speakerdefs/systems/dadenums.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/dadui/audience/listenerobjecteditor.h"
+#include "zuv/dadui/audience/lisoaveragepage.h"
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/topviewwidget.h"
+#include "zuv/designer/eqeditor.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/tools/signalflow/signalflowdiagram1xn.h"
+#include "zuv/tools/signalflow/signalflowelement.h"
+#include "zuv/tools/signalflow/signalflowwindow.h"
+#include "zuv/zlinecon/channel/tablogicalchannel.h"
+#include "zuv/zlinecon/eq/amp2eqtablemodel.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/dashboard/tabmain.h"
 
@@ -38,8 +49,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontMetricsF>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBox>
@@ -63,16 +79,26 @@ using ScreenTest::withPages;
 const std::initializer_list<const char *> arrayDesignerOtherTabs = {"Scenario",   "Audience", "Subsystem",
                                                                     "Preset Lib", "Spectrum", "Delay Alignment"};
 
-//! The array designer with \a object in its Device tab: every tab, then each section of the tab.
-void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
-                       Tebil::DeviceObject *object)
+//! The array designer with \a object in its Device tab, once the tab shows it; false (and a failure) where not.
+bool showInDeviceTab(Zuv::Dad::DadMainWindow *dad, const QString &label, Tebil::DeviceObject *object)
 {
-    ASSERT_TRUE(object) << label.toStdString();
+    EXPECT_TRUE(object) << label.toStdString();
+    if (!object)
+        return false;
     dad->showDeviceObject(object);
     Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
-    ASSERT_TRUE(ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000))
-        << label.toStdString();
-    sweep.judgeEveryTab(QStringLiteral("array-designer-") + label, dad);
+    const bool shown = ZuvTest::waitUntil([editor, object] { return editor->currentObject() == object; }, 10000);
+    EXPECT_TRUE(shown) << label.toStdString();
+    return shown;
+}
+
+//! The array designer with \a object in its Device tab, each section of the tab.
+void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
+                         Tebil::DeviceObject *object)
+{
+    if (!showInDeviceTab(dad, label, object))
+        return;
+    Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
     QToolBox *box = editor->toolBox();
     for (int section = 0; section < box->count(); ++section) {
         if (!box->isItemEnabled(section))
@@ -80,6 +106,16 @@ void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QSt
         box->setCurrentIndex(section);
         sweep.judge(QStringLiteral("array-designer-device-%1-%2").arg(label, box->itemText(section)), dad);
     }
+}
+
+//! The array designer with \a object in its Device tab: every tab, then each section of the tab.
+void judgeDeviceObject(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const QString &label,
+                       Tebil::DeviceObject *object)
+{
+    if (!showInDeviceTab(dad, label, object))
+        return;
+    sweep.judgeEveryTab(QStringLiteral("array-designer-") + label, dad);
+    judgeDeviceSections(sweep, dad, label, object);
 }
 
 /*!
@@ -111,6 +147,74 @@ bool selectInPlan(Zuv::Dad::TopViewWidget *plan, Tebil::LoudspeakerSystemObject 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(plan, &leave);
     return true;
+}
+
+/*!
+ * Clicks \a add as a user adds rows to \a model, each click once the row of
+ * the last one has come, until the window lets the user add no more (the
+ * button disabled): the table at the most rows it offers. False where a
+ * click adds nothing or the rows never end.
+ */
+bool addRowsUntilDisabled(QAbstractButton *add, const QAbstractItemModel *model)
+{
+    for (int clicks = 0; clicks < 100; ++clicks) {
+        if (!add->isEnabled())
+            return true;
+        const int before = model->rowCount();
+        add->click();
+        if (!ZuvTest::waitUntil([&] { return model->rowCount() > before || !add->isEnabled(); }, 10000))
+            return false;
+    }
+    return false;
+}
+
+/*!
+ * The cells of \a table that it paints cut (their text shortened with "…"), which an EQ band's values must never
+ * be: each with the text the model holds.
+ */
+QStringList wholeCells(const QString &name, QTableView *table)
+{
+    QStringList problems;
+    for (const ScreenTest::PaintedItem &text : ScreenTest::paintedBy(table->viewport()).texts) {
+        if (!text.text.contains(QChar(0x2026)))
+            continue;
+        const QModelIndex cell = table->indexAt(text.rect.center().toPoint());
+        problems << QStringLiteral("%1: %2 paints \"%3\" for \"%4\" in a column of %5 px")
+                        .arg(name, table->objectName(), text.text, cell.data().toString())
+                        .arg(table->columnWidth(cell.column()));
+    }
+    return problems;
+}
+
+/*!
+ * The widgets in \a table's cells (check boxes, remove buttons) that its viewport or their cell cuts: each with
+ * the part of it shown.
+ */
+QStringList cutCellWidgets(const QString &name, QTableView *table)
+{
+    QStringList problems;
+    const QAbstractItemModel *model = table->model();
+    const QRect viewport = table->viewport()->rect();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            QWidget *widget = table->indexWidget(cell);
+            if (!widget || !widget->isVisible() || !viewport.intersects(table->visualRect(cell)))
+                continue;
+            const QRect shown = widget->geometry() & viewport & table->visualRect(cell);
+            if (shown.width() >= widget->sizeHint().width())
+                continue;
+            problems << QStringLiteral("%1: %2 %3 of cell %4,%5 needs %6 px, %7 px of it shown (column of %8 px, "
+                                       "viewport of %9 px)")
+                            .arg(name, table->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+                            .arg(row)
+                            .arg(column)
+                            .arg(widget->sizeHint().width())
+                            .arg(shown.width())
+                            .arg(table->columnWidth(column))
+                            .arg(viewport.width());
+        }
+    return problems;
 }
 
 QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
@@ -151,6 +255,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         {"Speaker Group of two", {"Speaker", "Simulation"}},
         {"Amplifier", {"Audio Control", "Preset Library"}},
         {"Side Column linked", {"Audio Control", "Preset Library", "Speaker", "Simulation"}},
+        {"Speaker System", {"Speaker", "Simulation", "Input Routing"}},
     };
     for (const auto &kind : devicePages)
         for (const char *section : kind.sections)
@@ -160,11 +265,16 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
                                  "Audience Area (Right Trapezoidal)", "Audience Area (Circular Sector)",
                                  "Audience Area (Annular Sector)", "Averaging Group"})
         expected << QStringLiteral("array-designer-audience-") + QLatin1String(audience);
+    expected << QStringLiteral("array-designer-audience-Averaging Group filled")
+             << QStringLiteral("array-designer-audience-Averaging Group with every object")
+             << QStringLiteral("auto-eq-dialog-most target bands") << QStringLiteral("array-designer-subsystem-most bands");
     expected << withPages(QStringLiteral("auto-eq-dialog"), {"Apply to DSPs"})
              << withPages(QStringLiteral("auto-eq-dialog-recomputed"), {"Model Curve"})
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
              << withPages(QStringLiteral("steer-beams-advanced"), {"SPL Distribution", "Directivity"})
-             << QStringLiteral("array-designer-add-speaker-system");
+             << QStringLiteral("array-designer-add-speaker-system")
+             << QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem")
+             << QStringLiteral("array-designer-subsystem-new");
     PageSweep sweep(expected);
 
     Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithAFreshDemoHall();
@@ -185,11 +295,13 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         auto *advanced = steering ? steering->findChild<QPushButton *>(QStringLiteral("advancedButton")) : nullptr;
         ASSERT_TRUE(steer && advanced);
         const bool wasAdvanced = advanced->isChecked();
-        for (const bool on : {false, true}) {
-            advanced->setChecked(on);
-            sweep.judgeOpenedAtRest(on ? QStringLiteral("steer-beams-advanced") : QStringLiteral("steer-beams"),
-                                    [steer] { steer->click(); });
-        }
+        advanced->setChecked(false);
+        QWidget *dialog = sweep.judgeOpenedAtRest(QStringLiteral("steer-beams"), [steer] { steer->click(); }, true);
+        ASSERT_TRUE(dialog);
+        // Shown as a user shows them, with the dialog open: the dialog keeps its size and place.
+        advanced->click();
+        sweep.judgeEveryTabAtRest(QStringLiteral("steer-beams-advanced"), dialog);
+        dialog->hide();
         advanced->setChecked(wasAdvanced);
     }
 
@@ -211,6 +323,16 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 60000));
         dialog->tabs()->setCurrentIndex(0);
         sweep.judgeEveryTab(QStringLiteral("auto-eq-dialog"), dialog);
+        // The target with as many bands as "Add EQ" gives it.
+        {
+            QWidget *target = dialog->tabs()->widget(0);
+            auto *add = target->findChild<QPushButton *>(QStringLiteral("addEqButton"));
+            auto *bands = target->findChild<QTableView *>(QStringLiteral("eqTableView"));
+            ASSERT_TRUE(add && bands);
+            ASSERT_TRUE(addRowsUntilDisabled(add, bands->model())) << "the target takes bands without end";
+            // More than a dialog on the screen can show: the table scrolls them, the judge sees that it shows enough.
+            sweep.judge(QStringLiteral("auto-eq-dialog-most target bands"), dialog);
+        }
 
         Zuv::Dad::ApplyAutoEqWidget *apply = dialog->applyPage();
         dialog->tabs()->setCurrentWidget(apply);
@@ -226,7 +348,25 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(ZuvTest::waitUntil(
             [apply, result] { return !apply->isIirComputing() && result->model()->rowCount() > 0; }, 60000));
         sweep.judgeEveryTab(QStringLiteral("auto-eq-dialog-recomputed"), dialog);
-        dialog->hide();
+        // OK writes the bands found into the virtual matrix channel.
+        auto *buttons = apply->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(buttons);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(ZuvTest::waitUntil([dialog] { return !dialog->isVisible(); }, 10000)) << "the dialog stays open";
+    }
+
+    // The subsystem's virtual matrix channel with the bands the automatic EQ left and as many more as "Add EQ"
+    // gives it, the tab's page scrolling as a whole.
+    {
+        dad->showAutoEqObject(autoEq);
+        Zuv::Dad::VirtualMatrixChannelEditor *channel = dad->autoEqEditor()->vmChannelEditor();
+        auto *bands = channel->findChild<QTableView *>(QStringLiteral("eqTableView"));
+        ASSERT_TRUE(bands);
+        ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands->model())) << "the channel takes bands without end";
+        const QString most = QStringLiteral("array-designer-subsystem-most bands");
+        sweep.judge(most, dad);
+        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(most, bands, dad->autoEqEditor()->scrollArea()) +
+                                     wholeCells(most, bands));
     }
 
     // A speaker group as the plan's Select mode makes it: the column clicked while no loudspeaker is current, then
@@ -266,9 +406,44 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         Tebil::DeviceObject *added = nullptr;
         ZuvTest::waitUntil([&added] { return (added = hallDevice(QStringLiteral("My XW315K"))) != nullptr; }, 10000);
         judgeDeviceObject(sweep, dad, QStringLiteral("Amplifier"), added);
+    }
+
+    // A speaker system of the Add menu's dialog, as the dialog adds it: in its Device tab with each section, its
+    // Subsystem box naming the subsystem it came with, and that subsystem in the Subsystem tab.
+    {
         QAction *speaker = actionOfText(dad->deviceAddActions(), QStringLiteral("... Speaker System"));
         ASSERT_TRUE(speaker);
-        sweep.judgeOpened(QStringLiteral("array-designer-add-speaker-system"), [speaker] { speaker->trigger(); });
+        auto *dialog = qobject_cast<Zuv::Dad::AddSpeakerSystemDialog *>(sweep.judgeOpenedAtRest(
+            QStringLiteral("array-designer-add-speaker-system"), [speaker] { speaker->trigger(); }, true));
+        ASSERT_TRUE(dialog);
+        QAbstractItemView *systems = dialog->systemLibraryList();
+        const QModelIndexList offered = systems->model()->match(systems->model()->index(0, 0), Qt::DisplayRole,
+                                                                QStringLiteral("Demo Two-Way 12"), 1, Qt::MatchExactly);
+        ASSERT_FALSE(offered.isEmpty()) << "the dialog does not offer the demo two-way system";
+        systems->selectionModel()->select(offered.first(), QItemSelectionModel::ClearAndSelect);
+        dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        Tebil::DeviceObject *added = nullptr;
+        ZuvTest::waitUntil(
+            [&added] { return (added = hallDevice(QStringLiteral("My Demo Two-Way 12"))) != nullptr; }, 10000);
+        ASSERT_TRUE(added) << "no system added";
+        judgeDeviceSections(sweep, dad, QStringLiteral("Speaker System"), added);
+        auto *subsystemBox = dad->deviceEditor()->findChild<QComboBox *>(QStringLiteral("subsystemBox"));
+        ASSERT_TRUE(subsystemBox);
+        EXPECT_EQ(subsystemBox->currentText().toStdString(), "My Demo Two-Way 12 Subsystem");
+        auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(added);
+        ASSERT_TRUE(system && system->autoEqObject());
+        dad->showAutoEqObject(system->autoEqObject());
+        sweep.judge(QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem"), dad);
+    }
+
+    // A subsystem of the Subsystem tab's Add menu, as the tab shows it new.
+    {
+        Tebil::AutoEqsModel *subsystems = scenario->autoEqsModel();
+        const int before = subsystems->rowCount();
+        dad->autoEqEditor()->newSubsystemAction()->trigger();
+        ASSERT_TRUE(ZuvTest::waitUntil([subsystems, before] { return subsystems->rowCount() > before; }, 10000));
+        dad->showAutoEqObject(subsystems->autoEqAt(subsystems->rowCount() - 1));
+        sweep.judge(QStringLiteral("array-designer-subsystem-new"), dad);
     }
 
     // Each object of the Audience tab's Add menu, as the tab shows it once added.
@@ -287,6 +462,27 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
             dad->showListenerObject(editor->currentObject());
             sweep.judge(QStringLiteral("array-designer-audience-") + kind, dad);
         }
+        // The averaging group as it comes, empty, and filled by the first of its presets: nothing left empty
+        // between its rows, and every member in its table.
+        auto *average = editor->findChild<Zuv::Dad::LisoAveragePage *>();
+        ASSERT_TRUE(average && average->isVisible()) << "the last object added is no averaging group";
+        const QString empty = QStringLiteral("array-designer-audience-Averaging Group");
+        auto *presets = average->findChild<QWidget *>(QStringLiteral("presetButtonsWidget"));
+        ASSERT_TRUE(presets);
+        ScreenTest::expectNoProblems(ScreenTest::emptyBandBetween(empty, average->addButton(), presets, 12));
+        QTableView *members = average->membersTable();
+        average->allAreasButton()->click();
+        ASSERT_TRUE(ZuvTest::waitUntil([members] { return members->model()->rowCount() > 4; }, 10000))
+            << "the group holds too few audiences to show the table's rows";
+        const QString filled = empty + QStringLiteral(" filled");
+        sweep.judge(filled, dad);
+        auto *form = editor->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(filled, members, form));
+        // And with every object "Add Object" offers.
+        ASSERT_TRUE(addRowsUntilDisabled(average->addButton(), members->model())) << "the group takes objects without end";
+        const QString every = empty + QStringLiteral(" with every object");
+        sweep.judge(every, dad);
+        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(every, members, form));
     }
 
     // The column identified as the demo column: its Device tab shows the device's own sections too.
@@ -306,7 +502,9 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
  */
 TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
 {
-    PageSweep sweep(QStringList{} << withPages(QStringLiteral("line-controller-DEMO Amp-input-settings"),
+    PageSweep sweep(QStringList{} << withPages(QStringLiteral("line-controller-DEMO Amp"), {"1/2: Example Channel"})
+                                  << QStringLiteral("line-controller-DEMO Amp-channel-most bands")
+                                  << withPages(QStringLiteral("line-controller-DEMO Amp-input-settings"),
                                                {"Gain Sensitivity"})
                                   << QStringLiteral("line-controller-DEMO Amp-output-settings")
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel")
@@ -321,9 +519,28 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
             for (QWidget *window : QApplication::topLevelWidgets())
                 if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
                     controller = found;
-            return controller && !controller->channelTabs().isEmpty();
+            return controller && controller->tabWidget()->count() > 1;
         },
         20000));
+    // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it; the device as
+    // it was again afterwards, for the windows after.
+    sweep.judgeEveryTab(QStringLiteral("line-controller-DEMO Amp"), controller);
+    {
+        auto *channel = qobject_cast<ZlineCon::TabLogicalChannel *>(controller->tabWidget()->widget(1));
+        ASSERT_TRUE(channel) << "no channel page";
+        controller->tabWidget()->setCurrentWidget(channel);
+        QAbstractItemModel *bands = channel->eqModel();
+        const int before = bands->rowCount();
+        // The table shows the bands as its columns.
+        ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands))
+            << "the channel takes bands without end";
+        const QString most = QStringLiteral("line-controller-DEMO Amp-channel-most bands");
+        sweep.judgeAtRest(most, controller);
+        ScreenTest::expectNoProblems(wholeCells(most, channel->eqTableView()));
+        while (bands->rowCount() > before)
+            ASSERT_TRUE(bands->removeRows(bands->rowCount() - 1, 1));
+        controller->tabWidget()->setCurrentIndex(0);
+    }
     ZlineCon::TabMain *dashboard = controller->dashboard();
     // Each dialog once it has the device's settings.
     sweep.judgeOpenedAtRest(QStringLiteral("line-controller-DEMO Amp-input-settings"),
@@ -353,25 +570,144 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
-//! Each tab of the Designer with the demo speaker module, and the tabs inside it.
-TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
+namespace {
+
+//! The pages of every tab of the Designer, and the pages of the tabs inside them (its outputs), as \a prefix.
+QStringList designerPages(const QString &prefix)
 {
-    PageSweep sweep(QStringList{} << QStringLiteral("designer-speaker-module-Inputs")
-                                  << withPages(QStringLiteral("designer-speaker-module-Speakers"), {"Out 2"})
-                                  << withPages(QStringLiteral("designer-speaker-module-Crossover"), {"Out 2"})
-                                  << QStringLiteral("designer-speaker-module-EQ / Gain")
-                                  << withPages(QStringLiteral("designer-speaker-module-Limiter"), {"Out 2"}));
-    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
-    ASSERT_TRUE(designer);
+    return QStringList{} << prefix + QStringLiteral("Inputs") << withPages(prefix + QStringLiteral("Speakers"), {"Out 2"})
+                         << withPages(prefix + QStringLiteral("Crossover"), {"Out 2"})
+                         << prefix + QStringLiteral("EQ / Gain") << withPages(prefix + QStringLiteral("Limiter"), {"Out 2"});
+}
+
+//! Each tab of the Designer at rest, and the tabs inside each, named after \a prefix and their tabs.
+void judgeDesignerTabs(PageSweep &sweep, HmxDeveloperWindow *designer, const QString &prefix)
+{
     QTabWidget *tabs = designer->configurationTabs();
     const int current = tabs->currentIndex();
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);
-        const QString name = QStringLiteral("designer-speaker-module-") + tabs->tabText(tab).remove(QLatin1Char('&'));
-        sweep.judge(name, designer);
+        const QString name = prefix + tabs->tabText(tab).remove(QLatin1Char('&'));
+        sweep.judgeAtRest(name, designer);
         sweep.judgeInnerTabs(name, designer, tabs->widget(tab));
     }
     tabs->setCurrentIndex(current);
+}
+
+//! The Designer's tab of this text made current; null where there is none.
+QWidget *designerTab(HmxDeveloperWindow *designer, const QString &text)
+{
+    QTabWidget *tabs = designer->configurationTabs();
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        if (tabs->tabText(tab).remove(QLatin1Char('&')) == text) {
+            tabs->setCurrentIndex(tab);
+            return tabs->widget(tab);
+        }
+    return nullptr;
+}
+
+//! The tables of \a page's shown EQ editors with as many rows as their add buttons give.
+void fillShownEqEditors(QWidget *page, const QString &name)
+{
+    int filled = 0;
+    for (EqEditor *editor : page->findChildren<EqEditor *>()) {
+        if (!editor->isVisible() || !editor->addButton()->isVisible())
+            continue;
+        EXPECT_TRUE(addRowsUntilDisabled(editor->addButton(), editor->tableView()->model()))
+            << name.toStdString() << ": " << editor->addButton()->text().toStdString() << " adds without end";
+        ++filled;
+    }
+    EXPECT_GT(filled, 0) << name.toStdString() << ": no table to fill";
+}
+
+//! The boxes of the signal flow whose text breaks where it does not say: a name wrapped before its last word.
+QStringList brokenBoxTexts(const QString &name, SignalFlowWindow *flow)
+{
+    QStringList broken;
+    for (SignalFlowDiagram1xn *diagram : flow->diagrams())
+        for (SignalFlowElement *box : diagram->allElements()) {
+            const QFont font = box->textFont(diagram->viewport()->font());
+            const QRectF area = box->textArea(QFontMetrics(diagram->viewport()->font()));
+            for (const QString &line : box->text().split(QLatin1Char('\n')))
+                if (QFontMetricsF(font).horizontalAdvance(line) > area.width())
+                    broken << QStringLiteral("%1: the box \"%2\" wraps \"%3\" in %4 px")
+                                  .arg(name, QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char('|')), line)
+                                  .arg(area.width());
+        }
+    return broken;
+}
+
+} // namespace
+
+/*!
+ * The Designer with the demo speaker module: each tab and each output in it,
+ * as the module opens (its crossover off) and in the IIR and an FIR mode of
+ * the crossover; the IIR filters of each output and the EQ / Gain tab's bands
+ * at the most rows they take; the signal flow of the View menu.
+ */
+TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
+{
+    const QString module = QStringLiteral("designer-speaker-module-");
+    const QStringList modes{QStringLiteral("IIR"), QStringLiteral("FIR (with speaker compensation)")};
+    QStringList expected = designerPages(module);
+    for (const QString &mode : modes)
+        expected << designerPages(module + mode + QLatin1Char('-'));
+    expected << module + QStringLiteral("IIR-Crossover-Out 1-most filters")
+             << module + QStringLiteral("IIR-Crossover-Out 2-most filters")
+             << module + QStringLiteral("EQ / Gain-most bands") << module + QStringLiteral("signal-flow");
+    PageSweep sweep(expected);
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    judgeDesignerTabs(sweep, designer, module);
+
+    // Each mode of the crossover chosen as a user chooses it, with every tab.
+    for (const QString &mode : modes) {
+        QWidget *crossover = designerTab(designer, QStringLiteral("Crossover"));
+        ASSERT_TRUE(crossover);
+        auto *choice = crossover->findChild<QComboBox *>(QStringLiteral("xoverTypeChoice"));
+        ASSERT_TRUE(choice);
+        const int index = choice->findText(mode);
+        ASSERT_GE(index, 0) << mode.toStdString() << " is not offered";
+        choice->setCurrentIndex(index);
+        Q_EMIT choice->activated(index);
+        judgeDesignerTabs(sweep, designer, module + mode + QLatin1Char('-'));
+        if (mode != QLatin1String("IIR"))
+            continue;
+        // The IIR filters of each output, as many as "Add IIR Filter" gives, the remove buttons whole.
+        auto *outputs = crossover->findChild<QTabWidget *>();
+        ASSERT_TRUE(outputs);
+        for (int output = 0; output < outputs->count(); ++output) {
+            outputs->setCurrentIndex(output);
+            const QString name = module + QStringLiteral("IIR-Crossover-") + outputs->tabText(output) +
+                                 QStringLiteral("-most filters");
+            fillShownEqEditors(outputs->currentWidget(), name);
+            sweep.judgeAtRest(name, designer);
+            for (EqEditor *editor : outputs->currentWidget()->findChildren<EqEditor *>())
+                if (editor->isVisible())
+                    ScreenTest::expectNoProblems(cutCellWidgets(name, editor->tableView()) +
+                                                 wholeCells(name, editor->tableView()));
+        }
+        outputs->setCurrentIndex(0);
+    }
+
+    // The master and room EQ with as many bands as their "Add EQ" gives.
+    {
+        QWidget *bands = designerTab(designer, QStringLiteral("EQ / Gain"));
+        ASSERT_TRUE(bands);
+        const QString name = module + QStringLiteral("EQ / Gain-most bands");
+        fillShownEqEditors(bands, name);
+        sweep.judgeAtRest(name, designer);
+    }
+
+    // View > Signal Flow, each box's text broken only where it says.
+    {
+        QAction *signalFlow = actionOfText(designer->viewActions(), QStringLiteral("Signal Flow"));
+        ASSERT_TRUE(signalFlow);
+        const QString name = module + QStringLiteral("signal-flow");
+        ASSERT_TRUE(sweep.judgeOpenedAtRest(name, [signalFlow] { signalFlow->setChecked(true); }, true));
+        ScreenTest::expectNoProblems(brokenBoxTexts(name, designer->signalFlowWindow()));
+        signalFlow->setChecked(false);
+    }
     designer->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

@@ -6,6 +6,7 @@
 // and buttons do, inspects what appears, and closes it again.
 #include "curvelevels.h"
 #include "demowindows.h"
+#include "pagechecks.h"
 #include "pagesweep.h"
 #include "screenshots.h"
 #include "textfit.h"
@@ -69,6 +70,7 @@
 #include "zuv/tools/definitions/dsdmanagerwindow.h"
 #include "zuv/tools/deviceloggingwindow.h"
 #include "zuv/tools/firmware/firmwareupdateuihelper.h"
+#include "zuv/tools/devicemeterwidget.h"
 #include "zuv/tools/simplemonitoringwindow.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
@@ -274,30 +276,26 @@ QStringList cutFields(const QString &name, QScrollArea *area)
 }
 
 /*!
- * What keeps \a table's bands out of sight: rows beyond its viewport or a
- * scroll bar of its own, and a scroll box between the table and \a page (the
- * window's page that scrolls as a whole, or the window itself) that scrolls
- * the table inside it.
+ * Where the meters of a monitoring window lie in their box: together in its
+ * middle, not beside a wide empty band with the last ones pressed against the
+ * edge. Empty when the space left of them and right of them differ by less
+ * than 9 px.
  */
-QStringList bandsOutOfSight(const QString &shot, const QTableView *table, const QWidget *page)
+QStringList metersOffCentre(const QString &name, const Zuv::Mui::DeviceMeterWidget *meters)
 {
-    QStringList problems;
-    const int rows = table->verticalHeader()->length();
-    const bool scrolls = table->verticalScrollBar()->isVisible();
-    if (scrolls || rows > table->viewport()->height())
-        problems << QStringLiteral("%1: %2 bands of %3 px shown in %4 px%5")
-                        .arg(shot)
-                        .arg(table->model()->rowCount())
-                        .arg(rows)
-                        .arg(table->viewport()->height())
-                        .arg(scrolls ? QStringLiteral(" with a scroll bar") : QString());
-    for (const QWidget *up = table->parentWidget(); up && up != page; up = up->parentWidget())
-        if (auto *inner = qobject_cast<const QAbstractScrollArea *>(up);
-            inner && inner->verticalScrollBar()->isVisible())
-            problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
-                            .arg(shot)
-                            .arg(inner->viewport()->height());
-    return problems;
+    QRect shown;
+    for (const QWidget *child : meters->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            shown |= child->geometry();
+    const int left = shown.left();
+    const int right = meters->width() - 1 - shown.right();
+    if (std::abs(left - right) <= 8)
+        return {};
+    return {QStringLiteral("%1: the meters lie %2 px from the left and %3 px from the right of their box of %4 px")
+                .arg(name)
+                .arg(left)
+                .arg(right)
+                .arg(meters->width())};
 }
 
 } // namespace
@@ -392,13 +390,19 @@ TEST(Screens, DeviceRowDialogs)
 }
 
 /*!
- * The monitoring window of each demo device shows its DSP report whole: the
- * meters above take the room they are given, and the report must not end up
- * in a strip of a few pixels behind its own scroll bar.
+ * The monitoring window of each demo device: its meters together in the
+ * middle of their box, and its DSP report whole: the meters above take the
+ * room they are given, and the report must not end up in a strip of a few
+ * pixels behind its own scroll bar.
  */
 TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
 {
-    for (const char *name : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
+    const std::initializer_list<const char *> names{"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"};
+    QStringList pages;
+    for (const char *name : names)
+        pages << QString::fromLatin1(name) + QStringLiteral("-monitoring");
+    ScreenTest::PageSweep sweep(pages);
+    for (const char *name : names) {
         Tebik::Device *device = demoDevice(QString::fromLatin1(name));
         ASSERT_TRUE(device) << name;
         ASSERT_TRUE(entryOf(QString::fromLatin1(name))) << name;
@@ -412,7 +416,8 @@ TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
         // The report's document laid out in the window at its size.
         ScreenTest::awaitLaidOut(window);
         const QString shot = QString::fromLatin1(name) + QStringLiteral("-monitoring");
-        QStringList problems = shots->inspect(shot, window);
+        sweep.judgeEveryTab(shot, window);
+        QStringList problems = metersOffCentre(shot, window->meteringWidget);
         if (report->verticalScrollBar()->isVisible() || report->horizontalScrollBar()->isVisible()
             || report->document()->size().height() > report->viewport()->height() + 1) {
             problems << QStringLiteral("%1: the DSP report of %2 px height is shown in %3 px with a scroll bar")
@@ -1324,7 +1329,7 @@ TEST(Screens, DeviceTabEqTableShowsEveryBandInThePage)
         20000));
     const QString shot = QStringLiteral("array-designer-device-eq");
     expectNoProblems(shots->inspect(shot, hall.dad));
-    expectNoProblems(bandsOutOfSight(shot, table, page));
+    expectNoProblems(ScreenTest::rowsOutOfSight(shot, table, page));
     // The page scrolled to the table, for the eye.
     page->ensureWidgetVisible(table, 0, 0);
     expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), hall.dad));
@@ -1384,7 +1389,7 @@ TEST(Screens, SubsystemTabEqTableShowsEveryBandInThePage)
     expectNoProblems(shots->inspect(shot, dad));
     // The inspection went through the other tabs and back.
     ScreenTest::awaitLaidOut(dad);
-    expectNoProblems(bandsOutOfSight(shot, table, editor->scrollArea()));
+    expectNoProblems(ScreenTest::rowsOutOfSight(shot, table, editor->scrollArea()));
     editor->scrollArea()->ensureWidgetVisible(table, 0, 0);
     expectNoProblems(shots->inspect(shot + QStringLiteral("-scrolled"), dad));
     // The hall as it was, for the tests that follow.
@@ -1433,7 +1438,7 @@ TEST(Screens, AutomaticEqResultShowsEveryBand)
         const QString shot = QStringLiteral("auto-eq-result-%1-bands").arg(bands);
         expectNoProblems(shots->inspect(shot, dialog));
         ScreenTest::awaitLaidOut(dialog);
-        expectNoProblems(bandsOutOfSight(shot, result, dialog));
+        expectNoProblems(ScreenTest::rowsOutOfSight(shot, result, dialog));
     }
     dialog->reject();
     dad->hide();

@@ -67,6 +67,24 @@ QString geometryText(const QRect &rect)
     return QStringLiteral("%1x%2 at %3,%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
 
+void forEachOtherTab(const QString &name, QWidget *within, const std::function<void(const QString &page)> &atPage)
+{
+    const QWidget *window = within->window();
+    // Found before any page changes: a tab widget on a page that is not current is not shown, and is left as it is.
+    for (QTabWidget *tabs : within->findChildren<QTabWidget *>()) {
+        if (tabs->window() != window || !tabs->isVisible())
+            continue;
+        const int current = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == current || !tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
+                continue;
+            tabs->setCurrentIndex(page);
+            atPage(name + QLatin1Char('-') + tabs->tabText(page).remove(QLatin1Char('&')));
+        }
+        tabs->setCurrentIndex(current);
+    }
+}
+
 QList<QWidget *> shownWindows()
 {
     QList<QWidget *> windows;
@@ -156,31 +174,19 @@ QStringList Shots::inspect(const QString &name, QWidget *window, Pages pages)
     const QString fit = windowFitProblem(window, mAvailable);
     if (!fit.isEmpty())
         problems << name + QStringLiteral(": ") + fit;
-    problems << checkShown(name, window);
+    problems << mPlaces.unsteady(name, window) << checkShown(name, window);
     save(name, window);
     mJudged << name;
     if (pages == Pages::AsShown) {
         problems.removeDuplicates();
         return problems;
     }
-    // The other pages of its tabs, one after the other.
-    const QList<QTabWidget *> tabs = window->findChildren<QTabWidget *>();
-    for (QTabWidget *tab : tabs) {
-        if (tab->window() != window || !tab->isVisible())
-            continue;
-        const int current = tab->currentIndex();
-        for (int page = 0; page < tab->count(); ++page) {
-            if (page == current || !tab->isTabEnabled(page) || !tab->isTabVisible(page))
-                continue;
-            tab->setCurrentIndex(page);
-            awaitLaidOut(window);
-            const QString pageName = name + QLatin1Char('-') + tab->tabText(page).remove(QLatin1Char('&'));
-            problems << checkShown(pageName, window);
-            save(pageName, window);
-            mJudged << pageName;
-        }
-        tab->setCurrentIndex(current);
-    }
+    forEachOtherTab(name, window, [&](const QString &pageName) {
+        awaitLaidOut(window);
+        problems << mPlaces.unsteady(pageName, window) << checkShown(pageName, window);
+        save(pageName, window);
+        mJudged << pageName;
+    });
     problems.removeDuplicates();
     return problems;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Opens windows, inspects them with the text-fit checks and writes a
 // screenshot of each (and of each page of their tab widgets) to a folder.
+#include "windowplaces.h"
+
 #include "tebik/widgets/prompt.h"
 
 #include <QList>
@@ -35,6 +37,15 @@ bool awaitLaidOut(QWidget *window);
 
 //! "WxH at X,Y"
 QString geometryText(const QRect &rect);
+
+/*!
+ * Each other page of the tab widgets shown in \a within, made current in
+ * turn and handed to \a atPage with its name, \a name and the tab's text
+ * ("name-Spectrum"); afterwards each tab widget shows the page it showed.
+ * Disabled and hidden tabs are left out, and so are the tab widgets of other
+ * windows \a within holds (a dialog it parents): those are theirs to walk.
+ */
+void forEachOtherTab(const QString &name, QWidget *within, const std::function<void(const QString &page)> &atPage);
 
 //! The top-level windows shown now, without menus, tool tips and popups.
 QList<QWidget *> shownWindows();
@@ -75,6 +86,8 @@ public:
      * Shows \a window if needed, checks it and (unless \a pages is AsShown)
      * every page of its tab widgets, and writes \a name.png (and
      * name-page.png). Returns the problems found, each starting with the name.
+     * A window judged again while it stays shown must stand where and as
+     * large as it stood when first judged (WindowPlaces).
      */
     QStringList inspect(const QString &name, QWidget *window, Pages pages = Pages::EveryTab);
     /*!
@@ -113,6 +126,7 @@ private:
     int mModalCount = 0;
     QStringList mModalProblems;
     QStringList mJudged;
+    WindowPlaces mPlaces;
 };
 
 //! Set by the program's main: the main window every test starts from, the screenshot taker, and whether

@@ -428,17 +428,53 @@ TEST_F(Diagram, ABoxTextStaysAboveItsPictureAndShrinksOnlyWhenItMust)
         if (element->showsPicture()) {
             EXPECT_LE(area.bottom(), element->pictureOrigin(metrics).y()) << "the text runs under the picture";
         }
-        // No smaller than it must be: half a point more would not fit.
+        // No smaller than it must be: half a point more would not fit, too high or a line too wide.
         if (font.pointSizeF() < base.pointSizeF()) {
             QFont larger = font;
             larger.setPointSizeF(font.pointSizeF() + 0.5);
-            EXPECT_GT(QFontMetricsF(larger).boundingRect(area, Qt::TextWordWrap, element->text()).height(),
-                      area.height())
+            const QFontMetricsF metrics(larger);
+            double widest = 0.0;
+            for (const QString &line : element->text().split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            EXPECT_TRUE(metrics.boundingRect(area, Qt::TextWordWrap, element->text()).height() > area.height() ||
+                        widest > area.width())
                 << element->text().toStdString();
         }
     }
     EXPECT_LT(box({InputEq, 0})->textFont(base).pointSizeF(), base.pointSizeF()) << "two lines above a picture";
     EXPECT_TRUE(box({InputEq, 0})->showsPicture());
+}
+
+/*!
+ * An input whose name is wider than its box in the diagram's font, while
+ * the box would hold the name wrapped onto a third line: the text gets
+ * smaller until each of its lines fits the box's width, so that it breaks
+ * only where it says (never "User Choice" over a lone "1").
+ */
+TEST_F(Diagram, ABoxBreaksItsTextOnlyAtItsOwnLineBreaks)
+{
+    const QString name = QStringLiteral("User Choice 1");
+    diagram.build(0, {0, 1}, name);
+    diagram.resize(900, 400);
+    diagram.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&diagram));
+    SignalFlowElement *input = box({Input, 0});
+    ASSERT_TRUE(input);
+    QFont base = diagram.font();
+    base.setPixelSize(8);
+    const QRectF area = input->textArea(QFontMetrics(base));
+    while (QFontMetricsF(base).horizontalAdvance(name) <= area.width())
+        base.setPixelSize(base.pixelSize() + 1);
+    ASSERT_LE(QFontMetricsF(base).boundingRect(area, Qt::TextWordWrap, input->text()).height(), area.height())
+        << "the box is too low for the name on a third line: the case does not show";
+
+    const QFont font = input->textFont(base);
+    for (const QString &line : input->text().split(QLatin1Char('\n')))
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), area.width())
+            << line.toStdString() << " in " << font.pixelSize() << " px of " << base.pixelSize();
+    QFont larger = font;
+    larger.setPixelSize(font.pixelSize() + 1);
+    EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(name), area.width()) << "smaller than it must be";
 }
 
 TEST(SignalFlowPictures, CrossoverCurvesKeepClearOfTheirLabels)

@@ -1,6 +1,7 @@
 #include "zuv/dadui/audience/lisoaveragepage.h"
 
 #include "zuv/dadui/audience/listeneraveragemembermodel.h"
+#include "zuv/dadui/curvefunctions.h"
 
 #include "tebil/scenario/audience/listeneraverage.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
@@ -48,6 +49,8 @@ LisoAveragePage::LisoAveragePage(QWidget *parent)
     mTable->setItemDelegate(new Tebik::FancyTableDelegate(mTable));
     mTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     mTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Every member shows beside the pie, whose share of the column the table takes when it needs it.
+    showEveryRow(mTable);
     inner->addWidget(mTable);
     mAddButton->setObjectName(QStringLiteral("addButton"));
     mAddButton->setProperty("joinWithAbove", true);
@@ -119,6 +122,7 @@ void LisoAveragePage::updatePie()
     Tebil::ListenerAverage *group = mMembers->average();
     if (!group) {
         mPie->setSlices({});
+        mPie->hide();
         return;
     }
     QList<Tebik::PiePlot::Slice> slices;
@@ -132,6 +136,9 @@ void LisoAveragePage::updatePie()
     }
     mPie->setSlices(slices);
     mPie->setValues(weights);
+    // A group without members has no share to draw: an empty pie left a band of nothing between the table and
+    // the presets that fill it.
+    mPie->setVisible(!slices.isEmpty());
 }
 
 } // namespace Zuv::Dad

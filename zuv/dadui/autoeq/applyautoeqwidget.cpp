@@ -30,6 +30,7 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
+#include "tebik/widgets/tables/tableheight.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
@@ -281,6 +283,9 @@ void ApplyAutoEqWidget::setUp(DspChannelOverviewModel *channels)
     connect(mEqModel, &QAbstractItemModel::rowsInserted, this, &ApplyAutoEqWidget::fitTableToBands);
     connect(mEqModel, &QAbstractItemModel::rowsRemoved, this, &ApplyAutoEqWidget::fitTableToBands);
     connect(mEqModel, &QAbstractItemModel::modelReset, this, &ApplyAutoEqWidget::fitTableToBands);
+    // Rows the style sheet or their contents make taller, and a scroll bar sideways, take height too.
+    connect(mEqTable->verticalHeader(), &QHeaderView::sectionResized, this, &ApplyAutoEqWidget::fitTableToBands);
+    mEqTable->horizontalScrollBar()->installEventFilter(this);
     fitTableToBands();
 
     updateApplyPages();
@@ -455,9 +460,25 @@ void ApplyAutoEqWidget::fitTableToBands()
 {
     // As high as the bands found, the plot above taking what they leave: the page's minimum counts them, so
     // a window with the room shows them all instead of one and a half in a box beside a half-empty pane.
-    const int bands = std::min(mEqModel->rowCount(), kApplyShownBands);
-    mEqTable->setFixedHeight(2 * mEqTable->frameWidth() + mEqTable->horizontalHeader()->sizeHint().height()
-                             + bands * mEqTable->verticalHeader()->defaultSectionSize());
+    const int height = Tebik::heightForRows(mEqTable, std::min(mEqModel->rowCount(), kApplyShownBands));
+    if (height != mEqTable->height() || height != mEqTable->minimumHeight())
+        mEqTable->setFixedHeight(height);
+}
+
+QSize ApplyAutoEqWidget::minimumSizeHint() const
+{
+    // The window opens with the room of the most bands the table shows: bands a search finds later take it from
+    // the plot instead of growing the window under the pointer.
+    QSize hint = QWidget::minimumSizeHint();
+    hint.rheight() += std::max(0, Tebik::heightForRows(mEqTable, kApplyShownBands) - mEqTable->minimumHeight());
+    return hint;
+}
+
+bool ApplyAutoEqWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mEqTable->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        fitTableToBands();
+    return QWidget::eventFilter(watched, event);
 }
 
 int ApplyAutoEqWidget::targetKind() const

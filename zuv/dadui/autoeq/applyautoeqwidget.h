@@ -121,6 +121,9 @@ public:
                       QWidget *parent = nullptr);
     ~ApplyAutoEqWidget() override;
 
+    //! With room for the most bands the table shows, however many it shows now.
+    QSize minimumSizeHint() const override;
+
     void setAutoEqObject(Tebil::AutoEqObject *object);
     Tebil::AutoEqObject *autoEqObject() const { return mObject.data(); }
     //! Writes the current EQ into the current target.
@@ -170,6 +173,9 @@ public Q_SLOTS:
     void recompute();
     void updateFirFilters();
     void updateResultCurve();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setUp(DspChannelOverviewModel *channels);

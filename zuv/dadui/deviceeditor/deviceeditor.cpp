@@ -563,6 +563,10 @@ void DeviceEditor::connectSignals()
     }
     connect(mObjectList, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int) { mHeader->setCurrentIndex(first); });
+    // A new system is shown before the subsystems' list has the subsystem it came with: the box, which found no
+    // such item then, names the shown system's subsystem once the list has it.
+    if (Tebil::AutoEqsModel *subsystems = mManager->autoEqsModel())
+        connect(subsystems, &QAbstractItemModel::rowsInserted, this, [this] { mConnector->updateWidget(mSubsystemBox); });
     connect(mManager, &Tebil::ScenarioDbManager::modelsReloaded, this, &DeviceEditor::onModelsReloaded);
     if (mSimulation) {
         connect(mSimulation, &Tebil::ScenarioSimulation::audioSystemChanged, this, &DeviceEditor::updateHeadroom);

@@ -315,7 +315,7 @@ QWidget *DspPresetEditor::createEqBlock(const Tebik::TIAddr &channel, QWidget **
     auto *view = new Tebik::FixedRelativeColumnSizeTableView(this);
     view->setObjectName(QStringLiteral("eqTable"));
     setupCompactTableView(view);
-    showEveryBand(view);
+    showEveryRow(view);
     view->setProperty("hasHeader", true);
     // The editor column is narrow: the channel's EQ table fits it by its columns' needs.
     view->setShrinksToNeeds(true);

@@ -104,7 +104,7 @@ VirtualMatrixChannelEditor::VirtualMatrixChannelEditor(QWidget *parent)
 
     mVoltageDisplay->setReadOnly(true);
     setupCompactTableView(mTable);
-    showEveryBand(mTable);
+    showEveryRow(mTable);
     // The editor column is narrow: the channel's EQ table fits it by its columns' needs.
     mTable->setShrinksToNeeds(true);
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())

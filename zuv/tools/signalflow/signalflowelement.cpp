@@ -80,14 +80,22 @@ QRectF SignalFlowElement::textArea(const QFontMetrics &metrics) const
 
 QFont SignalFlowElement::textFont(const QFont &font) const
 {
-    // A label that wraps would run under the picture: it gets smaller instead.
+    // A label that wraps would run under the picture, and a line the box breaks ("User Choice" over a lone "1")
+    // reads as two names: it gets smaller instead, until each of its lines fits the width.
     const QRectF area = textArea(QFontMetrics(font));
+    const QStringList lines = mText.split(QLatin1Char('\n'));
+    const auto fits = [&area, &lines, this](const QFont &candidate) {
+        const QFontMetricsF metrics(candidate);
+        if (metrics.boundingRect(area, Qt::TextWordWrap, mText).height() > area.height())
+            return false;
+        return std::all_of(lines.begin(), lines.end(),
+                           [&](const QString &line) { return metrics.horizontalAdvance(line) <= area.width(); });
+    };
     QFont fitted = font;
     const bool points = fitted.pointSizeF() > 0;
     double size = points ? fitted.pointSizeF() : fitted.pixelSize();
     const double smallest = points ? 6.0 : 8.0;
-    while (size > smallest
-           && QFontMetricsF(fitted).boundingRect(area, Qt::TextWordWrap, mText).height() > area.height()) {
+    while (size > smallest && !fits(fitted)) {
         size = std::max(smallest, size - 0.5);
         if (points)
             fitted.setPointSizeF(size);

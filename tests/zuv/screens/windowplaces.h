@@ -1,0 +1,44 @@
+#pragma once
+// Windows that stay where and as large as they opened while their pages are
+// walked: a window grows or moves only when the user makes it.
+#include <QHash>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ScreenTest {
+
+/*!
+ * The geometry each shown top-level window had when it was first judged,
+ * kept until the window is hidden or goes. A window that shows a page, a
+ * section or another object grows only where the user resizes it: content
+ * that asks for more than the window opened with makes it jump under the
+ * pointer, wider than where the user placed it.
+ */
+class WindowPlaces : public QObject
+{
+public:
+    /*!
+     * Empty the first time \a window is judged since it was shown, and
+     * while it stands as it stood then; else the one problem, starting with
+     * \a name, and the geometry it has now is the one its later pages are
+     * held to, so that one jump is reported once.
+     */
+    QStringList unsteady(const QString &name, QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Place
+    {
+        QRect geometry;
+        QString judgedAs;
+    };
+    QHash<const QObject *, Place> mPlaces;
+};
+
+} // namespace ScreenTest
