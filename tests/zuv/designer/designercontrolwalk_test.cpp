@@ -31,6 +31,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -104,8 +105,20 @@ struct Control
     QString name;
 };
 
+//! A tab's page by the tab's text: the tabs take their pages out and back in as outputs come and go.
+QString tabPageSegment(const QWidget *w)
+{
+    const QWidget *stack = w->parentWidget();
+    const auto *tabs = stack ? qobject_cast<const QTabWidget *>(stack->parentWidget()) : nullptr;
+    const int index = tabs ? tabs->indexOf(const_cast<QWidget *>(w)) : -1;
+    return index >= 0 ? QStringLiteral("[%1]").arg(tabs->tabText(index).remove(QLatin1Char('&'))) : QString();
+}
+
 QString segment(const QWidget *w)
 {
+    const QString page = tabPageSegment(w);
+    if (!page.isEmpty())
+        return page;
     const QString own = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     const QWidget *parent = w->parentWidget();
     if (!parent)
@@ -486,13 +499,44 @@ protected:
         quiesce();
         EXPECT_TRUE(ZuvTest::waitUntil([this] { return !marked(); }, 10000)) << title().toStdString();
     }
-    void reopen()
+    //! File > Open Project... of the file, the project unmarked before and after.
+    void open(const QString &file)
     {
         ASSERT_FALSE(marked());
-        mPrompt.openNames = QStringList{mFile};
+        mPrompt.openNames = QStringList{file};
         fileAction("Open Project...")->trigger();
         quiesce();
-        ASSERT_FALSE(marked()) << "opening the saved project marked it";
+        ASSERT_FALSE(marked()) << "opening " << file.toStdString() << " marked the project";
+    }
+    //! What each control shows now against what it should, by key.
+    void compare(const QList<Control> &controls, const State &state, const QMap<QString, QString> &expected,
+                 const char *when)
+    {
+        state.show();
+        uncover();
+        QMap<QString, Control> now;
+        for (const Control &c : editingControls(state.root(), &w()))
+            now.insert(c.key, c);
+        for (const Control &c : controls) {
+            if (!expected.contains(c.key))
+                continue;
+            // The same widget where the window kept it, else the one in its place.
+            Control again = c;
+            if (c.widget && c.kind == Control::Cell && !c.cell.isValid()) {
+                // The table was filled anew: the cell at the same place, whatever it allows now.
+                auto *view = static_cast<QAbstractItemView *>(c.widget.data());
+                again.cell = view->model()->index(c.row, c.column, view->rootIndex());
+            } else if (!c.widget) {
+                const auto it = now.constFind(c.key);
+                if (it == now.cend()) {
+                    ADD_FAILURE() << c.name.toStdString() << " is not on the page " << when;
+                    continue;
+                }
+                again = *it;
+            }
+            EXPECT_EQ(shown(again).toStdString(), expected.value(c.key).toStdString())
+                << c.name.toStdString() << " does not show " << when << " what that project holds";
+        }
     }
 
     /*!
@@ -551,6 +595,13 @@ protected:
         uncover();
         QStringList done{state.modeKey};
         QList<Control> queue = editingControls(state.root(), &w(), &mUnreachable);
+        ASSERT_FALSE(marked());
+        const QString entryFile = path("entry.hmxp");
+        QFile::remove(entryFile);
+        ASSERT_TRUE(QFile::copy(mFile, entryFile));
+        QMap<QString, QString> entry;
+        for (const Control &c : queue)
+            entry.insert(c.key, shown(c));
         QList<Control> changed;
         for (int i = 0; i < queue.size(); ++i) {
             const Control c = queue.at(i);
@@ -579,33 +630,20 @@ protected:
             }
         }
 
+        // The project as the page was entered is opened first: a control that the open does not
+        // set anew would still show its change, and be taken as read back.
         QMap<QString, QString> atSave;
         for (const Control &c : changed)
             atSave.insert(c.key, shown(c));
-        reopen();
-        state.show();
-        uncover();
-        QMap<QString, Control> now;
-        for (const Control &c : editingControls(state.root(), &w()))
-            now.insert(c.key, c);
-        for (const Control &c : changed) {
-            // The same widget where the window kept it, else the one in its place.
-            Control again = c;
-            if (c.widget && c.kind == Control::Cell && !c.cell.isValid()) {
-                // The table was filled anew: the cell at the same place, whatever it allows now.
-                auto *view = static_cast<QAbstractItemView *>(c.widget.data());
-                again.cell = view->model()->index(c.row, c.column, view->rootIndex());
-            } else if (!c.widget) {
-                const auto it = now.constFind(c.key);
-                if (it == now.cend()) {
-                    ADD_FAILURE() << c.name.toStdString() << " is not on the page after \"Open Project...\"";
-                    continue;
-                }
-                again = *it;
-            }
-            EXPECT_EQ(shown(again).toStdString(), atSave.value(c.key).toStdString())
-                << c.name.toStdString() << " does not show after \"Open Project...\" what it showed at the save";
+        QMap<QString, QString> atEntry;
+        for (auto it = entry.cbegin(); it != entry.cend(); ++it) {
+            if (atSave.contains(it.key()) && atSave.value(it.key()) != it.value())
+                atEntry.insert(it.key(), it.value());
         }
+        open(entryFile);
+        compare(changed, state, atEntry, "after \"Open Project...\" of the project as the page was entered");
+        open(mFile);
+        compare(changed, state, atSave, "after \"Open Project...\" of the project saved after the walk");
     }
 
     //! Selects the tab and, when it has them, its output page.
