@@ -16,12 +16,14 @@
 #include "zuv/designer/limiter/limitereditor.h"
 #include "zuv/designer/limiterconfigurationwidget.h"
 #include "zuv/designer/plots/plotgroup.h"
+#include "zuv/designer/project/devicetypeselector.h"
 #include "zuv/designer/project/projectmanagementui.h"
 
 #include "tebil/curves/signalflowsim.h"
 #include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/db/projectsettings.h"
 
+#include "tebik/config/devicefamily.h"
 #include "tebik/curves/spkwriter.h"
 #include "tebik/preset/util/tableroles.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
@@ -62,8 +64,9 @@ namespace {
 
 /*!
  * Answers every question as one that keeps the project and goes on: a
- * conversion is taken, any other box is confirmed, a dialog accepted as it
- * comes (the custom routing of the bridging box).
+ * conversion is taken, a box that would start a new project is cancelled,
+ * any other confirmed; a dialog is accepted as it comes (the custom routing
+ * of the bridging box).
  */
 class ConvertingPrompt : public ScriptedPrompt
 {
@@ -74,7 +77,7 @@ public:
         QAbstractButton *confirm = nullptr;
         for (QAbstractButton *b : box.buttons()) {
             const QString text = QString(b->text()).remove(QLatin1Char('&'));
-            if (b->isHidden())
+            if (b->isHidden() || text.startsWith(QLatin1String("Start a"), Qt::CaseInsensitive))
                 continue;
             if (text.startsWith(QLatin1String("Convert")))
                 return b;
@@ -346,10 +349,14 @@ void stepOrMove(QWidget *w)
         if (combo->currentIndex() == before)
             QTest::keyClick(combo, Qt::Key_Up);
     } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-        const QString typed = edit->text() == QLatin1String("Walked") ? QStringLiteral("Walked again")
-                                                                      : QStringLiteral("Walked");
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, typed);
+        // The last letter typed over with another (or one typed into an empty field): the length a
+        // validator allows stays.
+        QTest::keyClick(edit, Qt::Key_End);
+        const QString text = edit->text();
+        const QString letter = text.endsWith(QLatin1Char('w')) ? QStringLiteral("x") : QStringLiteral("w");
+        if (!text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, letter);
     }
 }
 
@@ -440,7 +447,19 @@ struct State
     QString mode;
 };
 
-class DesignerControlWalk : public DesignerWindowFixture, public ::testing::WithParamInterface<std::string>
+//! One page of the window over a project of the device type.
+struct WalkCase
+{
+    int deviceType;
+    std::string page;
+};
+
+void PrintTo(const WalkCase &c, std::ostream *os)
+{
+    *os << "device type " << c.deviceType << ", " << c.page;
+}
+
+class DesignerControlWalk : public DesignerWindowFixture, public ::testing::WithParamInterface<WalkCase>
 {
 protected:
     void SetUp() override
@@ -448,7 +467,12 @@ protected:
         DesignerWindowFixture::SetUp();
         // A vendor of the list with model ids of its own, whose model the project is: the model id takes input.
         mVendors.names.insert(2, QStringLiteral("Walkvendor"));
-        HmxDeveloperWindow &window = makeWindow(141);
+        // A new project of the type, as "New Project" makes it: its first preset is the type's default.
+        installIconProvider();
+        open(GetParam().deviceType);
+        mFirsComplete = true;
+        manager().clearProject();
+        HmxDeveloperWindow &window = buildWindow();
         db().projectSettings()->setValues({{QStringLiteral("vendor_id"), 2}, {QStringLiteral("model_id"), 0x0102}});
         // A measurement on the first output, so that its calibration and the choice of measurement are on the page.
         const QString spk = path("woofer.spk");
@@ -500,7 +524,7 @@ protected:
         EXPECT_TRUE(ZuvTest::waitUntil([this] { return !marked(); }, 10000)) << title().toStdString();
     }
     //! File > Open Project... of the file, the project unmarked before and after.
-    void open(const QString &file)
+    void openFile(const QString &file)
     {
         ASSERT_FALSE(marked());
         mPrompt.openNames = QStringList{file};
@@ -558,6 +582,21 @@ protected:
         const QString before = shown(c);
         const int boxes = mPrompt.boxes.size();
         drive(c);
+        if (c.kind == Control::Choice && shown(c) == before && mPrompt.boxes.size() > boxes) {
+            // The next item asked first and was declined to keep the project: a user picks another.
+            auto *combo = static_cast<QComboBox *>(c.widget.data());
+            const int from = combo->currentIndex();
+            for (int step = 2; step < combo->count() && shown(c) == before; ++step) {
+                const int item = (from + step) % combo->count();
+                combo->setCurrentIndex(item);
+                Q_EMIT combo->activated(item);
+            }
+            if (shown(c) == before) {
+                leftOut << c.name + QStringLiteral(": every other item asks to start a new project, which the walk "
+                                                   "declines to keep the project");
+                return false;
+            }
+        }
         const QString reason = notStoredReason(c);
         mWalkedKeys.insert(c.key);
         if (!reason.isEmpty()) {
@@ -640,9 +679,9 @@ protected:
             if (atSave.contains(it.key()) && atSave.value(it.key()) != it.value())
                 atEntry.insert(it.key(), it.value());
         }
-        open(entryFile);
+        openFile(entryFile);
         compare(changed, state, atEntry, "after \"Open Project...\" of the project as the page was entered");
-        open(mFile);
+        openFile(mFile);
         compare(changed, state, atSave, "after \"Open Project...\" of the project saved after the walk");
     }
 
@@ -715,6 +754,14 @@ protected:
         if (auto *limiter = qobject_cast<LimiterConfigurationWidget *>(tab)) {
             for (int o = 0; o < pages; ++o) {
                 QComboBox *type = limiter->editors().at(o)->typeSelector();
+                showTab(t, o);
+                if (!type->isVisibleTo(&w()) || !type->isEnabled()) {
+                    // The device has one kind of limiter: the page as it is.
+                    walkState({QStringLiteral("%1 / %2").arg(tabName, outputName(o)), [this, t, o] { showTab(t, o); },
+                               root, QString(), nullptr, QString()},
+                              walked, leftOut);
+                    continue;
+                }
                 for (int k = 0; k < type->count(); ++k) {
                     showTab(t, o);
                     chooseMode(type, k, walked, nameOf(type, &w()));
@@ -761,7 +808,7 @@ void print(const char *what, const QStringList &lines)
 
 TEST_P(DesignerControlWalk, EveryEditingControlMarksTheTitleAndIsShownAgainAfterTheReopen)
 {
-    const QString page = QString::fromStdString(GetParam());
+    const QString page = QString::fromStdString(GetParam().page);
     QStringList walked;
     QStringList leftOut;
     QTabWidget *tabs = w().configurationTabs();
@@ -793,15 +840,40 @@ TEST_P(DesignerControlWalk, EveryEditingControlMarksTheTitleAndIsShownAgainAfter
     print("Left out", leftOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPage, DesignerControlWalk, ::testing::ValuesIn([] {
-                             std::vector<std::string> names;
-                             for (const QString &page : walkedPages())
-                                 names.push_back(page.toStdString());
-                             return names;
-                         }()),
-                         [](const ::testing::TestParamInfo<std::string> &info) {
-                             std::string name;
-                             for (char c : info.param) {
+/*!
+ * Every page of the demo speaker module's device type in every mode, and
+ * every page but the crossover of a project of each other kind of preset the
+ * Designer offers (their own editors: the preset metadata, the VX4 channels,
+ * the outputs a kind has or lacks). Their crossover pages show the widgets
+ * the demo module's walk drives, for more outputs, and under their FIR types
+ * every change waits for FIR designs of seconds.
+ */
+std::vector<WalkCase> walkCases()
+{
+    const int demoModule = 141;
+    std::vector<WalkCase> cases;
+    std::vector<int> types{demoModule};
+    QSet<int> kinds{Tebil::configTypeForDeviceType(demoModule)};
+    for (int type : DeviceTypeSelector::deviceTypeList()) {
+        const int kind = Tebil::configTypeForDeviceType(type);
+        if (type != 0 && !kinds.contains(kind)) {
+            kinds.insert(kind);
+            types.push_back(type);
+        }
+    }
+    for (int type : types) {
+        for (const QString &page : walkedPages()) {
+            if (type == demoModule || page != QLatin1String("Crossover"))
+                cases.push_back({type, page.toStdString()});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPage, DesignerControlWalk, ::testing::ValuesIn(walkCases()),
+                         [](const ::testing::TestParamInfo<WalkCase> &info) {
+                             std::string name = "DeviceType" + std::to_string(info.param.deviceType);
+                             for (char c : info.param.page) {
                                  if (std::isalnum(static_cast<unsigned char>(c)))
                                      name += c;
                              }
