@@ -867,6 +867,12 @@ std::vector<WalkCase> walkCases()
                 cases.push_back({type, page.toStdString()});
         }
     }
+    // What the project column offers follows the device type itself (the routing of the types that
+    // route their outputs, bridging modes, the DSP version, the VX4 channels): each type's column.
+    for (int type : DeviceTypeSelector::deviceTypeList()) {
+        if (type != 0 && std::find(types.cbegin(), types.cend(), type) == types.cend())
+            cases.push_back({type, projectColumn});
+    }
     return cases;
 }
 
