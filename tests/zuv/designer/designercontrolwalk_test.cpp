@@ -24,7 +24,6 @@
 #include "tebil/db/projectsettings.h"
 
 #include "tebik/config/devicefamily.h"
-#include "tebik/curves/spkwriter.h"
 #include "tebik/preset/util/tableroles.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 
@@ -475,12 +474,7 @@ protected:
         HmxDeveloperWindow &window = buildWindow();
         db().projectSettings()->setValues({{QStringLiteral("vendor_id"), 2}, {QStringLiteral("model_id"), 0x0102}});
         // A measurement on the first output, so that its calibration and the choice of measurement are on the page.
-        const QString spk = path("woofer.spk");
-        {
-            const Tebik::SamplingMetaData grid(48000.0, 17);
-            Tebik::SpkWriter writer(spk.toStdString(), grid, 1);
-            writer.writeData(std::vector<std::complex<float>>(17, std::complex<float>(0.5f, 0.0f)));
-        }
+        const QString spk = writeFlatSpk(path("woofer.spk"));
         const int measurement = manager().measurementModel()->importSpkFile(spk);
         manager().workingPreset()->setValue(addr("/device/output[0]/measurement-id"), measurement);
         manager().extraMeasurementModel()->importSpkFile(spk);

@@ -22,7 +22,6 @@
 #include "tebik/config/amplifierrouting.h"
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/sharedpresetfunctions.h"
-#include "tebik/curves/spkwriter.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
@@ -266,12 +265,7 @@ protected:
         openManaged(GetParam());
         // As the window's preset list does: the first row is worked on.
         select(0);
-        const QString spk = path("woofer.spk");
-        {
-            const Tebik::SamplingMetaData grid(48000.0, 17);
-            Tebik::SpkWriter writer(spk.toStdString(), grid, 1);
-            writer.writeData(std::vector<std::complex<float>>(17, std::complex<float>(0.5f, 0.0f)));
-        }
+        const QString spk = writeFlatSpk(path("woofer.spk"));
         mMeasurement = manager().measurementModel()->importSpkFile(spk);
         mExtra = manager().extraMeasurementModel()->importSpkFile(spk);
         appendPreset(QStringLiteral("Second"));
