@@ -513,6 +513,8 @@ protected:
     //! File > Save Project, the mark gone.
     void save()
     {
+        // A user reaches only an enabled entry; an unnamed project has none to save to.
+        ASSERT_TRUE(fileAction("Save Project")->isEnabled()) << title().toStdString();
         fileAction("Save Project")->trigger();
         quiesce();
         EXPECT_TRUE(ZuvTest::waitUntil([this] { return !marked(); }, 10000)) << title().toStdString();
