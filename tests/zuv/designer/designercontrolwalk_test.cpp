@@ -220,8 +220,9 @@ void showCellButtons(QWidget *root, QWidget *window)
  * Every editing control under \a root that a user can reach in the window as
  * it is shown now; what is shown there but takes no edit goes into
  * \a unreachable with the reason, by its key. Numbers and texts come first,
- * then choices, toggles last: a choice can take a number away (a band's
- * type its quality), a toggle a choice (a lock its characteristic).
+ * then choices, then toggles, the device type last: a choice can take a
+ * number away (a band's type its quality), a toggle a choice (a lock its
+ * characteristic), the device type whole boxes (the output routing).
  */
 QList<Control> editingControls(QWidget *root, QWidget *window, QMap<QString, QString> *unreachable = nullptr)
 {
@@ -302,6 +303,9 @@ QList<Control> editingControls(QWidget *root, QWidget *window, QMap<QString, QSt
         }
     }
     auto rank = [](const Control &c) {
+        // The device type reshapes the whole window: last of all.
+        if (qobject_cast<DeviceTypeSelector *>(c.widget.data()))
+            return 3;
         if (c.kind == Control::Choice)
             return 1;
         if (c.kind == Control::Cell)
@@ -513,6 +517,8 @@ protected:
     //! File > Save Project, the mark gone.
     void save()
     {
+        // A user's next input comes after what the change posted (the simulation's rebuild for a new output).
+        QCoreApplication::processEvents();
         // A user reaches only an enabled entry; an unnamed project has none to save to.
         ASSERT_TRUE(fileAction("Save Project")->isEnabled()) << title().toStdString();
         fileAction("Save Project")->trigger();
@@ -553,6 +559,10 @@ protected:
                     continue;
                 }
                 again = *it;
+            }
+            if (!again.widget || !again.widget->isVisibleTo(&w())) {
+                ADD_FAILURE() << c.name.toStdString() << " is not shown " << when;
+                continue;
             }
             EXPECT_EQ(shown(again).toStdString(), expected.value(c.key).toStdString())
                 << c.name.toStdString() << " does not show " << when << " what that project holds";
@@ -667,9 +677,12 @@ protected:
 
         // The project as the page was entered is opened first: a control that the open does not
         // set anew would still show its change, and be taken as read back.
+        // What the window no longer shows at the save (a box the device type hides) holds nothing to read back.
         QMap<QString, QString> atSave;
-        for (const Control &c : changed)
-            atSave.insert(c.key, shown(c));
+        for (const Control &c : changed) {
+            if (c.widget && c.widget->isVisibleTo(&w()))
+                atSave.insert(c.key, shown(c));
+        }
         QMap<QString, QString> atEntry;
         for (auto it = entry.cbegin(); it != entry.cend(); ++it) {
             if (atSave.contains(it.key()) && atSave.value(it.key()) != it.value())
