@@ -1,13 +1,16 @@
 // What the Designer's window offers, walked from the window itself: every
-// visible, enabled editing control of the project column and of each tab
-// (each output page, each crossover type, each limiter type of an output) is
-// changed as a user changes it: a spin box stepped, a check box or toggle
-// clicked, a combo box moved to its next item, a line edit typed, a table
-// cell edited. Each change must put the "*" into the title, and after "Save
-// Project" and "Open Project..." each control must show what it showed at
-// the save. The controls come from the widgets on the page, so one added
-// later is walked without touching this test; one that edits nothing the
-// project keeps is named below with the reason.
+// visible, enabled editing control of each tab (each output page, each
+// crossover type, each limiter type of an output), of the plots and of the
+// project column is changed as a user changes it: a spin box stepped, a
+// check box or toggle clicked, a combo box moved to its next item, a line
+// edit typed, a table cell edited. Each change must put the "*" into the
+// title, and after "Save Project" each control must show, once the project
+// as the page was entered and then the saved one are opened again, what each
+// of them holds. The controls come from the widgets on the page, so one
+// added later is walked without touching this test; one that edits nothing
+// the project keeps is named below with the reason. The window is walked
+// over a new project of the demo module's type, of each other kind of preset
+// and, for the project column, of every device type the Designer offers.
 #include "designerwindowfixture.h"
 
 #include "zuv/designer/abstractconfigurationwidget.h"
