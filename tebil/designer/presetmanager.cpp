@@ -105,6 +105,11 @@ PresetManager::PresetManager(const Tebik::DeviceConfigRepo *repo, Tebil::DbManag
             &PresetManager::onMeasurementCalibrationChanged);
     connect(measurements, &Tebil::MeasurementListModel::measurementVoltageChanged, this,
             &PresetManager::onMeasurementCalibrationChanged);
+    // An extra curve keeps its calibration in the project as a measurement does.
+    connect(extraMeasurementModel(), &Tebil::MeasurementListModel::measurementMicDistanceChanged, this,
+            &PresetManager::projectSmudged);
+    connect(extraMeasurementModel(), &Tebil::MeasurementListModel::measurementVoltageChanged, this,
+            &PresetManager::projectSmudged);
     connect(mDatabase->projectSettings(), &Tebik::SqlSingeltonTable::somethingChanged, this,
             [this](const QString &column) {
                 Q_EMIT projectSmudged();

@@ -62,6 +62,11 @@ void HmxChannelEditor::setPreset(Tebik::DPreset *preset)
 
     const Tebik::TIAddr device{QStringLiteral("device")};
     connect(mPreset, &Tebik::DPreset::presetChanged, this, &HmxChannelEditor::updateChoices);
+    // An output made virtual (a bridged pair) or physical again changes the outputs a hardware output can take.
+    connect(mPreset, &Tebik::DPreset::valueChanged, this, [this](const Tebik::TIAddr &addr) {
+        if (!addr.isEmpty() && addr.last().tag == QLatin1String("virtual"))
+            updateChoices();
+    });
     connect(mPreset, &Tebik::DPreset::structureChanged, this,
             [this, device](const Tebik::TIAddr &parentAddr) {
                 if (parentAddr == device)

@@ -60,6 +60,12 @@ Connector::ElementState fallbacksState(const Connector::PresetProxy &proxy)
                                                                                      : Connector::Hidden;
 }
 
+//! Shown while the preset holds the widget's own item; a kind of preset without it offers nothing to edit.
+Connector::ElementState ownItemState(const Connector::PresetProxy &proxy)
+{
+    return proxy.value(proxy.address()).isValid() ? Connector::Enabled : Connector::Hidden;
+}
+
 Tebik::TIAddr inputsTabAddr(const char *tag)
 {
     return Tebik::TIAddr{QString::fromLatin1(tag)};
@@ -152,11 +158,16 @@ void InputConfigurationWidget::buildOutputPage(QWidget *page, int output)
     mConnector->connectEditor(inputBox, outputAddr.child(QStringLiteral("inputtype")));
     mInputBoxes.append(inputBox);
 
+    auto *specialLabel = new QLabel(tr("User Controllable Output"), page);
     auto *special = new QCheckBox(page);
     special->setObjectName(QStringLiteral("is-special"));
     special->setToolTip(tr("If checked, parameters for this output\nmay later be modified by the user"));
-    form->addRow(tr("User Controllable Output"), special);
-    mConnector->connectEditor(special, outputAddr.child(QStringLiteral("is-special")));
+    specialLabel->setBuddy(special);
+    form->addRow(specialLabel, special);
+    const Tebik::TIAddr specialAddr = outputAddr.child(QStringLiteral("is-special"));
+    Tebik::setAddrProperty(specialLabel, specialAddr);
+    mConnector->setElementStateFunction(specialLabel, ownItemState);
+    mConnector->connectEditor(special, specialAddr, ownItemState);
 }
 
 void InputConfigurationWidget::fillInputChoices(int output, const QList<int> &available)

@@ -4,9 +4,19 @@
 
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 
+#include "tebik/curves/spkwriter.h"
+
 #include <QSqlError>
 
 namespace DesignerTest {
+
+QString writeFlatSpk(const QString &path)
+{
+    const Tebik::SamplingMetaData grid(48000.0, 17);
+    Tebik::SpkWriter writer(path.toStdString(), grid, 1);
+    writer.writeData(std::vector<std::complex<float>>(17, std::complex<float>(0.5f, 0.0f)));
+    return path;
+}
 
 QString ProjectManagementFixture::projectFile(const char *name, const QStringList &statements)
 {

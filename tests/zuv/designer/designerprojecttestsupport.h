@@ -95,6 +95,9 @@ public:
     std::function<int(QDialog &)> runDialog;
 };
 
+//! A one-channel SPK file of 17 flat points on the 48 kHz grid at \a path; returns the path.
+QString writeFlatSpk(const QString &path);
+
 class ProjectManagementFixture : public PresetManagerTest
 {
 protected:
