@@ -1220,8 +1220,12 @@ QRegion coveredPart(const QWidget *widget, const QWidget *window)
 {
     QRegion covered;
     const auto cover = [&](const QWidget *child) {
-        if (child->isVisible() && !child->isWindow())
-            covered += QRect(child->parentWidget()->mapTo(window, child->pos()), child->size());
+        if (!child->isVisible() || child->isWindow())
+            return;
+        const QPoint at = child->parentWidget()->mapTo(window, child->pos());
+        // A widget cut to a mask covers only what the mask lets through: a picker's readout is drawn in an
+        // overlay as large as the canvas, masked to the readout.
+        covered += child->mask().isEmpty() ? QRegion(QRect(at, child->size())) : child->mask().translated(at);
     };
     for (const QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         cover(child);
@@ -1334,7 +1338,7 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
     return found;
 }
 
-QList<Clipped> unreadableTexts(QWidget *window, double least)
+QList<Clipped> unreadableTexts(QWidget *window, double least, const QWidget *within)
 {
     QList<Clipped> found;
     const QPixmap grabbed = window->grab();
@@ -1368,6 +1372,8 @@ QList<Clipped> unreadableTexts(QWidget *window, double least)
         const PaintedItem &item = painted.item;
         // Controls that cannot be used need not stand out.
         if (!isShown(widget, window) || !widget->isEnabled())
+            continue;
+        if (within && widget != within && !within->isAncestorOf(widget))
             continue;
         const QRect shown = shownPart(widget);
         const QPoint offset = widget->mapTo(window, QPoint(0, 0));
