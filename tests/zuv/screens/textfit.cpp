@@ -1,5 +1,7 @@
 #include "textfit.h"
 
+#include "contrast.h"
+
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/twolineitemdelegate.h"
 #include "tebik/widgets/windowgeometry.h"
@@ -1094,14 +1096,6 @@ void checkStatusBar(QStatusBar *bar, int slack, QList<Clipped> &out)
     }
 }
 
-double luminance(const QColor &colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
 QColor blended(const QColor &top, double alpha, const QColor &below)
 {
     const auto mix = [alpha](int a, int b) { return qRound(alpha * a + (1 - alpha) * b); };
@@ -1413,9 +1407,7 @@ QList<Clipped> unreadableTexts(QWidget *window, double least, const QWidget *wit
                 text = blended(blended(item.colour, alpha, ownBackground), opacity, under);
             }
         }
-        const double lighter = qMax(luminance(text), luminance(background));
-        const double darker = qMin(luminance(text), luminance(background));
-        const double contrast = (lighter + 0.05) / (darker + 0.05);
+        const double contrast = ZuvTest::contrast(text, background);
         if (contrast >= least)
             continue;
         const QString measure = QStringLiteral("is %1 on %2: a contrast of %3:1, needs %4:1")
