@@ -436,21 +436,27 @@ QWidget *windowOpenedBy(const std::function<void()> &trigger)
     return opened;
 }
 
-//! The pointer where it was before the test: later tests judge their windows with the pointer off them.
-class PointerKept
+//! Runs what it is given when it goes.
+class Restored
 {
 public:
-    PointerKept()
-        : mAt(QCursor::pos())
+    explicit Restored(std::function<void()> restore)
+        : mRestore(std::move(restore))
     {
     }
-    ~PointerKept() { QCursor::setPos(mAt); }
-    PointerKept(const PointerKept &) = delete;
-    PointerKept &operator=(const PointerKept &) = delete;
+    ~Restored() { mRestore(); }
+    Restored(const Restored &) = delete;
+    Restored &operator=(const Restored &) = delete;
 
 private:
-    QPoint mAt;
+    std::function<void()> mRestore;
 };
+
+//! Puts the pointer back where it is now when it goes: the tests that follow judge their windows without it.
+Restored pointerKept()
+{
+    return Restored([at = QCursor::pos()] { QCursor::setPos(at); });
+}
 
 } // namespace
 
@@ -463,7 +469,7 @@ private:
  */
 TEST(CanvasTexts, ArrayDesignerViewsWithTheDemoHall)
 {
-    const PointerKept pointer;
+    const Restored pointer = pointerKept();
     Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithAFreshDemoHall();
     ASSERT_TRUE(dad);
     dad->show();
@@ -474,6 +480,15 @@ TEST(CanvasTexts, ArrayDesignerViewsWithTheDemoHall)
     const int signalBefore = signal->currentIndex();
     const int editorBefore = dad->editorTabs()->currentIndex();
     const int viewBefore = dad->viewTabs()->currentIndex();
+    // The window as the tests that follow expect it, however this one ends: its hall without the added
+    // position, the simulation and the tabs as they were.
+    const Restored restored([=] {
+        signal->setCurrentIndex(signalBefore);
+        dad->viewTabs()->setCurrentIndex(viewBefore);
+        ScreenTest::arrayDesignerWithAFreshDemoHall();
+        dad->editorTabs()->setCurrentIndex(editorBefore);
+        dad->hide();
+    });
     const QString window = QStringLiteral("array-designer");
     {
         CanvasWalk walk(window, QStringList{}
@@ -516,11 +531,6 @@ TEST(CanvasTexts, ArrayDesignerViewsWithTheDemoHall)
         walk.judgeLabelShownFrom(dad, delays->plot(), table->viewport(),
                                  table->visualRect(table->model()->index(0, 0)).center());
     }
-    signal->setCurrentIndex(signalBefore);
-    dad->viewTabs()->setCurrentIndex(viewBefore);
-    ScreenTest::arrayDesignerWithAFreshDemoHall();
-    dad->editorTabs()->setCurrentIndex(editorBefore);
-    dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
@@ -532,7 +542,7 @@ TEST(CanvasTexts, ArrayDesignerViewsWithTheDemoHall)
  */
 TEST(CanvasTexts, BeamSteeringViews)
 {
-    const PointerKept pointer;
+    const Restored pointer = pointerKept();
     Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
     dad->show();
@@ -580,7 +590,7 @@ TEST(CanvasTexts, BeamSteeringViews)
 //! The demo hall's subsystem's "Auto EQ...": its model curve and the plot of its result, after a recompute.
 TEST(CanvasTexts, AutomaticEqPlots)
 {
-    const PointerKept pointer;
+    const Restored pointer = pointerKept();
     Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
     dad->show();
@@ -610,7 +620,7 @@ TEST(CanvasTexts, AutomaticEqPlots)
 //! The Designer with the demo speaker module and every plot of its plot group shown, on each of its tabs.
 TEST(CanvasTexts, DesignerPlots)
 {
-    const PointerKept pointer;
+    const Restored pointer = pointerKept();
     HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
     ASSERT_TRUE(designer);
     PlotGroup *plots = designer->plotGroup();
@@ -642,7 +652,7 @@ TEST(CanvasTexts, DesignerPlots)
 //! The demo amplifier's line controller: the EQ plot of its first channel in use.
 TEST(CanvasTexts, LineControllerEqPlot)
 {
-    const PointerKept pointer;
+    const Restored pointer = pointerKept();
     ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
     ASSERT_TRUE(controller);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
