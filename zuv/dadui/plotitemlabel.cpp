@@ -2,6 +2,7 @@
 
 #include "zuv/dadui/scenarioplotitem.h"
 
+#include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 #include "tebik/widgets/plots/stylableplotpicker.h"
 
@@ -88,20 +89,10 @@ void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtSc
 
 QwtText PlotItemLabel::styledText() const
 {
-    QColor colour(255, 255, 255);
-    QBrush background(QColor(3, 21, 27, 178));
-    if (const QwtPlot *owner = plot()) {
-        const QColor ownColour = owner->property("fontColor").value<QColor>();
-        const QBrush ownBackground = owner->property("fontBackground").value<QBrush>();
-        if (ownColour.isValid()) {
-            colour = ownColour;
-            // A colour of the plot's own with no background of its own: the plot decides both.
-            background = ownBackground;
-        }
-    }
     QwtText text = mText;
-    text.setColor(colour);
-    text.setBackgroundBrush(background);
+    if (const QwtPlot *owner = plot())
+        Tebik::setCanvasTextColours(text, owner->canvas(), owner->property("fontColor").value<QColor>(),
+                                    owner->property("fontBackground").value<QBrush>());
     return text;
 }
 

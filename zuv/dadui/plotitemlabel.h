@@ -50,9 +50,9 @@ public:
 
     /*!
      * The text as drawn: in the plot's "fontColor" on its "fontBackground";
-     * a plot that sets neither (the style sheet gives them to some plots
-     * only) gets light text on a dark translucent box, readable on the dark
-     * canvases of the style and on a light one alike.
+     * a plot that sets no colour (the style sheet gives them to some plots
+     * only) draws it in its canvas's palette, as its readout
+     * (Tebik::setCanvasTextColours()).
      */
     QwtText styledText() const;
 

@@ -18,6 +18,7 @@
 #include <qwt_plot_legenditem.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
+#include <qwt_text.h>
 
 #include <cmath>
 
@@ -147,6 +148,24 @@ bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- canvas texts
+
+void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &colour, const QBrush &background)
+{
+    if (colour.isValid() || !canvas) {
+        text.setColor(colour);
+        text.setBackgroundBrush(background);
+        return;
+    }
+    const QPalette &palette = canvas->palette();
+    // Four fifths opaque: the style's light text on its dark ground still reads at better than 6:1 over a
+    // white pixel of a map, and a light palette's dark text at better than 11:1 over a black one.
+    QColor ground = palette.color(QPalette::Window);
+    ground.setAlpha(204);
+    text.setColor(palette.color(QPalette::WindowText));
+    text.setBackgroundBrush(ground);
 }
 
 // ---------------------------------------------------------------- CanvasLegendText

@@ -18,6 +18,7 @@ class QwtPlotLegendItem;
 class QwtScaleDiv;
 class QwtScaleDraw;
 class QwtScaleWidget;
+class QwtText;
 
 namespace Tebik {
 
@@ -57,6 +58,18 @@ private:
     QDoubleSpinBox *mUpper;
     bool mHovered = false;
 };
+
+/*!
+ * Gives \a text, drawn on a plot's \a canvas beside the pointer (a readout,
+ * an item's label), its colours: \a colour on \a background where the colour
+ * is valid, the plot's own or the style sheet's through the plot's
+ * properties, whatever the background (none included). Otherwise the text
+ * colour of the canvas's palette, which the style sheets set, on the canvas's
+ * own ground made nearly opaque: Qwt draws such texts black, whatever canvas
+ * they lie on, and the ground keeps them readable over the maps and curves
+ * drawn there too, on a dark canvas as on a light one.
+ */
+void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &colour, const QBrush &background);
 
 /*!
  * Draws a legend that lies on a plot's canvas in the text colour of the

@@ -1,6 +1,7 @@
 #include "stylableplotpicker.h"
 
 #include "tebik/widgets/plots/hoverleavewatch.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 
 #include <QEvent>
@@ -69,8 +70,7 @@ void StylablePlotPicker::updateDisplay()
 QwtText StylablePlotPicker::trackerTextF(const QPointF &pos) const
 {
     QwtText text(trackerString(pos));
-    text.setColor(mTextColor);
-    text.setBackgroundBrush(mBackgroundBrush);
+    setCanvasTextColours(text, parentWidget(), mTextColor, mBackgroundBrush);
     return text;
 }
 

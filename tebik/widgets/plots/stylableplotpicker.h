@@ -13,7 +13,8 @@ namespace Tebik {
 
 /*!
  * Base picker whose tracker text (the readout beside the pointer) takes the
- * owning plot's style colours. The readout goes however the pointer leaves
+ * owning plot's style colours, or where the plot sets none the colours of
+ * its canvas's palette (setCanvasTextColours()). The readout goes however the pointer leaves
  * the canvas (HoverLeaveWatch), shows whole when its text changes with the
  * plot's scales under a still pointer, and lies beside the pointer where it
  * covers nothing else laid over the canvas: the controls there, a legend

@@ -1,14 +1,18 @@
-// The readout of the plots' picker: its numbers, and the overlay it is drawn
-// in following a text that changes with the plot's scales while the pointer
-// stands still (the spectrum's relative level follows its right axis).
+// The readout of the plots' picker: its numbers, its colours, and the
+// overlay it is drawn in following a text that changes with the plot's
+// scales while the pointer stands still (the spectrum's relative level
+// follows its right axis).
+#include "contrast.h"
 #include "pointerrig.h"
 
 #include "tebik/widgets/plots/stylableplotpicker.h"
 
 #include <QLocale>
+#include <QPalette>
 
 #include <qwt_plot.h>
 #include <qwt_scale_map.h>
+#include <qwt_text.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +62,94 @@ protected:
 private:
     QwtPlot *const mPlot;
 };
+
+//! A readout of a fixed text.
+class FixedPicker : public Tebik::StylablePlotPicker
+{
+public:
+    using Tebik::StylablePlotPicker::StylablePlotPicker;
+
+protected:
+    QString trackerString(const QPointF &) const override { return QStringLiteral("x = 1.40 m | y = -5.86 m"); }
+};
+
+//! A canvas of a plot that sets no colours for its readout.
+struct CanvasCase
+{
+    const char *what;
+    enum Given { Palette, StyleSheet, PaletteAfterThePicker } given;
+    QColor ground;
+    QColor text;
+};
+
+/*!
+ * A plot that sets no colours of its own draws its readout in its canvas's
+ * text colour, which the style sheets set, on a ground that keeps it
+ * readable wherever it lies: on the bare canvas, and over the brightest and
+ * the darkest pixel of a map or curve drawn there.
+ */
+TEST(StylablePlotPicker, AReadoutWithoutColoursOfItsPlotReadsInTheCanvasPaletteOverAnyPixel)
+{
+    const CanvasCase cases[] = {
+        {"the style's dark canvas", CanvasCase::StyleSheet, QColor(38, 38, 38), QColor(236, 236, 236)},
+        {"a light canvas", CanvasCase::Palette, QColor(239, 239, 239), QColor(Qt::black)},
+        {"a dark canvas given after the picker", CanvasCase::PaletteAfterThePicker, QColor(38, 38, 38),
+         QColor(236, 236, 236)},
+    };
+    for (const CanvasCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QwtPlot plot;
+        QPalette palette = plot.canvas()->palette();
+        palette.setColor(QPalette::Window, c.ground);
+        palette.setColor(QPalette::WindowText, c.text);
+        if (c.given == CanvasCase::StyleSheet)
+            plot.setStyleSheet(QStringLiteral("QWidget { background-color: %1; color: %2; }")
+                                   .arg(c.ground.name(), c.text.name()));
+        else if (c.given == CanvasCase::Palette)
+            plot.canvas()->setPalette(palette);
+        auto *picker = new FixedPicker(plot.canvas());
+        if (c.given == CanvasCase::PaletteAfterThePicker)
+            plot.canvas()->setPalette(palette);
+        plot.canvas()->ensurePolished();
+        const QwtText text = static_cast<const QwtPicker *>(picker)->trackerText(QPoint(20, 20));
+        EXPECT_EQ(text.color().name().toStdString(), c.text.name().toStdString());
+        ASSERT_NE(text.backgroundBrush().style(), Qt::NoBrush) << "no ground of its own";
+        for (const QColor &under : {c.ground, QColor(Qt::white), QColor(Qt::black)}) {
+            const QColor ground = ZuvTest::over(text.backgroundBrush().color(), under);
+            EXPECT_GE(ZuvTest::contrast(text.color(), ground), 4.5)
+                << text.color().name().toStdString() << " on " << ground.name().toStdString() << " over "
+                << under.name().toStdString();
+        }
+    }
+}
+
+//! Colours a plot sets, itself or through the style sheet, stay as it sets them, no background included.
+TEST(StylablePlotPicker, TheColoursOfThePlotStayItsOwn)
+{
+    const struct
+    {
+        const char *what;
+        QColor colour;
+        QBrush background;
+    } cases[] = {
+        {"light text on a translucent box", QColor(Qt::white), QBrush(QColor(3, 21, 27, 178))},
+        {"text without a box", QColor(Qt::yellow), QBrush()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QwtPlot plot;
+        plot.setStyleSheet(QStringLiteral("QWidget { background-color: #262626; color: #ececec; }"));
+        auto *picker = new FixedPicker(plot.canvas());
+        picker->setTextColor(c.colour);
+        picker->setBackgroundBrush(c.background);
+        plot.canvas()->ensurePolished();
+        const QwtText text = static_cast<const QwtPicker *>(picker)->trackerText(QPoint(20, 20));
+        EXPECT_EQ(text.color().name(QColor::HexArgb).toStdString(), c.colour.name(QColor::HexArgb).toStdString());
+        EXPECT_EQ(text.backgroundBrush().style(), c.background.style());
+        EXPECT_EQ(text.backgroundBrush().color().name(QColor::HexArgb).toStdString(),
+                  c.background.color().name(QColor::HexArgb).toStdString());
+    }
+}
 
 TEST(StylablePlotPicker, TheReadoutShowsWholeWhenTheScalesChangeUnderAStillPointer)
 {

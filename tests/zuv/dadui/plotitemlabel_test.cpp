@@ -1,8 +1,11 @@
 // The hover label's colours: a plot's own "fontColor"/"fontBackground" when
-// it has them, otherwise light text on a dark box, so the label stays
-// readable on the plan view, whose plot the style sheet gives no colours;
-// and where a label kept clear lies beside the controls over the canvas.
+// it has them, otherwise its canvas's palette on a ground that keeps the
+// label readable over the maps drawn there, as the plan view's, whose plot
+// the style sheet gives no colours; and where a label kept clear lies beside
+// the controls over the canvas.
 #include "zuv/dadui/plotitemlabel.h"
+
+#include "contrast.h"
 
 #include "tebik/widgets/plots/plotcontrol.h"
 
@@ -19,28 +22,38 @@ namespace {
 
 using Zuv::Dad::PlotItemLabel;
 
-// Rough contrast: the lightness the text and the box differ by.
-int lightnessGap(const QwtText &text)
-{
-    return qAbs(text.color().lightness() - text.backgroundBrush().color().lightness());
-}
-
 } // namespace
 
-TEST(PlotItemLabel, PlotWithoutColoursGetsLightTextOnADarkBox)
+//! On the style's dark canvas and on a light one: the palette's text, readable over any pixel under its box.
+TEST(PlotItemLabel, APlotWithoutColoursLabelsInItsCanvasPalette)
 {
-    QwtPlot plot;
-    auto *label = new PlotItemLabel(PlotItemLabel::AroundAnchor);
-    label->setText(QStringLiteral("<b>Array</b>"), QwtText::RichText);
-    label->attach(&plot);
-    const QwtText text = label->styledText();
-    EXPECT_EQ(text.text(), QStringLiteral("<b>Array</b>"));
-    ASSERT_TRUE(text.color().isValid());
-    EXPECT_NE(text.backgroundBrush().style(), Qt::NoBrush);
-    EXPECT_GT(text.color().lightness(), 200);
-    EXPECT_LT(text.backgroundBrush().color().lightness(), 60);
-    EXPECT_GT(text.backgroundBrush().color().alpha(), 127) << "the canvas must not show through much";
-    EXPECT_GT(lightnessGap(text), 150);
+    const struct
+    {
+        const char *what;
+        const char *styleSheet;
+        QColor text;
+    } cases[] = {
+        {"the style's dark canvas", "QWidget { background-color: #262626; color: #ececec; }", QColor(236, 236, 236)},
+        {"a light canvas", "QWidget { background-color: #efefef; color: #000000; }", QColor(Qt::black)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QwtPlot plot;
+        plot.setStyleSheet(QString::fromLatin1(c.styleSheet));
+        plot.canvas()->ensurePolished();
+        auto *label = new PlotItemLabel(PlotItemLabel::AroundAnchor);
+        label->setText(QStringLiteral("<b>Array</b>"), QwtText::RichText);
+        label->attach(&plot);
+        const QwtText text = label->styledText();
+        EXPECT_EQ(text.text(), QStringLiteral("<b>Array</b>"));
+        EXPECT_EQ(text.color().name().toStdString(), c.text.name().toStdString());
+        ASSERT_NE(text.backgroundBrush().style(), Qt::NoBrush);
+        for (const QColor &under : {QColor(Qt::white), QColor(Qt::black)}) {
+            const QColor box = ZuvTest::over(text.backgroundBrush().color(), under);
+            EXPECT_GE(ZuvTest::contrast(text.color(), box), 4.5)
+                << text.color().name().toStdString() << " on " << box.name().toStdString();
+        }
+    }
 }
 
 TEST(PlotItemLabel, PlotColoursWin)

@@ -25,9 +25,11 @@
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/devicetable/deviceoverviewmodel.h"
 #include "zuv/devicetable/managerdeviceentry.h"
+#include "zuv/zlinecon/controllerwindow.h"
 
 #include <QComboBox>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBox>
 
@@ -147,6 +149,25 @@ HmxDeveloperWindow *designerWithTheSpeakerModule()
         || !QTest::qWaitForWindowExposed(designer))
         return nullptr;
     return designer;
+}
+
+ZlineCon::ControllerWindow *lineControllerOf(const QString &deviceName)
+{
+    const Zuv::Man::ManagerDeviceEntry *entry = entryOf(deviceName);
+    if (!entry)
+        return nullptr;
+    mainWindow->toggleController(entry, true);
+    ZlineCon::ControllerWindow *controller = nullptr;
+    const bool shown = ZuvTest::waitUntil(
+        [&controller] {
+            for (QWidget *window : shownWindows())
+                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window))
+                    controller = found;
+            // The dashboard and a channel: the device's preset has come.
+            return controller && controller->tabWidget()->count() > 1;
+        },
+        20000);
+    return shown ? controller : nullptr;
 }
 
 QScrollArea *pageArea(QToolBox *box, int page)

@@ -6,7 +6,6 @@
 #include "textfit.h"
 #include "waituntil.h"
 
-#include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/zlinecon/channel/actionmanager.h"
 #include "zuv/zlinecon/controllerwindow.h"
 #include "zuv/zlinecon/yurelglassoverlay.h"
@@ -21,8 +20,6 @@
 #include <QWizard>
 
 #include <gtest/gtest.h>
-
-using ScreenTest::mainWindow;
 
 namespace {
 
@@ -40,16 +37,8 @@ Window *shown()
 
 TEST(StatusLines, TheLineControllerSaysWhollyThatTheChannelItAddedStartsMuted)
 {
-    const Zuv::Man::ManagerDeviceEntry *entry = ScreenTest::entryOf(QStringLiteral("DEMO Amp"));
-    ASSERT_TRUE(entry);
-    mainWindow->toggleController(entry, true);
-    ZlineCon::ControllerWindow *controller = nullptr;
-    ASSERT_TRUE(ZuvTest::waitUntil(
-        [&controller] {
-            controller = shown<ZlineCon::ControllerWindow>();
-            return controller && controller->tabWidget()->count() > 1;
-        },
-        20000));
+    ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(controller);
     QTabWidget *tabs = controller->tabWidget();
     QList<QWidget *> pagesBefore;
     for (int i = 0; i < tabs->count(); ++i)

@@ -1,5 +1,7 @@
 #include "textfit.h"
 
+#include "contrast.h"
+
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/twolineitemdelegate.h"
 #include "tebik/widgets/windowgeometry.h"
@@ -1094,14 +1096,6 @@ void checkStatusBar(QStatusBar *bar, int slack, QList<Clipped> &out)
     }
 }
 
-double luminance(const QColor &colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
 QColor blended(const QColor &top, double alpha, const QColor &below)
 {
     const auto mix = [alpha](int a, int b) { return qRound(alpha * a + (1 - alpha) * b); };
@@ -1220,8 +1214,12 @@ QRegion coveredPart(const QWidget *widget, const QWidget *window)
 {
     QRegion covered;
     const auto cover = [&](const QWidget *child) {
-        if (child->isVisible() && !child->isWindow())
-            covered += QRect(child->parentWidget()->mapTo(window, child->pos()), child->size());
+        if (!child->isVisible() || child->isWindow())
+            return;
+        const QPoint at = child->parentWidget()->mapTo(window, child->pos());
+        // A widget cut to a mask covers only what the mask lets through: a picker's readout is drawn in an
+        // overlay as large as the canvas, masked to the readout.
+        covered += child->mask().isEmpty() ? QRegion(QRect(at, child->size())) : child->mask().translated(at);
     };
     for (const QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         cover(child);
@@ -1334,7 +1332,7 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
     return found;
 }
 
-QList<Clipped> unreadableTexts(QWidget *window, double least)
+QList<Clipped> unreadableTexts(QWidget *window, double least, const QWidget *within)
 {
     QList<Clipped> found;
     const QPixmap grabbed = window->grab();
@@ -1368,6 +1366,8 @@ QList<Clipped> unreadableTexts(QWidget *window, double least)
         const PaintedItem &item = painted.item;
         // Controls that cannot be used need not stand out.
         if (!isShown(widget, window) || !widget->isEnabled())
+            continue;
+        if (within && widget != within && !within->isAncestorOf(widget))
             continue;
         const QRect shown = shownPart(widget);
         const QPoint offset = widget->mapTo(window, QPoint(0, 0));
@@ -1407,9 +1407,7 @@ QList<Clipped> unreadableTexts(QWidget *window, double least)
                 text = blended(blended(item.colour, alpha, ownBackground), opacity, under);
             }
         }
-        const double lighter = qMax(luminance(text), luminance(background));
-        const double darker = qMin(luminance(text), luminance(background));
-        const double contrast = (lighter + 0.05) / (darker + 0.05);
+        const double contrast = ZuvTest::contrast(text, background);
         if (contrast >= least)
             continue;
         const QString measure = QStringLiteral("is %1 on %2: a contrast of %3:1, needs %4:1")

@@ -114,9 +114,11 @@ QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
  * where no widget lies above it: curves and grid lines through a legend and
  * the smoothed edges of glyphs leave it as it is. Texts of disabled widgets
  * are not judged. Each problem names the widget with "(contrast)", the text,
- * its colour and background and the contrast against \a least.
+ * its colour and background and the contrast against \a least. Where
+ * \a within is given, only the texts of it and of the widgets inside it are
+ * judged, on the window as a whole.
  */
-QList<Clipped> unreadableTexts(QWidget *window, double least = 4.5);
+QList<Clipped> unreadableTexts(QWidget *window, double least = 4.5, const QWidget *within = nullptr);
 
 /*!
  * The shown cells of \a view narrower than their text, tool tips or not:

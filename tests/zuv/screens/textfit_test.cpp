@@ -8,6 +8,7 @@
 #include "textfit.h"
 #include "waituntil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_legenditem.h>
 #include <qwt_plot_marker.h>
+#include <qwt_plot_picker.h>
 #include <qwt_text.h>
 
 #include <cctype>
@@ -612,7 +615,9 @@ struct ContrastCase
         LegendOverCurves,
         MarkerLabel,
         StripOverLightCanvas,
-        StripOverBlackCanvas
+        StripOverBlackCanvas,
+        ReadoutOnCanvas,
+        MarkerBesideReadout
     } kind;
     const char *text;       //!< a style sheet colour
     const char *background; //!< a style sheet colour
@@ -639,7 +644,8 @@ TEST_P(Contrast, EveryPaintedTextReadsOnThePixelsAroundIt)
     QWidget window;
     window.resize(420, 320);
     // A plot's own texts (its scales) in a colour that reads: only the item's text is the one judged.
-    const bool onPlot = c.kind == ContrastCase::LegendOverCurves || c.kind == ContrastCase::MarkerLabel;
+    const bool onPlot = c.kind == ContrastCase::LegendOverCurves || c.kind == ContrastCase::MarkerLabel
+                        || c.kind == ContrastCase::ReadoutOnCanvas || c.kind == ContrastCase::MarkerBesideReadout;
     window.setStyleSheet(QStringLiteral("QWidget { background: %1; color: %2; } "
                                         "QwtPlotCanvas { background: %1; border: 0; }")
                              .arg(background, onPlot ? QStringLiteral("#ececec") : text));
@@ -699,7 +705,9 @@ TEST_P(Contrast, EveryPaintedTextReadsOnThePixelsAroundIt)
         break;
     }
     case ContrastCase::LegendOverCurves:
-    case ContrastCase::MarkerLabel: {
+    case ContrastCase::MarkerLabel:
+    case ContrastCase::ReadoutOnCanvas:
+    case ContrastCase::MarkerBesideReadout: {
         auto *plot = new QwtPlot(&window);
         plot->setGeometry(window.rect());
         plot->setAxisScale(QwtPlot::xBottom, 0, 10);
@@ -717,7 +725,7 @@ TEST_P(Contrast, EveryPaintedTextReadsOnThePixelsAroundIt)
             legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
             legend->setTextPen(QPen(QColor(text)));
             legend->attach(plot);
-        } else {
+        } else if (c.kind != ContrastCase::ReadoutOnCanvas) {
             auto *marker = new QwtPlotMarker;
             QwtText label(QStringLiteral("63 Hz"));
             label.setColor(QColor(text));
@@ -725,12 +733,28 @@ TEST_P(Contrast, EveryPaintedTextReadsOnThePixelsAroundIt)
             marker->setValue(5, 5);
             marker->attach(plot);
         }
+        if (c.kind == ContrastCase::ReadoutOnCanvas || c.kind == ContrastCase::MarkerBesideReadout) {
+            // A readout beside the pointer, drawn in an overlay as large as the canvas and masked to the readout.
+            auto *picker = new QwtPlotPicker(plot->canvas());
+            picker->setTrackerMode(QwtPicker::AlwaysOn);
+            const QString readout = c.kind == ContrastCase::ReadoutOnCanvas ? text : QStringLiteral("#ececec");
+            picker->setTrackerPen(QPen(QColor(readout)));
+        }
         plot->replot();
         break;
     }
     }
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (auto *picker = window.findChild<QwtPlotPicker *>()) {
+        // The pointer low on the canvas, away from the marker in its middle.
+        QWidget *canvas = picker->parentWidget();
+        const QPoint at(30, canvas->height() - 40);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        ASSERT_FALSE(picker->trackerRect(canvas->font()).isEmpty()) << "no readout";
+    }
     QStringList lines;
     for (const ScreenTest::Clipped &problem : ScreenTest::unreadableTexts(&window))
         lines << problem.describe();
@@ -767,6 +791,13 @@ INSTANTIATE_TEST_SUITE_P(
         ContrastCase{"light legend on a dark canvas with curves through it", ContrastCase::LegendOverCurves,
                      "#ececec", "#262626", 1, "", ""},
         ContrastCase{"black marker label on a dark canvas", ContrastCase::MarkerLabel, "#000000", "#262626", 1,
+                     "QwtPlotCanvas QwtPlotCanvas (contrast): \"63 Hz\" is #000000 on #262626", ""},
+        ContrastCase{"black readout on a dark canvas", ContrastCase::ReadoutOnCanvas, "#000000", "#262626", 1,
+                     "PickerTracker QWidget (contrast): \"", "is #000000 on #262626: a contrast of 1.39:1"},
+        ContrastCase{"light readout on a dark canvas", ContrastCase::ReadoutOnCanvas, "#ececec", "#262626", 1, "", ""},
+        // The readout's overlay covers the canvas only where it draws the readout.
+        ContrastCase{"black marker label beside a light readout on a dark canvas", ContrastCase::MarkerBesideReadout,
+                     "#000000", "#262626", 1,
                      "QwtPlotCanvas QwtPlotCanvas (contrast): \"63 Hz\" is #000000 on #262626", ""},
         ContrastCase{"light label in a translucent dark strip over a light canvas",
                      ContrastCase::StripOverLightCanvas, "#ececec", "#262626", 0.3,

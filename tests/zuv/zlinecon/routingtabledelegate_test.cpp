@@ -6,6 +6,8 @@
 
 #include "tebil/zlinecon/routingroles.h"
 
+#include "contrast.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -256,25 +258,9 @@ TEST(RoutingTableHeader, ItIsWideEnoughForTheOutputsAndTheNameItDraws)
     EXPECT_GE(header->width(), 7 + std::max(outputs + 2, 17) + name);
 }
 
-namespace {
-
-double relativeLuminance(const QColor &colour)
-{
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
 TEST(RoutingTableHeader, TheTextReadsOnItsTileDimmedOrNot)
 {
+    using ZuvTest::contrast;
     // A dark channel colour, as the demo amplifier's first channel has, and a bright one.
     for (const QColor &colour : {QColor::fromHsl(235, 236, 91), QColor(34, 238, 85)}) {
         for (bool dimmed : {false, true}) {

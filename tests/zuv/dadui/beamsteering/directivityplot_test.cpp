@@ -6,6 +6,7 @@
 // where one row does not fit, its texts readable on every colour of the map.
 
 #include "beamviewfixture.h"
+#include "contrast.h"
 #include "directivitystrip.h"
 #include "logcapture.h"
 #include "waituntil.h"
@@ -244,20 +245,7 @@ TEST_F(DirectivityPlotTest, TheStripLiesOnTheCanvasAtEveryWidthAndFoldsOnlyWhere
 class DirectivityStripGroundTest : public ::testing::TestWithParam<std::tuple<bool, QRgb>>
 {
 protected:
-    static double luminance(QRgb colour)
-    {
-        const auto linear = [](int channel) {
-            const double v = channel / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
-    }
-    static double contrast(QRgb a, QRgb b)
-    {
-        const double la = luminance(a);
-        const double lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-    }
+    static double contrast(QRgb a, QRgb b) { return ZuvTest::contrast(QColor(a), QColor(b)); }
 };
 
 TEST_P(DirectivityStripGroundTest, ItsTextsReadOnTheColoursOfTheMap)
