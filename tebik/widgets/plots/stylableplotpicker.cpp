@@ -10,6 +10,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
 #include <qwt_scale_widget.h>
+#include <qwt_text.h>
 #include <qwt_widget_overlay.h>
 
 namespace Tebik {
@@ -67,9 +68,27 @@ void StylablePlotPicker::updateDisplay()
     }
 }
 
+QString StylablePlotPicker::fittedToCanvas(const QString &line) const
+{
+    static const QString separator = QStringLiteral(" | ");
+    const QWidget *canvas = parentWidget();
+    if (!canvas || !line.contains(separator))
+        return line;
+    // The overlay draws in the font its style gave it, which can differ from the picker's own.
+    const auto *overlay = canvas->findChild<QWidget *>(QStringLiteral("PickerTracker"), Qt::FindDirectChildrenOnly);
+    const QFont font = overlay ? overlay->font() : trackerFont();
+    // As trackerRect() lays it out: within the canvas, a margin from its edges.
+    const int room = canvas->contentsRect().width() - 2 * readoutMargin;
+    if (QwtText(line).textSize(font).width() <= room)
+        return line;
+    // On a canvas narrower than the line, each value on a line of its own still reads.
+    QString lines = line;
+    return lines.replace(separator, QStringLiteral("\n"));
+}
+
 QwtText StylablePlotPicker::trackerTextF(const QPointF &pos) const
 {
-    QwtText text(trackerString(pos));
+    QwtText text(fittedToCanvas(trackerString(pos)));
     setCanvasTextColours(text, parentWidget(), mTextColor, mBackgroundBrush);
     return text;
 }

@@ -43,6 +43,8 @@ protected:
     virtual QList<QRect> keptClear() const { return {}; }
 
 private:
+    //! \a line, or its values (parted by " | ") on lines of their own where the line is wider than the canvas.
+    QString fittedToCanvas(const QString &line) const;
     //! The readout goes as the pointer had left the canvas.
     void endTracking();
     void followScales();

@@ -69,6 +69,9 @@ class FixedPicker : public Tebik::StylablePlotPicker
 public:
     using Tebik::StylablePlotPicker::StylablePlotPicker;
 
+    //! The text of the readout the pointer has now.
+    QString shownText() const { return trackerText(trackerPosition()).text(); }
+
 protected:
     QString trackerString(const QPointF &) const override { return QStringLiteral("x = 1.40 m | y = -5.86 m"); }
 };
@@ -204,6 +207,39 @@ TEST(StylablePlotPicker, TheReadoutShowsWholeInTheFontItsOverlayIsStyledWith)
                                                    << " at " << drawn.x() << "," << drawn.y() << " shows only within "
                                                    << shown.boundingRect().width() << "x"
                                                    << shown.boundingRect().height();
+}
+
+/*!
+ * The pointer rests on the middle of the canvas of a plot as wide as the
+ * case: a readout of two values shows on one line where the line fits the
+ * canvas and on a line for each value where it does not (a narrow plot
+ * beside another shows its readout all the same), wholly on the canvas.
+ */
+TEST(StylablePlotPicker, AReadoutTooWideForItsCanvasShowsEachValueOnALineOfItsOwn)
+{
+    const struct
+    {
+        int width;
+        int lines;
+    } cases[] = {{500, 1}, {200, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        QwtPlot plot;
+        plot.enableAxis(QwtPlot::yLeft, false);
+        plot.enableAxis(QwtPlot::xBottom, false);
+        auto *picker = new FixedPicker(plot.canvas());
+        ZuvTest::PointerRig rig;
+        ASSERT_TRUE(rig.show(&plot, QSize(c.width, 300)));
+        plot.replot();
+        rig.pointerTo(rig.besideTheView());
+        rig.pointerTo(rig.onWindow(plot.canvas(), QPoint(plot.canvas()->width() / 2, 40)));
+        QCoreApplication::processEvents();
+        const QRect drawn = ZuvTest::drawnReadoutRect(&plot);
+        ASSERT_FALSE(drawn.isEmpty()) << "no readout on a canvas " << plot.canvas()->width() << " px wide";
+        EXPECT_TRUE(plot.canvas()->contentsRect().contains(drawn));
+        const QString text = picker->shownText();
+        EXPECT_EQ(text.count(QLatin1Char('\n')) + 1, c.lines) << text.toStdString();
+    }
 }
 
 } // namespace

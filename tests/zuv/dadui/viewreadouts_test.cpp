@@ -233,10 +233,11 @@ TEST_F(ScenarioReadoutTest, ThePlanViewsReadoutShowsNoNegativeZero)
 
 /*!
  * Beside the plan view on a small screen the rigging plot's canvas is
- * narrower than its readout: wherever the pointer is, the readout lies
- * whole on the canvas or is not shown, never cut at the canvas's edge.
+ * narrower than its readout's line: the readout shows its values on lines
+ * of their own, and wherever the pointer is it lies whole on the canvas or
+ * is not shown, never cut at the canvas's edge.
  */
-TEST_F(ScenarioReadoutTest, TheRiggingPlotsReadoutIsWholeOrNotShownOnACanvasNarrowerThanIt)
+TEST_F(ScenarioReadoutTest, TheRiggingPlotsReadoutOnACanvasNarrowerThanItsLineShowsWholeOnLinesOfTheirOwn)
 {
     rigging = std::make_unique<Zuv::Dad::RiggingPlot>();
     new Zuv::Dad::RiggingPlotControl(rigging.get());
@@ -247,19 +248,24 @@ TEST_F(ScenarioReadoutTest, TheRiggingPlotsReadoutIsWholeOrNotShownOnACanvasNarr
     QwtPicker *picker = ZuvTest::readoutPickerOf(plot);
     ASSERT_TRUE(picker);
     const QRect canvas = plot->canvas()->contentsRect();
-    const int textWidth = int(picker->trackerText(canvas.center()).textSize(picker->trackerFont()).width());
-    ASSERT_GT(textWidth, canvas.width()) << "a canvas narrower than the readout";
+    const QString lines = picker->trackerText(canvas.center()).text();
+    const QwtText line(QString(lines).replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+    ASSERT_GT(int(line.textSize(picker->trackerFont()).width()), canvas.width()) << "a canvas narrower than the line";
+    EXPECT_EQ(lines.count(QLatin1Char('\n')), 1) << lines.toStdString();
+    int shown = 0;
     for (int y = canvas.top() + 60; y < canvas.bottom(); y += 80)
         for (int x = canvas.left() + 5; x < canvas.right(); x += 20) {
             if (!ZuvTest::isBareCanvas(plot, QRect(x, y, 1, 1)))
                 continue;
             rig.pointerTo(rig.onWindow(plot->canvas(), QPoint(x, y)));
             const QRect readout = ZuvTest::readoutRect(picker);
+            shown += readout.isEmpty() ? 0 : 1;
             EXPECT_TRUE(readout.isEmpty() || canvas.contains(readout))
                 << "pointer at " << x << "," << y << ": the readout " << readout.width() << "x" << readout.height()
                 << " at " << readout.x() << "," << readout.y() << " is cut by the canvas " << canvas.width() << "x"
                 << canvas.height();
         }
+    EXPECT_GT(shown, 0) << "the readout shows nowhere on a canvas " << canvas.width() << " px wide";
 }
 
 // The beam-steering dialog's plots over the beam views' world.
