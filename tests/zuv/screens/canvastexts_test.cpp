@@ -48,7 +48,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTest>
@@ -499,16 +498,10 @@ TEST(CanvasTexts, ArrayDesignerViewsWithTheDemoHall)
                                     << entries(window, "Zuv::Dad::DelayAlignmentPlot", {"readout", "label"}));
         dad->showDeviceObject(ScreenTest::hallDevice(QStringLiteral("Main Array")));
         Zuv::Dad::RiggingPlot *rigging = dad->riggingPlot();
-        auto *row = qobject_cast<QSplitter *>(rigging->parentWidget());
-        ASSERT_TRUE(row && rigging->isVisible());
-        // At its first width the rigging plot's canvas is narrower than its readout, which it then never shows:
-        // widened as a user drags the handle, while the simulation's colour scale does not yet take the room.
-        ScreenTest::awaitLaidOut(dad);
-        const QList<int> sizes = row->sizes();
-        row->setSizes({sizes.at(0) + 160, sizes.at(1) - 160});
+        ASSERT_TRUE(rigging->isVisible());
+        // At its first width, beside the plan view.
         ScreenTest::awaitLaidOut(dad);
         walk.judgePlot(dad, rigging);
-        row->setSizes(sizes);
 
         // A listener position, without which the delay alignment shows only how to add one; and the
         // simulation on: the plan view shows its maps, and the delay alignment the arrivals at the position.
