@@ -25,6 +25,7 @@
 #include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -288,11 +289,22 @@ private:
             // A text laid out in a rectangle it does not fit is clipped to it.
             const bool clipped = painter()->hasClipping();
             const QRectF clip = clipped ? painter()->clipBoundingRect() : QRectF();
+            QRectF shown = clipped ? rect & clip : rect;
+            if (clipped) {
+                // The clip's bounding rectangle bounds its path as it was set, which may reach well past what it
+                // lets through: a line edit draws its text around the selection, and again in the selection's
+                // colours within it.
+                QRectF inParts;
+                for (const QRect &part : painter()->clipRegion())
+                    if (const QRectF inPart = shown & QRectF(part); !inPart.isEmpty())
+                        inParts = inParts.isEmpty() ? inPart : inParts | inPart;
+                shown = inParts;
+            }
             const QTransform &transform = state->transform();
             // A translucent painter lets what lies below show through the text.
             QColor colour = state->pen().color();
             colour.setAlphaF(colour.alphaF() * state->opacity());
-            into << PaintedItem{text, transform.mapRect(rect), transform.mapRect(clipped ? rect & clip : rect),
+            into << PaintedItem{text, transform.mapRect(rect), transform.mapRect(shown),
                                 clipped ? transform.mapRect(clip) : QRectF(), colour};
         }
 

@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -778,6 +779,51 @@ INSTANTIATE_TEST_SUITE_P(
                      ContrastCase::StripOverBlackCanvas, "#ececec", "#262626", 0.5,
                      "probe QLabel (contrast): \"Normalise to\" is #767676 on #131313", ""}),
     [](const ::testing::TestParamInfo<ContrastCase> &info) { return caseName(info.param.what); });
+
+/*!
+ * A line edit with its whole text selected draws the text twice: around the
+ * selection in its normal colour, which need not read on the selection, and
+ * within it in the selection's text colour, which must.
+ */
+TEST(TextFit, SelectedTextIsJudgedInTheColoursItShowsIn)
+{
+    const struct
+    {
+        const char *selectedText;
+        const char *problem; //!< "" where there is none
+    } cases[] = {{"#ffffff", ""},
+                 {"#8fb3d9", "probe QLineEdit (contrast): \"speaker-module.hmxp\" is #8fb3d9 on #1f6fb2: a contrast of "}};
+    for (const auto &c : cases) {
+        QWidget window;
+        QPalette palette = window.palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, Qt::white);
+            // Black reads at 3.97:1 on the selection: only where it is not shown.
+            palette.setColor(group, QPalette::Text, Qt::black);
+            palette.setColor(group, QPalette::Highlight, QColor(0x1f, 0x6f, 0xb2));
+            palette.setColor(group, QPalette::HighlightedText, QColor(c.selectedText));
+        }
+        window.setPalette(palette);
+        auto *edit = new QLineEdit(QStringLiteral("speaker-module.hmxp"), &window);
+        edit->setObjectName(QStringLiteral("probe"));
+        edit->setGeometry(10, 10, 300, 30);
+        window.resize(320, 50);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        edit->setFocus();
+        edit->selectAll();
+        QStringList lines;
+        for (const ScreenTest::Clipped &problem : ScreenTest::unreadableTexts(&window))
+            lines << problem.describe();
+        if (*c.problem == 0) {
+            EXPECT_TRUE(lines.isEmpty()) << c.selectedText << ":\n" << lines.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1) << c.selectedText << ":\n" << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QString::fromUtf8(c.problem))) << lines.first().toStdString();
+    }
+}
 
 //! A status bar's line beside a widget it keeps, in a window that cannot widen.
 struct StatusCase
