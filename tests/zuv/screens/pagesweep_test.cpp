@@ -460,18 +460,8 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel")
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel-preset")
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel-routing"));
-    const Zuv::Man::ManagerDeviceEntry *entry = ScreenTest::entryOf(QStringLiteral("DEMO Amp"));
-    ASSERT_TRUE(entry);
-    mainWindow->toggleController(entry, true);
-    ZlineCon::ControllerWindow *controller = nullptr;
-    ASSERT_TRUE(ZuvTest::waitUntil(
-        [&controller] {
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
-                    controller = found;
-            return controller && controller->tabWidget()->count() > 1;
-        },
-        20000));
+    ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(controller);
     // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it; the device as
     // it was again afterwards, for the windows after.
     sweep.judgeEveryTab(QStringLiteral("line-controller-DEMO Amp"), controller);
@@ -501,17 +491,9 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
     auto *wizard = qobject_cast<QWizard *>(
         sweep.judgeOpenedAtRest(QStringLiteral("line-controller-DEMO Amp-add-channel"), [add] { add->click(); }, true));
     ASSERT_TRUE(wizard);
-    for (const char *list : {"listProdLineOfficial", "listSpeaker", "listPreset"}) {
-        auto *view = wizard->findChild<QAbstractItemView *>(QString::fromLatin1(list));
-        ASSERT_TRUE(view) << list;
-        const auto offered = [view] { return view->model() && view->model()->rowCount(view->rootIndex()) > 0; };
-        ASSERT_TRUE(ZuvTest::waitUntil(offered, 10000)) << list << ": nothing to choose";
-        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
-    }
+    ASSERT_TRUE(ScreenTest::chooseFirstSpeakerPreset(wizard));
     sweep.judge(QStringLiteral("line-controller-DEMO Amp-add-channel-preset"), wizard);
-    QAbstractButton *next = wizard->button(QWizard::NextButton);
-    ASSERT_TRUE(ZuvTest::waitUntil([next] { return next->isVisible() && next->isEnabled(); }, 10000));
-    next->click();
+    ASSERT_TRUE(ScreenTest::clickOnceEnabled(wizard->button(QWizard::NextButton)));
     sweep.judge(QStringLiteral("line-controller-DEMO Amp-add-channel-routing"), wizard);
     wizard->close();
     controller->hide();
