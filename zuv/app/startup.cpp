@@ -236,6 +236,12 @@ void prepareWindows(const QString &styleDirectory, bool developerMode)
     applyApplicationStyle(styleDirectory);
     QPalette palette = QGuiApplication::palette();
     palette.setBrush(QPalette::All, QPalette::Link, QBrush(Tebik::GlobalStyleParams::instance()->linkFontColor()));
+    // Windows and dialogs the style sheet leaves alone (Qt's own file dialogs, the Designer) select on the
+    // palette's colour: white on the base style's blue reads at 3.7:1 only.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(31, 111, 178));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
     QGuiApplication::setPalette(palette);
     Dad::DeviceEditor::setDeveloperView(developerMode);
     Man::SystemManagerWindow::setDadWindowMaker([](const Man::SystemManagerWindow::DadWindowContext &context) {

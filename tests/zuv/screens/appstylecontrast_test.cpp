@@ -2,7 +2,9 @@
 // on: the buttons of each role, a progress bar's percentage over its chunk,
 // weak text on the window and on a selected row, headers, tabs, a channel
 // slider's sum sign, a number in a plot's translucent strip, the progress of
-// a map being computed over the brightest map.
+// a map being computed over the brightest map; selected text in windows the
+// application's style sheet does not style.
+#include "demowindows.h"
 #include "screenshots.h"
 #include "textfit.h"
 
@@ -11,10 +13,12 @@
 #include "tebik/widgets/tables/twolineitemdelegate.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/dadui/mappingprogressindicator.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,4 +145,49 @@ TEST(AppStyleContrast, APlotsProgressReadsOverTheBrightestMap)
     for (const ScreenTest::Clipped &problem : ScreenTest::unreadableTexts(&window))
         problems << problem.describe();
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+/*!
+ * Selected text where the application's style sheet gives no selection
+ * colour: a window without a sheet, as Qt's own file dialogs are, and one
+ * with the Designer's sheet, which styles its tables but not their
+ * selection. Each reads on the selection the application's palette gives.
+ */
+TEST(AppStyleContrast, SelectedTextReadsInWindowsTheStyleSheetLeavesAlone)
+{
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    const struct
+    {
+        const char *name;
+        QString styleSheet;
+    } windows[] = {{"no style sheet", QString()}, {"the Designer's", designer->styleSheet()}};
+    designer->hide();
+    for (const auto &kind : windows) {
+        QWidget window;
+        window.setStyleSheet(kind.styleSheet);
+        auto *layout = new QVBoxLayout(&window);
+        auto *name = new QLineEdit(QStringLiteral("speaker-module.hmxp"), &window);
+        name->setObjectName(QStringLiteral("fileName"));
+        layout->addWidget(name);
+        QStandardItemModel files(2, 1);
+        files.setData(files.index(0, 0), QStringLiteral("speaker-module.hmxp"));
+        files.setData(files.index(1, 0), QStringLiteral("demo-hall.tvp"));
+        auto *list = new QListView(&window);
+        list->setObjectName(QStringLiteral("files"));
+        list->setModel(&files);
+        list->setCurrentIndex(files.index(0, 0));
+        layout->addWidget(list);
+        window.resize(400, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ScreenTest::awaitLaidOut(&window);
+        window.activateWindow();
+        name->setFocus();
+        name->selectAll();
+        QStringList problems;
+        for (const ScreenTest::Clipped &problem : ScreenTest::unreadableTexts(&window))
+            problems << problem.describe();
+        EXPECT_TRUE(problems.isEmpty()) << kind.name << ":\n" << problems.join('\n').toStdString();
+    }
 }

@@ -27,6 +27,8 @@
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/zlinecon/controllerwindow.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -61,6 +63,52 @@ const Zuv::Man::ManagerDeviceEntry *entryOf(const QString &deviceName)
         return nullptr;
     EXPECT_TRUE(ZuvTest::waitUntil([device] { return inSync(device); }, 20000)) << deviceName.toStdString();
     return mainWindow->overviewModel()->entryFor(device);
+}
+
+ZlineCon::ControllerWindow *lineControllerOf(const QString &deviceName)
+{
+    const Zuv::Man::ManagerDeviceEntry *entry = entryOf(deviceName);
+    if (!entry)
+        return nullptr;
+    mainWindow->toggleController(entry, true);
+    ZlineCon::ControllerWindow *controller = nullptr;
+    const bool shown = ZuvTest::waitUntil(
+        [&controller] {
+            for (QWidget *window : shownWindows())
+                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window))
+                    controller = found;
+            return controller && controller->tabWidget()->count() > 1;
+        },
+        20000);
+    EXPECT_TRUE(shown) << deviceName.toStdString() << ": no line controller with its channel pages";
+    return shown ? controller : nullptr;
+}
+
+bool chooseFirstSpeakerPreset(QWidget *wizard)
+{
+    for (const char *list : {"listProdLineOfficial", "listSpeaker", "listPreset"}) {
+        auto *view = wizard->findChild<QAbstractItemView *>(QString::fromLatin1(list));
+        EXPECT_TRUE(view) << list;
+        if (!view)
+            return false;
+        // Each list fills once the one before it has a choice.
+        const auto offered = [view] { return view->model() && view->model()->rowCount(view->rootIndex()) > 0; };
+        const bool filled = ZuvTest::waitUntil(offered, 10000);
+        EXPECT_TRUE(filled) << list << ": nothing to choose";
+        if (!filled)
+            return false;
+        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+    }
+    return true;
+}
+
+bool clickOnceEnabled(QAbstractButton *button)
+{
+    const bool ready = ZuvTest::waitUntil([button] { return button->isVisible() && button->isEnabled(); }, 10000);
+    EXPECT_TRUE(ready) << button->text().toStdString() << " is never enabled";
+    if (ready)
+        button->click();
+    return ready;
 }
 
 void walkChoices(const QString &name, QWidget *window, QWidget *page)

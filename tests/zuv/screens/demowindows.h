@@ -1,11 +1,13 @@
 #pragma once
 // What the window tests share to reach the windows of the demo content: the
-// demo devices of the shared main window and their rows, and the array
-// designer with the demo hall open, its devices and their Device tab, and the
-// Designer with the demo speaker module.
+// demo devices of the shared main window and their rows, a device's line
+// controller and its Add Channel wizard, the array designer with the demo
+// hall open, its devices and their Device tab, and the Designer with the demo
+// speaker module.
 #include <QString>
 
 class HmxDeveloperWindow;
+class QAbstractButton;
 class QScrollArea;
 class QToolBox;
 class QWidget;
@@ -40,6 +42,23 @@ bool inSync(Tebik::Device *device);
 
 //! The device table's row of the demo device of this name, once the device is in sync; a failure where not.
 const Zuv::Man::ManagerDeviceEntry *entryOf(const QString &deviceName);
+
+/*!
+ * The line controller of the demo device of this name, opened from its row
+ * and shown with its channel pages beside the dashboard, which come once the
+ * device's live preset has; null (and a failure) where not.
+ */
+ZlineCon::ControllerWindow *lineControllerOf(const QString &deviceName);
+
+/*!
+ * In a line controller's Add Channel wizard, the first product line, speaker
+ * and preset it offers chosen, as a user chooses a speaker preset; false
+ * (and a failure) where a list offers nothing.
+ */
+bool chooseFirstSpeakerPreset(QWidget *wizard);
+
+//! A click on \a button once it is shown and enabled, as a wizard's Next and Finish; false (and a failure) where never.
+bool clickOnceEnabled(QAbstractButton *button);
 
 /*!
  * Some settings show only when their mode is chosen: each choice of the

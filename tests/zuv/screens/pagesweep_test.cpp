@@ -168,55 +168,6 @@ bool addRowsUntilDisabled(QAbstractButton *add, const QAbstractItemModel *model)
     return false;
 }
 
-/*!
- * The cells of \a table that it paints cut (their text shortened with "…"), which an EQ band's values must never
- * be: each with the text the model holds.
- */
-QStringList wholeCells(const QString &name, QTableView *table)
-{
-    QStringList problems;
-    for (const ScreenTest::PaintedItem &text : ScreenTest::paintedBy(table->viewport()).texts) {
-        if (!text.text.contains(QChar(0x2026)))
-            continue;
-        const QModelIndex cell = table->indexAt(text.rect.center().toPoint());
-        problems << QStringLiteral("%1: %2 paints \"%3\" for \"%4\" in a column of %5 px")
-                        .arg(name, table->objectName(), text.text, cell.data().toString())
-                        .arg(table->columnWidth(cell.column()));
-    }
-    return problems;
-}
-
-/*!
- * The widgets in \a table's cells (check boxes, remove buttons) that its viewport or their cell cuts: each with
- * the part of it shown.
- */
-QStringList cutCellWidgets(const QString &name, QTableView *table)
-{
-    QStringList problems;
-    const QAbstractItemModel *model = table->model();
-    const QRect viewport = table->viewport()->rect();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex cell = model->index(row, column);
-            QWidget *widget = table->indexWidget(cell);
-            if (!widget || !widget->isVisible() || !viewport.intersects(table->visualRect(cell)))
-                continue;
-            const QRect shown = widget->geometry() & viewport & table->visualRect(cell);
-            if (shown.width() >= widget->sizeHint().width())
-                continue;
-            problems << QStringLiteral("%1: %2 %3 of cell %4,%5 needs %6 px, %7 px of it shown (column of %8 px, "
-                                       "viewport of %9 px)")
-                            .arg(name, table->objectName(), QString::fromLatin1(widget->metaObject()->className()))
-                            .arg(row)
-                            .arg(column)
-                            .arg(widget->sizeHint().width())
-                            .arg(shown.width())
-                            .arg(table->columnWidth(column))
-                            .arg(viewport.width());
-        }
-    return problems;
-}
-
 QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
 {
     for (QAction *action : actions)
@@ -365,8 +316,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands->model())) << "the channel takes bands without end";
         const QString most = QStringLiteral("array-designer-subsystem-most bands");
         sweep.judge(most, dad);
-        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(most, bands, dad->autoEqEditor()->scrollArea()) +
-                                     wholeCells(most, bands));
+        ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(most, bands, dad->autoEqEditor()->scrollArea()));
     }
 
     // A speaker group as the plan's Select mode makes it: the column clicked while no loudspeaker is current, then
@@ -510,18 +460,8 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel")
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel-preset")
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel-routing"));
-    const Zuv::Man::ManagerDeviceEntry *entry = ScreenTest::entryOf(QStringLiteral("DEMO Amp"));
-    ASSERT_TRUE(entry);
-    mainWindow->toggleController(entry, true);
-    ZlineCon::ControllerWindow *controller = nullptr;
-    ASSERT_TRUE(ZuvTest::waitUntil(
-        [&controller] {
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
-                    controller = found;
-            return controller && controller->tabWidget()->count() > 1;
-        },
-        20000));
+    ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(controller);
     // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it; the device as
     // it was again afterwards, for the windows after.
     sweep.judgeEveryTab(QStringLiteral("line-controller-DEMO Amp"), controller);
@@ -536,7 +476,6 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
             << "the channel takes bands without end";
         const QString most = QStringLiteral("line-controller-DEMO Amp-channel-most bands");
         sweep.judgeAtRest(most, controller);
-        ScreenTest::expectNoProblems(wholeCells(most, channel->eqTableView()));
         while (bands->rowCount() > before)
             ASSERT_TRUE(bands->removeRows(bands->rowCount() - 1, 1));
         controller->tabWidget()->setCurrentIndex(0);
@@ -552,17 +491,9 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
     auto *wizard = qobject_cast<QWizard *>(
         sweep.judgeOpenedAtRest(QStringLiteral("line-controller-DEMO Amp-add-channel"), [add] { add->click(); }, true));
     ASSERT_TRUE(wizard);
-    for (const char *list : {"listProdLineOfficial", "listSpeaker", "listPreset"}) {
-        auto *view = wizard->findChild<QAbstractItemView *>(QString::fromLatin1(list));
-        ASSERT_TRUE(view) << list;
-        const auto offered = [view] { return view->model() && view->model()->rowCount(view->rootIndex()) > 0; };
-        ASSERT_TRUE(ZuvTest::waitUntil(offered, 10000)) << list << ": nothing to choose";
-        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
-    }
+    ASSERT_TRUE(ScreenTest::chooseFirstSpeakerPreset(wizard));
     sweep.judge(QStringLiteral("line-controller-DEMO Amp-add-channel-preset"), wizard);
-    QAbstractButton *next = wizard->button(QWizard::NextButton);
-    ASSERT_TRUE(ZuvTest::waitUntil([next] { return next->isVisible() && next->isEnabled(); }, 10000));
-    next->click();
+    ASSERT_TRUE(ScreenTest::clickOnceEnabled(wizard->button(QWizard::NextButton)));
     sweep.judge(QStringLiteral("line-controller-DEMO Amp-add-channel-routing"), wizard);
     wizard->close();
     controller->hide();
@@ -682,10 +613,6 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
                                  QStringLiteral("-most filters");
             fillShownEqEditors(outputs->currentWidget(), name);
             sweep.judgeAtRest(name, designer);
-            for (EqEditor *editor : outputs->currentWidget()->findChildren<EqEditor *>())
-                if (editor->isVisible())
-                    ScreenTest::expectNoProblems(cutCellWidgets(name, editor->tableView()) +
-                                                 wholeCells(name, editor->tableView()));
         }
         outputs->setCurrentIndex(0);
     }

@@ -121,6 +121,7 @@ using ScreenTest::geometryText;
 using ScreenTest::hallDevice;
 using ScreenTest::hallSubsystem;
 using ScreenTest::inSync;
+using ScreenTest::lineControllerOf;
 using ScreenTest::mainWindow;
 using ScreenTest::offScreenProblems;
 using ScreenTest::pageArea;
@@ -740,20 +741,10 @@ TEST(Screens, DeviceTableWithLongPresetNames)
  */
 TEST(Screens, ControllerOfADeviceGoneOffline)
 {
-    const E *entry = entryOf(QStringLiteral("DEMO Amp"));
-    ASSERT_TRUE(entry);
     auto *device = qobject_cast<Tebik::MockDevice *>(demoDevice(QStringLiteral("DEMO Amp")));
     ASSERT_TRUE(device);
-    mainWindow->toggleController(entry, true);
-    ZlineCon::ControllerWindow *controller = nullptr;
-    ASSERT_TRUE(ZuvTest::waitUntil(
-        [&controller] {
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window); found && found->isVisible())
-                    controller = found;
-            return controller != nullptr;
-        },
-        10000));
+    ZlineCon::ControllerWindow *controller = lineControllerOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(controller);
     ZlineCon::YurelGlassOverlay *overlay = controller->glassOverlay();
     ASSERT_TRUE(overlay);
     device->setOnline(false);

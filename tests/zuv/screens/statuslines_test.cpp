@@ -11,7 +11,6 @@
 #include "zuv/zlinecon/yurelglassoverlay.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
@@ -48,19 +47,9 @@ TEST(StatusLines, TheLineControllerSaysWhollyThatTheChannelItAddedStartsMuted)
     controller->addChannelButton()->click();
     QWizard *wizard = nullptr;
     ASSERT_TRUE(ZuvTest::waitUntil([&wizard] { return (wizard = shown<QWizard>()) != nullptr; }, 10000));
-    for (const char *list : {"listProdLineOfficial", "listSpeaker", "listPreset"}) {
-        auto *view = wizard->findChild<QAbstractItemView *>(QString::fromLatin1(list));
-        ASSERT_TRUE(view) << list;
-        const auto offered = [view] { return view->model() && view->model()->rowCount(view->rootIndex()) > 0; };
-        ASSERT_TRUE(ZuvTest::waitUntil(offered, 10000)) << list << ": nothing to choose";
-        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
-    }
-    for (QWizard::WizardButton which : {QWizard::NextButton, QWizard::FinishButton}) {
-        QAbstractButton *button = wizard->button(which);
-        ASSERT_TRUE(ZuvTest::waitUntil([button] { return button->isVisible() && button->isEnabled(); }, 10000))
-            << "wizard button " << int(which);
-        button->click();
-    }
+    ASSERT_TRUE(ScreenTest::chooseFirstSpeakerPreset(wizard));
+    for (QWizard::WizardButton which : {QWizard::NextButton, QWizard::FinishButton})
+        ASSERT_TRUE(ScreenTest::clickOnceEnabled(wizard->button(which)));
     auto *notice = controller->findChild<QLabel *>(QStringLiteral("channelNotice"));
     ASSERT_TRUE(notice);
     ASSERT_TRUE(ZuvTest::waitUntil(

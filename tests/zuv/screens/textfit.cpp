@@ -27,8 +27,10 @@
 #include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -290,11 +292,22 @@ private:
             // A text laid out in a rectangle it does not fit is clipped to it.
             const bool clipped = painter()->hasClipping();
             const QRectF clip = clipped ? painter()->clipBoundingRect() : QRectF();
+            QRectF shown = clipped ? rect & clip : rect;
+            if (clipped) {
+                // The clip's bounding rectangle bounds its path as it was set, which may reach well past what it
+                // lets through: a line edit draws its text around the selection, and again in the selection's
+                // colours within it.
+                QRectF inParts;
+                for (const QRect &part : painter()->clipRegion())
+                    if (const QRectF inPart = shown & QRectF(part); !inPart.isEmpty())
+                        inParts = inParts.isEmpty() ? inPart : inParts | inPart;
+                shown = inParts;
+            }
             const QTransform &transform = state->transform();
             // A translucent painter lets what lies below show through the text.
             QColor colour = state->pen().color();
             colour.setAlphaF(colour.alphaF() * state->opacity());
-            into << PaintedItem{text, transform.mapRect(rect), transform.mapRect(clipped ? rect & clip : rect),
+            into << PaintedItem{text, transform.mapRect(rect), transform.mapRect(shown),
                                 clipped ? transform.mapRect(clip) : QRectF(), colour};
         }
 
@@ -741,6 +754,97 @@ bool wraps(const QAbstractItemView *view)
     return false;
 }
 
+/*!
+ * How much of the interval [\a from, \a to) across \a view's viewport the
+ * view shows: all of it where the user can scroll sideways to the rest, else
+ * what lies in the viewport. \a cutter becomes the view where that is less.
+ */
+int shownAcross(const QAbstractItemView *view, int from, int to, const QWidget *&cutter)
+{
+    const QScrollBar *across = view->horizontalScrollBar();
+    // A bar the view keeps hidden scrolls nothing a user can reach.
+    if (scrolls(across) && across->isVisible())
+        return qMax(0, to - from);
+    const QRect viewport = view->viewport()->rect();
+    const int inside = qMax(0, qMin(to, viewport.right() + 1) - qMax(from, viewport.left()));
+    if (inside < to - from)
+        cutter = view;
+    return inside;
+}
+
+/*!
+ * A widget in a cell (a check box, a remove button, an icon) is cut where
+ * its cell, or the viewport across what the user cannot scroll, leaves it
+ * less than its size hint: it shows a piece of its frame, its indicator or
+ * its icon. The view places it on its cell, and no ancestor widget of it
+ * says so.
+ */
+void checkCellWidget(QAbstractItemView *view, const QModelIndex &index, const QWidget *widget, int slack,
+                     QList<Clipped> &out)
+{
+    // A field's size hint is its widest value's; what it shows is judged in its field (an editor open on a cell).
+    if (!widget->isVisible() || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QLineEdit *>(widget)
+        || qobject_cast<const QComboBox *>(widget))
+        return;
+    const QRect cell = view->visualRect(index);
+    const QRect geometry = widget->geometry();
+    const QWidget *cutter = nullptr;
+    const int shown = shownAcross(view, qMax(geometry.left(), cell.left()), qMin(geometry.right(), cell.right()) + 1,
+                                  cutter);
+    const int needed = widget->sizeHint().width();
+    if (shown + slack >= needed)
+        return;
+    QString text;
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        text = shownButtonText(button->text());
+    if (text.isEmpty())
+        text = widget->toolTip();
+    QString kind = name(widget);
+    if (cutter)
+        kind += QStringLiteral(", cut by ") + name(cutter);
+    out.append({name(view) + QStringLiteral(" cell %1,%2 (%3)").arg(index.row()).arg(index.column()).arg(kind), text,
+                needed, shown});
+}
+
+/*!
+ * What a view paints in its cells: a text it shortens with an ellipsis is
+ * cut whatever the model and the view's font say it needs (a style sheet's
+ * padding and font, a delegate's own margins, a size hint the model fixes
+ * the column by), unless the cell's tool tip holds the whole text. Cells
+ * in \a reported are found cut already.
+ */
+void checkPaintedCells(QAbstractItemView *view, const QRect &shown, QSet<QModelIndex> &reported,
+                       bool toolTipsExcuse, QList<Clipped> &out)
+{
+    for (const PaintedItem &item : paintedBy(view->viewport()).texts) {
+        if (!item.text.contains(ellipsis) || item.shown.isEmpty())
+            continue;
+        const QModelIndex index = view->indexAt(item.rect.center().toPoint());
+        if (!index.isValid() || reported.contains(index) || view->indexWidget(index))
+            continue;
+        const QRect cell = view->visualRect(index);
+        if (!shown.intersects(cell))
+            continue;
+        QString whole = index.data(Qt::DisplayRole).toString();
+        if (auto *delegate = qobject_cast<const QStyledItemDelegate *>(view->itemDelegate(index)))
+            whole = delegate->displayText(index.data(Qt::DisplayRole), view->locale());
+        // The model's own ellipsis, painted as it is.
+        if (whole.contains(item.text))
+            continue;
+        if (toolTipsExcuse && cutOnPurpose(item.text, index.data(Qt::ToolTipRole).toString()))
+            continue;
+        reported.insert(index);
+        out.append({name(view) + QStringLiteral(" cell %1,%2 (painted cut)").arg(index.row()).arg(index.column()),
+                    item.text, 0, 0,
+                    QStringLiteral("stands for \"%1\" in a cell of %2 px").arg(whole).arg(cell.width())});
+    }
+}
+
+/*!
+ * The cells of a view: each text measured against its cell in the view's
+ * font, each as the view paints it, and each cell's widget against its
+ * cell.
+ */
 void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool toolTipsExcuse = true)
 {
     QStyle *style = view->style();
@@ -752,12 +856,15 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool to
     }
     // Cells a scroll area around the view hides are not shown (nor painted, so their editors do not exist yet).
     const QRect shown = shownPart(view->viewport());
+    QSet<QModelIndex> reported;
     for (const QModelIndex &index : shownIndexes(view)) {
-        if (view->indexWidget(index))
-            continue;
         const QRect cell = view->visualRect(index);
         if (cell.isEmpty() || !shown.intersects(cell))
             continue;
+        if (const QWidget *widget = view->indexWidget(index)) {
+            checkCellWidget(view, index, widget, slack, out);
+            continue;
+        }
         const QVariant display = index.data(Qt::DisplayRole);
         const QString where = name(view) + QStringLiteral(" cell %1,%2").arg(index.row()).arg(index.column());
         const QMetaObject *delegate = view->itemDelegate(index)->metaObject();
@@ -771,8 +878,7 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool to
         if (text.isEmpty())
             continue;
         const QString tip = index.data(Qt::ToolTipRole).toString();
-        if (toolTipsExcuse && !tip.isEmpty() && tip.contains(text))
-            continue;
+        const bool excused = toolTipsExcuse && !tip.isEmpty() && tip.contains(text);
         const QVariant fontValue = index.data(Qt::FontRole);
         const QFont font = fontValue.isValid() ? qvariant_cast<QFont>(fontValue).resolve(view->font()) : view->font();
         int needed = plainWidth(QFontMetrics(font), text) + 2 * textMargin;
@@ -784,9 +890,12 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool to
             // Two-line cells draw their lines (the display text's two lines) indented and never elide them.
             needed = qMax(needed, Tebik::UiScale::px(16) + plainWidth(QFontMetrics(font), text) + Tebik::UiScale::px(5));
         }
-        if (needed <= cell.width() + slack)
+        const QWidget *cutter = nullptr;
+        const int available = shownAcross(view, cell.left(), cell.right() + 1, cutter);
+        // A tool tip tells what the cell cannot show itself, not what the viewport hides.
+        if (needed <= available + slack || (excused && !cutter))
             continue;
-        if (wraps(view)) {
+        if (wraps(view) && !cutter) {
             // A wrapping view shows the text on several lines when the row is high enough.
             const int textRoom = cell.width() - (needed - plainWidth(QFontMetrics(font), text));
             const QRect wrapped = QFontMetrics(font).boundingRect(QRect(0, 0, textRoom, 100000),
@@ -794,8 +903,10 @@ void checkCells(QAbstractItemView *view, int slack, QList<Clipped> &out, bool to
             if (wrapped.width() <= textRoom + slack && wrapped.height() <= cell.height() - 4)
                 continue;
         }
-        out.append({where, text, needed, cell.width()});
+        reported.insert(index);
+        out.append({where + kindOf(QString(), cutter), text, needed, available});
     }
+    checkPaintedCells(view, shown, reported, toolTipsExcuse, out);
 }
 
 /*!

@@ -83,6 +83,15 @@ Painted paintedBy(QWidget *widget);
  * cells: a tool tip that contains the shown text). The content of a scroll
  * area without a horizontal scroll bar must be no wider than its viewport.
  *
+ * Item views are judged cell by cell: each text against its cell in the
+ * view's font, and where the view cannot be scrolled sideways (no shown
+ * scroll bar) against the part of the cell its viewport shows ("cut by"
+ * the view); each as the view paints it, a text it shortens with "…" being
+ * cut ("(painted cut)") whatever padding, font or size hint made it so; and
+ * each cell's widget (a check box, a button) against its size hint in the
+ * part of the cell the viewport shows. Fields open in a cell are judged as
+ * fields.
+ *
  * Labels and buttons (push, tool, check and radio buttons) are judged by
  * what they paint (paintedBy()): the style places their text and icon in
  * what its padding, border, indicator and menu arrow leave, and clips a
@@ -121,9 +130,10 @@ QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
 QList<Clipped> unreadableTexts(QWidget *window, double least = 4.5, const QWidget *within = nullptr);
 
 /*!
- * The shown cells of \a view narrower than their text, tool tips or not:
- * for columns whose texts the window means to show whole, where a tool tip
- * that happens to repeat the text does not make a cut one intended.
+ * The shown cells of \a view narrower than their text, tool tips or not, as
+ * clippedTexts() judges cells: for columns whose texts the window means to
+ * show whole, where a tool tip that happens to repeat the text does not make
+ * a cut one intended.
  */
 QList<Clipped> clippedCells(QAbstractItemView *view, int slack = 1);
 

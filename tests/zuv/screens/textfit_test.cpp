@@ -2,8 +2,9 @@
 // narrower than it needs is found with its widget, a text cut on purpose
 // (ellipsis and a tool tip with the whole text) is not, a text or icon its
 // widget's padding or its ancestors leave no room for is, a text too faint
-// on what lies around it is, a status line cut short is, a table that shows
-// too few rows beside spare room is, and a window larger than the screen is.
+// on what lies around it is, a cell its view paints cut or whose widget its
+// cell cuts is, a status line cut short is, a table that shows too few rows
+// beside spare room is, and a window larger than the screen is.
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
@@ -15,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -27,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStringListModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -240,6 +243,153 @@ TEST(TextFit, HeaderSectionsAndCellsAreMeasuredAgainstTheirColumnAndBooleansAreN
     model.setData(model.index(0, 1), QStringLiteral("yes"));
     EXPECT_TRUE(clippedTexts(window).isEmpty()) << found(view).join('\n').toStdString();
 }
+
+//! A table whose cells the judge looks at as the table paints them, and what it finds.
+struct CellCase
+{
+    const char *what;
+    enum Kind {
+        //! "-18.7 dB" in a cell its model's size hint keeps as narrow as the view's font needs, padded by a style sheet.
+        PaddedText,
+        //! The same with a tool tip that holds the whole text.
+        PaddedTextWithToolTip,
+        //! An icon button in the second cell, its column 200 px.
+        Button,
+        //! The button in a column wider than its icon, narrower than the button.
+        ButtonInNarrowColumn,
+        //! The button's column reaching past the viewport of a table that does not scroll sideways.
+        ButtonPastTheViewport,
+        //! The same in a table that scrolls sideways.
+        ButtonPastTheViewportScrolled,
+        //! A text in the second cell, its column reaching past the viewport of a table that does not scroll sideways.
+        TextPastTheViewport
+    } kind;
+    //! Where the problems of clippedTexts() and of clippedCells() start; "" where there is none.
+    const char *found;
+    const char *strict;
+};
+
+void PrintTo(const CellCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class PaintedCells : public ::testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(PaintedCells, ACellIsJudgedByWhatItsViewPaintsAndItsWidgetByItsCell)
+{
+    const CellCase &c = GetParam();
+    QStandardItemModel model(1, 2);
+    QTableView view;
+    view.setObjectName(QStringLiteral("table"));
+    view.setModel(&model);
+    const QString gain = QStringLiteral("-18.7 dB");
+    model.setData(model.index(0, 0), gain);
+    const bool padded = c.kind == CellCase::PaddedText || c.kind == CellCase::PaddedTextWithToolTip;
+    if (padded) {
+        // Enough for the text with the margins a plain view keeps, not with the padding the style sheet adds.
+        const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+        const int designed = view.fontMetrics().horizontalAdvance(gain) + 2 * margin + 2;
+        model.setData(model.index(0, 0), QSize(designed, 24), Qt::SizeHintRole);
+        view.setStyleSheet(QStringLiteral("QTableView::item { border: 1px solid transparent; padding: 0 8px; }"));
+        if (c.kind == CellCase::PaddedTextWithToolTip)
+            model.setData(model.index(0, 0), gain, Qt::ToolTipRole);
+    } else if (c.kind == CellCase::TextPastTheViewport) {
+        model.setData(model.index(0, 1), QStringLiteral("Low Shelf 2nd order"));
+    } else {
+        auto *remove = new QPushButton;
+        remove->setObjectName(QStringLiteral("remove"));
+        remove->setToolTip(QStringLiteral("Remove band"));
+        QPixmap icon(16, 16);
+        icon.fill(Qt::red);
+        remove->setIcon(QIcon(icon));
+        view.setIndexWidget(model.index(0, 1), remove);
+    }
+    view.resize(400, 120);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    if (padded)
+        view.resizeColumnToContents(0);
+    else
+        view.setColumnWidth(0, 100);
+    const int removeWidth = view.indexWidget(model.index(0, 1)) ? view.indexWidget(model.index(0, 1))->sizeHint().width()
+                                                                : view.fontMetrics().horizontalAdvance(
+                                                                      model.index(0, 1).data().toString());
+    switch (c.kind) {
+    case CellCase::ButtonInNarrowColumn:
+        view.horizontalHeader()->setMinimumSectionSize(1);
+        view.setColumnWidth(1, 20);
+        break;
+    case CellCase::ButtonPastTheViewport:
+    case CellCase::ButtonPastTheViewportScrolled:
+    case CellCase::TextPastTheViewport:
+        view.setHorizontalScrollBarPolicy(c.kind == CellCase::ButtonPastTheViewportScrolled ? Qt::ScrollBarAlwaysOn
+                                                                                             : Qt::ScrollBarAlwaysOff);
+        view.setColumnWidth(0, view.viewport()->width() - removeWidth / 2);
+        view.setColumnWidth(1, removeWidth + 10);
+        break;
+    default:
+        view.setColumnWidth(1, 200);
+        break;
+    }
+    // The header, the cell widgets and the sideways range follow the columns in posted events.
+    const bool past = c.kind == CellCase::ButtonPastTheViewport || c.kind == CellCase::ButtonPastTheViewportScrolled
+                      || c.kind == CellCase::TextPastTheViewport;
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            QWidget *remove = view.indexWidget(model.index(0, 1));
+            return view.viewport()->geometry().top() > view.horizontalHeader()->geometry().top()
+                   && (!remove || remove->geometry() == view.visualRect(model.index(0, 1)))
+                   && (!past || view.horizontalScrollBar()->maximum() > 0);
+        },
+        5000));
+    const auto describe = [](const QList<ScreenTest::Clipped> &problems) {
+        QStringList lines;
+        for (const ScreenTest::Clipped &problem : problems)
+            lines << problem.describe();
+        return lines;
+    };
+    const struct
+    {
+        const char *judge;
+        QStringList lines;
+        const char *start;
+    } judged[] = {{"clippedTexts", describe(clippedTexts(&view)), c.found},
+                  {"clippedCells", describe(ScreenTest::clippedCells(&view)), c.strict}};
+    for (const auto &j : judged) {
+        if (*j.start == 0) {
+            EXPECT_TRUE(j.lines.isEmpty()) << j.judge << ":\n" << j.lines.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(j.lines.size(), 1) << j.judge << ":\n" << j.lines.join('\n').toStdString();
+        EXPECT_TRUE(j.lines.first().startsWith(QString::fromUtf8(j.start))) << j.judge << ": "
+                                                                             << j.lines.first().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFit, PaintedCells,
+    ::testing::Values(
+        CellCase{"long text in a cell its size hint keeps narrow", CellCase::PaddedText,
+                 "table QTableView cell 0,0 (painted cut): \"-18.", "table QTableView cell 0,0 (painted cut): \"-18."},
+        CellCase{"long text in a narrow cell with the whole text as tool tip", CellCase::PaddedTextWithToolTip, "",
+                 "table QTableView cell 0,0 (painted cut): \"-18."},
+        CellCase{"button whole in its cell", CellCase::Button, "", ""},
+        CellCase{"button in a column narrower than it", CellCase::ButtonInNarrowColumn,
+                 "table QTableView cell 0,1 (remove QPushButton): \"Remove band\" needs ",
+                 "table QTableView cell 0,1 (remove QPushButton): \"Remove band\" needs "},
+        CellCase{"button past the viewport of a table that does not scroll sideways",
+                 CellCase::ButtonPastTheViewport,
+                 "table QTableView cell 0,1 (remove QPushButton, cut by table QTableView): \"Remove band\" needs ",
+                 "table QTableView cell 0,1 (remove QPushButton, cut by table QTableView): \"Remove band\" needs "},
+        CellCase{"button past the viewport of a table that scrolls sideways", CellCase::ButtonPastTheViewportScrolled,
+                 "", ""},
+        CellCase{"text past the viewport of a table that does not scroll sideways", CellCase::TextPastTheViewport,
+                 "table QTableView cell 0,1 (cut by table QTableView): \"Low Shelf 2nd order\" needs ",
+                 "table QTableView cell 0,1 (cut by table QTableView): \"Low Shelf 2nd order\" needs "}),
+    [](const ::testing::TestParamInfo<CellCase> &info) { return caseName(info.param.what); });
 
 TEST(TextFit, AFormWiderThanAScrollAreaThatCannotScrollSidewaysIsCut)
 {
@@ -809,6 +959,51 @@ INSTANTIATE_TEST_SUITE_P(
                      ContrastCase::StripOverBlackCanvas, "#ececec", "#262626", 0.5,
                      "probe QLabel (contrast): \"Normalise to\" is #767676 on #131313", ""}),
     [](const ::testing::TestParamInfo<ContrastCase> &info) { return caseName(info.param.what); });
+
+/*!
+ * A line edit with its whole text selected draws the text twice: around the
+ * selection in its normal colour, which need not read on the selection, and
+ * within it in the selection's text colour, which must.
+ */
+TEST(TextFit, SelectedTextIsJudgedInTheColoursItShowsIn)
+{
+    const struct
+    {
+        const char *selectedText;
+        const char *problem; //!< "" where there is none
+    } cases[] = {{"#ffffff", ""},
+                 {"#8fb3d9", "probe QLineEdit (contrast): \"speaker-module.hmxp\" is #8fb3d9 on #1f6fb2: a contrast of "}};
+    for (const auto &c : cases) {
+        QWidget window;
+        QPalette palette = window.palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, Qt::white);
+            // Black reads at 3.97:1 on the selection: only where it is not shown.
+            palette.setColor(group, QPalette::Text, Qt::black);
+            palette.setColor(group, QPalette::Highlight, QColor(0x1f, 0x6f, 0xb2));
+            palette.setColor(group, QPalette::HighlightedText, QColor(c.selectedText));
+        }
+        window.setPalette(palette);
+        auto *edit = new QLineEdit(QStringLiteral("speaker-module.hmxp"), &window);
+        edit->setObjectName(QStringLiteral("probe"));
+        edit->setGeometry(10, 10, 300, 30);
+        window.resize(320, 50);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        edit->setFocus();
+        edit->selectAll();
+        QStringList lines;
+        for (const ScreenTest::Clipped &problem : ScreenTest::unreadableTexts(&window))
+            lines << problem.describe();
+        if (*c.problem == 0) {
+            EXPECT_TRUE(lines.isEmpty()) << c.selectedText << ":\n" << lines.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1) << c.selectedText << ":\n" << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QString::fromUtf8(c.problem))) << lines.first().toStdString();
+    }
+}
 
 //! A status bar's line beside a widget it keeps, in a window that cannot widen.
 struct StatusCase

@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 using SignalFlow::ComponentId;
 using namespace SignalFlow;
@@ -489,5 +492,86 @@ TEST(SignalFlowPictures, CrossoverCurvesKeepClearOfTheirLabels)
         const QRect drawn = crossoverCurveArea(label).adjusted(3, 3, -3, -3);
         EXPECT_FALSE(drawn.intersects(labelArea)) << label.toStdString();
         EXPECT_GE(drawn.height(), 6) << "room for a response";
+    }
+}
+
+namespace {
+
+double relativeLuminance(QRgb pixel)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+/*!
+ * Each badge's label against the badge as a box composes it over its fill,
+ * measured on the box as painted: the label's ink (the pixel of its area
+ * that stands out most) against the badge beside it, row by row. The badges
+ * are translucent, so the box's fill in each state it shows a picture in
+ * shows through them.
+ */
+TEST(SignalFlowPictures, EveryBadgeLabelReadsOnItsBadgeInEveryStateOfItsBox)
+{
+    const QRect badge = badgeRect();
+    const QRect inner = badge.adjusted(1, 1, -1, -1);
+    const struct
+    {
+        const char *name;
+        QPicture picture;
+        const char *label;
+        QRect labelRect;
+    } badges[] = {
+        {"limiter Simple", limiterModePicture(0), "Simple", badge},
+        {"limiter 2 Band", limiterModePicture(1), "2 Band", badge},
+        {"limiter Custom", limiterModePicture(2), "Custom", badge},
+        {"limiter Off", limiterModePicture(3), "Off", badge},
+        {"crossover Off", crossoverPicture(0, {}), "Off", badge},
+        {"crossover FIR", crossoverPicture(1, {}), "FIR", inner},
+        {"crossover FIR 2", crossoverPicture(2, {}), "FIR", inner},
+        {"crossover IIR", crossoverPicture(3, {}), "IIR", inner},
+        {"crossover FIR 5", crossoverPicture(5, {}), "FIR", inner},
+    };
+    SignalFlowElement box(QStringLiteral("Limiter"), ComponentId(Limiter, 0));
+    for (const auto &kind : badges) {
+        box.setPicture(kind.picture);
+        for (const auto &[state, stateName] :
+             {std::make_pair(Idle, "idle"), std::make_pair(Hovered, "hovered"), std::make_pair(Active, "active")}) {
+            box.setState(state);
+            const QImage image = render(box);
+            // render() paints the box centred in its image, in the painter's default font.
+            const QPoint origin = QPoint(55, 35) + box.pictureOrigin(QFontMetrics(QFont()));
+            const QRect label = badgeLabelArea(kind.labelRect, QString::fromLatin1(kind.label)).translated(origin);
+            // Past a crossover badge's outline, left of the label.
+            const int besideX = origin.x() + 2;
+            ASSERT_LT(besideX, label.left()) << kind.name << ": no badge left beside the label to measure";
+            QRgb ink = image.pixel(label.topLeft());
+            const QRgb middle = image.pixel(besideX, label.center().y());
+            for (int y = label.top(); y <= label.bottom(); ++y)
+                for (int x = label.left(); x <= label.right(); ++x)
+                    if (contrast(image.pixel(x, y), middle) > contrast(ink, middle))
+                        ink = image.pixel(x, y);
+            double least = std::numeric_limits<double>::max();
+            QRgb worst = middle;
+            for (int y = label.top(); y <= label.bottom(); ++y)
+                if (contrast(ink, image.pixel(besideX, y)) < least) {
+                    least = contrast(ink, image.pixel(besideX, y));
+                    worst = image.pixel(besideX, y);
+                }
+            EXPECT_GE(least, 4.5) << kind.name << ", box " << stateName << ": "
+                                  << QColor(ink).name().toStdString() << " on "
+                                  << QColor(worst).name().toStdString();
+        }
     }
 }

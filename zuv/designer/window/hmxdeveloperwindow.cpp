@@ -91,8 +91,6 @@ QPushButton[muteButton="true"]:checked:hover { background-color: #ff3333; }
 Tebik--AccordeonWidgetItem > QPushButton { border-radius: 2; border: 1px solid #aaa; background-color: #ccc; text-align: left; padding: 3px; }
 Tebik--AccordeonWidgetItem > QPushButton:checked { background-color: #fdfdfd; }
 QLabel[isWarning="true"] { color: red; font-weight: bold; }
-/* White on the base style's selection blue reads at less than 4.5:1. */
-QAbstractItemView { selection-background-color: rgb(31, 111, 178); }
 )";
 
 QString hmxDevWindowDocuments()

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace SignalFlow {
 
@@ -69,7 +70,6 @@ QColor ink()
 
 namespace {
 
-const QColor badgeTextColour = QColor::fromHsv(37, 5, 240);
 const QColor greenBadge = QColor::fromHsv(127, 217, 166, 200);
 const QColor blueBadge = QColor::fromHsv(217, 217, 166, 200);
 const QColor redBadge = QColor::fromHsv(0, 217, 166, 200);
@@ -95,9 +95,68 @@ QString badgeText(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
-void drawBadgeLabel(QPainter &painter, const QRect &rect, const QString &text)
+double relativeLuminance(const QColor &colour)
 {
-    painter.setPen(QPen(badgeTextColour));
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor &top, const QColor &below)
+{
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double a, double b) { return alpha * a + (1 - alpha) * b; };
+    return QColor::fromRgbF(mix(top.redF(), below.redF()), mix(top.greenF(), below.greenF()),
+                            mix(top.blueF(), below.blueF()));
+}
+
+//! The colours of the fills a box shows its picture on, each end of a gradient: a disabled box shows none.
+QList<QColor> fillsUnderPictures()
+{
+    QList<QColor> fills;
+    for (const QBrush &fill : {colours::idleFill(), colours::hoverFill(), colours::activeFill()}) {
+        if (const QGradient *gradient = fill.gradient()) {
+            for (const QGradientStop &stop : gradient->stops())
+                fills << stop.second;
+        } else {
+            fills << fill.color();
+        }
+    }
+    return fills;
+}
+
+/*!
+ * The label's pen on a badge of \a badge's colour: white or the diagram's
+ * ink, whichever reads better on the badge as it shows over every fill of a
+ * box. The badges are translucent and lie on light boxes, so light text
+ * reads only on the saturated red and blue, and there only in white: the
+ * diagram's warm off-white reads at 4:1 on the blue badge of a lit box.
+ */
+QColor badgeLabelColour(const QColor &badge)
+{
+    const QColor light(Qt::white);
+    const QColor dark = colours::ink();
+    double lightLeast = std::numeric_limits<double>::max();
+    double darkLeast = std::numeric_limits<double>::max();
+    for (const QColor &fill : fillsUnderPictures()) {
+        const QColor shown = over(badge, fill);
+        lightLeast = std::min(lightLeast, contrast(light, shown));
+        darkLeast = std::min(darkLeast, contrast(dark, shown));
+    }
+    return lightLeast >= darkLeast ? light : dark;
+}
+
+void drawBadgeLabel(QPainter &painter, const QRect &rect, const QString &text, const QColor &badge)
+{
+    painter.setPen(QPen(badgeLabelColour(badge)));
     painter.setFont(badgeFont());
     painter.drawText(rect, Qt::AlignHCenter | Qt::AlignBottom, text);
 }
@@ -189,7 +248,7 @@ QPicture limiterModePicture(int mode)
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
     painter.drawRoundedRect(badgeRect(), 2, 2);
-    drawBadgeLabel(painter, badgeRect(), text);
+    drawBadgeLabel(painter, badgeRect(), text, brush.color());
     painter.end();
     return picture;
 }
@@ -204,7 +263,7 @@ QPicture crossoverPicture(int kind, const Tebik::SampledResponse &curve)
         painter.setPen(Qt::NoPen);
         painter.setBrush(redBadge);
         painter.drawRoundedRect(badgeRect(), 2, 2);
-        drawBadgeLabel(painter, badgeRect(), badgeText("Off"));
+        drawBadgeLabel(painter, badgeRect(), badgeText("Off"), redBadge);
         painter.end();
         return picture;
     }
@@ -220,7 +279,7 @@ QPicture crossoverPicture(int kind, const Tebik::SampledResponse &curve)
     painter.setPen(colours::ink());
     painter.setBrush(fill);
     painter.drawRoundedRect(innerRect(), 2, 2);
-    drawBadgeLabel(painter, innerRect(), label);
+    drawBadgeLabel(painter, innerRect(), label, fill);
     QColor curveColour = colours::ink();
     curveColour.setAlpha(110);
     paintResponse(&painter, curve, crossoverCurveArea(label), QPen(curveColour, 2));
