@@ -199,25 +199,6 @@ HmxDeveloperWindow *designerWithTheSpeakerModule()
     return designer;
 }
 
-ZlineCon::ControllerWindow *lineControllerOf(const QString &deviceName)
-{
-    const Zuv::Man::ManagerDeviceEntry *entry = entryOf(deviceName);
-    if (!entry)
-        return nullptr;
-    mainWindow->toggleController(entry, true);
-    ZlineCon::ControllerWindow *controller = nullptr;
-    const bool shown = ZuvTest::waitUntil(
-        [&controller] {
-            for (QWidget *window : shownWindows())
-                if (auto *found = qobject_cast<ZlineCon::ControllerWindow *>(window))
-                    controller = found;
-            // The dashboard and a channel: the device's preset has come.
-            return controller && controller->tabWidget()->count() > 1;
-        },
-        20000);
-    return shown ? controller : nullptr;
-}
-
 QScrollArea *pageArea(QToolBox *box, int page)
 {
     QWidget *widget = box->widget(page);

@@ -85,9 +85,6 @@ bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad);
 //! The Designer with the demo speaker module's project, opened from the folder of the demo projects.
 HmxDeveloperWindow *designerWithTheSpeakerModule();
 
-//! The line controller of the demo device of this name, shown, once its tabs hold a channel's page; null where not.
-ZlineCon::ControllerWindow *lineControllerOf(const QString &deviceName);
-
 //! The scroll areas of the tool box's pages: Qt's tool box puts each page into one of its own.
 QScrollArea *pageArea(QToolBox *box, int page);
 
