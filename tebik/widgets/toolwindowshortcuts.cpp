@@ -19,14 +19,12 @@ ToolWindowShortcuts::ToolWindowShortcuts(QWidget *window, const QList<QAction *>
 
 ToolWindowShortcuts::~ToolWindowShortcuts() = default;
 
-bool ToolWindowShortcuts::isToolWindow(const QWidget *widget) const
+bool ToolWindowShortcuts::isOpenedFrom(const QWidget *widget) const
 {
     if (!widget || widget == mWindow || !widget->isWindow())
         return false;
     const Qt::WindowType type = widget->windowType();
     if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
-        return false;
-    if (widget->windowModality() != Qt::NonModal)
         return false;
     for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
         if (parent == mWindow)
@@ -35,12 +33,18 @@ bool ToolWindowShortcuts::isToolWindow(const QWidget *widget) const
     return false;
 }
 
+bool ToolWindowShortcuts::isToolWindow(const QWidget *widget) const
+{
+    return isOpenedFrom(widget) && widget->windowModality() == Qt::NonModal;
+}
+
 bool ToolWindowShortcuts::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Show || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    if (!widget->isWindow() || widget == mWindow)
+    // Only windows opened from the window: its own menus are windows too (popups) and hold these actions.
+    if (!widget->isWindow() || widget == mWindow || !isOpenedFrom(widget))
         return false;
     // A dialog shown modal once may be shown again as a tool window, and the other way round.
     const bool lend = isToolWindow(widget);

@@ -27,6 +27,8 @@ public:
 
     //! Whether \a widget is a tool window of the window: a window of its own, opened from it, not modal.
     bool isToolWindow(const QWidget *widget) const;
+    //! Whether \a widget is a window (a window, a dialog or a tool window) opened from the window, modal or not.
+    bool isOpenedFrom(const QWidget *widget) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

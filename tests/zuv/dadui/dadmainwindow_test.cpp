@@ -653,6 +653,13 @@ TEST_F(DadMainWindowTest, TheFileShortcutsWorkFromTheScenarioPropertiesOnceEachB
     EXPECT_EQ(blocked.count(), 0);
     modal.reject();
 
+    // The window's own menus are windows too: one that opens keeps every entry it had.
+    const QList<QAction *> fileEntries = file->actions();
+    file->popup(w.geometry().center());
+    ASSERT_TRUE(ZuvTest::waitUntil([file] { return file->isVisible(); }, 5000));
+    EXPECT_EQ(file->actions(), fileEntries) << "the File menu lost entries as it opened";
+    file->hide();
+
     // Each shortcut of the File menu fires its own entry once, in either window; the dialogs they open are
     // cancelled, and the new project comes last. The platform may give "Save Project as..." no keys.
     QList<QAction *> entries;
