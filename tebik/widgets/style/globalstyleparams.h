@@ -62,7 +62,6 @@ class GlobalStyleParams : public QWidget
     Q_PROPERTY(QColor octaveCycleBaseColour READ octaveCycleBaseColour MEMBER mOctaveCycleBaseColour)
     Q_PROPERTY(QColor octaveCycleHighlightColour READ octaveCycleHighlightColour MEMBER mOctaveCycleHighlightColour)
     Q_PROPERTY(int defaultCornerRadius READ defaultCornerRadius MEMBER mDefaultCornerRadius)
-    Q_PROPERTY(int perceptualBrightnessThreshold READ perceptualBrightnessThreshold MEMBER mPerceptualBrightnessThreshold)
     Q_PROPERTY(QBrush mappingColourMap READ mappingColourMap MEMBER mMappingColourMap)
     Q_PROPERTY(QBrush blockItemBackgroundBrush READ blockItemBackgroundBrush MEMBER mBlockItemBackgroundBrush)
 
@@ -95,7 +94,7 @@ public:
     QIcon muteIcon() const { return mMuteIcon; }
     IconProvider *iconProvider() const { return mIconProvider.get(); }
 
-    //! Black on a light \a background, white on a dark one.
+    //! Black or white, whichever reads better on \a background.
     QColor contrastColour(const QColor &background) const;
     QColor cycleColour(int i) const;
     QColor octaveColour(int i, bool highlight) const;
@@ -142,7 +141,6 @@ public:
     QColor octaveCycleBaseColour() const { return mOctaveCycleBaseColour; }
     QColor octaveCycleHighlightColour() const { return mOctaveCycleHighlightColour; }
     int defaultCornerRadius() const { return mDefaultCornerRadius; }
-    int perceptualBrightnessThreshold() const { return mPerceptualBrightnessThreshold; }
     QBrush mappingColourMap() const { return mMappingColourMap; }
     QBrush blockItemBackgroundBrush() const { return mBlockItemBackgroundBrush; }
 
@@ -187,7 +185,6 @@ private:
     QColor mOctaveCycleBaseColour = QColor::fromHsv(330, 160, 190);
     QColor mOctaveCycleHighlightColour = QColor::fromHsv(330, 160, 220);
     int mDefaultCornerRadius = 0;
-    int mPerceptualBrightnessThreshold = 150;
     QBrush mMappingColourMap{Qt::white};
     QBrush mBlockItemBackgroundBrush{Qt::black};
 

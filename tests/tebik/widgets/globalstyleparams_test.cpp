@@ -1,3 +1,4 @@
+#include "contrast.h"
 #include "countingiconprovider.h"
 #include "testutil.h"
 
@@ -71,7 +72,7 @@ TEST(GlobalStyleParams, PropertiesInDeclarationOrderWithCompiledDefaults)
     EXPECT_EQ(params->parent(), nullptr);
 
     const QMetaObject *meta = params->metaObject();
-    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 39);
+    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 38);
     struct Check
     {
         int index;
@@ -79,7 +80,7 @@ TEST(GlobalStyleParams, PropertiesInDeclarationOrderWithCompiledDefaults)
     };
     for (const Check &c : {Check{0, "linkIndicatorInSync"}, Check{12, "meterLevelColourSection"},
                            Check{23, "eqTableIconSize"}, Check{29, "tableRadioCheckedBrush"},
-                           Check{37, "mappingColourMap"}, Check{38, "blockItemBackgroundBrush"}}) {
+                           Check{36, "mappingColourMap"}, Check{37, "blockItemBackgroundBrush"}}) {
         const QMetaProperty property = meta->property(meta->propertyOffset() + c.index);
         EXPECT_STREQ(property.name(), c.name);
         EXPECT_TRUE(property.isWritable());
@@ -91,7 +92,6 @@ TEST(GlobalStyleParams, PropertiesInDeclarationOrderWithCompiledDefaults)
     EXPECT_EQ(params->semiAlertFontColor(), QColor(Qt::darkYellow));
     EXPECT_EQ(params->octaveCycleBaseColour(), QColor::fromHsv(330, 160, 190));
     EXPECT_EQ(params->colourCycleHueDistance(), 97.5);
-    EXPECT_EQ(params->perceptualBrightnessThreshold(), 150);
     EXPECT_EQ(params->tableRadioHoveredBrush(), QBrush(Qt::gray));
     EXPECT_EQ(params->blockItemBackgroundBrush(), QBrush(Qt::black));
 }
@@ -149,14 +149,29 @@ TEST(GlobalStyleParams, ApplyStyleChangesOnlyTheNamedPropertiesAndKeepsIconCache
     EXPECT_EQ(secondLog.svgRequests.last(), QStringLiteral("cache-probe-2/4/"));
 }
 
-TEST(GlobalStyleParams, ContrastColourSplitsAtTheThreshold)
+TEST(GlobalStyleParams, ContrastColourIsTheInkThatReadsBetterOnEveryColour)
 {
+    using ZuvTest::contrast;
     const GlobalStyleParams *params = GlobalStyleParams::instance();
-    EXPECT_EQ(params->contrastColour(QColor(149, 149, 149)), QColor(Qt::black));
-    EXPECT_EQ(params->contrastColour(QColor(148, 148, 148)), QColor(Qt::white));
-    // 0.3 * 0 + 0.6 * 250 + 0.11 * 0 = 150 exactly: equality is white.
-    EXPECT_EQ(params->contrastColour(QColor(0, 250, 0)), QColor(Qt::white));
+    // Over every colour, black or white reads at 4.58:1 at least: the better of the two always reads.
+    QStringList unreadable;
+    int colours = 0;
+    for (int red = 0; red <= 255; red += 15)
+        for (int green = 0; green <= 255; green += 15)
+            for (int blue = 0; blue <= 255; blue += 15) {
+                const QColor ground(red, green, blue);
+                const QColor ink = params->contrastColour(ground);
+                const QColor other = ink == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+                ++colours;
+                if (contrast(ink, ground) < 4.5 || contrast(ink, ground) < contrast(other, ground))
+                    unreadable << QStringLiteral("%1 on %2 (%3:1, %4:1 for %5)")
+                                      .arg(ink.name(), ground.name(), QString::number(contrast(ink, ground), 'f', 2),
+                                           QString::number(contrast(other, ground), 'f', 2), other.name());
+            }
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.size() << " of " << colours << " colours, among them "
+                                      << unreadable.mid(0, 8).join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(params->contrastColour(QColor(Qt::white)), QColor(Qt::black));
+    EXPECT_EQ(params->contrastColour(QColor(Qt::black)), QColor(Qt::white));
 }
 
 TEST(GlobalStyleParams, CycleAndOctaveColoursTurnTheHue)

@@ -4,6 +4,7 @@
 // preset list, and the channel strips and the dashboard over the live preset
 // of a real sync manager of a simulated amplifier on loopback UDP.
 #include "livepresetfixture.h"
+#include "tilecolours.h"
 
 #include "zuv/zlinecon/dashboard/channelfooterwidget.h"
 #include "zuv/zlinecon/dashboard/emptypresetoverlay.h"
@@ -581,11 +582,6 @@ TEST_F(LiveDashboard, TheSliderMovesInTenthsOfADecibel)
 
 TEST_F(LiveDashboard, TheHeaderTakesTheChannelsColourAndName)
 {
-    EXPECT_EQ(LogicalChannelControl::headerTextColour(QColor("#ffffff"), 257), QColor(Qt::black));
-    EXPECT_EQ(LogicalChannelControl::headerTextColour(QColor("#ffffff"), 258), QColor(Qt::white));
-    EXPECT_EQ(LogicalChannelControl::headerTextColour(QColor("#000000"), 0), QColor(Qt::white));
-    EXPECT_EQ(LogicalChannelControl::headerTextColour(QColor(100, 100, 100), 100), QColor(Qt::black));
-
     rewrite([](Tebik::DPreset &p) {
         routeOutput(p, 1, 2, 0);
         p.setValue(inputAddr(2).child(tag("name")), QStringLiteral("<b>Fill</b>"));
@@ -596,10 +592,31 @@ TEST_F(LiveDashboard, TheHeaderTakesTheChannelsColourAndName)
     EXPECT_EQ(s->nameLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(s->headFrame()->styleSheet(), "\n\t\t\tbackground: #000000;\n\t\t\tcolor: #ffffff;\n\t");
     live->setValue(inputAddr(2).child(tag("colour")), QColor(Qt::white));
-    const QString threshold = QString::number(Tebik::GlobalStyleParams::instance()->perceptualBrightnessThreshold());
-    EXPECT_EQ(s->headFrame()->styleSheet(), "\n\t\t\tbackground: #ffffff;\n\t\t\tcolor: #000000;\n\t") << threshold.toStdString();
+    EXPECT_EQ(s->headFrame()->styleSheet(), "\n\t\t\tbackground: #ffffff;\n\t\t\tcolor: #000000;\n\t");
     live->setValue(inputAddr(2).child(tag("name")), QStringLiteral("Front"));
     EXPECT_EQ(s->nameLabel()->text(), "Front");
+}
+
+TEST_F(LiveDashboard, TheHeadersTextReadsOnEveryColourAChannelTakes)
+{
+    rewrite([](Tebik::DPreset &p) {
+        routeOutput(p, 1, 2, 0);
+        p.setValue(inputAddr(2).child(tag("name")), QStringLiteral("Front Fill"));
+    });
+    const auto s = strip(2);
+    s->resize(260, 560);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    for (const QColor &colour : LineConTest::channelTileColours()) {
+        live->setValue(inputAddr(2).child(tag("colour")), colour);
+        const QImage image = s->headFrame()->grab().toImage();
+        // The frame's corner lies outside its labels' text.
+        const QColor tile = image.pixelColor(1, 1);
+        EXPECT_EQ(tile.name().toStdString(), colour.name().toStdString());
+        for (const QLabel *label : {s->letterLabel(), s->nameLabel()})
+            EXPECT_GE(LineConTest::textContrastOnTile(image, label->geometry(), tile), 4.5)
+                << label->text().toStdString() << " on " << colour.name().toStdString();
+    }
 }
 
 TEST_F(LiveDashboard, RoutingChangesElsewhereRelabelThisStripsMeters)

@@ -7,6 +7,7 @@
 #include "tebil/zlinecon/routingroles.h"
 
 #include "contrast.h"
+#include "tilecolours.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -260,20 +261,17 @@ TEST(RoutingTableHeader, ItIsWideEnoughForTheOutputsAndTheNameItDraws)
 
 TEST(RoutingTableHeader, TheTextReadsOnItsTileDimmedOrNot)
 {
-    using ZuvTest::contrast;
-    // A dark channel colour, as the demo amplifier's first channel has, and a bright one.
-    for (const QColor &colour : {QColor::fromHsl(235, 236, 91), QColor(34, 238, 85)}) {
+    // A dark channel colour, as the demo amplifier's first channel has, a bright one, and every colour a channel
+    // takes from the style or its user.
+    QList<QColor> colours{QColor::fromHsl(235, 236, 91), QColor(34, 238, 85)};
+    colours << LineConTest::channelTileColours();
+    for (const QColor &colour : colours) {
         for (bool dimmed : {false, true}) {
             const QImage image = paintHeader(colour, QStringLiteral("1/2"), QStringLiteral("Example Channel"), dimmed);
             const QColor tile = image.pixelColor(190, 12);
-            // The glyphs' cores have the text's colour; their smoothed edges lie between it and the tile.
-            QColor ink = tile;
-            for (int y = 3; y < 21; ++y)
-                for (int x = 7; x < 120; ++x)
-                    if (contrast(image.pixelColor(x, y), tile) > contrast(ink, tile))
-                        ink = image.pixelColor(x, y);
-            EXPECT_GE(contrast(ink, tile), 4.5) << colour.name().toStdString() << (dimmed ? " dimmed" : "") << ": "
-                                                << ink.name().toStdString() << " on " << tile.name().toStdString();
+            const double reads = LineConTest::textContrastOnTile(image, QRect(7, 3, 113, 18), tile);
+            EXPECT_GE(reads, 4.5) << colour.name().toStdString() << (dimmed ? " dimmed" : "") << ": the text on "
+                                  << tile.name().toStdString();
         }
     }
 }

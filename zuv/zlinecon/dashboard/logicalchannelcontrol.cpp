@@ -186,13 +186,6 @@ LogicalChannelControl::LogicalChannelControl(Tebik::DPreset *preset, Tebil::Sync
 
 LogicalChannelControl::~LogicalChannelControl() = default;
 
-QColor LogicalChannelControl::headerTextColour(const QColor &background, int threshold)
-{
-    const float luminance = 0.3f * float(background.red()) + 0.6f * float(background.green())
-                            + 0.11f * float(background.blue());
-    return luminance > float(threshold) ? QColor(Qt::black) : QColor(Qt::white);
-}
-
 void LogicalChannelControl::refreshAll(const Tebik::XoverPresetInfoList *infoList)
 {
     if (infoList)
@@ -237,8 +230,7 @@ void LogicalChannelControl::updateHeader()
     mLetterLabel->setText(Tebil::Amp2::routingSourceName(mPreset, mChannel));
     mNameLabel->setText(mPreset->value(mChannel.child(StripNameTag)).toString());
     const QColor colour = mPreset->value(mChannel.child(StripColourTag)).value<QColor>();
-    const QColor text =
-        headerTextColour(colour, Tebik::GlobalStyleParams::instance()->perceptualBrightnessThreshold());
+    const QColor text = Tebik::GlobalStyleParams::instance()->contrastColour(colour);
     mHeadFrame->setStyleSheet(QStringLiteral("\n\t\t\tbackground: %1;\n\t\t\tcolor: %2;\n\t")
                                   .arg(colour.name(), text.name()));
 }

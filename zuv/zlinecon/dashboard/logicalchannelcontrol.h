@@ -51,9 +51,6 @@ public:
     void updateMonitoring(const Tebik::MonitoringData &data, float channelLevel);
     void refreshAll(const Tebik::XoverPresetInfoList *infoList);
 
-    //! Black on light colours, white on dark ones, by 0.3 R + 0.6 G + 0.11 B against the threshold.
-    static QColor headerTextColour(const QColor &background, int threshold);
-
     QFrame *headFrame() const { return mHeadFrame; }
     QLabel *letterLabel() const { return mLetterLabel; }
     QLabel *nameLabel() const { return mNameLabel; }
