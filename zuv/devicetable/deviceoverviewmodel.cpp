@@ -693,6 +693,10 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
     const Need isPresetLibDevice{presetLibDevice, trModel("The device keeps no preset library")};
     const Need presetLibWindows{hasPresetLibWindows(sync),
                                 trModel("The preset library windows of this version serve the DA amplifiers only")};
+    // The speaker presets go into the crossover preset list, which only the DA amplifiers keep.
+    const Need crossoverList{qobject_cast<const Tebil::SyncManagerAmp2 *>(sync) != nullptr,
+                             trModel("The device keeps no crossover preset list: speaker presets go to the DA "
+                                     "amplifiers only")};
     const Need isDeveloper{developer, QString()};
     const Need onSerialPort{serial, trModel("Only a device on a serial port can be switched")};
     const Need dddFits{dddAllowed, trModel("The device's firmware is too old for this upload")};
@@ -735,7 +739,7 @@ void DeviceOverviewModel::updateDeviceActions(ManagerDeviceEntry *entry)
         readyNeeds + Needs{knownFirmware, isPresetLibDevice, presetLibWindows});
     setBold(entry->action(E::UpdatePresetLibrary), presetLibUpdate && presetLibWindows.met);
     set(E::UploadCustomPresetLib, presetLibDevice, readyNeeds + Needs{isPresetLibDevice, presetLibWindows});
-    set(E::InstallSpeakerPresets, data.vendorId() != 4, readyNeeds);
+    set(E::InstallSpeakerPresets, data.vendorId() != 4, readyNeeds + Needs{crossoverList});
     set(E::UploadDdd, firmwareKnown && projectUploadable, readyNeeds + Needs{dddFits});
     set(E::UploadDesignerProject, projectUploadable, readyNeeds + Needs{knownFirmware, projectFits});
     set(E::ForceResync, keep, serial ? always : Needs{isOnline});

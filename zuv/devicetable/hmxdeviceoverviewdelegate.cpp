@@ -82,9 +82,15 @@ QWidget *HmxDeviceOverviewDelegate::createEditor(QWidget *parent, const QStyleOp
     const QVariantList values = index.data(DeviceOverviewModel::ChoiceValuesRole).value<QVariantList>();
     for (int i = 0; i < names.size(); ++i)
         box->addItem(names.at(i), values.value(i));
-    // Choosing takes the focus away; the view's event filter then commits and closes the editor.
-    connect(box, qOverload<int>(&QComboBox::currentIndexChanged), box, &QWidget::close);
-    mEditors.insert(QPersistentModelIndex(index), box);
+    // Choosing commits and closes the editor through the view. Hiding the focused box instead would hand the
+    // focus on, which the view takes as Tab: it would move to the next cell and open that cell's list.
+    auto *self = const_cast<HmxDeviceOverviewDelegate *>(this);
+    const QPersistentModelIndex cell(index);
+    connect(box, qOverload<int>(&QComboBox::currentIndexChanged), self, [self, box, cell] {
+        Q_EMIT self->commitData(box);
+        self->closeEditorFor(cell);
+    });
+    mEditors.insert(cell, box);
     return box;
 }
 

@@ -30,6 +30,8 @@
 #include "tebil/devpresets/lists/xoverpresetmimedata.h"
 #include "tebil/designer/presetmanager.h"
 #include "tebil/devices/syncmanageramp2.h"
+#include "tebil/devices/syncmanagerbase.h"
+#include "tebil/devicesui/devicesuiregistration.h"
 #include "tebil/mock/amp2mockdevice.h"
 #include "tebil/mock/mockdevice.h"
 #include "tebik/binpreset/infolists/devicepresetrecords.h"
@@ -936,38 +938,125 @@ TEST_F(WindowFlows, PresetLibraryActionsFollowTheInstalledLibraryAndReachTheFact
     openWindow(false);
 }
 
-TEST_F(WindowFlows, PresetLibraryEntriesOfADeviceTheirWindowsDoNotServeAreDisabledAndSayWhy)
+/*!
+ * Every entry of every demo device's row, as its menu offers it (the Reset
+ * submenu's entries in its place): an entry the device cannot serve is
+ * disabled and says why in its tool tip; an enabled one acts when clicked
+ * and never ends in a box that only says why nothing happens.
+ */
+TEST_F(WindowFlows, EveryMenuEntryOfTheDemoDevicesActsOrIsDisabledAndSaysWhy)
 {
-    openWindow(true, Library::Presets);
+    // The module comes from its project in the demo folder, as beside the application.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZUV_DEMO_PROJECTS "/speaker-module.hmxp"),
+                            demoFolder.filePath(QStringLiteral("speaker-module.hmxp"))));
+    // "Manage User Presets..." opens on the user preset model that library makes, as in the application.
+    Tebil::registerDevicesuiLibrary();
+    openWindow(true, Library::Application);
+    QMap<QString, Tebik::Device *> byName;
+    for (Tebik::MockDevice *device : window->demoController()->devices())
+        byName.insert(device->name(), device);
+    ASSERT_EQ(byName.keys(), (QStringList{"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}));
+    for (Tebik::Device *device : qAsConst(byName)) {
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] {
+                const Tebil::SyncManagerBase *sync = window->deviceManager()->syncManagerFor(device);
+                return sync && sync->overallLinkState() == Tebil::AbstractSyncManager::InSync;
+            },
+            15000))
+            << device->name().toStdString();
+    }
+    const QStringList &shown = recordStatus();
+    // As at a first start, whatever the tests before left in the Designer's working project.
+    window->overviewModel()->setProjectDeviceType(0);
+
+    // Each entry's text; a disabled one's with the reason its tool tip gives.
+    const auto disabled = [](const QString &text, const QString &reason) {
+        return text + QStringLiteral(" (disabled: ") + reason + QLatin1Char(')');
+    };
+    const QString simulated = disabled(QStringLiteral("Upload Custom Firmware..."),
+                                       QStringLiteral("A simulated device takes no firmware"));
+    const QString noProject = disabled(QStringLiteral("Upload Project Blocked (no Designer project)"),
+                                       QStringLiteral("There is no Designer project yet: open the Designer to make one."));
+    const QString libWindows =
+        QStringLiteral("The preset library windows of this version serve the DA amplifiers only");
+    const QString noList = disabled(
+        QStringLiteral("Install Brenholt Speaker Presets..."),
+        QStringLiteral("The device keeps no crossover preset list: speaker presets go to the DA amplifiers only"));
+    const struct
+    {
+        const char *device;
+        QStringList entries;
+    } rows[] = {
+        {"DEMO Amp",
+         {"Device/Network Settings...", "Identify Device", "Manage User Presets...", "Force Resync", "Set Device PIN...",
+          "Lock Device UI", "Update Preset Library...", "Upload Custom Preset Lib...", "Upload DDD...", noProject,
+          simulated, "Reset Audio State", "Erase All Custom Controllers", "Reset Flash", "Erase Flash",
+          "Change Vendor Id..."}},
+        {"DEMO Amp2",
+         {"Device/Network Settings...", "Manage User Presets...", "Force Resync", "Install Brenholt Speaker Presets...",
+          "Upload DDD...", noProject, simulated, "Reset Audio State", "Erase All Custom Controllers", "Reset Flash",
+          "Erase Flash", "Change Vendor Id..."}},
+        {"DEMO Column",
+         {"Device/Network Settings...", "Identify Device", "Manage User Presets...", "Monitor Device...",
+          "Force Resync", "Return to Encoder Setting", disabled(QStringLiteral("Update Preset Library..."), libWindows),
+          disabled(QStringLiteral("Upload Custom Preset Lib..."), libWindows), noList, simulated, "Reset Flash",
+          "Erase Flash", "Change Vendor Id..."}},
+        {"DEMO Module",
+         {"Device/Network Settings...", "Manage User Presets...", "Force Resync", noList, "Upload DDD...", noProject,
+          simulated, "Erase Flash", "Reset Device to Generic", "Change Vendor Id..."}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.device);
+        const E *entry = entryOf(byName.value(QLatin1String(row.device)));
+        ASSERT_TRUE(entry);
+        // What the menu shows, read before any entry acts.
+        QList<QAction *> offered;
+        QStringList seen;
+        for (QAction *action : entry->menuActions()) {
+            if (!action->isVisible() || action->isSeparator())
+                continue;
+            for (QAction *shownAction : action->menu() ? action->menu()->actions() : QList<QAction *>{action}) {
+                if (!shownAction->isVisible())
+                    continue;
+                offered << shownAction;
+                seen << (shownAction->isEnabled() ? shownAction->text()
+                                                  : disabled(shownAction->text(), shownAction->toolTip()));
+            }
+        }
+        EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(), row.entries.join(QLatin1Char('\n')).toStdString());
+        for (QAction *action : qAsConst(offered)) {
+            if (!action->isEnabled())
+                continue;
+            SCOPED_TRACE(action->text().toStdString());
+            prompt.boxes.clear();
+            prompt.questions.clear();
+            action->trigger();
+            // A box is either a question with a choice or no box at all.
+            EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+            for (const auto &question : qAsConst(prompt.questions)) {
+                EXPECT_GE(question.buttons.size(), 2)
+                    << (question.title + QStringLiteral(": ") + question.text).toStdString();
+            }
+        }
+    }
+    // The other brand's amplifier got the speaker presets it lacked.
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] { return shown.contains(QStringLiteral("4 speaker preset(s) installed on \"DEMO Amp2\".")); }, 10000))
+        << shown.join(" | ").toStdString();
+
+    // Nor does a request from elsewhere open a preset library window for the column or show a box: the check only
+    // answers.
     TestConWindowFactory factory;
     window->setConWindowFactory(&factory);
-    Tebik::Device *column = nullptr;
-    for (Tebik::Device *demo : window->demoController()->devices()) {
-        if (demo->name() == QLatin1String("DEMO Column"))
-            column = demo;
-    }
-    ASSERT_TRUE(column);
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return entryOf(column) && entryOf(column)->syncManager(); }, 5000));
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return column->allComponentsOnline(); }, 5000));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    // The column keeps a preset library, so both entries are there; the windows serve the DA amplifiers only.
-    for (const char *text : {"Update Preset Library...", "Upload Custom Preset Lib..."}) {
-        SCOPED_TRACE(text);
-        const MenuEntry entry = clickMenuEntry(*window, column, QLatin1String(text));
-        EXPECT_TRUE(entry.shown);
-        EXPECT_FALSE(entry.enabled);
-        EXPECT_EQ(entry.toolTip,
-                  QStringLiteral("The preset library windows of this version serve the DA amplifiers only"));
-    }
-    // Nor does a request from elsewhere open anything or show a box: the check only answers.
-    Q_EMIT window->overviewModel()->updatePresetLibRequested(entryOf(column));
-    Q_EMIT window->overviewModel()->uploadPresetLibRequested(entryOf(column));
+    prompt.boxes.clear();
+    prompt.questions.clear();
+    const E *column = entryOf(byName.value(QStringLiteral("DEMO Column")));
+    Q_EMIT window->overviewModel()->updatePresetLibRequested(column);
+    Q_EMIT window->overviewModel()->uploadPresetLibRequested(column);
     EXPECT_FALSE(factory.libUpdate);
     EXPECT_TRUE(factory.libUploads.isEmpty());
     EXPECT_TRUE(prompt.questions.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
     EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
-    window->hide();
     window->setConWindowFactory(nullptr);
 }
 

@@ -118,6 +118,39 @@ TEST_F(DeviceTableView, PresetCellOpensItsListAndRecallsTheChoiceOnce)
     EXPECT_EQ(recall.at(0).at(1).value<Index>(), Index(1, false, 0));
 }
 
+TEST_F(DeviceTableView, AChosenPresetClosesItsListAndOpensNoOtherCell)
+{
+    // A module chooses its input in the next cell; the choice of a preset must leave that list shut.
+    TableDevice *device = addDevice({{140, 0x01000000, "Module"}});
+    loadLists({{{Index(0, false, 0), "Speech"}, {Index(1, false, 0), "Music"}}}, Index(0, false, 0));
+    ASSERT_EQ(model.index(0, DeviceOverviewModel::InputColumn).data(DeviceOverviewModel::CellKindRole).toString(),
+              QStringLiteral("valuelist"));
+    ASSERT_TRUE(model.index(0, DeviceOverviewModel::InputColumn).flags().testFlag(Qt::ItemIsEnabled));
+    // As in the main window: the table itself takes no focus.
+    view.setFocusPolicy(Qt::NoFocus);
+    showView();
+    QSignalSpy recall(&model, &DeviceOverviewModel::presetRecallRequested);
+    click(0, DeviceOverviewModel::PresetColumn);
+    QPointer<QComboBox> box = openCombo();
+    ASSERT_FALSE(box.isNull());
+    ASSERT_TRUE(box->view()->isVisible());
+    // Chosen in the open list, as the user does: the next entry, taken with Return.
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    pump();
+
+    ASSERT_EQ(recall.count(), 1);
+    EXPECT_EQ(recall.at(0).at(0).value<Tebik::Device *>(), device);
+    EXPECT_EQ(recall.at(0).at(1).value<Index>(), Index(1, false, 0));
+    EXPECT_TRUE(box.isNull() || !box->isVisible());
+    EXPECT_EQ(view.currentIndex().column(), int(DeviceOverviewModel::PresetColumn));
+    for (QComboBox *open : view.viewport()->findChildren<QComboBox *>()) {
+        const int column = view.indexAt(open->geometry().center()).column();
+        EXPECT_FALSE(open->isVisible()) << "the list of column " << column;
+        EXPECT_FALSE(open->view()->isVisible()) << "the list of column " << column;
+    }
+}
+
 TEST_F(DeviceTableView, WithoutAnActivePresetEveryEntryRecalls)
 {
     // After a reset the cell shows "-": no entry is current, so the first one is a choice like any other.

@@ -168,6 +168,31 @@ TEST_F(DeviceActions, DisabledEntriesSayWhyAndEnabledOnesKeepTheirText)
     check("back", {{E::ManageUserPresets, true, nullptr}, {E::EraseFlash, true, nullptr}});
 }
 
+TEST_F(DeviceActions, SpeakerPresetsAreOfferedToTheDaAmplifiersOnlyAndTheOthersSayWhy)
+{
+    // The speaker presets go into the crossover preset list that only the DA amplifiers keep.
+    const char *const noList = "The device keeps no crossover preset list: speaker presets go to the DA amplifiers only";
+    const struct
+    {
+        BlockSpec block;
+        bool enabled;
+        const char *tip;
+    } cases[] = {
+        {{177, 0x01000000, "Amp", 1}, true, nullptr},
+        {{176, 0x01000000, "Amp", 29}, true, nullptr},
+        {{273, 0x01000000, "Column", 29}, false, noList},
+        {{141, 0x01000000, "Module", 1}, false, noList},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.block.type);
+        TableDevice *device = addDevice({c.block});
+        QAction *install = action(device, E::InstallSpeakerPresets);
+        ASSERT_TRUE(install->isVisible());
+        EXPECT_EQ(install->isEnabled(), c.enabled);
+        EXPECT_EQ(install->toolTip(), c.tip ? QString::fromLatin1(c.tip) : QAction(install->text()).toolTip());
+    }
+}
+
 TEST_F(DeveloperDeviceActions, DeveloperModeAddsTheFirmwareUpdateSwitchOnSerialLines)
 {
     TableDevice *serial = addDevice({{273, 0x01000000, "Serial"}}, serialConnection());

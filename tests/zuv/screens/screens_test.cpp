@@ -319,8 +319,8 @@ TEST(Screens, MainWindowWithTheDemoDevices)
  * them with no button, which cancels, so the device stays as it is for the
  * windows after. Not here: what acts without asking first (identify, resync,
  * lock, a return to the encoder setting, reboot, the switch into the
- * update mode, an install of speaker presets on an amplifier that keeps
- * them), and entries whose only window is a file dialog.
+ * update mode, an install of speaker presets, which only the amplifiers
+ * take), and entries whose only window is a file dialog.
  */
 TEST(Screens, DeviceRowDialogs)
 {
@@ -351,14 +351,12 @@ TEST(Screens, DeviceRowDialogs)
         QStringLiteral("DEMO Column-Monitor Device..."),
         QStringLiteral("DEMO Column-Reset Flash-box"),
         QStringLiteral("DEMO Column-Erase Flash-box"),
-        QStringLiteral("DEMO Column-Install Brenholt Speaker Presets...-box"),
         QStringLiteral("DEMO Column-device-info"),
         QStringLiteral("DEMO Module-Device/Network Settings..."),
         QStringLiteral("DEMO Module-Change Vendor Id..."),
         QStringLiteral("DEMO Module-Manage User Presets..."),
         QStringLiteral("DEMO Module-Erase Flash-box"),
         QStringLiteral("DEMO Module-Reset Device to Generic-box"),
-        QStringLiteral("DEMO Module-Install Brenholt Speaker Presets...-box"),
         QStringLiteral("DEMO Module-device-info"),
     };
     ScreenTest::PageSweep sweep(pages);
@@ -367,17 +365,13 @@ TEST(Screens, DeviceRowDialogs)
                              E::ManageUserPresets,     E::MonitorDevice,    E::EncoderSettingDemo,
                              E::ConfigureInput,        E::RestoreDeviceConsistency, E::SetDevicePin,
                              E::RemovePinProtection,   E::ResetAudioState,  E::EraseAllCustomControllers,
-                             E::ResetFlash,            E::EraseFlash,       E::ResetDeviceToGeneric,
-                             E::InstallSpeakerPresets};
+                             E::ResetFlash,            E::EraseFlash,       E::ResetDeviceToGeneric};
     for (const char *device : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
         const E *entry = entryOf(QString::fromLatin1(device));
         ASSERT_TRUE(entry) << device;
         for (int index : opening) {
             QAction *action = entry->action(index);
             if (!action || !action->isVisible() || !action->isEnabled())
-                continue;
-            // An amplifier that keeps speaker presets gets them at once; the others are told why not.
-            if (index == E::InstallSpeakerPresets && qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager()))
                 continue;
             const QString name = QString::fromLatin1(device) + QLatin1Char('-') + action->text();
             // Some devices offer an entry that has no window of its own ("Configure" without inputs to set).
