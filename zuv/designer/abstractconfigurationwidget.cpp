@@ -305,6 +305,9 @@ void AbstractConfigurationWidget::fitTabsToCurrentPage()
 {
     if (!mTabWidget)
         return;
+    // Grown past its page by the spare height of the tab, the pane shows an empty box below the page:
+    // the stretch under it takes that height.
+    mTabWidget->setSizePolicy(mTabWidget->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     for (int i = 0; i < mTabWidget->count(); ++i)
         mTabWidget->widget(i)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     if (QWidget *current = mTabWidget->currentWidget()) {

@@ -2,6 +2,7 @@
 
 #include "tebil/devpresets/rules/derivedvalues.h"
 #include "tebil/devpresets/devpresetlayout.h"
+#include "tebil/devpresets/outputlayout.h"
 #include "tebil/devpresets/rules/lockgroups.h"
 #include "tebil/devpresets/validation/presetchecks.h"
 #include "tebil/devpresets/rules/typeadaptation.h"
@@ -377,6 +378,47 @@ QList<Tebik::PresetIssue> peakLimiterPowerThresholdIssues(const Tebik::DPreset &
     return issues;
 }
 
+QList<Tebik::PresetIssue> limiterThresholdPowerIssues(const Tebik::DPreset &preset)
+{
+    QList<Tebik::PresetIssue> issues;
+    const QString maxwTag = QStringLiteral("maxw");
+    const QString vpkTag = QStringLiteral("threshold-vpk");
+    const QString powerTag = QStringLiteral("powerthreshold");
+    const int outputs = Tebik::deviceOutputCount(preset);
+    for (int i = 0; i < outputs; ++i) {
+        const Tebik::TIAddr o = Tebik::deviceOutputAddr(i);
+        const Tebik::TreeItem *output = preset.item(o);
+        const Tebik::TreeItem *maxw = output->findChild(maxwTag);
+        // A virtual output drives no amplifier channel: its page shows no limiter to flag.
+        if (!maxw || !isPhysicalOutput(*output))
+            continue;
+        const double maximum = maxw->value().toDouble();
+        const double impedance = output->childValue(QStringLiteral("impedance")).toDouble();
+        for (const char *tag : {"band-peaklimiter", "peaklimiter", "band-rmslimiter", "rmslimiter"}) {
+            const QString limiterTag = QString::fromLatin1(tag);
+            const bool peak = limiterTag.contains(QLatin1String("peak"));
+            const QList<Tebik::TreeItem *> limiters = output->children(limiterTag);
+            for (int k = 0; k < limiters.size(); ++k) {
+                const Tebik::TreeItem *limiter = limiters.at(k);
+                // A band switched off limits nothing; one without the switch is always on.
+                const Tebik::TreeItem *active = limiter->findChild(kActive);
+                if (active && !active->value().toBool())
+                    continue;
+                const QString &thresholdTag = peak ? vpkTag : powerTag;
+                const Tebik::TreeItem *threshold = limiter->findChild(thresholdTag);
+                if (!threshold || (peak && !(impedance > 0)))
+                    continue;
+                const double v = threshold->value().toDouble();
+                const double power = peak ? v * v / (2.0 * impedance) : v;
+                if (power > maximum)
+                    issues.append(Tebik::PresetIssue{Tebik::PresetIssue::OutOfRange,
+                                                     {o.child(limiterTag, k).child(thresholdTag), o.child(maxwTag)}});
+            }
+        }
+    }
+    return issues;
+}
+
 QList<Tebik::PresetIssue> validateDeveloperPreset(const Tebik::PresetDescription &description,
                                                   const Tebik::DPreset &preset)
 {
@@ -423,6 +465,7 @@ QList<Tebik::PresetIssue> validateDeveloperPreset(const Tebik::PresetDescription
     }
 
     issues += peakLimiterPowerThresholdIssues(preset);
+    issues += limiterThresholdPowerIssues(preset);
     issues += amplifierIssues(preset);
     return issues;
 }

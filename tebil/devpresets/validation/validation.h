@@ -45,5 +45,13 @@ bool isFilterTypeAllowed(const Tebik::DPreset &preset, const Tebik::TIAddr &filt
 int firTapCount(const Tebik::TreeItem &output);
 //! One issue per peak limiter still in the older form with a powerthreshold.
 QList<Tebik::PresetIssue> peakLimiterPowerThresholdIssues(const Tebik::DPreset &preset);
+/*!
+ * One out-of-range issue, naming the threshold and the output's "maxw", per
+ * active limiter band whose threshold asks for more power than the output's
+ * maximum: a peak threshold as V_pk^2 / (2 R), an RMS one in watt. The limiter
+ * page flags those thresholds; virtual outputs and outputs without "maxw"
+ * have no such bound.
+ */
+QList<Tebik::PresetIssue> limiterThresholdPowerIssues(const Tebik::DPreset &preset);
 
 } // namespace Tebil

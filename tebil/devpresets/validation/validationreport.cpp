@@ -1,6 +1,7 @@
 #include "tebil/devpresets/validation/validationreport.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace Tebil {
 
@@ -44,6 +45,11 @@ QString ruleViolationText(const Tebik::PresetIssue &issue, const QString &tag)
 QString outOfRangeText(const Tebik::PresetIssue &issue, const QString &tag)
 {
     const Tebik::TIAddr &first = issue.addresses.first();
+    // A threshold beyond the output's own maximum power names that maximum as its second address;
+    // every band of the output says the same, in one row.
+    if (issue.addresses.size() > 1 && !issue.addresses.at(1).isEmpty()
+        && issue.addresses.at(1).last().tag == QLatin1String("maxw"))
+        return tr("Limiter threshold on Out %1 exceeds the maximum power").arg(numberOf(first, "output"));
     if (tag == QLatin1String("target-delay"))
         return QStringLiteral("\"Target Latency\" (Out %1) is out of range.").arg(numberOf(first, "output"));
     if (tag == QLatin1String("taps"))
@@ -89,8 +95,15 @@ QString presetIssueText(const Tebik::PresetIssue &issue)
 QString presetValidationReport(const QList<Tebik::PresetIssue> &issues, bool duplicateIds)
 {
     QString html = QStringLiteral("<table>");
-    for (const Tebik::PresetIssue &issue : issues)
-        html += row(rowText(issue));
+    // The status box is narrow: a sentence said once is enough.
+    QStringList said;
+    for (const Tebik::PresetIssue &issue : issues) {
+        const QString text = rowText(issue);
+        if (said.contains(text))
+            continue;
+        said.append(text);
+        html += row(text);
+    }
     if (duplicateIds)
         html += row(tr("Duplicate IDs"));
     if (html == QLatin1String("<table>"))

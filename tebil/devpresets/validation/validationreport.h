@@ -9,8 +9,9 @@
 
 namespace Tebil {
 
-//! One row per issue with the warning icon and a sentence, plus "Duplicate
-//! IDs" when duplicateIds is set; a heading when there is no row at all.
+//! One row per sentence with the warning icon (issues that read alike share
+//! one), plus "Duplicate IDs" when duplicateIds is set; a heading when there
+//! is no row at all.
 QString presetValidationReport(const QList<Tebik::PresetIssue> &issues, bool duplicateIds);
 //! "Preset Error Code <code>" followed by ": <address>" for every address.
 QString presetIssueText(const Tebik::PresetIssue &issue);

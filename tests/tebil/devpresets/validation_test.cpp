@@ -286,6 +286,52 @@ TEST_F(Validation, PerOutputRules)
     }
 }
 
+TEST_F(Validation, ActiveLimiterThresholdsAboveTheOutputsMaximumPower)
+{
+    // Output 1 at 4 ohm and 500 W, its custom limiter's first peak and RMS bands on: 63.2 V peak is 499.3 W.
+    struct Row
+    {
+        const char *name;
+        QList<std::pair<const char *, QVariant>> writes;
+        QList<Issue> issues;
+    };
+    const Issue peak = expected(3, {"/device/output[1]/band-peaklimiter[0]/threshold-vpk", "/device/output[1]/maxw"});
+    const Issue rms = expected(3, {"/device/output[1]/band-rmslimiter[0]/powerthreshold", "/device/output[1]/maxw"});
+    const QList<Row> rows{
+        {"the maximum itself", {{"/device/output[1]/band-rmslimiter[0]/powerthreshold", 500.0}}, {}},
+        {"a peak above", {{"/device/output[1]/band-peaklimiter[0]/threshold-vpk", 63.3}}, {peak}},
+        {"an RMS above", {{"/device/output[1]/band-rmslimiter[0]/powerthreshold", 501.0}}, {rms}},
+        {"the shipped defaults", {{"/device/output[1]/band-peaklimiter[0]/threshold-vpk", 89.4},
+                                  {"/device/output[1]/band-rmslimiter[0]/powerthreshold", 1000.0}},
+         {peak, rms}},
+        {"a lower load", {{"/device/output[1]/impedance", 2.0}}, {peak}},
+        {"a lower maximum", {{"/device/output[1]/maxw", 400.0}}, {peak}},
+        {"a second band", {{"/device/output[1]/band-peaklimiter[1]/active", true},
+                           {"/device/output[1]/band-peaklimiter[1]/threshold-vpk", 70.0}},
+         {expected(3, {"/device/output[1]/band-peaklimiter[1]/threshold-vpk", "/device/output[1]/maxw"})}},
+        {"a band switched off", {{"/device/output[1]/band-peaklimiter[0]/active", false},
+                                 {"/device/output[1]/band-peaklimiter[0]/threshold-vpk", 89.4}},
+         {}},
+        {"a virtual output", {{"/device/output[1]/virtual", true},
+                              {"/device/output[1]/band-peaklimiter[0]/threshold-vpk", 89.4}},
+         {}},
+    };
+    for (const Row &row : rows) {
+        auto p = clean(6500, 2);
+        set(*p, "/device/output[1]/limiter-type", 2);
+        set(*p, "/device/output[1]/impedance", 4.0);
+        set(*p, "/device/output[1]/maxw", 500.0);
+        set(*p, "/device/output[1]/band-peaklimiter[0]/active", true);
+        set(*p, "/device/output[1]/band-peaklimiter[0]/threshold-vpk", 63.2);
+        set(*p, "/device/output[1]/band-rmslimiter[0]/active", true);
+        set(*p, "/device/output[1]/band-rmslimiter[0]/powerthreshold", 400.0);
+        ASSERT_TRUE(p->validate().isEmpty()) << row.name;
+        for (const auto &write : row.writes)
+            set(*p, write.first, write.second);
+        EXPECT_EQ(described(p->validate()), row.issues) << row.name;
+    }
+}
+
 TEST_F(Validation, InactiveFirsCountNoTaps)
 {
     auto p = clean(6500, 1);

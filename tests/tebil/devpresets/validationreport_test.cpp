@@ -42,6 +42,22 @@ TEST(ValidationReport, EmptyListsAndDuplicateIds)
                      QStringLiteral("Duplicate IDs")}));
 }
 
+TEST(ValidationReport, IssuesThatReadAlikeShareOneRow)
+{
+    // Every band of an output over its maximum power, and a second output's.
+    const QList<PresetIssue> issues{
+        issue(3, {"/device/output[0]/band-peaklimiter[0]/threshold-vpk", "/device/output[0]/maxw"}),
+        issue(3, {"/device/output[0]/band-peaklimiter[1]/threshold-vpk", "/device/output[0]/maxw"}),
+        issue(3, {"/device/output[0]/band-rmslimiter[0]/powerthreshold", "/device/output[0]/maxw"}),
+        issue(1, {"/device/output[0]/crossover-fir"}),
+        issue(3, {"/device/output[1]/band-rmslimiter[1]/powerthreshold", "/device/output[1]/maxw"}),
+    };
+    EXPECT_EQ(Tebil::presetValidationReport(issues, false),
+              table({QStringLiteral("Limiter threshold on Out 1 exceeds the maximum power"),
+                     QStringLiteral("FIR on Out 1 needs recomputing"),
+                     QStringLiteral("Limiter threshold on Out 2 exceeds the maximum power")}));
+}
+
 TEST(ValidationReport, RowTexts)
 {
     struct Row
@@ -62,6 +78,10 @@ TEST(ValidationReport, RowTexts)
         {issue(1, {"/device/xover-type"}), "Preset Error Code 1: /device[0]/xover-type[0]"},
         {issue(3, {"/device/output[0]/band-peaklimiter[1]/threshold-vpk"}),
          "Limiter threshold on Out 1 exceeds value supported by protocol"},
+        {issue(3, {"/device/output[1]/band-peaklimiter[0]/threshold-vpk", "/device/output[1]/maxw"}),
+         "Limiter threshold on Out 2 exceeds the maximum power"},
+        {issue(3, {"/device/output[0]/band-rmslimiter[1]/powerthreshold", "/device/output[0]/maxw"}),
+         "Limiter threshold on Out 1 exceeds the maximum power"},
         {issue(3, {"/device/output[1]/crossover-fir/target-delay"}), "\"Target Latency\" (Out 2) is out of range."},
         {issue(3, {"/device/output[4]/crossover-fir/taps"}), "Too many FIR Taps on Out 5"},
         {issue(3, {"/device/output/gain"}), "/device[0]/output[0]/gain[0] out of recommended range."},

@@ -201,6 +201,24 @@ TEST_F(CrossoverTab, ShowsTheElementsOfEachCrossoverType)
     }
 }
 
+TEST_F(CrossoverTab, TheOutputTabsEndBelowTheLastControlOfTheirPage)
+{
+    // The tab is far taller than any page but the FIR ones: no blank pane may stand below a short page.
+    open(141);
+    make();
+    QTabWidget *tabs = tab->outputTabWidget();
+    for (const int type : {0, 3, 2, 3}) {
+        set("/device/xover-type", type);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget *page = tabs->currentWidget();
+        const QWidget *invert = page->findChild<QPushButton *>(QStringLiteral("invertPhase"));
+        ASSERT_TRUE(invert->isVisible()) << type;
+        const int spare = page->height() - invert->geometry().bottom() - 1;
+        EXPECT_LE(spare, page->layout()->contentsMargins().bottom() + page->layout()->spacing()) << "type " << type;
+        EXPECT_EQ(tabs->height(), tabs->sizeHint().height()) << "type " << type;
+    }
+}
+
 TEST_F(CrossoverTab, TheTypeChoiceWritesTheTypeOfItsRow)
 {
     open(141);

@@ -176,6 +176,26 @@ TEST(LimiterThreshold, FlagsAPowerAboveTheMaximum)
     EXPECT_TRUE(violated(threshold.voltBox()));
 }
 
+TEST(LimiterThreshold, ThePeakFlagFollowsTheLoad)
+{
+    // 63.2 V peak is 499.3 W into 4 ohm and 998.6 W into 2 ohm.
+    LimiterThresholdComponent threshold;
+    threshold.setMode(1);
+    threshold.setMaxPower(500.0);
+    threshold.setValue(63.2);
+    EXPECT_FALSE(violated(threshold.voltBox())) << "next to no power into the unknown load";
+    const struct
+    {
+        double ohm;
+        bool flagged;
+    } loads[] = {{4.0, false}, {2.0, true}, {8.0, false}};
+    for (const auto &load : loads) {
+        threshold.setImpedance(load.ohm);
+        EXPECT_EQ(violated(threshold.voltBox()), load.flagged) << load.ohm;
+        EXPECT_EQ(threshold.voltBox()->toolTip().isEmpty(), !load.flagged) << load.ohm;
+    }
+}
+
 TEST(LimiterThreshold, AnImpedanceOfZeroOrBelowShowsNoInfiniteOrUndefinedValue)
 {
     for (const double ohm : {0.0, -4.0}) {
@@ -328,6 +348,47 @@ TEST_F(LimiterTest, ANewImpedanceTakesTheAmplifiersPowerAtThatLoad)
         }
         tab.reset();
     }
+}
+
+TEST_F(LimiterTest, ThePresetCheckFlagsTheThresholdsTheFieldsFlag)
+{
+    // The shipped thresholds, 89.4 V peak and 1000 W, exceed both outputs' maximum power (500 W at 4 ohm,
+    // 220 W at 8 ohm); output 2's RMS band is brought within it, output 1's second peak band switched on.
+    loadDefault(141, 2);
+    for (int output = 0; output < 2; ++output)
+        set(QStringLiteral("/device/output[%1]/limiter-type").arg(output), 2);
+    set("/device/output[0]/band-peaklimiter[0]/active", true);
+    set("/device/output[0]/band-peaklimiter[1]/active", true);
+    set("/device/output[0]/band-peaklimiter[1]/threshold-vpk", 60.0);
+    set("/device/output[0]/band-rmslimiter[0]/active", true);
+    set("/device/output[1]/band-peaklimiter[0]/active", true);
+    set("/device/output[1]/band-rmslimiter[0]/active", true);
+    set("/device/output[1]/band-rmslimiter[0]/powerthreshold", 200.0);
+    // The tab opens on the stored preset, as after saving and opening the project again.
+    makeTab();
+    QStringList checked;
+    for (const Tebik::PresetIssue &issue : working().validate())
+        checked << issue.addresses.first().toString();
+    QStringList flagged;
+    for (int output = 0; output < 2; ++output) {
+        for (int b = 0; b < 2; ++b) {
+            for (const BandLimiterEditor *band : {static_cast<const BandLimiterEditor *>(editor(output)->peakEditor(b)),
+                                                  static_cast<const BandLimiterEditor *>(editor(output)->rmsEditor(b))}) {
+                const LimiterThresholdComponent *threshold = band->thresholdBox();
+                if (working().value(band->address().child(QStringLiteral("active"))).toBool()
+                    && violated(threshold->editableBox()))
+                    flagged << band->address().child(QString::fromLatin1(
+                                   band->inherits("PeakLimiterEditor") ? "threshold-vpk" : "powerthreshold")).toString();
+            }
+        }
+    }
+    const QStringList expected{"/device[0]/output[0]/band-peaklimiter[0]/threshold-vpk[0]",
+                               "/device[0]/output[0]/band-rmslimiter[0]/powerthreshold[0]",
+                               "/device[0]/output[1]/band-peaklimiter[0]/threshold-vpk[0]"};
+    flagged.sort();
+    checked.sort();
+    EXPECT_EQ(flagged, expected);
+    EXPECT_EQ(checked, expected);
 }
 
 TEST_F(LimiterTest, ShowsTheCompatibilityNoteForCustomOnModules)

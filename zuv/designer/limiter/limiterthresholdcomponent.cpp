@@ -107,6 +107,8 @@ void LimiterThresholdComponent::setImpedance(double ohm)
 {
     mImpedance = ohm;
     recompute();
+    // A peak voltage asks for more power into a lower load.
+    checkMaxPower();
 }
 
 void LimiterThresholdComponent::setMaxPower(double watt)
