@@ -1,7 +1,11 @@
 #include "pagechecks.h"
 
 #include <QAbstractScrollArea>
+#include <QFormLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPair>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWidget>
@@ -26,6 +30,100 @@ QStringList rowsOutOfSight(const QString &shot, const QTableView *table, const Q
             problems << QStringLiteral("%1: the table scrolls in a box of its own, %2 px high, inside the page")
                             .arg(shot)
                             .arg(inner->viewport()->height());
+    return problems;
+}
+
+namespace {
+
+//! The part of \a widget (in its own coordinates) its ancestors up to the window leave shown.
+QRect shownPart(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    QPoint offset(0, 0);
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= w->parentWidget()->rect().translated(-offset);
+    }
+    return shown;
+}
+
+QString rowPartName(const QWidget *part)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(part))
+        return QStringLiteral("\"%1\"").arg(label->text());
+    return part->objectName().isEmpty() ? QString::fromLatin1(part->metaObject()->className()) : part->objectName();
+}
+
+} // namespace
+
+QStringList formRowsOutOfSight(const QString &shot, QWidget *form, const QWidget *whole)
+{
+    const auto *layout = qobject_cast<const QFormLayout *>(form->layout());
+    if (!layout)
+        return {QStringLiteral("%1: %2 has no form layout").arg(shot, rowPartName(form))};
+    QList<QWidget *> labels;
+    QList<QWidget *> parts;
+    for (int row = 0; row < layout->rowCount(); ++row) {
+        for (const QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole}) {
+            QLayoutItem *item = layout->itemAt(row, role);
+            QWidget *part = item ? item->widget() : nullptr;
+            if (!part || !part->isVisibleTo(form))
+                continue;
+            parts << part;
+            if (role == QFormLayout::LabelRole)
+                labels << part;
+        }
+    }
+    QStringList problems;
+    for (const QWidget *up = form->parentWidget(); up && up != whole; up = up->parentWidget()) {
+        const auto *box = qobject_cast<const QAbstractScrollArea *>(up);
+        if (!box || (box->verticalScrollBar()->maximum() <= 0 && box->horizontalScrollBar()->maximum() <= 0))
+            continue;
+        const QWidget *viewport = box->viewport();
+        QStringList cut;
+        int hidden = 0;
+        for (const QWidget *label : qAsConst(labels)) {
+            const QRect at(label->mapTo(viewport, QPoint(0, 0)), label->size());
+            if (!viewport->rect().intersects(at))
+                ++hidden;
+            else if (!viewport->rect().contains(at))
+                cut << rowPartName(label);
+        }
+        problems << QStringLiteral("%1: the rows of %2 scroll in a box of their own, %3x%4 px for their %5x%6 px, "
+                                   "inside %7: %8 cut, %9 of %10 rows out of sight")
+                        .arg(shot, rowPartName(form))
+                        .arg(viewport->width())
+                        .arg(viewport->height())
+                        .arg(form->width())
+                        .arg(form->height())
+                        .arg(rowPartName(whole), cut.isEmpty() ? QStringLiteral("none") : cut.join(QStringLiteral(", ")))
+                        .arg(hidden)
+                        .arg(labels.size());
+    }
+    for (QWidget *part : qAsConst(parts)) {
+        QList<QPair<QScrollBar *, int>> kept;
+        for (QWidget *up = part->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(up);
+            if (area && area->widget() && area->widget()->isAncestorOf(part)) {
+                kept.append({area->horizontalScrollBar(), area->horizontalScrollBar()->value()});
+                kept.append({area->verticalScrollBar(), area->verticalScrollBar()->value()});
+                // The whole field, where ensureWidgetVisible would bring its text cursor only.
+                const QRect at(part->mapTo(area->widget(), QPoint(0, 0)), part->size());
+                area->ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + 1, at.height() / 2 + 1);
+            }
+        }
+        const QRect shown = shownPart(part);
+        if (shown != part->rect())
+            problems << QStringLiteral("%1: %2 shows %3x%4 of its %5x%6 px even scrolled to")
+                            .arg(shot, rowPartName(part))
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(part->width())
+                            .arg(part->height());
+        // Back where the user left them.
+        for (const auto &[bar, value] : qAsConst(kept))
+            bar->setValue(value);
+    }
     return problems;
 }
 

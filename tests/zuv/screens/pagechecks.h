@@ -1,7 +1,8 @@
 #pragma once
 // What the pages of a window show out of sight or leave empty where the
 // judge of each control cannot see it: rows of a table behind a scroll bar,
-// and a band of a page with nothing in it.
+// rows of a form in a box that scrolls them, and a band of a page with
+// nothing in it.
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,17 @@ namespace ScreenTest {
  * the table inside it. Each problem starts with \a shot.
  */
 QStringList rowsOutOfSight(const QString &shot, const QTableView *table, const QWidget *page);
+
+/*!
+ * What keeps the rows of \a form (a widget its form layout lays out) out of
+ * sight: a scroll box between the form and \a whole (what scrolls as a whole,
+ * or the window) that scrolls the form inside it, with the rows it cuts and
+ * how many it hides; and each row's label or field that, scrolled to as a user
+ * scrolls (each scroll area around it, from the innermost out), the window
+ * still shows in part only, as a box too small for one row does. The scroll
+ * positions are kept. Each problem starts with \a shot.
+ */
+QStringList formRowsOutOfSight(const QString &shot, QWidget *form, const QWidget *whole);
 
 /*!
  * The band between the bottom of \a above and the top of \a below, two

@@ -30,6 +30,7 @@
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
+#include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
@@ -185,7 +186,8 @@ QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
  * the column identified as the demo column) and every section of that tab;
  * the Audience tab with each object of its Add menu; the automatic EQ before
  * and after its recompute; the beam steering of the column with its advanced
- * settings hidden and shown.
+ * settings hidden and shown, and each section of those settings with its rows
+ * in sight.
  */
 TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
 {
@@ -222,7 +224,8 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
     expected << withPages(QStringLiteral("auto-eq-dialog"), {"Apply to DSPs"})
              << withPages(QStringLiteral("auto-eq-dialog-recomputed"), {"Model Curve"})
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
-             << withPages(QStringLiteral("steer-beams-advanced"), {"SPL Distribution", "Directivity"})
+             << withPages(QStringLiteral("steer-beams-advanced"),
+                          {"SPL Distribution", "Directivity", "Global Optimizer", "Local Optimizer"})
              << QStringLiteral("array-designer-add-speaker-system")
              << QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem")
              << QStringLiteral("array-designer-subsystem-new");
@@ -252,6 +255,21 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         // Shown as a user shows them, with the dialog open: the dialog keeps its size and place.
         advanced->click();
         sweep.judgeEveryTabAtRest(QStringLiteral("steer-beams-advanced"), dialog);
+        // Each section of the optimiser's settings, its rows in sight or scrolled with the settings as a whole,
+        // never in a box of their own.
+        auto *settings = dialog->findChild<Zuv::Dad::OptimizerSettingsGroup *>();
+        ASSERT_TRUE(settings);
+        QToolBox *sections = settings->toolBox;
+        for (int section = 0; section < sections->count(); ++section) {
+            sections->setCurrentIndex(section);
+            QString shot = QStringLiteral("steer-beams-advanced");
+            if (section > 0) {
+                shot += QLatin1Char('-') + sections->itemText(section);
+                sweep.judge(shot, dialog);
+            }
+            ScreenTest::expectNoProblems(ScreenTest::formRowsOutOfSight(shot, sections->widget(section), settings));
+        }
+        sections->setCurrentIndex(0);
         dialog->hide();
         advanced->setChecked(wasAdvanced);
     }

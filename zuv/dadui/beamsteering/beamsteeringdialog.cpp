@@ -35,6 +35,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +43,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -99,6 +102,43 @@ bool sameSoundAreas(const QList<QPair<Tebil::ListenerAreaObject *, double>> &a,
     return true;
 }
 
+/*!
+ * The page the advanced settings scroll in: downwards only, so it is as wide
+ * as the settings and their scroll bar.
+ */
+class SettingsPage : public QScrollArea
+{
+public:
+    explicit SettingsPage(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+    }
+
+    QSize minimumSizeHint() const override { return withSettingsWidth(QScrollArea::minimumSizeHint()); }
+    QSize sizeHint() const override { return withSettingsWidth(QScrollArea::sizeHint()); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The settings grow with the style the window gives them, and the page with them.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QSize withSettingsWidth(QSize hint) const
+    {
+        if (const QWidget *settings = widget())
+            hint.setWidth(settings->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width()
+                          + 2 * frameWidth());
+        return hint;
+    }
+};
+
 //! Clears a flag when it goes out of scope, also when a setter throws.
 class FlagScope
 {
@@ -147,7 +187,7 @@ BeamsteeringDialog::BeamsteeringDialog(Tebil::ScenarioDbManager *manager, QWidge
     mBuildTimer.setInterval(ArrayBuildDelayMs);
 
     mAreaDistributionPlot->setAudienceModel(mAreasInSight);
-    mSettings->hide();
+    mSettingsPage->hide();
 
     mAreasTable->setModel(mAreaModel);
     mAreasTable->setItemDelegate(new Tebik::FancyTableDelegate(mAreasTable));
@@ -322,8 +362,13 @@ void BeamsteeringDialog::buildForm()
     mTabWidget->setCurrentIndex(0);
     grid->addWidget(mTabWidget, 0, 0, 2, 2);
 
-    mSettings = new OptimizerSettingsGroup(this);
-    grid->addWidget(mSettings, 0, 2, 5, 1);
+    // The advanced settings are higher than a small screen leaves the window: they scroll as a whole beside
+    // the views.
+    mSettings = new OptimizerSettingsGroup;
+    mSettingsPage = new SettingsPage(this);
+    mSettingsPage->setObjectName(QStringLiteral("advancedPage"));
+    mSettingsPage->setWidget(mSettings);
+    grid->addWidget(mSettingsPage, 0, 2, 5, 1);
 
     grid->addWidget(buildAreaSettings(), 2, 0);
     grid->addWidget(buildMomSettings(), 2, 1);
@@ -361,7 +406,7 @@ void BeamsteeringDialog::connectSignals()
     connect(mCancelButton, &QPushButton::clicked, this, &BeamsteeringDialog::reject);
     connect(mRunOptimizerButton, &QPushButton::clicked, this, &BeamsteeringDialog::runMom);
     connect(mResetBeamButton, &QPushButton::clicked, this, &BeamsteeringDialog::resetBeam);
-    connect(mAdvancedButton, &QPushButton::toggled, mSettings, &QWidget::setVisible);
+    connect(mAdvancedButton, &QPushButton::toggled, mSettingsPage, &QWidget::setVisible);
     connect(mQualityBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &BeamsteeringDialog::onAlgorithmChanged);
     connect(mSplDistributionBox, qOverload<int>(&QComboBox::currentIndexChanged), this,

@@ -22,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QStackedWidget;
 class QTabWidget;
@@ -210,6 +211,8 @@ private:
     BsdAreaDistributionPlot *mAreaDistributionPlot = nullptr;
     DirectivityPlot *mDirectivityPlot = nullptr;
     OptimizerSettingsGroup *mSettings = nullptr;
+    //! What the advanced settings scroll in; shown with them.
+    QScrollArea *mSettingsPage = nullptr;
     QComboBox *mSplDistributionBox = nullptr;
     QComboBox *mQualityBox = nullptr;
     QSlider *mContrastSlider = nullptr;

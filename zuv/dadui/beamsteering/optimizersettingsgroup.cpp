@@ -6,10 +6,11 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
+#include <QScrollArea>
 #include <QToolBox>
 #include <QVBoxLayout>
 
@@ -173,12 +174,9 @@ OptimizerSettingsGroup::OptimizerSettingsGroup(QWidget *parent)
     toolBox->addItem(global.page, tr("Global Optimizer"));
     toolBox->addItem(local.page, tr("Local Optimizer"));
     toolBox->setCurrentIndex(0);
-    // The pages scroll vertically only: the tool box is as wide as its widest page.
-    int pageWidth = 0;
     for (QWidget *page : {target.page, global.page, local.page})
-        pageWidth = std::max(pageWidth, page->sizeHint().width());
-    toolBox->setMinimumWidth(pageWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
-                             + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        page->installEventFilter(this);
+    fitSectionsToTheirRows();
 
     SettingsFormBuilder fir("firizationPage");
     freqInterpolationComboBox =
@@ -206,6 +204,31 @@ OptimizerSettingsGroup::OptimizerSettingsGroup(QWidget *parent)
     for (QWidget *widget : displayOnlyWidgets())
         widget->setEnabled(false);
     connectPageWidgets();
+}
+
+void OptimizerSettingsGroup::fitSectionsToTheirRows()
+{
+    // The tool box holds each page in a scroll area of its own, as large as the tool box leaves it: left so, it
+    // is a box that scrolls inside the settings, a third of the target's rows high on a small screen and its
+    // last row cut through. Each page has the height of its rows, and the tool box the width of the widest,
+    // whichever page is shown.
+    int width = 0;
+    for (int index = 0; index < toolBox->count(); ++index) {
+        QWidget *page = toolBox->widget(index);
+        width = std::max(width, page->sizeHint().width());
+        if (auto *area = qobject_cast<QScrollArea *>(page->parentWidget() ? page->parentWidget()->parentWidget()
+                                                                          : nullptr))
+            area->setMinimumHeight(page->sizeHint().height());
+    }
+    toolBox->setMinimumWidth(width + 2 * toolBox->frameWidth());
+}
+
+bool OptimizerSettingsGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page's rows grow with the style the window gives them.
+    if (event->type() == QEvent::LayoutRequest)
+        fitSectionsToTheirRows();
+    return QGroupBox::eventFilter(watched, event);
 }
 
 QList<QWidget *> OptimizerSettingsGroup::displayOnlyWidgets() const

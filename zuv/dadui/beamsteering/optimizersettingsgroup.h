@@ -22,7 +22,9 @@ namespace Dad {
  * uses anyway are disabled; they are written with the record but never read.
  *
  * The group knows nothing of algorithms: it turns a record into widget values
- * and back, and tells which kind of setting the user changed.
+ * and back, and tells which kind of setting the user changed. Each page of the
+ * tool box is as high as its rows: where the window is lower, the group's host
+ * scrolls the group as a whole.
  */
 class OptimizerSettingsGroup : public QGroupBox
 {
@@ -108,8 +110,13 @@ Q_SIGNALS:
     //! The distance spacing of the samples changed.
     void spacingChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void connectPageWidgets();
+    //! Each page of the tool box at the height of its rows, so that its box never scrolls.
+    void fitSectionsToTheirRows();
 };
 
 } // namespace Dad
