@@ -1,5 +1,7 @@
 #include "pagechecks.h"
 
+#include "textfit.h"
+
 #include <QAbstractScrollArea>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -34,18 +36,6 @@ QStringList rowsOutOfSight(const QString &shot, const QTableView *table, const Q
 }
 
 namespace {
-
-//! The part of \a widget (in its own coordinates) its ancestors up to the window leave shown.
-QRect shownPart(const QWidget *widget)
-{
-    QRect shown = widget->rect();
-    QPoint offset(0, 0);
-    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-        offset += w->pos();
-        shown &= w->parentWidget()->rect().translated(-offset);
-    }
-    return shown;
-}
 
 QString rowPartName(const QWidget *part)
 {

@@ -103,20 +103,6 @@ bool cutOnPurpose(const QString &shown, const QString &toolTip)
     return true;
 }
 
-/*!
- * The part of the widget (in its own coordinates) that its parents up to the
- * window do not clip away, as when a scroll area has scrolled it out.
- */
-QRect shownPart(const QWidget *widget)
-{
-    QRect shown = widget->rect();
-    QPoint offset(0, 0);
-    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-        offset += w->pos();
-        shown &= w->parentWidget()->rect().translated(-offset);
-    }
-    return shown;
-}
 
 bool isShown(const QWidget *widget, const QWidget *window)
 {
@@ -1403,6 +1389,21 @@ QColor colourBelow(const QImage &page, const QRegion &region, const QImage &belo
 }
 
 } // namespace
+
+/*!
+ * The part of the widget (in its own coordinates) that its parents up to the
+ * window do not clip away, as when a scroll area has scrolled it out.
+ */
+QRect shownPart(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    QPoint offset(0, 0);
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= w->parentWidget()->rect().translated(-offset);
+    }
+    return shown;
+}
 
 QString Clipped::describe() const
 {

@@ -173,4 +173,8 @@ QList<Clipped> shortViews(QWidget *window);
  */
 QString windowFitProblem(const QWidget *window, const QRect &available);
 
+//! The part of \a widget (in its own coordinates) that its parents up to the window do not clip away, as when a
+//! scroll area has scrolled it out.
+QRect shownPart(const QWidget *widget);
+
 } // namespace ScreenTest
