@@ -590,10 +590,11 @@ void BsaMockDevice::sendMonitoringData()
         return;
     const QList<float> factors = outputGainFactors(*mLivePreset);
     const int outputs = qMin(factors.size(), 255);
-    const auto draw = [] {
-        counter = (counter + 1) % int(sizeof table / sizeof table[0]);
-        return table[counter];
-    };
+    // One step of the programme per message, which every output carries through its own gain: a step drawn for
+    // each output put every step of the table into each message of a column with more outputs than steps, and
+    // its loudest output stood at the table's peak.
+    counter = (counter + 1) % int(sizeof table / sizeof table[0]);
+    const float level = table[counter];
     QByteArray payload;
     const char head[] = {1, 1, char(outputs), 1, 2, 16};
     payload.append(head, int(sizeof head));
@@ -605,9 +606,9 @@ void BsaMockDevice::sendMonitoringData()
         qToLittleEndian<quint32>(raw, bytes);
         payload.append(bytes, 4);
     };
-    appendFloat(draw());
+    appendFloat(level);
     for (int i = 0; i < outputs; ++i)
-        appendFloat(draw() * factors.at(i));
+        appendFloat(level * factors.at(i));
     Q_EMIT receivedMonitoringData(this, Tebik::MonitoringData(payload), 0);
 }
 

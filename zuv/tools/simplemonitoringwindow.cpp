@@ -216,6 +216,14 @@ void SimpleMonitoringWindow::showEvent(QShowEvent *event)
     // Only now the style has given the report its font. The wider report must not take its width from the
     // link state beside it.
     fitDspReport();
+    // What the report and the meters' scales (aligned to their bars as the meters show) need now reaches the
+    // window before it maps, from the innermost layouts out: the window grew a moment after it opened.
+    const QList<QWidget *> inside = findChildren<QWidget *>();
+    for (auto widget = inside.crbegin(); widget != inside.crend(); ++widget) {
+        if (QLayout *own = (*widget)->layout())
+            own->activate();
+    }
+    layout()->activate();
     if (width() < sizeHint().width())
         resize(sizeHint().width(), height());
     QDialog::showEvent(event);

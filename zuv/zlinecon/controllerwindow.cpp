@@ -1,6 +1,7 @@
 #include "zuv/zlinecon/controllerwindow.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
+#include "tebik/binpreset/da/daglobaladdressschemer.h"
 #include "tebik/binpreset/da/mutestates.h"
 #include "tebik/device/device.h"
 #include "tebik/device/presets/presetlistsyncer.h"
@@ -35,6 +36,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ZlineCon {
 
@@ -86,6 +89,12 @@ void ChannelPage::updateMonitoring(const Tebik::MonitoringData &data, double lev
 {
     Q_UNUSED(data)
     Q_UNUSED(levelDb)
+}
+
+int ChannelPage::widthFeeding(int outputs) const
+{
+    Q_UNUSED(outputs)
+    return sizeHint().width();
 }
 
 void ControllerWindow::setDecorationMaker(DecorationMaker maker)
@@ -259,6 +268,8 @@ void ControllerWindow::syncChannelTabs()
         mTabs->widget(last)->hide();
         mTabs->removeTab(last);
     }
+    if (mTabs->count() > 1)
+        reserveChannelPageRoom(false);
     const bool outputsFree = Tebil::Amp2::countUnroutedEntries(*mLivePreset) > 0;
     mAddChannelButton->setEnabled(outputsFree);
     mLoadButton->setEnabled(outputsFree);
@@ -296,6 +307,39 @@ void ControllerWindow::updateMinimumSize()
     if (layout())
         smallest = smallest.expandedTo(layout()->minimumSize());
     setMinimumSize(smallest);
+}
+
+void ControllerWindow::reserveChannelPageRoom(bool reserve)
+{
+    int width = 0;
+    if (reserve) {
+        // The pages' sizes with the window's style sheet.
+        ensurePolished();
+        // A channel feeds at most every amplifier channel of the device; its live preset, which tells how many
+        // outputs it has, comes later.
+        const int outputs = DAGlobalBin::AddressSchemer::maxAmps(Tebik::deviceTypeIdOf(mDevice));
+        for (const ChannelPage *page : qAsConst(mChannelTabs))
+            width = std::max(width, page->widthFeeding(outputs));
+    } else if (mDashboard->minimumWidth() == 0) {
+        return;
+    }
+    // Held by the page in front, the room reaches the window through the tabs as a channel page's would.
+    mDashboard->setMinimumWidth(width);
+    mTabs->updateGeometry();
+    centralWidget()->updateGeometry();
+    updateMinimumSize();
+}
+
+void ControllerWindow::setVisible(bool visible)
+{
+    // The channel pages fill once the device's live preset has come, mostly after the window first showed: the
+    // window opens as wide as a channel page can need on this device, so that the pages that come never widen it
+    // under the user (it jumped wider a moment after it opened, or when a channel page was opened).
+    if (visible && !mChannelRoomReserved && mTabs->count() == 1) {
+        mChannelRoomReserved = true;
+        reserveChannelPageRoom(true);
+    }
+    AbstractControllerWindow::setVisible(visible);
 }
 
 bool ControllerWindow::event(QEvent *event)

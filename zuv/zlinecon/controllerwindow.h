@@ -65,6 +65,8 @@ public:
     const Tebik::TIAddr &channelAddress() const { return mChannel; }
     //! The monitoring packet and the channel's held input level in dB.
     virtual void updateMonitoring(const Tebik::MonitoringData &data, double levelDb);
+    //! The width the page asks for once its channel feeds \a outputs outputs.
+    virtual int widthFeeding(int outputs) const;
 
 Q_SIGNALS:
     void inputSettingsRequested();
@@ -153,6 +155,8 @@ public:
     //! The menu a right click on the tab bar at the position shows; null where it shows none.
     std::unique_ptr<QMenu> tabContextMenu(const QPoint &position);
 
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -161,6 +165,12 @@ protected:
 private:
     //! The design's smallest size, or more where the contents need more.
     void updateMinimumSize();
+    /*!
+     * Until the device's channels first come, room in the window for a
+     * channel page that feeds every output of the device; given back once
+     * they came, the window keeping its size.
+     */
+    void reserveChannelPageRoom(bool reserve);
 
     ChannelPage *channelTabAt(int index) const;
     void makeCurrentAfterAdding(const Tebik::TIAddr &channel);
@@ -187,6 +197,8 @@ private:
     QTimer *mNoticeTimer;
     QAction *mShowPhaseAction;
     QList<ChannelPage *> mChannelTabs;
+    //! The room for a channel page was reserved, once, at the window's first showing.
+    bool mChannelRoomReserved = false;
     Tebil::SyncCategoryHold mCategoryHold;
     InputLevelHistory mLevelHistory;
 };

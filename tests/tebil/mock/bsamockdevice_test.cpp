@@ -5,16 +5,24 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/device/presets/presetlistsyncer.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/v2/livecmdgroup.h"
+#include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebil/mock/virtualdevicespec.h"
 
 #include "amp2fixture.h"
 #include "logcapture.h"
+#include "waituntil.h"
+
+#include <QSignalSpy>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <set>
 
 using namespace Amp2Test;
 using Index = Tebik::PresetInfoList::Index;
@@ -378,6 +386,53 @@ TEST_F(BsaDevice, DescriptionStartsWithInputSelectionModelAndPilotTones)
 
     device->applyDescriptionEntries({Tebik::ModelIdentEntry::forUpload(QStringLiteral("Array"), 2).toByteArray()});
     EXPECT_EQ(device->descriptionEntries().first().mid(68, 6), QByteArray("Array\0", 6));
+}
+
+TEST_F(BsaDevice, OutputLevelsFollowTheProgrammeByTheirGainsAndMutes)
+{
+    // The column plays one programme: every output carries its level through the output's own gain, a muted one
+    // nothing. The monitoring window shows the loudest output, which must move with the programme.
+    // As many outputs as the demo column has: more than the levels the simulation steps through.
+    const std::unique_ptr<Tebik::DPreset> live = device->livePreset()->clone();
+    constexpr int outputs = 16;
+    live->deviceItem()->setChildCount(QStringLiteral("output"), outputs);
+    const auto outputValue = [](int output, const char *tag) {
+        return Tebik::deviceOutputAddr(output).child(QString::fromLatin1(tag), 0);
+    };
+    for (int o = 0; o < outputs; ++o) {
+        live->setValue(outputValue(o, "gain"), 0.0);
+        live->setValue(outputValue(o, "mute"), false);
+    }
+    live->setValue(outputValue(1, "gain"), -6.0);
+    live->setValue(outputValue(2, "mute"), true);
+    device->setLivePreset(*live);
+    const float minus6dB = std::pow(10.0f, -6.0f / 20.0f);
+
+    QSignalSpy monitoring(device.get(), &Tebik::Device::receivedMonitoringData);
+    QByteArray pulse(8, '\0');
+    qToLittleEndian<quint16>(2000, pulse.data() + 2);
+    pulse[4] = 1;
+    ASSERT_EQ(answer(rawCommand(9, false, pulse)).status, 0u) << lastException.toStdString();
+    constexpr int messages = 12;
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return monitoring.count() >= messages; }, 5000));
+    std::set<float> loudest;
+    for (int m = 0; m < messages; ++m) {
+        const auto data = monitoring.at(m).at(1).value<Tebik::MonitoringData>();
+        const QList<float> in = data.inputLevels();
+        const QList<float> out = data.outputLevels();
+        ASSERT_EQ(in.size(), 1) << "message " << m;
+        ASSERT_EQ(out.size(), outputs) << "message " << m;
+        QStringList off;
+        for (int o = 0; o < outputs; ++o) {
+            const float expected = o == 2 ? 0.0f : o == 1 ? in.first() * minus6dB : in.first();
+            if (std::abs(out.at(o) - expected) > 1e-5f)
+                off << QStringLiteral("output %1 at %2, not %3").arg(o).arg(out.at(o)).arg(expected);
+        }
+        EXPECT_TRUE(off.isEmpty()) << "message " << m << ", input at " << in.first() << ": "
+                                   << off.join(QStringLiteral("; ")).toStdString();
+        loudest.insert(*std::max_element(out.begin(), out.end()));
+    }
+    EXPECT_GE(loudest.size(), 3u) << "the loudest output stands still at " << *loudest.begin();
 }
 
 } // namespace

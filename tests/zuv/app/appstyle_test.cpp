@@ -272,6 +272,28 @@ TEST_F(AppStyleTest, DisabledButtonsLookDifferentFromEnabledOnes)
     EXPECT_NE(look(tool, true).first, look(tool, false).first);
 }
 
+TEST_F(AppStyleTest, CheckedButtonsLookDifferentFromUncheckedOnes)
+{
+    // A checkable button, as the EQ plot's Local/External/Total switch has them: the sheet's face for every
+    // button hid the checked one's sunken look, so a user could not see which was on.
+    const QString sheet = Zuv::reloadApplicationStyle();
+    const auto face = [&sheet](QAbstractButton &button, bool checked) {
+        button.setStyleSheet(sheet);
+        button.setCheckable(true);
+        button.setChecked(checked);
+        button.resize(60, 30);
+        return button.grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(30, 15);
+    };
+    for (const char *blockPos : {"", "left", "centre", "right"}) {
+        QPushButton push;
+        if (*blockPos)
+            push.setProperty("blockPos", QString::fromLatin1(blockPos));
+        EXPECT_NE(face(push, true), face(push, false)) << "push button, blockPos \"" << blockPos << '"';
+    }
+    QToolButton tool;
+    EXPECT_NE(face(tool, true), face(tool, false)) << "tool button";
+}
+
 TEST_F(AppStyleTest, TheFileDialogsIconButtonsShowTheirIcons)
 {
     // The sheet pads buttons for their texts; the file dialog's narrow icon buttons keep room for the icon.

@@ -81,6 +81,13 @@ ZlineCon::ControllerWindow *lineControllerOf(const QString &deviceName)
         },
         20000);
     EXPECT_TRUE(shown) << deviceName.toStdString() << ": no line controller with its channel pages";
+    // The window shows before the device's live preset has come, and the channel pages come with it: laid out
+    // with them, the window stands as it opened.
+    if (shown) {
+        awaitLaidOut(controller);
+        expectNoProblems(shots->unsteady(QStringLiteral("line-controller-%1 with its channel pages").arg(deviceName),
+                                         controller));
+    }
     return shown ? controller : nullptr;
 }
 

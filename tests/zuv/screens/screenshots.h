@@ -86,10 +86,12 @@ public:
      * Shows \a window if needed, checks it and (unless \a pages is AsShown)
      * every page of its tab widgets, and writes \a name.png (and
      * name-page.png). Returns the problems found, each starting with the name.
-     * A window judged again while it stays shown must stand where and as
-     * large as it stood when first judged (WindowPlaces).
+     * A window must stand where and as large as it stood when it was shown
+     * (WindowPlaces).
      */
     QStringList inspect(const QString &name, QWidget *window, Pages pages = Pages::EveryTab);
+    //! That rule alone, for \a window as it stands now (named \a name), without a picture.
+    QStringList unsteady(const QString &name, QWidget *window) { return mPlaces.unsteady(name, window); }
     /*!
      * Runs \a trigger and inspects what it opens: modal dialogs and boxes
      * while they run, new windows afterwards (which are then hidden again).

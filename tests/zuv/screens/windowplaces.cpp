@@ -2,19 +2,35 @@
 
 #include "screenshots.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
 namespace ScreenTest {
 
+WindowPlaces::WindowPlaces()
+{
+    // A window's first judgement may come after it filled with what it was opened for (a device's channels that
+    // arrive once it shows): held from its first judgement, a window that grew then was taken as steady.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+WindowPlaces::~WindowPlaces()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void WindowPlaces::hold(QWidget *window, const QString &as)
+{
+    mPlaces.insert(window, {window->geometry(), as});
+    connect(window, &QObject::destroyed, this, [this, window] { mPlaces.remove(window); }, Qt::UniqueConnection);
+}
+
 QStringList WindowPlaces::unsteady(const QString &name, QWidget *window)
 {
     const auto known = mPlaces.find(window);
     if (known == mPlaces.end()) {
-        // Each showing starts afresh: a window the user closed may open again elsewhere.
-        mPlaces.insert(window, {window->geometry(), name});
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, [this, window] { mPlaces.remove(window); });
+        hold(window, name);
         return {};
     }
     if (known->geometry == window->geometry())
@@ -29,9 +45,21 @@ QStringList WindowPlaces::unsteady(const QString &name, QWidget *window)
 
 bool WindowPlaces::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Hide && mPlaces.remove(watched) > 0) {
-        watched->removeEventFilter(this);
-        disconnect(watched, &QObject::destroyed, this, nullptr);
+    switch (event->type()) {
+    case QEvent::ShowToParent: {
+        // Sent once the window is shown and placed (the show event placed it); each showing starts afresh, as a
+        // window the user closed may open again elsewhere.
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (window && window->isWindow() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            hold(window, QStringLiteral("its opening"));
+        break;
+    }
+    case QEvent::Hide:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            mPlaces.remove(watched);
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,20 +12,26 @@ class QWidget;
 namespace ScreenTest {
 
 /*!
- * The geometry each shown top-level window had when it was first judged,
- * kept until the window is hidden or goes. A window that shows a page, a
- * section or another object grows only where the user resizes it: content
- * that asks for more than the window opened with makes it jump under the
- * pointer, wider than where the user placed it.
+ * The geometry each shown top-level window had when it was shown, kept
+ * until the window is hidden or goes. A window that shows a page, a
+ * section or another object, or fills with what it was opened for, grows
+ * only where the user resizes it: content that asks for more than the
+ * window opened with makes it jump under the pointer, wider than where the
+ * user placed it.
  */
 class WindowPlaces : public QObject
 {
 public:
+    //! Each top-level window shown from now on is held to the geometry it showed with.
+    WindowPlaces();
+    ~WindowPlaces() override;
+
     /*!
-     * Empty the first time \a window is judged since it was shown, and
-     * while it stands as it stood then; else the one problem, starting with
-     * \a name, and the geometry it has now is the one its later pages are
-     * held to, so that one jump is reported once.
+     * Empty while \a window stands as it stood when it was shown (or, for
+     * a window shown before this watch began, when it was first judged);
+     * else the one problem, starting with \a name, and the geometry it has
+     * now is the one its later pages are held to, so that one jump is
+     * reported once.
      */
     QStringList unsteady(const QString &name, QWidget *window);
 
@@ -38,6 +44,7 @@ private:
         QRect geometry;
         QString judgedAs;
     };
+    void hold(QWidget *window, const QString &as);
     QHash<const QObject *, Place> mPlaces;
 };
 

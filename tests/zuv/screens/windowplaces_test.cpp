@@ -1,7 +1,8 @@
-// The rule that a window keeps its size and place while it is judged, on
+// The rule that a window keeps its size and place from when it is shown, on
 // small windows whose behaviour is known: one whose page asks for more room
 // than the window opened with, one whose page moves it, one that changes
-// between two judgements while it stays shown, and one that stays put.
+// between two judgements while it stays shown, one that fills after it was
+// shown and before it is first judged, and one that stays put.
 #include "screenshots.h"
 
 #include <QLabel>
@@ -42,6 +43,8 @@ struct PlaceCase
     std::function<void(QWidget *window)> between;
     //! The page named by the problem expected; none for a window that stays put.
     const char *unsteadyAt;
+    //! What happens between the window's show and its first judgement.
+    std::function<void(QWidget *window)> afterShow = nullptr;
 };
 
 void PrintTo(const PlaceCase &c, std::ostream *os)
@@ -78,6 +81,10 @@ TEST_P(SteadyWindows, AWindowKeepsItsSizeAndPlaceThroughItsPages)
     second->build = c.onSecondPage;
     tabs->addTab(second, QStringLiteral("Second"));
     window.move(120, 90);
+    if (c.afterShow) {
+        window.show();
+        c.afterShow(&window);
+    }
 
     QStringList found = unsteadiness(shots->inspect(name, &window));
     found << unsteadiness(shots->inspect(name + QStringLiteral("-again"), &window, ScreenTest::Shots::Pages::AsShown));
@@ -114,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](QWidget *window) {
                       window->findChild<QLabel *>(QStringLiteral("below"))->setText(QString(120, QLatin1Char('W')));
                   },
-                  "-later"}));
+                  "-later"},
+        // What a window is opened for may come after it shows (a device's channels): it must have had the room.
+        PlaceCase{"fills after it shows", nullptr, nullptr, "",
+                  [](QWidget *window) {
+                      window->findChild<QLabel *>(QStringLiteral("below"))->setText(QString(120, QLatin1Char('W')));
+                  }}));
 
 } // namespace

@@ -261,6 +261,44 @@ TEST_F(Tab, TheInputMeterWidensForTheFontOfTheWindowsStyleSheet)
     EXPECT_GT(t->inputMeter()->width(), designed);
 }
 
+TEST_F(Tab, ThePolarityTextGivesWayFirstAndShowsOnlyWhereItFits)
+{
+    // The window's style sheet and the plot's axes widen the row under the EQ table after the tab was built.
+    TabLogicalChannel *t = tab(0);
+    t->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; }"));
+    t->show();
+    QCoreApplication::processEvents();
+    QPushButton *phase = t->phaseInvertButton();
+    const auto resizeTo = [t](int width) {
+        t->resize(width, t->height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    // At its narrowest the page shows the button without its text: the text never holds the window wider.
+    resizeTo(1);
+    const int narrowest = t->width();
+    EXPECT_TRUE(phase->text().isEmpty()) << "the text holds the page at " << narrowest << " px";
+    // Widened a step at a time, the page takes each width it is given, and the text shows whole or not at all.
+    bool shown = false;
+    for (int width = narrowest; width <= narrowest + 400; width += 3) {
+        resizeTo(width);
+        ASSERT_EQ(t->width(), width) << "the page widened itself, the text " << (phase->text().isEmpty() ? "hidden" : "shown");
+        if (!phase->text().isEmpty()) {
+            shown = true;
+            ASSERT_GE(phase->width(), phase->sizeHint().width()) << "cut at a page of " << width << " px";
+        }
+    }
+    ASSERT_TRUE(shown) << "no room for the text even at " << narrowest + 400 << " px";
+    // And narrowed again, the text gives way instead of holding the page wide.
+    for (int width = narrowest + 400; width >= narrowest; width -= 3) {
+        resizeTo(width);
+        ASSERT_EQ(t->width(), width) << "the page stayed wider, the text " << (phase->text().isEmpty() ? "hidden" : "shown");
+        if (!phase->text().isEmpty()) {
+            ASSERT_GE(phase->width(), phase->sizeHint().width()) << "cut at a page of " << width << " px";
+        }
+    }
+}
+
 TEST_F(Tab, CopyShowsAFadingConfirmation)
 {
     TabLogicalChannel *t = tab(0);

@@ -559,6 +559,13 @@ void TabLogicalChannel::updateMonitoring(const Tebik::MonitoringData &data, doub
     mFooter->updateStatus(data, float(heldLevelDb), mPreset->contains(mute) && mPreset->value(mute).toBool());
 }
 
+int TabLogicalChannel::widthFeeding(int outputs) const
+{
+    // The meter grid has a column of the page's layout to itself, and asks for no more than its minimum. The
+    // polarity text counts in what the page asks for: a window that opens with the room shows it.
+    return sizeHint().width() - mMeterGrid->minimumSizeHint().width() + mMeterGrid->minimumWidthFor(outputs);
+}
+
 void TabLogicalChannel::showCopyToast()
 {
     mToastAnimation->stop();
@@ -572,16 +579,27 @@ void TabLogicalChannel::showCopyToast()
 
 void TabLogicalChannel::updatePolarityLabel()
 {
-    if (mUnderEqTableWidth == 0)
-        mUnderEqTableWidth = mUnderEqTable->sizeHint().width();
+    // The row measured as it is now: the window's style sheet and the plot's axes (the row's margins) widen it
+    // after the page was built, and a first measure kept from before showed the text where it did not fit; the
+    // page then needed more than it had and widened its window. The text never counts in what the page needs at
+    // least: it shows where there is room for it, and gives way first when the page narrows.
+    const bool shown = !mPhaseButton->text().isEmpty();
+    const int textWidth = mPhaseButton->fontMetrics().size(Qt::TextShowMnemonic, polarityText()).width();
+    mPhaseButton->setMinimumWidth(mPhaseButton->sizeHint().width() - (shown ? textWidth : 0));
+    const int withText = mUnderEqTable->sizeHint().width() + (shown ? 0 : textWidth);
     const QLayoutItem *cell = mBodyLayout->itemAtPosition(5, 1);
     const int available = cell ? cell->geometry().width() : 0;
-    setPolarityTextShown(mUnderEqTableWidth < available);
+    setPolarityTextShown(withText <= available);
+}
+
+QString TabLogicalChannel::polarityText()
+{
+    return tr("Inverted Polarity");
 }
 
 void TabLogicalChannel::setPolarityTextShown(bool shown)
 {
-    mPhaseButton->setText(shown ? tr("Inverted Polarity") : QString());
+    mPhaseButton->setText(shown ? polarityText() : QString());
 }
 
 std::unique_ptr<QMenu> TabLogicalChannel::eqContextMenu(const QPoint &position)

@@ -68,6 +68,7 @@ public:
     ~TabLogicalChannel() override;
 
     void updateMonitoring(const Tebik::MonitoringData &data, double heldLevelDb) override;
+    int widthFeeding(int outputs) const override;
 
     Tebik::LineEdit *nameEdit() const { return mNameEdit; }
     Tebik::ColourButton *colourButton() const { return mColourButton; }
@@ -131,6 +132,7 @@ private:
     void showCopyToast();
     void updatePolarityLabel();
     void setPolarityTextShown(bool shown);
+    static QString polarityText();
     void showEqContextMenu(const QPoint &position);
     void flattenEqs();
     void toggleEqsActive();
@@ -152,7 +154,6 @@ private:
     QAction *mAddEqAction;
     Zuv::Sui::EqCopyPasteManager *mCopyPaste = nullptr;
     bool mWritingMute = false;
-    int mUnderEqTableWidth = 0;
 
     QCheckBox *mShowPhaseBox;
     QLabel *mToast;

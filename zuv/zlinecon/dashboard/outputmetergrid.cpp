@@ -107,6 +107,13 @@ void OutputMeterGridWidget::rebuild(const Tebik::XoverPresetInfoProvider &infos)
     updateOutputs(Tebil::xoverPresetInfoOfChannel(*mPreset, mChannel, infos), outputs);
 }
 
+int OutputMeterGridWidget::minimumWidthFor(int columns) const
+{
+    // Each column is as wide as its minimum: the meters are narrower.
+    const int column = gridPx(GridColumnMinimumWidth) + mLayout->horizontalSpacing();
+    return minimumSizeHint().width() + (columns - int(mColumns.size())) * column;
+}
+
 void OutputMeterGridWidget::updateOutputs(const Tebik::XoverPresetInfoProvider::Info &info,
                                           const QMap<int, Tebik::TIAddr> &outputs)
 {

@@ -49,6 +49,8 @@ public:
     void updateMonitoring(const Tebik::MonitoringData &data);
 
     int columnCount() const { return mColumns.size(); }
+    //! The least width the grid needs with \a columns columns of meters instead of the ones it has.
+    int minimumWidthFor(int columns) const;
     LogicalChannelOutputMeterWidget *meter(int column) const { return mColumns.at(column).meter; }
     QPushButton *muteButton(int column) const { return mColumns.at(column).muteButton; }
     LogicalChannelOutputMeterScaleWidget *scale() const { return mScale; }
