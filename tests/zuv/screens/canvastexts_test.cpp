@@ -541,9 +541,7 @@ TEST(CanvasTexts, BeamSteeringViews)
     dad->show();
     const int editorBefore = dad->editorTabs()->currentIndex();
     dad->showDeviceObject(ScreenTest::hallDevice(QStringLiteral("Side Column")));
-    auto *steer = dad->deviceEditor()->findChild<QPushButton *>(QStringLiteral("beamButtonSteer"));
-    QWidget *steering = dad->deviceEditor()->pane(Zuv::Dad::DeviceEditorPane::BeamsteeringDialog);
-    auto *advanced = steering ? steering->findChild<QPushButton *>(QStringLiteral("advancedButton")) : nullptr;
+    const auto [steer, advanced] = ScreenTest::beamSteeringButtons(dad);
     ASSERT_TRUE(steer && advanced);
     const bool wasAdvanced = advanced->isChecked();
     advanced->setChecked(true);

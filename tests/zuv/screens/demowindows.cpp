@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
@@ -192,6 +193,15 @@ bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad)
             return true;
         },
         60000);
+}
+
+BeamSteeringButtons beamSteeringButtons(Zuv::Dad::DadMainWindow *dad)
+{
+    BeamSteeringButtons buttons;
+    buttons.steer = dad->deviceEditor()->findChild<QPushButton *>(QStringLiteral("beamButtonSteer"));
+    if (QWidget *steering = dad->deviceEditor()->pane(Zuv::Dad::DeviceEditorPane::BeamsteeringDialog))
+        buttons.advanced = steering->findChild<QPushButton *>(QStringLiteral("advancedButton"));
+    return buttons;
 }
 
 HmxDeveloperWindow *designerWithTheSpeakerModule()

@@ -8,6 +8,7 @@
 
 class HmxDeveloperWindow;
 class QAbstractButton;
+class QPushButton;
 class QScrollArea;
 class QToolBox;
 class QWidget;
@@ -81,6 +82,15 @@ Tebil::AutoEqObject *hallSubsystem(const QString &name);
 
 //! The simulation's levels arrived: its system built and every audience spectrum of the window computed.
 bool awaitSimulatedLevels(Zuv::Dad::DadMainWindow *dad);
+
+//! The Device tab's "Steer Beams..." of the object it shows and the beam steering's "Advanced" switch.
+struct BeamSteeringButtons
+{
+    QPushButton *steer = nullptr;
+    QPushButton *advanced = nullptr;
+};
+//! Both buttons of the beam steering, or null ones where the Device tab offers none.
+BeamSteeringButtons beamSteeringButtons(Zuv::Dad::DadMainWindow *dad);
 
 //! The Designer with the demo speaker module's project, opened from the folder of the demo projects.
 HmxDeveloperWindow *designerWithTheSpeakerModule();

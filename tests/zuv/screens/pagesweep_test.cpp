@@ -244,9 +244,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
 
     // "Steer Beams..." of the column, with its advanced settings hidden and then shown.
     {
-        auto *steer = dad->deviceEditor()->findChild<QPushButton *>(QStringLiteral("beamButtonSteer"));
-        QWidget *steering = dad->deviceEditor()->pane(Zuv::Dad::DeviceEditorPane::BeamsteeringDialog);
-        auto *advanced = steering ? steering->findChild<QPushButton *>(QStringLiteral("advancedButton")) : nullptr;
+        const auto [steer, advanced] = ScreenTest::beamSteeringButtons(dad);
         ASSERT_TRUE(steer && advanced);
         const bool wasAdvanced = advanced->isChecked();
         advanced->setChecked(false);
