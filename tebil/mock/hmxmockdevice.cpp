@@ -456,6 +456,7 @@ void HmxMockDevice::handleDeviceDataWrite(const QByteArray &payload)
 {
     if (payload.isEmpty())
         fail(DeviceErrorCode::BadRequest);
+    QByteArray blob;
     if (!(quint8(payload.at(0)) & 1)) {
         // Fields beyond the sent bytes would be read from nowhere.
         if (payload.size() < DeviceDataWriteSize)
@@ -464,10 +465,12 @@ void HmxMockDevice::handleDeviceDataWrite(const QByteArray &payload)
         Tebik::DeviceData::Block record;
         std::memcpy(record.data(), payload.constData() + 2, record.size());
         mDeviceData = Tebik::DeviceData(QList<Tebik::DeviceData::Block>{record});
-        Q_EMIT deviceDataChanged(this);
-        return;
+        // The entries after the block count as in a write of entries only: the
+        // input choice and the master gain come this way.
+        blob = payload.mid(DeviceDataWriteSize);
+    } else {
+        blob = payload.mid(2);
     }
-    const QByteArray blob = payload.mid(2);
     if (const std::optional<QByteArray> sent = firstCompleteEntry(blob, InputTag)) {
         const QByteArray entry = zeroPadded(*sent, InputSize);
         qDebug() << "Mock input ->" << quint8(entry.at(2));

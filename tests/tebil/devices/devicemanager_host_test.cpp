@@ -322,6 +322,43 @@ TEST_F(HostedAmpModule, AHeldPresetWhoseReferenceReadsAreLostReadsTheReferenceBe
     EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("Broken state")));
 }
 
+TEST_F(HostedAmpModule, AnInputAndAMasterGainWrittenWithTheDeviceDataAreKeptByTheModule)
+{
+    ASSERT_TRUE(bound);
+    ASSERT_TRUE(runBasePreset());
+    Tebik::Device *d = startAndWaitFound();
+    ASSERT_NE(d, nullptr);
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp *>(manager.syncManagerFor(d));
+    ASSERT_NE(sync, nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] { return sync->linkState(SyncCategory::DeviceData) == AbstractSyncManager::InSync; }, 5000));
+    QSignalSpy failures(sync, &Tebil::SyncManagerAmp::syncFailed);
+    QSignalSpy reads(d, &Tebik::Device::receivedDeviceData);
+    // Each write ends with a read of the device data, whose answer the window shows next.
+    int readsAtWriteEnd = -1;
+    const auto readBack = [&] { return readsAtWriteEnd >= 0 && reads.count() > readsAtWriteEnd; };
+
+    // "Dante" in the device table's Input cell.
+    constexpr quint8 Dante = 3;
+    ASSERT_NE(sync->userInput(), Dante);
+    QObject::connect(sync, &Tebil::SyncManagerAmp::userInputChanged, [&] { readsAtWriteEnd = reads.count(); });
+    sync->setInputSelection(Tebik::UserInputType(Dante));
+    ASSERT_TRUE(waitUntil(readBack, 5000));
+    EXPECT_EQ(sync->userInput(), Dante) << "the read-back must not take the choice back";
+    ASSERT_FALSE(module->descriptionEntries().isEmpty());
+    EXPECT_EQ(module->descriptionEntries().first().left(3), QByteArray("\x01\x04\x03", 3));
+
+    // The master gain goes the same way, after its collecting window.
+    readsAtWriteEnd = -1;
+    QObject::connect(sync, &Tebil::SyncManagerAmp::masterGainChanged, [&] { readsAtWriteEnd = reads.count(); });
+    sync->setMasterGain(-12.0, true);
+    ASSERT_TRUE(waitUntil(readBack, 5000));
+    EXPECT_DOUBLE_EQ(sync->masterGain(), -12.0);
+    EXPECT_TRUE(sync->mute());
+    EXPECT_EQ(sync->userInput(), Dante);
+    EXPECT_EQ(failures.count(), 0);
+}
+
 // --- several components, the firmware side, a failing sync
 
 constexpr quint32 PlainUid = 0x5EED0154u;
