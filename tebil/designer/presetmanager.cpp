@@ -754,7 +754,8 @@ void PresetManager::flashProject(int hardwareVersion)
     exportFlashImage(
         path, hardwareVersion, [this, path] { runFlashrom(path); },
         [this] {
-            Q_EMIT logOutputAvailable(tr("Generating binary failed. aborting"));
+            // A sentence and a line of its own: the log box adds the outcome behind it.
+            Q_EMIT logOutputAvailable(tr("Generating the flash image failed; the device was not flashed.\n"));
             Q_EMIT flashProjectFinished(-1);
         });
 }
@@ -818,6 +819,18 @@ void PresetManager::buildFlashImage(const QString &path, int hardwareVersion, co
         return;
     }
 
+    // The image tool starts with the loader; without it the tool's complaint is all the user would learn.
+    const QString loaderDirectory =
+        Tebil::loaderImageDirectory().isEmpty() ? QDir::currentPath() : Tebil::loaderImageDirectory();
+    const QString loader = QDir(loaderDirectory).filePath(layout.loaderImage);
+    if (!QFileInfo::exists(loader)) {
+        const QString text = tr("The loader image %1 is missing.\n").arg(QDir::toNativeSeparators(loader));
+        qWarning().noquote() << text.trimmed();
+        Q_EMIT logOutputAvailable(text);
+        onFailure();
+        return;
+    }
+
     const QStringList arguments = Tebil::flashImageArguments(layout, files, flashBytes, path);
     QProcess tool;
     tool.setProcessEnvironment(Tebil::flashToolEnvironment(presetDir.path()));
@@ -831,8 +844,12 @@ void PresetManager::buildFlashImage(const QString &path, int hardwareVersion, co
         tool.kill();
         tool.waitForFinished(1000);
     }
-    qDebug().noquote() << "File export output:" << QString::fromLocal8Bit(tool.readAllStandardError());
+    const QString toolOutput = QString::fromLocal8Bit(tool.readAllStandardError());
+    qDebug().noquote() << "File export output:" << toolOutput;
     if (!finished || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        // What the tool says is the reason the image failed.
+        if (!toolOutput.trimmed().isEmpty())
+            Q_EMIT logOutputAvailable(toolOutput.trimmed() + QLatin1Char('\n'));
         onFailure();
         return;
     }

@@ -225,7 +225,7 @@ TEST_F(Flashing, AnImageOfAnotherSizeThanTheFlashNeverReachesTheProgrammer)
     manager().flashProject(0);
     EXPECT_EQ(mCodes, QList<int>{-1});
     EXPECT_EQ(mOutput, QStringLiteral("The flash image has 16 bytes where the flash holds 2097152 bytes.\n"
-                                      "Generating binary failed. aborting"));
+                                      "Generating the flash image failed; the device was not flashed.\n"));
     EXPECT_FALSE(mOutput.contains(QStringLiteral("Starting to flash device...")));
 }
 
@@ -250,7 +250,8 @@ TEST_F(Flashing, FailuresBeforeFlashingEndWithMinusOne)
         ZuvTest::LogCapture log;
         manager().flashProject(0);
         EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("File export output: broken image tool")));
-        EXPECT_EQ(mOutput, QStringLiteral("Generating binary failed. aborting"));
+        EXPECT_EQ(mOutput,
+                  QStringLiteral("broken image tool\nGenerating the flash image failed; the device was not flashed.\n"));
         EXPECT_EQ(mCodes, QList<int>{-1});
     }
 
@@ -263,6 +264,19 @@ TEST_F(Flashing, FailuresBeforeFlashingEndWithMinusOne)
     Tebil::setFlashToolDirectory(onlyImageTool.path());
     manager().flashProject(0);
     EXPECT_EQ(mOutput, QStringLiteral("Failed to start flashrom."));
+    EXPECT_EQ(mCodes, QList<int>{-1});
+}
+
+TEST_F(Flashing, AMissingLoaderImageIsNamedBeforeTheImageTool)
+{
+    openFlashable(141);
+    record();
+    QTemporaryDir noLoaders;
+    Tebil::setLoaderImageDirectory(noLoaders.path());
+    manager().flashProject(0);
+    EXPECT_EQ(mOutput, QStringLiteral("The loader image %1 is missing.\n"
+                                      "Generating the flash image failed; the device was not flashed.\n")
+                           .arg(QDir(noLoaders.path()).filePath(QStringLiteral("hmx_v1.0.ldr"))));
     EXPECT_EQ(mCodes, QList<int>{-1});
 }
 

@@ -538,6 +538,45 @@ TEST(Screens, Designer)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }
 
+/*
+ * The Designer as a user meets it: shown with a new project, and then File >
+ * Open Project picks the demo speaker module. A project with more outputs
+ * than the new one stands in the window as it was shown, on the screen.
+ */
+TEST(Screens, DesignerOpensAProjectWhereItStands)
+{
+    HmxDeveloperWindow *designer = mainWindow->openDesigner();
+    ASSERT_TRUE(designer);
+    const auto fileAction = [designer](const QString &text) {
+        for (QAction *action : designer->findChildren<QAction *>())
+            if (action->text() == text)
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    QAction *newProject = fileAction(QStringLiteral("New Project"));
+    QAction *openProject = fileAction(QStringLiteral("Open Project..."));
+    ASSERT_TRUE(newProject && openProject);
+    // Shown afresh with a new project, so that the window is held from that showing.
+    designer->hide();
+    shots->setAnswer(QStringLiteral("Discard"));
+    newProject->trigger();
+    shots->setAnswer(QString());
+    ASSERT_TRUE(designer->projectManagement()->projectName() != QLatin1String("speaker-module"));
+    designer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
+    ScreenTest::awaitLaidOut(designer);
+    expectNoProblems(shots->unsteady(QStringLiteral("designer-new-project"), designer));
+
+    shots->setOpenFileAnswer(ScreenTest::demoFolder() + QStringLiteral("/speaker-module.hmxp"));
+    openProject->trigger();
+    ASSERT_EQ(designer->projectManagement()->projectName(), QStringLiteral("speaker-module"));
+    expectNoProblems(
+        shots->inspect(QStringLiteral("designer-opened-speaker-module"), designer, ScreenTest::Shots::Pages::AsShown));
+    designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
 TEST(Screens, ArrayDesignerWithTheDemoHall)
 {
     Zuv::Dad::DadMainWindow *dad = arrayDesignerWithTheDemoHall();

@@ -273,7 +273,9 @@ QString Shots::getSaveFileName(QWidget *, const QString &, const QString &, cons
 QString Shots::getOpenFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     ++mModalCount;
-    return QString();
+    QString path;
+    path.swap(mOpenFileAnswer);
+    return path;
 }
 
 int Shots::execDialog(QDialog &dialog)

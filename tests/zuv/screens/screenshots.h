@@ -104,8 +104,10 @@ public:
     QStringList takeJudged();
     //! Boxes are answered with the button of this text (none when empty) after they are inspected.
     void setAnswer(const QString &buttonText) { mAnswer = buttonText; }
+    //! The next file dialog that asks for a file to open is answered with \a path, as a user picks it.
+    void setOpenFileAnswer(const QString &path) { mOpenFileAnswer = path; }
 
-    // Modal dialogs and boxes are inspected and then cancelled; file dialogs are cancelled.
+    // Modal dialogs and boxes are inspected and then cancelled; file dialogs are cancelled unless answered.
     void critical(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override;
     void warning(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format) override;
     QAbstractButton *exec(QMessageBox &box) override;
@@ -125,6 +127,7 @@ private:
     QRect mAvailable;
     QString mOpening;
     QString mAnswer;
+    QString mOpenFileAnswer;
     int mModalCount = 0;
     QStringList mModalProblems;
     QStringList mJudged;

@@ -586,6 +586,14 @@ void HmxDeveloperWindow::selectSignalFlowComponent(SignalFlow::ComponentId id)
 void HmxDeveloperWindow::updateSizeConstraints()
 {
     const Tebik::UiScale scale(this);
+    // A project that opens sets the views again without changing them: the
+    // minimum the window was fitted to the screen with stays, as set anew it
+    // would be fitted once more against the frame the window has by now and
+    // grow and move the window under the user.
+    const int views = (mPlotGroup->isVisibleTo(this) ? 1 : 0) | (mTabs->isVisibleTo(this) ? 2 : 0);
+    if (views == mConstrainedViews)
+        return;
+    mConstrainedViews = views;
     if (mPlotGroup->isVisibleTo(this)) {
         setMaximumWidth(hmxDevWindowNoWidthLimit);
         setMinimumSize(scale.px(1024), scale.px(690));

@@ -175,4 +175,6 @@ private:
     QMenu *mViewMenu = nullptr;
     QMenu *mPresetMenu = nullptr;
     QMetaObject::Connection mStartupConnection;
+    //! The views the size constraints were last set for (plots, editor); -1 before the first setting.
+    int mConstrainedViews = -1;
 };
