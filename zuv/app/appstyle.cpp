@@ -1,9 +1,11 @@
 #include "zuv/app/appstyle.h"
 
 #include "tebik/widgets/style/preseteditorstyle.h"
+#include "tebik/widgets/style/standardiconstyle.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "zuv/app/appresources.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +104,9 @@ bool customIconsPresent()
 
 void applyApplicationStyle(const QString &liveDirectory)
 {
+    // The windows are dark: the base style's black line icons would vanish on their buttons.
+    if (!qobject_cast<Tebik::StandardIconStyle *>(QApplication::style()))
+        QApplication::setStyle(new Tebik::StandardIconStyle(QApplication::style()->objectName()));
     liveStyleDirectory() = liveDirectory;
     styleVariables() = parseStyleVariables(resolveStyleFile(QStringLiteral("style-variables.cfg")));
     const QString styleSheet = loadStyleSheet(QStringLiteral("style.qss"));
