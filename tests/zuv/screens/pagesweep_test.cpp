@@ -186,8 +186,8 @@ QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
  * the column identified as the demo column) and every section of that tab;
  * the Audience tab with each object of its Add menu; the automatic EQ before
  * and after its recompute; the beam steering of the column with its advanced
- * settings hidden and shown, and each section of those settings with its rows
- * in sight.
+ * settings hidden and shown, each section of those settings with its rows
+ * in sight, and the optimiser's analyser they show.
  */
 TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
 {
@@ -226,6 +226,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
              << withPages(QStringLiteral("steer-beams-advanced"),
                           {"SPL Distribution", "Directivity", "Global Optimizer", "Local Optimizer"})
+             << QStringLiteral("steer-beams-analyser")
              << QStringLiteral("array-designer-add-speaker-system")
              << QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem")
              << QStringLiteral("array-designer-subsystem-new");
@@ -268,6 +269,10 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
             ScreenTest::expectNoProblems(ScreenTest::formRowsOutOfSight(shot, sections->widget(section), settings));
         }
         sections->setCurrentIndex(0);
+        // The optimiser's analyser, which the Diagnostics section shows, beside the dialog.
+        QPushButton *analyse = settings->analyserButton;
+        ASSERT_TRUE(analyse && analyse->isVisible());
+        sweep.judgeOpened(QStringLiteral("steer-beams-analyser"), [analyse] { analyse->click(); });
         dialog->hide();
         advanced->setChecked(wasAdvanced);
     }

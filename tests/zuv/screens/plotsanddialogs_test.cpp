@@ -1,6 +1,6 @@
-// What the introspection of shown widgets cannot see: the texts a plot's
-// scales paint (tick labels into each other, a title longer than its axis),
-// controls cut at a plot canvas's edge, the columns of the real file dialogs
+// What the introspection of shown widgets cannot see: controls cut at a plot
+// canvas's edge, the Designer's plots all shown at once (their axes judged as
+// every page's are), the columns of the real file dialogs
 // and where a file dialog opens. Windows come from the shared main window,
 // as in the other screen tests.
 #include "demowindows.h"
@@ -40,9 +40,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
-#include <qwt_scale_widget.h>
 
-#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -57,60 +55,6 @@ using ScreenTest::shots;
 QString rectText(const QRectF &rect)
 {
     return ScreenTest::geometryText(rect.toAlignedRect());
-}
-
-//! The texts \a widget paints (without its children), in its own coordinates.
-QList<ScreenTest::PaintedItem> paintedTexts(QWidget *widget)
-{
-    return ScreenTest::paintedBy(widget).texts;
-}
-
-/*!
- * An axis of \a plot as drawn: its title within the scale, every tick label
- * within it and apart from the next one by a space's width at least.
- */
-QStringList axisProblems(const QString &name, QwtPlot *plot, int axis)
-{
-    static const char *const axisNames[] = {"left", "right", "bottom", "top"};
-    QStringList problems;
-    if (!plot->axisEnabled(axis))
-        return problems;
-    QwtScaleWidget *scale = plot->axisWidget(axis);
-    const QString where = QStringLiteral("%1 %2 axis").arg(name, QString::fromLatin1(axisNames[axis]));
-    const QString title = scale->title().text();
-    const QRectF room = QRectF(scale->rect()).adjusted(-1, -1, 1, 1);
-    const bool vertical = axis == QwtPlot::yLeft || axis == QwtPlot::yRight;
-    const int gap = scale->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    QList<ScreenTest::PaintedItem> labels;
-    bool titlePainted = title.isEmpty();
-    for (const ScreenTest::PaintedItem &painted : paintedTexts(scale)) {
-        if (!room.contains(painted.rect))
-            problems << QStringLiteral("%1: \"%2\" painted %3, outside the scale's %4")
-                            .arg(where, painted.text, rectText(painted.rect), rectText(scale->rect()));
-        else if (!painted.shown.adjusted(-1, -1, 1, 1).contains(painted.rect))
-            problems << QStringLiteral("%1: \"%2\" painted %3, cut to %4")
-                            .arg(where, painted.text, rectText(painted.rect), rectText(painted.shown));
-        if (!title.isEmpty() && painted.text == title)
-            titlePainted = true;
-        else
-            labels << painted;
-    }
-    if (!titlePainted)
-        problems << QStringLiteral("%1: title \"%2\" not painted").arg(where, title);
-    std::sort(labels.begin(), labels.end(), [vertical](const ScreenTest::PaintedItem &a, const ScreenTest::PaintedItem &b) {
-        return vertical ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
-    });
-    for (int i = 1; i < labels.size(); ++i) {
-        const QRectF &before = labels.at(i - 1).rect;
-        const QRectF &rect = labels.at(i).rect;
-        const double apart = vertical ? rect.top() - before.bottom() : rect.left() - before.right();
-        if (apart < gap)
-            problems << QStringLiteral("%1: tick labels \"%2\" %3 and \"%4\" %5 are %6 px apart, less than a space (%7)")
-                            .arg(where, labels.at(i - 1).text, rectText(before), labels.at(i).text, rectText(rect))
-                            .arg(apart, 0, 'f', 1)
-                            .arg(gap);
-    }
-    return problems;
 }
 
 //! Every shown widget on the canvas of \a plot lies wholly on it.
@@ -130,15 +74,6 @@ QStringList canvasProblems(const QString &name, QwtPlot *plot)
     return problems;
 }
 
-QStringList plotProblems(const QString &name, QwtPlot *plot)
-{
-    QStringList problems;
-    for (int axis : {QwtPlot::yLeft, QwtPlot::yRight, QwtPlot::xBottom})
-        problems << axisProblems(name, plot, axis);
-    problems << canvasProblems(name, plot);
-    return problems;
-}
-
 TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
 {
     HmxDeveloperWindow *designer = designerWithTheSpeakerModule();
@@ -147,6 +82,7 @@ TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
     for (QGroupBox *box : plots->plotBoxes())
         box->setChecked(true);
     EXPECT_TRUE(ZuvTest::waitUntil([plots] { return plots->allCurvesComplete(); }, 20000));
+    // The judge reads every shown plot's axes (plotaxes.h): here each of the Designer's plots shares the height.
     expectNoProblems(shots->inspect(QStringLiteral("designer-every-plot"), designer));
 
     const QList<QPair<QString, QwtPlot *>> shown{{QStringLiteral("Amplitude"), plots->amplitudePlot()},
@@ -156,7 +92,7 @@ TEST(ScreensPlots, DesignerWithEveryPlotShownKeepsItsAxesReadable)
     for (const auto &plot : shown) {
         ASSERT_TRUE(plot.second->isVisible()) << plot.first.toStdString();
         qInfo().noquote() << plot.first << "plot" << plot.second->size() << "canvas" << plot.second->canvas()->size();
-        expectNoProblems(plotProblems(plot.first, plot.second));
+        expectNoProblems(canvasProblems(plot.first, plot.second));
     }
     // Phase and FIR coefficients hidden again, as a new window has them.
     plots->plotBoxes().at(1)->setChecked(false);

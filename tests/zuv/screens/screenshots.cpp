@@ -1,6 +1,7 @@
 #include "screenshots.h"
 
 #include "overlays.h"
+#include "plotaxes.h"
 #include "textfit.h"
 #include "waituntil.h"
 
@@ -159,6 +160,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + clipped.describe();
     for (const QString &overlap : overlappingOverlays(window))
         problems << name + QStringLiteral(": ") + overlap;
+    for (const QString &axis : unreadableAxes(window))
+        problems << name + QStringLiteral(": ") + axis;
     return problems;
 }
 

@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -43,9 +44,11 @@ constexpr double kMom2NoBandWidth = 4.0;
 
 QwtPlot *makeMom2Plot(const QString &objectName, QWidget *parent)
 {
+    // Tall enough for the tick labels of its left axis to stand apart and for its title to show on one line;
+    // lower, the window's form takes the height and the plot's axes are squashed.
     auto *plot = new QwtPlot(parent);
     plot->setObjectName(objectName);
-    plot->setMinimumSize(0, 100);
+    plot->setMinimumSize(0, 160);
     return plot;
 }
 
@@ -133,8 +136,18 @@ void Mom2Analyser::buildForm()
 
     grid->addWidget(mRatingPlot, 0, 0);
     grid->addWidget(mAmplitudePlot, 0, 1);
-    grid->addWidget(mElementSelector, 1, 0);
-    grid->addWidget(mBeamSelector, 1, 1);
+    // The channel whose FIR taps the plot below shows, and the beam whose delays the plot beside it shows.
+    const auto addSelector = [this, grid](const QString &labelName, const QString &text, QSpinBox *box, int column) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(labelName);
+        label->setBuddy(box);
+        auto *row = new QHBoxLayout;
+        row->addWidget(label);
+        row->addWidget(box, 1);
+        grid->addLayout(row, 1, column);
+    };
+    addSelector(QStringLiteral("elementLabel"), tr("Channel"), mElementSelector, 0);
+    addSelector(QStringLiteral("beamLabel"), tr("Beam"), mBeamSelector, 1);
     grid->addWidget(mFirPlot, 2, 0);
     grid->addWidget(mDelayPlot, 2, 1, 2, 1);
 
@@ -167,7 +180,8 @@ void Mom2Analyser::buildForm()
     mRatingPlot->setAxisScale(QwtPlot::yLeft, -10, 40);
     setMom2FrequencyAxis(mAmplitudePlot);
     mAmplitudePlot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("xi"));
-    mAmplitudePlot->setAxisScale(QwtPlot::yLeft, -2, 2);
+    // A label at each whole xi: halves would crowd the axis at the plot's height.
+    mAmplitudePlot->setAxisScale(QwtPlot::yLeft, -2, 2, 1);
     setMom2FrequencyAxis(mDelayPlot);
     mDelayPlot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Delay [ms]"));
     mDelayPlot->setAxisScale(QwtPlot::yLeft, -3, 3);

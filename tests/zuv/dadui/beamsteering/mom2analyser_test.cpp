@@ -12,6 +12,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFutureInterface>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -127,6 +128,13 @@ TEST(Mom2AnalyserTest, FormHasItsNamesAxesAndMeanBoxRanges)
     EXPECT_EQ(analyser.delayPlot()->axisInterval(QwtPlot::yLeft).minValue(), -3.0);
     EXPECT_EQ(analyser.firPlot()->axisInterval(QwtPlot::xBottom).maxValue(), 512.0);
     EXPECT_EQ(analyser.beamSelector()->maximum(), 99);
+    // Each selector is named by the label beside it.
+    QStringList selectorLabels;
+    for (const QLabel *label : analyser.findChildren<QLabel *>())
+        if (label->buddy() == analyser.elementSelector() || label->buddy() == analyser.beamSelector())
+            selectorLabels << (label->buddy() == analyser.elementSelector() ? "element: " : "beam: ") + label->text();
+    selectorLabels.sort();
+    EXPECT_EQ(selectorLabels, QStringList({"beam: Beam", "element: Channel"}));
     auto *regularity = analyser.findChild<QDoubleSpinBox *>("differenceDoubleSpinBox");
     ASSERT_NE(regularity, nullptr);
     regularity->setValue(-5.0); // clamped to the range
