@@ -589,12 +589,8 @@ TEST(CanvasTexts, AutomaticEqPlots)
     ASSERT_TRUE(autoEq);
     const int editorBefore = dad->editorTabs()->currentIndex();
     dad->showAutoEqObject(autoEq);
-    auto *open = dad->autoEqEditor()->findChild<QPushButton *>(QStringLiteral("applyAsIirButton"));
-    ASSERT_TRUE(open);
-    open->click();
-    auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
-    ASSERT_TRUE(dialog && ZuvTest::waitUntil([dialog] { return dialog->isVisible(); }, 10000));
-    ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 60000));
+    Zuv::Dad::AutoEqDialog *dialog = ScreenTest::openedAutoEqDialog(dad, autoEq);
+    ASSERT_TRUE(dialog);
     {
         const QString window = QStringLiteral("auto-eq-dialog");
         CanvasWalk walk(window, QStringList{} << entries(window, "Zuv::Dad::ModelCurvePlot", {"canvas"})

@@ -17,6 +17,8 @@
 #include "tebil/simulation/simulation.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/autoeq/autoeqdialog.h"
+#include "zuv/dadui/autoeq/autoeqeditor.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/listenercurve.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
@@ -202,6 +204,21 @@ BeamSteeringButtons beamSteeringButtons(Zuv::Dad::DadMainWindow *dad)
     if (QWidget *steering = dad->deviceEditor()->pane(Zuv::Dad::DeviceEditorPane::BeamsteeringDialog))
         buttons.advanced = steering->findChild<QPushButton *>(QStringLiteral("advancedButton"));
     return buttons;
+}
+
+Zuv::Dad::AutoEqDialog *openedAutoEqDialog(Zuv::Dad::DadMainWindow *dad, Tebil::AutoEqObject *autoEq)
+{
+    auto *open = dad->autoEqEditor()->findChild<QPushButton *>(QStringLiteral("applyAsIirButton"));
+    EXPECT_TRUE(open) << "the Subsystem tab offers no Auto EQ";
+    if (!open)
+        return nullptr;
+    open->click();
+    auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
+    const bool shown = dialog && ZuvTest::waitUntil([dialog] { return dialog->isVisible(); }, 10000);
+    EXPECT_TRUE(shown) << "the Auto EQ dialog did not open";
+    const bool computed = shown && ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 60000);
+    EXPECT_TRUE(computed || !shown) << "the subsystem's model curve was never computed";
+    return computed ? dialog : nullptr;
 }
 
 HmxDeveloperWindow *designerWithTheSpeakerModule()

@@ -26,8 +26,9 @@ class ControllerWindow;
 }
 namespace Zuv {
 namespace Dad {
+class AutoEqDialog;
 class DadMainWindow;
-}
+} // namespace Dad
 namespace Man {
 class ManagerDeviceEntry;
 }
@@ -91,6 +92,13 @@ struct BeamSteeringButtons
 };
 //! Both buttons of the beam steering, or null ones where the Device tab offers none.
 BeamSteeringButtons beamSteeringButtons(Zuv::Dad::DadMainWindow *dad);
+
+/*!
+ * The "Auto EQ..." dialog of the subsystem the array designer's Subsystem tab
+ * shows, opened as a user opens it, once its model curve is computed; null
+ * (and a failure) where not.
+ */
+Zuv::Dad::AutoEqDialog *openedAutoEqDialog(Zuv::Dad::DadMainWindow *dad, Tebil::AutoEqObject *autoEq);
 
 //! The Designer with the demo speaker module's project, opened from the folder of the demo projects.
 HmxDeveloperWindow *designerWithTheSpeakerModule();

@@ -287,12 +287,8 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
     // The subsystem's "Auto EQ...", before and after its recompute. The dialog closes when devices come or go,
     // so it comes before the added ones.
     {
-        auto *open = dad->autoEqEditor()->findChild<QPushButton *>(QStringLiteral("applyAsIirButton"));
-        ASSERT_TRUE(open);
-        open->click();
-        auto *dialog = dad->findChild<Zuv::Dad::AutoEqDialog *>();
-        ASSERT_TRUE(dialog && ZuvTest::waitUntil([dialog] { return dialog->isVisible(); }, 10000));
-        ASSERT_TRUE(ZuvTest::waitUntil([autoEq] { return autoEq->isModelCurveReady(); }, 60000));
+        Zuv::Dad::AutoEqDialog *dialog = ScreenTest::openedAutoEqDialog(dad, autoEq);
+        ASSERT_TRUE(dialog);
         dialog->tabs()->setCurrentIndex(0);
         sweep.judgeEveryTab(QStringLiteral("auto-eq-dialog"), dialog);
         // The target with as many bands as "Add EQ" gives it.
