@@ -36,6 +36,8 @@ constexpr int PasswordEntryTag = 10;
 constexpr int PasswordEntrySize = 14;
 constexpr int DeviceDataWriteSize = 2 + Tebik::DeviceData::BlockSize;
 constexpr int ConnectionPayloadSize = 8;
+//! The input type of a channel that takes no input.
+constexpr int InputTypeOff = 16;
 
 // The CRT bits (low byte) each message type may carry; other types carry none.
 quint8 allowedCrtBits(int type)
@@ -325,15 +327,26 @@ void Amp2MockDevice::emitMonitoringData()
     if (!isOnline())
         return;
     QList<int> inputTypes;
+    MonitoringLevels levels = drawMonitoringLevels();
     if (mLivePreset) {
         if (Tebik::TreeItem *device = mLivePreset->deviceItem()) {
             for (const Tebik::TreeItem *input : device->children(QStringLiteral("input"))) {
                 const Tebik::TreeItem *type = input->findChild(QStringLiteral("inputtype"));
-                inputTypes.append(type ? type->value().toInt() : 16);
+                inputTypes.append(type ? type->value().toInt() : InputTypeOff);
+            }
+            // A muted output, or one whose channel has no input, plays nothing: a channel that starts muted
+            // must not show moving levels on its outputs.
+            const QList<Tebik::TreeItem *> outputs = device->children(QStringLiteral("output"));
+            for (int o = 0; o < qMin(int(outputs.size()), MonitoringOutputLevels); ++o) {
+                const Tebik::TreeItem *mute = outputs.at(o)->findChild(QStringLiteral("mute"));
+                const Tebik::TreeItem *ref = outputs.at(o)->findChild(QStringLiteral("input-ref"));
+                const int channel = ref ? ref->value().toInt() : -1;
+                if ((mute && mute->value().toBool()) || inputTypes.value(channel, InputTypeOff) == InputTypeOff)
+                    levels[size_t(MonitoringInputLevels + o)] = 0.0f;
             }
         }
     }
-    const QByteArray payload = amp2MonitoringPayload(drawMonitoringLevels(), inputTypes);
+    const QByteArray payload = amp2MonitoringPayload(levels, inputTypes);
     Q_EMIT receivedMonitoringData(this, Tebik::MonitoringData(payload), 0);
 }
 

@@ -7,6 +7,8 @@
 #include "tebik/device/submitdevicedatarequest.h"
 #include "tebik/preset/device/modelidententry.h"
 #include "tebik/preset/tree/presetcontext.h"
+#include "tebik/preset/tree/tiaddr.h"
+#include "tebik/preset/tree/treeitem.h"
 #include "tebik/protocol/v2/monitoringdata.h"
 #include "tebil/mock/amp2descriptionblob.h"
 #include "tebil/mock/amp2monitoring.h"
@@ -19,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 using namespace Amp2Test;
 using Tebik::BasicHeader;
@@ -227,6 +230,55 @@ TEST_F(Amp2Fixture, OfflineDeviceSendsNoMonitoringData)
     EXPECT_TRUE(device->isMonitoring());
     device->setOnline(true);
     ASSERT_TRUE(waitUntil([&] { return monitoring.count() >= 1; }, 2000));
+}
+
+// What the amplifier plays on an output depends on the output: a muted one, or one whose channel has no input,
+// sends nothing, so its meter stays down while the others move.
+TEST_F(Amp2Fixture, MonitoringSilencesMutedOutputsAndOutputsWithoutInput)
+{
+    const std::unique_ptr<Tebik::DPreset> preset = device->livePreset()->clone();
+    Tebik::TreeItem *deviceItem = preset->deviceItem();
+    deviceItem->setChildCount(QStringLiteral("input"), 2);
+    deviceItem->setChildCount(QStringLiteral("output"), Tebil::MonitoringOutputLevels);
+    const auto inputType = [](int channel) { return Tebik::deviceInputAddr(channel).child(QStringLiteral("inputtype")); };
+    const auto outputValue = [](int output, const char *tag) {
+        return Tebik::deviceOutputAddr(output).child(QString::fromLatin1(tag));
+    };
+    preset->setValue(inputType(0), 3);
+    preset->setValue(inputType(1), 16); // Off, as a newly added channel starts
+    struct Output
+    {
+        int channel;
+        bool muted;
+        bool silent;
+    };
+    const Output outputs[Tebil::MonitoringOutputLevels] = {
+        {0, false, false}, // plays
+        {0, true, true},   // muted
+        {1, false, true},  // its channel has no input
+        {255, false, true} // feeds from no channel
+    };
+    for (int o = 0; o < Tebil::MonitoringOutputLevels; ++o) {
+        preset->setValue(outputValue(o, "input-ref"), outputs[o].channel);
+        preset->setValue(outputValue(o, "mute"), outputs[o].muted);
+    }
+    device->setLivePreset(*preset);
+
+    QSignalSpy monitoring(device.get(), &Tebik::Device::receivedMonitoringData);
+    ASSERT_EQ(answer(factory()->connectionPulse(2000, 1, false)).status, 0u);
+    constexpr int messages = 8;
+    ASSERT_TRUE(waitUntil([&] { return monitoring.count() >= messages; }, 5000));
+    std::set<float> playing;
+    for (int m = 0; m < messages; ++m) {
+        const auto data = monitoring.at(m).at(1).value<Tebik::MonitoringData>();
+        ASSERT_EQ(data.payload().size(), 172) << "message " << m;
+        const QList<float> levels = data.outputLevels();
+        ASSERT_EQ(levels.size(), Tebil::MonitoringOutputLevels) << "message " << m;
+        for (int o = 1; o < Tebil::MonitoringOutputLevels; ++o)
+            EXPECT_EQ(levels.at(o), 0.0f) << "message " << m << ", output " << o;
+        playing.insert(levels.at(0));
+    }
+    EXPECT_GE(playing.size(), 3u) << "the playing output stands still at " << *playing.begin();
 }
 
 TEST(Amp2Monitoring, PayloadParsesWithLevelsMasksAndInputTypes)
