@@ -317,7 +317,7 @@ void loadProjectIntoVirtualDevice(const DbManager &project, HmxMockDevice &devic
 
     if (Tebik::PresetListSyncer *syncer = device.presetListSyncer())
         syncer->recallPreset(Tebik::PresetInfoList::Index(0, false, 0), 0);
-    // Description entries only: the device data stay as the spec set them.
+    // The device data block goes back as it is; only the description entries after it change.
     device.createSubmitDeviceDataRequest(device.deviceData(), QByteArray("\x01\x04\x01\x00", 4), true, 255);
     if (const ProjectSettings *settings = project.projectSettings()) {
         device.createSubmitDeviceDataRequest(
