@@ -820,8 +820,9 @@ void PresetManager::buildFlashImage(const QString &path, int hardwareVersion, co
     }
 
     // The image tool starts with the loader; without it the tool's complaint is all the user would learn.
-    const QString loaderDirectory =
-        Tebil::loaderImageDirectory().isEmpty() ? QDir::currentPath() : Tebil::loaderImageDirectory();
+    QString loaderDirectory = Tebil::loaderImageDirectory();
+    if (loaderDirectory.isEmpty())
+        loaderDirectory = QDir::currentPath();
     const QString loader = QDir(loaderDirectory).filePath(layout.loaderImage);
     if (!QFileInfo::exists(loader)) {
         const QString text = tr("The loader image %1 is missing.\n").arg(QDir::toNativeSeparators(loader));

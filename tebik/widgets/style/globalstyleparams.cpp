@@ -1,5 +1,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 
+#include "tebik/widgets/style/contrast.h"
+
 #include "tebik/style/liststyle.h"
 
 #include "tebik/widgets/style/widgetresources.h"
@@ -88,27 +90,13 @@ QIcon GlobalStyleParams::numberIcon(int number, bool variant)
     return it.value();
 }
 
-namespace {
-
-//! The relative luminance of an sRGB colour, 0 for black to 1 for white.
-double relativeLuminance(const QColor &colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-} // namespace
-
 QColor GlobalStyleParams::contrastColour(const QColor &background) const
 {
     // Chosen by the ratio of relative luminances that a text's contrast is judged by: a weighted sum of the
     // channels against a threshold would put white on bright greens and pure reds, where it reads at 1.7:1 and 4:1.
-    const double luminance = relativeLuminance(background);
-    const double onBlack = (luminance + 0.05) / 0.05;
-    const double onWhite = 1.05 / (luminance + 0.05);
-    return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }
 
 QColor GlobalStyleParams::cycleColour(int i) const

@@ -2,6 +2,8 @@
 // clicks and pointer moves at the boxes' mapped scene points, and the badge
 // and thumbnail pictures rendered into images.
 
+#include "contrast.h"
+
 #include "zuv/tools/signalflow/invisiblesignalflowgroup.h"
 #include "zuv/tools/signalflow/signalflowdiagram1xn.h"
 #include "zuv/tools/signalflow/signalflowelement.h"
@@ -495,26 +497,6 @@ TEST(SignalFlowPictures, CrossoverCurvesKeepClearOfTheirLabels)
     }
 }
 
-namespace {
-
-double relativeLuminance(QRgb pixel)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
 /*!
  * Each badge's label against the badge as a box composes it over its fill,
  * measured on the box as painted: the label's ink (the pixel of its area
@@ -560,13 +542,13 @@ TEST(SignalFlowPictures, EveryBadgeLabelReadsOnItsBadgeInEveryStateOfItsBox)
             const QRgb middle = image.pixel(besideX, label.center().y());
             for (int y = label.top(); y <= label.bottom(); ++y)
                 for (int x = label.left(); x <= label.right(); ++x)
-                    if (contrast(image.pixel(x, y), middle) > contrast(ink, middle))
+                    if (ZuvTest::contrast(image.pixel(x, y), middle) > ZuvTest::contrast(ink, middle))
                         ink = image.pixel(x, y);
             double least = std::numeric_limits<double>::max();
             QRgb worst = middle;
             for (int y = label.top(); y <= label.bottom(); ++y)
-                if (contrast(ink, image.pixel(besideX, y)) < least) {
-                    least = contrast(ink, image.pixel(besideX, y));
+                if (ZuvTest::contrast(ink, image.pixel(besideX, y)) < least) {
+                    least = ZuvTest::contrast(ink, image.pixel(besideX, y));
                     worst = image.pixel(besideX, y);
                 }
             EXPECT_GE(least, 4.5) << kind.name << ", box " << stateName << ": "

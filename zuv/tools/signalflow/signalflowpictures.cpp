@@ -3,6 +3,7 @@
 #include "tebik/dsp/design/crossovertarget.h"
 #include "tebik/dsp/curveseries.h"
 #include "tebik/preset/signal/logspacedfrequencies.h"
+#include "tebik/widgets/style/contrast.h"
 #include "tebik/widgets/style/uistyle.h"
 
 #include <QCoreApplication>
@@ -95,29 +96,6 @@ QString badgeText(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
-double relativeLuminance(const QColor &colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QColor over(const QColor &top, const QColor &below)
-{
-    const double alpha = top.alphaF();
-    const auto mix = [alpha](double a, double b) { return alpha * a + (1 - alpha) * b; };
-    return QColor::fromRgbF(mix(top.redF(), below.redF()), mix(top.greenF(), below.greenF()),
-                            mix(top.blueF(), below.blueF()));
-}
-
 //! The colours of the fills a box shows its picture on, each end of a gradient: a disabled box shows none.
 QList<QColor> fillsUnderPictures()
 {
@@ -147,9 +125,9 @@ QColor badgeLabelColour(const QColor &badge)
     double lightLeast = std::numeric_limits<double>::max();
     double darkLeast = std::numeric_limits<double>::max();
     for (const QColor &fill : fillsUnderPictures()) {
-        const QColor shown = over(badge, fill);
-        lightLeast = std::min(lightLeast, contrast(light, shown));
-        darkLeast = std::min(darkLeast, contrast(dark, shown));
+        const QColor shown = Tebik::composedOver(badge, fill);
+        lightLeast = std::min(lightLeast, Tebik::contrastRatio(light, shown));
+        darkLeast = std::min(darkLeast, Tebik::contrastRatio(dark, shown));
     }
     return lightLeast >= darkLeast ? light : dark;
 }
