@@ -235,15 +235,11 @@ TEST_F(DadMainWindowTest, TitleFollowsTheProjectAndItsChanges)
 {
     DadMainWindow &w = makeWindow(false);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("DAD"));
-    EXPECT_FALSE(w.saveProjectAction()->isEnabled());
     projects->setProjectDirty(true);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("(unsaved) - DAD"));
-    // A scenario without a file, changed or not, is saved through "Save Project as..." only.
-    EXPECT_FALSE(w.saveProjectAction()->isEnabled());
     projects->setProjectFnam(QDir(appData.path()).filePath(QStringLiteral("Hall.tvp")));
     projects->setProjectDirty(false);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Hall - DAD"));
-    EXPECT_TRUE(w.saveProjectAction()->isEnabled());
     projects->setProjectDirty(true);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Hall* - DAD"));
 }
@@ -602,8 +598,34 @@ TEST_F(DadMainWindowTest, TheFileMenuSavesOpensAndStartsProjectsThroughItsDialog
 
     entry(file, QStringLiteral("New Project"))->trigger();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("DAD"));
-    EXPECT_FALSE(w.saveProjectAction()->isEnabled());
     EXPECT_EQ(prompt.boxes.size(), 1);
+}
+
+TEST_F(DadMainWindowTest, SavingAProjectThatHasNoFileYetAsksForOne)
+{
+    DadMainWindow &w = makeWindow(false);
+    manager->scenario()->setValue(QStringLiteral("name"), QStringLiteral("Club"));
+    projects->setProjectDirty(true);
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("(unsaved) - DAD"));
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(ZuvTest::waitUntil([&w] { return QApplication::activeWindow() == &w; }, 5000));
+
+    // Ctrl+S, as a user presses it: the file dialog of "Save Project as..." answers for the missing file.
+    ASSERT_TRUE(w.saveProjectAction()->isEnabled());
+    const QString club = QDir(files.path()).filePath(QStringLiteral("Club.tvp"));
+    prompt.files << club;
+    QTest::keySequence(&w, QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(prompt.fileCaptions, QStringList{QStringLiteral("Save Project")});
+    EXPECT_TRUE(QFileInfo::exists(club));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Club - DAD"));
+
+    // From then on it saves to that file without asking.
+    projects->setProjectDirty(true);
+    QTest::keySequence(&w, QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(prompt.fileCaptions.size(), 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Club - DAD"));
 }
 
 TEST_F(DadMainWindowTest, TheFileShortcutsWorkFromTheScenarioPropertiesOnceEachButNotBehindAModalDialog)
@@ -815,7 +837,7 @@ TEST_F(DadMainWindowTest, RescuePointsAreListedByStateAndRestoredAsTemporaryProj
     foreign.close();
 
     manager->scenario()->setValue(QStringLiteral("name"), QStringLiteral("Current"));
-    DadMainWindow &w = makeWindow(false);
+    makeWindow(false);
     projects->setProjectDirty(true);
     QMap<QString, QString> states;
     QMap<QString, QString> names;
@@ -860,7 +882,6 @@ TEST_F(DadMainWindowTest, RescuePointsAreListedByStateAndRestoredAsTemporaryProj
     EXPECT_EQ(prompt.titles(), QStringList({"Save current project?"}));
     EXPECT_EQ(manager->scenario()->name(), QStringLiteral("Rescued"));
     EXPECT_FALSE(projects->isWorkingOnProject());
-    EXPECT_FALSE(w.saveProjectAction()->isEnabled());
     // Every rescue file is free again.
     EXPECT_TRUE(QFile::remove(rescue.filePath(QStringLiteral("dad-garbled"))));
 }

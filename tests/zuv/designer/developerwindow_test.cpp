@@ -203,11 +203,17 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
     }
 }
 
-TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndNoSave)
+TEST_F(DeveloperWindow, TheUnnamedProjectHasTheBareTitleAndSaveAsksForAFile)
 {
     HmxDeveloperWindow &w = makeWindow();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Divode Ridareri"));
-    EXPECT_FALSE(w.saveAction()->isEnabled());
+    // Save on a project with no file yet asks for one, as "Save Project as..." does; cancelled, nothing is written.
+    ASSERT_TRUE(w.saveAction()->isEnabled());
+    w.saveAction()->trigger();
+    ASSERT_EQ(prompt.dialogs.size(), 1);
+    EXPECT_EQ(prompt.dialogs.at(0).mid(0, 2), (QStringList{"save", "Save Project"}));
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << prompt.titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Divode Ridareri"));
 }
 
 TEST_F(DeveloperWindow, TheFirstStartLeavesNothingToSave)

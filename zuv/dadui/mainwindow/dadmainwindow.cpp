@@ -471,7 +471,6 @@ void DadMainWindow::updateWindowTitle()
         setWindowTitle(dirty ? QStringLiteral("%1* - %2").arg(title, app) : QStringLiteral("%1 - %2").arg(title, app));
     else
         setWindowTitle(dirty ? dadTr("(unsaved) - ") + app : app);
-    mSaveProjectAction->setEnabled(mProjectManager->isWorkingOnProject());
 }
 
 void DadMainWindow::updateSelection()

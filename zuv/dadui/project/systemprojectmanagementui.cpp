@@ -92,7 +92,11 @@ void SystemProjectManagementUI::loadProject()
 
 void SystemProjectManagementUI::saveProject()
 {
-    saveToCurrentFile();
+    // A project never saved has no file to save to: it asks for one, as Save Project as... does.
+    if (mManager->isWorkingOnProject())
+        saveToCurrentFile();
+    else
+        saveUnderNewName();
 }
 
 void SystemProjectManagementUI::saveProjectAs()

@@ -411,7 +411,11 @@ bool ProjectManagementUI::startSaveAs(std::function<void(bool)> outcome)
 
 void ProjectManagementUI::saveProject()
 {
-    startSave(nullptr);
+    // An unnamed project has no file to save to: it asks for one, as Save Project as... does.
+    if (mProjectFile.isEmpty())
+        startSaveAs(nullptr);
+    else
+        startSave(nullptr);
 }
 
 void ProjectManagementUI::saveProjectAs()

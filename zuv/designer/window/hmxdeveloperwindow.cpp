@@ -203,7 +203,6 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     centralLayout->addWidget(mTabs);
     centralLayout->addWidget(mPlotGroup);
 
-    mSaveAction->setEnabled(false);
     setupMenus();
     // Made now, so that the first message does not shrink the plots.
     statusBar();
@@ -530,7 +529,6 @@ void HmxDeveloperWindow::updateWindowTitle()
         setWindowTitle(name.isEmpty() ? QStringLiteral("* - %1").arg(base) : QStringLiteral("%1* - %2").arg(name, base));
     else
         setWindowTitle(name.isEmpty() ? base : QStringLiteral("%1 - %2").arg(name, base));
-    mSaveAction->setEnabled(!name.isEmpty());
 }
 
 void HmxDeveloperWindow::updateSignalFlowSelection()
