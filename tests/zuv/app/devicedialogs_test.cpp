@@ -270,10 +270,13 @@ TEST_F(DeviceDialogs, TheVendorIdDialogOffersOnlyAChange)
         EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes.at(10), char(4));
         EXPECT_EQ(device->submittedDeviceData.at(0).extraBytes.mid(6, 2), QByteArray::fromHex("1101"));
     }
-    // A vendor outside the offered ones: nothing selected, and id 0 counts as a change.
+    // A vendor outside the offered ones: nothing is chosen, and OK waits for a choice rather than send id 0.
     device->data.first()[65] = 9;
     Zuv::Man::VendorIdDialog dialog(device.get(), &vendors);
-    EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("vendorSelector"))->currentIndex(), -1);
+    auto *selector = dialog.findChild<QComboBox *>(QStringLiteral("vendorSelector"));
+    EXPECT_EQ(selector->currentIndex(), -1);
+    EXPECT_FALSE(okButton(dialog)->isEnabled()) << "nothing chosen";
+    selector->setCurrentIndex(selector->findData(1));
     EXPECT_TRUE(okButton(dialog)->isEnabled());
     EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("headerLabel"))->text().contains(QStringLiteral("<b>")));
 }

@@ -76,8 +76,11 @@ quint8 VendorIdDialog::selectedVendorId() const
 
 void VendorIdDialog::updateOkButton()
 {
+    // With no vendor chosen (the device's own is none of the offered ones) there is nothing to assign: the id
+    // the selector would give then, 0, names no vendor.
+    const bool chosen = mVendorSelector->currentIndex() >= 0;
     mButtonBox->button(QDialogButtonBox::Ok)
-        ->setEnabled(mDevice->allComponentsOnline() && mDevice->deviceData().vendorId() != selectedVendorId());
+        ->setEnabled(chosen && mDevice->allComponentsOnline() && mDevice->deviceData().vendorId() != selectedVendorId());
 }
 
 void VendorIdDialog::accept()
