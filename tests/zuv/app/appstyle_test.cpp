@@ -272,6 +272,32 @@ TEST_F(AppStyleTest, DisabledButtonsLookDifferentFromEnabledOnes)
     EXPECT_NE(look(tool, true).first, look(tool, false).first);
 }
 
+TEST_F(AppStyleTest, ATextButtonDisabledLosesItsLinkColour)
+{
+    // The line controller's "Add channel": a text button in the link colour invites a click that does nothing
+    // while it is disabled.
+    const QString sheet = Zuv::reloadApplicationStyle();
+    const auto inkedInLinkColour = [&sheet](bool enabled) {
+        QPushButton button(QStringLiteral("Add channel"));
+        button.setProperty("ziz4_style", QStringLiteral("text"));
+        button.setStyleSheet(sheet);
+        button.setEnabled(enabled);
+        button.resize(button.sizeHint());
+        const QImage image = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                // The link colour is the one ink here whose blue stands far above its red.
+                count += c.blue() - c.red() > 80 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(inkedInLinkColour(true), 0);
+    EXPECT_EQ(inkedInLinkColour(false), 0);
+}
+
 TEST_F(AppStyleTest, CheckedButtonsLookDifferentFromUncheckedOnes)
 {
     // A checkable button, as the EQ plot's Local/External/Total switch has them: the sheet's face for every

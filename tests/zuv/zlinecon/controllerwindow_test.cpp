@@ -373,11 +373,16 @@ TEST_F(Window, TabsFollowTheChannelsInUse)
 
     // The last free output taken: nothing more can be added.
     rewrite([](Tebik::DPreset &p) { route(p, {0, 0, 2, 2}); });
-    EXPECT_FALSE(window->addChannelButton()->isEnabled());
-    EXPECT_FALSE(window->loadFromFileButton()->isEnabled());
+    for (QPushButton *button : {window->addChannelButton(), window->loadFromFileButton()}) {
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Every output of the device is in use.")))
+            << button->toolTip().toStdString();
+    }
     rewrite([](Tebik::DPreset &p) { route(p, {0, 255, 2, 2}); });
-    EXPECT_TRUE(window->addChannelButton()->isEnabled());
-    EXPECT_TRUE(window->loadFromFileButton()->isEnabled());
+    for (QPushButton *button : {window->addChannelButton(), window->loadFromFileButton()}) {
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_TRUE(button->toolTip().isEmpty()) << button->toolTip().toStdString();
+    }
 }
 
 TEST_F(Window, AtItsSmallestTheWindowStillGivesAChannelItsMinimumSize)

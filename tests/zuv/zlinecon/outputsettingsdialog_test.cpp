@@ -210,6 +210,27 @@ TEST(OutputSettingsDialog, AChangeOfTheLivePresetFromElsewhereClosesWithoutWriti
     EXPECT_EQ(live->value(Tebik::deviceOutputAddr(2).child(octag("input-ref"))).toInt(), 255);
 }
 
+TEST(OutputSettingsDialog, SaysWhyItHasNoRowsWhileTheDeviceHasNoChannel)
+{
+    const WaysProvider infos;
+    std::unique_ptr<Tebik::DPreset> empty = routedPreset({}, {});
+    int pushes = 0;
+    OutputSettingsDialog dialog(new CountingProvider(empty.get(), &pushes), infos, TIAddr());
+    dialog.show();
+    ASSERT_EQ(dialog.findChild<QTableView *>()->model()->rowCount(), 0);
+    const QLabel *note = dialog.findChild<QLabel *>(QStringLiteral("emptyNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("No channel is on the device yet"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("Add channel")));
+
+    // With a channel the note goes and the rows speak for themselves.
+    std::unique_ptr<Tebik::DPreset> one = routedPreset({1}, {0});
+    OutputSettingsDialog filled(new CountingProvider(one.get(), &pushes), infos, TIAddr());
+    filled.show();
+    EXPECT_FALSE(filled.findChild<QLabel *>(QStringLiteral("emptyNote"))->isVisible());
+}
+
 TEST(WindowChannelDialogs, ArrangeOutputsEditsTheWorkingCopy)
 {
     const WaysProvider infos;

@@ -49,6 +49,7 @@ private:
     QTableView *mView;
     QLabel *mCornerLabel;
     QLabel *mProblems;
+    QLabel *mEmptyNote;
     RoutingTableHeaderViewInput *mHeader;
     OutputConfigurationModel *mModel;
     RoutingTableDelegate *mDelegate;
