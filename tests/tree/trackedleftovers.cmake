@@ -1,6 +1,8 @@
-# Fails when git tracks a leftover of a merge or a patch (*.orig, *.rej) or an
-# editor's backup (*~): such a copy builds nowhere, so it goes stale unseen and
-# turns up in every search of the sources. Outside a git checkout (a source
+# Fails when git tracks a leftover of a merge or a patch (*.orig, *.rej, a merge
+# tool's *_BACKUP_<pid>*, *_BASE_<pid>*, *_LOCAL_<pid>*, *_REMOTE_<pid>* copies)
+# or an editor's backup (*~): such a copy goes stale unseen and turns up in every
+# search of the sources, and where a target takes every source of its folder it
+# is even compiled. Outside a git checkout (a source
 # archive) there is nothing to judge, which the test reports as a skip.
 # cmake -DGIT=<git> -DSOURCE=<source folder> -P trackedleftovers.cmake
 if(NOT GIT)
@@ -16,7 +18,8 @@ if(NOT code STREQUAL "0")
   return()
 endif()
 execute_process(
-  COMMAND ${GIT} -C ${SOURCE} ls-files -- "*.orig" "*.rej" "*~"
+  COMMAND ${GIT} -C ${SOURCE} ls-files -- "*.orig" "*.rej" "*~" "*_BACKUP_[0-9]*" "*_BASE_[0-9]*" "*_LOCAL_[0-9]*"
+          "*_REMOTE_[0-9]*"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE tracked
   ERROR_VARIABLE error)

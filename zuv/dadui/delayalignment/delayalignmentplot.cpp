@@ -7,7 +7,6 @@
 
 #include "tebik/widgets/plots/stylableplotpicker.h"
 
-
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
 
