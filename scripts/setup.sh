@@ -19,6 +19,8 @@ PACKAGES=(
   srecord flashrom
   # The window screenshot test runs on a virtual screen of each size it checks.
   xvfb xauth fonts-dejavu-core
+  # It runs under a window manager too, which frames and places the windows as a desktop does.
+  openbox
   qt6-base-dev qt6-serialport-dev qt6-scxml-dev qt6-svg-dev libquazip1-qt6-dev libqt6sql6-sqlite
 )
 if [ "${1:-}" = "--fuzz" ] || [ "${1:-}" = "--tsan" ]; then

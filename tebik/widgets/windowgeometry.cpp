@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace Tebik {
 
@@ -52,19 +53,45 @@ int titleBarAllowance(const QWidget *window)
 
 namespace {
 
-// Frame margins of a window: the real ones once the window manager framed it,
-// before that the title bar allowance.
-QMargins frameMargins(const QWidget *window)
+// The margins a window manager's frame adds around \a window; none while it has not framed it.
+QMargins framedMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
-    if (frame != inner)
-        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                        frame.bottom() - inner.bottom());
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+} // namespace
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QMargins own = framedMargins(window);
+    if (!own.isNull())
+        return own;
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QMargins();
+    // Not framed yet: the window manager will frame it as it framed the windows shown already, title bar and
+    // the edges below and beside it. A window placed with room for a title bar only would reach below the
+    // screen by the frame's lower edge once framed.
+    QMargins other;
+    for (const QWidget *shown : QApplication::topLevelWidgets()) {
+        if (shown == window || !shown->isVisible() || shown->windowType() == Qt::Popup
+            || shown->windowType() == Qt::ToolTip)
+            continue;
+        const QMargins margins = framedMargins(shown);
+        if (margins.isNull())
+            continue;
+        if (shown->windowType() == window->windowType())
+            return margins;
+        other = margins;
+    }
+    if (!other.isNull())
+        return other;
     return QMargins(0, titleBarAllowance(window), 0, 0);
 }
+
+namespace {
 
 void fitInto(QWidget *window, const QRect &available)
 {
@@ -109,6 +136,17 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (mWindow && watched == mWindow->windowHandle() && watched != mWindow) {
+            // Exposed once the window manager has framed the window and mapped it: the frame is known now, and a
+            // window placed before with another guess of it comes onto the screen.
+            if (event->type() == QEvent::Expose && mAwaitingFrame && mWindow->isVisible()
+                && mWindow->frameGeometry() != mWindow->geometry()) {
+                mAwaitingFrame = false;
+                if (!mWindow->isMaximized() && !mWindow->isFullScreen())
+                    fitWindowToScreen(mWindow);
+            }
+            return false;
+        }
         if (watched != mWindow)
             return false;
         switch (event->type()) {
@@ -116,7 +154,16 @@ public:
             if (!mPlaced) {
                 mPlaced = true;
                 place();
+            } else if (mHiddenAt) {
+                // Shown again where it was hidden, as the window manager or the user left it: a dialog would
+                // otherwise be centred anew, and a window the window manager placed be placed by it again.
+                mWindow->setGeometry(QRect(*mHiddenAt, mWindow->size()));
+                fitWindowToScreen(mWindow);
             }
+            mHiddenAt.reset();
+            mAwaitingFrame = true;
+            if (QWindow *handle = mWindow->windowHandle())
+                handle->installEventFilter(this);
             break;
         case QEvent::Resize:
             // A window whose content grew its minimum past the screen's edge
@@ -125,6 +172,10 @@ public:
                 fitWindowToScreen(mWindow);
             break;
         case QEvent::Hide:
+            if (mPlaced && !mWindow->isMinimized())
+                mHiddenAt = mWindow->geometry().topLeft();
+            store();
+            break;
         case QEvent::Close:
             store();
             break;
@@ -163,6 +214,9 @@ private:
     QPointer<QWidget> mWindow;
     const QString mKey;
     bool mPlaced = false;
+    //! Until the window manager has framed the window after its show.
+    bool mAwaitingFrame = false;
+    std::optional<QPoint> mHiddenAt;
 };
 
 } // namespace

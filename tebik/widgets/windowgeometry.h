@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -23,16 +24,25 @@ QScreen *screenShowing(const QRect &rect);
 //! has not framed it yet (or where there is no window manager).
 int titleBarAllowance(const QWidget *window);
 
+//! The margins the frame around the top-level \a window adds: the window
+//! manager's once it has framed the window; before that those of a window it
+//! framed already (one of the same type where there is one), else a title bar
+//! of titleBarAllowance() above it; none on the offscreen platform, where
+//! nothing ever frames a window.
+QMargins frameMargins(const QWidget *window);
+
 //! Shrinks and moves the top-level \a window so that its frame lies in the
 //! available area of its screen. Before the window manager has framed the
-//! window, a title bar of titleBarAllowance() is allowed for.
+//! window, the frame of frameMargins() is allowed for.
 void fitWindowToScreen(QWidget *window);
 
 //! From its first show on, \a window stays on the screen: that show places it
 //! on the screen of the window it opens over, centred and no larger than the
 //! available area. With a \a settingsKey it opens instead where it was last
 //! hidden or closed, clamped into a screen that is there now, and every hide,
-//! close and the application's end store its geometry under that key.
+//! close and the application's end store its geometry under that key. Shown
+//! again, it opens where it was hidden. Once the window manager has framed it
+//! after a show, a frame that reaches off the screen is brought onto it.
 void keepWindowOnScreen(QWidget *window, const QString &settingsKey = QString());
 
 } // namespace Tebik

@@ -98,14 +98,7 @@ QList<QWidget *> shownWindows()
 
 QMargins frameMargins(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    if (frame != inner)
-        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                        frame.bottom() - inner.bottom());
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return QMargins();
-    return QMargins(0, Tebik::titleBarAllowance(window), 0, 0);
+    return Tebik::frameMargins(window);
 }
 
 QStringList offScreenProblems(const QString &name, const QWidget *window)
@@ -136,6 +129,7 @@ void expectNoProblems(const QStringList &problems)
 Shots::Shots(const QString &folder, const QRect &available)
     : mFolder(folder)
     , mAvailable(available)
+    , mSmallest(qEnvironmentVariableIsSet("ZUV_SCREENS_SMALLEST"))
 {
     QDir().mkpath(mFolder);
     Tebik::Prompt::install(this);
@@ -144,6 +138,19 @@ Shots::Shots(const QString &folder, const QRect &available)
 Shots::~Shots()
 {
     Tebik::Prompt::install(nullptr);
+}
+
+void Shots::shrink(const QString &name, QWidget *window)
+{
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    const QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (window->size() == window->size().boundedTo(smallest))
+        return;
+    // As the user drags its corner in as far as it goes: the window ends at its minimum.
+    window->resize(smallest);
+    awaitLaidOut(window);
+    mPlaces.resizedByUser(window, name + QStringLiteral(" at its smallest"));
 }
 
 void Shots::save(const QString &name, QWidget *window)
@@ -173,11 +180,13 @@ QStringList Shots::inspect(const QString &name, QWidget *window, Pages pages)
     if (!QTest::qWaitForWindowExposed(window))
         qWarning().noquote() << name << "was not exposed";
     awaitLaidOut(window);
-    QStringList problems;
+    QStringList problems = mPlaces.unsteady(name, window);
+    if (mSmallest)
+        shrink(name, window);
     const QString fit = windowFitProblem(window, mAvailable);
     if (!fit.isEmpty())
         problems << name + QStringLiteral(": ") + fit;
-    problems << mPlaces.unsteady(name, window) << checkShown(name, window);
+    problems << checkShown(name, window);
     save(name, window);
     mJudged << name;
     if (pages == Pages::AsShown) {

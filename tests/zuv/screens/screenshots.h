@@ -50,12 +50,7 @@ void forEachOtherTab(const QString &name, QWidget *within, const std::function<v
 //! The top-level windows shown now, without menus, tool tips and popups.
 QList<QWidget *> shownWindows();
 
-/*!
- * The frame around the top-level \a window: the window manager's once it has
- * framed the window; before that, or where no window manager runs, the title
- * bar the window keeps room for above itself (Tebik::titleBarAllowance); none
- * on the offscreen platform, where nothing ever frames a window.
- */
+//! The frame around the top-level \a window, as the windows are placed by (Tebik::frameMargins).
 QMargins frameMargins(const QWidget *window);
 
 /*!
@@ -87,7 +82,9 @@ public:
      * every page of its tab widgets, and writes \a name.png (and
      * name-page.png). Returns the problems found, each starting with the name.
      * A window must stand where and as large as it stood when it was shown
-     * (WindowPlaces).
+     * (WindowPlaces). Where ZUV_SCREENS_SMALLEST is set, a window larger than
+     * its smallest size is shrunk to it, as the user shrinks it, once that
+     * rule has judged it, and judged so.
      */
     QStringList inspect(const QString &name, QWidget *window, Pages pages = Pages::EveryTab);
     //! That rule alone, for \a window as it stands now (named \a name), without a picture.
@@ -120,11 +117,13 @@ public:
 
 private:
     QStringList checkShown(const QString &name, QWidget *window);
+    void shrink(const QString &name, QWidget *window);
     void save(const QString &name, QWidget *window);
     QString modalName(const QWidget *dialog);
 
     QString mFolder;
     QRect mAvailable;
+    const bool mSmallest;
     QString mOpening;
     QString mAnswer;
     QString mOpenFileAnswer;

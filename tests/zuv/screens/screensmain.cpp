@@ -13,9 +13,14 @@
 // "-screen 0 1366x768x24", QT_QPA_PLATFORM=xcb) the screen is real and
 // problems fail.
 // ZUV_SCREENS_ITF: the loopback address of the demo devices.
+// ZUV_SCREENS_WINDOW_MANAGER: set where a window manager runs on the display
+// (withwindowmanager.sh): the program fails unless its main window is framed.
+// ZUV_SCREENS_SMALLEST: each window is judged at its smallest size, as the
+// user shrinks it once it is shown (Shots::inspect).
 #include "screenshots.h"
 #include "temporaryhome.h"
 #include "testwatchdog.h"
+#include "waituntil.h"
 
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/appdatadir.h"
@@ -108,7 +113,14 @@ int main(int argc, char **argv)
         Zuv::Man::SystemManagerWindow window(&repository, options);
         window.show();
         ScreenTest::mainWindow = &window;
-        result = RUN_ALL_TESTS();
+        // Framed once the manager has taken the window: judged without one, the run would say nothing of it.
+        const bool framed = !qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER")
+                            || ZuvTest::waitUntil([&window] { return window.frameGeometry() != window.geometry(); },
+                                                  30000);
+        if (framed)
+            result = RUN_ALL_TESTS();
+        else
+            qCritical("A window manager should run on this display, but none framed the main window");
         ScreenTest::mainWindow = nullptr;
     }
     // Passing tests that judged nothing are not a pass.

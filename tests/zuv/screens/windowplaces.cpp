@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMoveEvent>
 #include <QWidget>
 
 namespace ScreenTest {
@@ -43,6 +44,11 @@ QStringList WindowPlaces::unsteady(const QString &name, QWidget *window)
     return {problem};
 }
 
+void WindowPlaces::resizedByUser(QWidget *window, const QString &as)
+{
+    hold(window, as);
+}
+
 bool WindowPlaces::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -52,6 +58,18 @@ bool WindowPlaces::eventFilter(QObject *watched, QEvent *event)
         auto *window = qobject_cast<QWidget *>(watched);
         if (window && window->isWindow() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
             hold(window, QStringLiteral("its opening"));
+        break;
+    }
+    case QEvent::Move: {
+        // The window manager places a window once it has framed it, and may move it again when the program asks
+        // for another place (there it answers late, and an answer to an older request can come first): a move the
+        // window system reports is its placement. What the program moves itself comes as a move of its own, and
+        // a change of size counts whoever made it.
+        // The window system's answer to the program's own move reports no change: that move stays the program's.
+        const auto held = mPlaces.find(watched);
+        const auto *move = static_cast<QMoveEvent *>(event);
+        if (held != mPlaces.end() && event->spontaneous() && move->pos() != move->oldPos())
+            held->geometry.moveTopLeft(static_cast<QWidget *>(watched)->geometry().topLeft());
         break;
     }
     case QEvent::Hide:

@@ -17,7 +17,10 @@ namespace ScreenTest {
  * section or another object, or fills with what it was opened for, grows
  * only where the user resizes it: content that asks for more than the
  * window opened with makes it jump under the pointer, wider than where the
- * user placed it.
+ * user placed it. Where the window manager places a window (once it has
+ * framed it, or late in answer to an earlier request), the window is held
+ * at that place: a move the window system reports is its own, while what
+ * the program moves or resizes, and any change of size, counts.
  */
 class WindowPlaces : public QObject
 {
@@ -34,6 +37,9 @@ public:
      * reported once.
      */
     QStringList unsteady(const QString &name, QWidget *window);
+
+    //! \a window as the user just resized it: held from now on as it stands, its judgement named \a as.
+    void resizedByUser(QWidget *window, const QString &as);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,7 +2,8 @@
 // small windows whose behaviour is known: one whose page asks for more room
 // than the window opened with, one whose page moves it, one that changes
 // between two judgements while it stays shown, one that fills after it was
-// shown and before it is first judged, and one that stays put.
+// shown and before it is first judged, and two that stay put: one at a place
+// of its own, one where the window system (a window manager) placed it.
 #include "screenshots.h"
 
 #include <QLabel>
@@ -45,6 +46,8 @@ struct PlaceCase
     const char *unsteadyAt;
     //! What happens between the window's show and its first judgement.
     std::function<void(QWidget *window)> afterShow = nullptr;
+    //! Placed where the window system chooses, as a window the program gives no place; else at a place of its own.
+    bool placedBySystem = false;
 };
 
 void PrintTo(const PlaceCase &c, std::ostream *os)
@@ -80,7 +83,8 @@ TEST_P(SteadyWindows, AWindowKeepsItsSizeAndPlaceThroughItsPages)
     auto *second = new BuiltWhenShown;
     second->build = c.onSecondPage;
     tabs->addTab(second, QStringLiteral("Second"));
-    window.move(120, 90);
+    if (!c.placedBySystem)
+        window.move(120, 90);
     if (c.afterShow) {
         window.show();
         c.afterShow(&window);
@@ -110,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SteadyWindows,
     ::testing::Values(
         PlaceCase{"stays put", nullptr, nullptr, nullptr},
+        // A window manager frames it and moves it off the screen's corner: its own placement, no jump.
+        PlaceCase{"placed by the window system", nullptr, nullptr, nullptr, nullptr, true},
         PlaceCase{"page asks for more room",
                   [](QWidget *page) {
                       (new QVBoxLayout(page))->addWidget(new QLabel(QString(120, QLatin1Char('W')), page));

@@ -6,6 +6,7 @@
 #include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/beamsteering/beamsteeringrecords.h"
 
 #include <QApplication>
@@ -110,6 +111,8 @@ Mom2Analyser::Mom2Analyser(Tebil::AbstractBeamsteeringAlgo *algo, QWidget *paren
     connect(mElementSelector, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &Mom2Analyser::updateFirCoefficients);
     connect(mBeamSelector, QOverload<int>::of(&QSpinBox::valueChanged), this, &Mom2Analyser::updatePlots);
+    // Opened and closed again and again beside the beam steering: it comes back where the user had it.
+    Tebik::keepWindowOnScreen(this);
 }
 
 Mom2Analyser::~Mom2Analyser() = default;
