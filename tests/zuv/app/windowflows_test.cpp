@@ -39,6 +39,9 @@
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "zuv/tools/designerpresetmodel.h"
 #include "zuv/app/application.h"
+#include "zuv/app/startup.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/dddcompatibility.h"
@@ -61,6 +64,7 @@
 #include "tebil/speakerdefs/presetlibs/xoverpresetlistsortedmodel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -84,6 +88,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBox>
 #include <QUrl>
 #include <QtEndian>
 
@@ -1438,7 +1443,12 @@ TEST_F(WindowFlows, TheUpdatedPresetLibraryIsOfferedWhereChannelsAndScenarioDevi
     wizard->reject();
     controller->close();
 
-    // The array designer's Preset Library page offers them for the amplifier in the scenario, and loads one.
+    // The array designer's Preset Library page, for the amplifier taken into the scenario, offers them as the
+    // library's (its device table keeps to the user banks) and loads one.
+    Zuv::prepareWindows(QString(), false);
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(window->openHmxSystem());
+    SystemManagerWindow::setDadWindowMaker({});
+    ASSERT_TRUE(dad);
     Tebil::SystemConnectedDevicesModel *connected = window->connectedDevicesModel();
     int row = -1;
     ASSERT_TRUE(ZuvTest::waitUntil([&] {
@@ -1451,15 +1461,27 @@ TEST_F(WindowFlows, TheUpdatedPresetLibraryIsOfferedWhereChannelsAndScenarioDevi
     connected->addToScenario(row);
     const QList<Tebil::Amplifier2Object *> amps = window->scenarioDatabase()->devicesModel()->amplifier2Objects();
     ASSERT_EQ(amps.size(), 1);
-    Tebil::LocalUserPresetModel page(window->scenarioDatabase()->presetsModel(), connected->deviceMapper(),
-                                     window->scenarioConfig()->dsdPresetLibFacade().get());
-    page.setDevice(amps.first());
-    QStringList rows;
-    for (int r = 0; r < page.rowCount(); ++r)
-        rows << page.index(r, 0).data().toString();
-    EXPECT_EQ(rows.mid(0, names.size()), names);
-    page.loadPreset(int(names.indexOf(QStringLiteral("PS12 Stage Monitor"))));
+    dad->show();
+    dad->showDeviceObject(amps.first());
+    QToolBox *pages = dad->deviceEditor()->toolBox();
+    int page = -1;
+    for (int p = 0; p < pages->count(); ++p) {
+        if (pages->itemText(p) == QLatin1String("Preset Library") && pages->isItemEnabled(p))
+            page = p;
+    }
+    ASSERT_GE(page, 0);
+    pages->setCurrentIndex(page);
+    const auto *view = pages->widget(page)->findChild<QAbstractItemView *>(QStringLiteral("tableLocal"));
+    ASSERT_TRUE(view);
+    auto *local = qobject_cast<Tebil::LocalUserPresetModel *>(view->model());
+    ASSERT_TRUE(local);
+    QStringList offeredByLibrary;
+    for (int r = 0; r < local->rowCount() && r < names.size(); ++r)
+        offeredByLibrary << local->index(r, 0).data().toString();
+    EXPECT_EQ(offeredByLibrary, names);
+    local->loadPreset(int(names.indexOf(QStringLiteral("PS12 Stage Monitor"))));
     EXPECT_EQ(amps.first()->lpRef().preset(), library->presetAt(2));
+    dad->close();
     window->hide();
 }
 
