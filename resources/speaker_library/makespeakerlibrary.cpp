@@ -272,8 +272,9 @@ QJsonObject presetLibrary(const Tebil::DCRUniversal &repository, const QDir &out
     return index;
 }
 
-//! Names a preset in the device's list, whose records keep this many characters.
+//! The characters a preset's name keeps in the device's list, and a channel's name in the preset.
 constexpr int kDeviceListNameWidth = 23;
+constexpr int kChannelNameWidth = 23;
 
 /*!
  * Why the amplifier cannot run the loudspeaker of a descriptor file, or
@@ -316,8 +317,12 @@ std::unique_ptr<Tebik::DPreset> amplifierPreset(const Tebil::DCRUniversal &repos
     const QString component = presets.value(QStringLiteral("component_id")).toString();
     const QString componentName = presets.value(QStringLiteral("component_name")).toString();
     const QString presetId = speakerPreset.value(QStringLiteral("id")).toString();
-    const QString name = component.toUpper() + QLatin1Char(' ') + speakerPreset.value(QStringLiteral("name")).toString();
-    if (channels < 1 || name.size() > kDeviceListNameWidth || componentName.size() + 3 > kDeviceListNameWidth)
+    const QString name =
+        component.toUpper() + QLatin1Char(' ') + speakerPreset.value(QStringLiteral("name")).toString();
+    const auto channelName = [&](int c) {
+        return channels > 1 ? QStringLiteral("%1 %2").arg(componentName).arg(c + 1) : componentName;
+    };
+    if (channels < 1 || name.size() > kDeviceListNameWidth || channelName(channels - 1).size() > kChannelNameWidth)
         throw Tebik::Exception(QStringLiteral("No amplifier preset for %1/%2").arg(component, presetId));
     preset->setValue(device.child(QStringLiteral("name")), name, false);
     preset->setChildCount(device, QStringLiteral("input"), channels);
@@ -328,8 +333,7 @@ std::unique_ptr<Tebik::DPreset> amplifierPreset(const Tebil::DCRUniversal &repos
                          presets.value(QStringLiteral("product_line_id")).toString(), false);
         preset->setValue(ref.child(QStringLiteral("speaker-component-id")), component, false);
         preset->setValue(ref.child(QStringLiteral("preset-id")), presetId, false);
-        preset->setValue(input.child(QStringLiteral("name")),
-                         channels > 1 ? QStringLiteral("%1 %2").arg(componentName).arg(c + 1) : componentName, false);
+        preset->setValue(input.child(QStringLiteral("name")), channelName(c), false);
         for (int way = 0; way < ways; ++way) {
             const Tebik::TIAddr output = device.child(QStringLiteral("output"), c * ways + way);
             preset->setValue(output.child(QStringLiteral("input-ref")), c, false);
@@ -354,7 +358,8 @@ void addAmplifierPresets(const Tebil::DCRUniversal &repository, const QJsonObjec
     const QJsonArray models = lib.value(QStringLiteral("model_ids")).toArray();
     if (models.isEmpty())
         throw Tebik::Exception(QStringLiteral("The preset library \"%1\" names no model").arg(indexFile));
-    const Tebik::DeviceSpecMini type(quint8(vendorId), Tebik::DeviceTypeId(lib.value(QStringLiteral("dsp_type_id")).toInt()),
+    const Tebik::DeviceSpecMini type(quint8(vendorId),
+                                     Tebik::DeviceTypeId(lib.value(QStringLiteral("dsp_type_id")).toInt()),
                                      {quint16(models.first().toInt())});
     const int outputCount = Tebil::createDefaultPresetForType(&repository, type)->childCount(
         Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("output"));
@@ -366,9 +371,9 @@ void addAmplifierPresets(const Tebil::DCRUniversal &repository, const QJsonObjec
     for (const QJsonObject &root : speakers) {
         const QString reason = unrunnableReason(root, outputCount);
         if (!reason.isEmpty()) {
-            description.append(QStringLiteral("No preset for %1: %2.")
-                                   .arg(root.value(QStringLiteral("descriptor")).toObject().value(QStringLiteral("name")).toString(),
-                                        reason));
+            const QJsonObject speaker = root.value(QStringLiteral("descriptor")).toObject();
+            description.append(
+                QStringLiteral("No preset for %1: %2.").arg(speaker.value(QStringLiteral("name")).toString(), reason));
             continue;
         }
         const QJsonObject presets = root.value(QStringLiteral("presets")).toObject();
@@ -467,7 +472,8 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
         entries.append({QStringLiteral("presets.ddd"),
                         presetDatabase(repository, presets, descriptor.value(QStringLiteral("vendor_id")).toInt(),
                                        nominalBand)});
-    entries += presetLibIndexes(repository, descriptor, root.value(QStringLiteral("extra_preset_lib_indexes")).toObject(),
+    entries += presetLibIndexes(repository, descriptor,
+                                root.value(QStringLiteral("extra_preset_lib_indexes")).toObject(),
                                 collects ? &writtenRoots : nullptr);
     if (collects)
         descriptor.insert(QStringLiteral("xov_preset_lib"),

@@ -4,6 +4,7 @@
 // device row, one of them on a pseudo-terminal.
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 
+#include "apptestsupport.h"
 #include "archivefixture.h"
 #include "flowprompt.h"
 #include "logcapture.h"
@@ -38,6 +39,7 @@
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "zuv/tools/designerpresetmodel.h"
+#include "zuv/tools/rescuepointsmodel.h"
 #include "zuv/app/application.h"
 #include "zuv/app/startup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
@@ -1370,6 +1372,20 @@ QStringList factoryUserPresetNames(const Tebik::Device *device)
 
 TEST_F(WindowFlows, TheUpdatedPresetLibraryIsOfferedWhereChannelsAndScenarioDevicesPickTheirPresets)
 {
+    // The amplifier this test takes into the scenario stays in the working state the next window opens.
+    const struct ForgetTheScenario
+    {
+        std::unique_ptr<SystemManagerWindow> &window;
+        ~ForgetTheScenario()
+        {
+            window.reset();
+            QDir dir(AppTest::appDataPath);
+            dir.remove(QStringLiteral("STARTUPsce"));
+            dir.remove(QStringLiteral("scenario"));
+            for (const QString &suffix : Zuv::Sui::databaseSideFileSuffixes())
+                dir.remove(QStringLiteral("scenario") + suffix);
+        }
+    } forget{window};
     openWindow(true, Library::Application);
     Tebil::SyncManagerAmp2 *amplifier = demoAmplifier(*window, QStringLiteral("DEMO Amp"));
     ASSERT_TRUE(amplifier);
