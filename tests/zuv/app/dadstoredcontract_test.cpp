@@ -465,8 +465,8 @@ protected:
             },
             {{QStringLiteral("device_type_id"), kind}, {QStringLiteral("model_id"), kind}, {QStringLiteral("vendor_id"), kind},
              {QStringLiteral("factory_preset_ref"),
-              QStringLiteral("a preset of the library for the device's type: the built-in library has none for the "
-                             "amplifier's or the column's")},
+              QStringLiteral("a preset of the library for the device's type: the built-in library serves neither the "
+                             "amplifier's type nor the column's (asserted before the walk)")},
              {QStringLiteral("filter_state"),
               QStringLiteral("the state of the DSP's filters, which the device sets itself as they are computed or "
                              "its geometry outdates them")}}};
@@ -1103,6 +1103,11 @@ struct Change
 
 TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFile)
 {
+    // What leaves factory_preset_ref out holds only while no device of the walk has a library for its type.
+    for (Tebil::DeviceObject *device : devices()->devicesWithDsp()) {
+        EXPECT_FALSE(scenario()->speakerLibrary()->extraPresetLib(Tebik::genericPresetLibName, device->typeId()))
+            << qPrintable(device->typeId().toString()) << ": the walk must change dsp.factory_preset_ref on it";
+    }
     const QMap<QString, TableRoad> known = roads();
     QStringList changedLines;
     QStringList leftOutLines;
