@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QRegion>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -248,6 +249,24 @@ bool CanvasLegendText::eventFilter(QObject *watched, QEvent *event)
         && watched == mPlot->canvas())
         follow();
     return false;
+}
+
+void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot)
+{
+    const QWidget *canvas = plot->canvas();
+    const QRect whole = widget->rect();
+    const QPoint at = widget->mapTo(canvas, QPoint());
+    QRegion clear(whole);
+    for (const QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend))
+        if (item->isVisible())
+            clear -= static_cast<const QwtPlotLegendItem *>(item)->geometry(canvas->contentsRect()).translated(-at);
+    if (clear == QRegion(whole)) {
+        if (!widget->mask().isEmpty())
+            widget->clearMask();
+        return;
+    }
+    // An empty mask is no mask: a widget wholly under a legend keeps only a pixel beside itself, none of it.
+    widget->setMask(clear.isEmpty() ? QRegion(-1, -1, 1, 1) : clear);
 }
 
 // ---------------------------------------------------------------- HideableLegend

@@ -114,6 +114,16 @@ private:
     QBrush mOwnGround;
 };
 
+/*!
+ * Keeps \a widget, a thing \a plot lays on its canvas as a widget of its own
+ * (a band's marker), from showing over the legends drawn on the canvas:
+ * masked to its part outside every shown legend's box, and wholly where it
+ * lies outside them. A widget is drawn over whatever its canvas draws, the
+ * legends above every item included; call it whenever the widget moves or
+ * the legends may have changed.
+ */
+void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot);
+
 class HideableLegend : public QObject
 {
     Q_OBJECT

@@ -17,15 +17,20 @@ namespace ScreenTest {
 
 namespace {
 
-//! The canvas as its paint event draws it now, without the widgets laid over it.
-QImage drawnCanvas(QWidget *canvas)
+/*!
+ * The canvas as its paint event draws it now, with the widgets laid over it
+ * (the markers a plot places as widgets on its canvas) where \a withChildren.
+ */
+QImage drawnCanvas(QWidget *canvas, bool withChildren)
 {
     // The canvas paints from its cache until it is told the cache is stale.
     if (auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(canvas))
         plotCanvas->invalidateBackingStore();
     QImage image(canvas->size(), QImage::Format_RGB32);
     image.fill(Qt::black);
-    canvas->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QWidget::RenderFlags flags = withChildren ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                                    : QWidget::RenderFlags(QWidget::DrawWindowBackground);
+    canvas->render(&image, QPoint(), QRegion(), flags);
     return image;
 }
 
@@ -101,7 +106,7 @@ QStringList plottedInLegends(QwtPlot *plot)
     if (legends.isEmpty() || !plot->isVisible())
         return problems;
     QWidget *canvas = plot->canvas();
-    const QImage shown = drawnCanvas(canvas);
+    const QImage shown = drawnCanvas(canvas, true);
     QVector<QVector<Entry>> entriesOf;
     for (const QwtPlotLegendItem *legend : qAsConst(legends)) {
         QVector<Entry> entries;
@@ -113,7 +118,7 @@ QStringList plottedInLegends(QwtPlot *plot)
     QImage ground;
     {
         const PlottedItemsLeftOut leftOut(plot);
-        ground = drawnCanvas(canvas);
+        ground = drawnCanvas(canvas, false);
     }
     const QRect area = canvas->contentsRect();
     for (int l = 0; l < legends.size(); ++l) {

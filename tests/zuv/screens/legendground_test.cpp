@@ -1,9 +1,10 @@
 // The rule of what shows inside a legend on a plot's canvas, on a plot made
-// to fail: a legend of two entries in the canvas's bottom-left corner with one
-// thing at a time plotted where it lies (a curve through an entry, a fill or a
-// grid under a legend with no ground, a marker drawn over a legend with one, a
-// ground that lets a curve through); a legend with a ground of its own over
-// all of them, and one with none beside a curve that runs apart, pass. The
+// to fail: a legend of two entries in the canvas's bottom-left corner with
+// one thing at a time plotted where it lies (a curve through an entry, a fill
+// or a grid under a legend with no ground, a marker drawn over a legend with
+// one or laid over it as a widget, a ground that lets a curve through); a
+// legend with a ground of its own over all of them, one with none beside a
+// curve that runs apart and a marker widget apart from a legend pass. The
 // judge leaves a plot's legend as it found it.
 #include "legendground.h"
 #include "screenshots.h"
@@ -12,6 +13,7 @@
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <qwt_plot.h>
@@ -127,6 +129,17 @@ void markerAt(LegendRig &rig, double z)
     marker->attach(&rig.plot);
 }
 
+//! A marker a plot lays on its canvas as a widget, centred on the canvas pixel \a at.
+void markerWidgetAt(LegendRig &rig, const QPoint &at)
+{
+    auto *marker = new QLabel(QStringLiteral("2"), rig.plot.canvas());
+    marker->setAutoFillBackground(true);
+    marker->setPalette(QPalette(Qt::yellow));
+    marker->resize(14, 14);
+    marker->move(at - QPoint(7, 7));
+    marker->show();
+}
+
 TEST(LegendGround, WhatIsPlottedInsideALegendIsFoundByEntryAndALegendClearOfItPasses)
 {
     const QBrush none;
@@ -147,6 +160,11 @@ TEST(LegendGround, WhatIsPlottedInsideALegendIsFoundByEntryAndALegendClearOfItPa
         {"a marker drawn over a legend with a ground", opaque, [](LegendRig &rig) { markerAt(rig, 200); },
          "legend entry \"Stalls\""},
         {"a curve through a ground that lets it through", translucent, curveThrough, "legend entry \"Stalls\""},
+        {"a marker laid over an entry as a widget", opaque,
+         [](LegendRig &rig) { markerWidgetAt(rig, rig.legend->legendGeometries(rig.stalls).value(0).center()); },
+         "legend entry \"Stalls\""},
+        {"a marker laid on the canvas apart from the legend", opaque,
+         [](LegendRig &rig) { markerWidgetAt(rig, QPoint(400, 100)); }, nullptr},
         {"a curve apart from a legend with no ground", none,
          [](LegendRig &rig) { rig.across(QPointF(0, 90), Qt::red); }, nullptr},
         {"everything under a legend with a ground of its own", opaque,
