@@ -115,8 +115,6 @@ public:
     PointerRig()
     {
         tabs.addTab(new QLabel(QStringLiteral("Elsewhere")), QStringLiteral("Other"));
-        neighbour = new QLabel(QStringLiteral("Beside"));
-        neighbour->setMinimumWidth(0);
         row->addWidget(neighbour);
         row->setChildrenCollapsible(false);
         neighbour->hide();
@@ -203,7 +201,7 @@ public:
         goAway(away, plot, emptyPlace, [] {});
     }
 
-    //! The neighbour shown, \a width pixels wide, left of the page, which the splitter narrows and moves by as much.
+    //! The neighbour shown left of the page, \a width pixels wide: the page narrowed and moved right by as much.
     void showNeighbour(int width)
     {
         neighbour->show();
@@ -214,7 +212,7 @@ public:
     QPointer<QWidget> page;
     //! The first page: the neighbour and the page. Owned by the tab widget.
     QSplitter *const row = new QSplitter(Qt::Horizontal);
-    QWidget *neighbour = nullptr;
+    QWidget *const neighbour = new QLabel(QStringLiteral("Beside"));
 };
 
 /*!
@@ -289,8 +287,9 @@ inline void expectTheReadoutGoes(PointerRig &rig, QwtPlot *plot, Away away,
     if (away == Away::ToEmptyCanvas) {
         ASSERT_NE(elsewhere, QPoint(-1, -1)) << "no other place on the bare canvas";
     }
-    // Hidden, the page is left as a user leaves it: by the other tab, or from another window when it is
-    // restored. Under a pointer that stays on the canvas the readout comes back, at the pointer.
+    // While the page is hidden the pointer goes where a user's goes: onto the other tab, or elsewhere while
+    // the window is away. One that stays on the canvas finds the readout back beside it
+    // (expectTheReadoutFollowsTheCanvas).
     rig.goAway(away, plot, rig.onWindow(plot->canvas(), elsewhere),
                [&rig] { QCursor::setPos(rig.tabs.mapToGlobal(rig.besideTheView())); });
     deliverPostedEvents();
