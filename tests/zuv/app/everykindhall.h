@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 
 #include <complex>
+#include <functional>
 #include <vector>
 
 namespace AppTest {
@@ -52,6 +53,26 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_FALSE(projects->projectDirty());
+    }
+
+    /*!
+     * "Save Project as..." under the name, "Open Project..." of the other
+     * file, where \a inTheOther looks at what the project shows, then "Open
+     * Project..." of the saved file. What a window or a model keeps of the
+     * project it showed last would come back as the saved value when the
+     * saved file is opened over itself; opened over another project, it
+     * shows as a value the other project never had.
+     */
+    void saveAndReopenOverAnother(const QString &name, const QString &other, const std::function<void()> &inTheOther)
+    {
+        saveProjectAs(name);
+        if (HasFatalFailure())
+            return;
+        openProject(other);
+        if (HasFatalFailure())
+            return;
+        inTheOther();
+        openProject(projectPath(name));
     }
 
     static QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
