@@ -430,8 +430,11 @@ void editCell(QAbstractItemView *view, int row, int column)
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         typeIntoLineEdit(edit);
     }
-    // The value goes into the cell as the editor is left, as the view does when the focus moves on.
-    if (open) {
+    // Return has the delegate commit and close the editor on a queued call, which runs first; the value of an editor
+    // still open goes into the cell as the editor is left, as the view does when the focus moves on.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (open && open->isVisible()) {
         QAbstractItemDelegate *delegate = view->itemDelegate(cell);
         Q_EMIT delegate->commitData(open);
         if (open)
