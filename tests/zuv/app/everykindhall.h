@@ -4,7 +4,7 @@
 // source, a subwoofer and an amplifier of the Add menu (with two outputs, as
 // its channel dialogs of another window would give it), each object of the
 // Audience tab's Add menu with the averaging group over the areas, the
-// selection group of the plan, a band in a subsystem's target and in the
+// selection group of the plan, two bands in a subsystem's target and one in the
 // virtual matrix's channel, an imported excitation spectrum. It is saved and
 // opened again, so that it starts unmodified, as a user's project does.
 
@@ -29,6 +29,7 @@
 
 #include <complex>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace AppTest {
@@ -130,15 +131,18 @@ protected:
         selectInPlan(sideColumn());
         ASSERT_EQ(scenario()->devicesModel()->speakerGroups().size(), 1);
 
-        // A band in the first subsystem's target, and one in its channel of the virtual matrix.
+        // Two bands in the first subsystem's target (the target keeps them by their place), and one in its channel of
+        // the virtual matrix.
         Tebil::AutoEqObject *subsystem = scenario()->autoEqsModel()->autoEqAt(0);
         ASSERT_TRUE(subsystem);
         QList<Tebik::EqBand> bands = subsystem->parameters().biquads;
-        Tebik::BiquadParam band;
-        band.frequency = 400.0;
-        band.gain = -2.0;
-        band.quality = 1.4;
-        bands.append({band, true});
+        for (const auto &[frequency, gain, quality] : {std::tuple<double, double, double>{400.0, -2.0, 1.4}, {2500.0, 1.5, 2.0}}) {
+            Tebik::BiquadParam band;
+            band.frequency = frequency;
+            band.gain = gain;
+            band.quality = quality;
+            bands.append({band, true});
+        }
         subsystem->setBiquads(bands);
         dad->showAutoEqObject(subsystem);
         Tebik::EqTableModel *channel = dad->autoEqEditor()->currentEqModel();
