@@ -1,24 +1,27 @@
 // What the scenario file stores, walked from the file's own schema: every
-// column of every table, on an object of each kind that holds a row of it,
-// is changed to another valid value through the object's model (valid: the
-// project stays one the program opens, ScenarioDbManager::fileState). The
-// project must be marked at once, and after "Save Project as..." and "Open
-// Project..." the models must hold what was saved. The values of the
-// presets the file holds, one item of each kind their descriptions have,
-// are walked the same way.
+// column of every table, on two rows of each kind of object that holds a row
+// of it, is changed to another valid value through the object's model
+// (valid: the project stays one the program opens,
+// ScenarioDbManager::fileState). The project must be marked at once, and
+// after "Save Project as...", "Open Project..." of another project and "Open
+// Project..." of the saved file the models must hold what was saved. The
+// values of the presets the file holds, one item of each kind their
+// descriptions have, are walked the same way.
 //
 // A column is left out only where it is no value a user edits: the key of a
 // row and what ties the row to its owner, what the row is made as (the kind
 // of object it holds), what is read from a file on import, states a device
 // keeps of itself, the stamps every save writes, and the device specs of
-// presets, which never change. Each is named below with its reason, and the
-// walk prints what it changed and what it left out. Any other column of the
-// schema that no object offers, or that no object takes another valid value
-// of, fails the walk: a column added later is walked, or named, before the
-// walk passes. What the simulation computes is stored nowhere, and no stored
-// column may be taken for it (ScenarioDbManager::isComputedResult). The
-// selection group of the plan is stored while it lives but is no edit of the
-// scenario: its changes must leave the project unmarked.
+// presets, which never change; or where the project's data offers one value
+// only, which the walk checks each time. Each is named below with its
+// reason, and the walk prints what it changed and what it left out. Any
+// other column of the schema that no object offers, or that no object takes
+// another valid value of, fails the walk: a column added later is walked, or
+// named, before the walk passes. What the simulation computes is stored
+// nowhere, and no stored column may be taken for it
+// (ScenarioDbManager::isComputedResult). The selection group of the plan is
+// stored while it lives but is no edit of the scenario: its changes must
+// leave the project unmarked.
 #include "everykindhall.h"
 
 #include "tebik/binpreset/cuscon/cusconctltype.h"

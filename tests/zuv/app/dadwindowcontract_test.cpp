@@ -3,11 +3,16 @@
 // kind of listener object, the Device tab with each kind of device and each
 // of its sections, the Subsystem tab, the scenario's properties) every
 // editing control that is shown and enabled is changed as a user changes it:
-// a spin box stepped with the arrow key, a check box or toggle clicked, a
-// combo box moved to its next entry with the arrow key, a text typed and
-// confirmed, a cell of a table edited in its editor. Each change must mark
-// the title with "*". Once every page is walked, "Save Project as..." and
-// "Open Project..." must bring back every control as it was saved.
+// a spin box or a slider stepped with the arrow key, a check box or toggle
+// clicked, a combo box moved to its next entry with the arrow key, a text
+// typed and confirmed, a cell of any row of a table edited in its editor.
+// Each change must mark the title with "*". The page is read again after
+// each change, so what a change enables or shows is walked after it; a
+// control shown disabled that no change enables fails the walk unless it is
+// named with its reason. Once every page is walked, "Save Project as...",
+// "Open Project..." of the project the walk started from (where every
+// control must show what it showed before the walk) and "Open Project..." of
+// the saved file must bring back every control as it was saved.
 //
 // The controls are found by introspection, so a control added to a page
 // later is walked as well; the few that edit nothing the project stores are
