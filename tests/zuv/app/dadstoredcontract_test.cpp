@@ -739,16 +739,23 @@ protected:
         return roads;
     }
 
-    //! The presets of the library for a device's type that the device of the project runs, each with its device.
+    /*!
+     * The presets of the built-in library's preset libraries that a device
+     * of the project runs, each with its device: whatever type a library is
+     * for, a preset the device takes is one the column may name.
+     */
     QStringList libraryPresetsDevicesRun()
     {
         QStringList offering;
         const Tebil::SpeakerLibrary *speakers = scenario()->speakerLibrary();
-        for (Tebil::DeviceObject *device : speakers ? devices()->devicesWithDsp() : QList<Tebil::DeviceObject *>()) {
-            const Tebil::Amp2GlobalPresetLib *library = speakers->extraPresetLib(Tebik::genericPresetLibName, device->typeId());
-            for (int position = 0; library && position < library->presetCount(); ++position) {
-                if (device->verifyPreset(library->presetAt(position)).isEmpty())
-                    offering << QStringLiteral("position %1 for '%2'").arg(position).arg(device->name());
+        for (const QString &dsd : speakers ? speakers->dsdIds() : QStringList()) {
+            for (const Tebil::Amp2GlobalPresetLib *library : speakers->extraPresetLibs(dsd)) {
+                for (int position = 0; position < library->presetCount(); ++position) {
+                    for (Tebil::DeviceObject *device : devices()->devicesWithDsp()) {
+                        if (device->verifyPreset(library->presetAt(position)).isEmpty())
+                            offering << QStringLiteral("preset %1 of %2 for '%3'").arg(position).arg(dsd, device->name());
+                    }
+                }
             }
         }
         return offering;
@@ -834,13 +841,18 @@ protected:
                     Tebil::DabCusConCtlObject *c = current();
                     if (!c || i >= c->connections().size())
                         return;
-                    Tebil::DabCusConConn connection = c->connections().at(i);
-                    c->removeConnection(connection.device, connection.chanNo);
+                    // The connection is made anew, and the ones after it too: each keeps its place.
+                    const QList<Tebil::DabCusConConn> from = c->connections().mid(i);
+                    for (const Tebil::DabCusConConn &later : from)
+                        c->removeConnection(later.device, later.chanNo);
+                    Tebil::DabCusConConn connection = from.first();
                     if (column == QLatin1String("device_id"))
                         connection.device = qobject_cast<Tebil::DeviceObject *>(deviceOfId(value.toInt())());
                     else if (column == QLatin1String("address"))
                         connection.chanNo = value.toInt();
                     c->addConnection(connection.device, connection.chanNo);
+                    for (const Tebil::DabCusConConn &later : from.mid(1))
+                        c->addConnection(later.device, later.chanNo);
                 };
                 rows << row;
             }
@@ -1221,7 +1233,8 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
             }
             bool offered = false;
             bool changedOnAny = false;
-            QStringList unchanged;
+            QList<QPair<QString, QString>> unchanged;
+            QSet<QString> changedKinds;
             for (RowAccess &row : walked) {
                 const std::optional<QVariant> before = row.read(column.name);
                 if (!before)
@@ -1233,10 +1246,11 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
                 projects->setProjectDirty(false);
                 const std::optional<QVariant> after = changeColumn(table, column, row, *before);
                 if (!after) {
-                    unchanged << QStringLiteral("%1 (%2)").arg(row.kind, shown(*before));
+                    unchanged << qMakePair(row.kind, QStringLiteral("%1 (%2)").arg(row.kind, shown(*before)));
                     continue;
                 }
                 changedOnAny = true;
+                changedKinds.insert(row.kind);
                 EXPECT_EQ(projects->projectDirty(), row.marks)
                     << qPrintable(what) << ": " << qPrintable(shown(*before)) << " -> " << qPrintable(shown(*after))
                     << (row.marks ? " left the project unmarked" : " marked the project, but a selection is no edit");
@@ -1258,8 +1272,14 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
                 ADD_FAILURE() << qPrintable(where) << ": stored, but no object of the models offers it";
             else if (!changedOnAny)
                 ADD_FAILURE() << qPrintable(where) << ": no object took another valid value";
-            for (const QString &kept : unchanged)
-                keptLines << QStringLiteral("%1 on %2").arg(where, kept);
+            for (const auto &[ofKind, kept] : unchanged) {
+                // A row of a kind takes what another row of that kind took.
+                if (changedKinds.contains(ofKind))
+                    ADD_FAILURE() << qPrintable(where) << " on " << qPrintable(kept)
+                                  << ": another row of its kind took another value, this one none";
+                else
+                    keptLines << QStringLiteral("%1 on %2").arg(where, kept);
+            }
         }
     }
     std::cout << "[ changed  ] " << changedLines.size() << " columns:\n  " << qPrintable(changedLines.join(QStringLiteral("\n  ")))
