@@ -46,6 +46,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBox>
 
@@ -670,6 +672,59 @@ struct Edit
 };
 
 } // namespace
+
+/*
+ * What the walk reads from a page, on a small one: a slider (not a scroll
+ * bar) and every row of a table are controls to change, a disabled box is
+ * one a later change may enable, a combo box of one entry has nothing to
+ * choose, and a read-only box is a readout. A slider steps as its arrow key
+ * steps it.
+ */
+TEST(DadWindowWalkControls, ReadsSlidersEveryRowAndDisabledControlsOfAPage)
+{
+    QWidget page;
+    auto *slider = new QSlider(Qt::Horizontal, &page);
+    slider->setObjectName(QStringLiteral("levelSlider"));
+    slider->setRange(0, 10);
+    auto *scroll = new QScrollBar(&page);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    auto *disabled = new QSpinBox(&page);
+    disabled->setObjectName(QStringLiteral("disabledBox"));
+    disabled->setEnabled(false);
+    auto *readout = new QSpinBox(&page);
+    readout->setObjectName(QStringLiteral("readoutBox"));
+    readout->setReadOnly(true);
+    auto *single = new QComboBox(&page);
+    single->setObjectName(QStringLiteral("singleBox"));
+    single->addItem(QStringLiteral("only"));
+    QStandardItemModel rows(2, 1);
+    auto *table = new QTableView(&page);
+    table->setObjectName(QStringLiteral("table"));
+    table->setModel(&rows);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    const PageControls read = editingControls(&page);
+    QStringList editable;
+    for (const Control &control : read.editable)
+        editable << control.name();
+    QStringList idle;
+    for (const Control &control : read.idle)
+        idle << control.name();
+    editable.sort();
+    const QStringList toChange{QStringLiteral("levelSlider"), QStringLiteral("table@0,0"), QStringLiteral("table@1,0")};
+    const QStringList toEnable{QStringLiteral("disabledBox")};
+    const QStringList nothingToChoose{QStringLiteral("singleBox")};
+    EXPECT_EQ(editable, toChange);
+    EXPECT_EQ(idle, toEnable);
+    EXPECT_EQ(read.single.keys(), nothingToChoose);
+
+    change(slider, -1, -1);
+    EXPECT_EQ(stateOf(slider, -1, -1), QStringLiteral("1"));
+    slider->setValue(10);
+    change(slider, -1, -1);
+    EXPECT_EQ(stateOf(slider, -1, -1), QStringLiteral("9")) << "a slider at its top steps down";
+}
 
 TEST_F(DadWindowContract, EveryEditingControlOfEveryPageMarksTheTitleAndComesBackFromTheFile)
 {
