@@ -26,8 +26,8 @@ bool underStyleSheet(const QWidget *widget)
 
 } // namespace
 
-StandardIconStyle::StandardIconStyle(const QString &baseKey)
-    : QProxyStyle(baseKey)
+StandardIconStyle::StandardIconStyle(QStyle *base)
+    : QProxyStyle(base)
 {
 }
 

@@ -21,8 +21,12 @@ class StandardIconStyle : public QProxyStyle
     Q_OBJECT
 
 public:
-    //! Over the style \a baseKey names (QStyleFactory).
-    explicit StandardIconStyle(const QString &baseKey);
+    /*!
+     * Over \a base, which it takes over (QProxyStyle): the style the program
+     * made before its application object is kept, not replaced by a second
+     * one that nobody would delete.
+     */
+    explicit StandardIconStyle(QStyle *base);
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
