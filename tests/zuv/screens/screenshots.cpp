@@ -1,5 +1,6 @@
 #include "screenshots.h"
 
+#include "buttonicons.h"
 #include "overlays.h"
 #include "plotaxes.h"
 #include "textfit.h"
@@ -162,6 +163,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + overlap;
     for (const QString &axis : unreadableAxes(window))
         problems << name + QStringLiteral(": ") + axis;
+    for (const QString &icon : buttonIconProblems(window))
+        problems << name + QStringLiteral(": ") + icon;
     return problems;
 }
 
