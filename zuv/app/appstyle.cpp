@@ -104,9 +104,11 @@ bool customIconsPresent()
 
 void applyApplicationStyle(const QString &liveDirectory)
 {
-    // The windows are dark: the base style's black line icons would vanish on their buttons.
+    // The windows are dark: the base style's black line glyphs would vanish on their buttons. The style
+    // chosen before the application object existed has no owner: it becomes the new style's base, deleted
+    // with it, rather than being replaced by a copy and left behind.
     if (!qobject_cast<Tebik::StandardIconStyle *>(QApplication::style()))
-        QApplication::setStyle(new Tebik::StandardIconStyle(QApplication::style()->objectName()));
+        QApplication::setStyle(new Tebik::StandardIconStyle(QApplication::style()));
     liveStyleDirectory() = liveDirectory;
     styleVariables() = parseStyleVariables(resolveStyleFile(QStringLiteral("style-variables.cfg")));
     const QString styleSheet = loadStyleSheet(QStringLiteral("style.qss"));

@@ -383,6 +383,10 @@ void CusConCreatorWindow::updateAddButton()
     mAddControlButton->setEnabled(hasAcceptableInput(mControlNameEdit) && mModel->rowCount() < MaxControls);
     Tebik::repolish(mControlNameEdit);
     Tebik::setStyleString(mAddControlButton, "ziz4_style", hasControls ? QString() : QStringLiteral("accent"));
+    // On the accent green the sign takes the button's dark text colour, as its drawing has it: white reads at 2:1
+    // there.
+    mAddControlButton->setIcon(
+        Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("circle-add"), hasControls ? 1 : 3));
 }
 
 void CusConCreatorWindow::updatePage()

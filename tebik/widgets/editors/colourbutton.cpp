@@ -3,6 +3,7 @@
 #include "tebik/widgets/prompt.h"
 
 #include <QDynamicPropertyChangeEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -64,8 +65,17 @@ void ColourButton::chooseColour()
 
 void ColourButton::showColour()
 {
-    QPixmap swatch(23, 23);
+    // Drawn at the size the button shows it, framed by a light and a dark line: a colour near the button's own
+    // face, dark or light, still shows where the swatch is.
+    const QSize size = mButton->iconSize();
+    QPixmap swatch(size);
     swatch.fill(mColour);
+    QPainter painter(&swatch);
+    painter.setPen(QColor(236, 236, 236));
+    painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    painter.setPen(QColor(38, 38, 38));
+    painter.drawRect(QRect(QPoint(1, 1), size - QSize(3, 3)));
+    painter.end();
     mButton->setIcon(QIcon(swatch));
 }
 

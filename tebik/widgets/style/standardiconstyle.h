@@ -2,35 +2,62 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QProxyStyle>
 
 namespace Tebik {
 
 /*!
- * The application's base style with its standard line icons (the dialog
- * buttons', a file dialog's tool buttons', the arrows and close crosses)
- * drawn in the application style sheet's text colour (its normal and its
- * disabled one) for widgets that sheet styles, where it is a dark sheet:
- * the base style draws them black, for light windows, and on a dark button
- * they all but vanish. Coloured pictures (message boxes' signs, files,
- * folders, drives) and the icons of windows no style sheet reaches stay the
- * base style's.
+ * The application's base style with its standard line glyphs (close
+ * crosses, the OK arrow and the Apply tick, title-bar and tool-bar glyphs)
+ * drawn in the text colour of a dark ground: the base style draws them in
+ * one dark ink, for light windows, and on a dark button they all but
+ * vanish. Everything else the base style draws as it does: its pictures
+ * (Yes and No, Help, Save, Open, the file dialog's arrows on discs, its
+ * folders and views, message boxes' signs) carry their meaning in their
+ * colours and inner lines, which one ink would flatten into silhouettes,
+ * and keep them; a button's picture too faint on its ground (a light
+ * folder on a light button) only gets a line of the text colour around its
+ * shapes. In a light window the glyphs keep their dark ink. Whether a dialog's
+ * buttons show icons at all stays the base style's (and so the desktop's)
+ * call.
  */
 class StandardIconStyle : public QProxyStyle
 {
     Q_OBJECT
 
 public:
-    //! Over the style \a baseKey names (QStyleFactory).
-    explicit StandardIconStyle(const QString &baseKey);
+    /*!
+     * Over \a base, which it takes over (QProxyStyle): the style the program
+     * made before its application object is kept, not replaced by a second
+     * one that nobody would delete.
+     */
+    explicit StandardIconStyle(QStyle *base);
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 
-    //! Whether the base style draws \a standardIcon as a line icon in one dark ink.
-    static bool isLineIcon(StandardPixmap standardIcon);
+    //! Whether the base style draws \a standardIcon as a line glyph: shapes in one dark ink, all of their meaning in their outline.
+    static bool isLineGlyph(StandardPixmap standardIcon);
+    /*!
+     * The palette \a widget will be painted with: its own once it is
+     * polished; before that (a button box makes its buttons' icons before it
+     * or its dialog is polished) that of the nearest polished ancestor, whose
+     * style sheet reaches the widget too, or the application style sheet's
+     * where an ancestor carries that sheet and is not polished yet; the
+     * application's palette where neither is found.
+     */
+    static QPalette groundPalette(const QWidget *widget);
+    //! Whether \a palette draws light text on a darker ground.
+    static bool isDark(const QPalette &palette);
     //! \a icon's shapes in \a ink, and in \a disabledInk for the disabled mode, at each size it has.
     static QIcon inked(const QIcon &icon, const QColor &ink, const QColor &disabledInk);
+    //! Whether the base style draws \a standardIcon as a picture for a button: a dialog's, a file dialog's, an arrow.
+    static bool isButtonPicture(StandardPixmap standardIcon);
+    //! Whether a quarter of \a icon's ink at least stands out from \a ground at 3:1, the bar for graphics.
+    static bool standsOut(const QIcon &icon, const QColor &ground);
+    //! \a icon as it is, with a line of \a ink a pixel wide around its shapes, at each size it has.
+    static QIcon keylined(const QIcon &icon, const QColor &ink);
 };
 
 } // namespace Tebik

@@ -2,10 +2,12 @@
 #include "testutil.h"
 
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/standardiconstyle.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/style/uiscale_p.h"
 #include "zuv/app/appstyle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QToolButton>
@@ -203,6 +206,23 @@ TEST_F(AppStyleTest, EmbeddedStyleExpandsFullyAndStylesTheParameters)
     EXPECT_TRUE(params->reportStyleSheet.contains(QStringLiteral("page-break-before: always")));
     EXPECT_FALSE(params->muteIcon().isNull());
     EXPECT_EQ(Zuv::numberIconSet().size(), 99);
+}
+
+TEST_F(AppStyleTest, TheStyleChosenBeforeTheApplicationObjectIsKeptAsTheIconStylesBase)
+{
+    // As the program chooses it: set before the application object exists, the style has no owner.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    const QPointer<QStyle> chosen = QApplication::style();
+    chosen->setParent(nullptr);
+    Zuv::applyApplicationStyle(QString());
+    const auto *style = qobject_cast<Tebik::StandardIconStyle *>(QApplication::style());
+    ASSERT_TRUE(style);
+    ASSERT_FALSE(chosen.isNull());
+    // Not a second style beside it: the chosen one draws, and goes with the style the application deletes.
+    EXPECT_EQ(style->baseStyle(), chosen.data());
+    EXPECT_EQ(chosen->parent(), style);
+    Zuv::applyApplicationStyle(QString());
+    EXPECT_EQ(QApplication::style(), style);
 }
 
 TEST_F(AppStyleTest, EveryImageOfTheStyleSheetIsEmbedded)

@@ -4,7 +4,8 @@
 // slider's sum sign, a number in a plot's translucent strip, the progress of
 // a map being computed over the brightest map; selected text in windows the
 // application's style sheet does not style; the standard icons of a dialog's
-// buttons on those buttons.
+// buttons on those buttons, in a window of the dark sheet and in the Designer.
+#include "buttonicons.h"
 #include "demowindows.h"
 #include "screenshots.h"
 #include "textfit.h"
@@ -31,11 +32,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "contrast.h"
-
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -201,58 +198,42 @@ TEST(AppStyleContrast, SelectedTextReadsInWindowsTheStyleSheetLeavesAlone)
 
 /*!
  * The icons the style gives a dialog's standard buttons stand out from the
- * buttons' face at 3:1 at least, the bar for graphics: the colour of each
- * icon's ink (its pixels more opaque than not) against the colour most of
- * the button's pixels have, as the dialog shows it.
+ * buttons' face and differ where the buttons do, as the window judge's icon
+ * rule measures them on the dialog as shown: in a dialog of the dark sheet,
+ * and in one of the Designer's light sheet.
  */
 TEST(AppStyleContrast, TheStandardIconsOfADialogsButtonsStandOutFromTheirFace)
 {
     ASSERT_TRUE(ScreenTest::mainWindow);
-    QWidget window;
-    window.setStyleSheet(ScreenTest::mainWindow->styleSheet());
-    // Made under the styled window, as the device rows' dialogs are: the box makes its buttons' icons then.
-    QDialog dialog(&window);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close |
-                                         QDialogButtonBox::Save | QDialogButtonBox::Apply | QDialogButtonBox::Reset |
-                                         QDialogButtonBox::Help | QDialogButtonBox::Yes | QDialogButtonBox::No |
-                                         QDialogButtonBox::Open,
-                                     Qt::Vertical, &dialog);
-    layout->addWidget(box);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    ScreenTest::awaitLaidOut(&dialog);
-    QStringList problems;
-    int judged = 0;
-    for (QAbstractButton *button : box->buttons()) {
-        if (button->icon().isNull())
-            continue;
-        ++judged;
-        const QImage face = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QHash<QRgb, int> counts;
-        for (int y = 0; y < face.height(); ++y)
-            for (int x = 0; x < face.width(); ++x)
-                ++counts[face.pixel(x, y)];
-        const QRgb ground = std::max_element(counts.cbegin(), counts.cend()).key();
-        const QImage icon = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
-        double red = 0, green = 0, blue = 0;
-        int inked = 0;
-        for (int y = 0; y < icon.height(); ++y)
-            for (int x = 0; x < icon.width(); ++x)
-                if (const QRgb pixel = icon.pixel(x, y); qAlpha(pixel) >= 128) {
-                    red += qRed(pixel);
-                    green += qGreen(pixel);
-                    blue += qBlue(pixel);
-                    ++inked;
-                }
-        ASSERT_GT(inked, 0) << button->text().toStdString();
-        const QColor ink(qRound(red / inked), qRound(green / inked), qRound(blue / inked));
-        const double contrast = ZuvTest::contrast(ink, QColor::fromRgb(ground));
-        if (contrast < 3)
-            problems << QStringLiteral("%1: icon %2 on %3, a contrast of %4:1")
-                            .arg(button->text(), ink.name(), QColor::fromRgb(ground).name(),
-                                 QString::number(contrast, 'f', 2));
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    QWidget dark;
+    dark.setStyleSheet(ScreenTest::mainWindow->styleSheet());
+    const struct
+    {
+        const char *name;
+        QWidget *parent;
+    } windows[] = {{"the dark sheet", &dark}, {"the Designer's", designer}};
+    for (const auto &kind : windows) {
+        // Made under the styled window, as the device rows' and the Designer's dialogs are: the box makes its
+        // buttons' icons then.
+        QDialog dialog(kind.parent);
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close
+                                             | QDialogButtonBox::Save | QDialogButtonBox::Apply
+                                             | QDialogButtonBox::Reset | QDialogButtonBox::Help
+                                             | QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Open,
+                                         Qt::Vertical, &dialog);
+        layout->addWidget(box);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ScreenTest::awaitLaidOut(&dialog);
+        int judged = 0;
+        for (QAbstractButton *button : box->buttons())
+            judged += button->icon().isNull() ? 0 : 1;
+        EXPECT_GT(judged, 0) << kind.name << ": no button showed an icon";
+        const QStringList problems = ScreenTest::buttonIconProblems(&dialog);
+        EXPECT_TRUE(problems.isEmpty()) << kind.name << ":\n" << problems.join('\n').toStdString();
     }
-    EXPECT_GT(judged, 0) << "no button showed an icon";
-    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    designer->hide();
 }

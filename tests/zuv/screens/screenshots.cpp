@@ -1,5 +1,6 @@
 #include "screenshots.h"
 
+#include "buttonicons.h"
 #include "legendground.h"
 #include "overlays.h"
 #include "plotaxes.h"
@@ -188,6 +189,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + plotted;
     for (const QString &axis : unreadableAxes(window))
         problems << name + QStringLiteral(": ") + axis;
+    for (const QString &icon : buttonIconProblems(window))
+        problems << name + QStringLiteral(": ") + icon;
     return problems;
 }
 

@@ -481,13 +481,7 @@ void checkPainted(QWidget *widget, const PaintedJudgement &judgement, int slack,
     if (icon.isNull())
         return;
     const QSize full = icon.actualSize(judgement.iconSize);
-    const PaintedItem *drawn = nullptr;
-    for (const PaintedItem &item : painted.pixmaps) {
-        if (item.rect.contains(own))
-            continue;
-        if (!drawn || item.rect.width() * item.rect.height() > drawn->rect.width() * drawn->rect.height())
-            drawn = &item;
-    }
+    const PaintedItem *drawn = paintedIcon(painted, own);
     const QSizeF shown = drawn ? drawn->rect.size() : QSizeF(0, 0);
     if (shown.width() >= full.width() - slack && shown.height() >= full.height() - slack)
         return;
@@ -1303,6 +1297,8 @@ QList<WidgetText> textsShownIn(QWidget *window)
     return texts;
 }
 
+} // namespace
+
 /*!
  * What lies above \a widget where it shows, in the window's coordinates:
  * its children and the widgets stacked above it and above its ancestors.
@@ -1331,6 +1327,8 @@ QRegion coveredPart(const QWidget *widget, const QWidget *window)
     }
     return covered;
 }
+
+namespace {
 
 //! The colour counted most often (the lowest of equals, so that a draw is decided the same each time); invalid for none.
 QColor mostCommon(const QHash<QRgb, int> &counts)
@@ -1403,6 +1401,24 @@ QRect shownPart(const QWidget *widget)
         shown &= w->parentWidget()->rect().translated(-offset);
     }
     return shown;
+}
+
+const PaintedItem *paintedIcon(const Painted &painted, const QRectF &own)
+{
+    const PaintedItem *drawn = nullptr;
+    for (const PaintedItem &item : painted.pixmaps) {
+        if (item.rect.contains(own))
+            continue;
+        if (!drawn || item.rect.width() * item.rect.height() > drawn->rect.width() * drawn->rect.height())
+            drawn = &item;
+    }
+    return drawn;
+}
+
+QColor mostCommonColour(const QImage &page, const QRegion &region)
+{
+    // No pixel of the page is fully transparent: none is left out.
+    return backgroundIn(page, region, qRgba(0, 0, 0, 0));
 }
 
 QString Clipped::describe() const

@@ -16,6 +16,8 @@
 #include <utility>
 
 class QAbstractItemView;
+class QImage;
+class QRegion;
 class QWidget;
 
 namespace ScreenTest {
@@ -74,6 +76,13 @@ struct Painted
  * widget's screen, so fonts measure as they do there.
  */
 Painted paintedBy(QWidget *widget);
+
+/*!
+ * The icon among what a widget whose area is \a own painted (\a painted):
+ * the largest pixmap short of the whole area, which is a frame or a
+ * background some styles cache as one. Null where there is none.
+ */
+const PaintedItem *paintedIcon(const Painted &painted, const QRectF &own);
 
 /*!
  * Every text shown in \a window (its visible widgets, not other windows)
@@ -176,5 +185,12 @@ QString windowFitProblem(const QWidget *window, const QRect &available);
 //! The part of \a widget (in its own coordinates) that its parents up to the window do not clip away, as when a
 //! scroll area has scrolled it out.
 QRect shownPart(const QWidget *widget);
+
+//! What lies above \a widget where it shows, in \a window's coordinates: its children and the widgets stacked
+//! above it and above its ancestors.
+QRegion coveredPart(const QWidget *widget, const QWidget *window);
+
+//! The colour most of \a region's pixels of \a page have (the lowest of equals); invalid where the region is empty.
+QColor mostCommonColour(const QImage &page, const QRegion &region);
 
 } // namespace ScreenTest

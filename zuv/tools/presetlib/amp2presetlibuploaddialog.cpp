@@ -99,7 +99,8 @@ Amp2PresetLibUploadDialog::Amp2PresetLibUploadDialog(Tebil::SyncManagerAmp2 *syn
 
     mStack->addWidget(mPageIntro);
     mStack->addWidget(mPageProgress);
-    mButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal);
+    // Made in the dialog, whose window's style sheet its buttons' icons are drawn for.
+    mButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     mButtonBox->setObjectName(QStringLiteral("buttonBox"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mStack);
