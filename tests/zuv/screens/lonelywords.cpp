@@ -184,10 +184,11 @@ void checkLabel(QLabel *label, QList<Clipped> &out)
             width = std::max(width, metrics.horizontalAdvance(line->words.join(QLatin1Char(' '))));
         const double shortWord = width / 3;
         int alone = -1;
-        for (int i = 0; i < own.size() && alone < 0; ++i)
-            if (own.at(i)->words.size() == 1
-                && isAWordAlone(own.at(i)->words.first(), metrics.horizontalAdvance(own.at(i)->words.first()), shortWord))
+        for (int i = 0; i < own.size() && alone < 0; ++i) {
+            const QStringList &words = own.at(i)->words;
+            if (words.size() == 1 && isAWordAlone(words.first(), metrics.horizontalAdvance(words.first()), shortWord))
                 alone = i;
+        }
         if (alone < 0)
             continue;
         const QStringList balanced = balancedWrap(paragraphs.at(paragraph), own.size(), metrics, width, shortWord);

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"measures kept whole by non-breaking spaces",
                  QStringLiteral("Target SPL @ 0%1dBu%1analog / -22.9%1dBFS%1digital").arg(nbsp), false, "", ""},
         WrapCase{"the last two words kept together",
-                 statusRow.arg(QString(limiter).replace(QStringLiteral(" power"), QString(nbsp) + QStringLiteral("power"))),
+                 statusRow.arg(QString(limiter).replace(QStringLiteral(" power"), nbsp + QStringLiteral("power"))),
                  false, "", ""},
         WrapCase{"a short word kept with the one before it",
                  QStringLiteral("Brenholt Tarvos is made possible by the following pieces of%1software:").arg(nbsp),

@@ -269,9 +269,9 @@ private:
             const QRectF tight = metrics.tightBoundingRect(text);
             const double left = metrics.leftBearing(text.front());
             const double right = metrics.horizontalAdvance(text) - metrics.rightBearing(text.back());
-            record(mDevice->mPainted.texts, text,
-                   QRectF(QPointF(at.x() + left, at.y() + tight.top()), QPointF(at.x() + right, at.y() + tight.bottom())),
-                   item.font());
+            const QRectF ink(QPointF(at.x() + left, at.y() + tight.top()),
+                             QPointF(at.x() + right, at.y() + tight.bottom()));
+            record(mDevice->mPainted.texts, text, ink, item.font());
             mDevice->mTextPainters << mDevice->mPainting;
         }
         Type type() const override { return QPaintEngine::User; }
