@@ -5,6 +5,7 @@
 
 #include "tebik/device/device.h"
 #include "tebik/preset/util/htmllist.h"
+#include "tebik/preset/util/keeptogether.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -42,8 +43,9 @@ QString deviceList(QList<const Tebik::Device *> devices)
     std::sort(devices.begin(), devices.end(),
               [](const Tebik::Device *a, const Tebik::Device *b) { return a->uniqueId() < b->uniqueId(); });
     QStringList items;
+    // The status box wraps each device's identity: its firmware goes to a new line with the type before it.
     for (const Tebik::Device *device : devices)
-        items.append(device->identityString().toHtmlEscaped());
+        items.append(Tebik::lastWordsKeptTogether(device->identityString()).toHtmlEscaped());
     return Tebik::htmlList(items);
 }
 

@@ -20,6 +20,7 @@
 #include "tebik/preset/signal/inputtype.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/presetdescription.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/containers/accordeonwidget.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
@@ -489,7 +490,10 @@ void CrossoverConfigurationWidget::updateTargetLabels()
         mTargetLatencyLabel->setToolTip(tr("Target Latency (not including system latency)\nSet to 0 for Minimal Phase"));
         mTargetLatencyBox->setToolTip(tr("+ system latency\n0 → Minimal Phase"));
     }
-    mTargetSplLabel->setText(tr("Target SPL @ 0 dBu analog/%1 dBFS digital").arg(-level, 0, 'f', 1));
+    // The label wraps in the form's label column: between the two levels, each read whole.
+    mTargetSplLabel->setText(tr("Target SPL @ %1 / %2")
+                                 .arg(Tebik::keptWhole(tr("0 dBu analog")),
+                                      Tebik::keptWhole(tr("%1 dBFS digital").arg(-level, 0, 'f', 1))));
 }
 
 bool CrossoverConfigurationWidget::affectsTargetCurves(const Tebik::TIAddr &addr)

@@ -245,8 +245,10 @@ void CanvasLegendText::follow()
 bool CanvasLegendText::eventFilter(QObject *watched, QEvent *event)
 {
     // The canvas still gets events while the plot's QWidget destructor runs, after the plot deleted its items.
-    if (event->type() == QEvent::PaletteChange && qobject_cast<QwtPlot *>(mPlotObject)
-        && watched == mPlot->canvas())
+    // Its palette gives the colours of whether it can be used now: a canvas enabled again after the window built
+    // what it shows has its normal text again, not the disabled text it had while built.
+    const bool colours = event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange;
+    if (colours && qobject_cast<QwtPlot *>(mPlotObject) && watched == mPlot->canvas())
         follow();
     return false;
 }

@@ -1,5 +1,7 @@
 #include "tebil/devpresets/validation/validationreport.h"
 
+#include "tebik/preset/util/keeptogether.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -78,8 +80,9 @@ QString rowText(const Tebik::PresetIssue &issue)
 
 QString row(const QString &text)
 {
-    return QStringLiteral("<tr><td><img src=\":/hmxdeveloper/warning_16x14.png\"/></td><td>") + text
-        + QStringLiteral("</td></tr>");
+    // The status box is narrow and wraps each sentence: its last word goes to a new line with the one before it.
+    return QStringLiteral("<tr><td><img src=\":/hmxdeveloper/warning_16x14.png\"/></td><td>")
+        + Tebik::lastWordsKeptTogether(text) + QStringLiteral("</td></tr>");
 }
 
 } // namespace

@@ -123,10 +123,13 @@ TEST_F(DetailedStatusTest, TwoKnownOfThreeInvolvedDevicesLeaveOneUnidentified)
     ASSERT_EQ(syncer->definition().nDevicesInvolved, 3);
     const QString text = Tebil::Cus::detailedStatusText(*syncer);
     EXPECT_TRUE(text.startsWith(QStringLiteral("<h2>Status: 2 of 3 Device(s) Ready</h2>"))) << text.toStdString();
-    // Sorted by unique id: 0x...91 before 0x...99.
+    // Sorted by unique id: 0x...91 before 0x...99; each identity's firmware kept with its type.
+    const auto identity = [](const Tebik::Device &device) {
+        return device.identityString().replace(QStringLiteral(", fw="), QStringLiteral(",\u00a0fw=")).toHtmlEscaped();
+    };
     EXPECT_TRUE(text.contains(QStringLiteral("<p>The following devices are found <b>online</b>:</p><ul><li>")
-                              + dev(1).identityString().toHtmlEscaped() + QStringLiteral("</li><li>")
-                              + dev(0).identityString().toHtmlEscaped() + QStringLiteral("</li></ul>")))
+                              + identity(dev(1)) + QStringLiteral("</li><li>") + identity(dev(0))
+                              + QStringLiteral("</li></ul>")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("offline")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("<p><b>1 Device(s)</b> could not be identified yet.</p>")))

@@ -14,11 +14,14 @@ namespace {
 
 const QString kIcon = QStringLiteral("<img src=\":/hmxdeveloper/warning_16x14.png\"/>");
 
+//! The sentences of the rows as the narrow status box wraps them: each one's last two words kept together.
 QString table(const QStringList &rows)
 {
     QString html = QStringLiteral("<table>");
-    for (const QString &row : rows)
+    for (QString row : rows) {
+        row[row.lastIndexOf(QLatin1Char(' '))] = QChar(0x00a0);
         html += QStringLiteral("<tr><td>") + kIcon + QStringLiteral("</td><td>") + row + QStringLiteral("</td></tr>");
+    }
     return html + QStringLiteral("</table>");
 }
 

@@ -210,7 +210,7 @@ TEST_F(DemoHallColumn, IsSteeredInItsVerticalPlaneAndOpeningItsWindowChangesNoth
             inSight << area->value(QStringLiteral("name")).toString();
         EXPECT_EQ(inSight, QStringList{QStringLiteral("Stalls")});
         EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("extraAreasMsg"))->text(),
-                  QStringLiteral("1 area(s) outside speaker plane not eligible for beamsteering"));
+                  QStringLiteral("1 area(s) outside speaker plane not eligible for\u00a0beamsteering"));
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     }
     QCoreApplication::processEvents();

@@ -756,13 +756,15 @@ TEST_F(MainWindow, AboutNamesVersionsAndTheQtOfTheBuild)
     EXPECT_TRUE(text.contains(QStringLiteral("DDD Version: 10")));
     EXPECT_TRUE(text.contains(QStringLiteral("Qt</a> " QT_VERSION_STR)));
     EXPECT_FALSE(text.contains(QLatin1Char('%')));
-    // Every library the program links, with its licence.
+    // Every library the program links, with its licence, the spaces that keep a credit's last words together read
+    // as spaces.
+    const QString credits = QString(text).replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     for (const char *credit : {"Qwt</a>, under the Qwt License", "Boost</a>, under the Boost Software License",
                                "Armadillo</a>, under the Apache License", "SQLite</a>, in the public domain",
                                "FFTW</a>, under the GNU General Public License version 2 or later",
                                "OpenSSL</a>, under the Apache License", "QuaZip</a>, under the GNU Lesser General Public",
                                "cereal</a>, under the BSD 3-Clause License"})
-        EXPECT_TRUE(text.contains(QLatin1String(credit))) << credit;
+        EXPECT_TRUE(credits.contains(QLatin1String(credit))) << credit;
 }
 
 } // namespace

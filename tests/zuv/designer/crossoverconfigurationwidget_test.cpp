@@ -546,14 +546,16 @@ TEST_F(CrossoverTab, NamesTheSystemLatencyAndTheDigitalLevelOfTheDevice)
     EXPECT_EQ(tab->targetLatencyBox()->toolTip(), QStringLiteral("+ 2.54 ms system latency from Analog In\n0 → Minimal Phase"));
     ASSERT_TRUE(Tebil::amplifierCharacteristic(working()));
     EXPECT_EQ(Tebik::defaultDeviceTypeLevelDb(*Tebil::amplifierCharacteristic(working())), 22.88);
-    EXPECT_EQ(tab->targetSplLabel()->text(), QStringLiteral("Target SPL @ 0 dBu analog/-22.9 dBFS digital"));
+    // Each level kept whole where the label wraps.
+    const QString label = QStringLiteral("Target SPL @ 0\u00a0dBu\u00a0analog / -22.9\u00a0dBFS\u00a0digital");
+    EXPECT_EQ(tab->targetSplLabel()->text(), label);
 
     // Without an amplifier model the level of most device types stands in.
     mOriginalContext = working().context();
     working().setContext(std::make_shared<NoAmplifierContext>(mOriginalContext));
     ASSERT_FALSE(Tebil::amplifierCharacteristic(working()));
     tab->updateTargetLabels();
-    EXPECT_EQ(tab->targetSplLabel()->text(), QStringLiteral("Target SPL @ 0 dBu analog/-22.9 dBFS digital"));
+    EXPECT_EQ(tab->targetSplLabel()->text(), label);
 }
 
 TEST_F(CrossoverTab, NamesOnlyTheTargetLatencyForOtherConfigurationTypes)
@@ -567,7 +569,7 @@ TEST_F(CrossoverTab, NamesOnlyTheTargetLatencyForOtherConfigurationTypes)
     EXPECT_EQ(tab->targetLatencyBox()->toolTip(), QStringLiteral("+ system latency\n0 → Minimal Phase"));
     const double level = Tebik::defaultDeviceTypeLevelDb(*Tebil::amplifierCharacteristic(working()));
     EXPECT_EQ(tab->targetSplLabel()->text(),
-              QStringLiteral("Target SPL @ 0 dBu analog/%1 dBFS digital").arg(-level, 0, 'f', 1));
+              QStringLiteral("Target SPL @ 0\u00a0dBu\u00a0analog / %1\u00a0dBFS\u00a0digital").arg(-level, 0, 'f', 1));
 }
 
 TEST_F(CrossoverTab, CopiesTheCrossoverSettingsButNotTheComputedFirs)

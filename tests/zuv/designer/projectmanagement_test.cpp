@@ -401,7 +401,8 @@ TEST_F(ProjectManagement, TheSaveQuestionLetsWorkGoOnOnlyWhenNothingIsLost)
     ui().markDirty();
     prompt.answers = QStringList{"Save"};
     ui().openProjectFile(other, false);
-    EXPECT_EQ(prompt.boxes.last().text, QStringLiteral("What would you like to do with the current project \"named\"?"));
+    EXPECT_EQ(prompt.boxes.last().text,
+              QStringLiteral("What would you like to do with the current project\u00a0\"named\"?"));
     EXPECT_EQ(ui().projectFile(), other);
     auto saved = Tebil::DbManager::openReadOnly(sRepo, named);
     EXPECT_EQ(saved->presetModel()->nameAt(0), QStringLiteral("Saved first"));

@@ -2,6 +2,7 @@
 
 #include "textfit.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -41,6 +42,8 @@ QString rowPartName(const QWidget *part)
 {
     if (const auto *label = qobject_cast<const QLabel *>(part))
         return QStringLiteral("\"%1\"").arg(label->text());
+    if (const auto *button = qobject_cast<const QAbstractButton *>(part); button && !button->text().isEmpty())
+        return QStringLiteral("\"%1\"").arg(button->text());
     return part->objectName().isEmpty() ? QString::fromLatin1(part->metaObject()->className()) : part->objectName();
 }
 
@@ -136,8 +139,27 @@ QStringList emptyBandBetween(const QString &shot, const QWidget *above, const QW
     return {QStringLiteral("%1: a band of %2 px between %3 and %4%5")
                 .arg(shot)
                 .arg(bottom - top)
-                .arg(above->objectName(), below->objectName(),
+                .arg(rowPartName(above), rowPartName(below),
                      between.isEmpty() ? QString() : QStringLiteral(", where only %1 lies").arg(between.join(QStringLiteral(", "))))};
+}
+
+QStringList emptyBelowRows(const QString &shot, QWidget *form, const QWidget *next, int spacing)
+{
+    const auto *layout = qobject_cast<const QFormLayout *>(form->layout());
+    if (!layout)
+        return {QStringLiteral("%1: %2 has no form layout").arg(shot, rowPartName(form))};
+    const QWidget *lowest = nullptr;
+    for (int row = 0; row < layout->rowCount(); ++row) {
+        for (const QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole}) {
+            QLayoutItem *item = layout->itemAt(row, role);
+            const QWidget *part = item ? item->widget() : nullptr;
+            if (part && part->isVisibleTo(form) && (!lowest || part->geometry().bottom() > lowest->geometry().bottom()))
+                lowest = part;
+        }
+    }
+    if (!lowest)
+        return {QStringLiteral("%1: %2 shows no row").arg(shot, rowPartName(form))};
+    return emptyBandBetween(shot, lowest, next, spacing);
 }
 
 } // namespace ScreenTest

@@ -2,7 +2,7 @@
 // What the pages of a window show out of sight or leave empty where the
 // judge of each control cannot see it: rows of a table behind a scroll bar,
 // rows of a form in a box that scrolls them, and a band of a page with
-// nothing in it.
+// nothing in it, below a form's rows or elsewhere.
 #include <QString>
 #include <QStringList>
 
@@ -37,5 +37,12 @@ QStringList formRowsOutOfSight(const QString &shot, QWidget *form, const QWidget
  * the problem, which starts with \a shot.
  */
 QStringList emptyBandBetween(const QString &shot, const QWidget *above, const QWidget *below, int spacing);
+
+/*!
+ * emptyBandBetween() the lowest of the shown rows of \a form (a widget its
+ * form layout lays out) and \a next, what follows the form below it: a
+ * section of a page higher than its rows.
+ */
+QStringList emptyBelowRows(const QString &shot, QWidget *form, const QWidget *next, int spacing);
 
 } // namespace ScreenTest

@@ -54,6 +54,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -261,6 +262,13 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         auto *settings = dialog->findChild<Zuv::Dad::OptimizerSettingsGroup *>();
         ASSERT_TRUE(settings);
         QToolBox *sections = settings->toolBox;
+        // What follows each section's rows: the next section's title, and below the last the settings after the
+        // tool box.
+        const QList<QAbstractButton *> titles =
+            sections->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(titles.size(), sections->count());
+        QLayoutItem *afterSections = settings->layout()->itemAt(settings->layout()->indexOf(sections) + 1);
+        ASSERT_TRUE(afterSections && afterSections->widget());
         for (int section = 0; section < sections->count(); ++section) {
             sections->setCurrentIndex(section);
             QString shot = QStringLiteral("steer-beams-advanced");
@@ -269,6 +277,8 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
                 sweep.judge(shot, dialog);
             }
             ScreenTest::expectNoProblems(ScreenTest::formRowsOutOfSight(shot, sections->widget(section), settings));
+            const QWidget *next = section + 1 < sections->count() ? titles.at(section + 1) : afterSections->widget();
+            ScreenTest::expectNoProblems(ScreenTest::emptyBelowRows(shot, sections->widget(section), next, 24));
         }
         sections->setCurrentIndex(0);
         // The optimiser's analyser, which the Diagnostics section shows, beside the dialog.

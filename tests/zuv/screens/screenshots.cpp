@@ -2,8 +2,10 @@
 
 #include "buttonicons.h"
 #include "legendground.h"
+#include "lonelywords.h"
 #include "overlays.h"
 #include "plotaxes.h"
+#include "strayedcontrols.h"
 #include "textfit.h"
 #include "waituntil.h"
 
@@ -181,7 +183,9 @@ void Shots::save(const QString &name, QWidget *window)
 QStringList Shots::checkShown(const QString &name, QWidget *window)
 {
     QStringList problems;
-    for (const Clipped &clipped : clippedTexts(window) + shortViews(window) + unreadableTexts(window))
+    for (const Clipped &clipped :
+         clippedTexts(window) + strayedControls(window) + shortViews(window) + unreadableTexts(window)
+             + lonelyWords(window))
         problems << name + QStringLiteral(": ") + clipped.describe();
     for (const QString &overlap : overlappingOverlays(window))
         problems << name + QStringLiteral(": ") + overlap;

@@ -7,6 +7,7 @@
 #include "tebik/widgets/windowgeometry.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
@@ -37,6 +39,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextItem>
@@ -266,14 +269,15 @@ private:
             const QRectF tight = metrics.tightBoundingRect(text);
             const double left = metrics.leftBearing(text.front());
             const double right = metrics.horizontalAdvance(text) - metrics.rightBearing(text.back());
-            record(mDevice->mPainted.texts, text,
-                   QRectF(QPointF(at.x() + left, at.y() + tight.top()), QPointF(at.x() + right, at.y() + tight.bottom())));
+            const QRectF ink(QPointF(at.x() + left, at.y() + tight.top()),
+                             QPointF(at.x() + right, at.y() + tight.bottom()));
+            record(mDevice->mPainted.texts, text, ink, item.font());
             mDevice->mTextPainters << mDevice->mPainting;
         }
         Type type() const override { return QPaintEngine::User; }
 
     private:
-        void record(QList<PaintedItem> &into, const QString &text, const QRectF &rect)
+        void record(QList<PaintedItem> &into, const QString &text, const QRectF &rect, const QFont &font = QFont())
         {
             // A text laid out in a rectangle it does not fit is clipped to it.
             const bool clipped = painter()->hasClipping();
@@ -294,7 +298,7 @@ private:
             QColor colour = state->pen().color();
             colour.setAlphaF(colour.alphaF() * state->opacity());
             into << PaintedItem{text, transform.mapRect(rect), transform.mapRect(shown),
-                                clipped ? transform.mapRect(clip) : QRectF(), colour};
+                                clipped ? transform.mapRect(clip) : QRectF(), colour, font};
         }
 
         Recorder *mDevice;
@@ -1218,21 +1222,25 @@ Translucency translucencyOf(const QWidget *widget)
 }
 
 /*!
- * A text in the colour the palette of \a widget (or of the view whose
- * viewport it is) gives disabled text, where that differs from the normal
- * one: an item that cannot be used, as a row that cannot be chosen.
+ * Whether the text at \a at (in \a widget's coordinates) is a part of an
+ * enabled widget that cannot be used: a row that cannot be chosen in an item
+ * view (\a widget its viewport), a tab that cannot be opened, a menu that
+ * cannot be opened. Its colour says nothing: a text drawn in the palette's
+ * disabled colour on a part that can be used must read like any other.
  */
-bool inDisabledColour(const QWidget *widget, const QColor &colour)
+bool partCannotBeUsed(const QWidget *widget, const QPoint &at)
 {
-    for (const QWidget *w : {widget, static_cast<const QWidget *>(widget->parentWidget())}) {
-        if (!w)
-            continue;
-        const QPalette &palette = w->palette();
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-            const QColor disabled = palette.color(QPalette::Disabled, role);
-            if (colour.rgb() == disabled.rgb() && disabled.rgb() != palette.color(QPalette::Active, role).rgb())
-                return true;
-        }
+    if (auto *view = qobject_cast<const QAbstractItemView *>(viewportOf(widget))) {
+        const QModelIndex index = view->indexAt(at);
+        return index.isValid() && !(index.flags() & Qt::ItemIsEnabled);
+    }
+    if (auto *tabs = qobject_cast<const QTabBar *>(widget)) {
+        const int tab = tabs->tabAt(at);
+        return tab >= 0 && !tabs->isTabEnabled(tab);
+    }
+    if (auto *bar = qobject_cast<const QMenuBar *>(widget)) {
+        const QAction *menu = bar->actionAt(at);
+        return menu && !menu->isEnabled();
     }
     return false;
 }
@@ -1421,6 +1429,16 @@ QColor mostCommonColour(const QImage &page, const QRegion &region)
     return backgroundIn(page, region, qRgba(0, 0, 0, 0));
 }
 
+QRect reachablePart(const QWidget *widget)
+{
+    return visiblePart(widget).rect;
+}
+
+QString widgetName(const QWidget *widget)
+{
+    return name(widget);
+}
+
 QString Clipped::describe() const
 {
     if (!measure.isEmpty())
@@ -1501,7 +1519,7 @@ QList<Clipped> unreadableTexts(QWidget *window, double least, const QWidget *wit
         const QPoint offset = widget->mapTo(window, QPoint(0, 0));
         const Translucency translucency = translucencyOf(widget);
         const QRect glyphs = item.shown.toAlignedRect() & shown;
-        if (glyphs.isEmpty() || item.colour.alpha() == 0 || inDisabledColour(widget, item.colour))
+        if (glyphs.isEmpty() || item.colour.alpha() == 0 || partCannotBeUsed(widget, item.rect.center().toPoint()))
             continue;
         auto covered = coveredParts.find(widget);
         if (covered == coveredParts.end())

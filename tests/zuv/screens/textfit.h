@@ -8,6 +8,7 @@
 // rows where the window has room for them, and windows larger than the
 // screen.
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QRectF>
@@ -61,6 +62,8 @@ struct PaintedItem
     QRectF clip;
     //! A text's pen, with the painter's opacity in its alpha.
     QColor colour;
+    //! A text's font.
+    QFont font;
 };
 
 struct Painted
@@ -131,7 +134,10 @@ QList<Clipped> clippedTexts(QWidget *window, int slack = 1);
  * background the colour most pixels have within two pixels of its ink,
  * where no widget lies above it: curves and grid lines through a legend and
  * the smoothed edges of glyphs leave it as it is. Texts of disabled widgets
- * are not judged. Each problem names the widget with "(contrast)", the text,
+ * are not judged, nor those of the parts of an enabled one that cannot be
+ * used (a row that cannot be chosen, a disabled tab or menu); a text of a
+ * part that can be used is judged whatever its colour, the palette's
+ * disabled one included. Each problem names the widget with "(contrast)", the text,
  * its colour and background and the contrast against \a least. Where
  * \a within is given, only the texts of it and of the widgets inside it are
  * judged, on the window as a whole.
@@ -192,5 +198,15 @@ QRegion coveredPart(const QWidget *widget, const QWidget *window);
 
 //! The colour most of \a region's pixels of \a page have (the lowest of equals); invalid where the region is empty.
 QColor mostCommonColour(const QImage &page, const QRegion &region);
+
+/*!
+ * The part of \a widget (in its own coordinates) that its parents up to the
+ * window leave visible or let the user bring into view: as shownPart(), but
+ * a scroll area cuts only across what it cannot scroll.
+ */
+QRect reachablePart(const QWidget *widget);
+
+//! A widget as the problems name it: its object name ("(unnamed)" without one) and its class.
+QString widgetName(const QWidget *widget);
 
 } // namespace ScreenTest

@@ -761,6 +761,7 @@ struct ContrastCase
         Label,
         HeavyLabel,
         DisabledLabel,
+        LabelInTheDisabledColour,
         RowThatCannotBeChosen,
         LegendOverCurves,
         MarkerLabel,
@@ -813,6 +814,20 @@ TEST_P(Contrast, EveryPaintedTextReadsOnThePixelsAroundIt)
             label->setStyleSheet(QStringLiteral("font: 900 72px;"));
             label->adjustSize();
         }
+        break;
+    }
+    case ContrastCase::LabelInTheDisabledColour: {
+        // A label that can be used, its text grey as the palette's disabled text is: it must read all the same.
+        window.setStyleSheet(QString());
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(background));
+        palette.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xec));
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(text));
+        window.setPalette(palette);
+        auto *label = new QLabel(QStringLiteral("Stalls"), &window);
+        label->setObjectName(QStringLiteral("probe"));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(text));
+        label->move(20, 20);
         break;
     }
     case ContrastCase::RowThatCannotBeChosen: {
@@ -933,6 +948,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "probe QLabel (contrast): \"Stalls\" is #", "on #262626"},
         ContrastCase{"black label that cannot be used", ContrastCase::DisabledLabel, "#000000", "#03151b", 1, "",
                      ""},
+        ContrastCase{"label that can be used in the palette's disabled colour", ContrastCase::LabelInTheDisabledColour,
+                     "#747474", "#262626", 1,
+                     "probe QLabel (contrast): \"Stalls\" is #747474 on #262626: a contrast of 3.2", ""},
         ContrastCase{"row that cannot be chosen in a list that can be used", ContrastCase::RowThatCannotBeChosen,
                      "#ececec", "#262626", 1, "", ""},
         ContrastCase{"black legend on a dark canvas with curves through it", ContrastCase::LegendOverCurves,

@@ -284,7 +284,7 @@ TEST_F(Diagram, OutputRowsAre75PixelsApartAroundTheInput)
         EXPECT_EQ(box({ChannelEq, k})->pos(), QPointF(120, rows[k]));
         EXPECT_EQ(box({Limiter, k})->pos(), QPointF(240, rows[k]));
         EXPECT_EQ(box({Output, k})->pos(), QPointF(360, rows[k]));
-        EXPECT_EQ(box({ChannelEq, k})->text(), QStringLiteral("Channel\nEQ + Delay"));
+        EXPECT_EQ(box({ChannelEq, k})->text(), QStringLiteral("Channel EQ\n+ Delay"));
     }
     EXPECT_EQ(diagram.allElements().size(), 18);
     EXPECT_EQ(diagram.standaloneElements().size(), 10);

@@ -23,6 +23,7 @@
 #include "tebik/dsp/design/targetresponse.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/eq/eqcopypastemanager.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
@@ -327,9 +328,11 @@ void ApplyAutoEqWidget::buildForm()
     auto *virtualMatrixPage = new QWidget;
     virtualMatrixPage->setObjectName(QStringLiteral("virtualMatrixPage"));
     auto *vmLayout = new QVBoxLayout(virtualMatrixPage);
-    auto *vmLabel = new QLabel(
-        tr("<h2>Auto EQ will be applied to Virtual Matrix only and have no effect on connected devices</h2>"),
-        virtualMatrixPage);
+    auto *vmLabel = new QLabel(QStringLiteral("<h2>%1</h2>")
+                                   .arg(Tebik::lastWordsKeptTogether(tr(
+                                       "Auto EQ will be applied to Virtual Matrix only and have no effect on connected "
+                                       "devices"))),
+                               virtualMatrixPage);
     vmLabel->setObjectName(QStringLiteral("label"));
     vmLabel->setWordWrap(true);
     vmLayout->addWidget(vmLabel);

@@ -23,6 +23,7 @@
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/asyncfuture.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/overlays/progressanimation.h"
@@ -626,7 +627,9 @@ void BeamsteeringDialog::updateOutOfSightMessage()
 {
     const int n = mAreasInSight->nAreasOutOfSight();
     mExtraAreasMsg->setVisible(n > 0);
-    mExtraAreasMsg->setText(tr("%n area(s) outside speaker plane not eligible for beamsteering", "", n));
+    // The box wraps it: its last word never stands alone on a line.
+    mExtraAreasMsg->setText(
+        Tebik::lastWordsKeptTogether(tr("%n area(s) outside speaker plane not eligible for beamsteering", "", n)));
 }
 
 void BeamsteeringDialog::onSpeakerChanged(const QString &column)

@@ -193,13 +193,16 @@ OptimizerSettingsGroup::OptimizerSettingsGroup(QWidget *parent)
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(sectionHeading(tr("<h2>Optimizer</h2>"), this));
-    column->addWidget(toolBox, 1);
+    column->addWidget(toolBox);
     column->addWidget(sectionHeading(tr("<h2>FIRization</h2>"), this));
     fir.page->setParent(this);
     column->addWidget(fir.page);
     column->addWidget(recomputeFirButton);
     column->addWidget(sectionHeading(tr("<h2>Diagnostics</h2>"), this));
     column->addWidget(analyserButton);
+    // A window higher than the settings leaves the rest below them: a section given it would show its rows
+    // above a band of nothing, the next section's title pushed down to the bottom.
+    column->addStretch(1);
 
     for (QWidget *widget : displayOnlyWidgets())
         widget->setEnabled(false);

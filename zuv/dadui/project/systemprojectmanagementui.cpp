@@ -1,5 +1,6 @@
 #include "zuv/dadui/project/systemprojectmanagementui.h"
 
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 
@@ -51,8 +52,10 @@ SystemProjectManagementUI::~SystemProjectManagementUI() = default;
 bool SystemProjectManagementUI::askSaveCurrentProject()
 {
     const bool hasFile = mManager->isWorkingOnProject();
-    const QString text = hasFile ? tr("What would you like to do with the current project \"%1\"?")
-                                       .arg(mManager->currentProjectTitle())
+    const QString question =
+        tr("What would you like to do with the current project \"%1\"?").arg(mManager->currentProjectTitle());
+    // The box wraps the question: its last two words go to a new line together, never the last alone.
+    const QString text = hasFile ? Tebik::lastWordsKeptTogether(question)
                                  : tr("What would you like to do with the current application state?");
     const QMessageBox::StandardButton answer =
         askProjectBox(mParentWidget, QMessageBox::Question, tr("Save current project?"), text,

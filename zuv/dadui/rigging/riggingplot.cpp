@@ -380,8 +380,9 @@ void RiggingPlot::updateElementMarkers()
 
 void RiggingPlot::fitAxes()
 {
-    // Fewer ticks make the axes narrower and the canvas wider: then fit once more.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Fewer ticks make the axes narrower and the canvas wider, which may leave room for another tick or take
+    // it: fit until the ticks stay.
+    for (int pass = 0; pass < 4; ++pass) {
         if (!mSideItem)
             return;
         const double width = canvas()->width();
@@ -408,12 +409,14 @@ void RiggingPlot::fitAxes()
         // The canvas's edges in the drawing's scale; pixel rows run downwards.
         const double perPixel =
             bounds.width() > 0.0 ? bounds.width() / drawn.width() : bounds.height() / drawn.height();
-        setAxisScale(QwtPlot::xBottom, bounds.left() - drawn.left() * perPixel,
-                     bounds.right() + (width - drawn.right()) * perPixel);
-        setAxisScale(QwtPlot::yLeft, bounds.top() - (height - drawn.bottom()) * perPixel,
-                     bounds.bottom() + drawn.top() * perPixel);
-        const bool xChanged = limitMajorTicks(QwtPlot::xBottom, width);
-        const bool yChanged = limitMajorTicks(QwtPlot::yLeft, height);
+        const QwtInterval across(bounds.left() - drawn.left() * perPixel,
+                                 bounds.right() + (width - drawn.right()) * perPixel);
+        const QwtInterval down(bounds.top() - (height - drawn.bottom()) * perPixel,
+                               bounds.bottom() + drawn.top() * perPixel);
+        setAxisScale(QwtPlot::xBottom, across.minValue(), across.maxValue());
+        setAxisScale(QwtPlot::yLeft, down.minValue(), down.maxValue());
+        const bool xChanged = limitMajorTicks(QwtPlot::xBottom, across, width);
+        const bool yChanged = limitMajorTicks(QwtPlot::yLeft, down, height);
         if (!xChanged && !yChanged)
             return;
         updateAxes();
@@ -421,16 +424,17 @@ void RiggingPlot::fitAxes()
     }
 }
 
-bool RiggingPlot::limitMajorTicks(int axis, double pixels)
+bool RiggingPlot::limitMajorTicks(int axis, const QwtInterval &interval, double pixels)
 {
     // Qwt divides a scale into as many steps as asked, however long the
     // labels: on a narrow plot "-0.25" and "-0.2" would run into each other.
     // The divisions are tried on the scale engine, so the plot changes once.
+    // They divide the interval just set: the axis's own division follows it
+    // only when the plot next updates its axes.
     const bool horizontal = axis == QwtPlot::xBottom || axis == QwtPlot::xTop;
     const QFont font = axisWidget(axis)->font();
     const double gap = QFontMetricsF(font).height() / 2.0;
     const QwtScaleDraw *draw = axisScaleDraw(axis);
-    const QwtInterval interval = axisScaleDiv(axis).interval();
     int majors = 8;
     for (; majors > 1 && interval.width() > 0.0; --majors) {
         const QwtScaleDiv division =

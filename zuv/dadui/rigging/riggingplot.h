@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <qwt_interval.h>
 #include <qwt_plot.h>
 
 class QComboBox;
@@ -132,8 +133,9 @@ private:
     void onColumnChanged(const QString &column);
     void updateAll();
     void updateProjection();
-    //! As many major ticks on the axis as its labels leave room for along pixels; true when that changed.
-    bool limitMajorTicks(int axis, double pixels);
+    //! As many major ticks on the axis over \a interval as their labels leave room for along \a pixels; true
+    //! when that changed.
+    bool limitMajorTicks(int axis, const QwtInterval &interval, double pixels);
     void updateRiggingOverlays();
     void updateElementMarkers();
     void updateGravitySymbol();

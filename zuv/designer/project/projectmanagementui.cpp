@@ -7,6 +7,7 @@
 
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/util/filenames.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/preset/util/recentfiles.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
@@ -196,7 +197,8 @@ bool ProjectManagementUI::saveAndWait(const std::function<bool(std::function<voi
 bool ProjectManagementUI::askSaveCurrentProject()
 {
     const QString text = hasProjectFile()
-                             ? tr("What would you like to do with the current project \"%1\"?").arg(projectName())
+                             ? Tebik::lastWordsKeptTogether(
+                                 tr("What would you like to do with the current project \"%1\"?").arg(projectName()))
                              : tr("What would you like to do with the current application state?");
     QMessageBox box(QMessageBox::Question, tr("Save current project?"), text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, mParentWindow);

@@ -46,7 +46,7 @@ void SignalFlowDiagram1xn::build(int inputIndex, const QList<int> &outputs, cons
         const double y = (p - (n - 1) / 2.0) * 75.0;
         crossovers.append(addElement(tr("Crossover"), QPointF(0, y), {Crossover, k}));
         InvisibleSignalFlowGroup *group = createGroup({Output, k});
-        channelEqs.append(addGroupElement(tr("Channel\nEQ + Delay"), QPointF(120, y), group, {ChannelEq, k}));
+        channelEqs.append(addGroupElement(tr("Channel EQ\n+ Delay"), QPointF(120, y), group, {ChannelEq, k}));
         limiters.append(addElement(tr("Limiter"), QPointF(240, y), {Limiter, k}));
         SignalFlowElement *speaker = addGroupElement(tr("Speaker %1").arg(k + 1), QPointF(360, y), group, {Output, k});
         // The speaker belongs to a group, which setComponentPicture does not reach.

@@ -223,7 +223,8 @@ TEST_F(BeamsteeringDialogTest, OneDimensionalSystemOffersItsChoicesAndBuildsOnce
     EXPECT_TRUE(child<QCheckBox>("muteFloor")->isVisible());
     auto *message = child<QLabel>("extraAreasMsg");
     EXPECT_TRUE(message->isVisible());
-    EXPECT_EQ(message->text(), "1 area(s) outside speaker plane not eligible for beamsteering");
+    // Its last two words go to a new line together.
+    EXPECT_EQ(message->text(), QStringLiteral("1 area(s) outside speaker plane not eligible for\u00a0beamsteering"));
     EXPECT_EQ(dialog->areaModel()->rowCount(), 1);
 
     ASSERT_TRUE(ZuvTest::waitUntil([this] { return dialog->isArrayReady(); }, kBuildWaitMs));

@@ -271,7 +271,7 @@ TEST_F(ProjectManagementUI, TheSaveQuestionNamesTheProjectAndCancelKeepsEverythi
         EXPECT_EQ(prompt.boxes.first().kind, QStringLiteral("question"));
         EXPECT_EQ(prompt.boxes.first().title, QStringLiteral("Save current project?"));
         EXPECT_EQ(prompt.boxes.first().text,
-                  QStringLiteral("What would you like to do with the current project \"Concert Hall\"?"));
+                  QStringLiteral("What would you like to do with the current project \"Concert\u00a0Hall\"?"));
         EXPECT_EQ(prompt.boxes.first().format, Qt::PlainText);
         EXPECT_EQ(prompt.boxes.first().buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     }

@@ -1,0 +1,31 @@
+#pragma once
+// Where a label wraps its text: a line that holds one short word of a
+// sentence ("digital" under "Target SPL @ 0 dBu analog/-22.9 dBFS") reads as
+// a leftover, not as part of what the line above says.
+#include "textfit.h"
+
+#include <QList>
+
+class QWidget;
+
+namespace ScreenTest {
+
+/*!
+ * The word-wrapped labels of \a window (not of other windows) whose text,
+ * as the label paints it, leaves a single short word (narrower than a third
+ * of the paragraph's widest line) alone on a line of a paragraph, where a
+ * wrap of the paragraph's words into as many lines, none wider than its
+ * widest painted line, leaves no such word alone: a wrap that breaks at
+ * sensible places exists. Words are what normal spaces part: words joined
+ * by non-breaking spaces stay together, and a line of them holds no word
+ * alone. Plain and rich texts are judged, each
+ * paragraph (a line of a plain text, a block of a rich one, a table cell
+ * included) on its own.
+ *
+ * The problem names the label with "(a word alone)", gives the paragraph
+ * and says which word its lines leave alone and how the balanced wrap
+ * would read.
+ */
+QList<Clipped> lonelyWords(QWidget *window);
+
+} // namespace ScreenTest
