@@ -4,6 +4,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,6 +137,27 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         return nullptr;
     qWarning() << "No editor implemented for type" << kind << "in EqTableDelegate!";
     return nullptr;
+}
+
+void EqTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // Cut to its cell, a number box shows "0.0 d" while "-18.6 dB" is typed, and "9.9" for -9.9: a wrong value,
+    // not a short one.
+    if (!qobject_cast<QAbstractSpinBox *>(editor) && !qobject_cast<QComboBox *>(editor))
+        return;
+    const int width = editor->sizeHint().width();
+    if (width <= editor->width())
+        return;
+    QRect geometry = editor->geometry();
+    geometry.setLeft(geometry.center().x() - width / 2);
+    geometry.setWidth(width);
+    if (const QWidget *parent = editor->parentWidget()) {
+        // Within the table: shifted back from its edges.
+        geometry.moveLeft(qBound(0, geometry.left(), qMax(0, parent->width() - width)));
+    }
+    editor->setGeometry(geometry);
 }
 
 void EqTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
