@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <memory>
+
 namespace Tebik {
 
 namespace {
@@ -82,11 +84,7 @@ void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    QWidget *widget = mView->indexWidget(index);
-    if (!widget) {
-        widget = createIndexWidget(index);
-        mView->setIndexWidget(index, widget);
-    }
+    QWidget *widget = indexWidgetOf(index);
     widget->setEnabled(index.model()->flags(index) & Qt::ItemIsEnabled);
     const QVariant shown = index.data(Qt::DisplayRole);
     if (shown.userType() == QMetaType::Bool) {
@@ -98,8 +96,18 @@ void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 QSize EqTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize designed = index.data(Qt::SizeHintRole).toSize();
-    if (index.data(EditorKindRole).toString() == QLatin1String("button"))
-        return designed.isValid() ? designed : QStyledItemDelegate::sizeHint(option, index);
+    if (index.data(EditorKindRole).toString() == QLatin1String("button")) {
+        // The widget in the cell, a check box or a remove button, needs its own size hint: a column laid out by
+        // its cells' needs cut the remove buttons to the designed width. The view places the widget where the
+        // cell's text would go: inside the item's border and margins.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.rect = QRect(0, 0, 1000, qMax(opt.rect.height(), 1));
+        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const QSize widget = indexWidgetSizeHint(index) + QSize(qMax(0, opt.rect.width() - text.width()), 0);
+        return (designed.isValid() ? designed : QStyledItemDelegate::sizeHint(option, index)).expandedTo(widget);
+    }
     // The designed widths assume short values in a small font: "-18.7 dB" in the style's font with its padding
     // needs more than the gain column's, and was cut to "-18.7 ..." where a table gives each column its needs.
     QStyleOptionViewItem opt = option;
@@ -197,6 +205,28 @@ bool EqTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSt
     if (event->type() == QEvent::MouseButtonPress)
         return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
     return false;
+}
+
+QWidget *EqTableDelegate::indexWidgetOf(const QModelIndex &index) const
+{
+    QWidget *widget = mView->indexWidget(index);
+    if (!widget) {
+        widget = createIndexWidget(index);
+        mView->setIndexWidget(index, widget);
+    }
+    return widget;
+}
+
+QSize EqTableDelegate::indexWidgetSizeHint(const QModelIndex &index) const
+{
+    if (const QWidget *widget = mView->indexWidget(index))
+        return widget->sizeHint();
+    // Asked before the view has shown the cell: one made alike in the viewport, for its style, and let go. Made
+    // the cell's own here, it would be shown while the view lays out and take the selection's clicks.
+    std::unique_ptr<QWidget> probe(createIndexWidget(index));
+    probe->setParent(mView->viewport());
+    probe->ensurePolished();
+    return probe->sizeHint();
 }
 
 QWidget *EqTableDelegate::createIndexWidget(const QModelIndex &index) const

@@ -25,8 +25,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     /*!
      * The size the model designs the cell with (Qt::SizeHintRole), wider or
-     * higher where the cell's text needs more in the view's font and style:
-     * a column laid out by its cells' needs shows a long value whole.
+     * higher where the cell's text, or the widget of a "button" cell, needs
+     * more in the view's font and style: a column laid out by its cells'
+     * needs shows a long value and the cell's widget whole.
      */
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -48,6 +49,10 @@ public:
 
 protected:
     QAbstractItemView *view() const { return mView; }
+    //! The widget the view shows in the "button" cell, made when the cell has none yet.
+    QWidget *indexWidgetOf(const QModelIndex &index) const;
+    //! What the widget of the "button" cell needs, whether the view shows it yet or not.
+    QSize indexWidgetSizeHint(const QModelIndex &index) const;
     //! Commits an editor's change, unless it is still being filled in.
     void onIndexWidgetClicked();
 

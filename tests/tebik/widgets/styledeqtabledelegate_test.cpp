@@ -201,6 +201,40 @@ TEST_F(StyledEqTableDelegateTest, AnOpenEditorShowsItsWidestValueWholeWithinTheV
     }
 }
 
+/*!
+ * The check box and remove button of a row of the plain EQ delegate, made
+ * larger by a style sheet
+ * than the width their columns are designed with: each cell asks for its
+ * widget's size hint, before the view has painted it, and a column sized to
+ * its cells' needs shows the widget whole.
+ */
+TEST_F(StyledEqTableDelegateTest, AButtonCellAsksForTheRoomOfItsWidget)
+{
+    // The plain delegate shows real widgets in those cells; the styled one paints icons of the designed size.
+    view.setItemDelegate(new EqTableDelegate(&view));
+    view.setStyleSheet(QStringLiteral("QPushButton, QCheckBox { padding: 0 16px; }"));
+    const QAbstractItemView &cells = view;
+    int judged = 0;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QModelIndex cell = model.index(1, column);
+        if (cell.data(EditorKindRole).toString() != QLatin1String("button"))
+            continue;
+        SCOPED_TRACE(column);
+        const int asked = cells.sizeHintForIndex(cell).width();
+        // Shown as the view shows the row.
+        view.grab();
+        QWidget *widget = view.indexWidget(cell);
+        ASSERT_TRUE(widget);
+        ASSERT_GT(widget->sizeHint().width(), cell.data(Qt::SizeHintRole).toSize().width())
+            << "the widget fits the designed width: no case";
+        EXPECT_GE(asked, widget->sizeHint().width());
+        view.resizeColumnToContents(column);
+        EXPECT_GE(view.columnWidth(column), widget->sizeHint().width());
+        ++judged;
+    }
+    EXPECT_EQ(judged, 2);
+}
+
 TEST_F(StyledEqTableDelegateTest, ClickOrSpaceTogglesActive)
 {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(1, 0));
