@@ -248,7 +248,8 @@ TEST_F(CreatorWindowTest, TheDefaultNameReadsWholeAtTheSmallestSize)
     creator->resize(creator->minimumSizeHint());
     creator->newController();
     QLineEdit *edit = controllerName();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return creator->size() == creator->minimumSizeHint().expandedTo(creator->minimumSize()); }, 5000));
+    const QSize smallest = creator->minimumSizeHint().expandedTo(creator->minimumSize());
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return creator->size() == smallest; }, 5000));
     // QLineEdit keeps two pixels on either side of its text.
     const QRect room = edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
     EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), room.width()) << edit->text().toStdString();

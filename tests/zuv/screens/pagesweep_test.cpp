@@ -101,12 +101,14 @@ void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const Q
         return;
     Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
     QToolBox *box = editor->toolBox();
+    sweep.setValues(PageSweep::Values::EachAtItsWidest);
     for (int section = 0; section < box->count(); ++section) {
         if (!box->isItemEnabled(section))
             continue;
         box->setCurrentIndex(section);
         sweep.judge(QStringLiteral("array-designer-device-%1-%2").arg(label, box->itemText(section)), dad);
     }
+    sweep.setValues(PageSweep::Values::AsTheyAre);
 }
 
 //! The array designer with \a object in its Device tab: every tab, then each section of the tab.
@@ -332,7 +334,9 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(bands);
         ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands->model())) << "the channel takes bands without end";
         const QString most = QStringLiteral("array-designer-subsystem-most bands");
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
         sweep.judge(most, dad);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
         ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(most, bands, dad->autoEqEditor()->scrollArea()));
     }
 
@@ -479,8 +483,9 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel-routing"));
     ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
     ASSERT_TRUE(controller);
-    // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it; the device as
-    // it was again afterwards, for the windows after.
+    // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it, each with the
+    // widest values; the device as it was again afterwards, for the windows after.
+    sweep.setValues(PageSweep::Values::EachAtItsWidest);
     sweep.judgeEveryTab(QStringLiteral("line-controller-DEMO Amp"), controller);
     {
         auto *channel = qobject_cast<ZlineCon::TabLogicalChannel *>(controller->tabWidget()->widget(1));
@@ -493,6 +498,7 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
             << "the channel takes bands without end";
         const QString most = QStringLiteral("line-controller-DEMO Amp-channel-most bands");
         sweep.judgeAtRest(most, controller);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
         while (bands->rowCount() > before)
             ASSERT_TRUE(bands->removeRows(bands->rowCount() - 1, 1));
         controller->tabWidget()->setCurrentIndex(0);
@@ -606,7 +612,10 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
     PageSweep sweep(expected);
     HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
     ASSERT_TRUE(designer);
+    // Each tab as the module opens, with the widest values.
+    sweep.setValues(PageSweep::Values::EachAtItsWidest);
     judgeDesignerTabs(sweep, designer, module);
+    sweep.setValues(PageSweep::Values::AsTheyAre);
 
     // Each mode of the crossover chosen as a user chooses it, with every tab.
     for (const QString &mode : modes) {
@@ -640,7 +649,9 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         ASSERT_TRUE(bands);
         const QString name = module + QStringLiteral("EQ / Gain-most bands");
         fillShownEqEditors(bands, name);
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
         sweep.judgeAtRest(name, designer);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
     }
 
     // View > Signal Flow, each box's text broken only where it says.
