@@ -596,8 +596,9 @@ QStringList brokenBoxTexts(const QString &name, SignalFlowWindow *flow)
 /*!
  * The Designer with the demo speaker module: each tab and each output in it,
  * as the module opens (its crossover off) and in the IIR and an FIR mode of
- * the crossover; the IIR filters of each output and the EQ / Gain tab's bands
- * at the most rows they take; the signal flow of the View menu.
+ * the crossover; the IIR filters of each output, the EQ / Gain tab's bands
+ * and the Speakers tab's channel EQ at the most rows they take; the signal
+ * flow of the View menu.
  */
 TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
 {
@@ -608,7 +609,8 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         expected << designerPages(module + mode + QLatin1Char('-'));
     expected << module + QStringLiteral("IIR-Crossover-Out 1-most filters")
              << module + QStringLiteral("IIR-Crossover-Out 2-most filters")
-             << module + QStringLiteral("EQ / Gain-most bands") << module + QStringLiteral("signal-flow");
+             << module + QStringLiteral("EQ / Gain-most bands") << module + QStringLiteral("Speakers-most bands")
+             << module + QStringLiteral("signal-flow");
     PageSweep sweep(expected);
     HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
     ASSERT_TRUE(designer);
@@ -649,6 +651,18 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         ASSERT_TRUE(bands);
         const QString name = module + QStringLiteral("EQ / Gain-most bands");
         fillShownEqEditors(bands, name);
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
+        sweep.judgeAtRest(name, designer);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
+    }
+
+    // The first output's channel EQ in the Speakers tab with as many bands as its "Add EQ" gives, each value at
+    // its widest: the demo module's has none.
+    {
+        QWidget *speakers = designerTab(designer, QStringLiteral("Speakers"));
+        ASSERT_TRUE(speakers);
+        const QString name = module + QStringLiteral("Speakers-most bands");
+        fillShownEqEditors(speakers, name);
         sweep.setValues(PageSweep::Values::EachAtItsWidest);
         sweep.judgeAtRest(name, designer);
         sweep.setValues(PageSweep::Values::AsTheyAre);
