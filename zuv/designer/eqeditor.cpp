@@ -12,8 +12,8 @@
 #include "tebik/widgets/eq/eqtabledelegate.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/tables/fixedrelativecolumnsizetableview.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -37,16 +36,16 @@ constexpr int kLeastTableHeight = 100;
  * The editor's table: a box of a least height that scrolls its rows, or, in
  * a page that scrolls as a whole, as high as all its rows.
  */
-class EqTableView : public QTableView
+class EqTableView : public Tebik::FixedRelativeColumnSizeTableView
 {
 public:
-    using QTableView::QTableView;
+    using Tebik::FixedRelativeColumnSizeTableView::FixedRelativeColumnSizeTableView;
 
     bool everyRow = false;
 
     QSize minimumSizeHint() const override
     {
-        QSize hint = QTableView::minimumSizeHint();
+        QSize hint = Tebik::FixedRelativeColumnSizeTableView::minimumSizeHint();
         // The size hint follows the rows (the table adjusts to its contents).
         if (everyRow)
             hint.setHeight(std::max({hint.height(), kLeastTableHeight, sizeHint().height()}));
@@ -107,7 +106,8 @@ EqEditor::EqEditor(QWidget *parent)
     mTableView->horizontalHeader()->setMinimumSectionSize(20);
     mTableView->verticalHeader()->hide();
     mTableView->verticalHeader()->setDefaultSectionSize(25);
-    mTableView->viewport()->installEventFilter(this);
+    // The designed shares assume short values: "-12.5 dB" in the gain column takes what it needs from the others.
+    static_cast<EqTableView *>(mTableView)->setShrinksToNeeds(true);
     mEqGui->setAxisScale(QwtPlot::yLeft, -20, 20);
     // The plot is short where the window is crowded: 10 dB steps keep the labels apart.
     mEqGui->setAxisMaxMajor(QwtPlot::yLeft, 4);
@@ -264,9 +264,7 @@ void EqEditor::applyColumnWidths()
     header->length();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    const int width = mTableView->viewport()->width();
-    for (int i = 0; i < mColumnFractions.size(); ++i)
-        mTableView->setColumnWidth(i, int(std::lround(width * mColumnFractions.at(i))));
+    static_cast<EqTableView *>(mTableView)->setRelativeColumnWidths(mColumnFractions);
 }
 
 void EqEditor::refreshSpecialColumn()
@@ -279,11 +277,4 @@ void EqEditor::refreshSpecialColumn()
     // The characteristic column holds the longest word ("Linkwitz-Riley").
     setColumnWidths(special ? QList<double>{0.08, 0.2, 0.27, 0.16, 0.11, 0.1, 0.08}
                             : QList<double>{0.08, 0.24, 0.28, 0.2, 0.12, 0, 0.08});
-}
-
-bool EqEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == mTableView->viewport() && event->type() == QEvent::Resize)
-        applyColumnWidths();
-    return QWidget::eventFilter(watched, event);
 }

@@ -64,9 +64,6 @@ public:
     //! What the table shows: the model, or the proxy of the mode.
     QAbstractItemModel *shownModel() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void addItem();
     void updateButtons();

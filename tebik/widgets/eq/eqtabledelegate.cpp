@@ -4,6 +4,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+
+#include <memory>
 
 namespace Tebik {
 
@@ -81,11 +84,7 @@ void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    QWidget *widget = mView->indexWidget(index);
-    if (!widget) {
-        widget = createIndexWidget(index);
-        mView->setIndexWidget(index, widget);
-    }
+    QWidget *widget = indexWidgetOf(index);
     widget->setEnabled(index.model()->flags(index) & Qt::ItemIsEnabled);
     const QVariant shown = index.data(Qt::DisplayRole);
     if (shown.userType() == QMetaType::Bool) {
@@ -97,8 +96,18 @@ void EqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 QSize EqTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize designed = index.data(Qt::SizeHintRole).toSize();
-    if (index.data(EditorKindRole).toString() == QLatin1String("button"))
-        return designed.isValid() ? designed : QStyledItemDelegate::sizeHint(option, index);
+    if (index.data(EditorKindRole).toString() == QLatin1String("button")) {
+        // The widget in the cell, a check box or a remove button, needs its own size hint: a column laid out by
+        // its cells' needs cut the remove buttons to the designed width. The view places the widget where the
+        // cell's text would go: inside the item's border and margins.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.rect = QRect(0, 0, 1000, qMax(opt.rect.height(), 1));
+        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const QSize widget = indexWidgetSizeHint(index) + QSize(qMax(0, opt.rect.width() - text.width()), 0);
+        return (designed.isValid() ? designed : QStyledItemDelegate::sizeHint(option, index)).expandedTo(widget);
+    }
     // The designed widths assume short values in a small font: "-18.7 dB" in the style's font with its padding
     // needs more than the gain column's, and was cut to "-18.7 ..." where a table gives each column its needs.
     QStyleOptionViewItem opt = option;
@@ -138,6 +147,27 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     return nullptr;
 }
 
+void EqTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // Cut to its cell, a number box shows "0.0 d" while "-18.6 dB" is typed, and "9.9" for -9.9: a wrong value,
+    // not a short one.
+    if (!qobject_cast<QAbstractSpinBox *>(editor) && !qobject_cast<QComboBox *>(editor))
+        return;
+    const int width = editor->sizeHint().width();
+    if (width <= editor->width())
+        return;
+    QRect geometry = editor->geometry();
+    geometry.setLeft(geometry.center().x() - width / 2);
+    geometry.setWidth(width);
+    if (const QWidget *parent = editor->parentWidget()) {
+        // Within the table: shifted back from its edges.
+        geometry.moveLeft(qBound(0, geometry.left(), qMax(0, parent->width() - width)));
+    }
+    editor->setGeometry(geometry);
+}
+
 void EqTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(editor))
@@ -175,6 +205,28 @@ bool EqTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSt
     if (event->type() == QEvent::MouseButtonPress)
         return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
     return false;
+}
+
+QWidget *EqTableDelegate::indexWidgetOf(const QModelIndex &index) const
+{
+    QWidget *widget = mView->indexWidget(index);
+    if (!widget) {
+        widget = createIndexWidget(index);
+        mView->setIndexWidget(index, widget);
+    }
+    return widget;
+}
+
+QSize EqTableDelegate::indexWidgetSizeHint(const QModelIndex &index) const
+{
+    if (const QWidget *widget = mView->indexWidget(index))
+        return widget->sizeHint();
+    // Asked before the view has shown the cell: one made alike in the viewport, for its style, and let go. Made
+    // the cell's own here, it would be shown while the view lays out and take the selection's clicks.
+    std::unique_ptr<QWidget> probe(createIndexWidget(index));
+    probe->setParent(mView->viewport());
+    probe->ensurePolished();
+    return probe->sizeHint();
 }
 
 QWidget *EqTableDelegate::createIndexWidget(const QModelIndex &index) const

@@ -25,12 +25,20 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     /*!
      * The size the model designs the cell with (Qt::SizeHintRole), wider or
-     * higher where the cell's text needs more in the view's font and style:
-     * a column laid out by its cells' needs shows a long value whole.
+     * higher where the cell's text, or the widget of a "button" cell, needs
+     * more in the view's font and style: a column laid out by its cells'
+     * needs shows a long value and the cell's widget whole.
      */
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    /*!
+     * The editor over its cell; a number or choice editor narrower than its
+     * widest value (its size hint: the ends of its range, its longest item)
+     * grows over its neighbours while it is open, within the view.
+     */
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -41,6 +49,10 @@ public:
 
 protected:
     QAbstractItemView *view() const { return mView; }
+    //! The widget the view shows in the "button" cell, made when the cell has none yet.
+    QWidget *indexWidgetOf(const QModelIndex &index) const;
+    //! What the widget of the "button" cell needs, whether the view shows it yet or not.
+    QSize indexWidgetSizeHint(const QModelIndex &index) const;
     //! Commits an editor's change, unless it is still being filled in.
     void onIndexWidgetClicked();
 

@@ -72,6 +72,14 @@ QWidget *StyledEqTableDelegate::createEditor(QWidget *parent, const QStyleOption
     return editor;
 }
 
+QSize StyledEqTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(EditorKindRole).toString() != QLatin1String("button"))
+        return EqTableDelegate::sizeHint(option, index);
+    const QSize designed = index.data(Qt::SizeHintRole).toSize();
+    return designed.isValid() ? designed : QStyledItemDelegate::sizeHint(option, index);
+}
+
 void StyledEqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *box = qobject_cast<QDoubleSpinBox *>(editor)) {

@@ -1,5 +1,6 @@
 #include "tebik/widgets/tables/fixedrelativecolumnsizetablemanager.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
@@ -16,7 +17,47 @@ FixedRelativeColumnSizeTableManager::FixedRelativeColumnSizeTableManager(QTableV
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->installEventFilter(this);
     // The narrowest width depends on the columns the model brings.
-    connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { mView->updateGeometry(); });
+    connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] {
+        followModel();
+        mView->updateGeometry();
+    });
+    followModel();
+}
+
+void FixedRelativeColumnSizeTableManager::followModel()
+{
+    QAbstractItemModel *model = mView->model();
+    if (model == mModel)
+        return;
+    for (const QMetaObject::Connection &connection : qAsConst(mModelConnections))
+        disconnect(connection);
+    mModelConnections.clear();
+    mModel = model;
+    if (!model)
+        return;
+    // A value longer than its column ("-18.6 dB" typed into a gain) needs more than the column had.
+    const auto relayout = &FixedRelativeColumnSizeTableManager::relayoutSoon;
+    mModelConnections << connect(model, &QAbstractItemModel::dataChanged, this, relayout)
+                      << connect(model, &QAbstractItemModel::rowsInserted, this, relayout)
+                      << connect(model, &QAbstractItemModel::rowsRemoved, this, relayout)
+                      << connect(model, &QAbstractItemModel::modelReset, this, relayout)
+                      << connect(model, &QAbstractItemModel::layoutChanged, this, relayout);
+}
+
+void FixedRelativeColumnSizeTableManager::relayoutSoon()
+{
+    if (mShares.isEmpty() || mRelayoutPending)
+        return;
+    // Once for a burst of changes (a preset loaded writes every band), after the view has taken them.
+    mRelayoutPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mRelayoutPending = false;
+            layoutColumns();
+            mView->updateGeometry();
+        },
+        Qt::QueuedConnection);
 }
 
 void FixedRelativeColumnSizeTableManager::setRelativeColumnWidths(const QList<double> &shares)
@@ -72,6 +113,8 @@ int FixedRelativeColumnSizeTableManager::minimumViewportWidth() const
 
 void FixedRelativeColumnSizeTableManager::layoutColumns()
 {
+    // The view may have been given its model without its header counting the sections anew.
+    followModel();
     if (mShares.isEmpty())
         return;
     const int total = mView->viewport()->width();

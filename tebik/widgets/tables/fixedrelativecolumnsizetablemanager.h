@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractItemModel;
 class QTableView;
 class QWidget;
 
@@ -33,7 +34,8 @@ public:
     /*!
      * For a table in a narrow column: below the width at which each share
      * alone suffices, the columns get what they need and the rest by their
-     * shares, and the table asks only for the sum of their needs.
+     * shares, and the table asks only for the sum of their needs. The columns
+     * follow their needs as the values in the model change.
      */
     void setShrinksToNeeds(bool on);
 
@@ -42,6 +44,9 @@ protected:
 
 private:
     void layoutColumns();
+    //! The columns laid out again, once, after what the view's model changed: their needs follow its values.
+    void followModel();
+    void relayoutSoon();
     //! Per column, the width its header and cells need (0 for one without share or hidden).
     QList<int> columnNeeds() const;
 
@@ -51,6 +56,9 @@ private:
     QPointer<QWidget> mViewport;
     QList<double> mShares;
     bool mShrinksToNeeds = false;
+    QPointer<QAbstractItemModel> mModel;
+    QList<QMetaObject::Connection> mModelConnections;
+    bool mRelayoutPending = false;
 };
 
 } // namespace Tebik

@@ -6,6 +6,9 @@
 #include "tebik/widgets/eq/styledeqtabledelegate.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QHeaderView>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHoverEvent>
 #include <QImage>
@@ -145,6 +148,91 @@ TEST_F(StyledEqTableDelegateTest, ACellAsksForTheRoomOfItsTextWhereTheDesignedWi
     view.setStyleSheet(QStringLiteral("QTableView { font-size: 19px; } QTableView::item { padding: 0 6px; }"));
     view.resizeColumnToContents(3);
     EXPECT_GE(view.columnWidth(3), text + 12);
+}
+
+/*!
+ * Each number and choice cell of a table whose columns are narrow, the
+ * last one at the view's right edge, opened and given its widest value as
+ * a user types or chooses it: the editor shows that value whole ("-18.6 dB",
+ * not "0.0 d") and lies within the view.
+ */
+TEST_F(StyledEqTableDelegateTest, AnOpenEditorShowsItsWidestValueWholeWithinTheView)
+{
+    const struct
+    {
+        int column;
+        const char *typed; //!< empty: the longest item chosen
+    } cases[] = {{1, ""}, {2, "23999"}, {3, "-18.6"}, {4, "999.99"}};
+    view.horizontalHeader()->setStretchLastSection(false);
+    view.horizontalHeader()->setMinimumSectionSize(10);
+    view.verticalHeader()->hide();
+    for (int column = 0; column < model.columnCount(); ++column)
+        view.setColumnWidth(column, 36);
+    view.resize(view.frameWidth() * 2 + 36 * 5, 200);
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.column);
+        const QModelIndex cell = model.index(0, row.column);
+        view.setCurrentIndex(cell);
+        view.edit(cell);
+        QWidget *editor = view.indexWidget(cell);
+        ASSERT_TRUE(editor);
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            int longest = 0;
+            for (int i = 1; i < combo->count(); ++i)
+                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i))
+                    > combo->fontMetrics().horizontalAdvance(combo->itemText(longest)))
+                    longest = i;
+            combo->setCurrentIndex(longest);
+            EXPECT_GE(combo->width(), combo->sizeHint().width()) << combo->currentText().toStdString();
+        } else {
+            auto *box = qobject_cast<QAbstractSpinBox *>(editor);
+            ASSERT_TRUE(box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(row.typed));
+            auto *field = box->findChild<QLineEdit *>();
+            ASSERT_TRUE(field);
+            // QLineEdit keeps two pixels on either side of its text.
+            const QRect room = field->contentsRect().marginsRemoved(field->textMargins()).adjusted(2, 0, -2, 0);
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(box->text()), room.width()) << box->text().toStdString();
+        }
+        EXPECT_TRUE(view.viewport()->rect().contains(editor->geometry()))
+            << editor->geometry().x() << "," << editor->geometry().width() << " in " << view.viewport()->width();
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+}
+
+/*!
+ * The check box and remove button of a row of the plain EQ delegate, made
+ * larger by a style sheet
+ * than the width their columns are designed with: each cell asks for its
+ * widget's size hint, before the view has painted it, and a column sized to
+ * its cells' needs shows the widget whole.
+ */
+TEST_F(StyledEqTableDelegateTest, AButtonCellAsksForTheRoomOfItsWidget)
+{
+    // The plain delegate shows real widgets in those cells; the styled one paints icons of the designed size.
+    view.setItemDelegate(new EqTableDelegate(&view));
+    view.setStyleSheet(QStringLiteral("QPushButton, QCheckBox { padding: 0 16px; }"));
+    const QAbstractItemView &cells = view;
+    int judged = 0;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QModelIndex cell = model.index(1, column);
+        if (cell.data(EditorKindRole).toString() != QLatin1String("button"))
+            continue;
+        SCOPED_TRACE(column);
+        const int asked = cells.sizeHintForIndex(cell).width();
+        // Shown as the view shows the row.
+        view.grab();
+        QWidget *widget = view.indexWidget(cell);
+        ASSERT_TRUE(widget);
+        ASSERT_GT(widget->sizeHint().width(), cell.data(Qt::SizeHintRole).toSize().width())
+            << "the widget fits the designed width: no case";
+        EXPECT_GE(asked, widget->sizeHint().width());
+        view.resizeColumnToContents(column);
+        EXPECT_GE(view.columnWidth(column), widget->sizeHint().width());
+        ++judged;
+    }
+    EXPECT_EQ(judged, 2);
 }
 
 TEST_F(StyledEqTableDelegateTest, ClickOrSpaceTogglesActive)

@@ -122,6 +122,48 @@ TEST(FixedRelativeColumnSizeTableView, ANarrowViewportGivesEachColumnWhatItNeeds
 }
 
 /*!
+ * A table that shrinks to its needs, laid out at a width where every column
+ * has what it needs, then a cell given a value longer than its column (the
+ * gain of a band typed as -18.6): the columns follow their new needs
+ * without the view being resized, and the view asks for the room they take.
+ */
+TEST(FixedRelativeColumnSizeTableView, AValueLongerThanItsColumnWidensTheColumnAsItComes)
+{
+    Tebik::FixedRelativeColumnSizeTableView view;
+    auto *model = tableModel(&view, 2, 3);
+    view.setModel(model);
+    view.verticalHeader()->hide();
+    view.horizontalHeader()->setMinimumSectionSize(1);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setRelativeColumnWidths({0.2, 0.2, 0.6});
+    view.setShrinksToNeeds(true);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QString longValue = QStringLiteral("-18.6 dB  -18.6 dB  -18.6 dB");
+    const int longNeed = view.fontMetrics().horizontalAdvance(longValue);
+    view.resize(longNeed + 200, 200);
+    // Laid out at that width: the columns fill the viewport the window system gave.
+    const auto columnsTogether = [&view] {
+        int sum = 0;
+        for (int c = 0; c < 3; ++c)
+            sum += view.columnWidth(c);
+        return sum;
+    };
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return columnsTogether() == view.viewport()->width(); }, 5000));
+    const int width = view.viewport()->width();
+    ASSERT_LT(view.columnWidth(1), longNeed) << "the share already holds the value: no case";
+    const int asked = view.minimumSizeHint().width();
+
+    model->setData(model->index(0, 1), longValue);
+    const QAbstractItemView &cells = view;
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return view.columnWidth(1) >= cells.sizeHintForColumn(1); }, 5000))
+        << "the column keeps its width: " << view.columnWidth(1) << " px for " << cells.sizeHintForColumn(1) << " px";
+    EXPECT_EQ(view.viewport()->width(), width);
+    EXPECT_EQ(columnsTogether(), width);
+    EXPECT_GT(view.minimumSizeHint().width(), std::max(asked, cells.sizeHintForColumn(1)));
+}
+
+/*!
  * A table made as high as its rows, whose rows a style sheet makes taller
  * than the header's default and whose columns need a scroll bar sideways:
  * every row is shown whole, above that scroll bar, without a vertical one;

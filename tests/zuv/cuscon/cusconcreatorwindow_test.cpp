@@ -10,6 +10,7 @@
 
 #include "hostedampfixture.h"
 #include "testicons.h"
+#include "waituntil.h"
 
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
 #include "tebik/widgets/editors/colourbutton.h"
@@ -233,6 +234,26 @@ TEST_F(CreatorWindowTest, NamesAreGeneratedOnlyForANewControllerAndWhileUntyped)
     Q_EMIT creator->submitDialog()->completed();
     EXPECT_NE(controllerName()->text(), typed);
     EXPECT_FALSE(creator->hasUnsavedChanges());
+}
+
+/*!
+ * The creator at the smallest size its layout lets it have, a new
+ * controller given its default name: the name field shows that name whole,
+ * from its first character.
+ */
+TEST_F(CreatorWindowTest, TheDefaultNameReadsWholeAtTheSmallestSize)
+{
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    creator->resize(creator->minimumSizeHint());
+    creator->newController();
+    QLineEdit *edit = controllerName();
+    const QSize smallest = creator->minimumSizeHint().expandedTo(creator->minimumSize());
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return creator->size() == smallest; }, 5000));
+    // QLineEdit keeps two pixels on either side of its text.
+    const QRect room = edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), room.width()) << edit->text().toStdString();
+    EXPECT_EQ(edit->cursorPositionAt(QPoint(room.left() + 1, room.center().y())), 0) << edit->text().toStdString();
 }
 
 TEST_F(CreatorWindowTest, TheAddButtonFollowsNameKindAndControlCount)

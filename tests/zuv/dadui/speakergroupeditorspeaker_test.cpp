@@ -186,6 +186,29 @@ TEST_F(GroupSpeakerTest, StereoValuesOfThePairAreShownAndWritten)
     EXPECT_NEAR((at(a, "ls.pos_x") + at(b, "ls.pos_x")) / 2, 3, 1e-5);
 }
 
+/*!
+ * The common height at each end of its range, in a larger font with padding
+ * given by a style sheet once the page is shown, as the application's style
+ * gives them: the box shows the whole number.
+ */
+TEST_F(GroupSpeakerTest, TheHeightShowsItsWidestValueInTheFontItIsShownIn)
+{
+    groupOf({"sd.single"});
+    page->show();
+    page->setStyleSheet(QStringLiteral("QDoubleSpinBox { font-size: 19px; padding: 0 6px; }"));
+    auto *box = page->findChild<QDoubleSpinBox *>(QStringLiteral("zBox"));
+    ASSERT_TRUE(box && box->isVisible());
+    for (const double value : {box->minimum(), box->maximum()}) {
+        box->setValue(value);
+        QApplication::processEvents();
+        auto *field = box->findChild<QLineEdit *>();
+        ASSERT_TRUE(field);
+        // QLineEdit keeps two pixels on either side of its text.
+        const QRect room = field->contentsRect().marginsRemoved(field->textMargins()).adjusted(2, 0, -2, 0);
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(box->text()), room.width()) << box->text().toStdString();
+    }
+}
+
 TEST_F(GroupSpeakerTest, PositionAsStereoPairAimsBothAtTheAxis)
 {
     const auto pair = groupOf({"sd.single", "sd.single"});

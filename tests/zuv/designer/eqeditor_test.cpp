@@ -2,6 +2,7 @@
 // default: adding rows by mode, the buttons' states, the shared master and
 // room views, the filter table's surplus rule and its column layout.
 #include "configurationtabfixture.h"
+#include "waituntil.h"
 
 #include "zuv/designer/copyeqstosiblingsdialog.h"
 #include "zuv/designer/developertablemodels.h"
@@ -268,17 +269,69 @@ TEST_F(EqEditors, FilterTableHidesMaxForOrdinaryOutputsAndDividesTheWidth)
     EXPECT_FALSE(e->tableView()->isColumnHidden(5));
     const QList<double> fractions{0.08, 0.2, 0.27, 0.16, 0.11, 0.1, 0.08};
     EXPECT_EQ(e->columnFractions(), fractions);
-    const int width = e->tableView()->viewport()->width();
-    for (int c = 0; c < fractions.size(); ++c)
-        EXPECT_EQ(e->tableView()->columnWidth(c), int(std::lround(width * fractions.at(c)))) << c;
+    // Where a share would cut a column, the column has what it needs, and the columns fill the viewport.
+    QTableView *table = e->tableView();
+    const QAbstractItemView &cells = *table;
+    const auto divided = [&](int width) {
+        int sum = 0;
+        for (int c = 0; c < fractions.size(); ++c) {
+            const int share = int(std::lround(width * fractions.at(c)));
+            EXPECT_GE(table->columnWidth(c), std::min(cells.sizeHintForColumn(c), share)) << c;
+            sum += table->columnWidth(c);
+        }
+        EXPECT_EQ(sum, width);
+    };
+    const int width = table->viewport()->width();
+    divided(width);
 
-    // A resized viewport is divided again.
-    e->resize(900, 500);
+    // A resized viewport is divided again; wide enough for every share, by the shares.
+    e->resize(1400, 500);
     QCoreApplication::processEvents();
-    const int wider = e->tableView()->viewport()->width();
+    const int wider = table->viewport()->width();
     ASSERT_NE(wider, width);
-    for (int c = 0; c < fractions.size(); ++c)
-        EXPECT_EQ(e->tableView()->columnWidth(c), int(std::lround(wider * fractions.at(c)))) << c;
+    divided(wider);
+    for (int c = 0; c + 1 < fractions.size(); ++c)
+        EXPECT_EQ(table->columnWidth(c), int(std::lround(wider * fractions.at(c)))) << c;
+}
+
+/*!
+ * A channel EQ in a table as narrow as the Designer's Speakers tab gives it
+ * at 1366x768, with the column shares it is designed with, its first band
+ * given each of the widest values a user types: every value cell is as wide
+ * as its text needs, the columns still fill the viewport.
+ */
+TEST_F(EqEditors, ATypedValueLongerThanItsShareReadsWholeInItsColumn)
+{
+    item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 2);
+    DeveloperEqTableModel model;
+    EqEditor *e = editor(&model, QStringLiteral("EQ"), addr("/device/input[0]"), 0);
+    e->setColumnWidths({0.09, 0.30, 0.22, 0.15, 0.15, 0.09});
+    e->resize(420, 500);
+    QTableView *table = e->tableView();
+    const QAbstractItemView &cells = *table;
+    const struct
+    {
+        const char *tag;
+        double value;
+    } typed[] = {{"gain", -12.5}, {"gain", -79.9}, {"frequency", 23999}, {"quality", 999.99}};
+    for (const auto &band : typed) {
+        SCOPED_TRACE(band.tag);
+        mPreset->setValue(addr("/device/input[0]/eq[0]").child(QString::fromLatin1(band.tag)), band.value);
+        const auto holds = [&] {
+            int sum = 0;
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const int need = cells.sizeHintForIndex(model.index(0, c)).width();
+                if (!table->isColumnHidden(c) && table->columnWidth(c) < need)
+                    return false;
+                sum += table->isColumnHidden(c) ? 0 : table->columnWidth(c);
+            }
+            return sum == table->viewport()->width();
+        };
+        EXPECT_TRUE(ZuvTest::waitUntil(holds, 5000));
+        for (int c = 0; c < model.columnCount(); ++c)
+            EXPECT_GE(table->columnWidth(c), cells.sizeHintForIndex(model.index(0, c)).width())
+                << c << ": " << model.index(0, c).data().toString().toStdString();
+    }
 }
 
 TEST_F(EqEditors, CopyDialogCopiesRoomEqsToTheChosenSiblings)

@@ -1,6 +1,7 @@
 #include "pagesweep.h"
 
 #include "screenshots.h"
+#include "typedvalues.h"
 #include "waituntil.h"
 
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
@@ -33,6 +34,7 @@ void PageSweep::judge(const QString &name, QWidget *window)
 {
     forgetEarlier();
     record(shots->inspect(name, window, Shots::Pages::AsShown));
+    judgeWidest(name, window);
 }
 
 void PageSweep::judgeAtRest(const QString &name, QWidget *window)
@@ -50,6 +52,12 @@ void PageSweep::judgeEveryTabAtRest(const QString &name, QWidget *window)
 
 void PageSweep::judgeEveryTab(const QString &name, QWidget *window)
 {
+    if (mValues == Values::EachAtItsWidest) {
+        // Each page as it is, then with its values: what a page's controls set is judged on that page.
+        judge(name, window);
+        forEachOtherTab(name, window, [&](const QString &pageName) { judge(pageName, window); });
+        return;
+    }
     forgetEarlier();
     record(shots->inspect(name, window));
 }
@@ -121,6 +129,17 @@ void PageSweep::record(const QStringList &problems)
         qInfo().noquote() << "judged:" << page;
         mJudged << page;
     }
+    expectNoProblems(problems);
+}
+
+void PageSweep::judgeWidest(const QString &name, QWidget *window)
+{
+    if (mValues != Values::EachAtItsWidest)
+        return;
+    QStringList set;
+    const QStringList problems = widestValueProblems(name, window, nullptr, set, mWalked);
+    for (const QString &line : qAsConst(set))
+        qInfo().noquote() << "typed:" << line;
     expectNoProblems(problems);
 }
 

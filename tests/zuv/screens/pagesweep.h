@@ -1,6 +1,7 @@
 #pragma once
 // A walk over the pages a test reaches, each judged by the screenshot
 // taker, against the list of pages the test must reach.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,11 +22,20 @@ namespace ScreenTest {
 class PageSweep
 {
 public:
+    /*!
+     * What a page is judged with: its controls as they are, or also each
+     * editing control in turn at its widest value (widestValueProblems()),
+     * what was set named in the output ("typed: name: control = value").
+     */
+    enum class Values { AsTheyAre, EachAtItsWidest };
+
     explicit PageSweep(QStringList expected);
     ~PageSweep();
     PageSweep(const PageSweep &) = delete;
     PageSweep &operator=(const PageSweep &) = delete;
 
+    //! How the pages judged from now on are judged.
+    void setValues(Values values) { mValues = values; }
     //! The window as it stands.
     void judge(const QString &name, QWidget *window);
     //! The window once it is at rest (see judgeOpenedAtRest): what a change of the page started has ended.
@@ -56,8 +66,13 @@ private:
     //! What the test's helpers judged on the way (a box they answered) is theirs.
     void forgetEarlier();
     void record(const QStringList &problems);
+    //! The page as shown with each editing control at its widest value, where the sweep asks for that.
+    void judgeWidest(const QString &name, QWidget *window);
 
     QStringList mExpected;
+    Values mValues = Values::AsTheyAre;
+    //! The controls the sweep set to their widest values already.
+    QSet<QString> mWalked;
     QStringList mJudged;
 };
 

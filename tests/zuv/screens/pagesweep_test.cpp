@@ -103,12 +103,14 @@ void judgeDeviceSections(PageSweep &sweep, Zuv::Dad::DadMainWindow *dad, const Q
         return;
     Zuv::Dad::DeviceEditor *editor = dad->deviceEditor();
     QToolBox *box = editor->toolBox();
+    sweep.setValues(PageSweep::Values::EachAtItsWidest);
     for (int section = 0; section < box->count(); ++section) {
         if (!box->isItemEnabled(section))
             continue;
         box->setCurrentIndex(section);
         sweep.judge(QStringLiteral("array-designer-device-%1-%2").arg(label, box->itemText(section)), dad);
     }
+    sweep.setValues(PageSweep::Values::AsTheyAre);
 }
 
 //! The array designer with \a object in its Device tab: every tab, then each section of the tab.
@@ -354,7 +356,9 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(bands);
         ASSERT_TRUE(addRowsUntilDisabled(channel->addEqButton(), bands->model())) << "the channel takes bands without end";
         const QString most = QStringLiteral("array-designer-subsystem-most bands");
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
         sweep.judge(most, dad);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
         ScreenTest::expectNoProblems(ScreenTest::rowsOutOfSight(most, bands, dad->autoEqEditor()->scrollArea()));
     }
 
@@ -501,8 +505,9 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel-routing"));
     ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
     ASSERT_TRUE(controller);
-    // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it; the device as
-    // it was again afterwards, for the windows after.
+    // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it, each with the
+    // widest values; the device as it was again afterwards, for the windows after.
+    sweep.setValues(PageSweep::Values::EachAtItsWidest);
     sweep.judgeEveryTab(QStringLiteral("line-controller-DEMO Amp"), controller);
     {
         auto *channel = qobject_cast<ZlineCon::TabLogicalChannel *>(controller->tabWidget()->widget(1));
@@ -515,6 +520,7 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
             << "the channel takes bands without end";
         const QString most = QStringLiteral("line-controller-DEMO Amp-channel-most bands");
         sweep.judgeAtRest(most, controller);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
         while (bands->rowCount() > before)
             ASSERT_TRUE(bands->removeRows(bands->rowCount() - 1, 1));
         controller->tabWidget()->setCurrentIndex(0);
@@ -612,8 +618,9 @@ QStringList brokenBoxTexts(const QString &name, SignalFlowWindow *flow)
 /*!
  * The Designer with the demo speaker module: each tab and each output in it,
  * as the module opens (its crossover off) and in the IIR and an FIR mode of
- * the crossover; the IIR filters of each output and the EQ / Gain tab's bands
- * at the most rows they take; the signal flow of the View menu.
+ * the crossover; the IIR filters of each output, the EQ / Gain tab's bands
+ * and the Speakers tab's channel EQ at the most rows they take; the signal
+ * flow of the View menu.
  */
 TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
 {
@@ -624,11 +631,15 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         expected << designerPages(module + mode + QLatin1Char('-'));
     expected << module + QStringLiteral("IIR-Crossover-Out 1-most filters")
              << module + QStringLiteral("IIR-Crossover-Out 2-most filters")
-             << module + QStringLiteral("EQ / Gain-most bands") << module + QStringLiteral("signal-flow");
+             << module + QStringLiteral("EQ / Gain-most bands") << module + QStringLiteral("Speakers-most bands")
+             << module + QStringLiteral("signal-flow");
     PageSweep sweep(expected);
     HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
     ASSERT_TRUE(designer);
+    // Each tab as the module opens, with the widest values.
+    sweep.setValues(PageSweep::Values::EachAtItsWidest);
     judgeDesignerTabs(sweep, designer, module);
+    sweep.setValues(PageSweep::Values::AsTheyAre);
 
     // Each mode of the crossover chosen as a user chooses it, with every tab.
     for (const QString &mode : modes) {
@@ -662,7 +673,21 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         ASSERT_TRUE(bands);
         const QString name = module + QStringLiteral("EQ / Gain-most bands");
         fillShownEqEditors(bands, name);
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
         sweep.judgeAtRest(name, designer);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
+    }
+
+    // The first output's channel EQ in the Speakers tab with as many bands as its "Add EQ" gives, each value at
+    // its widest: the demo module's has none.
+    {
+        QWidget *speakers = designerTab(designer, QStringLiteral("Speakers"));
+        ASSERT_TRUE(speakers);
+        const QString name = module + QStringLiteral("Speakers-most bands");
+        fillShownEqEditors(speakers, name);
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
+        sweep.judgeAtRest(name, designer);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
     }
 
     // View > Signal Flow, each box's text broken only where it says.

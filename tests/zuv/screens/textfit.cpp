@@ -18,6 +18,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemDelegate>
 #include <QLabel>
 #include <QLayout>
@@ -633,6 +634,34 @@ void checkComboBox(QComboBox *combo, int slack, QList<Clipped> &out)
     checkFieldWidth(combo, combo, field, combo->currentText(), combo->fontMetrics().horizontalAdvance(combo->currentText()),
                     slack, combo->toolTip().contains(combo->currentText()), out);
     checkPainted(combo, judgement, slack, out);
+}
+
+/*!
+ * A line edit nobody types in shows the start of its text. Given a text
+ * longer than its field, a line edit scrolls to the end (its cursor goes
+ * there), so "CusCon 2026-12-30T23:26:38" read "sCon 2026-12-30T23:26:38":
+ * the start tells names apart, the end is what a user types at.
+ */
+void checkLineEdit(QLineEdit *edit, int slack, QList<Clipped> &out)
+{
+    // A cell's open editor is typed in, wherever the focus is.
+    if (edit->hasFocus() || edit->echoMode() != QLineEdit::Normal || edit->displayText().isEmpty()
+        || qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()) || viewportOf(edit->parentWidget()))
+        return;
+    // QLineEdit keeps two pixels on either side of its text.
+    const QRect field = edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
+    if (edit->fontMetrics().horizontalAdvance(edit->displayText()) <= field.width() + slack)
+        return;
+    // The line edit scrolls its text as it paints: painted once, it shows what the window shows.
+    QImage painted(edit->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    edit->render(&painted);
+    if (edit->cursorPositionAt(QPoint(field.left() + slack, field.center().y())) == 0)
+        return;
+    auto *combo = qobject_cast<QComboBox *>(edit->parentWidget());
+    const QWidget *named = combo && combo->lineEdit() == edit ? static_cast<QWidget *>(combo) : edit;
+    out.append({name(named) + QStringLiteral(" (start cut)"), edit->displayText(),
+                edit->fontMetrics().horizontalAdvance(edit->displayText()), field.width()});
 }
 
 /*!
@@ -1465,6 +1494,8 @@ QList<Clipped> clippedTexts(QWidget *window, int slack)
             checkSpinBox(box, slack, found);
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             checkComboBox(combo, slack, found);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            checkLineEdit(edit, slack, found);
         } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
             checkHeader(header, slack, found);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {

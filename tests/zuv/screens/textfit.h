@@ -120,6 +120,8 @@ const PaintedItem *paintedIcon(const Painted &painted, const QRectF &own);
  * A status bar's message must lie whole left of the widgets the bar keeps
  * beside it ("(message, under ...)"), and a label in a status bar must show
  * its whole text: an ellipsis with a tool tip does not excuse it there.
+ * A line edit that has no focus must show the start of its text ("(start
+ * cut)"): the program set a text it scrolled to the end of, or a user left it.
  * Pixels of slack: \a slack.
  */
 QList<Clipped> clippedTexts(QWidget *window, int slack = 1);

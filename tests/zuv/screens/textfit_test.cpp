@@ -159,6 +159,49 @@ TEST(TextFit, ANumberBoxMustShowItsWholeNumber)
     EXPECT_TRUE(box.check().isEmpty()) << box.check().join('\n').toStdString();
 }
 
+/*!
+ * A name longer than its field: set by the program, the field scrolls to its
+ * end and cuts its start, which is found; shown from its start, or in a field
+ * wide enough, it is not; an editable combo box's field is judged alike.
+ */
+TEST(TextFit, ALineEditNobodyTypesInShowsTheStartOfItsText)
+{
+    const QString name = QStringLiteral("CusCon 2026-12-30T23:26:38");
+    const struct
+    {
+        const char *what;
+        int width;
+        bool fromStart;
+        bool cut;
+    } cases[] = {
+        {"narrow, at its end", 90, false, true},
+        {"narrow, from its start", 90, true, false},
+        {"wide enough", 400, false, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        OneWidget<QLineEdit> edit(row.width);
+        // Not typed in: where the window is made active, the focus would go to the only field.
+        edit.widget->setFocusPolicy(Qt::NoFocus);
+        edit.widget->setText(name);
+        if (row.fromStart)
+            edit.widget->home(false);
+        const QStringList problems = edit.check();
+        if (row.cut)
+            expectProblemsStartingAs(problems, {"probe QLineEdit (start cut): \"CusCon 2026-12-30T23:26:38\" needs"},
+                                     row.what);
+        else
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+    OneWidget<QComboBox> combo(90);
+    combo.widget->setEditable(true);
+    combo.widget->setFocusPolicy(Qt::NoFocus);
+    combo.widget->lineEdit()->setFocusPolicy(Qt::NoFocus);
+    combo.widget->addItem(name);
+    combo.widget->lineEdit()->setText(name);
+    expectProblemsStartingAs(combo.check(), {"probe QComboBox (start cut)"}, "an editable combo box");
+}
+
 TEST(TextFit, AnEllipsisIsAllowedOnlyWithTheWholeTextAsToolTip)
 {
     OneWidget<QLabel> label(60);

@@ -143,8 +143,10 @@ void SpeakerGroupEditorSpeaker::buildForm()
     mZBox->setSingleStep(0.1);
     mZBox->setDecimals(2);
     mZBox->setSuffix(QStringLiteral(" m"));
-    // Narrow, but never narrower than the longest value it can show.
-    mZBox->setFixedWidth(qMax(75, mZBox->sizeHint().width()));
+    // Narrow, but never narrower than the longest value it can show: its size hint, which follows the font and
+    // padding the style gives it when it is shown ("-100.00 m" was cut in the width measured before that).
+    mZBox->setSizePolicy(QSizePolicy::Fixed, mZBox->sizePolicy().verticalPolicy());
+    mZBox->setMinimumWidth(75);
     zRow->addWidget(zLabel, 1);
     zRow->addWidget(mZBox);
     mSyncZ = new QPushButton(link, tr("Sync z..."));

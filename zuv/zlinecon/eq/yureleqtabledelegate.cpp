@@ -144,27 +144,6 @@ void YurelEqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *mod
     Tebik::EqTableDelegate::setModelData(editor, model, index);
 }
 
-void YurelEqTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                                const QModelIndex &index) const
-{
-    Tebik::EqTableDelegate::updateEditorGeometry(editor, option, index);
-    // Cut to its cell, a number box shows "9.9" for -9.9: a wrong value, not a short one.
-    auto *box = qobject_cast<QAbstractSpinBox *>(editor);
-    if (!box)
-        return;
-    const int width = box->sizeHint().width();
-    if (width <= editor->width())
-        return;
-    QRect geometry = editor->geometry();
-    geometry.setLeft(geometry.center().x() - width / 2);
-    geometry.setWidth(width);
-    if (const QWidget *parent = editor->parentWidget()) {
-        // Within the table: shifted back from its edges.
-        geometry.moveLeft(qBound(0, geometry.left(), qMax(0, parent->width() - width)));
-    }
-    editor->setGeometry(geometry);
-}
-
 void YurelEqTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt(option);

@@ -21,9 +21,6 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-    //! A number editor wider than its cell grows over its neighbours while it is open.
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *createIndexWidget(const QModelIndex &index) const override;
 
