@@ -18,6 +18,7 @@
 #include "zuv/cuscon/detailsbutton.h"
 
 #include "tebik/binpreset/cuscon/cusconvalue.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/plots/levelmeter.h"
@@ -464,7 +465,10 @@ TEST_F(CusConWindowTest, DetailedStatusListsTheDevicesAndFollowsTheState)
     CusConDetailedStatusDisplay status(syncer);
     EXPECT_EQ(status.windowTitle(), "Status of \"Stage\"");
     EXPECT_TRUE(status.label()->text().startsWith("<h2>Status: Ready (2 Device(s))</h2>"));
-    EXPECT_TRUE(status.label()->text().contains("<li>" + device(A)->identityString().toHtmlEscaped() + "</li>"));
+    // The last words of a device's name are kept together on one line, as the list wraps.
+    EXPECT_TRUE(status.label()->text().contains(
+        "<li>" + Tebik::lastWordsKeptTogether(device(A)->identityString()).toHtmlEscaped() + "</li>"))
+        << status.label()->text().toStdString();
     host(B).setSilent(true);
     ASSERT_TRUE(waitUntil([&] { return status.label()->text().contains("<b>offline</b>"); }, 10000));
 }
