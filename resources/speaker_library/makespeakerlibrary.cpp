@@ -12,7 +12,10 @@
 // speaker preset library: its "xov_preset_lib" is the crossover preset index
 // (as --xovIdx writes it) of the other archives, with the manufacturer names
 // the descriptor gives. Its "extra_preset_libs" find their index files under
-// "extra_preset_lib_indexes", keyed by the index file's name. The
+// "extra_preset_lib_indexes", keyed by the index file's name; the last
+// version of each gets one amplifier preset per speaker preset of the other
+// archives that the amplifier can run, its channels playing that speaker
+// preset, and a line naming each loudspeaker it cannot run and why. The
 // loudspeakers and their presets are made up for demonstration.
 //
 // The resource file lies outside the output folder: the folder is a speaker
@@ -22,6 +25,8 @@
 // Usage: makespeakerlibrary <output folder> <resource file> <descriptor file>...
 
 #include "tebik/config/dcruniversal.h"
+#include "tebik/config/defaultpresets.h"
+#include "tebik/config/presetxmlwriter.h"
 #include "tebik/curves/spkwriter.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/treeitemdescription.h"
@@ -36,6 +41,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,24 +272,156 @@ QJsonObject presetLibrary(const Tebil::DCRUniversal &repository, const QDir &out
     return index;
 }
 
+//! The characters a preset's name keeps in the device's list, and a channel's name in the preset.
+constexpr int kDeviceListNameWidth = 23;
+constexpr int kChannelNameWidth = 23;
+
+/*!
+ * Why the amplifier cannot run the loudspeaker of a descriptor file, or
+ * nothing when it can run each of its speaker presets.
+ */
+QString unrunnableReason(const QJsonObject &root, int outputCount)
+{
+    const QJsonObject presets = root.value(QStringLiteral("presets")).toObject();
+    if (presets.value(QStringLiteral("presets")).toArray().isEmpty()) {
+        for (const QJsonValue &system :
+             root.value(QStringLiteral("descriptor")).toObject().value(QStringLiteral("speaker_systems")).toArray()) {
+            const QJsonValue own = system.toObject().value(QStringLiteral("dsp_type_id"));
+            if (!own.isUndefined())
+                return QStringLiteral("it has no speaker preset; its own processing (device type %1) sets each of "
+                                      "its channels")
+                    .arg(own.toInt());
+        }
+        return QStringLiteral("it has no speaker preset");
+    }
+    const int ways = presets.value(QStringLiteral("outputs")).toArray().size();
+    if (ways > outputCount)
+        return QStringLiteral("its %1 ways need more than the %2 outputs of this amplifier").arg(ways).arg(outputCount);
+    return QString();
+}
+
+/*!
+ * An amplifier preset for one speaker preset: as many channels as the
+ * amplifier's outputs take of the loudspeaker's ways, each playing the
+ * speaker preset, its outputs routed way by way.
+ */
+std::unique_ptr<Tebik::DPreset> amplifierPreset(const Tebil::DCRUniversal &repository,
+                                                const Tebik::DeviceSpecMini &type, const QJsonObject &presets,
+                                                const QJsonObject &speakerPreset)
+{
+    std::unique_ptr<Tebik::DPreset> preset = Tebil::createDefaultPresetForType(&repository, type);
+    const Tebik::TIAddr device{QStringLiteral("device")};
+    const int outputs = preset->childCount(device, QStringLiteral("output"));
+    const int ways = presets.value(QStringLiteral("outputs")).toArray().size();
+    const int channels = ways > 0 ? outputs / ways : 0;
+    const QString component = presets.value(QStringLiteral("component_id")).toString();
+    const QString componentName = presets.value(QStringLiteral("component_name")).toString();
+    const QString presetId = speakerPreset.value(QStringLiteral("id")).toString();
+    const QString name =
+        component.toUpper() + QLatin1Char(' ') + speakerPreset.value(QStringLiteral("name")).toString();
+    const auto channelName = [&](int c) {
+        return channels > 1 ? QStringLiteral("%1 %2").arg(componentName).arg(c + 1) : componentName;
+    };
+    if (channels < 1 || name.size() > kDeviceListNameWidth || channelName(channels - 1).size() > kChannelNameWidth)
+        throw Tebik::Exception(QStringLiteral("No amplifier preset for %1/%2").arg(component, presetId));
+    preset->setValue(device.child(QStringLiteral("name")), name, false);
+    preset->setChildCount(device, QStringLiteral("input"), channels);
+    for (int c = 0; c < channels; ++c) {
+        const Tebik::TIAddr input = device.child(QStringLiteral("input"), c);
+        const Tebik::TIAddr ref = input.child(QStringLiteral("speaker-preset-ref"));
+        preset->setValue(ref.child(QStringLiteral("product-line-id")),
+                         presets.value(QStringLiteral("product_line_id")).toString(), false);
+        preset->setValue(ref.child(QStringLiteral("speaker-component-id")), component, false);
+        preset->setValue(ref.child(QStringLiteral("preset-id")), presetId, false);
+        preset->setValue(input.child(QStringLiteral("name")), channelName(c), false);
+        for (int way = 0; way < ways; ++way) {
+            const Tebik::TIAddr output = device.child(QStringLiteral("output"), c * ways + way);
+            preset->setValue(output.child(QStringLiteral("input-ref")), c, false);
+            preset->setValue(output.child(QStringLiteral("speaker-component-channel-id")), way, false);
+        }
+    }
+    return preset;
+}
+
+/*!
+ * The presets of a collecting descriptor's extra preset library: added to
+ * the last version of its index, their files beside the index file, and one
+ * description line per loudspeaker of the other descriptor files that the
+ * library's amplifier cannot run.
+ */
+void addAmplifierPresets(const Tebil::DCRUniversal &repository, const QJsonObject &lib, int vendorId,
+                         const QList<QJsonObject> &speakers, QJsonObject &index, QList<Tebil::ArchiveEntry> &entries)
+{
+    const QString indexFile = lib.value(QStringLiteral("index_file")).toString();
+    const int slash = indexFile.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : indexFile.left(slash);
+    const QJsonArray models = lib.value(QStringLiteral("model_ids")).toArray();
+    if (models.isEmpty())
+        throw Tebik::Exception(QStringLiteral("The preset library \"%1\" names no model").arg(indexFile));
+    const Tebik::DeviceSpecMini type(quint8(vendorId),
+                                     Tebik::DeviceTypeId(lib.value(QStringLiteral("dsp_type_id")).toInt()),
+                                     {quint16(models.first().toInt())});
+    const int outputCount = Tebil::createDefaultPresetForType(&repository, type)->childCount(
+        Tebik::TIAddr{QStringLiteral("device")}, QStringLiteral("output"));
+
+    QJsonArray changelog = index.value(QStringLiteral("changelog")).toArray();
+    QJsonObject last = changelog.last().toObject();
+    QJsonArray changes = last.value(QStringLiteral("presets")).toArray();
+    QJsonArray description = last.value(QStringLiteral("description")).toArray();
+    for (const QJsonObject &root : speakers) {
+        const QString reason = unrunnableReason(root, outputCount);
+        if (!reason.isEmpty()) {
+            const QJsonObject speaker = root.value(QStringLiteral("descriptor")).toObject();
+            description.append(
+                QStringLiteral("No preset for %1: %2.").arg(speaker.value(QStringLiteral("name")).toString(), reason));
+            continue;
+        }
+        const QJsonObject presets = root.value(QStringLiteral("presets")).toObject();
+        const QString component = presets.value(QStringLiteral("component_id")).toString();
+        for (const QJsonValue &entry : presets.value(QStringLiteral("presets")).toArray()) {
+            const QString presetId = entry.toObject().value(QStringLiteral("id")).toString();
+            const QByteArray xml = Tebik::presetToXml(*amplifierPreset(repository, type, presets, entry.toObject()));
+            const QString file = component + QLatin1Char('-') + presetId + QStringLiteral(".xml");
+            entries.append({folder + QLatin1Char('/') + file, xml});
+            changes.append(QJsonObject{
+                {QStringLiteral("fnam"), file},
+                {QStringLiteral("change"), QStringLiteral("add")},
+                {QStringLiteral("checksum"),
+                 QString::fromLatin1(QCryptographicHash::hash(xml, QCryptographicHash::Md5).toHex())},
+                {QStringLiteral("id"), component + QLatin1Char('.') + presetId}});
+        }
+    }
+    if (changes.isEmpty())
+        throw Tebik::Exception(QStringLiteral("The preset library \"%1\" holds no preset").arg(indexFile));
+    last.insert(QStringLiteral("presets"), changes);
+    last.insert(QStringLiteral("description"), description);
+    changelog.replace(changelog.size() - 1, last);
+    index.insert(QStringLiteral("changelog"), changelog);
+}
+
 /*!
  * The index files that the descriptor's extra preset libraries name, taken
- * from the descriptor file. Each ends at the definition's version: the
- * speaker library refuses a library whose version differs from its
- * definition's.
+ * from the descriptor file; a collecting descriptor's get the amplifier
+ * presets of the other descriptor files. Each ends at the definition's
+ * version: the speaker library refuses a library whose version differs from
+ * its definition's.
  */
-QList<Tebil::ArchiveEntry> presetLibIndexes(const QJsonObject &descriptor, const QJsonObject &indexes)
+QList<Tebil::ArchiveEntry> presetLibIndexes(const Tebil::DCRUniversal &repository, const QJsonObject &descriptor,
+                                            const QJsonObject &indexes, const QList<QJsonObject> *speakers)
 {
     QList<Tebil::ArchiveEntry> entries;
     const int version = descriptor.value(QStringLiteral("version")).toInt(-1);
     for (const QJsonValue &lib : descriptor.value(QStringLiteral("extra_preset_libs")).toArray()) {
         const QString name = lib.toObject().value(QStringLiteral("index_file")).toString();
-        const QJsonObject index = indexes.value(name).toObject();
+        QJsonObject index = indexes.value(name).toObject();
         const QJsonArray changelog = index.value(QStringLiteral("changelog")).toArray();
         if (changelog.isEmpty()
             || changelog.last().toObject().value(QStringLiteral("lib_version")).toInt(-2) != version)
             throw Tebik::Exception(
                 QStringLiteral("The preset library index \"%1\" does not end at version %2").arg(name).arg(version));
+        if (speakers)
+            addAmplifierPresets(repository, lib.toObject(), descriptor.value(QStringLiteral("vendor_id")).toInt(),
+                                *speakers, index, entries);
         entries.append({name, QJsonDocument(index).toJson()});
     }
     return entries;
@@ -303,12 +441,14 @@ QJsonObject readDescriptorFile(const QString &descriptorPath)
 
 /*!
  * Writes the archive of one descriptor file into output; its file name. A
- * collecting descriptor indexes the archives written before it.
+ * collecting descriptor indexes the archives written before it, whose
+ * descriptor files are given in the same order.
  */
 QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descriptorPath, const QDir &output,
-                     const QStringList &written)
+                     const QStringList &written, const QList<QJsonObject> &writtenRoots)
 {
     const QJsonObject root = readDescriptorFile(descriptorPath);
+    const bool collects = root.value(QStringLiteral("collects_presets")).toBool();
     const QString archive = root.value(QStringLiteral("archive")).toString();
     if (archive.isEmpty() || QFileInfo(archive).fileName() != archive)
         throw Tebik::Exception(QStringLiteral("%1: no plain archive name").arg(descriptorPath));
@@ -332,8 +472,10 @@ QString writeArchive(const Tebil::DCRUniversal &repository, const QString &descr
         entries.append({QStringLiteral("presets.ddd"),
                         presetDatabase(repository, presets, descriptor.value(QStringLiteral("vendor_id")).toInt(),
                                        nominalBand)});
-    entries += presetLibIndexes(descriptor, root.value(QStringLiteral("extra_preset_lib_indexes")).toObject());
-    if (root.value(QStringLiteral("collects_presets")).toBool())
+    entries += presetLibIndexes(repository, descriptor,
+                                root.value(QStringLiteral("extra_preset_lib_indexes")).toObject(),
+                                collects ? &writtenRoots : nullptr);
+    if (collects)
         descriptor.insert(QStringLiteral("xov_preset_lib"),
                           presetLibrary(repository, output, written,
                                         descriptor.value(QStringLiteral("xov_preset_lib")).toObject()));
@@ -389,8 +531,11 @@ int main(int argc, char **argv)
             return !readDescriptorFile(path).value(QStringLiteral("collects_presets")).toBool();
         });
         QStringList archives;
-        for (const QString &descriptor : qAsConst(descriptors))
-            archives << writeArchive(repository, descriptor, output, archives);
+        QList<QJsonObject> roots;
+        for (const QString &descriptor : qAsConst(descriptors)) {
+            archives << writeArchive(repository, descriptor, output, archives, roots);
+            roots << readDescriptorFile(descriptor);
+        }
         writeResourceFile(output, resourceFile, archives);
     } catch (const Tebik::Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -1,9 +1,13 @@
 #pragma once
 // A plot on the first page of a tab widget, whose tab bar lies beside it,
 // with the pointer moved over the window as the window system moves it: the
-// widgets get their enter and leave events as on a screen. What a plot's
-// canvas shows, the widgets over it included, and what its readout (the
-// picker's tracker text) covers are read back.
+// widgets get their enter and leave events as on a screen. On the page the
+// plot lies in a splitter beside a neighbour, hidden until a test shows it
+// (as a tab of the array designer shows the rigging plot beside the plan
+// view). What a plot's canvas shows, the widgets over it included, and what
+// its readout (the picker's tracker text) covers are read back.
+
+#include "postedevents.h"
 
 #include "tebik/widgets/plots/plotcontrol.h"
 
@@ -13,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegion>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -107,12 +112,20 @@ inline QRegion overlaysShownOn(const QwtPlot *plot)
 class PointerRig
 {
 public:
-    PointerRig() { tabs.addTab(new QLabel(QStringLiteral("Elsewhere")), QStringLiteral("Other")); }
+    PointerRig()
+    {
+        tabs.addTab(new QLabel(QStringLiteral("Elsewhere")), QStringLiteral("Other"));
+        row->addWidget(neighbour);
+        row->setChildrenCollapsible(false);
+        neighbour->hide();
+    }
     ~PointerRig()
     {
         // The test owns the page, not the tab widget.
         if (page)
             page->setParent(nullptr);
+        if (!row->parent())
+            delete row;
     }
     PointerRig(const PointerRig &) = delete;
     PointerRig &operator=(const PointerRig &) = delete;
@@ -121,7 +134,8 @@ public:
     bool show(QWidget *widget, const QSize &size = QSize(700, 620))
     {
         page = widget;
-        tabs.insertTab(0, widget, QStringLiteral("View"));
+        row->addWidget(widget);
+        tabs.insertTab(0, row, QStringLiteral("View"));
         tabs.setCurrentIndex(0);
         tabs.resize(size);
         tabs.show();
@@ -187,8 +201,18 @@ public:
         goAway(away, plot, emptyPlace, [] {});
     }
 
+    //! The neighbour shown left of the page, \a width pixels wide: the page narrowed and moved right by as much.
+    void showNeighbour(int width)
+    {
+        neighbour->show();
+        row->setSizes({width, row->width() - row->handleWidth() - width});
+    }
+
     QTabWidget tabs;
     QPointer<QWidget> page;
+    //! The first page: the neighbour and the page. Owned by the tab widget.
+    QSplitter *const row = new QSplitter(Qt::Horizontal);
+    QWidget *const neighbour = new QLabel(QStringLiteral("Beside"));
 };
 
 /*!
@@ -263,7 +287,12 @@ inline void expectTheReadoutGoes(PointerRig &rig, QwtPlot *plot, Away away,
     if (away == Away::ToEmptyCanvas) {
         ASSERT_NE(elsewhere, QPoint(-1, -1)) << "no other place on the bare canvas";
     }
-    rig.goAway(away, plot, rig.onWindow(plot->canvas(), elsewhere));
+    // While the page is hidden the pointer goes where a user's goes: onto the other tab, or elsewhere while
+    // the window is away. One that stays on the canvas finds the readout back beside it
+    // (expectTheReadoutFollowsTheCanvas).
+    rig.goAway(away, plot, rig.onWindow(plot->canvas(), elsewhere),
+               [&rig] { QCursor::setPos(rig.tabs.mapToGlobal(rig.besideTheView())); });
+    deliverPostedEvents();
     EXPECT_TRUE(PointerRig::shownOn(plot).copy(shown) == before.copy(shown))
         << "the readout stays where the pointer left it, at " << shown.x() << "," << shown.y();
     const QRect kept = readoutRect(picker);
@@ -302,6 +331,143 @@ void expectTheReadoutWholeWhenTheScalesChange(PointerRig &rig, QwtPlot *plot, co
         << "the readout " << after.width() << "x" << after.height() << " at " << after.x() << "," << after.y()
         << " shows only within " << shown.boundingRect().width() << "x" << shown.boundingRect().height() << " at "
         << shown.boundingRect().x() << "," << shown.boundingRect().y();
+}
+
+//! The ways a plot's canvas changes under a still pointer.
+enum class CanvasChange {
+    NeighbourShown,
+    NeighbourHidden,
+    SlidFromUnderThePointer,
+    SlidUnderThePointer,
+    ShownAgain,
+    NewScales
+};
+
+inline const CanvasChange kCanvasChanges[] = {CanvasChange::NeighbourShown,          CanvasChange::NeighbourHidden,
+                                              CanvasChange::SlidFromUnderThePointer, CanvasChange::SlidUnderThePointer,
+                                              CanvasChange::ShownAgain,              CanvasChange::NewScales};
+
+inline const char *nameOf(CanvasChange change)
+{
+    const char *const names[] = {"NeighbourShown",      "NeighbourHidden", "SlidFromUnderThePointer",
+                                 "SlidUnderThePointer", "ShownAgain",      "NewScales"};
+    return names[int(change)];
+}
+
+inline void PrintTo(CanvasChange change, std::ostream *out)
+{
+    *out << nameOf(change);
+}
+
+//! Another range of the plot's bottom axis, twice as wide, from where it starts; the plot drawn anew.
+inline void widenTheBottomScale(QwtPlot *plot)
+{
+    const QwtInterval range = plot->axisScaleDiv(QwtPlot::xBottom).interval();
+    plot->setAxisScale(QwtPlot::xBottom, range.minValue(), range.minValue() + 2.0 * range.width());
+    plot->replot();
+}
+
+/*!
+ * With the readout shown at a place of the bare canvas, the canvas changes
+ * under the still pointer: a neighbour comes beside the plot or goes (as a
+ * tab switch does to the plan view beside the rigging plot), moving the
+ * canvas and changing its width, or slides it from under the pointer, onto
+ * the axis beside it; the page hidden by another tab and shown again; or
+ * new scales (\a newScales, also called while the page is hidden). Or,
+ * with the pointer on the neighbour, the neighbour goes and the canvas
+ * slides under the pointer. Where the pointer then lies on the canvas the
+ * readout tells what the plot's current scales give for the pointer's
+ * place on it, drawn beside the pointer, and goes as the pointer leaves the
+ * view; where it does not, no readout is shown. \a isFree excludes pixels
+ * of the view's own items.
+ */
+template <class NewScales>
+void expectTheReadoutFollowsTheCanvas(PointerRig &rig, QwtPlot *plot, CanvasChange change, NewScales newScales,
+                                      const std::function<bool(const QPoint &)> &isFree = {})
+{
+    QwtPicker *picker = readoutPickerOf(plot);
+    ASSERT_TRUE(picker);
+    QWidget *canvas = plot->canvas();
+    // A third of the canvas, so that it keeps the pointer and the readout room beside it.
+    const int shift = canvas->width() / 3;
+    if (change == CanvasChange::NeighbourHidden || change == CanvasChange::SlidUnderThePointer) {
+        rig.showNeighbour(shift);
+        deliverPostedEvents();
+    }
+    QPoint on = readoutPlace(plot, isFree);
+    ASSERT_NE(on, QPoint(-1, -1)) << "no place on the bare canvas";
+    if (change == CanvasChange::SlidFromUnderThePointer) {
+        // Near the canvas's left edge, which the neighbour pushes past it.
+        const QRect area = canvas->contentsRect();
+        on.setX(area.left() + 10);
+        ASSERT_TRUE(isBareCanvas(plot, QRect(on, QSize(250, 1)))) << "no bare canvas along its left edge";
+    }
+    rig.pointerTo(rig.besideTheView());
+    QString before;
+    if (change == CanvasChange::SlidUnderThePointer) {
+        // Near the neighbour's right edge, which the canvas takes when the neighbour goes.
+        rig.pointerTo(QPoint(rig.onWindow(rig.neighbour, QPoint(rig.neighbour->width() - 10, 0)).x(),
+                             rig.onWindow(canvas, on).y()));
+        ASSERT_TRUE(readoutRect(picker).isEmpty()) << "a readout with the pointer beside the plot";
+    } else {
+        rig.pointerTo(rig.onWindow(canvas, on));
+        ASSERT_FALSE(readoutRect(picker).isEmpty()) << "no readout at the pointer";
+        before = picker->trackerText(picker->trackerPosition()).text();
+    }
+
+    switch (change) {
+    case CanvasChange::NeighbourShown:
+        rig.showNeighbour(shift);
+        break;
+    case CanvasChange::NeighbourHidden:
+    case CanvasChange::SlidUnderThePointer:
+        rig.neighbour->hide();
+        break;
+    case CanvasChange::SlidFromUnderThePointer:
+        rig.showNeighbour(40);
+        break;
+    case CanvasChange::ShownAgain:
+        rig.tabs.setCurrentIndex(1);
+        newScales();
+        rig.tabs.setCurrentIndex(0);
+        break;
+    case CanvasChange::NewScales:
+        newScales();
+        break;
+    }
+    deliverPostedEvents();
+
+    const QPoint at = canvas->mapFromGlobal(QCursor::pos());
+    const QRect drawn = drawnReadoutRect(plot);
+    const QRect shown = overlaysShownOn(plot).boundingRect();
+    const auto where = [](const QRect &rect) {
+        return testing::Message() << rect.width() << "x" << rect.height() << " at " << rect.x() << "," << rect.y();
+    };
+    if (change == CanvasChange::SlidFromUnderThePointer) {
+        ASSERT_FALSE(canvas->contentsRect().contains(at)) << "the canvas did not leave the pointer";
+        EXPECT_TRUE(readoutRect(picker).isEmpty() && shown.isEmpty())
+            << "a readout shows " << where(shown) << " with the pointer off the canvas, at " << at.x() << ","
+            << at.y() << ": " << picker->trackerText(picker->trackerPosition()).text().toStdString();
+        return;
+    }
+    ASSERT_TRUE(isBareCanvas(plot, QRect(at, QSize(1, 1)))) << "the pointer is off the bare canvas";
+    const QString expected = picker->trackerText(at).text();
+    ASSERT_NE(expected, before) << "nothing changed under the pointer";
+    ASSERT_FALSE(drawn.isEmpty()) << "no readout drawn at the pointer, where the scales give "
+                                  << expected.toStdString();
+    EXPECT_EQ(picker->trackerText(picker->trackerPosition()).text().toStdString(), expected.toStdString())
+        << "the readout's text is not what the scales give at the pointer";
+    EXPECT_EQ(shown, drawn) << "the overlay shows " << where(shown) << ", the readout lies " << where(drawn);
+    // Beside the pointer: one of its corners a margin from it.
+    const int margin = 6;
+    const bool beside = std::min(std::abs(drawn.left() - at.x()), std::abs(drawn.right() - at.x())) <= margin
+                        && std::min(std::abs(drawn.top() - at.y()), std::abs(drawn.bottom() - at.y())) <= margin;
+    EXPECT_TRUE(beside) << "the readout lies " << where(drawn) << ", away from the pointer at " << at.x() << ","
+                        << at.y();
+
+    rig.pointerTo(rig.besideTheView());
+    EXPECT_TRUE(readoutRect(picker).isEmpty() && overlaysShownOn(plot).isEmpty())
+        << "the readout stays as the pointer leaves the view: " << where(readoutRect(picker));
 }
 
 /*!

@@ -5,6 +5,7 @@
 #include "tebik/preset/signal/eqtype.h"
 #include "tebik/preset/signal/logspacedfrequencies.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/style/preseteditorstyle.h"
 #include "tebik/widgets/tables/tableroles.h"
 
@@ -118,6 +119,12 @@ EqMarker::EqMarker(int index, PresetEditorStyle *iconSet, EqGui *plot)
         mPlot->setEqType(mIndex, int(action->property("typeId").value<Eqtype>()));
     });
     updatePixmap();
+}
+
+void EqMarker::moveEvent(QMoveEvent *event)
+{
+    QLabel::moveEvent(event);
+    keepClearOfCanvasLegends(this, mPlot);
 }
 
 void EqMarker::setType(int type)
@@ -640,6 +647,13 @@ void EqGui::setEqType(int row, int type)
     mModel->setData(mModel->index(row, 1), type, RawValueRole);
     mWriting = false;
     updateAll();
+}
+
+void EqGui::replot()
+{
+    CurvePlot::replot();
+    for (EqMarker *marker : qAsConst(mMarkers))
+        keepClearOfCanvasLegends(marker, this);
 }
 
 void EqGui::resizeEvent(QResizeEvent *event)

@@ -66,6 +66,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void updatePixmap();
@@ -141,6 +142,8 @@ public:
 
 public Q_SLOTS:
     void refresh();
+    //! Also keeps the band markers clear of the legends on the canvas, which may have grown or gone.
+    void replot() override;
     void setHighlightedEq(int eqId);
 
 Q_SIGNALS:

@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QRegion>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -21,6 +22,7 @@
 #include <qwt_text.h>
 
 #include <cmath>
+#include <limits>
 
 namespace Tebik {
 
@@ -170,12 +172,27 @@ void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &co
 
 // ---------------------------------------------------------------- CanvasLegendText
 
+namespace {
+
+QBrush opaqueGround(const QColor &colour)
+{
+    QColor ground = colour;
+    ground.setAlpha(255);
+    return QBrush(ground);
+}
+
+} // namespace
+
 CanvasLegendText::CanvasLegendText(QwtPlot *plot, QwtPlotLegendItem *legend, QObject *parent)
     : QObject(parent ? parent : plot->canvas())
     , mPlot(plot)
     , mPlotObject(plot)
     , mLegend(legend)
 {
+    // One ground behind all entries, the gaps between them included, drawn after every item: a marker or
+    // a label the plot raises above its curves is still drawn below the legend.
+    mLegend->setBackgroundMode(QwtPlotLegendItem::LegendBackground);
+    mLegend->setZ(std::numeric_limits<double>::max());
     plot->canvas()->installEventFilter(this);
     follow();
 }
@@ -191,13 +208,34 @@ void CanvasLegendText::setTextPen(const QPen &pen)
     mLegend->setTextPen(pen);
 }
 
+QBrush CanvasLegendText::groundBrush() const
+{
+    return mOwnGround.style() == Qt::NoBrush ? mLegend->backgroundBrush() : mOwnGround;
+}
+
+void CanvasLegendText::setGroundBrush(const QBrush &brush)
+{
+    mOwnGround = brush;
+    if (brush.style() == Qt::NoBrush)
+        follow();
+    else
+        mLegend->setBackgroundBrush(opaqueGround(brush.color()));
+}
+
 void CanvasLegendText::follow()
 {
     QWidget *canvas = mPlot->canvas();
-    const QColor text = canvas->palette().color(QPalette::WindowText);
-    if (mOwnPen || mLegend->textPen() == QPen(text))
+    const QPalette &palette = canvas->palette();
+    const QPen text(palette.color(QPalette::WindowText));
+    const QBrush ground = opaqueGround(palette.color(canvas->backgroundRole()));
+    const bool newText = !mOwnPen && mLegend->textPen() != text;
+    const bool newGround = mOwnGround.style() == Qt::NoBrush && mLegend->backgroundBrush() != ground;
+    if (newText)
+        mLegend->setTextPen(text);
+    if (newGround)
+        mLegend->setBackgroundBrush(ground);
+    if (!newText && !newGround)
         return;
-    mLegend->setTextPen(QPen(text));
     // The canvas paints from its cache until it is told the cache is stale.
     if (auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(canvas))
         plotCanvas->invalidateBackingStore();
@@ -211,6 +249,24 @@ bool CanvasLegendText::eventFilter(QObject *watched, QEvent *event)
         && watched == mPlot->canvas())
         follow();
     return false;
+}
+
+void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot)
+{
+    const QWidget *canvas = plot->canvas();
+    const QRect whole = widget->rect();
+    const QPoint at = widget->mapTo(canvas, QPoint());
+    QRegion clear(whole);
+    for (const QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend))
+        if (item->isVisible())
+            clear -= static_cast<const QwtPlotLegendItem *>(item)->geometry(canvas->contentsRect()).translated(-at);
+    if (clear == QRegion(whole)) {
+        if (!widget->mask().isEmpty())
+            widget->clearMask();
+        return;
+    }
+    // An empty mask is no mask: a widget wholly under a legend keeps only a pixel beside itself, none of it.
+    widget->setMask(clear.isEmpty() ? QRegion(-1, -1, 1, 1) : clear);
 }
 
 // ---------------------------------------------------------------- HideableLegend
@@ -252,12 +308,12 @@ HideableLegend::~HideableLegend()
 
 QBrush HideableLegend::backgroundBrush() const
 {
-    return mLegendItem->backgroundBrush();
+    return mText->groundBrush();
 }
 
 void HideableLegend::setBackgroundBrush(const QBrush &brush)
 {
-    mLegendItem->setBackgroundBrush(brush);
+    mText->setGroundBrush(brush);
 }
 
 QPen HideableLegend::textPen() const

@@ -72,10 +72,13 @@ private:
 void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &colour, const QBrush &background);
 
 /*!
- * Draws a legend that lies on a plot's canvas in the text colour of the
- * canvas's palette, which the style sheets set, and follows it as it
- * changes, until the plot gives the legend a pen of its own: Qwt draws
- * legends black, whatever canvas they lie on.
+ * Draws a legend that lies on a plot's canvas as the canvas's own text: in
+ * the text colour of the canvas's palette, which the style sheets set, on an
+ * opaque ground of the canvas's colour, above every item of the plot, and
+ * follows the palette as it changes, until the plot gives the legend a pen or
+ * a ground of its own. Qwt draws legends black, whatever canvas they lie on,
+ * and with no ground: the curves, fills, grid lines and markers plotted
+ * behind the entries then run through their texts and swatches.
  */
 class CanvasLegendText : public QObject
 {
@@ -87,6 +90,14 @@ public:
     QPen textPen() const;
     //! The legend's own pen, kept from now on.
     void setTextPen(const QPen &pen);
+    //! The ground the plot gave the legend, as it gave it; else the canvas's, as the legend draws it.
+    QBrush groundBrush() const;
+    /*!
+     * The legend's own ground from now on, drawn in the colour of \a brush
+     * made opaque, so that nothing plotted shows through it either; a brush
+     * of no style gives the legend the canvas's ground again.
+     */
+    void setGroundBrush(const QBrush &brush);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,7 +110,19 @@ private:
     QObject *mPlotObject;
     QwtPlotLegendItem *mLegend;
     bool mOwnPen = false;
+    //! Of no style while the legend has the canvas's ground.
+    QBrush mOwnGround;
 };
+
+/*!
+ * Keeps \a widget, a thing \a plot lays on its canvas as a widget of its own
+ * (a band's marker), from showing over the legends drawn on the canvas:
+ * masked to its part outside every shown legend's box, and wholly where it
+ * lies outside them. A widget is drawn over whatever its canvas draws, the
+ * legends above every item included; call it whenever the widget moves or
+ * the legends may have changed.
+ */
+void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot);
 
 class HideableLegend : public QObject
 {

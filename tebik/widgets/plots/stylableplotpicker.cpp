@@ -4,8 +4,13 @@
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <qwt_plot.h>
 #include <qwt_plot_legenditem.h>
@@ -26,6 +31,7 @@ StylablePlotPicker::StylablePlotPicker(QWidget *canvas)
     : QwtPlotPicker(canvas)
 {
     setTrackerMode(QwtPicker::AlwaysOn);
+    watchAncestors();
     auto *plot = qobject_cast<QwtPlot *>(canvas->parentWidget());
     if (!plot)
         return;
@@ -40,6 +46,107 @@ void StylablePlotPicker::followScales()
     // readout's overlay, cut to the size of the text it had, takes the new one.
     if (trackerPosition().x() >= 0 && trackerPosition().y() >= 0)
         updateDisplay();
+}
+
+void StylablePlotPicker::watchAncestors()
+{
+    // The canvas is watched as the picker's own widget. Installing again moves a filter, never doubles it.
+    for (QWidget *widget = parentWidget() ? parentWidget()->parentWidget() : nullptr; widget;
+         widget = widget->parentWidget())
+        widget->installEventFilter(this);
+}
+
+bool StylablePlotPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    const QWidget *canvas = parentWidget();
+    if (watched == mNextMoveWindow) {
+        // The window system's move tells where the pointer went: the canvas hears of it only if it is there.
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
+            watched->removeEventFilter(this);
+            mNextMoveWindow.clear();
+            if (event->type() == QEvent::Leave || !pointerOnCanvas(static_cast<QMouseEvent *>(event)->globalPos()))
+                endTracking();
+        }
+        return QwtPlotPicker::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
+        // A new size changes the canvas's maps under the pointer; one shown again lies under a pointer
+        // that may have stayed, or have left it long ago.
+        if (watched == canvas)
+            followPointerLater();
+        break;
+    case QEvent::Move:
+    case QEvent::ParentChange:
+        // Moves (a splitter, a tab switch that shows a neighbour, a scroll area) reach the canvas through
+        // the widgets it lies in; no move of the pointer over the canvas tells of them.
+        if (watched != canvas && !static_cast<QWidget *>(watched)->isAncestorOf(canvas)) {
+            // A widget the plot has since left.
+            watched->removeEventFilter(this);
+            break;
+        }
+        if (event->type() == QEvent::ParentChange)
+            watchAncestors();
+        followPointerLater();
+        break;
+    default:
+        break;
+    }
+    return QwtPlotPicker::eventFilter(watched, event);
+}
+
+void StylablePlotPicker::followPointerLater()
+{
+    // Mid-way through a layout the widget under the pointer may be one still to be moved.
+    if (mFollowPending)
+        return;
+    mFollowPending = true;
+    QMetaObject::invokeMethod(this, &StylablePlotPicker::followPointer, Qt::QueuedConnection);
+}
+
+void StylablePlotPicker::followPointer()
+{
+    mFollowPending = false;
+    const QWidget *canvas = parentWidget();
+    if (!canvas || !canvas->isVisible() || !isEnabled())
+        return;
+    const QPoint global = QCursor::pos();
+    const std::optional<QPoint> at = pointerOnCanvas(global);
+    if (!at) {
+        endTracking();
+        return;
+    }
+    if (*at != trackerPosition()) {
+        // As a move of the pointer to where it now is on the canvas: the readout is told and laid out anew.
+        QMouseEvent move(QEvent::MouseMove, *at, global, Qt::NoButton, QGuiApplication::mouseButtons(),
+                         QGuiApplication::keyboardModifiers());
+        widgetMouseMoveEvent(&move);
+    }
+    // Come under a still pointer, the canvas was not entered: no leave will tell when the pointer goes.
+    QWindow *window = canvas->window()->windowHandle();
+    if (!canvas->underMouse() && window && !mNextMoveWindow) {
+        mNextMoveWindow = window;
+        window->installEventFilter(this);
+    }
+}
+
+std::optional<QPoint> StylablePlotPicker::pointerOnCanvas(const QPoint &global) const
+{
+    const QWidget *canvas = parentWidget();
+    // The pickers' overlays let the pointer through; a control laid over the canvas, another widget or
+    // window in front of it, takes it.
+    for (const QWidget *widget = QApplication::widgetAt(global); widget; widget = widget->parentWidget()) {
+        if (widget == canvas) {
+            const QPoint at = canvas->mapFromGlobal(global);
+            if (pickArea().contains(at))
+                return at;
+            return std::nullopt;
+        }
+        if (qobject_cast<const PlotControl *>(widget) || widget->isWindow())
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void StylablePlotPicker::endTracking()

@@ -4,10 +4,15 @@
 #include <QColor>
 #include <QList>
 #include <QLocale>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <qwt_plot_picker.h>
+
+#include <optional>
+
+class QWindow;
 
 namespace Tebik {
 
@@ -16,9 +21,11 @@ namespace Tebik {
  * owning plot's style colours, or where the plot sets none the colours of
  * its canvas's palette (setCanvasTextColours()). The readout goes however the pointer leaves
  * the canvas (HoverLeaveWatch), shows whole when its text changes with the
- * plot's scales under a still pointer, and lies beside the pointer where it
- * covers nothing else laid over the canvas: the controls there, a legend
- * drawn on it and what keptClear() adds. Where every side is taken, or the
+ * plot's scales under a still pointer, follows the canvas that moves, changes
+ * its size or shows again under a still pointer (told anew for where the
+ * pointer is on it then, or gone where the pointer is off it), and lies
+ * beside the pointer where it covers nothing else laid over the canvas: the
+ * controls there, a legend drawn on it and what keptClear() adds. Where every side is taken, or the
  * canvas is narrower than the readout, it is not shown: never a part of one.
  */
 class StylablePlotPicker : public QwtPlotPicker
@@ -34,6 +41,8 @@ public:
 
     QRect trackerRect(const QFont &font) const override;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     QwtText trackerTextF(const QPointF &pos) const override;
     void updateDisplay() override;
@@ -48,9 +57,20 @@ private:
     //! The readout goes as the pointer had left the canvas.
     void endTracking();
     void followScales();
+    //! Watches the widgets the canvas lies in, each of which moves it as it moves.
+    void watchAncestors();
+    //! The readout taken to where the pointer is on the canvas now, once the layouts have placed every widget.
+    void followPointerLater();
+    void followPointer();
+    //! Where the pointer at \a global lies on the canvas, if it lies on the canvas or a widget of the plot's own there.
+    std::optional<QPoint> pointerOnCanvas(const QPoint &global) const;
+
+    //! The canvas's window, watched for the pointer's next move after the readout followed the canvas.
+    QPointer<QWindow> mNextMoveWindow;
 
     QColor mTextColor;
     QBrush mBackgroundBrush = Qt::NoBrush;
+    bool mFollowPending = false;
 };
 
 /*!

@@ -4,6 +4,7 @@
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/style/preseteditorstyle.h"
 #include "tebik/widgets/tables/tableroles.h"
 
@@ -11,6 +12,8 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <qwt_plot_legenditem.h>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,40 @@ TEST_F(EqGuiTest, DragStoresFrequencyAndGainAtTheRelease)
     const double pixelGain = plot->invTransform(QwtPlot::yLeft, plot->canvas()->mapFrom(plot.get(), target).y());
     EXPECT_DOUBLE_EQ(value(0, 3).toDouble(), std::round(pixelGain * 10) / 10);
     EXPECT_NEAR(value(0, 3).toDouble(), 3.0, 0.15);
+}
+
+TEST_F(EqGuiTest, ADraggedMarkerShowsNothingOverALegendOnTheCanvasAndAllOfItOnceTheLegendGoes)
+{
+    for (const char *title : {"Model Curve", "Target Response"})
+        plot->addCurve(QPen(Qt::red), QString::fromLatin1(title));
+    auto *legend = new QwtPlotLegendItem;
+    legend->setMaxColumns(1);
+    legend->attach(plot.get());
+    new CanvasLegendText(plot.get(), legend);
+    plot->replot();
+    const QRect box = legend->geometry(plot->canvas()->contentsRect());
+    EqMarker *marker = plot->markers().at(0);
+    ASSERT_GT(box.height(), marker->height()) << "no room for the marker inside the legend";
+    ASSERT_FALSE(marker->geometry().intersects(box));
+    // What of the marker shows, in the canvas's pixels.
+    const auto shown = [marker] {
+        const QRegion part = marker->mask().isEmpty() ? QRegion(marker->rect()) : marker->mask() & marker->rect();
+        return part.translated(marker->pos());
+    };
+    const auto inPlot = [this](const QPoint &canvasPoint) { return plot->canvas()->mapTo(plot.get(), canvasPoint); };
+
+    hover(0);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseMove(window(), inPlot(QPoint(box.center().x(), box.top())));
+    EXPECT_FALSE(shown().intersects(box)) << "the half on the legend shows over it";
+    EXPECT_FALSE(shown().isEmpty()) << "the half beside the legend is gone too";
+    QTest::mouseMove(window(), inPlot(box.center()));
+    EXPECT_TRUE(shown().isEmpty()) << "a marker wholly on the legend shows over it";
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, inPlot(box.center()));
+
+    legend->hide();
+    plot->replot();
+    EXPECT_EQ(shown(), QRegion(marker->geometry()));
 }
 
 TEST_F(EqGuiTest, CommitWhileDraggingWritesOnEveryMove)

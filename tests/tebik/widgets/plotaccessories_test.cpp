@@ -9,6 +9,7 @@
 #include "tebik/widgets/plots/plotcontrol.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
@@ -19,8 +20,14 @@
 
 #include <qwt_plot_canvas.h>
 #include <qwt_picker.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
 #include <qwt_plot_legenditem.h>
+#include <qwt_plot_marker.h>
+#include <qwt_symbol.h>
 #include <qwt_scale_widget.h>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +212,144 @@ TEST_F(HideableLegendTest, EntriesAreDrawnInTheCanvasTextColourUntilThePlotGives
     legend.setTextPen(QPen(Qt::yellow));
     plot.setStyleSheet(QStringLiteral("QwtPlotCanvas { color: rgb(200, 0, 0); background: rgb(38, 38, 38); }"));
     EXPECT_EQ(legend.textPen().color().name().toStdString(), "#ffff00");
+}
+
+namespace {
+
+//! What a case plots where the legend lies, all of it in one green no text or ground of the legend has.
+const QColor kPlotted(0, 255, 0);
+
+QwtPlotCurve *curveThrough(QwtPlot &plot, const QPoint &pixel)
+{
+    const QwtInterval x = plot.axisInterval(QwtPlot::xBottom);
+    const double y = plot.canvasMap(QwtPlot::yLeft).invTransform(pixel.y());
+    auto *curve = new QwtPlotCurve;
+    curve->setItemAttribute(QwtPlotItem::Legend, false);
+    curve->setPen(QPen(kPlotted, 3.0));
+    curve->setSamples(QVector<QPointF>{{x.minValue(), y}, {x.maxValue(), y}});
+    curve->attach(&plot);
+    return curve;
+}
+
+void fillUnder(QwtPlot &plot, const QPoint &pixel)
+{
+    QwtPlotCurve *fill = curveThrough(plot, pixel);
+    fill->setBrush(kPlotted);
+    fill->setBaseline(plot.axisInterval(QwtPlot::yLeft).minValue());
+}
+
+void gridUnder(QwtPlot &plot, const QPoint &)
+{
+    auto *grid = new QwtPlotGrid;
+    grid->enableXMin(true);
+    grid->enableYMin(true);
+    grid->setMajorPen(kPlotted, 0.0);
+    grid->setMinorPen(kPlotted, 0.0);
+    grid->attach(&plot);
+}
+
+//! A marker the plot raises above its curves and labels.
+void markerOver(QwtPlot &plot, const QPoint &pixel)
+{
+    auto *marker = new QwtPlotMarker;
+    marker->setSymbol(new QwtSymbol(QwtSymbol::Rect, QBrush(kPlotted), QPen(kPlotted), QSize(12, 12)));
+    marker->setValue(plot.canvasMap(QwtPlot::xBottom).invTransform(pixel.x()),
+                     plot.canvasMap(QwtPlot::yLeft).invTransform(pixel.y()));
+    marker->setZ(1000);
+    marker->attach(&plot);
+}
+
+//! A shown plot with one titled curve and a legend of the kind a case names, in its canvas.
+struct LegendedPlot
+{
+    std::unique_ptr<QwtPlot> plot;
+    QwtPlotLegendItem *legend = nullptr;
+};
+
+LegendedPlot hideableLegendOnACurvePlot()
+{
+    ensureIconProvider();
+    auto plot = std::make_unique<CurvePlot>(nullptr, QStringLiteral("x"), QStringLiteral("y"));
+    auto *legend = new HideableLegend(plot.get(), false);
+    plot->addCurve(QPen(Qt::red), QStringLiteral("first curve"))
+        ->setSamples(QVector<double>{0, 1}, QVector<double>{0, 1});
+    return {std::move(plot), legend->legendItem()};
+}
+
+//! As the optimiser's analyser lays its legend on its rating plot.
+LegendedPlot legendTextOnAPlainPlot()
+{
+    auto plot = std::make_unique<QwtPlot>();
+    auto *legend = new QwtPlotLegendItem;
+    legend->attach(plot.get());
+    new CanvasLegendText(plot.get(), legend);
+    auto *curve = new QwtPlotCurve(QStringLiteral("Flow"));
+    curve->setSamples(QVector<QPointF>{{0, 0}, {1, 1}});
+    curve->attach(plot.get());
+    return {std::move(plot), legend};
+}
+
+} // namespace
+
+TEST(CanvasLegends, NothingPlottedShowsInsideTheLegend)
+{
+    const struct
+    {
+        const char *name;
+        LegendedPlot (*make)();
+    } legends[] = {
+        {"a hideable legend", hideableLegendOnACurvePlot},
+        {"a plot's own legend in the canvas's colours", legendTextOnAPlainPlot},
+    };
+    const struct
+    {
+        const char *name;
+        void (*plot)(QwtPlot &plot, const QPoint &legendCentre);
+    } plotted[] = {
+        {"a curve through an entry", [](QwtPlot &plot, const QPoint &at) { curveThrough(plot, at); }},
+        {"a fill under the entries", fillUnder},
+        {"grid lines through the entries", gridUnder},
+        {"a marker raised over an entry", markerOver},
+    };
+    for (const auto &kind : legends)
+        for (const auto &c : plotted) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            LegendedPlot legended = kind.make();
+            QwtPlot &plot = *legended.plot;
+            plot.setFixedSize(500, 400);
+            plot.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+            plot.replot();
+            const QRect box = legended.legend->geometry(plot.canvas()->contentsRect());
+            ASSERT_FALSE(box.isEmpty());
+            c.plot(plot, box.center());
+            plot.replot();
+            EXPECT_FALSE(canvasShows(plot.canvas(), box, kPlotted))
+                << "what is plotted shows in the legend " << box.width() << "x" << box.height();
+        }
+}
+
+TEST_F(HideableLegendTest, TheGroundIsTheCanvasOwnOpaqueUntilThePlotGivesOneOfItsOwnDrawnOpaque)
+{
+    const auto groundName = [this] {
+        const QBrush ground = legend.legendItem()->backgroundBrush();
+        return ground.style() == Qt::SolidPattern ? ground.color().name(QColor::HexArgb).toStdString()
+                                                  : std::string("no solid ground");
+    };
+    // A translucent ground of the canvas still lets the curves through: the legend's is opaque.
+    plot.setStyleSheet(QStringLiteral("QwtPlotCanvas { color: white; background: rgba(38, 38, 38, 128); }"));
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return groundName() == "#ff262626"; }, 5000)) << groundName();
+
+    legend.setBackgroundBrush(QColor(3, 21, 27, 178));
+    EXPECT_EQ(groundName(), "#ff03151b");
+    EXPECT_EQ(legend.backgroundBrush().color().name(QColor::HexArgb).toStdString(), "#b203151b")
+        << "the plot is told the ground it gave";
+    plot.setStyleSheet(QStringLiteral("QwtPlotCanvas { color: white; background: rgb(60, 60, 60); }"));
+    QApplication::processEvents();
+    EXPECT_EQ(groundName(), "#ff03151b") << "the plot's own ground is kept";
+
+    legend.setBackgroundBrush(QBrush());
+    EXPECT_EQ(groundName(), "#ff3c3c3c") << "no brush gives the canvas's ground back";
 }
 
 /*!

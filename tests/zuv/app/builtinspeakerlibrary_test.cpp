@@ -309,3 +309,76 @@ TEST(BuiltInSpeakerLibrary, HoldsAPointSourceALineArrayOnItsFrameASubwooferAndAB
 }
 
 } // namespace
+
+TEST(BuiltInSpeakerLibrary, ItsAmplifierPresetsPlayEverySpeakerPresetTheDemoAmplifierCanRun)
+{
+    Zuv::initAppResources();
+    QTemporaryDir appData;
+    Tebil::ProperSpeakerLibrary library(QDir(appData.path()), &repository());
+    library.reload();
+    const Tebil::DsdPresetLibFacade facade(&library, Tebik::genericPresetLibName, nullptr);
+    const Tebil::Amp2GlobalPresetLib *lib = facade.preset(Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1}));
+    ASSERT_TRUE(lib);
+    EXPECT_TRUE(lib->verifyHashes());
+    // Per speaker preset of the library, in its order: the channels the four outputs take, and the way each
+    // output plays (true: the low one, which is loud at 60 Hz and quiet at 12 kHz).
+    const struct
+    {
+        const char *name;
+        const char *speakerPreset;
+        int channels;
+        std::vector<bool> lowWays;
+    } cases[] = {
+        {"LA8 Default", "yx.demo/la8/default", 2, {true, false}},
+        {"PS12 Default", "yx.demo/ps12/default", 2, {true, false}},
+        {"PS12 Stage Monitor", "yx.demo/ps12/monitor", 2, {true, false}},
+        {"SUB18 Default", "yx.demo/sub18/default", 4, {true}},
+        {"SUB18 Infra Cut", "yx.demo/sub18/infracut", 4, {true}},
+    };
+    ASSERT_EQ(lib->presetCount(), int(std::size(cases)));
+    const Tebik::TIAddr device{"device"};
+    for (int i = 0; i < lib->presetCount(); ++i) {
+        const auto &c = cases[i];
+        const Tebik::DPreset *preset = lib->presetAt(i);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(preset->configTypeId(), 4001);
+        EXPECT_EQ(preset->value(device.child("name")).toString(), QLatin1String(c.name));
+        ASSERT_EQ(preset->childCount(device, "input"), c.channels);
+        for (int channel = 0; channel < c.channels; ++channel) {
+            const Tebik::TIAddr ref = device.child("input", channel).child("speaker-preset-ref");
+            EXPECT_EQ(QStringList({preset->value(ref.child("product-line-id")).toString(),
+                                   preset->value(ref.child("speaker-component-id")).toString(),
+                                   preset->value(ref.child("preset-id")).toString()})
+                          .join('/'),
+                      QLatin1String(c.speakerPreset))
+                << channel;
+        }
+        // Every output plays a way of its channel's speaker preset, as the simulation finds it in the library.
+        ZuvTest::LogCapture log;
+        const Tebik::AudioSystem::DSP dsp = Tebil::amplifier2Dsp(*preset, Tebil::SpeakerLibPresetFinder(&library), false);
+        EXPECT_FALSE(log.contains(QtWarningMsg, QStringLiteral("Unknown reference"))) << log.lines().join('\n').toStdString();
+        ASSERT_TRUE(dsp.internal);
+        const std::size_t ways = c.lowWays.size();
+        ASSERT_EQ(dsp.internal->outputFilters.size(), ways * std::size_t(c.channels));
+        for (std::size_t output = 0; output < dsp.internal->outputFilters.size(); ++output) {
+            const auto gainAt = [&](double hz) {
+                return std::abs(dsp.internal->outputFilters[output]->response(2.0 * M_PI * hz));
+            };
+            const double low = gainAt(60.0);
+            const double high = gainAt(12000.0);
+            if (c.lowWays[output % ways])
+                EXPECT_GT(low, 100.0 * high) << "output " << output;
+            else
+                EXPECT_GT(high, 100.0 * low) << "output " << output;
+        }
+    }
+    // The loudspeaker that this amplifier cannot run is named, with the reason.
+    const QStringList notes = lib->changelogDescriptions()->value(lib->version());
+    QStringList unrunnable;
+    for (const QString &note : notes) {
+        if (note.startsWith(QLatin1String("No preset for ")))
+            unrunnable << note;
+    }
+    EXPECT_EQ(unrunnable, QStringList{"No preset for Demo Beam Column 16: it has no speaker preset; its own processing "
+                                      "(device type 273) sets each of its channels."});
+}

@@ -1,24 +1,27 @@
 // What the scenario file stores, walked from the file's own schema: every
-// column of every table, on an object of each kind that holds a row of it,
-// is changed to another valid value through the object's model (valid: the
-// project stays one the program opens, ScenarioDbManager::fileState). The
-// project must be marked at once, and after "Save Project as..." and "Open
-// Project..." the models must hold what was saved. The values of the
-// presets the file holds, one item of each kind their descriptions have,
-// are walked the same way.
+// column of every table, on two rows of each kind of object that holds a row
+// of it, is changed to another valid value through the object's model
+// (valid: the project stays one the program opens,
+// ScenarioDbManager::fileState). The project must be marked at once, and
+// after "Save Project as...", "Open Project..." of another project and "Open
+// Project..." of the saved file the models must hold what was saved. The
+// values of the presets the file holds, one item of each kind their
+// descriptions have, are walked the same way.
 //
 // A column is left out only where it is no value a user edits: the key of a
 // row and what ties the row to its owner, what the row is made as (the kind
 // of object it holds), what is read from a file on import, states a device
 // keeps of itself, the stamps every save writes, and the device specs of
-// presets, which never change. Each is named below with its reason, and the
-// walk prints what it changed and what it left out. Any other column of the
-// schema that no object offers, or that no object takes another valid value
-// of, fails the walk: a column added later is walked, or named, before the
-// walk passes. What the simulation computes is stored nowhere, and no stored
-// column may be taken for it (ScenarioDbManager::isComputedResult). The
-// selection group of the plan is stored while it lives but is no edit of the
-// scenario: its changes must leave the project unmarked.
+// presets, which never change; or where the project's data offers one value
+// only, which the walk checks each time. Each is named below with its
+// reason, and the walk prints what it changed and what it left out. Any
+// other column of the schema that no object offers, or that no object takes
+// another valid value of, fails the walk: a column added later is walked, or
+// named, before the walk passes. What the simulation computes is stored
+// nowhere, and no stored column may be taken for it
+// (ScenarioDbManager::isComputedResult). The selection group of the plan is
+// stored while it lives but is no edit of the scenario: its changes must
+// leave the project unmarked.
 #include "everykindhall.h"
 
 #include "tebik/binpreset/cuscon/cusconctltype.h"
@@ -71,10 +74,23 @@ struct RowAccess
     std::function<Tebik::DPreset *()> preset;
     //! The persistent object that holds the row, as the models hold it now; null for the other rows.
     std::function<Tebil::AbstractPersistentObject *()> object = [] { return nullptr; };
-    //! Whether the row's value of the column is one its object knows, beyond what the project's file check asks.
-    std::function<bool(const QString &column)> valid = [](const QString &) { return true; };
     //! For a row of an object's own table, whose order the file does not keep: all its rows, in an order of their own.
     std::function<QVariant()> wholeTable;
+    //! The row's place among its owner's rows, where the models find a row by its place; -1 where by its key.
+    int place = -1;
+};
+
+/*!
+ * A column left out because what the project's objects may hold offers one
+ * value only. The objects that offer more are asked for each time: once one
+ * does, the column is walked, not left out.
+ */
+struct DataBound
+{
+    QString column;
+    QString reason;
+    //! The objects of the walk's project that offer the column another value; empty while none does.
+    std::function<QStringList()> offeringMore;
 };
 
 //! How the walk reaches the rows of one table, and the columns of it that are no value a user edits.
@@ -85,6 +101,8 @@ struct TableRoad
     QList<QPair<QString, QString>> leftOut;
     //! Why no column of the table is a value a user edits; empty where they are.
     QString wholeTableLeftOut = QString();
+    //! Columns that the project's data gives one value each: column, reason, and what would give one another value.
+    QList<DataBound> oneValue = {};
 };
 
 QString className(const QObject *object)
@@ -142,6 +160,7 @@ RowAccess auxRow(const QString &owner, std::function<Tebil::AbstractPersistentOb
         if (Tebil::AbstractPersistentObject *o = object())
             o->setValue(QStringLiteral("aux.%1.%2.%3").arg(name).arg(index).arg(column), value);
     };
+    row.place = index;
     row.wholeTable = [object, name]() -> QVariant {
         Tebil::AbstractPersistentObject *o = object();
         QStringList rows;
@@ -337,10 +356,12 @@ protected:
     /*!
      * Rows that no editor page of the window makes, made through their
      * models as the code that makes them does: a custom controller with a
-     * control connected to the amplifier, the amplifier's place on the
-     * controllers' canvas, a preset of the scenario for the amplifier with
-     * a fallback, a local parameter of the main array, and the plan's
-     * selection group, which lives only while devices are selected.
+     * control connected to two inputs of the amplifier, the amplifier's
+     * place on the controllers' canvas, presets of the scenario for the
+     * amplifier and the column, the column's first with a fallback, two local
+     * parameters of the main array, and the plan's selection group, which
+     * lives only while devices are selected. Where the models find rows by
+     * their place, a second row is there to be walked.
      */
     void addRowsWithoutAWindowRoad()
     {
@@ -357,6 +378,7 @@ protected:
         Tebil::DabCusConCtlObject *control = cusCon->addCtl(Tebik::CusConCtlType::Gain, QStringLiteral("Level"), QPoint(1, 2));
         ASSERT_TRUE(control);
         control->addConnection(amplifier, 0);
+        control->addConnection(amplifier, 1);
 
         // Presets of the scenario for the amplifier and for the column, three each, the column's second a fallback of its
         // first for one failure mode.
@@ -387,9 +409,11 @@ protected:
         QSqlRecord parameter;
         parameter.append(QSqlField(QStringLiteral("parameter_id"), QVariant::String));
         parameter.append(QSqlField(QStringLiteral("value"), QVariant::String));
-        parameter.setValue(0, QStringLiteral("walk.parameter"));
-        parameter.setValue(1, 1.5);
-        main->appendAuxRecord(QStringLiteral("local_parameter"), parameter);
+        for (const auto &[id, value] : {std::pair<const char *, double>{"walk.parameter", 1.5}, {"walk.second", -2.0}}) {
+            parameter.setValue(0, QString::fromLatin1(id));
+            parameter.setValue(1, value);
+            main->appendAuxRecord(QStringLiteral("local_parameter"), parameter);
+        }
 
         selectInPlan(main);
         selectInPlan(sideColumn());
@@ -464,12 +488,14 @@ protected:
                                  QStringLiteral("dsp."));
             },
             {{QStringLiteral("device_type_id"), kind}, {QStringLiteral("model_id"), kind}, {QStringLiteral("vendor_id"), kind},
-             {QStringLiteral("factory_preset_ref"),
-              QStringLiteral("a preset of the library for the device's type: the built-in library has none for the "
-                             "amplifier's or the column's")},
              {QStringLiteral("filter_state"),
               QStringLiteral("the state of the DSP's filters, which the device sets itself as they are computed or "
-                             "its geometry outdates them")}}};
+                             "its geometry outdates them")}},
+            {},
+            {{QStringLiteral("factory_preset_ref"),
+              QStringLiteral("a preset of the library for the device's type: the library holds none a device of the "
+                             "project runs"),
+              [this] { return libraryPresetsDevicesRun(); }}}};
         roads[QStringLiteral("device_dab")] = {
             [devicesOf] {
                 return devicesOf([](Tebil::DeviceObject *d) { return d->hasDab(); }, QStringLiteral("device_dab"),
@@ -481,9 +507,19 @@ protected:
                 return devicesOf([](Tebil::DeviceObject *d) { return qobject_cast<Tebil::LoudspeakerSystemObject *>(d); },
                                  QStringLiteral("device_loudspeaker_system"), QStringLiteral("ls."));
             },
-            {{QStringLiteral("device_id"), owner}, {QStringLiteral("system_type"), kind},
-             {QStringLiteral("cluster_setup"),
-              QStringLiteral("the setup of its definition: every definition of the built-in library has one")}}};
+            {{QStringLiteral("device_id"), owner}, {QStringLiteral("system_type"), kind}},
+            {},
+            {{QStringLiteral("cluster_setup"),
+              QStringLiteral("the setup of its definition: the definition of each system of the project has one"),
+              [this] {
+                  QStringList offering;
+                  for (Tebil::LoudspeakerSystemObject *system : devices()->loudspeakerSystems()) {
+                      const int setups = system->systemDescription().setups().size();
+                      if (setups > 1)
+                          offering << QStringLiteral("'%1' (%2 setups)").arg(system->name()).arg(setups);
+                  }
+                  return offering;
+              }}}};
         roads[QStringLiteral("line_array_component")] = {
             [this] {
                 QList<RowAccess> rows;
@@ -498,11 +534,7 @@ protected:
                         RowAccess row = objectRow(QStringLiteral("line_array_component %1 of '%2'").arg(i).arg(system->name()),
                                                   component, {});
                         row.kind = className(system) + QStringLiteral(" ") + components.at(i)->componentType();
-                        // A filter setting outside those its description names is none.
-                        row.valid = [component](const QString &column) {
-                            auto *c = qobject_cast<Tebil::LoudspeakerComponentObject *>(component());
-                            return column != QLatin1String("filter_setting") || (c && !c->filterSettingName().isEmpty());
-                        };
+                        row.place = i;
                         rows << row;
                     }
                 }
@@ -510,10 +542,23 @@ protected:
             },
             {{QStringLiteral("device_id"), owner},
              {QStringLiteral("component_type"),
-              QStringLiteral("the part its definition puts in that place; no definition offers another")},
-             {QStringLiteral("filter_setting"),
-              QStringLiteral("one of the filter settings its component names: every component of the built-in "
-                             "library names one")}}};
+              QStringLiteral("the part its definition puts in that place; no definition offers another")}},
+            {},
+            {{QStringLiteral("filter_setting"),
+              QStringLiteral("one of the filter settings its component names: each component of the project's systems "
+                             "names one"),
+              [this] {
+                  QStringList offering;
+                  for (Tebil::LoudspeakerSystemObject *system : devices()->loudspeakerSystems()) {
+                      for (Tebil::LoudspeakerComponentObject *component : system->components()) {
+                          const QStringList settings = component->componentDescription().filterSettings();
+                          if (settings.size() > 1)
+                              offering << QStringLiteral("%1 of '%2' (%3)")
+                                              .arg(component->componentType(), system->name(), settings.join(QStringLiteral(", ")));
+                      }
+                  }
+                  return offering;
+              }}}};
         roads[QStringLiteral("local_parameter")] = {
             [this] {
                 QList<RowAccess> rows;
@@ -614,10 +659,14 @@ protected:
             [presetModel] {
                 QList<RowAccess> rows;
                 for (Tebil::PresetObject *preset : presetModel()->allPresetObjects()) {
-                    for (int i = 0; i < preset->fallbackCount(); ++i)
-                        rows << auxRow(named(QStringLiteral("preset_fallback"), preset, preset->name()),
-                                       objectOfId<Tebil::PresetsSystemModel>(presetModel, preset->id()),
-                                       QStringLiteral("fallbacks"), i);
+                    for (int i = 0; i < preset->fallbackCount(); ++i) {
+                        RowAccess row = auxRow(named(QStringLiteral("preset_fallback"), preset, preset->name()),
+                                               objectOfId<Tebil::PresetsSystemModel>(presetModel, preset->id()),
+                                               QStringLiteral("fallbacks"), i);
+                        // A fallback is the one of its primary for its failure mode, which the table holds unique.
+                        row.place = -1;
+                        rows << row;
+                    }
                 }
                 return rows;
             },
@@ -690,6 +739,28 @@ protected:
         return roads;
     }
 
+    /*!
+     * The presets of the built-in library's preset libraries that a device
+     * of the project runs, each with its device: whatever type a library is
+     * for, a preset the device takes is one the column may name.
+     */
+    QStringList libraryPresetsDevicesRun()
+    {
+        QStringList offering;
+        const Tebil::SpeakerLibrary *speakers = scenario()->speakerLibrary();
+        for (const QString &dsd : speakers ? speakers->dsdIds() : QStringList()) {
+            for (const Tebil::Amp2GlobalPresetLib *library : speakers->extraPresetLibs(dsd)) {
+                for (int position = 0; position < library->presetCount(); ++position) {
+                    for (Tebil::DeviceObject *device : devices()->devicesWithDsp()) {
+                        if (device->verifyPreset(library->presetAt(position)).isEmpty())
+                            offering << QStringLiteral("preset %1 of %2 for '%3'").arg(position).arg(dsd, device->name());
+                    }
+                }
+            }
+        }
+        return offering;
+    }
+
     //! The bands of each subsystem's target, which its object keeps as a list of its own.
     QList<RowAccess> biquadRows(const std::function<Tebil::AutoEqsModel *()> &model)
     {
@@ -701,6 +772,7 @@ protected:
                 RowAccess row;
                 row.owner = named(QStringLiteral("auto_eq_biquad"), subsystem, subsystem->valueAt(1).toString());
                 row.kind = QStringLiteral("AutoEqObject band");
+                row.place = i;
                 row.read = [current, i](const QString &column) -> std::optional<QVariant> {
                     Tebil::AutoEqObject *s = current();
                     if (!s || i >= s->parameters().biquads.size())
@@ -753,6 +825,7 @@ protected:
                 RowAccess row;
                 row.owner = QStringLiteral("cuscon_conn_dab %1 of '%2'").arg(i).arg(control->name());
                 row.kind = QStringLiteral("custom control connection");
+                row.place = i;
                 row.read = [current, i](const QString &column) -> std::optional<QVariant> {
                     Tebil::DabCusConCtlObject *c = current();
                     if (!c || i >= c->connections().size())
@@ -768,13 +841,18 @@ protected:
                     Tebil::DabCusConCtlObject *c = current();
                     if (!c || i >= c->connections().size())
                         return;
-                    Tebil::DabCusConConn connection = c->connections().at(i);
-                    c->removeConnection(connection.device, connection.chanNo);
+                    // The connection is made anew, and the ones after it too: each keeps its place.
+                    const QList<Tebil::DabCusConConn> from = c->connections().mid(i);
+                    for (const Tebil::DabCusConConn &later : from)
+                        c->removeConnection(later.device, later.chanNo);
+                    Tebil::DabCusConConn connection = from.first();
                     if (column == QLatin1String("device_id"))
                         connection.device = qobject_cast<Tebil::DeviceObject *>(deviceOfId(value.toInt())());
                     else if (column == QLatin1String("address"))
                         connection.chanNo = value.toInt();
                     c->addConnection(connection.device, connection.chanNo);
+                    for (const Tebil::DabCusConConn &later : from.mid(1))
+                        c->addConnection(later.device, later.chanNo);
                 };
                 rows << row;
             }
@@ -867,24 +945,15 @@ protected:
         }
         auto *device = qobject_cast<Tebil::DeviceObject *>(row.object());
         auto *route = qobject_cast<Tebil::RoutingObject *>(row.object());
-        auto *system = qobject_cast<Tebil::LoudspeakerSystemObject *>(row.object());
         auto *control = qobject_cast<Tebil::DabCusConCtlObject *>(row.object());
         auto *preset = qobject_cast<Tebil::PresetObject *>(row.object());
-        if (device && (column.name == QLatin1String("local_preset_id") || column.name == QLatin1String("factory_preset_ref"))) {
-            // The presets the device may run: the scenario's of its kind, or those of the library for its type.
+        if (device && column.name == QLatin1String("local_preset_id")) {
+            // The presets the device may run: the scenario's of its kind.
             QList<Tebil::PresetRef> refs;
-            if (column.name == QLatin1String("local_preset_id")) {
-                for (Tebil::PresetObject *own : scenario()->presetsModel()->allPresetObjects()) {
-                    const std::optional<Tebil::DeviceIdentity> spec = own->deviceSpec();
-                    if (spec && spec->typeIdText() == device->deviceIdentity().typeIdText() && !own->isFallback())
-                        refs << Tebil::PresetRef(own);
-                }
-            } else if (const Tebil::SpeakerLibrary *speakers = scenario()->speakerLibrary()) {
-                if (const Tebil::Amp2GlobalPresetLib *library =
-                        speakers->extraPresetLib(Tebik::genericPresetLibName, device->typeId())) {
-                    for (int position = 0; position < 3; ++position)
-                        refs << Tebil::PresetRef(library, position);
-                }
+            for (Tebil::PresetObject *own : scenario()->presetsModel()->allPresetObjects()) {
+                const std::optional<Tebil::DeviceIdentity> spec = own->deviceSpec();
+                if (spec && spec->typeIdText() == device->deviceIdentity().typeIdText() && !own->isFallback())
+                    refs << Tebil::PresetRef(own);
             }
             QList<Attempt> tries;
             const auto object = row.object;
@@ -912,9 +981,14 @@ protected:
         } else if (where == QLatin1String("routing.connection_type")) {
             values << QStringLiteral("hilevel") << QStringLiteral("unknown");
         } else if (preset && column.name == QLatin1String("failure_mode_id")) {
+            // A mode another fallback of the preset is for is no value its key allows.
+            QStringList held;
+            for (const QSqlRecord &fallback : preset->auxRecords(QStringLiteral("fallbacks")))
+                held << fallback.value(QStringLiteral("failure_mode_id")).toString();
             if (Tebil::DeviceSpecObject *spec = preset->deviceSpecObject())
                 for (const QString &mode : spec->setup().failureModeIds())
-                    values << mode;
+                    if (!held.contains(mode))
+                        values << mode;
         } else if (preset && column.name == QLatin1String("fallback_preset_id")) {
             for (Tebil::PresetObject *other : scenario()->presetsModel()->allPresetObjects()) {
                 if (other != preset && other->deviceSpecId() == preset->deviceSpecId())
@@ -929,11 +1003,6 @@ protected:
         } else if (column.name.endsWith(QLatin1String("resolution"))) {
             // The resolutions the window offers.
             values << 1.0 << 0.05 << 0.2;
-        } else if (system && column.name == QLatin1String("cluster_setup")) {
-            // The description is a copy: its setups live as long as it does.
-            const auto description = system->systemDescription();
-            for (const Tebil::SystemSetup &setup : description.setups())
-                values << setup.setupId;
         } else if (control && column.name == QLatin1String("value")) {
             Tebik::CusConGainValue gain = control->ctlValue().value<Tebik::CusConGainValue>();
             gain.gain += 1.5;
@@ -1052,7 +1121,7 @@ protected:
             const std::optional<QVariant> now = row.read(column.name);
             if (!now || sameValue(*now, before))
                 continue;
-            if (row.valid(column.name) && Tebil::ScenarioDbManager::isUsableState(scenario()->fileState()))
+            if (Tebil::ScenarioDbManager::isUsableState(scenario()->fileState()))
                 return now;
             row.write(column.name, before);
             written();
@@ -1107,6 +1176,7 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
     QStringList changedLines;
     QStringList leftOutLines;
     QStringList keptLines;
+    QStringList secondLines;
     QList<Change> changes;
     for (const QString &table : tables()) {
         if (!known.contains(table)) {
@@ -1119,20 +1189,39 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
                 leftOutLines << QStringLiteral("%1.%2 - %3").arg(table, column.name, road.wholeTableLeftOut);
             continue;
         }
+        // Two rows of each kind: a value written to, or read from, another row of the kind than its own (the second
+        // band of a target, the second system of a plan) shows only where there is another.
         QList<RowAccess> walked;
-        QSet<QString> kinds;
+        QMap<QString, int> ofKind;
+        bool placed = false;
+        bool secondPlace = false;
         for (const RowAccess &row : road.rows()) {
-            if (!kinds.contains(row.kind)) {
-                kinds.insert(row.kind);
+            placed = placed || row.place >= 0;
+            if (ofKind[row.kind]++ < 2) {
                 walked << row;
+                secondPlace = secondPlace || row.place >= 1;
+                if (ofKind[row.kind] == 2)
+                    secondLines << QStringLiteral("%1: %2").arg(table, row.owner);
             }
         }
+        if (placed && !secondPlace)
+            ADD_FAILURE() << qPrintable(table)
+                          << ": its rows are found by their place, but the walk's project has no second row of any kind";
         for (const Column &column : columnsOf(table)) {
             const QString where = table + QLatin1Char('.') + column.name;
             QString reason = column.key ? QStringLiteral("the key of the row") : QString();
             for (const auto &[name, why] : road.leftOut) {
                 if (name == column.name)
                     reason = why;
+            }
+            for (const DataBound &bound : road.oneValue) {
+                if (bound.column != column.name)
+                    continue;
+                const QStringList offering = bound.offeringMore();
+                EXPECT_TRUE(offering.isEmpty())
+                    << qPrintable(where) << ": left out as " << qPrintable(bound.reason) << ", but "
+                    << qPrintable(offering.join(QStringLiteral("; "))) << " offer(s) another value: walk the column";
+                reason = bound.reason;
             }
             if (!reason.isEmpty()) {
                 leftOutLines << QStringLiteral("%1 - %2").arg(where, reason);
@@ -1144,7 +1233,8 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
             }
             bool offered = false;
             bool changedOnAny = false;
-            QStringList unchanged;
+            QList<QPair<QString, QString>> unchanged;
+            QSet<QString> changedKinds;
             for (RowAccess &row : walked) {
                 const std::optional<QVariant> before = row.read(column.name);
                 if (!before)
@@ -1156,10 +1246,11 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
                 projects->setProjectDirty(false);
                 const std::optional<QVariant> after = changeColumn(table, column, row, *before);
                 if (!after) {
-                    unchanged << QStringLiteral("%1 (%2)").arg(row.kind, shown(*before));
+                    unchanged << qMakePair(row.kind, QStringLiteral("%1 (%2)").arg(row.kind, shown(*before)));
                     continue;
                 }
                 changedOnAny = true;
+                changedKinds.insert(row.kind);
                 EXPECT_EQ(projects->projectDirty(), row.marks)
                     << qPrintable(what) << ": " << qPrintable(shown(*before)) << " -> " << qPrintable(shown(*after))
                     << (row.marks ? " left the project unmarked" : " marked the project, but a selection is no edit");
@@ -1181,8 +1272,14 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
                 ADD_FAILURE() << qPrintable(where) << ": stored, but no object of the models offers it";
             else if (!changedOnAny)
                 ADD_FAILURE() << qPrintable(where) << ": no object took another valid value";
-            for (const QString &kept : unchanged)
-                keptLines << QStringLiteral("%1 on %2").arg(where, kept);
+            for (const auto &[ofKind, kept] : unchanged) {
+                // A row of a kind takes what another row of that kind took.
+                if (changedKinds.contains(ofKind))
+                    ADD_FAILURE() << qPrintable(where) << " on " << qPrintable(kept)
+                                  << ": another row of its kind took another value, this one none";
+                else
+                    keptLines << QStringLiteral("%1 on %2").arg(where, kept);
+            }
         }
     }
     std::cout << "[ changed  ] " << changedLines.size() << " columns:\n  " << qPrintable(changedLines.join(QStringLiteral("\n  ")))
@@ -1191,14 +1288,16 @@ TEST_F(DadStoredContract, EveryStoredColumnMarksTheProjectAndComesBackFromTheFil
               << "\n[ left out ] what the simulation computes (levels, model curves, warnings): no column holds it"
               << "\n[ one kind  ] " << keptLines.size()
               << " columns that one kind of object offers no other valid value of, changed on another:\n  "
-              << qPrintable(keptLines.join(QStringLiteral("\n  "))) << "\n";
+              << qPrintable(keptLines.join(QStringLiteral("\n  "))) << "\n[ second row ] " << secondLines.size()
+              << " rows walked as the second of their kind:\n  " << qPrintable(secondLines.join(QStringLiteral("\n  ")))
+              << "\n";
 
     // Whatever the values were, they are the project now; the selection goes as the reopened project shows its devices.
     // A later change may have changed an earlier one's value again (a preset chosen over an edited one): what comes
     // back is what was saved.
     for (Change &change : changes)
         change.saved = change.reread().value_or(QVariant());
-    saveAndReopen(QStringLiteral("every-table-walked"));
+    saveAndReopenOverAnother(QStringLiteral("every-table-walked"), projectPath(QStringLiteral("every-table")), [] {});
     if (HasFatalFailure())
         return;
     for (const Change &change : changes) {

@@ -3,11 +3,16 @@
 // kind of listener object, the Device tab with each kind of device and each
 // of its sections, the Subsystem tab, the scenario's properties) every
 // editing control that is shown and enabled is changed as a user changes it:
-// a spin box stepped with the arrow key, a check box or toggle clicked, a
-// combo box moved to its next entry with the arrow key, a text typed and
-// confirmed, a cell of a table edited in its editor. Each change must mark
-// the title with "*". Once every page is walked, "Save Project as..." and
-// "Open Project..." must bring back every control as it was saved.
+// a spin box or a slider stepped with the arrow key, a check box or toggle
+// clicked, a combo box moved to its next entry with the arrow key, a text
+// typed and confirmed, a cell of any row of a table edited in its editor.
+// Each change must mark the title with "*". The page is read again after
+// each change, so what a change enables or shows is walked after it; a
+// control shown disabled that no change enables fails the walk unless it is
+// named with its reason. Once every page is walked, "Save Project as...",
+// "Open Project..." of the project the walk started from (where every
+// control must show what it showed before the walk) and "Open Project..." of
+// the saved file must bring back every control as it was saved.
 //
 // The controls are found by introspection, so a control added to a page
 // later is walked as well; the few that edit nothing the project stores are
@@ -39,6 +44,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBox>
 
@@ -57,6 +66,21 @@ const QList<QPair<QString, QString>> &notStored()
          QStringLiteral("filters the presets the library list shows by the device's mounting")},
         {QStringLiteral("filterButton"), QStringLiteral("filters the presets the selector offers")},
         {QStringLiteral("quickSearchEdit"), QStringLiteral("searches the presets the list shows")},
+    };
+    return controls;
+}
+
+/*!
+ * Controls a page shows disabled that no change of the walk enables: the
+ * end of the control's path, and why. Each is what its page rightly keeps
+ * from an edit, not what the walk fails to reach.
+ */
+const QList<QPair<QString, QString>> &neverEditable()
+{
+    static const QList<QPair<QString, QString>> controls{
+        {QStringLiteral("Zuv::Dad::RiggingSubEditor#0/QWidget#0/Tebik::CautiousComboBox#0"),
+         QStringLiteral("the part at the top of a rigging: the frame its definition hangs the array from, chosen with "
+                        "the definition")},
     };
     return controls;
 }
@@ -114,26 +138,42 @@ bool isShownAndEnabled(const QWidget *widget)
     return widget->isVisible() && widget->isEnabled();
 }
 
-//! Whether a user can change the widget now: shown, enabled and not read-only.
+//! A line edit of its own, not the one a spin box or an editable combo box types into, nor a cell's editor.
+bool isOwnLineEdit(const QLineEdit *edit)
+{
+    const QWidget *parent = edit->parentWidget();
+    return !qobject_cast<const QAbstractSpinBox *>(parent) && !qobject_cast<const QComboBox *>(parent);
+}
+
+//! Whether the widget is of a kind a user edits a value with, whether it takes an edit now or not.
+bool isEditingKind(const QWidget *widget)
+{
+    if (qobject_cast<const QAbstractSlider *>(widget))
+        return !qobject_cast<const QScrollBar *>(widget);
+    if (qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget))
+        return true;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->isCheckable();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return isOwnLineEdit(edit) && !edit->isReadOnly();
+    return false;
+}
+
+//! Whether a user can change the widget now: shown, enabled, not read-only, and with another value to take.
 bool isEditableNow(const QWidget *widget)
 {
     if (!isShownAndEnabled(widget))
         return false;
     if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
         return !spin->isReadOnly();
-    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
-        return !edit->isReadOnly();
     if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
         return !text->isReadOnly();
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->count() > 1;
+    if (const auto *slider = qobject_cast<const QAbstractSlider *>(widget))
+        return slider->maximum() > slider->minimum();
     return true;
-}
-
-//! A line edit of its own, not the one a spin box or an editable combo box types into, nor a cell's editor.
-bool isOwnLineEdit(const QLineEdit *edit)
-{
-    const QWidget *parent = edit->parentWidget();
-    return !qobject_cast<const QAbstractSpinBox *>(parent) && !qobject_cast<const QComboBox *>(parent)
-           && !edit->isReadOnly();
 }
 
 /*!
@@ -150,111 +190,145 @@ bool isActionCell(const QModelIndex &cell)
            && cell.data(Tebik::ButtonStyleRole).toString() == QLatin1String("remove");
 }
 
-//! Whether a user can change the first row's cell now: enabled, and editable or checkable.
-bool isEditableCell(const QAbstractItemView *view, int column)
+//! Whether the cell is one a user edits, editable or checkable, whether it takes an edit now or not.
+bool isEditingCell(const QAbstractItemView *view, int row, int column)
 {
     const QAbstractItemModel *model = view->model();
-    if (!model || model->rowCount() == 0)
+    if (!model || row >= model->rowCount() || column >= model->columnCount())
         return false;
-    const Qt::ItemFlags flags = model->flags(model->index(0, column));
-    return (flags & Qt::ItemIsEnabled) && (flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+    return model->flags(model->index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
 }
 
-//! The cells of the view's first row that a user edits; an action cell edits no value (named in \a actions).
-QList<int> editedColumns(const QAbstractItemView *view, QList<int> &actions)
+//! Whether a user can change the cell now: enabled, and editable or checkable.
+bool isEditableCell(const QAbstractItemView *view, int row, int column)
 {
-    QList<int> columns;
-    const QAbstractItemModel *model = view->model();
-    if (!model || model->rowCount() == 0 || view->editTriggers() == QAbstractItemView::NoEditTriggers)
-        return columns;
-    for (int column = 0; column < model->columnCount(); ++column) {
-        const auto *table = qobject_cast<const QTableView *>(view);
-        if ((table && table->isColumnHidden(column)) || !isEditableCell(view, column))
-            continue;
-        if (isActionCell(model->index(0, column)))
-            actions << column;
-        else
-            columns << column;
-    }
-    return columns;
+    return isEditingCell(view, row, column)
+           && (view->model()->flags(view->model()->index(row, column)) & Qt::ItemIsEnabled);
 }
 
 /*!
- * One editing control of a page: a widget, or a cell of the first row of a
- * view (its column after "@").
+ * One editing control of a page: a widget, or a cell of a view (its row
+ * and column after "@").
  */
 struct Control
 {
     QString path;
+    int row = -1;
     int column = -1;
+    //! Values first, then choices, then switches: see editingControls.
+    int rank = 0;
 
-    QString name() const { return column < 0 ? path : QStringLiteral("%1@%2").arg(path).arg(column); }
+    QString name() const
+    {
+        return column < 0 ? path : QStringLiteral("%1@%2,%3").arg(path).arg(row).arg(column);
+    }
 };
 
-//! The editing controls under root that a user can change now, in the order the page holds them.
-QList<Control> editingControls(QWidget *root, QStringList &leftOut)
+QString idleReason(const Control &control)
 {
-    QList<Control> controls;
+    for (const auto &[path, reason] : neverEditable()) {
+        if (control.path.endsWith(path))
+            return reason;
+    }
+    return QString();
+}
+
+//! Where the control stands among the page's controls, by what its change may do to the others.
+int rankOf(QWidget *widget, int row, int column)
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+        const QModelIndex cell = view->model()->index(row, column);
+        const QString kind = cell.data(Tebik::EditorKindRole).toString() + cell.data(Tebik::CellKind).toString();
+        return kind.contains(QLatin1String("valuelist")) || kind.contains(QLatin1String("listmodel")) ? 1
+               : kind.contains(QLatin1String("button")) || kind.contains(QLatin1String("toggle"))   ? 2
+                                                                                                     : 0;
+    }
+    if (qobject_cast<QComboBox *>(widget))
+        return 1;
+    if (qobject_cast<QAbstractButton *>(widget))
+        return 2;
+    return 0;
+}
+
+//! The page's editing controls as it shows them now.
+struct PageControls
+{
+    //! Those a user can change now, in the order the walk changes them.
+    QList<Control> editable;
+    //! Those shown disabled: a user cannot change them now.
+    QList<Control> idle;
+    //! Combo boxes of one entry or none: nothing to choose yet, walked once the project offers more.
+    QMap<QString, QString> single;
+    //! The controls and cells that edit nothing the project stores, each with its reason.
+    QStringList notStored;
+};
+
+/*!
+ * The editing controls under root. Choices and switches come last: one may
+ * take the page into a state where others are read-only (a shelf band's
+ * quality, the first angle of a rigging aimed by hand), or show others (a
+ * source with outputs to choose from); the page is read again after each
+ * change, so those it shows are walked after what showed them.
+ */
+PageControls editingControls(QWidget *root)
+{
+    PageControls page;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!isShownAndEnabled(widget) || qobject_cast<QHeaderView *>(widget))
+        if (!widget->isVisible() || qobject_cast<QHeaderView *>(widget))
             continue;
-        bool editing = false;
-        if (const auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
-            editing = !spin->isReadOnly();
-        else if (const auto *button = qobject_cast<QAbstractButton *>(widget))
-            // A radio button already on changes nothing when clicked: its others are the controls.
-            editing = button->isCheckable() && !(qobject_cast<QRadioButton *>(widget) && button->isChecked());
-        else if (const auto *combo = qobject_cast<QComboBox *>(widget))
-            editing = combo->count() > 1;
-        else if (const auto *edit = qobject_cast<QLineEdit *>(widget))
-            editing = isOwnLineEdit(edit);
-        else if (const auto *text = qobject_cast<QPlainTextEdit *>(widget))
-            editing = !text->isReadOnly();
         const QString path = pathOf(widget, root);
         if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
-            QList<int> actions;
-            for (int column : editedColumns(view, actions))
-                controls << Control{path, column};
-            for (int column : actions)
-                leftOut << QStringLiteral("%1@%2 - a button that acts on the row, no value").arg(path).arg(column);
+            const QAbstractItemModel *model = view->model();
+            const auto *table = qobject_cast<const QTableView *>(view);
+            if (!model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    if ((table && (table->isColumnHidden(column) || table->isRowHidden(row)))
+                        || !isEditingCell(view, row, column))
+                        continue;
+                    const Control cell{path, row, column, rankOf(widget, row, column)};
+                    if (isActionCell(model->index(row, column)))
+                        page.notStored << QStringLiteral("%1@%2 - a button that acts on the row, no value").arg(path).arg(column);
+                    else if (isShownAndEnabled(view) && isEditableCell(view, row, column))
+                        page.editable << cell;
+                    else
+                        page.idle << cell;
+                }
+            }
             continue;
         }
-        if (!editing)
+        if (!isEditingKind(widget))
+            continue;
+        // A radio button already on changes nothing when clicked: its others are the controls.
+        const auto *radio = qobject_cast<QRadioButton *>(widget);
+        if (radio && radio->isChecked())
             continue;
         const QString reason = notStoredReason(widget);
         if (!reason.isEmpty()) {
-            leftOut << QStringLiteral("%1 - %2").arg(path, reason);
+            page.notStored << QStringLiteral("%1 - %2").arg(path, reason);
             continue;
         }
-        controls << Control{path};
+        const Control control{path, -1, -1, rankOf(widget, -1, -1)};
+        if (!widget->isEnabled())
+            page.idle << control;
+        else if (isEditableNow(widget))
+            page.editable << control;
+        else if (qobject_cast<QComboBox *>(widget))
+            page.single.insert(path, qobject_cast<QComboBox *>(widget)->currentText());
+        // What is left is read-only: a readout of what the page computes or sums (a weight, a level, a headroom).
     }
-    // Choices and switches last: one may take the page into a state where others are read-only (a shelf band's
-    // quality, the first angle of a rigging aimed by hand), and those would be left unwalked.
-    const auto rank = [root](const Control &control) {
-        QWidget *widget = widgetAt(root, control.path);
-        if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
-            const QModelIndex cell = view->model()->index(0, control.column);
-            const QString kind = cell.data(Tebik::EditorKindRole).toString() + cell.data(Tebik::CellKind).toString();
-            return kind.contains(QLatin1String("valuelist")) || kind.contains(QLatin1String("listmodel")) ? 1
-                   : kind.contains(QLatin1String("button")) || kind.contains(QLatin1String("toggle"))   ? 2
-                                                                                                         : 0;
-        }
-        if (qobject_cast<QComboBox *>(widget))
-            return 1;
-        if (qobject_cast<QAbstractButton *>(widget))
-            return 2;
-        return 0;
-    };
-    std::stable_sort(controls.begin(), controls.end(),
-                     [&rank](const Control &a, const Control &b) { return rank(a) < rank(b); });
-    return controls;
+    page.notStored.removeDuplicates();
+    std::stable_sort(page.editable.begin(), page.editable.end(),
+                     [](const Control &a, const Control &b) { return a.rank < b.rank; });
+    return page;
 }
 
 //! What the control shows: the value a user reads from it.
-QString stateOf(QWidget *widget, int column)
+QString stateOf(QWidget *widget, int row, int column)
 {
     if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
-        const QModelIndex cell = view->model()->index(0, column);
+        const QModelIndex cell = view->model()->index(row, column);
         return cell.data().toString() + QLatin1Char('|') + cell.data(Qt::CheckStateRole).toString();
     }
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
@@ -267,6 +341,8 @@ QString stateOf(QWidget *widget, int column)
         return edit->text();
     if (auto *text = qobject_cast<QPlainTextEdit *>(widget))
         return text->toPlainText();
+    if (auto *slider = qobject_cast<QAbstractSlider *>(widget))
+        return QString::number(slider->value());
     return QString();
 }
 
@@ -320,10 +396,20 @@ void typeIntoLineEdit(QLineEdit *edit)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-//! The editor the view opens in the cell, changed as the control it is, and Return.
-void editCell(QAbstractItemView *view, int column)
+//! A slider one step up, or down where it stands at its top, as the arrow keys step it.
+void stepSlider(QAbstractSlider *slider)
 {
-    const QModelIndex cell = view->model()->index(0, column);
+    slider->setFocus();
+    const int before = slider->value();
+    QTest::keyClick(slider, Qt::Key_Up);
+    if (slider->value() == before)
+        QTest::keyClick(slider, Qt::Key_Down);
+}
+
+//! The editor the view opens in the cell, changed as the control it is, and Return.
+void editCell(QAbstractItemView *view, int row, int column)
+{
+    const QModelIndex cell = view->model()->index(row, column);
     if (!(view->model()->flags(cell) & Qt::ItemIsEditable)) {
         // A check box in the cell: the view toggles it on a click in the indicator.
         const bool on = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
@@ -351,8 +437,11 @@ void editCell(QAbstractItemView *view, int column)
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         typeIntoLineEdit(edit);
     }
-    // The value goes into the cell as the editor is left, as the view does when the focus moves on.
-    if (open) {
+    // Return has the delegate commit and close the editor on a queued call, which runs first; the value of an editor
+    // still open goes into the cell as the editor is left, as the view does when the focus moves on.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (open && open->isVisible()) {
         QAbstractItemDelegate *delegate = view->itemDelegate(cell);
         Q_EMIT delegate->commitData(open);
         if (open)
@@ -361,10 +450,12 @@ void editCell(QAbstractItemView *view, int column)
 }
 
 //! The control changed as a user changes it.
-void change(QWidget *widget, int column)
+void change(QWidget *widget, int row, int column)
 {
     if (auto *view = qobject_cast<QAbstractItemView *>(widget))
-        editCell(view, column);
+        editCell(view, row, column);
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(widget))
+        stepSlider(slider);
     else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
         stepSpinBox(spin);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -582,12 +673,89 @@ struct Edit
 
 } // namespace
 
+/*
+ * What the walk reads from a page, on a small one: a slider (not a scroll
+ * bar) and every row of a table are controls to change, a disabled box is
+ * one a later change may enable, a combo box of one entry has nothing to
+ * choose, and a read-only box is a readout. A slider steps as its arrow key
+ * steps it.
+ */
+TEST(DadWindowWalkControls, ReadsSlidersEveryRowAndDisabledControlsOfAPage)
+{
+    QWidget page;
+    auto *slider = new QSlider(Qt::Horizontal, &page);
+    slider->setObjectName(QStringLiteral("levelSlider"));
+    slider->setRange(0, 10);
+    auto *scroll = new QScrollBar(&page);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    auto *disabled = new QSpinBox(&page);
+    disabled->setObjectName(QStringLiteral("disabledBox"));
+    disabled->setEnabled(false);
+    auto *readout = new QSpinBox(&page);
+    readout->setObjectName(QStringLiteral("readoutBox"));
+    readout->setReadOnly(true);
+    auto *single = new QComboBox(&page);
+    single->setObjectName(QStringLiteral("singleBox"));
+    single->addItem(QStringLiteral("only"));
+    QStandardItemModel rows(2, 1);
+    auto *table = new QTableView(&page);
+    table->setObjectName(QStringLiteral("table"));
+    table->setModel(&rows);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    const PageControls read = editingControls(&page);
+    QStringList editable;
+    for (const Control &control : read.editable)
+        editable << control.name();
+    QStringList idle;
+    for (const Control &control : read.idle)
+        idle << control.name();
+    editable.sort();
+    const QStringList toChange{QStringLiteral("levelSlider"), QStringLiteral("table@0,0"), QStringLiteral("table@1,0")};
+    const QStringList toEnable{QStringLiteral("disabledBox")};
+    const QStringList nothingToChoose{QStringLiteral("singleBox")};
+    EXPECT_EQ(editable, toChange);
+    EXPECT_EQ(idle, toEnable);
+    EXPECT_EQ(read.single.keys(), nothingToChoose);
+
+    change(slider, -1, -1);
+    EXPECT_EQ(stateOf(slider, -1, -1), QStringLiteral("1"));
+    slider->setValue(10);
+    change(slider, -1, -1);
+    EXPECT_EQ(stateOf(slider, -1, -1), QStringLiteral("9")) << "a slider at its top steps down";
+}
+
 TEST_F(DadWindowContract, EveryEditingControlOfEveryPageMarksTheTitleAndComesBackFromTheFile)
 {
     dad->show();
     const QList<Page> walk = pages();
+    QMap<QString, Page> byName;
+    for (const Page &page : walk)
+        byName.insert(page.name, page);
+    const auto current = [&](const QString &page, const Control &control) {
+        QWidget *root = reach(byName.value(page));
+        QWidget *widget = root ? widgetAt(root, control.path) : nullptr;
+        return widget ? stateOf(widget, control.row, control.column) : QStringLiteral("<not shown>");
+    };
+    // What each control shows before the walk, in the project the walk starts from.
+    QMap<QString, QString> unwalked;
+    for (const Page &page : walk) {
+        QWidget *root = reach(page);
+        ASSERT_TRUE(root) << qPrintable(page.name) << ": the page is not reached";
+        ASSERT_TRUE(written());
+        const PageControls now = editingControls(root);
+        for (const QList<Control> &controls : {now.editable, now.idle}) {
+            for (const Control &control : controls)
+                unwalked.insert(page.name + QLatin1Char('\n') + control.name(),
+                                stateOf(widgetAt(root, control.path), control.row, control.column));
+        }
+    }
+
     QStringList changedLines;
     QStringList leftOutLines;
+    QStringList shownLaterLines;
+    QStringList singleLines;
     QList<Edit> edits;
     for (const Page &page : walk) {
         QWidget *root = reach(page);
@@ -596,28 +764,46 @@ TEST_F(DadWindowContract, EveryEditingControlOfEveryPageMarksTheTitleAndComesBac
                                                                              : QStringLiteral("nothing"))
                           << " with " << dad->deviceEditor()->toolBox()->count() << " sections";
         ASSERT_TRUE(written());
+        const PageControls entered = editingControls(root);
+        QSet<QString> atEntry;
+        for (const Control &control : entered.editable)
+            atEntry.insert(control.name());
+        QSet<QString> walked;
         QStringList notStoredHere;
-        const QList<Control> controls = editingControls(root, notStoredHere);
-        for (const QString &line : notStoredHere)
-            leftOutLines << QStringLiteral("%1: %2").arg(page.name, line);
-        for (const Control &control : controls) {
-            // An edit may rebuild the page: each control is found again on the page as it is now.
+        QMap<QString, QString> singleHere;
+        // Idle controls as the page showed them, each first seen: a later change may enable them.
+        QMap<QString, Control> idle;
+        // An edit may rebuild the page or show, enable or take away others: the page is read again after each.
+        for (int turn = 0;; ++turn) {
+            ASSERT_LT(turn, 2000) << qPrintable(page.name) << ": every change shows more controls";
             root = reach(page);
-            QWidget *widget = root ? widgetAt(root, control.path) : nullptr;
-            const QString what = QStringLiteral("%1: %2").arg(page.name, control.name());
-            auto *view = qobject_cast<QAbstractItemView *>(widget);
-            if (!widget || !isEditableNow(widget) || (view && !isEditableCell(view, control.column))) {
-                leftOutLines << QStringLiteral("%1 - no longer to be edited after an earlier edit of the page").arg(what);
-                continue;
+            ASSERT_TRUE(root) << qPrintable(page.name);
+            const PageControls now = editingControls(root);
+            notStoredHere << now.notStored;
+            for (auto it = now.single.cbegin(); it != now.single.cend(); ++it)
+                singleHere.insert(it.key(), it.value());
+            for (const Control &control : now.idle) {
+                if (!idle.contains(control.name()))
+                    idle.insert(control.name(), control);
             }
-            const QString before = stateOf(widget, control.column);
+            const auto next = std::find_if(now.editable.cbegin(), now.editable.cend(),
+                                           [&walked](const Control &c) { return !walked.contains(c.name()); });
+            if (next == now.editable.cend())
+                break;
+            const Control control = *next;
+            walked.insert(control.name());
+            QWidget *widget = widgetAt(root, control.path);
+            const QString what = QStringLiteral("%1: %2").arg(page.name, control.name());
+            if (!atEntry.contains(control.name()))
+                shownLaterLines << what;
+            const QString before = stateOf(widget, control.row, control.column);
             projects->setProjectDirty(false);
             ASSERT_FALSE(dad->windowTitle().contains(QLatin1Char('*')));
-            change(widget, control.column);
+            change(widget, control.row, control.column);
             ASSERT_TRUE(written()) << qPrintable(what) << ": the edit was never written";
             root = reach(page);
             widget = root ? widgetAt(root, control.path) : nullptr;
-            const QString after = widget ? stateOf(widget, control.column) : QString();
+            const QString after = widget ? stateOf(widget, control.row, control.column) : QString();
             EXPECT_NE(after, before) << qPrintable(what) << ": took no change as a user makes it";
             EXPECT_TRUE(dad->windowTitle().endsWith(QLatin1String("* - DAD")))
                 << qPrintable(what) << ": " << qPrintable(before) << " -> " << qPrintable(after)
@@ -625,30 +811,52 @@ TEST_F(DadWindowContract, EveryEditingControlOfEveryPageMarksTheTitleAndComesBac
             changedLines << QStringLiteral("%1: %2 -> %3").arg(what, before.left(40), after.left(40));
             edits << Edit{page.name, control, QString()};
         }
+        notStoredHere.removeDuplicates();
+        for (auto it = singleHere.cbegin(); it != singleHere.cend(); ++it) {
+            if (!walked.contains(it.key()))
+                singleLines << QStringLiteral("%1: %2 (\"%3\")").arg(page.name, it.key(), it.value());
+        }
+        for (const QString &line : notStoredHere)
+            leftOutLines << QStringLiteral("%1: %2").arg(page.name, line);
+        for (const Control &control : qAsConst(idle)) {
+            if (walked.contains(control.name()))
+                continue;
+            const QString reason = idleReason(control);
+            EXPECT_FALSE(reason.isEmpty())
+                << qPrintable(page.name) << ": " << qPrintable(control.name())
+                << " is shown disabled and no change of the walk enables it: walk it after what enables it, or name "
+                   "it with its reason";
+            leftOutLines << QStringLiteral("%1: %2 - %3").arg(page.name, control.name(), reason);
+        }
     }
     std::cout << "[ changed  ] " << changedLines.size() << " controls:\n  "
-              << qPrintable(changedLines.join(QStringLiteral("\n  "))) << "\n[ left out ] " << leftOutLines.size()
-              << " controls:\n  " << qPrintable(leftOutLines.join(QStringLiteral("\n  "))) << "\n";
+              << qPrintable(changedLines.join(QStringLiteral("\n  "))) << "\n[ shown later ] " << shownLaterLines.size()
+              << " of them, enabled or shown by an earlier change of their page:\n  "
+              << qPrintable(shownLaterLines.join(QStringLiteral("\n  "))) << "\n[ left out ] " << leftOutLines.size()
+              << " controls:\n  " << qPrintable(leftOutLines.join(QStringLiteral("\n  "))) << "\n[ one entry ] "
+              << singleLines.size() << " choices the project offers one entry of, walked once it offers more:\n  "
+              << qPrintable(singleLines.join(QStringLiteral("\n  "))) << "\n";
 
     // Each control as the project is saved, after every edit of the walk.
-    QMap<QString, Page> byName;
-    for (const Page &page : walk)
-        byName.insert(page.name, page);
-    const auto current = [&](const Edit &edit) {
-        QWidget *root = reach(byName.value(edit.page));
-        QWidget *widget = root ? widgetAt(root, edit.control.path) : nullptr;
-        return widget ? stateOf(widget, edit.control.column) : QStringLiteral("<not shown>");
-    };
     for (Edit &edit : edits)
-        edit.saved = current(edit);
+        edit.saved = current(edit.page, edit.control);
     dad->scenarioPropertiesDialog()->close();
     dad->autoEqEditor()->dialog()->close();
-    saveAndReopen(QStringLiteral("every-page-walked"));
+    saveAndReopenOverAnother(QStringLiteral("every-page-walked"), projectPath(QStringLiteral("every-kind")), [&] {
+        for (const Edit &edit : edits) {
+            const auto before = unwalked.constFind(edit.page + QLatin1Char('\n') + edit.control.name());
+            if (before == unwalked.cend() || *before == edit.saved)
+                continue;
+            EXPECT_EQ(current(edit.page, edit.control), *before)
+                << qPrintable(edit.page) << ": " << qPrintable(edit.control.name())
+                << " shows another value than the project the walk started from holds, opened after the walk";
+        }
+    });
     if (HasFatalFailure())
         return;
     for (const Edit &edit : edits) {
-        const QString reopened = current(edit);
-        EXPECT_EQ(reopened, edit.saved) << qPrintable(edit.page) << ": " << qPrintable(edit.control.name())
-                                        << " shows another value in the reopened project";
+        EXPECT_EQ(current(edit.page, edit.control), edit.saved)
+            << qPrintable(edit.page) << ": " << qPrintable(edit.control.name())
+            << " shows another value in the reopened project";
     }
 }

@@ -306,22 +306,39 @@ protected:
         }
     }
 
-    //! "Save Project as..." under the name, then "Open Project..." of the file.
-    void saveAndReopen(const QString &name)
+    //! The file "Save Project as..." writes under the name.
+    QString projectPath(const QString &name) const { return QDir(files.path()).filePath(name + QStringLiteral(".tvp")); }
+
+    //! "Save Project as..." under the name.
+    void saveProjectAs(const QString &name)
     {
-        const QString path = QDir(files.path()).filePath(name + QStringLiteral(".tvp"));
+        const QString path = projectPath(name);
         prompt.saveAnswer = path;
         QAction *saveAs = fileEntry(QStringLiteral("Save Project as..."));
         ASSERT_TRUE(saveAs);
         saveAs->trigger();
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(dad->windowTitle(), name + QStringLiteral(" - DAD"));
+    }
+
+    //! "Open Project..." of the file, once what the opening started has run out.
+    void openProject(const QString &path)
+    {
         prompt.openAnswer = path;
         QAction *open = fileEntry(QStringLiteral("Open Project..."));
         ASSERT_TRUE(open);
         open->trigger();
         EXPECT_TRUE(prompt.questions.isEmpty()) << "a saved project is left without a question";
         ASSERT_TRUE(settled());
+    }
+
+    //! "Save Project as..." under the name, then "Open Project..." of the file.
+    void saveAndReopen(const QString &name)
+    {
+        saveProjectAs(name);
+        if (HasFatalFailure())
+            return;
+        openProject(projectPath(name));
     }
 
     //! The program started with its developer options (set before SetUp): the windows show their developer parts.

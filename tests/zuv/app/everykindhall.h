@@ -4,7 +4,7 @@
 // source, a subwoofer and an amplifier of the Add menu (with two outputs, as
 // its channel dialogs of another window would give it), each object of the
 // Audience tab's Add menu with the averaging group over the areas, the
-// selection group of the plan, a band in a subsystem's target and in the
+// selection group of the plan, two bands in a subsystem's target and one in the
 // virtual matrix's channel, an imported excitation spectrum. It is saved and
 // opened again, so that it starts unmodified, as a user's project does.
 
@@ -28,6 +28,8 @@
 #include <QSqlQuery>
 
 #include <complex>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace AppTest {
@@ -52,6 +54,26 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_FALSE(projects->projectDirty());
+    }
+
+    /*!
+     * "Save Project as..." under the name, "Open Project..." of the other
+     * file, where \a inTheOther looks at what the project shows, then "Open
+     * Project..." of the saved file. What a window or a model keeps of the
+     * project it showed last would come back as the saved value when the
+     * saved file is opened over itself; opened over another project, it
+     * shows as a value the other project never had.
+     */
+    void saveAndReopenOverAnother(const QString &name, const QString &other, const std::function<void()> &inTheOther)
+    {
+        saveProjectAs(name);
+        if (HasFatalFailure())
+            return;
+        openProject(other);
+        if (HasFatalFailure())
+            return;
+        inTheOther();
+        openProject(projectPath(name));
     }
 
     static QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
@@ -109,15 +131,18 @@ protected:
         selectInPlan(sideColumn());
         ASSERT_EQ(scenario()->devicesModel()->speakerGroups().size(), 1);
 
-        // A band in the first subsystem's target, and one in its channel of the virtual matrix.
+        // Two bands in the first subsystem's target (the target keeps them by their place), and one in its channel of
+        // the virtual matrix.
         Tebil::AutoEqObject *subsystem = scenario()->autoEqsModel()->autoEqAt(0);
         ASSERT_TRUE(subsystem);
         QList<Tebik::EqBand> bands = subsystem->parameters().biquads;
-        Tebik::BiquadParam band;
-        band.frequency = 400.0;
-        band.gain = -2.0;
-        band.quality = 1.4;
-        bands.append({band, true});
+        for (const auto &[frequency, gain, quality] : {std::tuple<double, double, double>{400.0, -2.0, 1.4}, {2500.0, 1.5, 2.0}}) {
+            Tebik::BiquadParam band;
+            band.frequency = frequency;
+            band.gain = gain;
+            band.quality = quality;
+            bands.append({band, true});
+        }
         subsystem->setBiquads(bands);
         dad->showAutoEqObject(subsystem);
         Tebik::EqTableModel *channel = dad->autoEqEditor()->currentEqModel();

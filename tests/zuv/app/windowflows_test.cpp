@@ -4,6 +4,7 @@
 // device row, one of them on a pseudo-terminal.
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 
+#include "apptestsupport.h"
 #include "archivefixture.h"
 #include "flowprompt.h"
 #include "logcapture.h"
@@ -38,7 +39,11 @@
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/libraries/dsddddfacade.h"
 #include "zuv/tools/designerpresetmodel.h"
+#include "zuv/tools/rescuepointsmodel.h"
 #include "zuv/app/application.h"
+#include "zuv/app/startup.h"
+#include "zuv/dadui/deviceeditor/deviceeditor.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/app/appstyle.h"
 #include "zuv/app/demo/demodevicecontroller.h"
 #include "zuv/app/dddcompatibility.h"
@@ -48,7 +53,20 @@
 #include "zuv/devicetable/devicetableregistration.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/presetlib/amp2presetlibuploaddialog.h"
+#include "zuv/zlinecon/wizard/addchannelwizard.h"
+#include "zuv/zlinecon/xoverpresets/xoverpresetfinder.h"
+#include "tebil/scenario/devices/amplifier2object.h"
+#include "tebil/scenario/devices/devicesmodel.h"
+#include "tebil/scenario/file/scenariodbmanager.h"
+#include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
+#include "tebil/scenarioui/localuserpresetmodel.h"
+#include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
+#include "tebil/speakerdefs/presetlibs/presetlibuploaddata.h"
+#include "tebil/speakerdefs/presetlibs/xoverpresetlistsortedmodel.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -72,6 +90,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBox>
 #include <QUrl>
 #include <QtEndian>
 
@@ -1318,20 +1337,167 @@ TEST_F(WindowFlows, DemoAmpsMenuUpdatesItsPresetLibraryToTheEndAndSaysSo)
     EXPECT_TRUE(shown.contains(QStringLiteral("Preset library version 1 installed on \"DEMO Amp\".")))
         << shown.join(" | ").toStdString();
 
-    // What was sent is on the device: the speaker presets in its factory banks, the version, the brands.
+    // What was sent is on the device: the speaker presets and the amplifier presets that play them in its
+    // factory banks, the version, the brands.
     EXPECT_EQ(mock->libraryVersion(), 1);
     EXPECT_EQ(mock->brandMap(), (QMap<QString, QString>{{"yx", "Morvenhal"}}));
-    QList<Tebik::PresetInfoList::Index> factory;
+    QList<Tebik::PresetInfoList::Index> factory[2];
     for (auto it = mock->presetStore().cbegin(); it != mock->presetStore().cend(); ++it) {
         if (it.key() != Tebil::Amp2MockDevice::LiveSlot && it.key().bank >= 16)
-            factory << it.key();
+            factory[it.key().up ? 1 : 0] << it.key();
     }
-    EXPECT_EQ(factory.size(), 5);
+    EXPECT_EQ(factory[0].size(), 5);
+    EXPECT_EQ(factory[1].size(), 5);
     QStringList listed = listedSpeakerPresets(amplifier);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"yx.demo/la8/default", "yx.demo/ps12/default", "yx.demo/ps12/monitor",
                                    "yx.demo/sub18/default", "yx.demo/sub18/infracut"}));
     EXPECT_EQ(amplifier->device()->presetListSyncer()->presetLibVersion(), quint8(1));
+    window->hide();
+}
+
+//! The names of the presets in the factory banks that the device's user preset list shows.
+QStringList factoryUserPresetNames(const Tebik::Device *device)
+{
+    QStringList names;
+    const Tebik::PresetListSyncer *syncer = device->presetListSyncer();
+    if (!syncer || syncer->presetInfoList().componentCount() == 0)
+        return names;
+    for (const Tebik::PresetInfoList::Entry &entry : syncer->presetInfoList().componentList(0)) {
+        if (entry.index.bank >= Tebil::firstFactoryBank)
+            names << entry.name;
+    }
+    return names;
+}
+
+TEST_F(WindowFlows, TheUpdatedPresetLibraryIsOfferedWhereChannelsAndScenarioDevicesPickTheirPresets)
+{
+    // The amplifier this test takes into the scenario stays in the working state the next window opens.
+    const struct ForgetTheScenario
+    {
+        std::unique_ptr<SystemManagerWindow> &window;
+        ~ForgetTheScenario()
+        {
+            window.reset();
+            QDir dir(AppTest::appDataPath);
+            dir.remove(QStringLiteral("STARTUPsce"));
+            dir.remove(QStringLiteral("scenario"));
+            for (const QString &suffix : Zuv::Sui::databaseSideFileSuffixes())
+                dir.remove(QStringLiteral("scenario") + suffix);
+        }
+    } forget{window};
+    openWindow(true, Library::Application);
+    Tebil::SyncManagerAmp2 *amplifier = demoAmplifier(*window, QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amplifier);
+    const Tebil::Amp2GlobalPresetLib *library =
+        window->scenarioConfig()->dsdPresetLibFacade()->preset(Tebik::deviceTypeIdOf(amplifier->device()));
+    ASSERT_TRUE(library);
+    QStringList names;
+    QStringList played;
+    for (const Tebik::DPreset *preset : library->presets()) {
+        names << preset->value(Tebik::TIAddr{"device", "name"}).toString();
+        for (int c = 0; c < preset->childCount(Tebik::TIAddr{"device"}, "input"); ++c) {
+            const Tebik::TIAddr ref{"device", "input", c, "speaker-preset-ref"};
+            played << QStringList{preset->value(ref.child("product-line-id")).toString(),
+                                  preset->value(ref.child("speaker-component-id")).toString(),
+                                  preset->value(ref.child("preset-id")).toString()}
+                          .join('/');
+        }
+    }
+    played.removeDuplicates();
+    ASSERT_EQ(names, (QStringList{"LA8 Default", "PS12 Default", "PS12 Stage Monitor", "SUB18 Default",
+                                  "SUB18 Infra Cut"}));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return amplifier->device()->presetListSyncer()->presetInfoList().componentCount() > 0; }, 10000));
+    EXPECT_TRUE(factoryUserPresetNames(amplifier->device()).isEmpty());
+
+    // The user updates the library from the device's menu.
+    const MenuEntry entry =
+        clickMenuEntry(*window, amplifier->device(), QStringLiteral("Update Preset Library..."));
+    ASSERT_TRUE(entry.enabled) << entry.toolTip.toStdString();
+    const QPointer<Zuv::Sui::Amp2PresetLibUploadDialog> dialog =
+        window->findChild<Zuv::Sui::Amp2PresetLibUploadDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return dialog->uploadButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(dialog->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return dialog.isNull(); }, 10000))
+        << messagesOf(prompt).join("\n").toStdString() << "\n" << log.all().toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty()) << messagesOf(prompt).join("\n").toStdString();
+
+    // The device lists the library's presets among its factory presets.
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return factoryUserPresetNames(amplifier->device()) == names; }, 10000))
+        << factoryUserPresetNames(amplifier->device()).join(", ").toStdString();
+
+    // The line controller's Add Channel offers, from the device, every speaker preset those presets play.
+    QWidget *controller = window->openControllerWindow(amplifier);
+    ASSERT_TRUE(controller);
+    QAbstractButton *addChannel = nullptr;
+    for (QAbstractButton *button : controller->findChildren<QAbstractButton *>()) {
+        if (button->text() == QLatin1String("Add channel") || button->toolTip() == QLatin1String("Add channel"))
+            addChannel = button;
+    }
+    ASSERT_TRUE(addChannel);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return addChannel->isEnabled(); }, 10000));
+    addChannel->click();
+    auto *wizard = controller->findChild<ZlineCon::AddChannelWizardDirect *>();
+    ASSERT_TRUE(wizard);
+    auto *finder = wizard->findChild<ZlineCon::XoverPresetFinder *>();
+    ASSERT_TRUE(finder);
+    QModelIndexList lines;
+    for (int row = 0; row < finder->sortedModel()->rowCount(); ++row)
+        lines << finder->sortedModel()->index(row, 0);
+    QStringList offered;
+    for (const Tebil::XoverPresetListSortedModel::Info &info : finder->sortedModel()->presetInfosFor(lines)) {
+        const auto *position = std::get_if<Tebik::PresetInfoList::Index>(&info.location);
+        if (position && position->bank >= Tebil::firstFactoryBank)
+            offered << info.productLineId + "/" + info.speakerComponentId + "/" + info.presetId;
+    }
+    for (const QString &key : qAsConst(played))
+        EXPECT_TRUE(offered.contains(key)) << key.toStdString() << " not in " << offered.join(", ").toStdString();
+    wizard->reject();
+    controller->close();
+
+    // The array designer's Preset Library page, for the amplifier taken into the scenario, offers them as the
+    // library's (its device table keeps to the user banks) and loads one.
+    Zuv::prepareWindows(QString(), false);
+    auto *dad = qobject_cast<Zuv::Dad::DadMainWindow *>(window->openHmxSystem());
+    SystemManagerWindow::setDadWindowMaker({});
+    ASSERT_TRUE(dad);
+    Tebil::SystemConnectedDevicesModel *connected = window->connectedDevicesModel();
+    int row = -1;
+    ASSERT_TRUE(ZuvTest::waitUntil([&] {
+        for (int r = 0; r < connected->rowCount(); ++r) {
+            if (connected->deviceAt(r) == amplifier->device())
+                row = r;
+        }
+        return row >= 0;
+    }, 15000));
+    connected->addToScenario(row);
+    const QList<Tebil::Amplifier2Object *> amps = window->scenarioDatabase()->devicesModel()->amplifier2Objects();
+    ASSERT_EQ(amps.size(), 1);
+    dad->show();
+    dad->showDeviceObject(amps.first());
+    QToolBox *pages = dad->deviceEditor()->toolBox();
+    int page = -1;
+    for (int p = 0; p < pages->count(); ++p) {
+        if (pages->itemText(p) == QLatin1String("Preset Library") && pages->isItemEnabled(p))
+            page = p;
+    }
+    ASSERT_GE(page, 0);
+    pages->setCurrentIndex(page);
+    const auto *view = pages->widget(page)->findChild<QAbstractItemView *>(QStringLiteral("tableLocal"));
+    ASSERT_TRUE(view);
+    auto *local = qobject_cast<Tebil::LocalUserPresetModel *>(view->model());
+    ASSERT_TRUE(local);
+    QStringList offeredByLibrary;
+    for (int r = 0; r < local->rowCount() && r < names.size(); ++r)
+        offeredByLibrary << local->index(r, 0).data().toString();
+    EXPECT_EQ(offeredByLibrary, names);
+    local->loadPreset(int(names.indexOf(QStringLiteral("PS12 Stage Monitor"))));
+    EXPECT_EQ(amps.first()->lpRef().preset(), library->presetAt(2));
+    dad->close();
     window->hide();
 }
 

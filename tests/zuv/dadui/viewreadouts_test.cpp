@@ -4,8 +4,8 @@
 // directivity and area distribution plots over the beam views' world. Each
 // view lies on a tab widget's page with the pointer moved over the window as
 // the window system moves it: the readout goes however the pointer, or the
-// view, goes away, and never lies under a control over the canvas or over a
-// hover label.
+// view, goes away, follows the canvas as it changes under a still pointer,
+// and never lies under a control over the canvas or over a hover label.
 
 #include "beamsteering/beamviewfixture.h"
 #include "hoverrig.h"
@@ -28,6 +28,7 @@
 #include <tuple>
 
 using ZuvTest::Away;
+using ZuvTest::CanvasChange;
 
 namespace {
 
@@ -40,6 +41,11 @@ const char *nameOf(Readout view)
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Readout, Away>> &info)
+{
+    return std::string(nameOf(std::get<0>(info.param))) + ZuvTest::nameOf(std::get<1>(info.param));
+}
+
+std::string changeCaseName(const ::testing::TestParamInfo<std::tuple<Readout, CanvasChange>> &info)
 {
     return std::string(nameOf(std::get<0>(info.param))) + ZuvTest::nameOf(std::get<1>(info.param));
 }
@@ -136,6 +142,24 @@ INSTANTIATE_TEST_SUITE_P(Ways, ScenarioReadoutLeaveTest,
                                                               Readout::DelayAlignment, Readout::Rigging),
                                             ::testing::ValuesIn(ZuvTest::kWaysAway)),
                          caseName);
+
+class ScenarioReadoutFollowTest : public ScenarioReadoutTest,
+                                  public ::testing::WithParamInterface<std::tuple<Readout, CanvasChange>>
+{
+};
+
+TEST_P(ScenarioReadoutFollowTest, TheReadoutFollowsTheCanvasUnderAStillPointer)
+{
+    makeView(std::get<0>(GetParam()));
+    ZuvTest::expectTheReadoutFollowsTheCanvas(rig, plot, std::get<1>(GetParam()),
+                                              [this] { ZuvTest::widenTheBottomScale(plot); }, isFree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ScenarioReadoutFollowTest,
+                         ::testing::Combine(::testing::Values(Readout::Plan, Readout::Spectrum,
+                                                              Readout::DelayAlignment, Readout::Rigging),
+                                            ::testing::ValuesIn(ZuvTest::kCanvasChanges)),
+                         changeCaseName);
 
 class ScenarioReadoutPlaceTest : public ScenarioReadoutTest, public ::testing::WithParamInterface<Readout>
 {
@@ -318,6 +342,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, BeamReadoutLeaveTest,
                          ::testing::Combine(::testing::Values(Readout::Directivity, Readout::AreaDistribution),
                                             ::testing::ValuesIn(ZuvTest::kWaysAway)),
                          caseName);
+
+class BeamReadoutFollowTest : public BeamReadoutTest,
+                              public ::testing::WithParamInterface<std::tuple<Readout, CanvasChange>>
+{
+};
+
+TEST_P(BeamReadoutFollowTest, TheReadoutFollowsTheCanvasUnderAStillPointer)
+{
+    makeView(std::get<0>(GetParam()));
+    ZuvTest::expectTheReadoutFollowsTheCanvas(rig, plot, std::get<1>(GetParam()),
+                                              [this] { ZuvTest::widenTheBottomScale(plot); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, BeamReadoutFollowTest,
+                         ::testing::Combine(::testing::Values(Readout::Directivity, Readout::AreaDistribution),
+                                            ::testing::ValuesIn(ZuvTest::kCanvasChanges)),
+                         changeCaseName);
 
 class BeamReadoutPlaceTest : public BeamReadoutTest, public ::testing::WithParamInterface<Readout>
 {

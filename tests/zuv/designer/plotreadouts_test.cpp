@@ -3,8 +3,9 @@
 // (the EQ and target response editors show none), each on a tab widget's
 // page with the pointer
 // moved over the window as the window system moves it. The readout goes
-// however the pointer, or the plot, goes away, and never lies under the
-// phase plot's strip.
+// however the pointer, or the plot, goes away, follows the canvas as it
+// changes under a still pointer, and never lies under the phase plot's
+// strip.
 
 #include "pointerrig.h"
 
@@ -45,7 +46,8 @@ std::unique_ptr<QwtPlot> makePlot(Plot which)
     return nullptr;
 }
 
-class PlotReadoutTest : public ::testing::TestWithParam<std::tuple<Plot, Away>>
+template <class Param>
+class PlotReadoutFixture : public ::testing::TestWithParam<Param>
 {
 protected:
     void show(Plot which)
@@ -61,6 +63,8 @@ protected:
     // Made after the plot and gone before it: it hands the plot back.
     ZuvTest::PointerRig rig;
 };
+
+using PlotReadoutTest = PlotReadoutFixture<std::tuple<Plot, Away>>;
 
 TEST_P(PlotReadoutTest, TheReadoutGoesWhenThePointerLeaves)
 {
@@ -81,6 +85,24 @@ std::vector<std::tuple<Plot, Away>> waysAway()
 
 INSTANTIATE_TEST_SUITE_P(Ways, PlotReadoutTest, ::testing::ValuesIn(waysAway()),
                          [](const ::testing::TestParamInfo<std::tuple<Plot, Away>> &info) {
+                             return std::string(nameOf(std::get<0>(info.param))) +
+                                    ZuvTest::nameOf(std::get<1>(info.param));
+                         });
+
+using PlotReadoutFollowTest = PlotReadoutFixture<std::tuple<Plot, ZuvTest::CanvasChange>>;
+
+TEST_P(PlotReadoutFollowTest, TheReadoutFollowsTheCanvasUnderAStillPointer)
+{
+    show(std::get<0>(GetParam()));
+    ZuvTest::expectTheReadoutFollowsTheCanvas(rig, plot.get(), std::get<1>(GetParam()),
+                                              [this] { ZuvTest::widenTheBottomScale(plot.get()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PlotReadoutFollowTest,
+                         ::testing::Combine(::testing::Values(Plot::Amplitude, Plot::GroupDelay, Plot::Phase,
+                                                              Plot::FirCoefficients),
+                                            ::testing::ValuesIn(ZuvTest::kCanvasChanges)),
+                         [](const ::testing::TestParamInfo<std::tuple<Plot, ZuvTest::CanvasChange>> &info) {
                              return std::string(nameOf(std::get<0>(info.param))) +
                                     ZuvTest::nameOf(std::get<1>(info.param));
                          });

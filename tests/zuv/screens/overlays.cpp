@@ -1,5 +1,7 @@
 #include "overlays.h"
 
+#include "screenshots.h"
+
 #include "zuv/dadui/plotitemlabel.h"
 
 #include "tebik/widgets/plots/plotcontrol.h"
@@ -30,12 +32,6 @@ QString plainText(const QwtText &text)
                               ? QTextDocumentFragment::fromHtml(text.text()).toPlainText()
                               : text.text();
     return shown.simplified();
-}
-
-QString nameOf(const QObject *object)
-{
-    const QString kind = QString::fromLatin1(object->metaObject()->className());
-    return object->objectName().isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, object->objectName());
 }
 
 } // namespace
@@ -90,10 +86,8 @@ QList<Overlay> overlaysOf(const QwtPlot *plot)
 QStringList overlappingOverlays(QWidget *window)
 {
     QStringList problems;
-    QList<QwtPlot *> plots = window->findChildren<QwtPlot *>();
-    if (auto *plot = qobject_cast<QwtPlot *>(window))
-        plots.prepend(plot);
-    for (const QwtPlot *plot : qAsConst(plots)) {
+    const QList<QwtPlot *> plots = plotsOf(window);
+    for (const QwtPlot *plot : plots) {
         if (!plot->isVisible())
             continue;
         const QList<Overlay> overlays = overlaysOf(plot);

@@ -30,6 +30,7 @@
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
+#include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
@@ -187,7 +188,8 @@ QAction *actionOfText(const QList<QAction *> &actions, const QString &text)
  * the Audience tab with each object of its Add menu; the automatic EQ before
  * and after its recompute; the beam steering of the column with its advanced
  * settings hidden and shown, each section of those settings with its rows
- * in sight, and the optimiser's analyser they show.
+ * in sight, and the optimiser's analyser they show, before and after a run
+ * of the optimiser.
  */
 TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
 {
@@ -226,7 +228,7 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
              << withPages(QStringLiteral("steer-beams-advanced"),
                           {"SPL Distribution", "Directivity", "Global Optimizer", "Local Optimizer"})
-             << QStringLiteral("steer-beams-analyser")
+             << QStringLiteral("steer-beams-analyser") << QStringLiteral("steer-beams-analyser-after Run MOM")
              << QStringLiteral("array-designer-add-speaker-system")
              << QStringLiteral("array-designer-subsystem-My Demo Two-Way 12 Subsystem")
              << QStringLiteral("array-designer-subsystem-new");
@@ -273,6 +275,16 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         QPushButton *analyse = settings->analyserButton;
         ASSERT_TRUE(analyse && analyse->isVisible());
         sweep.judgeOpened(QStringLiteral("steer-beams-analyser"), [analyse] { analyse->click(); });
+        // Once "Run MOM" has rated a result, the analyser's rating curves run behind their legend.
+        auto *steering = qobject_cast<Zuv::Dad::BeamsteeringDialog *>(dialog);
+        auto *run = dialog->findChild<QPushButton *>(QStringLiteral("runOptimizerButton"));
+        ASSERT_TRUE(steering && run && run->isEnabled());
+        run->click();
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [steering] { return steering->syncState() != Zuv::Dad::BeamsteeringDialog::Computing; }, 120000))
+            << "MOM never finished";
+        EXPECT_EQ(steering->syncState(), Zuv::Dad::BeamsteeringDialog::InSync);
+        sweep.judgeOpened(QStringLiteral("steer-beams-analyser-after Run MOM"), [analyse] { analyse->click(); });
         dialog->hide();
         advanced->setChecked(wasAdvanced);
     }

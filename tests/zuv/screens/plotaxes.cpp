@@ -20,12 +20,6 @@ QString rectText(const QRectF &rect)
     return geometryText(rect.toAlignedRect());
 }
 
-QString nameOf(const QObject *object)
-{
-    const QString kind = QString::fromLatin1(object->metaObject()->className());
-    return object->objectName().isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, object->objectName());
-}
-
 //! Whether \a text is a run of whole words of \a title: a line of it wrapped.
 bool isTitlePiece(const QString &text, const QString &title)
 {

@@ -1,5 +1,6 @@
 #include "screenshots.h"
 
+#include "legendground.h"
 #include "overlays.h"
 #include "plotaxes.h"
 #include "textfit.h"
@@ -20,6 +21,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+
+#include <qwt_plot.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,20 @@ bool awaitLaidOut(QWidget *window)
 QString geometryText(const QRect &rect)
 {
     return QStringLiteral("%1x%2 at %3,%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+QString nameOf(const QObject *object)
+{
+    const QString kind = QString::fromLatin1(object->metaObject()->className());
+    return object->objectName().isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, object->objectName());
+}
+
+QList<QwtPlot *> plotsOf(QWidget *window)
+{
+    QList<QwtPlot *> plots = window->findChildren<QwtPlot *>();
+    if (auto *plot = qobject_cast<QwtPlot *>(window))
+        plots.prepend(plot);
+    return plots;
 }
 
 void forEachOtherTab(const QString &name, QWidget *within, const std::function<void(const QString &page)> &atPage)
@@ -167,6 +184,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + clipped.describe();
     for (const QString &overlap : overlappingOverlays(window))
         problems << name + QStringLiteral(": ") + overlap;
+    for (const QString &plotted : plottedInLegendsOf(window))
+        problems << name + QStringLiteral(": ") + plotted;
     for (const QString &axis : unreadableAxes(window))
         problems << name + QStringLiteral(": ") + axis;
     return problems;

@@ -13,7 +13,9 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
+class QwtPlot;
 
 namespace Zuv::Man {
 class SystemManagerWindow;
@@ -37,6 +39,12 @@ bool awaitLaidOut(QWidget *window);
 
 //! "WxH at X,Y"
 QString geometryText(const QRect &rect);
+
+//! "Class" or "Class \"objectName\"", as the problems name a widget.
+QString nameOf(const QObject *object);
+
+//! The plots inside \a window, \a window first where it is a plot itself.
+QList<QwtPlot *> plotsOf(QWidget *window);
 
 /*!
  * Each other page of the tab widgets shown in \a within, made current in

@@ -1,8 +1,10 @@
 // The channel EQ plot over a real preset, the real EQ table model and a device
 // watcher of a simulated amplifier with custom controls: the curves of the
 // display modes against responses computed from the band formulas, the
-// watcher's changes, the table coupling, the context menu, the tracker and
-// the source toggle.
+// watcher's changes, the table coupling, the context menu, the tracker (which
+// follows the canvas as it changes under a still pointer) and the source
+// toggle.
+#include "pointerrig.h"
 #include "zlineconfixture.h"
 
 #include "zuv/zlinecon/eq/amp2eqtablemodel.h"
@@ -299,6 +301,50 @@ TEST_F(EqPlot, TrackerShowsPositionInTheStyledColours)
     EXPECT_EQ(text.color(), QColor(Qt::white));
     EXPECT_EQ(text.backgroundBrush().color(), QColor(3, 21, 27, 178));
 }
+
+//! The plot over the same preset on a tab widget's page, with the pointer moved over the window.
+class EqPlotReadout : public LineConFixture, public ::testing::WithParamInterface<ZuvTest::CanvasChange>
+{
+protected:
+    void SetUp() override
+    {
+        LineConFixture::SetUp();
+        model = std::make_unique<ZlineCon::Amp2EqTableModel>(watcher.get(), &repository());
+        model->setPreset(preset.get(), inputAddr(0));
+        plot = std::make_unique<YurelEqGui>();
+        view = std::make_unique<QTableView>();
+        ZlineCon::setupEqTableView(plot.get(), view.get(), model.get());
+        rig = std::make_unique<ZuvTest::PointerRig>();
+        ASSERT_TRUE(rig->show(plot.get()));
+        plot->replot();
+        rig->pointerTo(rig->besideTheView());
+    }
+    void TearDown() override
+    {
+        // It hands the plot back.
+        rig.reset();
+        plot.reset();
+        view.reset();
+        model.reset();
+        LineConFixture::TearDown();
+    }
+
+    std::unique_ptr<ZlineCon::Amp2EqTableModel> model;
+    std::unique_ptr<YurelEqGui> plot;
+    std::unique_ptr<QTableView> view;
+    std::unique_ptr<ZuvTest::PointerRig> rig;
+};
+
+TEST_P(EqPlotReadout, TheReadoutFollowsTheCanvasUnderAStillPointer)
+{
+    ZuvTest::expectTheReadoutFollowsTheCanvas(*rig, plot.get(), GetParam(),
+                                              [this] { ZuvTest::widenTheBottomScale(plot.get()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EqPlotReadout, ::testing::ValuesIn(ZuvTest::kCanvasChanges),
+                         [](const ::testing::TestParamInfo<ZuvTest::CanvasChange> &info) {
+                             return ZuvTest::nameOf(info.param);
+                         });
 
 TEST(EqSourceToggle, ThreeSegmentsInTheTopRightCornerWithTotalChecked)
 {

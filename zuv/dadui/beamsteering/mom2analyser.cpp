@@ -283,12 +283,12 @@ void Mom2Analyser::setFontColor(const QColor &colour)
 
 QBrush Mom2Analyser::fontBackground() const
 {
-    return mLegend->backgroundBrush();
+    return mLegendText->groundBrush();
 }
 
 void Mom2Analyser::setFontBackground(const QBrush &brush)
 {
-    mLegend->setBackgroundBrush(brush);
+    mLegendText->setGroundBrush(brush);
 }
 
 void Mom2Analyser::showEvent(QShowEvent *event)

@@ -21,7 +21,6 @@ OutputConfigurationWidget::OutputConfigurationWidget(QWidget *parent)
     , mView(new QTableView(this))
     , mCornerLabel(new QLabel(tr("LOGICAL CHANNELS"), mView))
     , mProblems(new QLabel(this))
-    , mEmptyNote(new QLabel(this))
     , mHeader(new RoutingTableHeaderViewInput(this))
     , mModel(new OutputConfigurationModel(this))
     , mDelegate(new RoutingTableDelegate(this))
@@ -43,17 +42,8 @@ OutputConfigurationWidget::OutputConfigurationWidget(QWidget *parent)
     mView->setMinimumHeight(mView->horizontalHeader()->sizeHint().height() + 4 * UiScale::px(24));
     mCornerLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    // A device without channels shows only the output headers: the note says why and what fills the table.
-    mEmptyNote->setObjectName(QStringLiteral("emptyNote"));
-    mEmptyNote->setWordWrap(true);
-    mEmptyNote->setText(tr("No channel is on the device yet, so there is nothing to assign to its outputs. "
-                           "Add a channel in the line controller (\"Add channel\") or recall a preset that has "
-                           "channels: each channel then has a row here."));
-    mEmptyNote->hide();
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mView);
-    layout->addWidget(mEmptyNote);
     layout->addWidget(mProblems);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
@@ -128,7 +118,6 @@ void OutputConfigurationWidget::updateProblems()
     for (QString &problem : problems)
         problem = problem.toHtmlEscaped();
     mProblems->setText(Tebik::htmlList(problems));
-    mEmptyNote->setVisible(mModel->rowCount() == 0);
     Q_EMIT configurationChanged();
 }
 

@@ -49,7 +49,6 @@ private:
     QTableView *mView;
     QLabel *mCornerLabel;
     QLabel *mProblems;
-    QLabel *mEmptyNote;
     RoutingTableHeaderViewInput *mHeader;
     OutputConfigurationModel *mModel;
     RoutingTableDelegate *mDelegate;

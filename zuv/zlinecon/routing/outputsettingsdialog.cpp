@@ -7,6 +7,7 @@
 #include "zuv/zlinecon/routing/outputconfigurationwidget.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,8 +31,18 @@ OutputSettingsDialog::OutputSettingsDialog(Tebil::PresetProvider *provider,
     mSave->setFixedWidth(UiScale::px(95));
     cancel->setFixedWidth(UiScale::px(80));
 
+    // A device without channels shows only the output headers: the note says why and what fills the table.
+    auto *emptyNote = new QLabel(tr("No channel is on the device yet, so there is nothing to assign to its outputs. "
+                                    "Add a channel in the line controller (\"Add channel\") or recall a preset "
+                                    "that has channels: each channel then has a row here."),
+                                 this);
+    emptyNote->setObjectName(QStringLiteral("emptyNote"));
+    emptyNote->setWordWrap(true);
+    emptyNote->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mWidget);
+    layout->addWidget(emptyNote);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -52,6 +63,7 @@ OutputSettingsDialog::OutputSettingsDialog(Tebil::PresetProvider *provider,
     const std::unique_ptr<Tebik::DPreset> work = live->clone();
     mCompactedChannel = Tebil::removeUnreferencedInputs(*work, mChannel);
     mWidget->load(*work, infos);
+    emptyNote->setVisible(mWidget->assignments().isEmpty());
     if (!mCompactedChannel.isEmpty())
         mWidget->setHighlightedChannel(mCompactedChannel);
 }

@@ -1,0 +1,178 @@
+#include "legendground.h"
+
+#include "screenshots.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMap>
+#include <QVector>
+#include <QWidget>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_legenditem.h>
+#include <qwt_text.h>
+
+namespace ScreenTest {
+
+namespace {
+
+/*!
+ * The canvas as its paint event draws it now, with the widgets laid over it
+ * (the markers a plot places as widgets on its canvas) where \a withChildren.
+ */
+QImage drawnCanvas(QWidget *canvas, bool withChildren)
+{
+    // The canvas paints from its cache until it is told the cache is stale.
+    if (auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(canvas))
+        plotCanvas->invalidateBackingStore();
+    QImage image(canvas->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QWidget::RenderFlags flags = withChildren ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                                    : QWidget::RenderFlags(QWidget::DrawWindowBackground);
+    canvas->render(&image, QPoint(), QRegion(), flags);
+    return image;
+}
+
+/*!
+ * The plot's items other than its legends left out of its drawing while it
+ * lives, without a replot: the axes keep the scales (and the canvas its
+ * size) that the items gave them. Hidden as Qwt hides an item, past what a
+ * plot's own items do when they are hidden or shown (a curve of a response
+ * plot takes its legend entry away and puts it back last): the legends
+ * keep their entries where they are.
+ */
+class PlottedItemsLeftOut
+{
+public:
+    explicit PlottedItemsLeftOut(QwtPlot *plot)
+        : mPlot(plot)
+        , mAutoReplot(plot->autoReplot())
+    {
+        plot->setAutoReplot(false);
+        for (QwtPlotItem *item : plot->itemList())
+            if (item->isVisible() && item->rtti() != QwtPlotItem::Rtti_PlotLegend) {
+                item->QwtPlotItem::setVisible(false);
+                mLeftOut << item;
+            }
+    }
+    ~PlottedItemsLeftOut()
+    {
+        for (QwtPlotItem *item : qAsConst(mLeftOut))
+            item->QwtPlotItem::setVisible(true);
+        mPlot->setAutoReplot(mAutoReplot);
+        if (auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(mPlot->canvas()))
+            plotCanvas->invalidateBackingStore();
+        mPlot->canvas()->update();
+    }
+    PlottedItemsLeftOut(const PlottedItemsLeftOut &) = delete;
+    PlottedItemsLeftOut &operator=(const PlottedItemsLeftOut &) = delete;
+
+private:
+    QwtPlot *mPlot;
+    bool mAutoReplot;
+    QList<QwtPlotItem *> mLeftOut;
+};
+
+struct Entry
+{
+    QString title;
+    QRect box;
+};
+
+//! Where a legend's box shows a pixel its ground does not.
+struct Plotted
+{
+    int count = 0;
+    QPoint first;
+    QRgb shown = 0;
+    QRgb ground = 0;
+};
+
+QString colourText(QRgb rgb)
+{
+    return QColor(rgb).name();
+}
+
+} // namespace
+
+QStringList plottedInLegends(QwtPlot *plot)
+{
+    QStringList problems;
+    QList<const QwtPlotLegendItem *> legends;
+    for (const QwtPlotItem *item : plot->itemList())
+        if (item->isVisible() && item->rtti() == QwtPlotItem::Rtti_PlotLegend)
+            legends << static_cast<const QwtPlotLegendItem *>(item);
+    if (legends.isEmpty() || !plot->isVisible())
+        return problems;
+    QWidget *canvas = plot->canvas();
+    const QImage shown = drawnCanvas(canvas, true);
+    QVector<QVector<Entry>> entriesOf;
+    for (const QwtPlotLegendItem *legend : qAsConst(legends)) {
+        QVector<Entry> entries;
+        for (const QwtPlotItem *item : plot->itemList())
+            for (const QRect &entryBox : legend->legendGeometries(item))
+                entries << Entry{item->title().text(), entryBox};
+        entriesOf << entries;
+    }
+    QImage ground;
+    {
+        const PlottedItemsLeftOut leftOut(plot);
+        ground = drawnCanvas(canvas, false);
+    }
+    const QRect area = canvas->contentsRect();
+    for (int l = 0; l < legends.size(); ++l) {
+        const QRect box = legends.at(l)->geometry(area) & shown.rect();
+        const QVector<Entry> &entries = entriesOf.at(l);
+        if (box.isEmpty())
+            continue;
+        // Keyed by the entry's index; the gaps between the entries last.
+        const int gaps = entries.size();
+        QMap<int, Plotted> found;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                const QRgb bare = ground.pixel(x, y);
+                if (pixel == bare)
+                    continue;
+                int where = gaps;
+                for (int e = 0; e < entries.size(); ++e)
+                    if (entries.at(e).box.contains(x, y)) {
+                        where = e;
+                        break;
+                    }
+                Plotted &plotted = found[where];
+                if (plotted.count++ == 0) {
+                    plotted.first = QPoint(x, y);
+                    plotted.shown = pixel;
+                    plotted.ground = bare;
+                }
+            }
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            const QString where = it.key() == gaps
+                                      ? QStringLiteral("legend %1 between its entries").arg(geometryText(box))
+                                      : QStringLiteral("legend entry \"%1\" %2")
+                                            .arg(entries.at(it.key()).title, geometryText(entries.at(it.key()).box));
+            const Plotted &plotted = it.value();
+            problems << QStringLiteral("%1: %2 shows %3 plotted pixels, the first at %4,%5 %6 where the legend "
+                                       "alone shows %7")
+                            .arg(nameOf(plot), where)
+                            .arg(plotted.count)
+                            .arg(plotted.first.x())
+                            .arg(plotted.first.y())
+                            .arg(colourText(plotted.shown), colourText(plotted.ground));
+        }
+    }
+    return problems;
+}
+
+QStringList plottedInLegendsOf(QWidget *window)
+{
+    QStringList problems;
+    const QList<QwtPlot *> plots = plotsOf(window);
+    for (QwtPlot *plot : plots)
+        problems << plottedInLegends(plot);
+    return problems;
+}
+
+} // namespace ScreenTest

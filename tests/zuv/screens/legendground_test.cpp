@@ -1,0 +1,240 @@
+// The rule of what shows inside a legend on a plot's canvas, on a plot made
+// to fail: a legend of two entries in the canvas's bottom-left corner with
+// one thing at a time plotted where it lies (a curve through an entry, a fill
+// or a grid under a legend with no ground, a marker drawn over a legend with
+// one or laid over it as a widget, a ground that lets a curve through); a
+// legend with a ground of its own over all of them, one with none beside a
+// curve that runs apart and a marker widget apart from a legend pass. The
+// judge leaves a plot's legend as it found it.
+#include "legendground.h"
+#include "screenshots.h"
+
+#include "tebik/widgets/plots/curveplot.h"
+#include "tebik/widgets/plots/plotaccessories.h"
+#include "tebik/widgets/style/globalstyleparams.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_legenditem.h>
+#include <qwt_plot_marker.h>
+#include <qwt_symbol.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ScreenTest::plottedInLegends;
+
+class LegendRig
+{
+public:
+    //! \a ground is the legend's; none where it has no style.
+    explicit LegendRig(const QBrush &ground)
+    {
+        plot.setAxisScale(QwtPlot::xBottom, 0.0, 100.0);
+        plot.setAxisScale(QwtPlot::yLeft, 0.0, 100.0);
+        plot.resize(600, 400);
+        plot.setAutoReplot(true);
+        plot.canvas()->setPalette(QPalette(QColor(30, 30, 30)));
+        legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+        legend->setMaxColumns(1);
+        legend->setTextPen(QPen(Qt::white));
+        legend->setBackgroundBrush(ground);
+        legend->attach(&plot);
+        stalls = titled("Stalls", {{70, 70}, {95, 95}});
+        titled("Balcony", {{70, 95}, {95, 70}});
+    }
+
+    bool show()
+    {
+        plot.show();
+        if (!QTest::qWaitForWindowExposed(&plot))
+            return false;
+        plot.replot();
+        return !legend->legendGeometries(stalls).isEmpty();
+    }
+
+    //! The plot point of a canvas pixel.
+    QPointF at(const QPoint &pixel) const
+    {
+        return QPointF(plot.canvasMap(QwtPlot::xBottom).invTransform(pixel.x()),
+                       plot.canvasMap(QwtPlot::yLeft).invTransform(pixel.y()));
+    }
+
+    QPointF stallsEntry() const { return at(legend->legendGeometries(stalls).value(0).center()); }
+
+    //! A curve of no entry through the plot point \a through, across the plot.
+    QwtPlotCurve *across(const QPointF &through, const QColor &colour)
+    {
+        auto *curve = new QwtPlotCurve;
+        curve->setItemAttribute(QwtPlotItem::Legend, false);
+        curve->setPen(QPen(colour, 2.0));
+        curve->setSamples(QVector<QPointF>{{0, through.y()}, {100, through.y()}});
+        curve->attach(&plot);
+        return curve;
+    }
+
+    QwtPlotCurve *titled(const char *title, const QVector<QPointF> &points)
+    {
+        auto *curve = new QwtPlotCurve(QString::fromLatin1(title));
+        curve->setPen(QPen(Qt::cyan, 2.0));
+        curve->setSamples(points);
+        curve->attach(&plot);
+        return curve;
+    }
+
+    void replot() { plot.replot(); }
+
+    QwtPlot plot;
+    QwtPlotLegendItem *legend = new QwtPlotLegendItem;
+    QwtPlotCurve *stalls = nullptr;
+};
+
+//! What each case plots: a curve, a fill, a grid and a marker, each at the entry "Stalls" or across the canvas.
+void curveThrough(LegendRig &rig)
+{
+    rig.across(rig.stallsEntry(), Qt::red);
+}
+
+void fillUnder(LegendRig &rig)
+{
+    QwtPlotCurve *fill = rig.across(QPointF(0, 50), Qt::transparent);
+    fill->setBrush(QColor(128, 128, 128));
+    fill->setBaseline(0.0);
+}
+
+void gridUnder(LegendRig &rig)
+{
+    // Lines close enough that some run through the legend's box.
+    rig.plot.setAxisScale(QwtPlot::xBottom, 0.0, 100.0, 5.0);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 0.0, 100.0, 5.0);
+    auto *grid = new QwtPlotGrid;
+    grid->setPen(QColor(255, 255, 255, 60), 0.0);
+    grid->attach(&rig.plot);
+}
+
+void markerAt(LegendRig &rig, double z)
+{
+    auto *marker = new QwtPlotMarker;
+    marker->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::yellow), QPen(Qt::yellow), QSize(14, 14)));
+    marker->setValue(rig.stallsEntry());
+    marker->setZ(z);
+    marker->attach(&rig.plot);
+}
+
+//! A marker a plot lays on its canvas as a widget, centred on the canvas pixel \a at.
+void markerWidgetAt(LegendRig &rig, const QPoint &at)
+{
+    auto *marker = new QLabel(QStringLiteral("2"), rig.plot.canvas());
+    marker->setAutoFillBackground(true);
+    marker->setPalette(QPalette(Qt::yellow));
+    marker->resize(14, 14);
+    marker->move(at - QPoint(7, 7));
+    marker->show();
+}
+
+TEST(LegendGround, WhatIsPlottedInsideALegendIsFoundByEntryAndALegendClearOfItPasses)
+{
+    const QBrush none;
+    const QBrush opaque(QColor(30, 30, 30));
+    const QBrush translucent(QColor(30, 30, 30, 200));
+    const struct
+    {
+        const char *name;
+        QBrush ground;
+        std::function<void(LegendRig &)> plot;
+        const char *found; //!< what a problem names; null for none
+    } cases[] = {
+        {"a curve through an entry of a legend with no ground", none, curveThrough, "legend entry \"Stalls\""},
+        {"a fill under a legend with no ground", none, fillUnder, "legend entry \"Balcony\""},
+        {"a grid under a legend with no ground", none, gridUnder, "legend entry"},
+        {"a marker on an entry of a legend with no ground", none, [](LegendRig &rig) { markerAt(rig, 30); },
+         "legend entry \"Stalls\""},
+        {"a marker drawn over a legend with a ground", opaque, [](LegendRig &rig) { markerAt(rig, 200); },
+         "legend entry \"Stalls\""},
+        {"a curve through a ground that lets it through", translucent, curveThrough, "legend entry \"Stalls\""},
+        {"a marker laid over an entry as a widget", opaque,
+         [](LegendRig &rig) { markerWidgetAt(rig, rig.legend->legendGeometries(rig.stalls).value(0).center()); },
+         "legend entry \"Stalls\""},
+        {"a marker laid on the canvas apart from the legend", opaque,
+         [](LegendRig &rig) { markerWidgetAt(rig, QPoint(400, 100)); }, nullptr},
+        {"a curve apart from a legend with no ground", none,
+         [](LegendRig &rig) { rig.across(QPointF(0, 90), Qt::red); }, nullptr},
+        {"everything under a legend with a ground of its own", opaque,
+         [](LegendRig &rig) {
+             curveThrough(rig);
+             fillUnder(rig);
+             gridUnder(rig);
+             markerAt(rig, 30);
+         },
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LegendRig rig(c.ground);
+        ASSERT_TRUE(rig.show());
+        c.plot(rig);
+        rig.replot();
+        const QStringList problems = plottedInLegends(&rig.plot);
+        const std::string all = problems.join(QLatin1Char('\n')).toStdString();
+        if (!c.found) {
+            EXPECT_TRUE(problems.isEmpty()) << all;
+        } else {
+            ASSERT_FALSE(problems.isEmpty());
+            EXPECT_TRUE(problems.join(QLatin1Char('\n')).contains(QString::fromLatin1(c.found))) << all;
+            EXPECT_TRUE(problems.first().startsWith(QStringLiteral("QwtPlot: legend"))) << all;
+            EXPECT_TRUE(problems.first().contains(QStringLiteral(" plotted pixels, the first at "))) << all;
+        }
+        // Judged as the plot stands: every item shown again, and replotted as before.
+        for (const QwtPlotItem *item : rig.plot.itemList())
+            EXPECT_TRUE(item->isVisible()) << item->rtti();
+        EXPECT_TRUE(rig.plot.autoReplot());
+        EXPECT_FALSE(rig.legend->legendGeometries(rig.stalls).isEmpty()) << "the legend lost where its entries lie";
+    }
+}
+
+/*!
+ * A response plot's curves take their legend entries away when they are
+ * hidden and put them back last: judged, the legend keeps its entries where
+ * they lie, and a legend with the canvas's ground passes over its curves.
+ */
+TEST(LegendGround, JudgingLeavesTheEntriesWhereTheyLie)
+{
+    Tebik::GlobalStyleParams *params = Tebik::GlobalStyleParams::instance();
+    ASSERT_TRUE(params->iconProvider()) << "the legend's button has no icon";
+    Tebik::CurvePlot plot{nullptr, QStringLiteral("x"), QStringLiteral("y")};
+    plot.setFixedSize(500, 400);
+    Tebik::HideableLegend legend{&plot, false};
+    QList<QwtPlotItem *> curves;
+    for (const char *title : {"Stalls", "Balcony", "Position"}) {
+        Tebik::CurvePlotCurve *curve = plot.addCurve(QPen(Qt::red), QString::fromLatin1(title));
+        curve->setSamples(QVector<double>{0, 1}, QVector<double>{0, 1});
+        curves << curve;
+    }
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+    const auto entries = [&] {
+        QStringList boxes;
+        for (const QwtPlotItem *curve : qAsConst(curves))
+            for (const QRect &box : legend.legendItem()->legendGeometries(curve))
+                boxes << curve->title().text() + QLatin1Char(' ') + ScreenTest::geometryText(box);
+        return boxes.join(QStringLiteral(", ")).toStdString();
+    };
+    const std::string before = entries();
+    ASSERT_EQ(QString::fromStdString(before).count(QStringLiteral(" at ")), 3) << before;
+    const QStringList problems = plottedInLegends(&plot);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(entries(), before);
+    plot.replot();
+    EXPECT_EQ(entries(), before) << "the legend has other entries or another order";
+}
+
+} // namespace
