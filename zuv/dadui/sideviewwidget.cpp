@@ -1,6 +1,7 @@
 #include "zuv/dadui/sideviewwidget.h"
 
 #include "zuv/dad/futureresults.h"
+#include "zuv/dadui/coordinatescaledraw.h"
 #include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/mappingdata.h"
 #include "zuv/dadui/mappingprogressindicator.h"
@@ -135,6 +136,8 @@ SideViewWidget::SideViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulat
 
     setAxisTitle(QwtPlot::xBottom, tr("d [m]"));
     setAxisTitle(QwtPlot::yLeft, tr("z [m]"));
+    setAxisScaleDraw(QwtPlot::xBottom, new CoordinateScaleDraw);
+    setAxisScaleDraw(QwtPlot::yLeft, new CoordinateScaleDraw);
     axisWidget(QwtPlot::xBottom)->setMargin(1);
     axisWidget(QwtPlot::yLeft)->setMargin(1);
 
@@ -512,6 +515,12 @@ bool SideViewWidget::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return AbstractProjectedPlot::eventFilter(watched, event);
+}
+
+void SideViewWidget::updateLayout()
+{
+    keepRoomForCoordinateLabels(this);
+    AbstractProjectedPlot::updateLayout();
 }
 
 void SideViewWidget::resizeEvent(QResizeEvent *event)

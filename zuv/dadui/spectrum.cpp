@@ -414,6 +414,13 @@ void Spectrum::updateSplAxisTitle()
         setAxisTitle(QwtPlot::yLeft, tr("SPL per %1 [dB]").arg(Tebik::Din::bandTypeName(*type)));
     else
         setAxisTitle(QwtPlot::yLeft, tr("SPL [dB]"));
+    // The title's length is part of the view's minimum height.
+    updateGeometry();
+}
+
+QSize Spectrum::minimumSizeHint() const
+{
+    return Tebik::EqGui::minimumSizeHint().expandedTo(QSize(0, Tebik::uprightAxisTitlesHeight(this)));
 }
 
 void Spectrum::setItemHighlighted(QwtPlotItem *item, bool highlighted)

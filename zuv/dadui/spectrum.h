@@ -138,6 +138,8 @@ public Q_SLOTS:
     void setSplRange(double lo, double hi);
     //! The level axes follow the curves before every redraw.
     void replot() override;
+    //! Also high enough for the level axis's title, whole along its scale.
+    QSize minimumSizeHint() const override;
     void loadSplRange();
     void exportCurvesToCsv();
     void exportAreaCurvesToSpk();

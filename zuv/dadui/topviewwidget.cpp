@@ -1,5 +1,6 @@
 #include "zuv/dadui/topviewwidget.h"
 
+#include "zuv/dadui/coordinatescaledraw.h"
 #include "zuv/dadui/daduiregistration.h"
 #include "zuv/dadui/listenerareaplotitem.h"
 #include "zuv/dadui/loudspeakerplotitem.h"
@@ -191,6 +192,8 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
     setAutoDelete(false);
     mGrid->attach(this);
     Tebik::QwtCompat::setAlignCanvasToScales(this, true);
+    setAxisScaleDraw(QwtPlot::xBottom, new CoordinateScaleDraw);
+    setAxisScaleDraw(QwtPlot::yLeft, new CoordinateScaleDraw);
     axisWidget(QwtPlot::xBottom)->setMargin(1);
     axisWidget(QwtPlot::yLeft)->setMargin(1);
     axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
@@ -616,6 +619,7 @@ void TopViewWidget::keepRoomForTheAxes()
 
 void TopViewWidget::updateLayout()
 {
+    keepRoomForCoordinateLabels(this);
     QwtPlot::updateLayout();
     if (mPlotControl)
         mPlotControl->setFold(mPlotControl->foldFor(canvas()->width() - 2 * mPlotControl->x()));

@@ -482,4 +482,25 @@ void ScaleLevelMeter::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
+int uprightAxisTitlesHeight(const QwtPlot *plot)
+{
+    // Laid out on an area larger than any plot's: what lies above and below each scale is the same at every size.
+    const QRectF area(0, 0, 10000, 10000);
+    const QwtCompat::LayoutRects probe = QwtCompat::layoutRects(plot, area);
+    const int frame = plot->height() - plot->contentsRect().height();
+    int height = 0;
+    for (const int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+        if (!plot->axisEnabled(axis))
+            continue;
+        const QwtScaleWidget *scale = plot->axisWidget(axis);
+        int start = 0;
+        int end = 0;
+        scale->getBorderDistHint(start, end);
+        const int title = int(std::ceil(scale->title().textSize(scale->font()).width())) + start + end;
+        const int beside = int(std::ceil(area.height() - probe.scales.at(axis).height()));
+        height = std::max(height, beside + title + frame);
+    }
+    return height;
+}
+
 } // namespace Tebik

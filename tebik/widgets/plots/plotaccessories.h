@@ -124,6 +124,15 @@ private:
  */
 void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot);
 
+/*!
+ * The least height of \a plot at which the title of each shown upright axis
+ * runs whole along its scale: a title runs centred between the scale's border
+ * distances and a longer one is cut at both ends. Counts the plot's frame and
+ * what its layout puts above and below each scale; 0 without such an axis.
+ * For a minimum size hint, which Qwt's own makes of the tick labels only.
+ */
+int uprightAxisTitlesHeight(const QwtPlot *plot);
+
 class HideableLegend : public QObject
 {
     Q_OBJECT

@@ -91,6 +91,30 @@ TEST_F(DelayTab, ANewProjectWithoutListenerPositionsShowsTheOverlayAgain)
     EXPECT_EQ(widget.model()->referenceSource(), nullptr);
 }
 
+/*!
+ * At the tab's smallest the selectors in the plot's corner lie wholly on its
+ * canvas, however long the names they show: the tab's minimum holds them.
+ */
+TEST_F(DelayTab, AtItsSmallestTheCanvasHoldsTheSelectors)
+{
+    for (const QString &name : {QStringLiteral("main"), QStringLiteral("My Demo Subwoofer 18")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(placeManaged(name));
+        reloadedDevices();
+        DelayAlignmentWidget widget(manager.get());
+        widget.show();
+        if (manager->listenerObjectsModel()->listenerPositions().isEmpty())
+            widget.overlay()->findChild<QPushButton *>()->click();
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.controls()->currentListener() != nullptr; }, 2000));
+        widget.resize(1, 1);
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.size() == widget.minimumSizeHint(); }, 2000));
+        const QRect canvas = widget.plot()->canvas()->contentsRect();
+        const QRect selectors = widget.controls()->geometry();
+        EXPECT_TRUE(canvas.contains(selectors)) << "selectors " << selectors.width() << " px from "
+                                                << selectors.x() << " on a canvas of " << canvas.width() << " px";
+    }
+}
+
 TEST_F(DelayTab, TheHighlightedLabelStaysInsideTheCanvasAndClearOfTheSelectors)
 {
     Tebil::LoudspeakerSystemObject *system = placeManaged(QStringLiteral("My Demo Subwoofer 18"));

@@ -7,6 +7,7 @@
 
 #include "logcapture.h"
 #include "simulationworld.h"
+#include "waituntil.h"
 
 #include "zuv/dadui/listenercurve.h"
 #include "zuv/dadui/mappingprogressindicator.h"
@@ -16,6 +17,7 @@
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/plots/plotaccessories.h"
+#include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/scenario/audience/listeneraverage.h"
 #include "tebil/scenario/audience/listenerareaobject.h"
@@ -36,6 +38,8 @@
 #include <QTest>
 
 #include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +212,30 @@ TEST_F(SpectrumTest, ANewScenarioShowsItsSplRangeAndAStoredRangeComesBackWithout
  * A stored range the level editor cannot show as it is (off its 5 dB steps,
  * beyond its 0 to 200 dB): the view opens with it and keeps it stored.
  */
+/*!
+ * At its smallest the view shows its upright axis titles whole, between the
+ * scales' border distances and clear of the axes across its ends.
+ */
+TEST_F(SpectrumTest, AtItsSmallestTheUprightAxisTitlesFit)
+{
+    makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->resize(view->minimumSizeHint());
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->size() == view->minimumSizeHint(); }, 5000));
+    view->updateLayout();
+    for (const int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+        const QwtScaleWidget *scale = view->axisWidget(axis);
+        if (!Tebik::QwtCompat::isAxisShown(view.get(), axis) || scale->title().isEmpty())
+            continue;
+        int start = 0;
+        int end = 0;
+        scale->getBorderDistHint(start, end);
+        const int title = int(std::ceil(scale->title().textSize(scale->font()).width()));
+        EXPECT_LE(title + start + end, scale->height())
+            << "\"" << scale->title().text().toStdString() << "\" on a view of " << view->height() << " px";
+    }
+}
+
 TEST_F(SpectrumTest, AStoredRangeTheEditorCannotShowAsItIsOpensAndStays)
 {
     const struct

@@ -228,6 +228,8 @@ QWidget *BeamsteeringDialog::buildMomSettings()
     grid->addWidget(makeBeamDialogLabel(tr("Algorithm"), "qualityLabel", group), 1, 0);
     mQualityBox = new QComboBox(group);
     mQualityBox->setObjectName(QStringLiteral("qualityBox"));
+    // Its algorithms come with each system the dialog opens for and are measured then (setSpeaker).
+    mQualityBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     grid->addWidget(mQualityBox, 1, 1);
 
     grid->addWidget(makeBeamDialogLabel(tr("Priority"), "label_15", group), 2, 0);
@@ -485,6 +487,10 @@ void BeamsteeringDialog::setSpeaker(QObject *system)
         for (const int code : kAlgorithmsAfter2d)
             addAlgorithmItem(code);
         mQualityBox->setCurrentIndex(0);
+        // The box keeps the smallest it measured when the dialog was first laid out, with the choices it had
+        // then (none before the first system); only its size hint follows the choices, in the final font.
+        mQualityBox->ensurePolished();
+        mQualityBox->setMinimumWidth(mQualityBox->sizeHint().width());
     }
 
     mTabWidget->setTabVisible(mTabWidget->indexOf(mTabTopView), twoD);

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -183,6 +184,8 @@ DelayAlignmentWidget::DelayAlignmentWidget(Tebil::ScenarioDbManager *manager, QW
 
     auto *decorator = new Tebik::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(this), mTable);
     mControls = new DelayAlignmentControls(manager, mPlot->canvas());
+    // The selectors grow with the names they show; their fixed-size layout resizes them then.
+    mControls->installEventFilter(this);
     auto *proxy = new DelayAlignmentFilterModel(mModel, this);
     mProxy = proxy;
     mTable->setModel(proxy);
@@ -203,9 +206,23 @@ DelayAlignmentWidget::DelayAlignmentWidget(Tebil::ScenarioDbManager *manager, QW
     mModel->setReferenceSource(mControls->currentSource());
     proxy->refilter();
     mPlot->setModel(mModel);
+    fitCanvasToControls();
 }
 
 DelayAlignmentWidget::~DelayAlignmentWidget() = default;
+
+bool DelayAlignmentWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mControls && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitCanvasToControls();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DelayAlignmentWidget::fitCanvasToControls()
+{
+    // The layout gives the selectors their size hint, at the latest when they are polished.
+    mPlot->canvas()->setMinimumWidth(mControls->sizeHint().width() + 2 * mControls->x());
+}
 
 void DelayAlignmentWidget::onListenerSelected()
 {

@@ -89,7 +89,12 @@ Q_SIGNALS:
     void deviceDoubleClicked(Tebil::DeviceObject *obj);
     void listenerCreated(Tebil::ListenerPosition *obj);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    //! The canvas at the least as wide as the selectors in its corner, with their margin on both sides.
+    void fitCanvasToControls();
     void onListenerSelected();
     void onSourceSelected(Tebil::LoudspeakerSystemObject *source);
     void onHoveredRowChanged(int row);

@@ -1,6 +1,7 @@
 #include "zuv/designer/plots/plotgroupplot.h"
 
 #include "tebik/widgets/plots/curvestyle.h"
+#include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 
 #include <QDebug>
@@ -122,18 +123,7 @@ QSize PlotGroupPlot::minimumSizeHint() const
         return QSize(int(std::ceil(area.width() - part.width())), int(std::ceil(area.height() - part.height())));
     };
     const QSize room = beside(probe.canvas) + minimumCanvasSize() + frame;
-    int minimumHeight = std::max(minimumPlotHeight, room.height());
-    for (int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
-        if (!axisEnabled(axis))
-            continue;
-        // The title runs along the scale between its border distances, centred: a longer one is cut at both ends.
-        const QwtScaleWidget *scale = axisWidget(axis);
-        int start = 0;
-        int end = 0;
-        scale->getBorderDistHint(start, end);
-        const int title = int(std::ceil(scale->title().textSize(scale->font()).width())) + start + end;
-        minimumHeight = std::max(minimumHeight, beside(probe.scales.at(axis)).height() + title + frame.height());
-    }
+    const int minimumHeight = std::max({minimumPlotHeight, room.height(), Tebik::uprightAxisTitlesHeight(this)});
     // Qwt's own height has room for every tick label; the labels thin out instead. Its width stays.
     return QSize(std::max(room.width(), CurvePlot::minimumSizeHint().width()), minimumHeight);
 }

@@ -40,6 +40,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QDoubleSpinBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -311,6 +312,34 @@ TEST_F(BeamsteeringDialogTest, TheDirectivityStripLiesOnItsCanvasAtTheDialogsLea
     EXPECT_TRUE(problems.isEmpty()) << "canvas " << plot->canvas()->width() << " px: "
                                     << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(DirectivityStrip::rowsOf(plot->control()), 1) << "one row fits even the least canvas";
+}
+
+/*!
+ * The choices a box gets once the dialog opens for a system (the algorithms
+ * of its kind among them) each fit the box at the dialog's smallest: a box
+ * asks for as much as one made afresh with its choices.
+ */
+TEST_F(BeamsteeringDialogTest, EachChoiceBoxAsksForTheWidthOfItsWidestChoice)
+{
+    // Laid out before it opens for a system, as when it was shown for another one or before the
+    // array designer had any: each box then measured the choices it had.
+    dialog->layout()->activate();
+    dialog->openFor(system);
+    int judged = 0;
+    for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+        if (box->count() == 0)
+            continue;
+        QComboBox fresh(box->parentWidget());
+        fresh.setStyleSheet(box->styleSheet());
+        for (int i = 0; i < box->count(); ++i)
+            fresh.addItem(box->itemIcon(i), box->itemText(i));
+        // What a layout gives the box at the least: its minimum width where one is set, else its hint's.
+        const int least = box->minimumWidth() > 0 ? box->minimumWidth() : box->minimumSizeHint().width();
+        EXPECT_GE(least, fresh.minimumSizeHint().width())
+            << box->objectName().toStdString() << " with " << box->count() << " choices";
+        ++judged;
+    }
+    EXPECT_GT(judged, 0);
 }
 
 TEST_F(BeamsteeringDialogTest, TwoDimensionalSystemListsAreaAlgorithmsAndPinsSideLobeSuppressionToContrast)

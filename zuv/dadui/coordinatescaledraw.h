@@ -1,0 +1,35 @@
+#pragma once
+
+#include <qwt_scale_draw.h>
+
+class QwtPlot;
+
+namespace Zuv {
+namespace Dad {
+
+/*!
+ * The scale of a view's coordinates in metres. Its labels take the room of the
+ * widest label over the coordinates a view shows around a hall (a sign and four
+ * digits) whatever range it shows: upright beside the canvas as its extent, and
+ * along the canvas (keepRoomForCoordinateLabels) as the room past each end. The
+ * view, and the window that opens around it, then asks for the same size before
+ * it fitted its project as after, and its canvas does not change with the label
+ * that comes to stand at an end; a coordinate beyond those still widens it.
+ */
+class CoordinateScaleDraw : public QwtScaleDraw
+{
+public:
+    double extent(const QFont &font) const override;
+    //! The width of the widest label the scale reserves room for, in the font.
+    double reservedLabelWidth(const QFont &font) const;
+};
+
+/*!
+ * The plot's bottom axis keeps half the reserved label beyond each end of its
+ * scale, in the axis's font now; called as the plot lays itself out, since a
+ * style sheet changes the font once the plot is shown.
+ */
+void keepRoomForCoordinateLabels(QwtPlot *plot);
+
+} // namespace Dad
+} // namespace Zuv
