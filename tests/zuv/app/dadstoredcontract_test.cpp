@@ -40,9 +40,10 @@
 #include "tebil/scenario/presets/presetobject.h"
 #include "tebil/scenario/presets/presetref.h"
 #include "tebil/scenario/presets/presetssystemmodel.h"
+#include "tebil/scenario/scenarioconfiguration.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
-#include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/speakerdefs/presetlibs/amp2globalpresetlib.h"
+#include "tebil/speakerdefs/presetlibs/dsdpresetlibfacade.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -493,8 +494,8 @@ protected:
                              "its geometry outdates them")}},
             {},
             {{QStringLiteral("factory_preset_ref"),
-              QStringLiteral("a preset of the library for the device's type: the library holds none a device of the "
-                             "project runs"),
+              QStringLiteral("a preset of the library the Preset Library page offers for the device's type: it "
+                             "offers none a device of the project runs"),
               [this] { return libraryPresetsDevicesRun(); }}}};
         roads[QStringLiteral("device_dab")] = {
             [devicesOf] {
@@ -740,22 +741,25 @@ protected:
     }
 
     /*!
-     * The presets of the built-in library's preset libraries that a device
-     * of the project runs, each with its device: whatever type a library is
-     * for, a preset the device takes is one the column may name.
+     * The library presets the array designer's Preset Library page offers a
+     * device of the project and the device takes, each with its device. The
+     * page asks the configuration's preset library for the device's type
+     * (vendor, DSP type and model id), and the device reads its reference back
+     * from that same library: a library for another model is never offered,
+     * however well its presets would run.
      */
     QStringList libraryPresetsDevicesRun()
     {
         QStringList offering;
-        const Tebil::SpeakerLibrary *speakers = scenario()->speakerLibrary();
-        for (const QString &dsd : speakers ? speakers->dsdIds() : QStringList()) {
-            for (const Tebil::Amp2GlobalPresetLib *library : speakers->extraPresetLibs(dsd)) {
-                for (int position = 0; position < library->presetCount(); ++position) {
-                    for (Tebil::DeviceObject *device : devices()->devicesWithDsp()) {
-                        if (device->verifyPreset(library->presetAt(position)).isEmpty())
-                            offering << QStringLiteral("preset %1 of %2 for '%3'").arg(position).arg(dsd, device->name());
-                    }
-                }
+        const std::shared_ptr<Tebil::DsdPresetLibFacade> &facade = window->scenarioConfig()->dsdPresetLibFacade();
+        for (Tebil::DeviceObject *device : devices()->devicesWithDsp()) {
+            const Tebil::Amp2GlobalPresetLib *library = facade ? facade->preset(device->typeId()) : nullptr;
+            for (int position = 0; library && position < library->presetCount(); ++position) {
+                // Loading one the device refuses changes nothing.
+                if (device->verifyPreset(library->presetAt(position)).isEmpty())
+                    offering << QStringLiteral("preset %1 of the library for %2 to '%3'")
+                                    .arg(position)
+                                    .arg(device->typeId().toString(), device->name());
             }
         }
         return offering;
