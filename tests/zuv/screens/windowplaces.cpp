@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMoveEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace ScreenTest {
 
@@ -21,9 +24,9 @@ WindowPlaces::~WindowPlaces()
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void WindowPlaces::hold(QWidget *window, const QString &as)
+void WindowPlaces::hold(QWidget *window, const QString &as, bool placing)
 {
-    mPlaces.insert(window, {window->geometry(), as});
+    mPlaces.insert(window, {window->geometry(), as, placing});
     connect(window, &QObject::destroyed, this, [this, window] { mPlaces.remove(window); }, Qt::UniqueConnection);
 }
 
@@ -49,6 +52,26 @@ void WindowPlaces::resizedByUser(QWidget *window, const QString &as)
     hold(window, as);
 }
 
+void WindowPlaces::exposed(QWindow *handle)
+{
+    for (auto it = mPlaces.begin(); it != mPlaces.end(); ++it) {
+        auto *window = static_cast<QWidget *>(const_cast<QObject *>(it.key()));
+        if (!it->placing || window->windowHandle() != handle)
+            continue;
+        // Where a window manager runs, the window is placed once it is framed: the program may then bring it onto
+        // the screen with the frame it now knows, in answer to the same exposure. That is still the first placement.
+        if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER") && window->frameGeometry() == window->geometry())
+            return;
+        QPointer<QWidget> placed(window);
+        QTimer::singleShot(0, this, [this, placed] {
+            const auto held = placed ? mPlaces.find(placed.data()) : mPlaces.end();
+            if (held != mPlaces.end())
+                held->placing = false;
+        });
+        return;
+    }
+}
+
 bool WindowPlaces::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -57,18 +80,23 @@ bool WindowPlaces::eventFilter(QObject *watched, QEvent *event)
         // window the user closed may open again elsewhere.
         auto *window = qobject_cast<QWidget *>(watched);
         if (window && window->isWindow() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
-            hold(window, QStringLiteral("its opening"));
+            hold(window, QStringLiteral("its opening"), true);
         break;
     }
+    case QEvent::Expose:
+        if (auto *handle = qobject_cast<QWindow *>(watched))
+            exposed(handle);
+        break;
     case QEvent::Move: {
         // The window manager places a window once it has framed it, and may move it again when the program asks
         // for another place (there it answers late, and an answer to an older request can come first): a move the
         // window system reports is its placement. What the program moves itself comes as a move of its own, and
         // a change of size counts whoever made it.
         // The window system's answer to the program's own move reports no change: that move stays the program's.
+        // Until the window's first placement is done, whoever moves it places it.
         const auto held = mPlaces.find(watched);
         const auto *move = static_cast<QMoveEvent *>(event);
-        if (held != mPlaces.end() && event->spontaneous() && move->pos() != move->oldPos())
+        if (held != mPlaces.end() && (held->placing || event->spontaneous()) && move->pos() != move->oldPos())
             held->geometry.moveTopLeft(static_cast<QWidget *>(watched)->geometry().topLeft());
         break;
     }

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+class QWindow;
+
 namespace ScreenTest {
 
 /*!
@@ -19,8 +21,10 @@ namespace ScreenTest {
  * window opened with makes it jump under the pointer, wider than where the
  * user placed it. Where the window manager places a window (once it has
  * framed it, or late in answer to an earlier request), the window is held
- * at that place: a move the window system reports is its own, while what
- * the program moves or resizes, and any change of size, counts.
+ * at that place: a move the window system reports is its own, and so is a
+ * move the program makes before its first exposure (once framed) has been
+ * answered, while what the program moves later, and any change of size,
+ * counts.
  */
 class WindowPlaces : public QObject
 {
@@ -49,8 +53,11 @@ private:
     {
         QRect geometry;
         QString judgedAs;
+        //! From its show until its first exposure (once framed, under a window manager) has been answered.
+        bool placing = false;
     };
-    void hold(QWidget *window, const QString &as);
+    void hold(QWidget *window, const QString &as, bool placing = false);
+    void exposed(QWindow *handle);
     QHash<const QObject *, Place> mPlaces;
 };
 

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -34,6 +35,33 @@ protected:
         QWidget::showEvent(event);
     }
 };
+
+//! Moves \a window by \a by as it is first exposed (framed, where a window manager runs), as a window is brought
+//! onto the screen once its frame is known.
+void moveOnFirstExposure(QWidget *window, QPoint by)
+{
+    struct Mover : QObject
+    {
+        QWidget *window = nullptr;
+        QPoint by;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            const bool framed = !qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER")
+                                || window->frameGeometry() != window->geometry();
+            if (event->type() == QEvent::Expose && window->isVisible() && framed) {
+                window->windowHandle()->removeEventFilter(this);
+                window->move(window->pos() + by);
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    auto *mover = new Mover;
+    mover->setParent(window);
+    mover->window = window;
+    mover->by = by;
+    window->windowHandle()->installEventFilter(mover);
+}
 
 struct PlaceCase
 {
@@ -116,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"stays put", nullptr, nullptr, nullptr},
         // A window manager frames it and moves it off the screen's corner: its own placement, no jump.
         PlaceCase{"placed by the window system", nullptr, nullptr, nullptr, nullptr, true},
+        // The program brings it onto the screen once it knows the frame: still its first placement.
+        PlaceCase{"brought onto the screen as it is first exposed", nullptr, nullptr, nullptr,
+                  [](QWidget *window) { moveOnFirstExposure(window, QPoint(1, 20)); }},
         PlaceCase{"page asks for more room",
                   [](QWidget *page) {
                       (new QVBoxLayout(page))->addWidget(new QLabel(QString(120, QLatin1Char('W')), page));
