@@ -29,6 +29,7 @@
 #include <QFutureInterface>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextDocument>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -270,6 +271,13 @@ TEST_F(ApplyPage, UnsupportedSystemNamesAreQuotedSortedAndEscaped)
     child<QComboBox>("applyToSelector")->setCurrentIndex(ApplyAutoEqWidget::ConnectedDsps);
     EXPECT_EQ(label->text(), QStringLiteral("The speakers &quot;A&quot; are not completely connected to a DSP and thus "
                                             "cannot be EQed."));
+    // As the user reads it: the names in their quotes, not the entities that escape them.
+    QTextDocument shown;
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        shown.setHtml(label->text());
+    else
+        shown.setPlainText(label->text());
+    EXPECT_TRUE(shown.toPlainText().startsWith(QStringLiteral("The speakers \"A\" are"))) << shown.toPlainText().toStdString();
 }
 
 TEST_F(ApplyPage, AModelCurveRecomputationBlocksThePageUntilItsCurveArrives)

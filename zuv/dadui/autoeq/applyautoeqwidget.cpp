@@ -349,6 +349,8 @@ void ApplyAutoEqWidget::buildForm()
         new QLabel(tr("Not all of the asscociated speakers are conntected to a DSP device."), associatedPage);
     mAssociatedChannelsLabel->setObjectName(QStringLiteral("associatedChannelsLabel"));
     mAssociatedChannelsLabel->setWordWrap(true);
+    // Its messages hold escaped speaker names and no tag: guessed as plain text, "&quot;" would show as typed.
+    mAssociatedChannelsLabel->setTextFormat(Qt::RichText);
     mAssociatedChannelsLabel->setProperty("isAlert", true);
     associatedLayout->addWidget(mAssociatedChannelsLabel);
     mApplyStack->addWidget(associatedPage);
