@@ -345,6 +345,8 @@ void BsaMockDevice::applyDescriptionEntries(const QByteArrayList &blobs)
                  << (quint8(entry.at(9)) & 1);
         Tebik::replaceTag13Entry(mDescriptionBlobs, entry);
     }
+    // A vendor extension write: the column takes its vendor id (and type, serial and features) as every device does.
+    mDeviceData = withHardwareEntry(mDeviceData, blob);
 }
 
 void BsaMockDevice::handleMappingWrite(quint8 flags, QByteArray data)

@@ -40,8 +40,6 @@ constexpr int InputSize = 4;
 constexpr int MasterGainTag = 3;
 constexpr int MasterGainSize = 6;
 constexpr int ModelTag = 4;
-constexpr int HardwareTag = 2;
-constexpr int HardwareSize = 18;
 constexpr int CusConRecordSize = 34;
 constexpr int LiveHeadSize = 27;
 constexpr int LivePositionOffset = 25;
@@ -500,24 +498,7 @@ void HmxMockDevice::handleDeviceDataWrite(const QByteArray &payload)
             own.replace(30, 2, written.mid(30, 2));
         Tebik::replaceTag4Entry(mDescriptionBlobs, own);
     }
-    if (const std::optional<QByteArray> sent = firstCompleteEntry(blob, HardwareTag)) {
-        const QByteArray entry = zeroPadded(*sent, HardwareSize);
-        const quint32 features = qFromLittleEndian<quint32>(entry.constData() + 2);
-        const quint16 type = qFromLittleEndian<quint16>(entry.constData() + 6);
-        const quint16 serial = qFromLittleEndian<quint16>(entry.constData() + 8);
-        const quint8 vendor = quint8(entry.at(10));
-        qDebug().noquote() << "Mock -> vendorId:" << QString::number(vendor, 16)
-                           << "hwFeatures:" << QString::number(features, 2)
-                           << "deviceTypeId:" << QString::number(type, 16) << "serial:" << serial;
-        Tebik::DeviceData::Block record{};
-        if (const Tebik::DeviceData::Block *first = mDeviceData.constBlock())
-            record = *first;
-        qToLittleEndian<quint16>(type, record.data());
-        qToLittleEndian<quint16>(serial, record.data() + 8);
-        qToLittleEndian<quint32>(features, record.data() + 22);
-        record[65] = vendor;
-        mDeviceData = Tebik::DeviceData(QList<Tebik::DeviceData::Block>{record});
-    }
+    mDeviceData = withHardwareEntry(mDeviceData, blob);
     Q_EMIT deviceDataChanged(this);
 }
 

@@ -74,4 +74,29 @@ void applyParameterRecords(Tebik::DPreset &preset, QByteArray payload, const std
     }
 }
 
+Tebik::DeviceData withHardwareEntry(const Tebik::DeviceData &data, const QByteArray &blob)
+{
+    constexpr int HardwareTag = 2;
+    constexpr int HardwareSize = 18;
+    const std::optional<QByteArray> sent = firstCompleteEntry(blob, HardwareTag);
+    if (!sent)
+        return data;
+    const QByteArray entry = zeroPadded(*sent, HardwareSize);
+    const quint32 features = qFromLittleEndian<quint32>(entry.constData() + 2);
+    const quint16 type = qFromLittleEndian<quint16>(entry.constData() + 6);
+    const quint16 serial = qFromLittleEndian<quint16>(entry.constData() + 8);
+    const quint8 vendor = quint8(entry.at(10));
+    qDebug().noquote() << "Mock -> vendorId:" << QString::number(vendor, 16)
+                       << "hwFeatures:" << QString::number(features, 2) << "deviceTypeId:" << QString::number(type, 16)
+                       << "serial:" << serial;
+    Tebik::DeviceData::Block record{};
+    if (const Tebik::DeviceData::Block *first = data.constBlock())
+        record = *first;
+    qToLittleEndian<quint16>(type, record.data());
+    qToLittleEndian<quint16>(serial, record.data() + 8);
+    qToLittleEndian<quint32>(features, record.data() + 22);
+    record[65] = vendor;
+    return Tebik::DeviceData(QList<Tebik::DeviceData::Block>{record});
+}
+
 } // namespace Tebil

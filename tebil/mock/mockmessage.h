@@ -3,6 +3,7 @@
 #include "tebik/protocol/v2/basicheader.h"
 #include "tebik/protocol/devicecommand.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/device/devicedata.h"
 
 #include <QByteArray>
 
@@ -40,6 +41,14 @@ struct MockMessage
 std::optional<QByteArray> firstCompleteEntry(const QByteArray &blob, int tag);
 //! At most size bytes of the entry in a zeroed record of that size.
 QByteArray zeroPadded(const QByteArray &entry, int size);
+
+/*!
+ * The device data \a data as the hardware entry of a vendor extension write
+ * in \a blob sets it (device type, serial, hardware features, vendor id), as
+ * every device applies it; \a data unchanged where the blob holds no complete
+ * hardware entry.
+ */
+Tebik::DeviceData withHardwareEntry(const Tebik::DeviceData &data, const QByteArray &blob);
 
 /*!
  * Applies the 16-byte live command records of a parameter write to the

@@ -388,6 +388,24 @@ TEST_F(BsaDevice, DescriptionStartsWithInputSelectionModelAndPilotTones)
     EXPECT_EQ(device->descriptionEntries().first().mid(68, 6), QByteArray("Array\0", 6));
 }
 
+TEST_F(BsaDevice, AVendorExtensionWriteGivesTheColumnItsNewVendorId)
+{
+    // The hardware entry "Change Vendor Id..." sends: tag 2, 18 bytes, features, type, serial, then the vendor id.
+    const Tebik::DeviceData before = device->deviceData();
+    QByteArray entry(18, '\0');
+    entry[0] = 2;
+    entry[1] = 18;
+    qToLittleEndian<quint32>(before.hardwareFlags(), entry.data() + 2);
+    qToLittleEndian<quint16>(quint16(before.deviceTypeId()), entry.data() + 6);
+    qToLittleEndian<quint16>(before.serial(), entry.data() + 8);
+    entry[10] = char(4);
+    ASSERT_NE(before.vendorId(), 4);
+    device->applyDescriptionEntries({entry});
+    EXPECT_EQ(device->deviceData().vendorId(), 4) << "the column answered the write and kept its old vendor";
+    EXPECT_EQ(device->deviceData().deviceTypeId(), before.deviceTypeId());
+    EXPECT_EQ(device->deviceData().serial(), before.serial());
+}
+
 TEST_F(BsaDevice, OutputLevelsFollowTheProgrammeByTheirGainsAndMutes)
 {
     // The column plays one programme: every output carries its level through the output's own gain, a muted one
