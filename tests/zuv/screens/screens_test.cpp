@@ -697,12 +697,15 @@ TEST(Screens, CustomControllers)
         if (menu.size() > 1 && menu.at(1) && menu.at(1)->isEnabled()) {
             expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-creator-") + name,
                                                    [&menu] { menu.at(1)->trigger(); }));
-            // Its first control chosen: the channels of the devices with their addresses.
+            // Its first control chosen: the channels of the devices with their addresses. Opened again from the
+            // menu, as a user opens it: a window shown again the moment it was hidden can be placed by the
+            // window manager's late answer to the hide.
+            menu.at(1)->trigger();
             QWidget *creator = mainWindow->cusConCreator();
             ASSERT_TRUE(creator);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(creator));
             auto *controls = creator->findChild<QAbstractItemView *>(QStringLiteral("controlsList"));
             ASSERT_TRUE(controls);
-            creator->show();
             controls->setCurrentIndex(controls->model()->index(0, 0));
             expectNoProblems(shots->inspect(QStringLiteral("custom-controller-creator-%1-control").arg(name), creator));
             creator->hide();
