@@ -415,26 +415,6 @@ QStringList entries(const QString &window, const char *plotClass, std::initializ
     return names;
 }
 
-//! The top-level window \a trigger shows, exposed and laid out; null where none comes.
-QWidget *windowOpenedBy(const std::function<void()> &trigger)
-{
-    const QList<QWidget *> before = ScreenTest::shownWindows();
-    trigger();
-    QWidget *opened = nullptr;
-    const bool came = ZuvTest::waitUntil(
-        [&] {
-            for (QWidget *window : ScreenTest::shownWindows())
-                if (!before.contains(window))
-                    opened = window;
-            return opened != nullptr;
-        },
-        10000);
-    if (!came || !QTest::qWaitForWindowExposed(opened))
-        return nullptr;
-    ScreenTest::awaitLaidOut(opened);
-    return opened;
-}
-
 //! Runs what it is given when it goes.
 class Restored
 {
@@ -545,7 +525,7 @@ TEST(CanvasTexts, BeamSteeringViews)
     ASSERT_TRUE(steer && advanced);
     const bool wasAdvanced = advanced->isChecked();
     advanced->setChecked(true);
-    QWidget *dialog = windowOpenedBy([steer] { steer->click(); });
+    QWidget *dialog = ScreenTest::windowOpenedBy([steer] { steer->click(); });
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(ZuvTest::waitUntil([dialog] { return mapsDrawn(dialog); }, 60000));
     {
@@ -565,7 +545,7 @@ TEST(CanvasTexts, BeamSteeringViews)
                                               << entries(window, "QwtPlot \"phaseShiftPlot\"", {"canvas"}));
         auto *analyse = dialog->findChild<QPushButton *>(QStringLiteral("analyserButton"));
         ASSERT_TRUE(analyse && analyse->isVisible());
-        QWidget *analyser = windowOpenedBy([analyse] { analyse->click(); });
+        QWidget *analyser = ScreenTest::windowOpenedBy([analyse] { analyse->click(); });
         ASSERT_TRUE(analyser);
         walk.judgeEveryTab(analyser);
         analyser->hide();

@@ -283,4 +283,23 @@ QScrollArea *SideColumnLinkedToTheDemoColumn::open(const QString &pageTitle)
     return nullptr;
 }
 
+QWidget *windowOpenedBy(const std::function<void()> &trigger)
+{
+    const QList<QWidget *> before = ScreenTest::shownWindows();
+    trigger();
+    QWidget *opened = nullptr;
+    const bool came = ZuvTest::waitUntil(
+        [&] {
+            for (QWidget *window : ScreenTest::shownWindows())
+                if (!before.contains(window))
+                    opened = window;
+            return opened != nullptr;
+        },
+        10000);
+    if (!came || !QTest::qWaitForWindowExposed(opened))
+        return nullptr;
+    ScreenTest::awaitLaidOut(opened);
+    return opened;
+}
+
 } // namespace ScreenTest

@@ -1,10 +1,13 @@
 #pragma once
+
 // What the window tests share to reach the windows of the demo content: the
 // demo devices of the shared main window and their rows, a device's line
 // controller and its Add Channel wizard, the array designer with the demo
 // hall open, its devices and their Device tab, and the Designer with the demo
 // speaker module.
 #include <QString>
+
+#include <functional>
 
 class HmxDeveloperWindow;
 class QAbstractButton;
@@ -61,6 +64,9 @@ bool chooseFirstSpeakerPreset(QWidget *wizard);
 
 //! A click on \a button once it is shown and enabled, as a wizard's Next and Finish; false (and a failure) where never.
 bool clickOnceEnabled(QAbstractButton *button);
+
+//! The top-level window \a trigger shows, exposed and laid out; null where none comes.
+QWidget *windowOpenedBy(const std::function<void()> &trigger);
 
 /*!
  * Some settings show only when their mode is chosen: each choice of the

@@ -23,25 +23,6 @@ namespace {
 
 using ScreenTest::geometryText;
 
-//! The window \a open shows that was not shown before, once it is exposed and laid out; null where none.
-QWidget *openedBy(const std::function<void()> &open)
-{
-    const QList<QWidget *> before = ScreenTest::shownWindows();
-    open();
-    QWidget *opened = nullptr;
-    ZuvTest::waitUntil(
-        [&] {
-            for (QWidget *window : ScreenTest::shownWindows())
-                if (!before.contains(window))
-                    opened = window;
-            return opened != nullptr;
-        },
-        10000);
-    if (opened && QTest::qWaitForWindowExposed(opened))
-        ScreenTest::awaitLaidOut(opened);
-    return opened;
-}
-
 //! The beam steering of the demo hall's side column, with its advanced settings shown; null where it does not open.
 QWidget *beamSteeringOf(Zuv::Dad::DadMainWindow *dad)
 {
@@ -54,7 +35,7 @@ QWidget *beamSteeringOf(Zuv::Dad::DadMainWindow *dad)
     const auto [steer, advanced] = ScreenTest::beamSteeringButtons(dad);
     if (!steer || !advanced)
         return nullptr;
-    QWidget *dialog = openedBy([steer = steer] { steer->click(); });
+    QWidget *dialog = ScreenTest::windowOpenedBy([steer = steer] { steer->click(); });
     if (dialog && !advanced->isChecked())
         advanced->click();
     return dialog;
@@ -78,11 +59,11 @@ TEST(ToolWindows, TheOptimisersAnalyserOpensAgainWhereItFirstOpened)
     ASSERT_TRUE(settings && settings->analyserButton->isVisible());
     QPushButton *analyse = settings->analyserButton;
 
-    QWidget *first = openedBy([analyse] { analyse->click(); });
+    QWidget *first = ScreenTest::windowOpenedBy([analyse] { analyse->click(); });
     ASSERT_TRUE(first) << "the analyser did not open";
     const QRect opened = first->geometry();
     first->hide();
-    QWidget *again = openedBy([analyse] { analyse->click(); });
+    QWidget *again = ScreenTest::windowOpenedBy([analyse] { analyse->click(); });
     ASSERT_EQ(again, first) << "another analyser opened";
     // The window manager answers the place asked for late: waited for, and where it never comes, the place it has.
     ZuvTest::waitUntil([&] { return again->geometry() == opened; }, 5000);
