@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QAction;
 class QWidget;
+class QWindow;
 
 namespace Tebik {
 
@@ -14,6 +16,8 @@ namespace Tebik {
  * is active as they do in the window itself. A window shortcut fires only
  * in the active window and each action is one shortcut, so none fires
  * twice. A modal dialog gets none: what it is in the middle of comes first.
+ * They are lent as a tool window becomes active, which is when its keys
+ * start to arrive, and looked at again each time a window met so shows.
  *
  * Lives as long as the window, its parent.
  */
@@ -34,8 +38,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *mWindow;
-    QList<QAction *> mActions;
+    void lendTo(QWindow *focusWindow);
+    void lendOrTakeBack(QWidget *widget);
+
+    QPointer<QWidget> mWindow;
+    QList<QPointer<QAction>> mActions;
 };
 
 } // namespace Tebik

@@ -78,6 +78,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 using Zuv::Dad::DadMainWindow;
 using Zuv::Dad::DeviceEditor;
@@ -636,11 +637,16 @@ TEST_F(DadMainWindowTest, TheFileShortcutsWorkFromTheScenarioPropertiesOnceEachB
     prompt.files << hall;
     entry(file, QStringLiteral("Save Project as..."))->trigger();
     ASSERT_EQ(w.windowTitle(), QStringLiteral("Hall - DAD"));
-    // The window that takes the keys: a tool window counts as active while its main window is.
+    // The window that takes the keys: a tool window counts as active while its main window is, before the
+    // keys reach it.
     const auto activate = [](QWidget *window) {
         window->activateWindow();
-        QApplication::setActiveWindow(window);
-        return ZuvTest::waitUntil([window] { return QApplication::activeWindow() == window; }, 5000);
+        return ZuvTest::waitUntil(
+            [window] {
+                return QApplication::activeWindow() == window && window->windowHandle()
+                       && QGuiApplication::focusWindow() == window->windowHandle();
+            },
+            5000);
     };
     w.show();
     ASSERT_TRUE(activate(&w));
