@@ -22,6 +22,7 @@
 #include <qwt_text.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace Tebik {
@@ -482,14 +483,19 @@ void ScaleLevelMeter::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
-int uprightAxisTitlesHeight(const QwtPlot *plot)
+namespace {
+
+//! The least length of \a plot along \a axes at which each shown one's title runs whole along its scale.
+int axisTitlesLength(const QwtPlot *plot, std::initializer_list<int> axes, Qt::Orientation along)
 {
-    // Laid out on an area larger than any plot's: what lies above and below each scale is the same at every size.
+    // Laid out on an area larger than any plot's: what lies beside each scale is the same at every size.
     const QRectF area(0, 0, 10000, 10000);
     const QwtCompat::LayoutRects probe = QwtCompat::layoutRects(plot, area);
-    const int frame = plot->height() - plot->contentsRect().height();
-    int height = 0;
-    for (const int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+    const bool upright = along == Qt::Vertical;
+    const int frame = upright ? plot->height() - plot->contentsRect().height()
+                              : plot->width() - plot->contentsRect().width();
+    int length = 0;
+    for (const int axis : axes) {
         if (!plot->axisEnabled(axis))
             continue;
         const QwtScaleWidget *scale = plot->axisWidget(axis);
@@ -497,10 +503,23 @@ int uprightAxisTitlesHeight(const QwtPlot *plot)
         int end = 0;
         scale->getBorderDistHint(start, end);
         const int title = int(std::ceil(scale->title().textSize(scale->font()).width())) + start + end;
-        const int beside = int(std::ceil(area.height() - probe.scales.at(axis).height()));
-        height = std::max(height, beside + title + frame);
+        const QRectF &at = probe.scales.at(axis);
+        const int beside = int(std::ceil(upright ? area.height() - at.height() : area.width() - at.width()));
+        length = std::max(length, beside + title + frame);
     }
-    return height;
+    return length;
+}
+
+} // namespace
+
+int uprightAxisTitlesHeight(const QwtPlot *plot)
+{
+    return axisTitlesLength(plot, {QwtPlot::yLeft, QwtPlot::yRight}, Qt::Vertical);
+}
+
+int lyingAxisTitlesWidth(const QwtPlot *plot)
+{
+    return axisTitlesLength(plot, {QwtPlot::xBottom, QwtPlot::xTop}, Qt::Horizontal);
 }
 
 } // namespace Tebik

@@ -133,6 +133,9 @@ void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot);
  */
 int uprightAxisTitlesHeight(const QwtPlot *plot);
 
+//! The least width of \a plot at which the title of each shown lying axis runs whole along its scale, as above.
+int lyingAxisTitlesWidth(const QwtPlot *plot);
+
 class HideableLegend : public QObject
 {
     Q_OBJECT

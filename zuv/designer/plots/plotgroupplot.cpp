@@ -125,7 +125,9 @@ QSize PlotGroupPlot::minimumSizeHint() const
     const QSize room = beside(probe.canvas) + minimumCanvasSize() + frame;
     const int minimumHeight = std::max({minimumPlotHeight, room.height(), Tebik::uprightAxisTitlesHeight(this)});
     // Qwt's own height has room for every tick label; the labels thin out instead. Its width stays.
-    return QSize(std::max(room.width(), CurvePlot::minimumSizeHint().width()), minimumHeight);
+    const int minimumWidth =
+        std::max({room.width(), CurvePlot::minimumSizeHint().width(), Tebik::lyingAxisTitlesWidth(this)});
+    return QSize(minimumWidth, minimumHeight);
 }
 
 QSize PlotGroupPlot::minimumCanvasSize() const
