@@ -4,6 +4,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/preset/util/appdatadir.h"
 #include "tebik/protocol/transport/ipdataexchanger.h"
+#include "tebik/widgets/style/contrast.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/plots/levelmeter.h"
 #include "tebik/widgets/prompt.h"
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 namespace Zuv {
@@ -43,6 +45,8 @@ namespace Zuv {
 namespace {
 
 constexpr int handOverTimeoutMs = 100;
+// What a text needs to read on its ground.
+constexpr double minimumTextContrast = 4.5;
 
 struct Options
 {
@@ -241,6 +245,14 @@ void prepareWindows(const QString &styleDirectory, bool developerMode)
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, QColor(31, 111, 178));
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        // The base style's placeholder, the text at half its strength, reads at 4:1 on white: it stays lighter
+        // than what is typed, but no lighter than a text must be to be read.
+        const QColor base = palette.color(group, QPalette::Base);
+        QColor placeholder = palette.color(group, QPalette::PlaceholderText);
+        while (placeholder.alpha() < 255
+               && Tebik::contrastRatio(Tebik::composedOver(placeholder, base), base) < minimumTextContrast)
+            placeholder.setAlpha(std::min(255, placeholder.alpha() + 8));
+        palette.setColor(group, QPalette::PlaceholderText, Tebik::composedOver(placeholder, base));
     }
     QGuiApplication::setPalette(palette);
     Dad::DeviceEditor::setDeveloperView(developerMode);

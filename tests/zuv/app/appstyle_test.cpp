@@ -1,17 +1,20 @@
 #include "logcapture.h"
 #include "testutil.h"
 
+#include "tebik/widgets/style/contrast.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/standardiconstyle.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/style/uiscale_p.h"
 #include "zuv/app/appstyle.h"
+#include "zuv/app/startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMap>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -206,6 +209,33 @@ TEST_F(AppStyleTest, EmbeddedStyleExpandsFullyAndStylesTheParameters)
     EXPECT_TRUE(params->reportStyleSheet.contains(QStringLiteral("page-break-before: always")));
     EXPECT_FALSE(params->muteIcon().isNull());
     EXPECT_EQ(Zuv::numberIconSet().size(), 99);
+}
+
+/*!
+ * A field's placeholder in a window whose colours the style sheet leaves to
+ * the palette (the Designer, Qt's own dialogs) reads as a text must, and
+ * still lighter than what is typed.
+ */
+TEST_F(AppStyleTest, APlaceholderReadsWhereThePaletteGivesTheColours)
+{
+    Zuv::prepareWindows(QString(), false);
+    QLineEdit field;
+    field.resize(240, 32);
+    const QColor base = field.palette().color(QPalette::Base);
+    // The most a painted pixel inside the frame stands out from the field's ground.
+    const auto strongest = [&field, &base] {
+        const QImage shot = field.grab().toImage();
+        double most = 1.0;
+        for (int y = 6; y < shot.height() - 6; ++y)
+            for (int x = 6; x < shot.width() - 6; ++x)
+                most = std::max(most, Tebik::contrastRatio(QColor(shot.pixel(x, y)), base));
+        return most;
+    };
+    field.setPlaceholderText(QStringLiteral("Enter a name here"));
+    const double placeholder = strongest();
+    EXPECT_GE(placeholder, 4.5) << "on " << base.name().toStdString();
+    field.setText(QStringLiteral("Enter a name here"));
+    EXPECT_LT(placeholder, strongest()) << "the placeholder reads as strong as a typed text";
 }
 
 TEST_F(AppStyleTest, TheStyleChosenBeforeTheApplicationObjectIsKeptAsTheIconStylesBase)
