@@ -73,11 +73,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWidgetItem>
 #include <QWindow>
 
 using Zuv::Dad::DadMainWindow;
@@ -1050,6 +1052,20 @@ TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPl
         EXPECT_GE(std::min(strip->width(), room), strip->minimumSizeHint().width())
             << "window " << w.width() << ", canvas " << canvas->width() << ", strip " << strip->width();
     }
+}
+
+/*!
+ * However low the window is made, the views' tabs keep the spectrum at the
+ * height its level axis title needs, with their tab bar above it: the least
+ * height a layout or splitter gives them is their pages' minimum.
+ */
+TEST_F(DadMainWindowTest, TheViewTabsNeverGoLowerThanTheSpectrumNeeds)
+{
+    DadMainWindow &w = makeWindow(false);
+    w.ensurePolished();
+    const int least = QWidgetItem(w.viewTabs()).minimumSize().height();
+    const int needed = w.spectrum()->minimumSizeHint().height() + w.viewTabs()->tabBar()->sizeHint().height();
+    EXPECT_GE(least, needed) << "the spectrum alone needs " << w.spectrum()->minimumSizeHint().height() << " px";
 }
 
 //! The speakers carry a measurement whose load the test holds open.

@@ -258,7 +258,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mViewTabs->addTab(mSideView, dadTr("Side View"));
     mViewTabs->addTab(mSpectrum, dadTr("Spectrum"));
     mViewTabs->addTab(mDelayAlignment, dadTr("Delay Alignment"));
-    mViewTabs->setMinimumHeight(100);
+    // No minimum of its own: the tabs go as low as their pages let them, the spectrum with its level axis title whole.
 
     mPlanRow = new QSplitter(Qt::Horizontal, this);
     mPlanRow->addWidget(mRiggingPlot);
