@@ -1033,6 +1033,40 @@ TEST_F(DadMainWindowTest, TheFirstSizeHoldsTheRiggingPlotBesideTheSimulatedPlanV
     simulation->setActive(false);
 }
 
+/*!
+ * The window's least width is the same on a tab that hides the rigging plot
+ * as on the Device tab that shows it beside the plan view: a window made as
+ * narrow as it goes does not widen itself when the Device tab comes to the
+ * front.
+ */
+TEST_F(DadMainWindowTest, TheLeastWidthHoldsTheRiggingPlotWhileItIsHidden)
+{
+    Tebil::LoudspeakerSystemObject *line = addLine();
+    ASSERT_TRUE(line);
+    DadMainWindow &w = makeWindow(false);
+    w.show();
+    // The row of the plan view and the rigging plot; in this test's fonts the views' tabs below it may be
+    // the wider, so the row is measured besides the window.
+    const QWidget *row = w.riggingPlot()->parentWidget();
+    ASSERT_TRUE(row);
+    // The rigging plot once shown with the line, its axis fitted to it.
+    w.showDeviceObject(line);
+    QApplication::processEvents();
+    QSize least[2];
+    for (const bool deviceTab : {false, true}) {
+        if (deviceTab)
+            w.showDeviceObject(line);
+        else
+            w.editorTabs()->setCurrentWidget(w.scenarioEditor());
+        // The splitters lay out, their handles shown or hidden, once the events the change posted arrive.
+        QApplication::processEvents();
+        ASSERT_EQ(w.riggingPlot()->isHidden(), !deviceTab);
+        least[deviceTab] = QSize(row->minimumSizeHint().width(), w.minimumSizeHint().width());
+    }
+    EXPECT_EQ(least[false].width(), least[true].width()) << "the row's least width hidden and shown";
+    EXPECT_EQ(least[false].height(), least[true].height()) << "the window's least width hidden and shown";
+}
+
 TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPlot)
 {
     Tebil::LoudspeakerSystemObject *line = addLine();
