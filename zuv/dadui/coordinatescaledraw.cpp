@@ -12,9 +12,12 @@ namespace Dad {
 double CoordinateScaleDraw::reservedLabelWidth(const QFont &font) const
 {
     // Digits of a proportional font differ in width: the widest of each makes the reserved label.
+    double pattern = 1111.0;
+    for (int decimal = 1; decimal <= mDecimals; ++decimal)
+        pattern += std::pow(10.0, -decimal);
     double widest = 0.0;
     for (int digit = 1; digit <= 9; ++digit)
-        widest = std::max(widest, labelSize(font, -1111.0 * digit).width());
+        widest = std::max(widest, labelSize(font, -pattern * digit).width());
     return widest;
 }
 

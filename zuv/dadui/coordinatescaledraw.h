@@ -10,7 +10,8 @@ namespace Dad {
 /*!
  * The scale of a view's coordinates in metres. Its labels take the room of the
  * widest label over the coordinates a view shows around a hall (a sign and four
- * digits) whatever range it shows: upright beside the canvas as its extent, and
+ * digits, with the decimals of its steps where they are finer than a metre, as
+ * the rigging plot's) whatever range it shows: upright beside the canvas as its extent, and
  * along the canvas (keepRoomForCoordinateLabels) as the room past each end. The
  * view, and the window that opens around it, then asks for the same size before
  * it fitted its project as after, and its canvas does not change with the label
@@ -19,9 +20,18 @@ namespace Dad {
 class CoordinateScaleDraw : public QwtScaleDraw
 {
 public:
+    //! \a decimals: the reserved label's, for a view whose steps are finer than a metre.
+    explicit CoordinateScaleDraw(int decimals = 0)
+        : mDecimals(decimals)
+    {
+    }
+
     double extent(const QFont &font) const override;
     //! The width of the widest label the scale reserves room for, in the font.
     double reservedLabelWidth(const QFont &font) const;
+
+private:
+    int mDecimals;
 };
 
 /*!

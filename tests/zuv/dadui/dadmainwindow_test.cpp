@@ -73,11 +73,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWidgetItem>
 #include <QWindow>
 
 using Zuv::Dad::DadMainWindow;
@@ -1031,6 +1033,40 @@ TEST_F(DadMainWindowTest, TheFirstSizeHoldsTheRiggingPlotBesideTheSimulatedPlanV
     simulation->setActive(false);
 }
 
+/*!
+ * The window's least width is the same on a tab that hides the rigging plot
+ * as on the Device tab that shows it beside the plan view: a window made as
+ * narrow as it goes does not widen itself when the Device tab comes to the
+ * front.
+ */
+TEST_F(DadMainWindowTest, TheLeastWidthHoldsTheRiggingPlotWhileItIsHidden)
+{
+    Tebil::LoudspeakerSystemObject *line = addLine();
+    ASSERT_TRUE(line);
+    DadMainWindow &w = makeWindow(false);
+    w.show();
+    // The row of the plan view and the rigging plot; in this test's fonts the views' tabs below it may be
+    // the wider, so the row is measured besides the window.
+    const QWidget *row = w.riggingPlot()->parentWidget();
+    ASSERT_TRUE(row);
+    // The rigging plot once shown with the line, its axis fitted to it.
+    w.showDeviceObject(line);
+    QApplication::processEvents();
+    QSize least[2];
+    for (const bool deviceTab : {false, true}) {
+        if (deviceTab)
+            w.showDeviceObject(line);
+        else
+            w.editorTabs()->setCurrentWidget(w.scenarioEditor());
+        // The splitters lay out, their handles shown or hidden, once the events the change posted arrive.
+        QApplication::processEvents();
+        ASSERT_EQ(w.riggingPlot()->isHidden(), !deviceTab);
+        least[deviceTab] = QSize(row->minimumSizeHint().width(), w.minimumSizeHint().width());
+    }
+    EXPECT_EQ(least[false].width(), least[true].width()) << "the row's least width hidden and shown";
+    EXPECT_EQ(least[false].height(), least[true].height()) << "the window's least width hidden and shown";
+}
+
 TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPlot)
 {
     Tebil::LoudspeakerSystemObject *line = addLine();
@@ -1050,6 +1086,20 @@ TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPl
         EXPECT_GE(std::min(strip->width(), room), strip->minimumSizeHint().width())
             << "window " << w.width() << ", canvas " << canvas->width() << ", strip " << strip->width();
     }
+}
+
+/*!
+ * However low the window is made, the views' tabs keep the spectrum at the
+ * height its level axis title needs, with their tab bar above it: the least
+ * height a layout or splitter gives them is their pages' minimum.
+ */
+TEST_F(DadMainWindowTest, TheViewTabsNeverGoLowerThanTheSpectrumNeeds)
+{
+    DadMainWindow &w = makeWindow(false);
+    w.ensurePolished();
+    const int least = QWidgetItem(w.viewTabs()).minimumSize().height();
+    const int needed = w.spectrum()->minimumSizeHint().height() + w.viewTabs()->tabBar()->sizeHint().height();
+    EXPECT_GE(least, needed) << "the spectrum alone needs " << w.spectrum()->minimumSizeHint().height() << " px";
 }
 
 //! The speakers carry a measurement whose load the test holds open.

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
@@ -23,6 +24,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
+#include <qwt_text.h>
 
 #include <cmath>
 #include <sstream>
@@ -213,6 +215,32 @@ TEST_F(RiggingPlotTest, TheMinimumWidthFollowsTheAxisOfThePerspectiveShown)
 }
 
 /*!
+ * Wherever the device editor places the array, from -100 m up to 1000 m, the
+ * plot asks for the width it asked for at first: its axis keeps room for the
+ * widest label those heights make, so a window made as narrow as it goes
+ * does not widen itself when a height of longer labels is typed.
+ */
+TEST_F(RiggingPlotTest, TheMinimumWidthStaysAtEveryHeightTheEditorOffers)
+{
+    Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 4}});
+    line->setValue("ls.pos_z", 3.0);
+    plot.setObject(line);
+    Zuv::Dad::RiggingPlotControl control(&plot);
+    plot.show();
+    control.layout()->activate();
+    const int first = plot.neededWidth();
+    for (const double z : {1000.0, -100.0, 999.95, -0.35, 0.0}) {
+        line->setValue("ls.pos_z", z);
+        plot.replot();
+        QStringList labels;
+        const QwtScaleDraw *draw = plot.axisScaleDraw(QwtPlot::yLeft);
+        for (const double tick : draw->scaleDiv().ticks(QwtScaleDiv::MajorTick))
+            labels << draw->label(tick).text();
+        EXPECT_EQ(plot.neededWidth(), first) << "at " << z << " m, labels " << labels.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+/*!
  * The perspective strip hides no part of the drawing: in each perspective,
  * on a plot as tall as the one beside the plan view and on wide, low and
  * small ones, the drawing lies whole on the canvas and clear of the strip,
@@ -358,7 +386,12 @@ TEST_F(RiggingPlotTest, TickLabelsKeepApartOnNarrowAndWidePlots)
     Tebil::LoudspeakerSystemObject *line = place("line", {{"fly", 0}, {"box", 0}, {"box", 2}, {"box", 4}});
     line->setValue("ls.pos_z", 3.0);
     plot.setObject(line);
-    for (const QSize &size : {QSize(150, 300), QSize(220, 300), QSize(300, 600), QSize(600, 160), QSize(900, 900)}) {
+    // The narrowest is the least the plot asks for with its perspective strip, as beside the plan view.
+    Zuv::Dad::RiggingPlotControl control(&plot);
+    control.layout()->activate();
+    const int narrowest = plot.neededWidth();
+    for (const QSize &size :
+         {QSize(narrowest, 300), QSize(220, 300), QSize(300, 600), QSize(600, 160), QSize(900, 900)}) {
         plot.resize(size);
         plot.updateLayout();
         plot.fitAxes();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 
 using Zuv::Dad::SpeakerGroupEditorDsp;
 
@@ -128,6 +129,29 @@ TEST_F(GroupDspTest, ATallPageKeepsItsRowsTogetherAtTheTop)
         EXPECT_LE(row->height(), std::max(row->sizeHint().height(), row->minimumSizeHint().height()))
             << row->objectName().toStdString();
     }
+}
+
+/*!
+ * However low the editor's column makes the page, the group's EQ table
+ * shows every band, as a channel's table does: the page around it scrolls
+ * as a whole rather than the table in a box of its own.
+ */
+TEST_F(GroupDspTest, AtItsSmallestTheEqTableShowsEveryBand)
+{
+    page->setGroup(group);
+    const int bands = group->eqBandCount();
+    if (bands == 0)
+        GTEST_SKIP() << "the speaker DSP preset has no input EQ";
+    ASSERT_EQ(page->eqStack()->currentIndex(), 1) << "the members' EQs agree";
+    auto *table = page->findChild<QTableView *>(QStringLiteral("eqTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->model()->rowCount(), bands);
+    page->resize(page->minimumSizeHint());
+    page->layout()->activate();
+    const int last = bands - 1;
+    EXPECT_LE(table->rowViewportPosition(last) + table->rowHeight(last), table->viewport()->height())
+        << "a table of " << table->height() << " px for " << bands << " bands";
+    EXPECT_EQ(table->rowViewportPosition(0), 0);
 }
 
 TEST_F(GroupDspTest, AnEmptyGroupDisablesThePageAndKeepsItsContents)

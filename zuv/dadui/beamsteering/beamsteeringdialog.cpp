@@ -51,6 +51,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -409,7 +410,13 @@ void BeamsteeringDialog::connectSignals()
     connect(mCancelButton, &QPushButton::clicked, this, &BeamsteeringDialog::reject);
     connect(mRunOptimizerButton, &QPushButton::clicked, this, &BeamsteeringDialog::runMom);
     connect(mResetBeamButton, &QPushButton::clicked, this, &BeamsteeringDialog::resetBeam);
-    connect(mAdvancedButton, &QPushButton::toggled, mSettingsPage, &QWidget::setVisible);
+    connect(mAdvancedButton, &QPushButton::toggled, this, [this](bool shown) {
+        // The views give the settings back their room before the settings show: showing lays the dialog out at once.
+        if (shown)
+            mTabWidget->setMinimumWidth(0);
+        mSettingsPage->setVisible(shown);
+        holdTheSettingsRoom();
+    });
     connect(mQualityBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &BeamsteeringDialog::onAlgorithmChanged);
     connect(mSplDistributionBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -1036,6 +1043,28 @@ void BeamsteeringDialog::updatePrioritySlider()
         mPriorityKept = true;
         break;
     }
+}
+
+void BeamsteeringDialog::showEvent(QShowEvent *event)
+{
+    // Measured in the fonts the style gives the settings, polished now.
+    holdTheSettingsRoom();
+    QDialog::showEvent(event);
+}
+
+void BeamsteeringDialog::holdTheSettingsRoom()
+{
+    // Hidden, the advanced settings leave their width to the views: the dialog's least size is the same whether
+    // they show or not, so showing them never widens a dialog the user made as small as it goes.
+    auto *grid = static_cast<QGridLayout *>(layout());
+    mTabWidget->setMinimumWidth(0);
+    if (!mSettingsPage->isHidden())
+        return;
+    grid->invalidate();
+    const QMargins margins = grid->contentsMargins();
+    const int views = grid->minimumSize().width() - margins.left() - margins.right();
+    mTabWidget->setMinimumWidth(views + std::max(0, grid->horizontalSpacing())
+                                + mSettingsPage->minimumSizeHint().width());
 }
 
 void BeamsteeringDialog::onSettingChanged()

@@ -132,7 +132,12 @@ Q_SIGNALS:
     //! The optimiser's progress (0..1) for a taskbar button.
     void progressChanged(double value, Tebik::WinProgressState state);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    //! Hidden, the advanced settings' width goes to the views.
+    void holdTheSettingsRoom();
     void buildForm();
     void connectSignals();
     QWidget *buildMomSettings();

@@ -129,6 +129,7 @@ SpeakerGroupEditorDsp::SpeakerGroupEditorDsp(Tebil::ScenarioDbManager *manager, 
     mEqTable->setProperty("hasHeader", true);
     mEqTable->setSizePolicy(QSizePolicy::Expanding, mEqTable->sizePolicy().verticalPolicy());
     setupCompactTableView(mEqTable);
+    showEveryRow(mEqTable);
     mEqTable->setModel(mEqModel);
     mEqTable->setItemDelegate(new Zuv::Sui::StyledEqTableDelegate(mEqTable));
     mEqTable->setRelativeColumnWidths({0.1, 0.32, 0.24, 0.17, 0.17});

@@ -125,6 +125,34 @@ Sui::RescuePointState dadRescueState(int fileState)
     }
 }
 
+/*!
+ * The plan view's row with the rigging plot beside it: while the rigging plot
+ * is hidden (every tab but the Device tab), the row still asks for its width,
+ * so the window's least width is the same on every tab and a window made as
+ * narrow as it goes does not widen itself when the Device tab shows the plot.
+ */
+class PlanRow : public QSplitter
+{
+public:
+    PlanRow(RiggingPlot *rigging, QWidget *parent)
+        : QSplitter(Qt::Horizontal, parent)
+        , mRigging(rigging)
+    {
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QSplitter::minimumSizeHint();
+        // The handle that shows with the plot: the one before the widget after it.
+        if (const QSplitterHandle *beside = handle(indexOf(mRigging) + 1); beside && mRigging->isHidden())
+            hint.rwidth() += beside->sizeHint().width() + std::max(mRigging->neededWidth(), mRigging->minimumWidth());
+        return hint;
+    }
+
+private:
+    RiggingPlot *mRigging;
+};
+
 } // namespace
 
 DadRescuePointHelper::DadRescuePointHelper(const Tebil::ScenarioDbManager *model, Restorer restorer)
@@ -258,9 +286,9 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     mViewTabs->addTab(mSideView, dadTr("Side View"));
     mViewTabs->addTab(mSpectrum, dadTr("Spectrum"));
     mViewTabs->addTab(mDelayAlignment, dadTr("Delay Alignment"));
-    mViewTabs->setMinimumHeight(100);
+    // No minimum of its own: the tabs go as low as their pages let them, the spectrum with its level axis title whole.
 
-    mPlanRow = new QSplitter(Qt::Horizontal, this);
+    mPlanRow = new PlanRow(mRiggingPlot, this);
     mPlanRow->addWidget(mRiggingPlot);
     mPlanRow->addWidget(mTopView);
     mPlanRow->setStretchFactor(0, 0);

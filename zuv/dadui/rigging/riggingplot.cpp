@@ -1,5 +1,6 @@
 #include "zuv/dadui/rigging/riggingplot.h"
 
+#include "zuv/dadui/coordinatescaledraw.h"
 #include "zuv/dadui/sideplotitems.h"
 
 #include "tebil/scenario/loudspeakers/loudspeakercomponentobject.h"
@@ -140,6 +141,10 @@ RiggingPlot::RiggingPlot(QWidget *parent)
     updateElementSymbols();
 
     Tebik::QwtCompat::setAlignCanvasToScales(this, true);
+    // Heights in tenths of a metre, anywhere the device editor places the array (-100 m to 1000 m): the axis
+    // beside the canvas keeps room for the widest of their labels, so a height typed with longer labels (a
+    // negative one among them) does not widen the plot and the window around it.
+    setAxisScaleDraw(QwtPlot::yLeft, new CoordinateScaleDraw(1));
     axisWidget(QwtPlot::xBottom)->setMargin(1);
     axisWidget(QwtPlot::yLeft)->setMargin(1);
     setMinimumWidth(leastWidth);

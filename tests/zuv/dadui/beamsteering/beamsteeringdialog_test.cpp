@@ -315,6 +315,36 @@ TEST_F(BeamsteeringDialogTest, TheDirectivityStripLiesOnItsCanvasAtTheDialogsLea
 }
 
 /*!
+ * Shown or hidden, the advanced settings leave the dialog's least size as it
+ * is, in the application's style: hidden, they leave their room to the
+ * views, so a dialog the user made as small as it goes does not widen
+ * itself when they show, nor may it be made narrower while they are hidden.
+ */
+TEST_F(BeamsteeringDialogTest, TheAdvancedSettingsKeepTheDialogsLeastSize)
+{
+    dialog->setStyleSheet(DirectivityStrip::applicationLikeStyle());
+    ASSERT_TRUE(openAndBuild(system));
+    auto *advanced = child<QPushButton>("advancedButton");
+    ASSERT_FALSE(advanced->isChecked());
+    // What the layout holds the dialog at: the offscreen screen bounds the dialog's own minimum.
+    const auto least = [&] {
+        dialog->layout()->activate();
+        return dialog->minimumSizeHint();
+    };
+    const QSize hidden = least();
+    advanced->click();
+    ASSERT_TRUE(dialog->settingsGroup()->isVisible());
+    const QSize shown = least();
+    // The settings' sections settle their widths once they have shown: a pixel or two less, never more.
+    EXPECT_LE(shown.width(), hidden.width()) << "shown: " << shown.width() << " px wide, hidden " << hidden.width()
+                                             << " px";
+    EXPECT_EQ(shown.height(), hidden.height());
+    advanced->click();
+    ASSERT_FALSE(dialog->settingsGroup()->isVisible());
+    EXPECT_EQ(least(), shown) << "hidden again: " << least().width() << " px wide";
+}
+
+/*!
  * The choices a box gets once the dialog opens for a system (the algorithms
  * of its kind among them) each fit the box at the dialog's smallest: a box
  * asks for as much as one made afresh with its choices.
