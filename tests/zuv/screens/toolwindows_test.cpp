@@ -12,6 +12,8 @@
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,8 +38,13 @@ QWidget *beamSteeringOf(Zuv::Dad::DadMainWindow *dad)
     if (!steer || !advanced)
         return nullptr;
     QWidget *dialog = ScreenTest::windowOpenedBy([steer = steer] { steer->click(); });
-    if (dialog && !advanced->isChecked())
-        advanced->click();
+    if (!dialog)
+        return nullptr;
+    // The dialog takes no clicks while it builds its array, which a loaded machine makes long.
+    QPointer<QAbstractButton> shown = advanced;
+    ZuvTest::waitUntil([shown] { return !shown || shown->isEnabled(); }, 60000);
+    if (shown && !shown->isChecked())
+        shown->click();
     return dialog;
 }
 
@@ -56,7 +63,9 @@ TEST(ToolWindows, TheOptimisersAnalyserOpensAgainWhereItFirstOpened)
     QWidget *steering = beamSteeringOf(dad);
     ASSERT_TRUE(steering) << "the beam steering did not open";
     auto *settings = steering->findChild<Zuv::Dad::OptimizerSettingsGroup *>();
-    ASSERT_TRUE(settings && settings->analyserButton->isVisible());
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(ZuvTest::waitUntil([settings] { return settings->analyserButton->isVisible(); }, 10000))
+        << "the advanced settings did not show";
     QPushButton *analyse = settings->analyserButton;
 
     QWidget *first = ScreenTest::windowOpenedBy([analyse] { analyse->click(); });
