@@ -121,6 +121,25 @@ QScreen *openingScreen(const QWidget *window)
     return QGuiApplication::primaryScreen();
 }
 
+// Where a window was hidden, for its next show: the corner of its own rectangle, never its frame's, which the
+// window manager would take as the window's own and frame it a title bar lower. None for a minimised window,
+// which the window system shows again itself.
+std::optional<QPoint> hiddenPlace(const QWidget *window)
+{
+    if (window->isMinimized())
+        return std::nullopt;
+    return window->geometry().topLeft();
+}
+
+void showWhereHidden(QWidget *window, const QPoint &hiddenAt)
+{
+    // Shown again where it was hidden, as the window manager or the user left it: a dialog would otherwise be
+    // centred anew, and a window the window manager placed be placed by it again. A place set before the show
+    // is one the platform keeps rather than replaces with its own.
+    window->setGeometry(QRect(hiddenAt, window->size()));
+    fitWindowToScreen(window);
+}
+
 class WindowGeometryKeeper : public QObject
 {
 public:
@@ -155,10 +174,7 @@ public:
                 mPlaced = true;
                 place();
             } else if (mHiddenAt) {
-                // Shown again where it was hidden, as the window manager or the user left it: a dialog would
-                // otherwise be centred anew, and a window the window manager placed be placed by it again.
-                mWindow->setGeometry(QRect(*mHiddenAt, mWindow->size()));
-                fitWindowToScreen(mWindow);
+                showWhereHidden(mWindow, *mHiddenAt);
             }
             mHiddenAt.reset();
             mAwaitingFrame = true;
@@ -172,8 +188,8 @@ public:
                 fitWindowToScreen(mWindow);
             break;
         case QEvent::Hide:
-            if (mPlaced && !mWindow->isMinimized())
-                mHiddenAt = mWindow->geometry().topLeft();
+            if (mPlaced)
+                mHiddenAt = hiddenPlace(mWindow);
             store();
             break;
         case QEvent::Close:
@@ -219,6 +235,36 @@ private:
     std::optional<QPoint> mHiddenAt;
 };
 
+class HiddenPlaceKeeper : public QObject
+{
+public:
+    explicit HiddenPlaceKeeper(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // What the window system hides and shows (another desktop, a minimised window) it shows again itself.
+        if (watched != parent() || event->spontaneous())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show) {
+            // Seen before the window's own handling of its show: a dialog centres itself there unless placed.
+            if (mHiddenAt && !window->isMaximized() && !window->isFullScreen())
+                showWhereHidden(window, *mHiddenAt);
+            mHiddenAt.reset();
+        } else if (event->type() == QEvent::Hide) {
+            mHiddenAt = hiddenPlace(window);
+        }
+        return false;
+    }
+
+private:
+    std::optional<QPoint> mHiddenAt;
+};
+
 } // namespace
 
 void fitWindowToScreen(QWidget *window)
@@ -230,6 +276,11 @@ void fitWindowToScreen(QWidget *window)
 void keepWindowOnScreen(QWidget *window, const QString &settingsKey)
 {
     new WindowGeometryKeeper(window, settingsKey);
+}
+
+void reopenWhereLeft(QWidget *window)
+{
+    new HiddenPlaceKeeper(window);
 }
 
 } // namespace Tebik

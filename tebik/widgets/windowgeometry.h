@@ -45,4 +45,12 @@ void fitWindowToScreen(QWidget *window);
 //! after a show, a frame that reaches off the screen is brought onto it.
 void keepWindowOnScreen(QWidget *window, const QString &settingsKey = QString());
 
+//! Shown again after the program hid or closed it, \a window opens where it
+//! was hidden, as the window manager or the user left it, with its frame on
+//! the screen; its first show is left to its own placement. For a dialog
+//! made once and opened again and again, which the platform would otherwise
+//! centre over its window anew on each show, under a window manager by the
+//! frame drawn around it the time before: a title bar lower each time.
+void reopenWhereLeft(QWidget *window);
+
 } // namespace Tebik

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -127,6 +129,47 @@ TEST(KeepWindowOnScreen, ClampsARestoredGeometryIntoTheScreen)
                                                           << window->frameGeometry().y();
     EXPECT_EQ(window->width(), screen.width() / 2);
     EXPECT_EQ(window->frameGeometry().height(), screen.height());
+}
+
+/*!
+ * A dialog made once and opened again and again opens again where it was
+ * hidden, though the window it belongs to moved meanwhile, and where it was
+ * moved to before it was hidden; left to the platform it was centred over
+ * its window anew on each show (under a window manager by the frame drawn
+ * around it the time before, a title bar lower each time).
+ */
+std::string placeText(const QRect &rect)
+{
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y())
+        .toStdString();
+}
+
+TEST(ReopenWhereLeft, ADialogOpensAgainWhereItWasHidden)
+{
+    const QRect screen = availableArea();
+    QWidget owner;
+    owner.setGeometry(screen.left() + 20, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.resize(screen.width() / 5, screen.height() / 5);
+    Tebik::reopenWhereLeft(&dialog);
+    dialog.show();
+    const QRect first = dialog.geometry();
+    for (int time = 2; time <= 3; ++time) {
+        dialog.reject();
+        owner.move(owner.pos() + QPoint(40, 30));
+        dialog.show();
+        EXPECT_EQ(placeText(dialog.geometry()), placeText(first)) << "opened elsewhere the " << time << ". time";
+    }
+    const QRect left = first.translated(-15, -10);
+    dialog.setGeometry(left);
+    dialog.reject();
+    dialog.show();
+    EXPECT_EQ(placeText(dialog.geometry()), placeText(left)) << "opened elsewhere than it was left";
 }
 
 } // namespace

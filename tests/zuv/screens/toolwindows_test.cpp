@@ -8,14 +8,18 @@
 #include "waituntil.h"
 
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -46,6 +50,60 @@ QWidget *beamSteeringOf(Zuv::Dad::DadMainWindow *dad)
     if (shown && !shown->isChecked())
         shown->click();
     return dialog;
+}
+
+//! The action of the array designer's Add menu of this text; null where there is none.
+QAction *addAction(Zuv::Dad::DadMainWindow *dad, const QString &text)
+{
+    for (QAction *action : dad->deviceAddActions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+//! Closed as its Cancel or the title bar's close button closes it, and let go by the window manager, which takes
+//! its frame away: a window shown again before that answer the manager may leave unframed or never map.
+void closeWindow(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
+    else
+        window->close();
+    ZuvTest::waitUntil(
+        [window] {
+            const QWindow *handle = window->windowHandle();
+            return !handle || handle->frameMargins().isNull();
+        },
+        5000);
+}
+
+//! The frame around \a window as the window system has it now: the widget's own copy is brought up to date by
+//! a move only, and keeps the one of a frame the manager was still making (1 x 1), or none.
+QRect frameOf(const QWidget *window)
+{
+    return window->windowHandle()->frameGeometry();
+}
+
+//! The frame around \a window once the window manager, where one runs, has framed it: until then the frame is
+//! none, or the manager's frame as it made it, before it grew around the window.
+QRect frameOnceFramed(const QWidget *window)
+{
+    if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER"))
+        ZuvTest::waitUntil(
+            [window] {
+                const QRect frame = frameOf(window);
+                return frame != window->geometry() && frame.contains(window->geometry());
+            },
+            5000);
+    return frameOf(window);
+}
+
+//! The frame around \a window once the window manager has answered the place it opened at, or after a while the
+//! one it has.
+QRect settledFrame(const QWidget *window, const QRect &expected)
+{
+    ZuvTest::waitUntil([&] { return frameOf(window) == expected; }, 5000);
+    return frameOf(window);
 }
 
 } // namespace
@@ -81,6 +139,54 @@ TEST(ToolWindows, TheOptimisersAnalyserOpensAgainWhereItFirstOpened)
     ScreenTest::expectNoProblems(ScreenTest::offScreenProblems(QStringLiteral("analyser opened again"), again));
     again->hide();
     steering->hide();
+    dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The array designer's dialogs that stay made while the window lives and
+ * are opened from its menus again and again: each opens again where it
+ * first opened, frame and all. A dialog the platform centred over its window
+ * anew on each show went by the frame the window manager had drawn around it
+ * before, and came a title bar lower each time.
+ */
+TEST(ToolWindows, TheArrayDesignersDialogsOpenAgainWhereTheyFirstOpened)
+{
+    Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    dad->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dad));
+    const struct
+    {
+        const char *name;
+        QAction *action;
+    } dialogs[] = {
+        {"Scenario Properties", dad->scenarioPropertiesAction()},
+        {"Add Speaker System", addAction(dad, QStringLiteral("... Speaker System"))},
+        {"Add Connected Devices", addAction(dad, QStringLiteral("... Connected Devices"))},
+        {"Export Distribution over Audience Area", dad->listenerObjectEditor()->exportAction()},
+    };
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        ASSERT_TRUE(dialog.action && dialog.action->isEnabled()) << "no menu entry opens it";
+        QAction *action = dialog.action;
+        const auto open = [action] { return ScreenTest::windowOpenedBy([action] { action->trigger(); }); };
+        QWidget *first = open();
+        ASSERT_TRUE(first) << "it did not open";
+        const QRect opened = frameOnceFramed(first);
+        ScreenTest::expectNoProblems(ScreenTest::offScreenProblems(QString::fromLatin1(dialog.name), first));
+        for (int time = 2; time <= 3; ++time) {
+            closeWindow(first);
+            QWidget *again = open();
+            ASSERT_EQ(again, first) << "another window opened";
+            EXPECT_EQ(geometryText(settledFrame(again, opened)).toStdString(), geometryText(opened).toStdString())
+                << "opened elsewhere the " << time << ". time";
+        }
+        ScreenTest::expectNoProblems(
+            ScreenTest::offScreenProblems(QString::fromLatin1(dialog.name) + QStringLiteral(" opened again"), first));
+        closeWindow(first);
+    }
     dad->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

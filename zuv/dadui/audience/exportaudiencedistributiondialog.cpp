@@ -15,6 +15,7 @@
 #include "tebik/widgets/overlays/busyanimation.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -61,6 +62,8 @@ ExportAudienceDistributionDialog::ExportAudienceDistributionDialog(Tebil::Scenar
     setObjectName(QStringLiteral("Zuv__Dad__ExportAudienceDistributionDialog"));
     setWindowTitle(tr("Export Distribution over Audience Area..."));
     resize(344, 219);
+    // Opened again and again while the array designer lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSizeConstraint(QLayout::SetFixedSize);

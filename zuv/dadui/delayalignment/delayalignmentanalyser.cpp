@@ -10,6 +10,7 @@
 
 #include "tebik/config/frequencygrid.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -57,6 +58,8 @@ DelayAlignmentAnalyser::DelayAlignmentAnalyser(Tebil::ScenarioDbManager *manager
     setObjectName(QStringLiteral("Zuv__Dad__DelayAlignmentAnalyser"));
     setWindowTitle(tr("Delay Alignment Analyser"));
     resize(695, 413);
+    // Opened again and again while the array designer lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     mPhasePlot->setObjectName(QStringLiteral("phasePlot"));

@@ -12,6 +12,7 @@
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,6 +64,8 @@ ScenarioPropertiesDialog::ScenarioPropertiesDialog(Tebil::ScenarioDbManager *man
     setObjectName(QStringLiteral("Zuv__Dad__ScenarioPropertiesDialog"));
     setWindowTitle(tr("Scenario Properties"));
     resize(407, 277);
+    // Opened again and again while the array designer lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto *layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "tebik/widgets/tables/textfittingdelegate.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -20,6 +21,8 @@ AddConnectedDevicesDialog::AddConnectedDevicesDialog(Tebil::SystemConnectedDevic
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Zuv__Dad__AddConnectedDevicesDialog"));
     resize(500, 300);
+    // Opened again and again while the array designer lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
     setWindowTitle(tr("Add Connected Devices to Scenario"));
 
     mLayout = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include "tebik/preset/util/latin1field.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
@@ -36,6 +37,8 @@ AddSpeakerSystemDialog::AddSpeakerSystemDialog(Tebil::ScenarioConfiguration *con
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Zuv__Dad__AddSpeakerSystemDialog"));
     resize(400, 300);
+    // Opened again and again while the array designer lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
     setWindowTitle(tr("Add Speaker System"));
 
     mLayout = new QVBoxLayout(this);

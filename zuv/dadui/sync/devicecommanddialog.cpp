@@ -3,6 +3,7 @@
 #include "tebik/device/device.h"
 #include "tebik/protocol/v2/deviceerrorcode.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -21,6 +22,8 @@ DeviceCommandDialog::DeviceCommandDialog(const FailureTexts &texts, QWidget *par
     mErrorLabel->setWordWrap(true);
     mErrorLabel->setProperty("isAlert", true);
     mErrorLabel->hide();
+    // Opened again and again while the array designer lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
 }
 
 DeviceCommandDialog::~DeviceCommandDialog() = default;
