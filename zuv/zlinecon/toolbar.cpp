@@ -26,6 +26,7 @@
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devices/presetlisttext.h"
+#include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/userpresets/userpresetnamevalidator.h"
 #include "tebil/zlinecon/userpresetimport.h"
@@ -388,7 +389,11 @@ void Toolbar::cancelSaveToNew()
 void Toolbar::submitDeviceName()
 {
     const QString name = mSyncManager->device()->name();
-    if (mDeviceNameEdit->text() == name) {
+    // While a name sent before is on its way, the device still bears the one it replaces: typed back to that,
+    // the name is sent all the same, or the one on its way would stay.
+    const bool sending =
+        mSyncManager->linkState(Tebil::SyncCategory::DeviceData) == Tebil::AbstractSyncManager::Syncing;
+    if (mDeviceNameEdit->text() == name && !sending) {
         mDeviceNameEdit->setText(name);
         return;
     }
