@@ -275,9 +275,11 @@ void Toolbar::refillPresetSelector()
 
 void Toolbar::fitNameFields()
 {
-    // 200 px holds the usual names; a preset named as long as the device allows widens the fields rather than
-    // losing its end, and the name fields keep one width so switching to renaming does not move the layout.
-    const int width = std::max(UiScale::px(200), mPresetSelector->sizeHint().width());
+    // 200 px holds the usual names; a preset or the device named as long as the device allows widens the fields
+    // rather than losing an end, and the name fields keep one width so switching to renaming does not move the
+    // layout.
+    const int width = std::max({UiScale::px(200), mPresetSelector->sizeHint().width(),
+                                Tebik::lineEditWidthShowing(mDeviceNameEdit, mDeviceNameEdit->text())});
     for (QWidget *w : {static_cast<QWidget *>(mPresetSelector), static_cast<QWidget *>(mPresetNameEdit),
                        static_cast<QWidget *>(mDeviceNameEdit), static_cast<QWidget *>(mPresetStack)})
         w->setFixedWidth(width);
@@ -398,11 +400,13 @@ void Toolbar::submitDeviceName()
         return;
     }
     mSyncManager->submitName(mDeviceNameEdit->text());
+    fitNameFields();
 }
 
 void Toolbar::resetDeviceName()
 {
     mDeviceNameEdit->setText(mSyncManager->device()->name());
+    fitNameFields();
 }
 
 void Toolbar::exportPreset()
