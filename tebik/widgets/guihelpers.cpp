@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyleOption>
 #include <QValidator>
 #include <QVariant>
 #include <QWidget>
@@ -30,6 +31,19 @@ QSize itemViewTextSize(int n)
     const QFontMetrics metrics(QApplication::font("QAbstractItemView"));
     return QSize(static_cast<int>(std::lround(n * metrics.averageCharWidth() * 1.1)),
                  static_cast<int>(std::lround(metrics.height() * 1.5)));
+}
+
+int lineEditWidthShowing(QLineEdit *edit, const QString &text)
+{
+    edit->ensurePolished();
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    // QLineEdit keeps two pixels on either side of its text.
+    const QSize content(edit->fontMetrics().horizontalAdvance(text) + 4 + margins.left() + margins.right(),
+                        edit->fontMetrics().height());
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit).width();
 }
 
 void repolish(QWidget *widget)

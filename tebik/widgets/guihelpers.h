@@ -23,6 +23,11 @@ namespace Tebik {
 int averageCharsWidth(const QWidget *widget, int n);
 //! Size hint of an item-view column of n characters.
 QSize itemViewTextSize(int n);
+/*!
+ * The width at which \a edit shows \a text whole, in its font and style:
+ * a line edit shows the end of a longer text, which cuts off its start.
+ */
+int lineEditWidthShowing(QLineEdit *edit, const QString &text);
 
 void repolish(QWidget *widget);
 //! repolish for \a widget and, depth first, every widget below it.

@@ -87,24 +87,6 @@ bool isAutomatic(const QLineEdit *edit)
     return edit->property(kAutomaticProperty).toBool();
 }
 
-/*!
- * The width at which \a edit shows \a text whole, in its font and style:
- * a line edit shows the end of a longer text, and the default name read
- * "sCon 2026-12-30T23:26:38".
- */
-int widthShowing(QLineEdit *edit, const QString &text)
-{
-    edit->ensurePolished();
-    const QMargins margins = edit->textMargins() + edit->contentsMargins();
-    // QLineEdit keeps two pixels on either side of its text.
-    const QSize content(edit->fontMetrics().horizontalAdvance(text) + 4 + margins.left() + margins.right(),
-                        edit->fontMetrics().height());
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit).width();
-}
-
 bool hasAcceptableInput(const QLineEdit *edit)
 {
     return edit->hasAcceptableInput();
@@ -196,8 +178,8 @@ void CusConCreatorWindow::buildForm()
     mControllerNameEdit->setPlaceholderText(tr("Enter a name here"));
     mControllerNameEdit->setProperty("blockPos", QStringLiteral("left"));
     // The name it is given whole, its digits at their widest.
-    mControllerNameEdit->setMinimumWidth(
-        widthShowing(mControllerNameEdit, defaultControllerName(QDateTime(QDate(2000, 10, 30), QTime(20, 00, 00)))));
+    mControllerNameEdit->setMinimumWidth(Tebik::lineEditWidthShowing(
+        mControllerNameEdit, defaultControllerName(QDateTime(QDate(2000, 10, 30), QTime(20, 00, 00)))));
     mColourButton = new Tebik::ColourButton(this);
     mColourButton->setObjectName(QStringLiteral("colourButton"));
     mColourButton->setProperty("blockPos", QStringLiteral("right"));

@@ -26,6 +26,7 @@
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devices/presetlisttext.h"
+#include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devpresets/userpresets/userpresetnamevalidator.h"
 #include "tebil/zlinecon/userpresetimport.h"
@@ -274,9 +275,11 @@ void Toolbar::refillPresetSelector()
 
 void Toolbar::fitNameFields()
 {
-    // 200 px holds the usual names; a preset named as long as the device allows widens the fields rather than
-    // losing its end, and the name fields keep one width so switching to renaming does not move the layout.
-    const int width = std::max(UiScale::px(200), mPresetSelector->sizeHint().width());
+    // 200 px holds the usual names; a preset or the device named as long as the device allows widens the fields
+    // rather than losing an end, and the name fields keep one width so switching to renaming does not move the
+    // layout.
+    const int width = std::max({UiScale::px(200), mPresetSelector->sizeHint().width(),
+                                Tebik::lineEditWidthShowing(mDeviceNameEdit, mDeviceNameEdit->text())});
     for (QWidget *w : {static_cast<QWidget *>(mPresetSelector), static_cast<QWidget *>(mPresetNameEdit),
                        static_cast<QWidget *>(mDeviceNameEdit), static_cast<QWidget *>(mPresetStack)})
         w->setFixedWidth(width);
@@ -388,16 +391,22 @@ void Toolbar::cancelSaveToNew()
 void Toolbar::submitDeviceName()
 {
     const QString name = mSyncManager->device()->name();
-    if (mDeviceNameEdit->text() == name) {
+    // While a name sent before is on its way, the device still bears the one it replaces: typed back to that,
+    // the name is sent all the same, or the one on its way would stay.
+    const bool sending =
+        mSyncManager->linkState(Tebil::SyncCategory::DeviceData) == Tebil::AbstractSyncManager::Syncing;
+    if (mDeviceNameEdit->text() == name && !sending) {
         mDeviceNameEdit->setText(name);
         return;
     }
     mSyncManager->submitName(mDeviceNameEdit->text());
+    fitNameFields();
 }
 
 void Toolbar::resetDeviceName()
 {
     mDeviceNameEdit->setText(mSyncManager->device()->name());
+    fitNameFields();
 }
 
 void Toolbar::exportPreset()

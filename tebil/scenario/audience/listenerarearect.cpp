@@ -27,22 +27,25 @@ struct ListenerAreaRect::Shape : Placement
     QPointF backRight() const { return p0 + length * d - width / 2 * n; }
     QPointF backCentre() const { return p0 + length * d; }
 
-    //! Front-left corner to t with the back-right corner fixed.
-    void moveFrontLeft(const QPointF &t)
+    //! Front-left corner to t with the back-right corner fixed; \a side bounds each side before the reference
+    //! point is placed by it.
+    void moveFrontLeft(const QPointF &t, double (*side)(double) = asComputed)
     {
         const QPointF br = backRight();
-        length = dot(br - t, d);
-        width = -dot(br - t, n);
+        length = side(dot(br - t, d));
+        width = side(-dot(br - t, n));
         p0 = br - length * d + width / 2 * n;
     }
-    //! Back-right corner to t with the front-left corner fixed.
-    void moveBackRight(const QPointF &t)
+    //! Back-right corner to t with the front-left corner fixed; \a side as for moveFrontLeft.
+    void moveBackRight(const QPointF &t, double (*side)(double) = asComputed)
     {
         const QPointF fl = frontLeft();
-        length = dot(t - fl, d);
-        width = -dot(t - fl, n);
+        length = side(dot(t - fl, d));
+        width = side(-dot(t - fl, n));
         p0 = fl - width / 2 * n;
     }
+    //! A side as the corner makes it: a corner dragged past what the sides keep takes the area along.
+    static double asComputed(double side) { return side; }
 };
 
 ListenerAreaRect::ListenerAreaRect(ListenerObjectsModel *model, const QSqlRecord &record)
@@ -222,10 +225,12 @@ AbstractPersistentObject::WriteResult ListenerAreaRect::writeCalculatedValue(con
     const QPointF current = frontLeft ? s.frontLeft() : s.backRight();
     const bool isX = name.endsWith(QLatin1String("_x"));
     const QPointF target = isX ? QPointF(v, current.y()) : QPointF(current.x(), v);
+    // A corner typed beyond the longest or the shortest side stops there, and the opposite corner stays where
+    // its boxes show it, rather than moving by what the side lost.
     if (frontLeft)
-        s.moveFrontLeft(target);
+        s.moveFrontLeft(target, clampedLength);
     else
-        s.moveBackRight(target);
+        s.moveBackRight(target, clampedLength);
     result.changedColumns = store(s);
     const Shape stored = shape();
     const QPointF moved = frontLeft ? stored.frontLeft() : stored.backRight();

@@ -648,6 +648,38 @@ TEST_F(RectangularArea, ACornerMovesWithTheOppositeCornerFixed)
     EXPECT_DOUBLE_EQ(effective, -2 + 0.01);
 }
 
+TEST_F(RectangularArea, ACornerTypedBeyondWhatTheSidesKeepStopsThereWithTheOppositeCornerFixed)
+{
+    // The rectangle from (0, -5) at its front left to (10, 5) at its back right, each corner typed far out and
+    // past the opposite one.
+    const struct
+    {
+        const char *key;
+        double typed;
+        double effective;
+        QPointF opposite;
+    } cases[] = {
+        {"calc.fl_y", -19999.99, 5 - 5000, {10, 5}},
+        {"calc.fl_x", -19999.99, 10 - 5000, {10, 5}},
+        {"calc.br_y", 19999.99, -5 + 5000, {0, -5}},
+        {"calc.br_x", 19999.99, 5000, {0, -5}},
+        {"calc.fl_y", 19999.99, 5 - 0.01, {10, 5}},
+        {"calc.fl_x", 19999.99, 10 - 0.01, {10, 5}},
+        {"calc.br_y", -19999.99, -5 + 0.01, {0, -5}},
+        {"calc.br_x", -19999.99, 0.01, {0, -5}},
+    };
+    for (const auto &c : cases) {
+        for (const char *key : {"pos_x", "pos_y", "dir_phi"})
+            rect->setValue(QLatin1String(key), 0.0);
+        rect->setValue(QStringLiteral("rect.pos_x"), 10.0);
+        rect->setValue(QStringLiteral("rect.pos_y"), 10.0);
+        EXPECT_NEAR(rect->setValue(QLatin1String(c.key), c.typed).toDouble(), c.effective, 1e-9) << c.key;
+        const bool frontLeft = QLatin1String(c.key).startsWith(QLatin1String("calc.fl"));
+        EXPECT_NEAR(number(frontLeft ? "calc.br_x" : "calc.fl_x"), c.opposite.x(), 1e-9) << c.key;
+        EXPECT_NEAR(number(frontLeft ? "calc.br_y" : "calc.fl_y"), c.opposite.y(), 1e-9) << c.key;
+    }
+}
+
 TEST_F(RectangularArea, DraggingAHandleReshapesTheArea)
 {
     struct Case

@@ -397,6 +397,24 @@ TEST_F(AppStyleTest, TheFileDialogsIconButtonsShowTheirIcons)
     EXPECT_GE(buttons, 4);
 }
 
+TEST_F(AppStyleTest, ALineEditsClearButtonLiesWithinItsField)
+{
+    // The sheet gives buttons the height of a text button; the clear button a search field shows, a tool button
+    // too, stood out below the field and had its cross cut.
+    const QString sheet = Zuv::reloadApplicationStyle();
+    QLineEdit edit;
+    edit.setStyleSheet(sheet);
+    edit.setClearButtonEnabled(true);
+    edit.setText(QStringLiteral("Stage"));
+    edit.show();
+    QCoreApplication::processEvents();
+    const QList<QToolButton *> buttons = edit.findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_TRUE(edit.rect().contains(buttons.first()->geometry()))
+        << "the button " << buttons.first()->geometry().height() << " px high in a field " << edit.height()
+        << " px high";
+}
+
 TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
 {
     for (const char *name : {"circle-add", "laptop", "tool", "refresh", "pen", "book", "export", "settings",

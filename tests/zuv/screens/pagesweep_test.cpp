@@ -13,6 +13,7 @@
 #include "textfit.h"
 #include "waituntil.h"
 
+#include "tebik/device/device.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
@@ -225,7 +226,8 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         expected << QStringLiteral("array-designer-audience-") + QLatin1String(audience);
     expected << QStringLiteral("array-designer-audience-Averaging Group filled")
              << QStringLiteral("array-designer-audience-Averaging Group with every object")
-             << QStringLiteral("auto-eq-dialog-most target bands") << QStringLiteral("array-designer-subsystem-most bands");
+             << QStringLiteral("auto-eq-dialog-most target bands") << QStringLiteral("array-designer-subsystem-most bands")
+             << QStringLiteral("array-designer-Preset Lib searched");
     expected << withPages(QStringLiteral("auto-eq-dialog"), {"Apply to DSPs"})
              << withPages(QStringLiteral("auto-eq-dialog-recomputed"), {"Model Curve"})
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
@@ -246,6 +248,21 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
     Tebil::DevicesModel *devices = scenario->devicesModel();
 
     judgeDeviceObject(sweep, dad, QStringLiteral("Main Array"), hallDevice(QStringLiteral("Main Array")));
+    // The Preset Lib tab with its search typed in, as a user looks for a preset.
+    {
+        QTabWidget *tabs = dad->editorTabs();
+        const int current = tabs->currentIndex();
+        int presetLib = -1;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            if (tabs->tabText(tab).remove(QLatin1Char('&')) == QLatin1String("Preset Lib"))
+                presetLib = tab;
+        ASSERT_GE(presetLib, 0) << "no Preset Lib tab";
+        tabs->setCurrentIndex(presetLib);
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
+        sweep.judge(QStringLiteral("array-designer-Preset Lib searched"), dad);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
+        tabs->setCurrentIndex(current);
+    }
     judgeDeviceObject(sweep, dad, QStringLiteral("Side Column"), hallDevice(QStringLiteral("Side Column")));
 
     // "Steer Beams..." of the column, with its advanced settings hidden and then shown.
@@ -323,7 +340,10 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
             ASSERT_TRUE(add && bands);
             ASSERT_TRUE(addRowsUntilDisabled(add, bands->model())) << "the target takes bands without end";
             // More than a dialog on the screen can show: the table scrolls them, the judge sees that it shows enough.
+            // Each band's values typed at their widest, its editor open.
+            sweep.setValues(PageSweep::Values::EachAtItsWidest);
             sweep.judge(QStringLiteral("auto-eq-dialog-most target bands"), dialog);
+            sweep.setValues(PageSweep::Values::AsTheyAre);
         }
 
         Zuv::Dad::ApplyAutoEqWidget *apply = dialog->applyPage();
@@ -334,8 +354,10 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
         ASSERT_TRUE(recompute && result && kinds);
         // The bands are found for the IIR kinds of target.
         kinds->setCurrentIndex(Zuv::Dad::ApplyAutoEqWidget::VirtualMatrix);
+        // Once the model curve is through: the target's values typed and given back, and another source object
+        // chosen and the first again, started its computation anew, a simulation of the hall for each source.
         ASSERT_TRUE(ZuvTest::waitUntil([recompute] { return recompute->isVisible() && recompute->isEnabled(); },
-                                       10000));
+                                       60000));
         recompute->click();
         ASSERT_TRUE(ZuvTest::waitUntil(
             [apply, result] { return !apply->isIirComputing() && result->model()->rowCount() > 0; }, 60000));
@@ -453,7 +475,10 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
                 [&] { return listeners->rowCount() > before && editor->currentObject(); }, 10000))
                 << kind.toStdString();
             dad->showListenerObject(editor->currentObject());
+            // Its place and size typed at their widest.
+            sweep.setValues(PageSweep::Values::EachAtItsWidest);
             sweep.judge(QStringLiteral("array-designer-audience-") + kind, dad);
+            sweep.setValues(PageSweep::Values::AsTheyAre);
         }
         // The averaging group as it comes, empty, and filled by the first of its presets: nothing left empty
         // between its rows, and every member in its table.
@@ -505,10 +530,17 @@ TEST(PageSweep, LineControllerDialogsOfTheDemoAmplifier)
                                   << QStringLiteral("line-controller-DEMO Amp-add-channel-routing"));
     ZlineCon::ControllerWindow *controller = ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp"));
     ASSERT_TRUE(controller);
+    Tebik::Device *amplifier = ScreenTest::demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amplifier);
     // The window with each of its pages, and a channel with as many EQ bands as "Add EQ" gives it, each with the
     // widest values; the device as it was again afterwards, for the windows after.
     sweep.setValues(PageSweep::Values::EachAtItsWidest);
     sweep.judgeEveryTab(QStringLiteral("line-controller-DEMO Amp"), controller);
+    // The device name typed over and given back renamed the device twice: the windows after find it by its name.
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [amplifier] { return amplifier->name() == QLatin1String("DEMO Amp") && ScreenTest::inSync(amplifier); },
+        20000))
+        << "the amplifier is named \"" << amplifier->name().toStdString() << "\"";
     {
         auto *channel = qobject_cast<ZlineCon::TabLogicalChannel *>(controller->tabWidget()->widget(1));
         ASSERT_TRUE(channel) << "no channel page";

@@ -1,5 +1,6 @@
 #include "typedvalues.h"
 
+#include "buttonicons.h"
 #include "screenshots.h"
 #include "textfit.h"
 #include "waituntil.h"
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +50,6 @@ QString controlName(const QWidget *widget, const QWidget *root)
 const QList<QPair<QString, QString>> &leftAlone()
 {
     static const QList<QPair<QString, QString>> controls{
-        {QStringLiteral("deviceNameEdit"),
-         QStringLiteral("renames the device, by whose name the windows after find it")},
         {QStringLiteral("presetSelector"), QStringLiteral("recalls a preset in the device")},
         {QStringLiteral("objectSelector"), QStringLiteral("chooses the object the page shows")},
     };
@@ -157,6 +157,23 @@ void typeOver(QWidget *field, const QString &text)
 void leave(QWidget *field)
 {
     field->clearFocus();
+}
+
+/*!
+ * Until the buttons \a edit shows beside a text typed into it (its clear
+ * button) have faded in: they start transparent as the text comes, and half
+ * faded, an icon is judged at a contrast the user never sees for long.
+ */
+void awaitFieldButtons(QLineEdit *edit)
+{
+    if (edit->text().isEmpty())
+        return;
+    for (QToolButton *button : edit->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!button->property("opacity").isValid())
+            continue;
+        QPointer<QToolButton> alive(button);
+        ZuvTest::waitUntil([alive] { return !alive || alive->property("opacity").toDouble() >= 1.0; }, 2000);
+    }
 }
 
 //! The item of \a combo with the widest text.
@@ -277,7 +294,9 @@ public:
         const QString control = controlName(edit, mPage);
         typeOver(edit, fortyCharacterName());
         leave(edit);
-        judge(control, edit->text());
+        // What a field shows beside a text typed into it, its clear button, is judged with it.
+        awaitFieldButtons(edit);
+        judge(control, edit->text(), Icons::Judged);
         if (alive && alive->isVisible()) {
             typeOver(alive, before);
             leave(alive);
@@ -361,17 +380,24 @@ private:
             mProblems << QStringLiteral("%1: %2 did not take its value back").arg(mName, control);
     }
 
+    enum class Icons { AsTheyAre, Judged };
+
     /*!
-     * The window's texts as they stand with \a control set to \a value: a
-     * problem the walk met with an earlier control is told once.
+     * The window's texts as they stand with \a control set to \a value, and
+     * where \a icons asks, the icons of its buttons: a problem the walk met
+     * with an earlier control is told once.
      */
-    void judge(const QString &control, const QString &value)
+    void judge(const QString &control, const QString &value, Icons icons = Icons::AsTheyAre)
     {
         awaitLaidOut(mWindow);
         const QString set = QStringLiteral("%1: %2 = \"%3\"").arg(mName, control, value);
         mSet << set;
-        for (const Clipped &clipped : clippedTexts(mWindow)) {
-            const QString problem = clipped.describe();
+        QStringList found;
+        for (const Clipped &clipped : clippedTexts(mWindow))
+            found << clipped.describe();
+        if (icons == Icons::Judged)
+            found << buttonIconProblems(mWindow);
+        for (const QString &problem : qAsConst(found)) {
             if (!mSeen.contains(problem)) {
                 mSeen.insert(problem);
                 mProblems << QStringLiteral("%1: %2").arg(set, problem);

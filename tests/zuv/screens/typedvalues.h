@@ -20,7 +20,9 @@ QString fortyCharacterName();
  * - a number box at the end of its range, or the value below a power of ten
  *   within it with every decimal, whose text is the widest;
  * - a combo box at its longest item, chosen from its list;
- * - a line edit typed a name of 40 characters (fortyCharacterName()) and left;
+ * - a line edit typed a name of 40 characters (fortyCharacterName()) and left,
+ *   the icons of the window's buttons judged too (buttonIconProblems) once
+ *   the buttons it shows beside a text have faded in;
  * - each editable cell of a table's first row and first column opened, its
  *   editor's widest value typed as a user types it ("-18.6", "2269.5"),
  *   judged while typed, then left: the cell judged selected and not.

@@ -350,6 +350,21 @@ TEST_F(ToolbarTest, OnlyAChangedDeviceNameIsSent)
     EXPECT_EQ(deviceNameEdit()->text(), "Stage Left");
 }
 
+TEST_F(ToolbarTest, TheNameTypedLastIsTheOneTheDeviceKeeps)
+{
+    // Typed back before the device took the new name: the device still bears the old one, which the field then
+    // holds again, while the new one is on its way.
+    const QString name = device(0)->name();
+    deviceNameEdit()->setText(QStringLiteral("Stage Left"));
+    Q_EMIT deviceNameEdit()->editingFinished();
+    deviceNameEdit()->setText(name);
+    Q_EMIT deviceNameEdit()->editingFinished();
+    ASSERT_TRUE(ZuvTest::roundTrip(device(0)));
+    ASSERT_TRUE(awaitInSync());
+    EXPECT_EQ(device(0)->name().toStdString(), name.toStdString());
+    EXPECT_EQ(deviceNameEdit()->text().toStdString(), name.toStdString());
+}
+
 TEST_F(ToolbarTest, ANameBeingEditedIsNotSentWhenTheToolbarGoes)
 {
     const auto writes = [&] {
