@@ -5,6 +5,7 @@
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/plots/hoverleavewatch.h"
 #include "tebik/widgets/plots/levelmeter.h"
+#include "tebik/widgets/plots/plotcontrol.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/style/uiscale.h"
 
@@ -20,10 +21,13 @@
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
+#include <qwt_widget_overlay.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
 namespace Tebik {
 
@@ -254,22 +258,100 @@ bool CanvasLegendText::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot)
+namespace {
+
+//! Set on each widget kept clear of the legends, which shows whole over a legend lying over all of it.
+const char *const keptClearProperty = "keptClearOfCanvasLegends";
+
+/*!
+ * Moves \a legend, where it covers a widget laid on \a plot's canvas, to the
+ * nearest corner of the canvas where it covers none: across first, then up or
+ * down, then both. Where every corner is taken, to the nearest one, its own
+ * first, where it covers only widgets kept clear of it, each whole, which all
+ * show over it; else it stays. A legend that moved stays in its new corner
+ * until it covers a widget there: it follows no drag back to where it was.
+ */
+void makeWayOnCanvas(QwtPlotLegendItem *legend, QwtPlot *plot)
 {
+    const QWidget *canvas = plot->canvas();
+    const QRect area = canvas->contentsRect();
+    struct Taken
+    {
+        QRect box;
+        bool showsOver;
+    };
+    QVector<Taken> taken;
+    for (const QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The pickers' overlays lie over the whole canvas and let the pointer through.
+        if (dynamic_cast<const QwtWidgetOverlay *>(child))
+            continue;
+        // A control hidden for now keeps its corner: it shows there of its own accord (a progress bar while a
+        // map is computed).
+        if (!child->isHidden() || qobject_cast<const PlotControl *>(child))
+            taken << Taken{child->geometry(), child->property(keptClearProperty).toBool()};
+    }
+    const auto isFree = [&taken](const QRect &box) {
+        return std::none_of(taken.cbegin(), taken.cend(), [&box](const Taken &t) { return box.intersects(t.box); });
+    };
+    const auto showsAll = [&taken](const QRect &box) {
+        return std::all_of(taken.cbegin(), taken.cend(), [&box](const Taken &t) {
+            return !box.intersects(t.box) || (t.showsOver && box.contains(t.box));
+        });
+    };
+    if (isFree(legend->geometry(area)))
+        return;
+    const Qt::Alignment current = QwtCompat::legendAlignment(legend);
+    const Qt::Alignment across = current & Qt::AlignRight ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment upOrDown = current & Qt::AlignTop ? Qt::AlignBottom : Qt::AlignTop;
+    const Qt::Alignment horizontal = current & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment vertical = current & Qt::AlignVertical_Mask;
+    const Qt::Alignment corners[] = {current, across | vertical, horizontal | upOrDown, across | upOrDown};
+    // Each corner is tried by laying the legend there, which must replot nothing yet.
+    const bool autoReplot = plot->autoReplot();
+    plot->setAutoReplot(false);
+    const auto firstWhere = [&](const auto &fits, int from) -> std::optional<Qt::Alignment> {
+        for (int k = from; k < 4; ++k) {
+            QwtCompat::setLegendAlignment(legend, corners[k]);
+            if (fits(legend->geometry(area)))
+                return corners[k];
+        }
+        return std::nullopt;
+    };
+    std::optional<Qt::Alignment> corner = firstWhere(isFree, 1);
+    if (!corner)
+        corner = firstWhere(showsAll, 0);
+    const Qt::Alignment chosen = corner.value_or(current);
+    QwtCompat::setLegendAlignment(legend, chosen);
+    plot->setAutoReplot(autoReplot);
+    // Drawn in its new corner, with the widgets it left shown whole again.
+    if (chosen != current)
+        plot->replot();
+}
+
+} // namespace
+
+void keepClearOfCanvasLegends(QWidget *widget, QwtPlot *plot)
+{
+    widget->setProperty(keptClearProperty, true);
     const QWidget *canvas = plot->canvas();
     const QRect whole = widget->rect();
     const QPoint at = widget->mapTo(canvas, QPoint());
     QRegion clear(whole);
-    for (const QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend))
-        if (item->isVisible())
-            clear -= static_cast<const QwtPlotLegendItem *>(item)->geometry(canvas->contentsRect()).translated(-at);
-    if (clear == QRegion(whole)) {
+    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotLegend)) {
+        if (!item->isVisible())
+            continue;
+        auto *legend = static_cast<QwtPlotLegendItem *>(item);
+        if (legend->geometry(canvas->contentsRect()).intersects(QRect(at, whole.size())))
+            makeWayOnCanvas(legend, plot);
+        clear -= legend->geometry(canvas->contentsRect()).translated(-at);
+    }
+    // A widget wholly under a legend that found no free corner shows whole over it: hidden, it could not be grabbed.
+    if (clear == QRegion(whole) || clear.isEmpty()) {
         if (!widget->mask().isEmpty())
             widget->clearMask();
         return;
     }
-    // An empty mask is no mask: a widget wholly under a legend keeps only a pixel beside itself, none of it.
-    widget->setMask(clear.isEmpty() ? QRegion(-1, -1, 1, 1) : clear);
+    widget->setMask(clear);
 }
 
 // ---------------------------------------------------------------- HideableLegend

@@ -116,13 +116,18 @@ private:
 
 /*!
  * Keeps \a widget, a thing \a plot lays on its canvas as a widget of its own
- * (a band's marker), from showing over the legends drawn on the canvas:
- * masked to its part outside every shown legend's box, and wholly where it
- * lies outside them. A widget is drawn over whatever its canvas draws, the
- * legends above every item included; call it whenever the widget moves or
- * the legends may have changed.
+ * (a band's marker), in sight and clear of the legends drawn on the canvas:
+ * a legend that would cover it moves to a free corner of the canvas, one no
+ * widget laid on the canvas takes (nor a control hidden for now, which shows
+ * in its corner of its own accord). Where none is free, the legend moves to
+ * a corner where it covers only such widgets kept clear of it, each whole,
+ * if it can. The widget is masked to its part outside the legend's box, and
+ * shows whole where it lies wholly inside it or outside every legend. A
+ * widget is drawn over whatever its canvas draws, the legends above every
+ * item included; call it whenever the widget moves or the legends may have
+ * changed.
  */
-void keepClearOfCanvasLegends(QWidget *widget, const QwtPlot *plot);
+void keepClearOfCanvasLegends(QWidget *widget, QwtPlot *plot);
 
 /*!
  * The least height of \a plot at which the title of each shown upright axis

@@ -16,11 +16,13 @@ using AxisId = QwtAxisId;
 inline void setAxisShown(QwtPlot *plot, AxisId axis, bool on) { plot->setAxisVisible(axis, on); }
 inline bool isAxisShown(const QwtPlot *plot, AxisId axis) { return plot->isAxisVisible(axis); }
 inline void setLegendAlignment(QwtPlotLegendItem *item, Qt::Alignment a) { item->setAlignmentInCanvas(a); }
+inline Qt::Alignment legendAlignment(const QwtPlotLegendItem *item) { return item->alignmentInCanvas(); }
 #else
 using AxisId = int;
 inline void setAxisShown(QwtPlot *plot, AxisId axis, bool on) { plot->enableAxis(axis, on); }
 inline bool isAxisShown(const QwtPlot *plot, AxisId axis) { return plot->axisEnabled(axis); }
 inline void setLegendAlignment(QwtPlotLegendItem *item, Qt::Alignment a) { item->setAlignment(a); }
+inline Qt::Alignment legendAlignment(const QwtPlotLegendItem *item) { return item->alignment(); }
 #endif
 
 //! Qwt's layout header declares a default of a removed flag conversion, so

@@ -5,6 +5,7 @@
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/plots/plotaccessories.h"
+#include "tebik/widgets/plots/plotcontrol.h"
 #include "tebik/widgets/style/preseteditorstyle.h"
 #include "tebik/widgets/tables/tableroles.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Tebik;
 using namespace WidgetsTest;
@@ -152,38 +154,149 @@ TEST_F(EqGuiTest, DragStoresFrequencyAndGainAtTheRelease)
     EXPECT_NEAR(value(0, 3).toDouble(), 3.0, 0.15);
 }
 
-TEST_F(EqGuiTest, ADraggedMarkerShowsNothingOverALegendOnTheCanvasAndAllOfItOnceTheLegendGoes)
+/*!
+ * A legend in the canvas's bottom-left corner, of room enough for a marker;
+ * marker 0 is dragged onto it. In the second part the other corners are
+ * taken by widgets laid on the canvas, so the legend has nowhere to go.
+ */
+TEST_F(EqGuiTest, ALegendMakesWayForAMarkerDraggedOntoItAndOneItMustCoverStillShows)
 {
     for (const char *title : {"Model Curve", "Target Response"})
         plot->addCurve(QPen(Qt::red), QString::fromLatin1(title));
     auto *legend = new QwtPlotLegendItem;
     legend->setMaxColumns(1);
+    legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
     legend->attach(plot.get());
     new CanvasLegendText(plot.get(), legend);
     plot->replot();
-    const QRect box = legend->geometry(plot->canvas()->contentsRect());
+    const QRect area = plot->canvas()->contentsRect();
+    const QRect home = legend->geometry(area);
     EqMarker *marker = plot->markers().at(0);
-    ASSERT_GT(box.height(), marker->height()) << "no room for the marker inside the legend";
-    ASSERT_FALSE(marker->geometry().intersects(box));
+    ASSERT_GT(home.height(), marker->height()) << "no room for the marker inside the legend";
+    ASSERT_FALSE(marker->geometry().intersects(home));
     // What of the marker shows, in the canvas's pixels.
     const auto shown = [marker] {
         const QRegion part = marker->mask().isEmpty() ? QRegion(marker->rect()) : marker->mask() & marker->rect();
         return part.translated(marker->pos());
     };
     const auto inPlot = [this](const QPoint &canvasPoint) { return plot->canvas()->mapTo(plot.get(), canvasPoint); };
+    const auto markersMet = [&] {
+        QStringList met;
+        for (const EqMarker *m : plot->markers())
+            if (m->isVisible() && m->geometry().intersects(legend->geometry(area)))
+                met << QString::number(m->index() + 1);
+        return met.join(QLatin1Char(' ')).toStdString();
+    };
 
     hover(0);
     QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(0));
-    QTest::mouseMove(window(), inPlot(QPoint(box.center().x(), box.top())));
-    EXPECT_FALSE(shown().intersects(box)) << "the half on the legend shows over it";
+    QTest::mouseMove(window(), inPlot(QPoint(home.center().x(), home.top())));
+    EXPECT_EQ(markersMet(), "") << "the legend lies over markers";
+    EXPECT_EQ(legend->alignment(), Qt::AlignBottom | Qt::AlignRight);
+    EXPECT_EQ(shown(), QRegion(marker->geometry()));
+    QTest::mouseMove(window(), inPlot(home.center()));
+    EXPECT_EQ(legend->alignment(), Qt::AlignBottom | Qt::AlignRight) << "a legend made way moves on";
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, inPlot(home.center()));
+    EXPECT_EQ(shown(), QRegion(marker->geometry()));
+
+    // Each other corner taken by a widget on the canvas: the legend stays where it is, over the marker.
+    legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    for (const Qt::Alignment corner : {Qt::AlignBottom | Qt::AlignRight, Qt::AlignTop | Qt::AlignLeft,
+                                       Qt::AlignTop | Qt::AlignRight}) {
+        legend->setAlignment(corner);
+        auto *control = new QWidget(plot->canvas());
+        control->setGeometry(QRect(legend->geometry(area).center(), QSize(8, 8)));
+        control->show();
+    }
+    legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    plot->replot();
+    ASSERT_TRUE(home.contains(marker->geometry())) << "the marker left the legend";
+    EXPECT_EQ(legend->alignment(), Qt::AlignBottom | Qt::AlignLeft);
+    EXPECT_EQ(shown(), QRegion(marker->geometry())) << "a marker wholly on the legend is hidden";
+    hover(0);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseMove(window(), inPlot(QPoint(home.center().x(), home.top())));
+    EXPECT_FALSE(shown().intersects(home)) << "the half on the legend shows over it";
     EXPECT_FALSE(shown().isEmpty()) << "the half beside the legend is gone too";
-    QTest::mouseMove(window(), inPlot(box.center()));
-    EXPECT_TRUE(shown().isEmpty()) << "a marker wholly on the legend shows over it";
-    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, inPlot(box.center()));
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, inPlot(QPoint(home.center().x(), home.top())));
 
     legend->hide();
     plot->replot();
     EXPECT_EQ(shown(), QRegion(marker->geometry()));
+}
+
+/*!
+ * A legend in the canvas's bottom-left corner; marker 2 is laid half onto it,
+ * as a band the plot is given lies, after each case took corners of the
+ * canvas its own way. Where the legend goes, every shown marker shows whole.
+ */
+TEST_F(EqGuiTest, ALegendAMarkerIsLaidOntoGoesWhereItCoversNoMarkerOrOnlyWholeOnes)
+{
+    const struct
+    {
+        const char *name;
+        //! Takes corners of the canvas; the legend's box at a corner as given.
+        std::function<void(EqGui *, const std::function<QRect(Qt::Alignment)> &)> take;
+        Qt::Alignment corner;
+    } cases[] = {
+        {"a control hidden for now, as a progress bar until a job runs, keeps its corner",
+         [](EqGui *plot, const std::function<QRect(Qt::Alignment)> &) {
+             auto *control = new PlotControl(PlotControl::BottomRight, plot->canvas());
+             control->resize(160, 40);
+             control->reposition();
+             control->hide();
+         },
+         Qt::AlignTop | Qt::AlignLeft},
+        {"with no corner free, to the one over a marker whole, which shows over it",
+         [](EqGui *plot, const std::function<QRect(Qt::Alignment)> &boxAt) {
+             for (const Qt::Alignment corner : {Qt::AlignBottom | Qt::AlignRight, Qt::AlignTop | Qt::AlignLeft}) {
+                 auto *control = new QWidget(plot->canvas());
+                 control->setGeometry(QRect(boxAt(corner).center(), QSize(8, 8)));
+                 control->show();
+             }
+             EqMarker *marker = plot->markers().at(0);
+             marker->move(boxAt(Qt::AlignTop | Qt::AlignRight).center() - marker->rect().center());
+         },
+         Qt::AlignTop | Qt::AlignRight},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        plot = std::make_unique<CountingEqGui>();
+        plot->setAxisScale(QwtPlot::yLeft, -20, 20);
+        plot->setFixedSize(600, 400);
+        plot->setModel(&model);
+        for (const char *title : {"Model Curve", "Target Response"})
+            plot->addCurve(QPen(Qt::red), QString::fromLatin1(title));
+        auto *legend = new QwtPlotLegendItem;
+        legend->setMaxColumns(1);
+        legend->attach(plot.get());
+        new CanvasLegendText(plot.get(), legend);
+        plot->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get()));
+        plot->replot();
+        const QRect area = plot->canvas()->contentsRect();
+        const auto boxAt = [legend, area](Qt::Alignment corner) {
+            const Qt::Alignment was = legend->alignment();
+            legend->setAlignment(corner);
+            const QRect box = legend->geometry(area);
+            legend->setAlignment(was);
+            return box;
+        };
+        legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+        c.take(plot.get(), boxAt);
+        plot->replot();
+        ASSERT_EQ(legend->alignment(), Qt::AlignBottom | Qt::AlignLeft);
+
+        EqMarker *marker = plot->markers().at(2);
+        const QRect home = legend->geometry(area);
+        marker->move(QPoint(home.center().x(), home.top()) - marker->rect().center());
+        EXPECT_EQ(legend->alignment(), c.corner);
+        for (const EqMarker *m : plot->markers()) {
+            if (!m->isVisible())
+                continue;
+            EXPECT_TRUE(m->mask().isEmpty()) << "marker " << m->index() + 1 << " is cut by the legend";
+        }
+    }
 }
 
 TEST_F(EqGuiTest, CommitWhileDraggingWritesOnEveryMove)

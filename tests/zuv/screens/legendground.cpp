@@ -2,9 +2,12 @@
 
 #include "screenshots.h"
 
+#include "tebik/widgets/eq/eqgui.h"
+
 #include <QColor>
 #include <QImage>
 #include <QMap>
+#include <QRegion>
 #include <QVector>
 #include <QWidget>
 
@@ -94,16 +97,34 @@ QString colourText(QRgb rgb)
     return QColor(rgb).name();
 }
 
+QList<const QwtPlotLegendItem *> shownLegends(const QwtPlot *plot)
+{
+    QList<const QwtPlotLegendItem *> legends;
+    if (!plot->isVisible())
+        return legends;
+    for (const QwtPlotItem *item : plot->itemList())
+        if (item->isVisible() && item->rtti() == QwtPlotItem::Rtti_PlotLegend)
+            legends << static_cast<const QwtPlotLegendItem *>(item);
+    return legends;
+}
+
+//! The problems \a judge finds on each shown plot of \a window.
+QStringList ofEveryPlot(QWidget *window, QStringList (*judge)(QwtPlot *))
+{
+    QStringList problems;
+    const QList<QwtPlot *> plots = plotsOf(window);
+    for (QwtPlot *plot : plots)
+        problems << judge(plot);
+    return problems;
+}
+
 } // namespace
 
 QStringList plottedInLegends(QwtPlot *plot)
 {
     QStringList problems;
-    QList<const QwtPlotLegendItem *> legends;
-    for (const QwtPlotItem *item : plot->itemList())
-        if (item->isVisible() && item->rtti() == QwtPlotItem::Rtti_PlotLegend)
-            legends << static_cast<const QwtPlotLegendItem *>(item);
-    if (legends.isEmpty() || !plot->isVisible())
+    const QList<const QwtPlotLegendItem *> legends = shownLegends(plot);
+    if (legends.isEmpty())
         return problems;
     QWidget *canvas = plot->canvas();
     const QImage shown = drawnCanvas(canvas, true);
@@ -121,11 +142,18 @@ QStringList plottedInLegends(QwtPlot *plot)
         ground = drawnCanvas(canvas, false);
     }
     const QRect area = canvas->contentsRect();
+    const QList<Tebik::EqMarker *> markers =
+        canvas->findChildren<Tebik::EqMarker *>(QString(), Qt::FindDirectChildrenOnly);
     for (int l = 0; l < legends.size(); ++l) {
         const QRect box = legends.at(l)->geometry(area) & shown.rect();
         const QVector<Entry> &entries = entriesOf.at(l);
         if (box.isEmpty())
             continue;
+        // A band's marker wholly on a legend that found no free corner shows over it: hidden, it could not be grabbed.
+        QRegion bandsShownOver;
+        for (const Tebik::EqMarker *marker : markers)
+            if (marker->isVisible() && box.contains(marker->geometry()))
+                bandsShownOver += marker->geometry();
         // Keyed by the entry's index; the gaps between the entries last.
         const int gaps = entries.size();
         QMap<int, Plotted> found;
@@ -133,7 +161,7 @@ QStringList plottedInLegends(QwtPlot *plot)
             for (int x = box.left(); x <= box.right(); ++x) {
                 const QRgb pixel = shown.pixel(x, y);
                 const QRgb bare = ground.pixel(x, y);
-                if (pixel == bare)
+                if (pixel == bare || bandsShownOver.contains(QPoint(x, y)))
                     continue;
                 int where = gaps;
                 for (int e = 0; e < entries.size(); ++e)
@@ -168,11 +196,59 @@ QStringList plottedInLegends(QwtPlot *plot)
 
 QStringList plottedInLegendsOf(QWidget *window)
 {
+    return ofEveryPlot(window, plottedInLegends);
+}
+
+QStringList markersHiddenByLegends(QwtPlot *plot)
+{
     QStringList problems;
-    const QList<QwtPlot *> plots = plotsOf(window);
-    for (QwtPlot *plot : plots)
-        problems << plottedInLegends(plot);
+    const QList<const QwtPlotLegendItem *> legends = shownLegends(plot);
+    if (legends.isEmpty())
+        return problems;
+    QWidget *canvas = plot->canvas();
+    const QRect area = canvas->contentsRect();
+    struct Met
+    {
+        const Tebik::EqMarker *marker;
+        QRect box;
+    };
+    QVector<Met> met;
+    for (const Tebik::EqMarker *marker :
+         canvas->findChildren<Tebik::EqMarker *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // A band switched off has no marker to see; one beyond the scales lies off the canvas, under no legend.
+        if (!marker->isVisible() || !area.intersects(marker->geometry()))
+            continue;
+        for (const QwtPlotLegendItem *legend : legends) {
+            const QRect box = legend->geometry(area);
+            if (box.intersects(marker->geometry())) {
+                met << Met{marker, box};
+                break;
+            }
+        }
+    }
+    if (met.isEmpty())
+        return problems;
+    // What the markers add to the canvas, however they are kept from showing (stacked under, masked away).
+    const QImage shown = drawnCanvas(canvas, true);
+    const QImage bare = drawnCanvas(canvas, false);
+    for (const Met &m : qAsConst(met)) {
+        const QRect at = m.marker->geometry() & shown.rect();
+        bool seen = false;
+        for (int y = at.top(); y <= at.bottom() && !seen; ++y)
+            for (int x = at.left(); x <= at.right() && !seen; ++x)
+                seen = shown.pixel(x, y) != bare.pixel(x, y);
+        if (!seen)
+            problems << QStringLiteral("%1: the marker of EQ band %2 %3 is wholly hidden by the legend %4")
+                            .arg(nameOf(plot))
+                            .arg(m.marker->index() + 1)
+                            .arg(geometryText(m.marker->geometry()), geometryText(m.box));
+    }
     return problems;
+}
+
+QStringList markersHiddenByLegendsOf(QWidget *window)
+{
+    return ofEveryPlot(window, markersHiddenByLegends);
 }
 
 } // namespace ScreenTest

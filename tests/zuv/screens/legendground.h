@@ -2,7 +2,7 @@
 // What a plot lets show inside a legend drawn on its canvas besides the
 // legend's own ground, swatches and texts: a curve run through an entry, a
 // fill or a grid line under it, a marker drawn over it or laid over it as a
-// widget.
+// widget; and an EQ band's marker that a legend hides from the user.
 #include <QStringList>
 
 class QWidget;
@@ -15,7 +15,9 @@ namespace ScreenTest {
  * between them) the canvas, with the widgets laid over it, shows a pixel
  * that the legend alone, drawn on the canvas's bare ground, does not: one problem for each entry that has such
  * pixels, and one for the gaps, naming the plot, the entry and its box, how
- * many such pixels it has and the first of them with both colours. The
+ * many such pixels it has and the first of them with both colours. An EQ
+ * band's marker lying wholly inside the box may show there: a legend with no
+ * free corner to go to lies under it. The
  * canvas is drawn once without its items to tell that ground; the items are
  * shown again and the canvas repainted afterwards.
  */
@@ -23,5 +25,16 @@ QStringList plottedInLegends(QwtPlot *plot);
 
 //! plottedInLegends() of every shown plot of \a window, \a window too where it is a plot.
 QStringList plottedInLegendsOf(QWidget *window);
+
+/*!
+ * Each shown EQ band marker on \a plot's canvas that meets the box of a
+ * shown legend there and adds not one pixel to what the canvas shows with
+ * the widgets laid on it: a band the user can neither see nor grab. Names the
+ * plot, the band, where its marker lies and the legend's box.
+ */
+QStringList markersHiddenByLegends(QwtPlot *plot);
+
+//! markersHiddenByLegends() of every shown plot of \a window, \a window too where it is a plot.
+QStringList markersHiddenByLegendsOf(QWidget *window);
 
 } // namespace ScreenTest

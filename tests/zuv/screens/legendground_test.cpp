@@ -5,15 +5,23 @@
 // one or laid over it as a widget, a ground that lets a curve through); a
 // legend with a ground of its own over all of them, one with none beside a
 // curve that runs apart and a marker widget apart from a legend pass. The
-// judge leaves a plot's legend as it found it.
+// judge leaves a plot's legend as it found it. An EQ band's marker that a
+// legend hides wholly is found; one that shows, its part beside the legend or
+// all of it over a legend it lies wholly on, passes; one half on a legend
+// drawn whole over it is found plotted inside the legend.
 #include "legendground.h"
 #include "screenshots.h"
 
+#include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/style/preseteditorstyle.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
+#include <QRegion>
 #include <QTest>
 
 #include <qwt_plot.h>
@@ -30,6 +38,7 @@
 
 namespace {
 
+using ScreenTest::markersHiddenByLegends;
 using ScreenTest::plottedInLegends;
 
 class LegendRig
@@ -235,6 +244,109 @@ TEST(LegendGround, JudgingLeavesTheEntriesWhereTheyLie)
     EXPECT_EQ(entries(), before);
     plot.replot();
     EXPECT_EQ(entries(), before) << "the legend has other entries or another order";
+}
+
+//! The application's marker style given back for the tests that follow, however a case ends.
+struct StyleKept
+{
+    ~StyleKept() { Tebik::PresetEditorStyle::instance() = saved; }
+    const Tebik::PresetEditorStyle saved = Tebik::PresetEditorStyle::instance();
+};
+
+/*!
+ * An EQ plot of one band with a legend of its own in the canvas's corner,
+ * the other corners taken by widgets laid on the canvas so that the legend
+ * stays where it is; each case lays the band's marker where it names and
+ * keeps from showing what it names, as a plot could. A marker wholly on the
+ * legend may show over it; one half on it, only beside it.
+ */
+TEST(LegendGround, ABandMarkerWhollyHiddenByALegendIsFoundAndOneThatShowsPasses)
+{
+    const StyleKept kept;
+    Tebik::PresetEditorStyle &style = Tebik::PresetEditorStyle::instance();
+    QPixmap number(24, 24);
+    number.fill(Qt::magenta);
+    style.numberIcons = {QIcon(number)};
+    style.iconExtent = 14;
+    style.markerExtent = 24;
+    const struct
+    {
+        const char *name;
+        //! Where the marker's centre lies, from the legend's box.
+        QPoint (*at)(const QRect &box);
+        //! What of the marker shows: a mask, or none for all of it; null for a marker not shown.
+        std::function<QRegion(const Tebik::EqMarker &, const QRect &box)> shows;
+        bool found;
+        //! Whether plottedInLegends() finds the marker shown inside the legend.
+        bool plotted;
+    } cases[] = {
+        {"a marker inside the legend masked away", [](const QRect &box) { return box.center(); },
+         [](const Tebik::EqMarker &, const QRect &) { return QRegion(-1, -1, 1, 1); }, true, false},
+        {"a marker inside the legend drawn over it", [](const QRect &box) { return box.center(); },
+         [](const Tebik::EqMarker &, const QRect &) { return QRegion(); }, false, false},
+        {"a marker half on the legend showing its half beside it",
+         [](const QRect &box) { return QPoint(box.right(), box.center().y()); },
+         [](const Tebik::EqMarker &marker, const QRect &box) {
+             return QRegion(marker.rect()) - box.translated(-marker.pos());
+         },
+         false, false},
+        {"a marker half on the legend drawn whole over it",
+         [](const QRect &box) { return QPoint(box.right(), box.center().y()); },
+         [](const Tebik::EqMarker &, const QRect &) { return QRegion(); }, false, true},
+        {"a marker of a band switched off inside the legend", [](const QRect &box) { return box.center(); },
+         nullptr, false, false},
+        {"a marker apart from the legend, masked away",
+         [](const QRect &box) { return box.topRight() + QPoint(80, -80); },
+         [](const Tebik::EqMarker &, const QRect &) { return QRegion(-1, -1, 1, 1); }, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tebik::EqGui plot;
+        plot.setFixedSize(600, 400);
+        plot.addCurve(QPen(Qt::cyan, 2.0), QStringLiteral("Model Curve"))
+            ->setSamples(QVector<double>{20, 20000}, QVector<double>{0, 0});
+        auto *legend = new QwtPlotLegendItem;
+        legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+        legend->setBackgroundMode(QwtPlotLegendItem::LegendBackground);
+        legend->setBackgroundBrush(QColor(30, 30, 30));
+        legend->attach(&plot);
+        plot.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+        for (const Qt::Alignment corner : {Qt::AlignBottom | Qt::AlignRight, Qt::AlignTop | Qt::AlignLeft,
+                                           Qt::AlignTop | Qt::AlignRight}) {
+            legend->setAlignment(corner);
+            auto *taken = new QWidget(plot.canvas());
+            taken->setGeometry(QRect(legend->geometry(plot.canvas()->contentsRect()).center(), QSize(8, 8)));
+            taken->show();
+        }
+        legend->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+        plot.replot();
+        ASSERT_EQ(plot.markers().size(), 1);
+        Tebik::EqMarker *marker = plot.markers().first();
+        const QRect box = legend->geometry(plot.canvas()->contentsRect());
+        ASSERT_GT(box.height(), marker->height()) << "no room for the marker inside the legend";
+        marker->move(c.at(box) - marker->rect().center());
+        marker->setVisible(bool(c.shows));
+        if (c.shows) {
+            const QRegion mask = c.shows(*marker, box);
+            if (mask.isEmpty())
+                marker->clearMask();
+            else
+                marker->setMask(mask);
+        }
+        const QStringList plotted = plottedInLegends(&plot);
+        EXPECT_EQ(!plotted.isEmpty(), c.plotted) << plotted.join(QLatin1Char('\n')).toStdString();
+        const QStringList problems = markersHiddenByLegends(&plot);
+        const std::string all = problems.join(QLatin1Char('\n')).toStdString();
+        if (!c.found) {
+            EXPECT_TRUE(problems.isEmpty()) << all;
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1) << all;
+        EXPECT_EQ(problems.first().toStdString(),
+                  "Tebik::EqGui: the marker of EQ band 1 " + ScreenTest::geometryText(marker->geometry()).toStdString()
+                      + " is wholly hidden by the legend " + ScreenTest::geometryText(box).toStdString());
+    }
 }
 
 } // namespace

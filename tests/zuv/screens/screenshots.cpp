@@ -191,6 +191,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + overlap;
     for (const QString &plotted : plottedInLegendsOf(window))
         problems << name + QStringLiteral(": ") + plotted;
+    for (const QString &hidden : markersHiddenByLegendsOf(window))
+        problems << name + QStringLiteral(": ") + hidden;
     for (const QString &axis : unreadableAxes(window))
         problems << name + QStringLiteral(": ") + axis;
     for (const QString &icon : buttonIconProblems(window))
