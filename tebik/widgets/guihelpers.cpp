@@ -104,6 +104,11 @@ void showAndActivate(QWidget *window)
     window->raise();
 }
 
+QStatusBar *makeStatusBar(QMainWindow *window)
+{
+    return window->statusBar();
+}
+
 namespace {
 
 /*!

@@ -10,6 +10,8 @@
 
 class QEvent;
 class QLineEdit;
+class QMainWindow;
+class QStatusBar;
 class QWidget;
 
 // Small helpers the windows share: text column sizes, re-polishing after a
@@ -42,6 +44,10 @@ void repolishOnValidation(QLineEdit *lineEdit);
 
 //! Shows a hidden or minimised window normal, then activates and raises it.
 void showAndActivate(QWidget *window);
+//! The status bar of \a window, made now if it has none yet. A window shows
+//! its messages through it from the start: QMainWindow makes the bar at its
+//! first message otherwise, and everything above it moves up by its height then.
+QStatusBar *makeStatusBar(QMainWindow *window);
 //! How long showStatusMessage keeps its text: long enough to be read after the dialog that did the work has closed.
 constexpr int statusMessageMs = 8000;
 //! Tells the user that an action is done: the text in the status bar of the

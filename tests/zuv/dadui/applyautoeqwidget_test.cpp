@@ -7,6 +7,7 @@
 #include "autoeqcurvesource.h"
 #include "dspchannelworld.h"
 #include "logcapture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include "zuv/dadui/autoeq/applyautoeqplot.h"
@@ -357,6 +358,31 @@ TEST_F(ApplyPage, FittingTwiceGivesTheSameActiveBandsAndTheResultFollowsThem)
     const int k1000 = int(std::lround(1000.0 / (24000.0 / 8192.0)));
     EXPECT_GT(result->sample(k1000).y(), 20.0 * std::log10(object->curves().relativeResponse.at(k1000)) + 3.0);
     EXPECT_TRUE(child<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->isEnabled());
+}
+
+TEST_F(ApplyPage, ThePlotKeepsItsRoomWhateverBandsTheTableHolds)
+{
+    makeWidget()->setAutoEqObject(withCurves());
+    child<QComboBox>("applyToSelector")->setCurrentIndex(ApplyAutoEqWidget::VirtualMatrix);
+    widget->resize(widget->minimumSizeHint().expandedTo(QSize(900, 700)));
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    const auto plotGeometry = [this] {
+        ZuvTest::deliverPostedEvents();
+        const QRect plot = widget->plot()->geometry();
+        return QStringLiteral("%1x%2 at %3,%4").arg(plot.width()).arg(plot.height()).arg(plot.x()).arg(plot.y()).toStdString();
+    };
+    ASSERT_EQ(widget->eqTableModel()->rowCount(), 0);
+    const std::string empty = plotGeometry();
+
+    // Fewer bands than the table shows whole, then more: the table scrolls, the plot stays.
+    for (int bands : {3, 12, 1}) {
+        SCOPED_TRACE(bands);
+        child<QSpinBox>("nBiquadsSpinBox")->setValue(bands);
+        fit();
+        ASSERT_EQ(widget->eqTableModel()->rowCount(), bands);
+        EXPECT_EQ(plotGeometry(), empty);
+    }
 }
 
 TEST_F(ApplyPage, TheResultIsSaidToBeTheSubsystemsOwnSpeakersForEveryTarget)

@@ -12,6 +12,7 @@
 #include "beamproject.h"
 #include "project/projecttestsupport.h"
 #include "twochannelboxes.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include "zuv/dadui/delayalignment/delayalignmentanalyser.h"
@@ -755,6 +756,36 @@ TEST_F(DadMainWindowTest, TheReportIsProposedInTheLastFolderAndAFailureKeepsIt)
     // Cancelled: nothing written, nothing asked.
     report->trigger();
     EXPECT_EQ(prompt.boxes.size(), 1);
+}
+
+TEST_F(DadMainWindowTest, ThePanelsStayPutWhileAStatusMessageComesAndGoes)
+{
+    manager->scenario()->setValue(QStringLiteral("name"), QStringLiteral("Hall"));
+    DadMainWindow &w = makeWindow(false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto panels = [&w] {
+        ZuvTest::deliverPostedEvents();
+        QStringList rects;
+        for (QWidget *panel : {static_cast<QWidget *>(w.editorTabs()), static_cast<QWidget *>(w.viewTabs())}) {
+            const QPoint at = panel->mapTo(&w, QPoint());
+            rects << QStringLiteral("%1x%2 at %3,%4").arg(panel->width()).arg(panel->height()).arg(at.x()).arg(at.y());
+        }
+        return rects.join(QStringLiteral("; ")).toStdString();
+    };
+    const std::string before = panels();
+    QAction *report = entry(menu("&File"), QStringLiteral("Generate Report..."));
+
+    // Written: the window tells where, in a line that takes no room from the panels.
+    prompt.files << QDir(files.path()).filePath(QStringLiteral("Hall.pdf"));
+    report->trigger();
+    ASSERT_FALSE(w.statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(panels(), before) << "the message moved the panels";
+
+    // Cancelled: the line goes, the panels stay.
+    report->trigger();
+    ASSERT_TRUE(w.statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(panels(), before) << "the message's end moved the panels";
 }
 
 TEST_F(DadMainWindowTest, ScriptedResultsAreReadIntoOnePickDialog)

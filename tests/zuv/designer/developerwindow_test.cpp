@@ -53,6 +53,7 @@
 #include "../../tebik/widgets/countingiconprovider.h"
 #include "../../tebil/designer/flashtoolsfixture.h"
 #include "logcapture.h"
+#include "postedevents.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,29 @@ TEST_F(DeveloperWindow, TheStatusBarTellsOfTheProjectOpenedAfterANewOne)
         << prompt.titles().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w.statusBar()->currentMessage(),
               QStringLiteral("Opened the project \"%1\".").arg(QDir::toNativeSeparators(file)));
+}
+
+TEST_F(DeveloperWindow, AStatusMessageLeavesThePanelsWhereTheyAre)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto panels = [&w] {
+        ZuvTest::deliverPostedEvents();
+        const QRect central = w.centralWidget()->geometry();
+        return QStringLiteral("%1x%2 at %3,%4")
+            .arg(central.width())
+            .arg(central.height())
+            .arg(central.x())
+            .arg(central.y())
+            .toStdString();
+    };
+    const std::string before = panels();
+    menuAction(0, QStringLiteral("New Project"))->trigger();
+    ASSERT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Started a new, unnamed project."));
+    EXPECT_EQ(panels(), before) << "the message moved the panels";
+    w.statusBar()->clearMessage();
+    EXPECT_EQ(panels(), before) << "the message's end moved the panels";
 }
 
 TEST_F(DeveloperWindow, ShowMainRaisesTheMainWindowThroughTheFactory)

@@ -6,6 +6,7 @@
 // the channel tabs following the live preset, the held input levels and the
 // sync categories the window holds while shown.
 #include "zlineconfixture.h"
+#include "postedevents.h"
 #include "requestspy.h"
 
 #include "zuv/zlinecon/channel/actionmanager.h"
@@ -34,6 +35,7 @@
 #include "tebil/mock/mockdevicelistmodel.h"
 #include "tebil/mock/virtualdevicespec.h"
 #include "tebil/scenario/scenarioconfiguration.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/style/uiscale.h"
 
 #include <QScreen>
@@ -465,6 +467,25 @@ TEST_F(Window, ShowsThePresetToolbarAboveTheTabsAndTheLinkStateInTheStatusBar)
     const auto *link = status->findChild<QLabel *>(QStringLiteral("linkLabel"));
     ASSERT_TRUE(link);
     EXPECT_TRUE(waitUntil([&] { return link->text() == "Sync State: Connected"; }, 8000)) << link->text().toStdString();
+}
+
+// The link state's widget stays in the bar under a message: the tabs above neither move nor change size.
+TEST_F(Window, AStatusMessageLeavesTheTabsWhereTheyAre)
+{
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto tabs = [this] {
+        ZuvTest::deliverPostedEvents();
+        const QWidget *tabs = window->tabWidget();
+        const QPoint at = tabs->mapTo(window, QPoint());
+        return QStringLiteral("%1x%2 at %3,%4").arg(tabs->width()).arg(tabs->height()).arg(at.x()).arg(at.y()).toStdString();
+    };
+    const std::string before = tabs();
+    ASSERT_TRUE(Tebik::showStatusMessage(window, QStringLiteral("Preset stored.")));
+    EXPECT_EQ(tabs(), before) << "the message moved the tabs";
+    window->statusBar()->clearMessage();
+    EXPECT_EQ(tabs(), before) << "the message's end moved the tabs";
 }
 
 // A channel made by a command starts muted, as a new channel must: the window says so, and the preset

@@ -463,20 +463,12 @@ void ApplyAutoEqWidget::buildForm()
 
 void ApplyAutoEqWidget::fitTableToBands()
 {
-    // As high as the bands found, the plot above taking what they leave: the page's minimum counts them, so
-    // a window with the room shows them all instead of one and a half in a box beside a half-empty pane.
-    const int height = Tebik::heightForRows(mEqTable, std::min(mEqModel->rowCount(), kApplyShownBands));
+    // As high as the most bands it shows whole, however many a search found: a table that grew with the bands
+    // took its room from the plot above, which shrank under the pointer after each "Recompute". The rows'
+    // heights are measured, not assumed, since a style sheet's padding or font makes them higher.
+    const int height = Tebik::heightForRows(mEqTable, kApplyShownBands);
     if (height != mEqTable->height() || height != mEqTable->minimumHeight())
         mEqTable->setFixedHeight(height);
-}
-
-QSize ApplyAutoEqWidget::minimumSizeHint() const
-{
-    // The window opens with the room of the most bands the table shows: bands a search finds later take it from
-    // the plot instead of growing the window under the pointer.
-    QSize hint = QWidget::minimumSizeHint();
-    hint.rheight() += std::max(0, Tebik::heightForRows(mEqTable, kApplyShownBands) - mEqTable->minimumHeight());
-    return hint;
 }
 
 bool ApplyAutoEqWidget::eventFilter(QObject *watched, QEvent *event)

@@ -121,9 +121,6 @@ public:
                       QWidget *parent = nullptr);
     ~ApplyAutoEqWidget() override;
 
-    //! With room for the most bands the table shows, however many it shows now.
-    QSize minimumSizeHint() const override;
-
     void setAutoEqObject(Tebil::AutoEqObject *object);
     Tebil::AutoEqObject *autoEqObject() const { return mObject.data(); }
     //! Writes the current EQ into the current target.

@@ -49,6 +49,7 @@
 
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/jsonjp.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/toolwindowshortcuts.h"
 #include "tebik/widgets/windowgeometry.h"
@@ -345,6 +346,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
     centralLayout->setContentsMargins(3, 3, 3, 3);
     centralLayout->addWidget(mMainSplitter);
     setCentralWidget(central);
+    Tebik::makeStatusBar(this);
     setAcceptDrops(true);
     updateRiggingPlot();
     updateSelection();

@@ -37,6 +37,7 @@
 #include "tebik/preset/util/exception.h"
 #include "tebik/preset/util/filenames.h"
 #include "tebik/widgets/filedialogcolumns.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 #include "tebik/widgets/windowgeometry.h"
@@ -204,8 +205,7 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     centralLayout->addWidget(mPlotGroup);
 
     setupMenus();
-    // Made now, so that the first message does not shrink the plots.
-    statusBar();
+    Tebik::makeStatusBar(this);
     makeConnections();
 
     updateActionStates();
