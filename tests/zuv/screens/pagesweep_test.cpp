@@ -769,6 +769,9 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         sweep.setValues(PageSweep::Values::EachAtItsWidest);
         sweep.judgeAtRest(module + QStringLiteral("every-plot"), designer);
         sweep.setValues(PageSweep::Values::AsTheyAre);
+        // Where the window manager stops the user's drag: no narrower than the column needs.
+        EXPECT_GE(designer->minimumWidth(), designer->minimumSizeHint().width())
+            << "a window dragged as narrow as it goes cuts the plot column";
         for (QGroupBox *box : checked)
             clickTitleCheckBox(box);
     }
