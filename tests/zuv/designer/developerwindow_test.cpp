@@ -50,6 +50,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "../../tebik/widgets/countingiconprovider.h"
 #include "../../tebil/designer/flashtoolsfixture.h"
 #include "logcapture.h"
@@ -361,7 +363,20 @@ TEST_F(DeveloperWindow, HidingThePlotsFixesTheWidth)
     view[1]->trigger();
     view[2]->trigger();
     EXPECT_EQ(w.maximumWidth(), 16777215);
-    EXPECT_EQ(w.minimumSize(), QSize(Tebik::UiScale::px(1024), Tebik::UiScale::px(690)));
+    EXPECT_EQ(w.minimumSize(), QSize(std::max(Tebik::UiScale::px(1024), w.minimumSizeHint().width()),
+                                     Tebik::UiScale::px(690)));
+}
+
+TEST_F(DeveloperWindow, DraggedAsNarrowAsItGoesTheWindowKeepsThePlotColumnWhole)
+{
+    HmxDeveloperWindow &w = makeWindow();
+    // The window manager stops the user's drag at the window's minimum: below its layout's need the plots are cut.
+    EXPECT_GE(w.minimumWidth(), w.minimumSizeHint().width());
+    // And so again once the plots come back after the editor alone was shown.
+    const QList<QAction *> view = w.viewActions();
+    view[2]->trigger();
+    view[2]->trigger();
+    EXPECT_GE(w.minimumWidth(), w.minimumSizeHint().width());
 }
 
 TEST_F(DeveloperWindow, TheWindowOpensInsideTheScreenEvenWhereItsMinimumIsLarger)

@@ -37,9 +37,11 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStringListModel>
 
 #include <qwt_scale_div.h>
@@ -430,6 +432,36 @@ TEST_F(PlotGroupTest, PlotsHoldSeventySevenItemsAndStartWithTheInputsTotal)
     EXPECT_TRUE(g.plotBoxes().at(2)->isChecked());
     EXPECT_FALSE(g.plotBoxes().at(3)->isChecked());
     EXPECT_EQ(g.busyAnimation()->text(), QStringLiteral("Recomputing Graphs..."));
+}
+
+TEST_F(PlotGroupTest, TheColumnAsksForTheWidthOfEveryPlotWhicheverAreChecked)
+{
+    PlotGroup &g = makeGroup();
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const int asOpened = g.minimumSizeHint().width();
+    QList<QGroupBox *> unchecked;
+    for (QGroupBox *box : g.plotBoxes())
+        if (!box->isChecked())
+            unchecked << box;
+    ASSERT_FALSE(unchecked.isEmpty());
+    for (QGroupBox *box : unchecked)
+        box->setChecked(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Every plot shown, each at least as wide as it asks to be: its controls on its canvas, its titles whole.
+    EXPECT_EQ(g.minimumSizeHint().width(), asOpened);
+    for (QGroupBox *box : g.plotBoxes()) {
+        QWidget *plot = box->layout()->itemAt(0)->widget();
+        ASSERT_TRUE(plot);
+        const QMargins around = box->contentsMargins() + box->layout()->contentsMargins();
+        const int needed = plot->minimumSizeHint().width() + around.left() + around.right();
+        EXPECT_GE(g.splitter()->minimumSizeHint().width(), needed) << box->title().toStdString();
+    }
+    // Unchecked again, the column keeps that width.
+    for (QGroupBox *box : unchecked)
+        box->setChecked(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(g.minimumSizeHint().width(), asOpened);
 }
 
 TEST_F(PlotGroupTest, OffersTheInputsAndFedOutputsCurvesInListOrder)

@@ -39,6 +39,7 @@
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "zuv/designer/eqeditor.h"
+#include "zuv/designer/plots/plotgroup.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/tools/signalflow/signalflowdiagram1xn.h"
 #include "zuv/tools/signalflow/signalflowelement.h"
@@ -54,14 +55,18 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLayout>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolBox>
 #include <QWizard>
 
@@ -628,6 +633,20 @@ void fillShownEqEditors(QWidget *page, const QString &name)
     EXPECT_GT(filled, 0) << name.toStdString() << ": no table to fill";
 }
 
+//! A click on the check box in \a box's title, as the user checks or unchecks the box.
+void clickTitleCheckBox(QGroupBox *box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    option.state |= box->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    const QRect check = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, check.center());
+}
+
 //! The boxes of the signal flow whose text breaks where it does not say: a name wrapped before its last word.
 QStringList brokenBoxTexts(const QString &name, SignalFlowWindow *flow)
 {
@@ -652,7 +671,7 @@ QStringList brokenBoxTexts(const QString &name, SignalFlowWindow *flow)
  * as the module opens (its crossover off) and in the IIR and an FIR mode of
  * the crossover; the IIR filters of each output, the EQ / Gain tab's bands
  * and the Speakers tab's channel EQ at the most rows they take; the signal
- * flow of the View menu.
+ * flow of the View menu; the plot column with every plot checked.
  */
 TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
 {
@@ -664,7 +683,7 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
     expected << module + QStringLiteral("IIR-Crossover-Out 1-most filters")
              << module + QStringLiteral("IIR-Crossover-Out 2-most filters")
              << module + QStringLiteral("EQ / Gain-most bands") << module + QStringLiteral("Speakers-most bands")
-             << module + QStringLiteral("signal-flow");
+             << module + QStringLiteral("signal-flow") << module + QStringLiteral("every-plot");
     PageSweep sweep(expected);
     HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
     ASSERT_TRUE(designer);
@@ -730,6 +749,31 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         ASSERT_TRUE(sweep.judgeOpenedAtRest(name, [signalFlow] { signalFlow->setChecked(true); }, true));
         ScreenTest::expectNoProblems(brokenBoxTexts(name, designer->signalFlowWindow()));
         signalFlow->setChecked(false);
+    }
+
+    // Every plot of the column shown, each box checked as a user checks it, the offset at its widest: the
+    // column keeps each plot whole, the phase plot's strip on its canvas.
+    {
+        PlotGroup *plots = designer->plotGroup();
+        // The user waits for the curves that the edits above recompute: the boxes take no click meanwhile.
+        ASSERT_TRUE(ZuvTest::waitUntil([plots] { return plots->isEnabled(); }, 20000)) << "the plots stay busy";
+        QList<QGroupBox *> checked;
+        for (QGroupBox *box : plots->plotBoxes()) {
+            if (box->isChecked())
+                continue;
+            clickTitleCheckBox(box);
+            ASSERT_TRUE(box->isChecked()) << box->title().toStdString() << ": the click does not check it";
+            checked << box;
+        }
+        ASSERT_FALSE(checked.isEmpty()) << "every plot is shown already";
+        sweep.setValues(PageSweep::Values::EachAtItsWidest);
+        sweep.judgeAtRest(module + QStringLiteral("every-plot"), designer);
+        sweep.setValues(PageSweep::Values::AsTheyAre);
+        // Where the window manager stops the user's drag: no narrower than the column needs.
+        EXPECT_GE(designer->minimumWidth(), designer->minimumSizeHint().width())
+            << "a window dragged as narrow as it goes cuts the plot column";
+        for (QGroupBox *box : checked)
+            clickTitleCheckBox(box);
     }
     designer->hide();
     if (!ScreenTest::judged)

@@ -26,6 +26,8 @@
 
 #include <qwt_scale_widget.h>
 
+#include <algorithm>
+
 using Tebil::FullCurveId;
 
 namespace {
@@ -40,6 +42,35 @@ QList<double> toDoubles(const std::vector<float> &values)
 {
     return QList<double>(values.cbegin(), values.cend());
 }
+
+/*!
+ * A plot's checkable box. Unchecked, it still asks for the width its plot
+ * needs: the column's least width is the same whichever plots are shown, so
+ * that checking one in a window made as narrow as it goes neither squeezes
+ * the plots below their least width nor widens the window under the user.
+ */
+class PlotBox : public QGroupBox
+{
+public:
+    PlotBox(const QString &title, QWidget *plot)
+        : QGroupBox(title)
+        , mPlot(plot)
+    {
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QGroupBox::minimumSizeHint();
+        if (mPlot->isHidden() && layout()) {
+            const QMargins around = contentsMargins() + layout()->contentsMargins();
+            hint.setWidth(std::max(hint.width(), mPlot->minimumSizeHint().width() + around.left() + around.right()));
+        }
+        return hint;
+    }
+
+private:
+    QWidget *mPlot;
+};
 
 } // namespace
 
@@ -123,7 +154,7 @@ PlotGroup::~PlotGroup() = default;
 
 void PlotGroup::addPlotBox(const QString &title, QWidget *plot)
 {
-    auto *box = new QGroupBox(title);
+    auto *box = new PlotBox(title, plot);
     box->setCheckable(true);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(3, 3, 3, 3);

@@ -211,8 +211,8 @@ HmxDeveloperWindow::HmxDeveloperWindow(const Tebik::DeviceConfigRepo *configRepo
     updateActionStates();
     updateWindowTitle();
     setMinimumSize(scale.px(1024), scale.px(690));
-    // At its minimum size the plots get a sliver with cut axis titles; the
-    // window opens with room for them, as far as the screen has room.
+    // At its minimum size the plots get only their least width; the window
+    // opens with room for the curves, as far as the screen has room.
     resize(QSize(scale.px(1440), scale.px(900)).expandedTo(minimumSize()));
     Tebik::keepWindowOnScreen(this, QStringLiteral("designerWindowGeometry"));
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint);
@@ -594,7 +594,9 @@ void HmxDeveloperWindow::updateSizeConstraints()
     mConstrainedViews = views;
     if (mPlotGroup->isVisibleTo(this)) {
         setMaximumWidth(hmxDevWindowNoWidthLimit);
-        setMinimumSize(scale.px(1024), scale.px(690));
+        // A minimum set here is all the window manager lets the user go down to: below what the layout needs
+        // for the plot column, a window dragged as narrow as it goes cuts the plots at its right edge.
+        setMinimumSize(std::max(scale.px(1024), minimumSizeHint().width()), scale.px(690));
     } else {
         const bool editor = mTabs->isVisibleTo(this);
         setMinimumWidth(0);
