@@ -15,6 +15,7 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/scenarioconfiguration.h"
 #include "tebik/preset/util/exception.h"
+#include "tebik/preset/util/keeptogether.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -85,10 +86,12 @@ int writeScenario(const QString &target, const QString &speakerLibrary)
         return 1;
     }
     manager->scenario()->setValue(QStringLiteral("name"), QStringLiteral("Demo Hall"));
+    // Shown in the Scenario tab's box, which wraps it: its end never on a line alone.
     manager->scenario()->setValue(
         QStringLiteral("description"),
-        QStringLiteral("A hall of our own making: a flown line array covers the stalls and the balcony, a beam "
-                       "column on the side wall steers towards the stalls."));
+        Tebik::lastWordsKeptTogether(
+            QStringLiteral("A hall of our own making: a flown line array covers the stalls and the balcony, a beam "
+                           "column on the side wall steers towards the stalls.")));
     Tebil::DevicesModel *devices = manager->devicesModel();
     for (const Placement &p : systems) {
         const int id = devices->addSpeakerSystem(QString::fromLatin1(p.systemId), QString::fromLatin1(p.name));

@@ -5,6 +5,8 @@ namespace Tebik {
 namespace {
 
 const QChar nonBreakingSpace(0x00a0);
+//! Joins what stands on either side of it without showing.
+const QChar wordJoiner(0x2060);
 
 } // namespace
 
@@ -23,8 +25,15 @@ QString lastWordsKeptTogether(const QString &text)
         --end;
     // The space before the last word; one at the very start joins nothing.
     const int last = end > 0 ? int(together.lastIndexOf(QLatin1Char(' '), end - 1)) : -1;
-    if (last > 0)
-        together[last] = nonBreakingSpace;
+    if (last <= 0)
+        return together;
+    together[last] = nonBreakingSpace;
+    // A line may also break after a hyphen inside the last word (a name: "speaker-" over "module"), which
+    // would leave its end alone just the same; a word joiner after each such hyphen keeps the word whole.
+    for (int i = end - 2; i > last + 1; --i)
+        if (together.at(i) == QLatin1Char('-') && together.at(i - 1).isLetterOrNumber()
+            && together.at(i + 1).isLetterOrNumber())
+            together.insert(i + 1, wordJoiner);
     return together;
 }
 

@@ -1,5 +1,6 @@
 #include "tebil/devpresets/defaultdeveloperpresets.h"
 #include "tebil/devpresets/validation/validationreport.h"
+#include "tebik/preset/util/keeptogether.h"
 
 #include "devpresetfixture.h"
 #include "testutil.h"
@@ -18,10 +19,9 @@ const QString kIcon = QStringLiteral("<img src=\":/hmxdeveloper/warning_16x14.pn
 QString table(const QStringList &rows)
 {
     QString html = QStringLiteral("<table>");
-    for (QString row : rows) {
-        row[row.lastIndexOf(QLatin1Char(' '))] = QChar(0x00a0);
-        html += QStringLiteral("<tr><td>") + kIcon + QStringLiteral("</td><td>") + row + QStringLiteral("</td></tr>");
-    }
+    for (const QString &row : rows)
+        html += QStringLiteral("<tr><td>") + kIcon + QStringLiteral("</td><td>") + Tebik::lastWordsKeptTogether(row)
+                + QStringLiteral("</td></tr>");
     return html + QStringLiteral("</table>");
 }
 

@@ -311,7 +311,9 @@ TEST_F(MeasurementPanels, CleanUpWithoutUnusedRowsOffersOnlyOk)
     EXPECT_EQ(dialog.busyAnimation()->text(), "Preparing Project for Clean-up...");
     auto *buttons = child<QDialogButtonBox>(&dialog, "buttonBox");
     whenOpen(dialog, [&] {
-        EXPECT_EQ(child<QLabel>(&dialog, "label")->text(), "There are no unused measurements in this project.");
+        // Its last two words kept together where the dialog wraps it.
+        EXPECT_EQ(child<QLabel>(&dialog, "label")->text(),
+                  QStringLiteral("There are no unused measurements in this\u00a0project."));
         EXPECT_FALSE(child<QListView>(&dialog, "measurementListView")->isVisible());
         EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Ok);
         EXPECT_FALSE(dialog.busyAnimation()->isBusy());

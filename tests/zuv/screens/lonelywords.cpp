@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWidget>
@@ -17,17 +19,62 @@ namespace {
 
 const QChar nonBreakingSpace(0x00a0);
 
-//! What a wrap may part: words that normal spaces separate. A non-breaking space joins.
-QStringList wordsOf(QString text)
+/*!
+ * What a wrap may part: words that normal spaces separate, and the parts of
+ * a word a line may end in after a hyphen ("speaker-" over "module"), each
+ * after a space unless it follows such a hyphen. A non-breaking space joins.
+ */
+struct Words
+{
+    QStringList parts;
+    //! For each part, whether it goes on from the part before without a space.
+    QList<bool> glued;
+
+    int size() const { return int(parts.size()); }
+    bool isEmpty() const { return parts.isEmpty(); }
+    //! The parts from \a from up to \a to as one line shows them.
+    QString joined(int from, int to) const
+    {
+        QString text;
+        for (int i = from; i < to; ++i) {
+            if (i > from && !glued.at(i))
+                text += QLatin1Char(' ');
+            text += parts.at(i);
+        }
+        return text;
+    }
+    QString text() const { return joined(0, size()); }
+    //! The same parts, parted alike: where a part starts a line, what it follows does not count.
+    bool operator==(const Words &other) const { return parts == other.parts && glued.mid(1) == other.glued.mid(1); }
+    bool operator!=(const Words &other) const { return !(*this == other); }
+    Words mid(int from, int count) const { return {parts.mid(from, count), glued.mid(from, count)}; }
+};
+
+Words wordsOf(QString text)
 {
     // An image in a rich text stands in its block as an object character, and paints no text.
     text.remove(QChar::ObjectReplacementCharacter);
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    Words words;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        int start = 0;
+        for (int i = 1; i + 1 < word.size(); ++i) {
+            // A hyphen between letters or digits, as in a name: a line may break after it.
+            if (word.at(i) != QLatin1Char('-') || !word.at(i - 1).isLetterOrNumber()
+                || !word.at(i + 1).isLetterOrNumber())
+                continue;
+            words.parts << word.mid(start, i + 1 - start);
+            words.glued << (start > 0);
+            start = i + 1;
+        }
+        words.parts << word.mid(start);
+        words.glued << (start > 0);
+    }
+    return words;
 }
 
 //! The label's paragraphs, each as its words: the lines of a plain text, the blocks of a rich one.
-QList<QStringList> paragraphsOf(const QLabel *label)
+QList<Words> paragraphsOf(const QLabel *label)
 {
     const QString text = label->text();
     Qt::TextFormat format = label->textFormat();
@@ -46,9 +93,9 @@ QList<QStringList> paragraphsOf(const QLabel *label)
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
             lines << block.text().split(QChar::LineSeparator);
     }
-    QList<QStringList> paragraphs;
+    QList<Words> paragraphs;
     for (const QString &line : qAsConst(lines))
-        if (const QStringList words = wordsOf(line); !words.isEmpty())
+        if (const Words words = wordsOf(line); !words.isEmpty())
             paragraphs << words;
     return paragraphs;
 }
@@ -56,7 +103,7 @@ QList<QStringList> paragraphsOf(const QLabel *label)
 //! One line as painted: its text items, left to right, and the font of its first.
 struct PaintedLine
 {
-    QStringList words;
+    Words words;
     QFont font;
 };
 
@@ -95,9 +142,10 @@ QList<PaintedLine> linesOf(QList<PaintedItem> items)
 /*!
  * Which paragraph each painted line belongs to, the lines taking the
  * paragraphs' words in order; none where the lines do not read as the
- * paragraphs (a text the label broke inside a word, cells side by side).
+ * paragraphs (a text the label broke inside a word elsewhere than after a
+ * hyphen, cells side by side).
  */
-std::optional<QList<int>> paragraphOfEachLine(const QList<PaintedLine> &lines, const QList<QStringList> &paragraphs)
+std::optional<QList<int>> paragraphOfEachLine(const QList<PaintedLine> &lines, const QList<Words> &paragraphs)
 {
     QList<int> owners;
     int paragraph = 0;
@@ -126,16 +174,14 @@ bool isAWordAlone(const QString &part, double advance, double shortWord)
  * \a width and none a single word narrower than \a shortWord, the widest
  * line as narrow as can be; empty where there is no such wrap.
  */
-QStringList balancedWrap(const QStringList &words, int count, const QFontMetricsF &metrics, double width,
+QStringList balancedWrap(const Words &words, int count, const QFontMetricsF &metrics, double width,
                          double shortWord)
 {
     const int n = words.size();
-    const auto advance = [&](int from, int to) {
-        return metrics.horizontalAdvance(QStringList(words.mid(from, to - from)).join(QLatin1Char(' ')));
-    };
+    const auto advance = [&](int from, int to) { return metrics.horizontalAdvance(words.joined(from, to)); };
     const auto fits = [&](int from, int to) {
         const double w = advance(from, to);
-        return w <= width + 0.5 && !(to - from == 1 && isAWordAlone(words.at(from), w, shortWord));
+        return w <= width + 0.5 && !(to - from == 1 && isAWordAlone(words.parts.at(from), w, shortWord));
     };
     constexpr double none = std::numeric_limits<double>::infinity();
     // widest[lines][from]: the narrowest widest line that words from..n take in that many lines.
@@ -158,16 +204,15 @@ QStringList balancedWrap(const QStringList &words, int count, const QFontMetrics
         return wrapped;
     for (int lines = count, from = 0; lines > 0; --lines) {
         const int to = cut[lines][from];
-        wrapped << QStringList(words.mid(from, to - from)).join(QLatin1Char(' '));
+        wrapped << words.joined(from, to);
         from = to;
     }
     return wrapped;
 }
 
-void checkLabel(QLabel *label, QList<Clipped> &out)
+//! The word \a lines leave alone on a line of \a paragraphs where a balanced wrap exists, as \a widget's problem.
+void checkLines(QWidget *widget, const QList<Words> &paragraphs, const QList<PaintedLine> &lines, QList<Clipped> &out)
 {
-    const QList<QStringList> paragraphs = paragraphsOf(label);
-    const QList<PaintedLine> lines = linesOf(paintedBy(label).texts);
     const std::optional<QList<int>> owners = paragraphOfEachLine(lines, paragraphs);
     if (!owners)
         return;
@@ -181,11 +226,11 @@ void checkLabel(QLabel *label, QList<Clipped> &out)
         const QFontMetricsF metrics(own.first()->font);
         double width = 0;
         for (const PaintedLine *line : qAsConst(own))
-            width = std::max(width, metrics.horizontalAdvance(line->words.join(QLatin1Char(' '))));
+            width = std::max(width, metrics.horizontalAdvance(line->words.text()));
         const double shortWord = width / 3;
         int alone = -1;
         for (int i = 0; i < own.size() && alone < 0; ++i) {
-            const QStringList &words = own.at(i)->words;
+            const QStringList &words = own.at(i)->words.parts;
             if (words.size() == 1 && isAWordAlone(words.first(), metrics.horizontalAdvance(words.first()), shortWord))
                 alone = i;
         }
@@ -194,14 +239,39 @@ void checkLabel(QLabel *label, QList<Clipped> &out)
         const QStringList balanced = balancedWrap(paragraphs.at(paragraph), own.size(), metrics, width, shortWord);
         if (balanced.isEmpty())
             continue;
-        out.append({widgetName(label) + QStringLiteral(" (a word alone)"),
-                    paragraphs.at(paragraph).join(QLatin1Char(' ')), 0, 0,
+        out.append({widgetName(widget) + QStringLiteral(" (a word alone)"), paragraphs.at(paragraph).text(), 0, 0,
                     QStringLiteral("leaves \"%1\" alone on line %2 of %3, where \"%4\" would not")
-                        .arg(own.at(alone)->words.first())
+                        .arg(own.at(alone)->words.parts.first())
                         .arg(alone + 1)
                         .arg(own.size())
                         .arg(balanced.join(QStringLiteral(" / ")))});
     }
+}
+
+void checkLabel(QLabel *label, QList<Clipped> &out)
+{
+    checkLines(label, paragraphsOf(label), linesOf(paintedBy(label).texts), out);
+}
+
+//! A text box's paragraphs (its blocks) and their lines as its document lays them out at its width.
+void checkTextEdit(QWidget *edit, QTextDocument *document, QList<Clipped> &out)
+{
+    QList<Words> paragraphs;
+    QList<PaintedLine> lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        if (const Words words = wordsOf(block.text()); !words.isEmpty())
+            paragraphs << words;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const Words words = wordsOf(block.text().mid(line.textStart(), line.textLength()));
+            if (!words.isEmpty())
+                lines << PaintedLine{words, block.charFormat().font().resolve(document->defaultFont())};
+        }
+    }
+    checkLines(edit, paragraphs, lines, out);
 }
 
 } // namespace
@@ -209,10 +279,16 @@ void checkLabel(QLabel *label, QList<Clipped> &out)
 QList<Clipped> lonelyWords(QWidget *window)
 {
     QList<Clipped> found;
+    const auto judged = [window](QWidget *widget) {
+        return widget->window() == window && widget->isVisible() && !shownPart(widget).isEmpty();
+    };
     for (QLabel *label : window->findChildren<QLabel *>())
-        if (label->window() == window && label->isVisible() && label->wordWrap() && !label->text().isEmpty()
-            && !shownPart(label).isEmpty())
+        if (judged(label) && label->wordWrap() && !label->text().isEmpty())
             checkLabel(label, found);
+    // A text the window fills a text box with (a project's description) wraps there as a label's does.
+    for (QPlainTextEdit *edit : window->findChildren<QPlainTextEdit *>())
+        if (judged(edit) && edit->lineWrapMode() != QPlainTextEdit::NoWrap && !edit->document()->isEmpty())
+            checkTextEdit(edit, edit->document(), found);
     return found;
 }
 

@@ -18,9 +18,13 @@ namespace ScreenTest {
  * widest painted line, leaves no such word alone: a wrap that breaks at
  * sensible places exists. Words are what normal spaces part: words joined
  * by non-breaking spaces stay together, and a line of them holds no word
- * alone. Plain and rich texts are judged, each
+ * alone. A line may also break after a hyphen inside a word, as a label
+ * breaks a name ("speaker-" over "module"), and the part after it alone
+ * on a line is a word alone too. Plain and rich texts are judged, each
  * paragraph (a line of a plain text, a block of a rich one, a table cell
- * included) on its own.
+ * included) on its own, and so are the wrapped plain text boxes of the
+ * window (a project's description), each line as their document lays it
+ * out.
  *
  * The problem names the label with "(a word alone)", gives the paragraph
  * and says which word its lines leave alone and how the balanced wrap

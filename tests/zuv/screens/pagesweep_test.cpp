@@ -15,6 +15,7 @@
 
 #include "tebik/device/device.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
+#include "tebik/widgets/prompt.h"
 #include "tebil/scenario/audience/listenerobject.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
@@ -40,6 +41,7 @@
 #include "zuv/dadui/topviewwidget.h"
 #include "zuv/designer/eqeditor.h"
 #include "zuv/designer/plots/plotgroup.h"
+#include "zuv/designer/project/projectmanagementui.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/tools/signalflow/signalflowdiagram1xn.h"
 #include "zuv/tools/signalflow/signalflowelement.h"
@@ -65,6 +67,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 #include <QToolBox>
@@ -775,6 +778,58 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
         for (QGroupBox *box : checked)
             clickTitleCheckBox(box);
     }
+    designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The questions the Designer asks about the demo speaker module: its
+ * measurements' Clean Up, from the first output's Clean Up on the Speakers
+ * tab, once it has looked for what is unused; and "Save current project?"
+ * when a changed module is to make way for a new project (answered Cancel,
+ * so the module stays).
+ */
+TEST(PageSweep, DesignerQuestionsAboutTheSpeakerModule)
+{
+    const QString module = QStringLiteral("designer-speaker-module-");
+    PageSweep sweep({module + QStringLiteral("Clean Up"), module + QStringLiteral("New Project-box")});
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    QWidget *speakers = designerTab(designer, QStringLiteral("Speakers"));
+    ASSERT_TRUE(speakers);
+    QPushButton *cleanUp = nullptr;
+    for (QPushButton *button : speakers->findChildren<QPushButton *>(QStringLiteral("cleanUpButton")))
+        if (!cleanUp && button->isVisible())
+            cleanUp = button;
+    ASSERT_TRUE(cleanUp);
+    // Run as the user runs it, its search started by its own loop: judged from inside that loop once the
+    // search has ended, then cancelled.
+    Tebik::Prompt asked;
+    Tebik::Prompt::install(&asked);
+    bool judged = false;
+    QTimer::singleShot(0, designer, [&] {
+        QWidget *dialog = nullptr;
+        ZuvTest::waitUntil([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 10000);
+        ASSERT_TRUE(dialog) << "Clean Up opened nothing";
+        auto *busy = dialog->findChild<Tebik::ExtendedBusyAnimation *>();
+        EXPECT_TRUE(busy && ZuvTest::waitUntil([busy] { return !busy->isBusy(); }, 20000));
+        sweep.judgeAtRest(module + QStringLiteral("Clean Up"), dialog);
+        judged = true;
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    cleanUp->click();
+    Tebik::Prompt::install(ScreenTest::shots);
+    EXPECT_TRUE(judged);
+
+    QAction *newProject = actionOfText(designer->findChildren<QAction *>(), QStringLiteral("New Project"));
+    ASSERT_TRUE(newProject);
+    designer->projectManagement()->markDirty();
+    ScreenTest::shots->setAnswer(QStringLiteral("Cancel"));
+    sweep.judgeOpened(module + QStringLiteral("New Project"), [newProject] { newProject->trigger(); });
+    ScreenTest::shots->setAnswer(QString());
+    EXPECT_EQ(designer->projectManagement()->projectName(), QStringLiteral("speaker-module"));
+    designer->projectManagement()->markClean();
     designer->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

@@ -24,6 +24,7 @@
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 #include "tebil/cusui/overviewmodel.h"
+#include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
@@ -41,6 +42,7 @@
 #include "tebil/scenario/mapping/systemconnecteddevicesmodel.h"
 #include "tebil/simulation/simulation.h"
 #include "zuv/app/demo/demodevicecontroller.h"
+#include "zuv/app/devicedialogs/deviceinfodialog.h"
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/cuscon/cusconcreatorwindow.h"
 #include "zuv/dadui/audience/listenerobjecteditor.h"
@@ -85,6 +87,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -380,6 +383,32 @@ TEST(Screens, DeviceRowDialogs)
         sweep.judgeOpened(QString::fromLatin1(device) + QStringLiteral("-device-info"),
                           [entry] { mainWindow->openDeviceInfo(entry); });
     }
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The device info dialog of a demo device closed with an edited name: its
+ * question, with a Discard and a Cancel button whose icons the style gives,
+ * on the main window's sheet.
+ */
+TEST(Screens, DeviceInfoAsksBeforeItDropsAnEdit)
+{
+    const QString name = QStringLiteral("DEMO Amp-device-info-closed with an edit");
+    ScreenTest::PageSweep sweep({name + QStringLiteral("-box")});
+    Tebik::Device *device = demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(device);
+    const Tebil::VendorInformation vendors;
+    Zuv::Man::DeviceInfoDialog dialog(device, &vendors, mainWindow);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *deviceName = dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"));
+    ASSERT_TRUE(deviceName);
+    deviceName->setText(device->name() + QStringLiteral(" Left"));
+    // The question is judged and left unanswered: the dialog stays with its edit.
+    sweep.judgeOpened(name, [&dialog] { dialog.reject(); });
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.done(QDialog::Rejected);
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

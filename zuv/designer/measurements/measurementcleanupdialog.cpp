@@ -5,6 +5,7 @@
 #include "tebil/db/models/defaultflatmeasurementlistmodel.h"
 #include "tebil/designer/presetmanager.h"
 
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 
 #include <QDialogButtonBox>
@@ -80,8 +81,10 @@ void MeasurementCleanUpDialog::showUnused(const QList<int> &ids)
 {
     mBusy->setBusy(false);
     if (ids.isEmpty()) {
-        mLabel->setText(mKind == ExtraCurves ? tr("There are no unused target / extra curves in this project.")
-                                             : tr("There are no unused measurements in this project."));
+        // The dialog's width wraps the sentence: its last word never on a line alone.
+        const QString none = mKind == ExtraCurves ? tr("There are no unused target / extra curves in this project.")
+                                                  : tr("There are no unused measurements in this project.");
+        mLabel->setText(Tebik::lastWordsKeptTogether(none));
         mListView->hide();
         mButtonBox->setStandardButtons(QDialogButtonBox::Ok);
         return;
