@@ -17,7 +17,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+
+#include <algorithm>
 
 using Tebil::Cus::ChannelOverview;
 using Tebil::Cus::ConnectionModel;
@@ -41,6 +45,59 @@ QTableView *makeConnectorTable(QWidget *page, const QString &name)
     table->verticalHeader()->setVisible(false);
     table->setItemDelegate(new Tebik::FancyTableDelegate(table));
     return table;
+}
+
+//! What \a index's cell needs for its text whole, its padding in the table's style included.
+int cellNeeds(const QTableView *table, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    option.font = table->font();
+    option.fontMetrics = table->fontMetrics();
+    option.index = index;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    return table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table).width();
+}
+
+/*!
+ * Keeps \a table at least as wide as its headings and its devices' names
+ * need: the device and the address share what the button column leaves, and
+ * at the creator's smallest the right table gave each 54 px, cutting
+ * "DEMO Amp2" and both headings. The address is the one cut when the table
+ * is narrower than its content, with its whole text as tool tip.
+ */
+void fitWidth(QTableView *table)
+{
+    const QAbstractItemModel *model = table->model();
+    if (!model) {
+        table->setMinimumWidth(0);
+        return;
+    }
+    const QHeaderView *header = table->horizontalHeader();
+    int shared = std::max(header->sectionSizeHint(ChannelOverview::DeviceColumn),
+                          header->sectionSizeHint(ChannelOverview::AddressColumn));
+    for (int row = 0; row < model->rowCount(); ++row)
+        shared = std::max(shared, cellNeeds(table, model->index(row, ChannelOverview::DeviceColumn)));
+    const QAbstractItemView *view = table;
+    const int button = std::max(header->sectionSizeHint(ChannelOverview::AddColumn),
+                                view->sizeHintForColumn(ChannelOverview::AddColumn));
+    // With room for the scroll bar that more rows than it shows bring.
+    const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    table->setMinimumWidth(2 * shared + button + scrollBar + 2 * table->frameWidth());
+}
+
+//! Fits \a table's width whenever \a model's rows come, go or change.
+QList<QMetaObject::Connection> fitWidthOnChanges(QAbstractItemModel *model, QTableView *table, QObject *context)
+{
+    const auto fit = [table] { fitWidth(table); };
+    fitWidth(table);
+    return {QObject::connect(model, &QAbstractItemModel::rowsInserted, context, fit),
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, fit),
+            QObject::connect(model, &QAbstractItemModel::modelReset, context, fit),
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, context, fit),
+            QObject::connect(model, &QAbstractItemModel::dataChanged, context, fit)};
 }
 
 } // namespace
@@ -125,6 +182,7 @@ void CusConChannelConnector::setDeviceSelection(Tebil::Cus::DeviceSelectionModel
     mAvailable->setConnectionModel(mConnectionModel);
     mForm.channelsTable->setModel(mAvailable);
     sizeColumns(mForm.channelsTable);
+    fitWidthOnChanges(mAvailable, mForm.channelsTable, this);
     connect(mOverview, &ChannelOverview::addChannelRequested, this, [this](Tebik::Device *device, Tebik::TIAddr addr) {
         if (mConnectionModel && device)
             mConnectionModel->addConnection({device->uniqueId(), addr});
@@ -160,7 +218,10 @@ void CusConChannelConnector::setConnectionModel(ConnectionModel *model)
                           << connect(model, &QAbstractItemModel::rowsRemoved, this, &CusConChannelConnector::updateButtons)
                           << connect(model, &QAbstractItemModel::modelReset, this, &CusConChannelConnector::updateButtons)
                           // A removed control takes its connections with it: both tables empty.
-                          << connect(model, &QObject::destroyed, this, &CusConChannelConnector::updateButtons);
+                          << connect(model, &QObject::destroyed, this, &CusConChannelConnector::updateButtons)
+                          << fitWidthOnChanges(model, mForm.connsTable, this);
+    } else {
+        fitWidth(mForm.connsTable);
     }
     updateButtons();
 }

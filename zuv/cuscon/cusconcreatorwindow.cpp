@@ -11,6 +11,7 @@
 #include "tebik/binpreset/cuscon/cusconvalue.h"
 #include "tebik/config/uniquename.h"
 #include "tebik/device/device.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/editors/colourbutton.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
@@ -115,7 +116,9 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     , mDefinition(std::make_unique<Tebik::CusConDefinition>(QString(), QColor(Qt::green), QByteArray()))
 {
     buildForm();
-    setMinimumSize(Tebik::UiScale::px(700), Tebik::UiScale::px(500));
+    // Only the height is held: a minimum width set here would stand in for the layout's, and the window left at
+    // it would squeeze its buttons once their texts grow ("Create New Controller", "Replace \"Stage\"").
+    setMinimumHeight(Tebik::UiScale::px(500));
     mPageEq->setDefinitionModel(mModel, mVirtual, mModel->deviceSelection());
     mPageMulti->setDeviceSelection(mModel->deviceSelection());
     mControllerNameEdit->setValidator(mNameValidator);
@@ -452,32 +455,31 @@ void CusConCreatorWindow::updateState()
 
     bool create = false;
     bool replace = false;
+    const auto warn = [this](const QString &text, bool alert) {
+        // Wrapped beside the buttons, a warning ends on two words, never on one alone.
+        mWarningLabel->setText(Tebik::lastWordsKeptTogether(text));
+        Tebik::setStyleFlag(mWarningLabel, "isAlert", alert);
+    };
     switch (mModel->modelState()) {
     case Tebil::Cus::DefinitionModel::NoDevices:
-        mWarningLabel->setText(tr("To create a Custom Controller, start by adding controls and connecting them to "
-                                  "device parameters."));
-        Tebik::setStyleFlag(mWarningLabel, "isAlert", false);
+        warn(tr("To create a Custom Controller, start by adding controls and connecting them to device parameters."),
+             false);
         break;
     case Tebil::Cus::DefinitionModel::TooManyDevices:
-        mWarningLabel->setText(tr("Custom Controller cannot control more than %1 devices")
-                                   .arg(Tebil::Cus::DefinitionModel::MaxDevices));
-        Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+        warn(tr("Custom Controller cannot control more than %1 devices").arg(Tebil::Cus::DefinitionModel::MaxDevices),
+             true);
         break;
     case Tebil::Cus::DefinitionModel::DevicesOffline:
-        mWarningLabel->setText(tr("Some of the devices scheduled for this Custom Controller are offline."));
-        Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+        warn(tr("Some of the devices scheduled for this Custom Controller are offline."), true);
         break;
     case Tebil::Cus::DefinitionModel::ControlsIncomplete:
-        mWarningLabel->setText(tr("Some of the Control definitions are not in a valid state."));
-        Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+        warn(tr("Some of the Control definitions are not in a valid state."), true);
         break;
     case Tebil::Cus::DefinitionModel::Valid:
         if (!nameAcceptable) {
-            mWarningLabel->setText(tr("Please enter a valid Controller Name that is unique in the current Network."));
-            Tebik::setStyleFlag(mWarningLabel, "isAlert", true);
+            warn(tr("Please enter a valid Controller Name that is unique in the current Network."), true);
         } else if (sameName) {
-            mWarningLabel->setText(tr("Replace the existing Controller or change name to create a new one."));
-            Tebik::setStyleFlag(mWarningLabel, "isAlert", false);
+            warn(tr("Replace the existing Controller or change name to create a new one."), false);
             replace = !installedOffline;
         } else {
             mWarningLabel->clear();

@@ -4,6 +4,7 @@
 #include "tebil/cus/devicesyncer.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@ CusConDetailedStatusDisplay::CusConDetailedStatusDisplay(Tebil::Cus::DeviceSynce
     mButtons->setObjectName(QStringLiteral("buttonBox"));
     layout->addWidget(mLabel);
     layout->addWidget(mButtons);
+    mLabel->installEventFilter(this);
     connect(mButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -41,4 +43,23 @@ QString CusConDetailedStatusDisplay::statusText() const
 void CusConDetailedStatusDisplay::refresh()
 {
     mLabel->setText(statusText());
+    fitLabel();
+}
+
+bool CusConDetailedStatusDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mLabel && event->type() == QEvent::Resize)
+        fitLabel();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CusConDetailedStatusDisplay::fitLabel()
+{
+    // The window's layout takes a wrapped label's height from its lines unwrapped: at the window's smallest the
+    // status was cut after two lines. The label keeps the height of its lines at the width it has, once it has
+    // one of the window's; its height for a width is never below its minimum height, so that is let go first.
+    if (!isVisible())
+        return;
+    mLabel->setMinimumHeight(0);
+    mLabel->setMinimumHeight(mLabel->heightForWidth(mLabel->width()));
 }

@@ -26,7 +26,12 @@ public:
 
     QLabel *label() const { return mLabel; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitLabel();
+
     QPointer<Tebil::Cus::DeviceSyncer> mCusCon;
     QLabel *mLabel;
     QDialogButtonBox *mButtons;

@@ -3,14 +3,17 @@
 #include "zuv/cuscon/cusconconnectorwidgetmulti.h"
 
 #include "connectorpagesfixture.h"
+#include "waituntil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -100,6 +103,55 @@ TEST_F(ConnectorPages, AddingAndRemovingMovesChannelsBetweenTheTablesAndTheButto
     EXPECT_EQ(connections->rowCount(), 0);
     EXPECT_EQ(channels->rowCount(), 4);
     EXPECT_FALSE(removeAll->isEnabled());
+}
+
+/*!
+ * The page at its smallest, a device named long with a channel connected
+ * and one still available: in both tables the device's name and every
+ * heading read whole, as the screenshot judge measures them; the address is
+ * the column that gives way, cut with its whole text as tool tip.
+ */
+TEST_F(ConnectorPages, AtItsSmallestEachTableHoldsItsDeviceNamesAndHeadings)
+{
+    addAmp(AmpA, QStringLiteral("Balcony Delay Left"));
+    const int row = addControl(CusConCtlType::Gain, {in(AmpA, 0)});
+    CusConConnectorWidgetMulti page;
+    page.setDeviceSelection(model.deviceSelection());
+    page.setConnectionModel(model.connectionModel(row));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(available(page)->rowCount(), 1);
+    QStringList cut;
+    ZuvTest::waitUntil(
+        [&] {
+            if (page.size() != page.minimumSizeHint())
+                page.resize(page.minimumSizeHint());
+            cut.clear();
+            for (const char *name : {"channelsTable", "connsTable"}) {
+                const QTableView *view = table(page, name);
+                const QHeaderView *header = view->horizontalHeader();
+                const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                const QString device = view->model()->index(0, 0).data().toString();
+                const int needs = view->fontMetrics().horizontalAdvance(device) + 2 * margin;
+                if (view->columnWidth(0) < needs)
+                    cut << QStringLiteral("%1 \"%2\": %3 px of %4")
+                               .arg(QString::fromLatin1(name), device)
+                               .arg(view->columnWidth(0))
+                               .arg(needs);
+                for (int column = 0; column < header->count(); ++column) {
+                    const int size = header->sectionSize(column);
+                    if (!header->isSectionHidden(column) && size < header->sectionSizeHint(column))
+                        cut << QStringLiteral("%1 heading \"%2\": %3 px of %4")
+                                   .arg(QString::fromLatin1(name),
+                                        view->model()->headerData(column, Qt::Horizontal).toString())
+                                   .arg(size)
+                                   .arg(header->sectionSizeHint(column));
+                }
+            }
+            return cut.isEmpty();
+        },
+        5000);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(ConnectorPages, AddAllIsEnabledWhileTheConnectionsStayWithin250)

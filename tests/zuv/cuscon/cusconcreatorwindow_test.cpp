@@ -13,6 +13,7 @@
 #include "waituntil.h"
 
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/editors/colourbutton.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/cus/cusconfile.h"
@@ -256,6 +257,40 @@ TEST_F(CreatorWindowTest, TheDefaultNameReadsWholeAtTheSmallestSize)
     EXPECT_EQ(edit->cursorPositionAt(QPoint(room.left() + 1, room.center().y())), 0) << edit->text().toStdString();
 }
 
+/*!
+ * The creator left at its smallest for a new controller, then given an
+ * installed controller to edit: "Replace "Stage"" and "Create New
+ * Controller" ask for a wider row of buttons, and the window widens for it
+ * instead of squeezing the buttons below the width of their texts.
+ */
+TEST_F(CreatorWindowTest, LongerButtonTextsWidenTheWindowLeftAtItsSmallest)
+{
+    creator->newController();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    const QSize smallest = creator->minimumSizeHint().expandedTo(creator->minimumSize());
+    creator->resize(smallest);
+    ASSERT_TRUE(waitUntil([&] { return creator->size() == smallest; }, 5000));
+    Tebil::Cus::DeviceSyncer *installed = install("stage", QStringLiteral("Stage"), {A, B});
+    ASSERT_TRUE(installed);
+    creator->setDefinition(installed->definition(), true, &installed->values());
+    ASSERT_TRUE(replaceButton()->isVisibleTo(creator.get()));
+    QStringList squeezed;
+    waitUntil(
+        [&] {
+            squeezed.clear();
+            for (QPushButton *button : creator->findChildren<QPushButton *>())
+                if (button->isVisibleTo(creator.get()) && button->width() < button->sizeHint().width())
+                    squeezed << QStringLiteral("%1 \"%2\": %3 px of %4")
+                                    .arg(button->objectName(), button->text())
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width());
+            return squeezed.isEmpty();
+        },
+        5000);
+    EXPECT_TRUE(squeezed.isEmpty()) << squeezed.join('\n').toStdString();
+}
+
 TEST_F(CreatorWindowTest, TheAddButtonFollowsNameKindAndControlCount)
 {
     creator->newController();
@@ -297,7 +332,8 @@ TEST_F(CreatorWindowTest, TheStateOfTheDefinitionDecidesTextAndButtons)
     const QString noDevice = QStringLiteral("To create a Custom Controller, start by adding controls and connecting "
                                             "them to device parameters.");
     creator->newController();
-    EXPECT_EQ(warning()->text(), noDevice);
+    // Wrapped beside the buttons, a warning keeps its last two words on one line.
+    EXPECT_EQ(warning()->text(), Tebik::lastWordsKeptTogether(noDevice));
     EXPECT_FALSE(warning()->property("isAlert").toBool());
     EXPECT_FALSE(okButton()->isEnabled());
     EXPECT_FALSE(replaceButton()->isVisibleTo(creator.get()));
@@ -312,13 +348,15 @@ TEST_F(CreatorWindowTest, TheStateOfTheDefinitionDecidesTextAndButtons)
         wide.connections.push_back({0x7E570000u + i, inputAddr(0)});
     many.addControl(std::move(wide));
     creator->setDefinition(many, false, nullptr);
-    EXPECT_EQ(warning()->text(), QStringLiteral("Custom Controller cannot control more than 250 devices"));
+    EXPECT_EQ(warning()->text(),
+              Tebik::lastWordsKeptTogether("Custom Controller cannot control more than 250 devices"));
     EXPECT_TRUE(warning()->property("isAlert").toBool());
     EXPECT_FALSE(okButton()->isEnabled());
     EXPECT_TRUE(child("replaceDeviceButton")->isEnabled());
 
     creator->setDefinition(gainsOn("loose", QStringLiteral("Loose"), {A}, true), false, nullptr);
-    EXPECT_EQ(warning()->text(), QStringLiteral("Some of the Control definitions are not in a valid state."));
+    EXPECT_EQ(warning()->text(),
+              Tebik::lastWordsKeptTogether("Some of the Control definitions are not in a valid state."));
     EXPECT_TRUE(warning()->property("isAlert").toBool());
     EXPECT_FALSE(okButton()->isEnabled());
 
@@ -329,8 +367,8 @@ TEST_F(CreatorWindowTest, TheStateOfTheDefinitionDecidesTextAndButtons)
     EXPECT_EQ(child<QLineEdit>("devicesListEdit")->text(), device(A)->name() + QStringLiteral(", ") + device(B)->name());
 
     controllerName()->clear();
-    EXPECT_EQ(warning()->text(),
-              QStringLiteral("Please enter a valid Controller Name that is unique in the current Network."));
+    EXPECT_EQ(warning()->text(), Tebik::lastWordsKeptTogether(
+                                     "Please enter a valid Controller Name that is unique in the current Network."));
     EXPECT_TRUE(warning()->property("isAlert").toBool());
     EXPECT_FALSE(okButton()->isEnabled());
 
@@ -339,7 +377,8 @@ TEST_F(CreatorWindowTest, TheStateOfTheDefinitionDecidesTextAndButtons)
     host(B).setSilent(true);
     ASSERT_TRUE(waitUntil([&] { return !device(B)->allComponentsOnline(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return !okButton()->isEnabled(); }, 5000));
-    EXPECT_EQ(warning()->text(), QStringLiteral("Some of the devices scheduled for this Custom Controller are offline."));
+    EXPECT_EQ(warning()->text(),
+              Tebik::lastWordsKeptTogether("Some of the devices scheduled for this Custom Controller are offline."));
     EXPECT_TRUE(warning()->property("isAlert").toBool());
 }
 
@@ -352,7 +391,8 @@ TEST_F(CreatorWindowTest, AnInstalledControllerIsReplacedUnderItsNameOrCreatedAn
     EXPECT_TRUE(replaceButton()->isVisibleTo(creator.get()));
     EXPECT_EQ(replaceButton()->text(), QStringLiteral("Replace \"Stage\""));
     EXPECT_EQ(okButton()->text(), QStringLiteral("Create New Controller"));
-    EXPECT_EQ(warning()->text(), QStringLiteral("Replace the existing Controller or change name to create a new one."));
+    EXPECT_EQ(warning()->text(),
+              Tebik::lastWordsKeptTogether("Replace the existing Controller or change name to create a new one."));
     EXPECT_FALSE(okButton()->isEnabled());
     EXPECT_TRUE(replaceButton()->isEnabled());
     EXPECT_EQ(accentOf(replaceButton()), QStringLiteral("accent"));

@@ -473,6 +473,31 @@ TEST_F(CusConWindowTest, DetailedStatusListsTheDevicesAndFollowsTheState)
     ASSERT_TRUE(waitUntil([&] { return status.label()->text().contains("<b>offline</b>"); }, 10000));
 }
 
+/*!
+ * The status at the window's smallest, as a user shrinks it, and again once
+ * a device goes offline and the text grows: the label is as tall as its
+ * wrapped lines are at its width, instead of the height they take unwrapped.
+ */
+TEST_F(CusConWindowTest, DetailedStatusReadsWholeAtItsSmallest)
+{
+    CusConDetailedStatusDisplay status(syncer);
+    status.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+    QLabel *label = status.label();
+    const auto holds = [&] {
+        const QSize smallest = status.minimumSize().expandedTo(status.minimumSizeHint());
+        if (status.size() != smallest)
+            status.resize(smallest);
+        return label->height() >= label->heightForWidth(label->width());
+    };
+    EXPECT_TRUE(waitUntil(holds, 5000)) << label->height() << " px of " << label->heightForWidth(label->width())
+                                        << " at " << label->width() << " px";
+    host(B).setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return label->text().contains("<b>offline</b>"); }, 10000));
+    EXPECT_TRUE(waitUntil(holds, 5000)) << label->height() << " px of " << label->heightForWidth(label->width())
+                                        << " at " << label->width() << " px";
+}
+
 TEST_F(CusConWindowTest, ClosingHidesAndTellsAndAGoneControllerShowsNoConnection)
 {
     openWindow();
