@@ -122,6 +122,8 @@ void SimpleMonitoringWindow::updateLinkState()
     const auto show = [this](const QColor &colour, const QString &text) {
         linkStateLed->setBrush(QBrush(colour, Qt::SolidPattern));
         linkStateDisplay->setText(text);
+        // A line edit narrower than its text shows the text's end: "Connected" read "onnected".
+        linkStateDisplay->setMinimumWidth(Tebik::lineEditWidthShowing(linkStateDisplay, text));
     };
     if (!device()->allComponentsOnline()) {
         show(style ? style->meterBackground() : QColor(), tr("Offline"));
@@ -216,6 +218,8 @@ void SimpleMonitoringWindow::showEvent(QShowEvent *event)
     // Only now the style has given the report its font. The wider report must not take its width from the
     // link state beside it.
     fitDspReport();
+    // The link state's text, too, is measured again in the style's font.
+    updateLinkState();
     // What the report and the meters' scales (aligned to their bars as the meters show) need now reaches the
     // window before it maps, from the innermost layouts out: the window grew a moment after it opened.
     const QList<QWidget *> inside = findChildren<QWidget *>();

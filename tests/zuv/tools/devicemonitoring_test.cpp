@@ -7,6 +7,7 @@
 #include "tebik/config/dcruniversal.h"
 #include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/plots/levelmeter.h"
 #include "tebik/widgets/plots/plotaccessories.h"
@@ -250,6 +251,39 @@ TEST_F(Monitoring, LinkStateAndOffline)
     sync->setItemState(Tebil::SyncCategory::Connection, Tebil::AbstractSyncManager::InSync);
     window.updateLinkState();
     EXPECT_EQ(window.linkStateDisplay->text(), QStringLiteral("Offline")) << "whatever the link state";
+}
+
+// At the window's smallest the link state field still shows each of its texts whole: a line edit cut short
+// shows the end of its text, so "Connected" read "onnected".
+TEST_F(Monitoring, TheLinkStateIsShownWholeAtTheSmallest)
+{
+    SimpleMonitoringWindow window(sync, &repository(), &namer);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Case {
+        Tebil::AbstractSyncManager::LinkState state;
+        bool online;
+    };
+    const QList<Case> cases{{Tebil::AbstractSyncManager::Syncing, true},
+                            {Tebil::AbstractSyncManager::OutOfSync, true},
+                            {Tebil::AbstractSyncManager::InSync, false}};
+    QStringList seen;
+    for (const Case &c : cases) {
+        device->setOnline(c.online);
+        sync->setItemState(Tebil::SyncCategory::Connection, c.state);
+        window.updateLinkState();
+        QLineEdit *edit = window.linkStateDisplay;
+        const QString text = edit->text();
+        SCOPED_TRACE(text.toStdString());
+        seen << text;
+        window.resize(window.minimumSizeHint());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_GE(edit->width(), Tebik::lineEditWidthShowing(edit, text))
+            << "window " << window.width() << " px wide";
+    }
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Communicating..."), QStringLiteral("Communication Problems"),
+                                 QStringLiteral("Offline")}));
+    window.close();
 }
 
 TEST_F(Monitoring, DspReport)
