@@ -7,6 +7,7 @@
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "zuv/app/logging.h"
 #include "zuv/app/productname.h"
 
@@ -35,6 +36,8 @@ LogFileView::LogFileView(QWidget *parent)
     }
     connect(mUi->refreshButton, &QPushButton::clicked, this, &LogFileView::refreshOrReport);
     connect(mUi->exportButton, &QPushButton::clicked, this, &LogFileView::exportLogArchive);
+    // Opened again and again while the main window lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
 }
 
 LogFileView::~LogFileView() = default;

@@ -1,5 +1,6 @@
 #include "zuv/cuscon/cusconreplacedevicedialog.h"
 
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/cus/definitionmodel.h"
 #include "tebil/cus/devicelistmodels.h"
 
@@ -54,6 +55,8 @@ CusConReplaceDeviceDialog::CusConReplaceDeviceDialog(Tebil::Cus::DefinitionModel
     connect(mReplacementBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CusConReplaceDeviceDialog::updateButtons);
     updateButtons();
+    // Opened again and again while the creator lives: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
 }
 
 CusConReplaceDeviceDialog::~CusConReplaceDeviceDialog() = default;

@@ -1,6 +1,7 @@
 #include "zuv/zlinecon/mockdevicedialog.h"
 
 #include "tebik/preset/device/devicetypeconstants.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/mock/mockdevice.h"
@@ -77,6 +78,8 @@ MockDeviceDialog::MockDeviceDialog(const Tebik::DeviceConfigRepo *repository, Te
     connect(mBuildButton, &QPushButton::clicked, this, &MockDeviceDialog::buildDevice);
     connect(mToggleButton, &QPushButton::clicked, this, &MockDeviceDialog::toggleOnlineState);
     connect(mNameEdit, &QLineEdit::textChanged, this, &MockDeviceDialog::updateSpec);
+    // Opened again and again from the Help menu: it comes back where it was left, not centred anew.
+    Tebik::reopenWhereLeft(this);
 }
 
 MockDeviceDialog::~MockDeviceDialog() = default;

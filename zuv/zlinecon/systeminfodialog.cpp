@@ -7,6 +7,7 @@
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/zlinecon/systeminfotexts.h"
@@ -106,6 +107,8 @@ SystemInfoDialog::SystemInfoDialog(Tebil::SyncManagerAmp2 *syncManager, QWidget 
         policy.setRetainSizeWhenHidden(true);
         label->setSizePolicy(policy);
     }
+    // Opened again and again while its controller window lives: it comes back where it was left.
+    Tebik::reopenWhereLeft(this);
 }
 
 SystemInfoDialog::~SystemInfoDialog() = default;

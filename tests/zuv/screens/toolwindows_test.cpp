@@ -61,6 +61,15 @@ QAction *addAction(Zuv::Dad::DadMainWindow *dad, const QString &text)
     return nullptr;
 }
 
+//! The action of \a window's menus of this text; null where there is none.
+QAction *menuAction(QWidget *window, const QString &text)
+{
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
 //! Closed as its Cancel or the title bar's close button closes it, and let go by the window manager, which takes
 //! its frame away: a window shown again before that answer the manager may leave unframed or never map.
 void closeWindow(QWidget *window)
@@ -145,13 +154,13 @@ TEST(ToolWindows, TheOptimisersAnalyserOpensAgainWhereItFirstOpened)
 }
 
 /*!
- * The array designer's dialogs that stay made while the window lives and
- * are opened from its menus again and again: each opens again where it
- * first opened, frame and all. A dialog the platform centred over its window
- * anew on each show went by the frame the window manager had drawn around it
- * before, and came a title bar lower each time.
+ * The dialogs that stay made while their window lives and are opened from
+ * the menus of the array designer and the main window again and again: each
+ * opens again where it first opened, frame and all. A dialog the platform
+ * centred over its window anew on each show went by the frame the window
+ * manager had drawn around it before, and came a title bar lower each time.
  */
-TEST(ToolWindows, TheArrayDesignersDialogsOpenAgainWhereTheyFirstOpened)
+TEST(ToolWindows, DialogsOpenedAgainFromTheMenusOpenWhereTheyFirstOpened)
 {
     Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
     ASSERT_TRUE(dad);
@@ -166,6 +175,8 @@ TEST(ToolWindows, TheArrayDesignersDialogsOpenAgainWhereTheyFirstOpened)
         {"Add Speaker System", addAction(dad, QStringLiteral("... Speaker System"))},
         {"Add Connected Devices", addAction(dad, QStringLiteral("... Connected Devices"))},
         {"Export Distribution over Audience Area", dad->listenerObjectEditor()->exportAction()},
+        {"Manage Speaker Definitions", menuAction(dad, QStringLiteral("Manage Speaker Definitions..."))},
+        {"Virtual Device Manager", menuAction(ScreenTest::mainWindow, QStringLiteral("Show Virtual Device Manager"))},
     };
     for (const auto &dialog : dialogs) {
         SCOPED_TRACE(dialog.name);

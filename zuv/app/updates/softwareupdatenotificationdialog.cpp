@@ -1,6 +1,7 @@
 #include "zuv/app/updates/softwareupdatenotificationdialog.h"
 
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "zuv/app/productname.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,8 @@ SoftwareUpdateNotificationDialog::SoftwareUpdateNotificationDialog(const QString
         close();
     });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    // Shown again on each update found while the main window lives: it comes back where it was left.
+    Tebik::reopenWhereLeft(this);
 }
 
 QUrl SoftwareUpdateNotificationDialog::downloadUrl() const

@@ -12,6 +12,7 @@
 
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QHeaderView>
 #include <QSettings>
@@ -47,6 +48,8 @@ DddManagerWindow::DddManagerWindow(Tebil::DspLibrary *library, Tebil::ScenarioDb
 
     mUi->installButton->setIcon(Tebik::themedIcon(QStringLiteral("circle-add"), 0, QString()));
     connect(mUi->installButton, &QPushButton::clicked, this, [this] { installDdd(this); });
+    // Opened again and again from the File menu while the application lives: it comes back where it was left.
+    Tebik::reopenWhereLeft(this);
 }
 
 DddManagerWindow::~DddManagerWindow() = default;

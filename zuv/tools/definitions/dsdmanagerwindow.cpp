@@ -19,6 +19,7 @@
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -115,6 +116,8 @@ DsdManagerWindow::DsdManagerWindow(Tebil::SpeakerLibraryModel *library, Tebil::S
     header->setSectionHidden(4, !QDir(QStringLiteral(":/vendor")).exists(QStringLiteral("speaker_library")));
 
     connect(mUi->installButton, &QPushButton::clicked, this, [this] { installDsd(this, this); });
+    // Opened again and again from the File menus while the application lives: it comes back where it was left.
+    Tebik::reopenWhereLeft(this);
 }
 
 DsdManagerWindow::~DsdManagerWindow() = default;
