@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
@@ -44,6 +45,17 @@ int lineEditWidthShowing(QLineEdit *edit, const QString &text)
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
     return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit).width();
+}
+
+bool fitWrappedLabelHeight(QLabel *label, bool shown)
+{
+    const int old = label->minimumHeight();
+    // A label's height for a width is never below its minimum height, which is what is decided here.
+    label->setMinimumHeight(0);
+    const int width = label->width();
+    const int height = shown && width > 0 ? label->heightForWidth(width) : 0;
+    label->setMinimumHeight(height);
+    return height != old;
 }
 
 void repolish(QWidget *widget)

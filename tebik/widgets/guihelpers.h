@@ -9,6 +9,7 @@
 #include <QString>
 
 class QEvent;
+class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QStatusBar;
@@ -30,6 +31,14 @@ QSize itemViewTextSize(int n);
  * a line edit shows the end of a longer text, which cuts off its start.
  */
 int lineEditWidthShowing(QLineEdit *edit, const QString &text);
+/*!
+ * Gives \a label, which wraps its words, the height of its lines at the width
+ * it has now, or none where it is not \a shown or has no width yet; true when
+ * that height changed. Layouts take a wrapped label's height from its lines
+ * unwrapped, which cuts lines off once it gets less width than those need:
+ * call it again whenever the label's text or width changes.
+ */
+bool fitWrappedLabelHeight(QLabel *label, bool shown = true);
 
 void repolish(QWidget *widget);
 //! repolish for \a widget and, depth first, every widget below it.

@@ -2,6 +2,7 @@
 
 #include "tebil/cus/cusconwindowstates.h"
 #include "tebil/cus/devicesyncer.h"
+#include "tebik/widgets/guihelpers.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -55,11 +56,9 @@ bool CusConDetailedStatusDisplay::eventFilter(QObject *watched, QEvent *event)
 
 void CusConDetailedStatusDisplay::fitLabel()
 {
-    // The window's layout takes a wrapped label's height from its lines unwrapped: at the window's smallest the
-    // status was cut after two lines. The label keeps the height of its lines at the width it has, once it has
-    // one of the window's; its height for a width is never below its minimum height, so that is let go first.
+    // At the window's smallest the status was cut after two lines. The label keeps the height of its lines at
+    // the width it has, once it has one of the window's.
     if (!isVisible())
         return;
-    mLabel->setMinimumHeight(0);
-    mLabel->setMinimumHeight(mLabel->heightForWidth(mLabel->width()));
+    Tebik::fitWrappedLabelHeight(mLabel);
 }

@@ -165,6 +165,38 @@ TEST(TextSizes, ScaleWithTheApplicationFonts)
               QSize(qRound(10 * viewMetrics.averageCharWidth() * 1.1), qRound(viewMetrics.height() * 1.5)));
 }
 
+// A wrapped label follows its width both ways: narrowed it takes the height of its added lines, widened it gives
+// that height back, which it would keep if its minimum went into the height it asks for.
+TEST(TextSizes, AWrappedLabelIsAsTallAsItsLinesAtItsWidth)
+{
+    QLabel label(QStringLiteral("The Custom Controls on the device differ from those the scenario assigns to this "
+                                "amplifier, and a sync does not transfer them."));
+    label.setWordWrap(true);
+    const auto linesAt = [&](int width) {
+        const QRect lines = label.fontMetrics().boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, label.text());
+        return lines.height();
+    };
+    const int lineHeight = label.fontMetrics().height();
+    const struct
+    {
+        int width;
+        bool shown;
+        int atLeast; //!< the height that shows every line, or 0
+    } cases[] = {{120, true, linesAt(120)}, {600, true, linesAt(600)}, {120, true, linesAt(120)},
+                 {120, false, 0}, {0, true, 0}};
+    ASSERT_GT(linesAt(120), 2 * lineHeight);
+    for (const auto &c : cases) {
+        label.resize(c.width, label.height());
+        const int before = label.minimumHeight();
+        const bool changed = Tebik::fitWrappedLabelHeight(&label, c.shown);
+        const int height = label.minimumHeight();
+        EXPECT_EQ(changed, height != before) << c.width << " px";
+        EXPECT_GE(height, c.atLeast) << c.width << " px";
+        EXPECT_LT(height, c.atLeast + lineHeight) << c.width << " px";
+        EXPECT_FALSE(Tebik::fitWrappedLabelHeight(&label, c.shown)) << "a second fit at " << c.width << " px";
+    }
+}
+
 TEST(Windows, ShowAndActivateBringsBackHiddenAndMinimised)
 {
     QWidget window;

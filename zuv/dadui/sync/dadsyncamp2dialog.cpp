@@ -227,19 +227,11 @@ void DadSyncAmp2Dialog::fitCusConNote()
 {
     // The layouts above the grid do not ask a wrapped label for its height at the width it gets: the
     // note is given the height of all its lines at its present width, and the dialog the height that needs.
-    const int width = mCusConNote->width();
-    const int old = mCusConNote->minimumHeight();
-    // A label's height for a width is never below its minimum height, which is what is decided here.
-    mCusConNote->setMinimumHeight(0);
-    const int height = mCusConNote->isVisibleTo(this) && width > 0 ? mCusConNote->heightForWidth(width) : 0;
-    mCusConNote->setMinimumHeight(height);
-    if (height == old)
+    if (!Tebik::fitWrappedLabelHeight(mCusConNote, mCusConNote->isVisibleTo(this)) || !isVisible())
         return;
-    if (isVisible()) {
-        layout()->activate();
-        const int fitting = heightForWidth(this->width());
-        resize(this->width(), std::max(fitting, minimumSizeHint().height()));
-    }
+    layout()->activate();
+    const int fitting = heightForWidth(this->width());
+    resize(this->width(), std::max(fitting, minimumSizeHint().height()));
 }
 
 bool DadSyncAmp2Dialog::syncFromDeviceAllowed() const
