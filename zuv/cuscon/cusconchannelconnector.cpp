@@ -47,7 +47,8 @@ QTableView *makeConnectorTable(QWidget *page, const QString &name)
     return table;
 }
 
-//! What \a index's cell needs for its text whole, its padding in the table's style included.
+//! What \a index's cell needs for its text whole, its padding in the table's style included. Not the delegate's
+//! size hint: the connections model answers that with a width of so many characters a column, whatever its text.
 int cellNeeds(const QTableView *table, const QModelIndex &index)
 {
     QStyleOptionViewItem option;
