@@ -1,5 +1,7 @@
 #include "tebik/preset/util/keeptogether.h"
 
+#include <algorithm>
+
 namespace Tebik {
 
 namespace {
@@ -28,6 +30,11 @@ QString lastWordsKeptTogether(const QString &text)
     if (last <= 0)
         return together;
     together[last] = nonBreakingSpace;
+    // A path (an item's address, a file) is data that is read and copied as it is: no joiner goes into it,
+    // a line may break it where the layout finds a place.
+    const auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    if (std::any_of(together.cbegin() + last + 1, together.cbegin() + end, separator))
+        return together;
     // A line may also break after a hyphen inside the last word (a name: "speaker-" over "module"), which
     // would leave its end alone just the same; a word joiner after each such hyphen keeps the word whole.
     for (int i = end - 2; i > last + 1; --i)

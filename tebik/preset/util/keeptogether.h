@@ -12,7 +12,7 @@ QString keptWhole(const QString &text);
 
 //! \a text whose last two words a line that wraps keeps together ("exceeds the" over "maximum power"), so that
 //! its last line never holds a word alone, and whose last word it does not break after a hyphen either (a name,
-//! "speaker-module"); a text of one word comes back as it is.
+//! "speaker-module"), unless it is a path; a text of one word comes back as it is.
 QString lastWordsKeptTogether(const QString &text);
 
 } // namespace Tebik

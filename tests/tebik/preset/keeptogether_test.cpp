@@ -74,6 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A path last (an item's address in a report, a file) is data that a user reads and copies as it is: its hyphens
+// get no joiner.
+TEST(LastWordsKeptTogether, APathLastKeepsItsCharacters)
+{
+    for (const char *path : {"/device[0]/output[0]/fir-latency[0]", "C:\\Projects\\speaker-module.zpr",
+                             "presets/two-way.xml"}) {
+        const QString text = QStringLiteral("Preset Error Code 7: ") + QString::fromUtf8(path);
+        const QString kept = QStringLiteral("Preset Error Code 7:\u00a0") + QString::fromUtf8(path);
+        EXPECT_EQ(Tebik::lastWordsKeptTogether(text), kept) << path;
+    }
+}
+
 TEST(LastWordsKeptTogether, AWordAloneComesBackAsItIs)
 {
     for (const QString &text : {QStringLiteral("speaker-module"), QStringLiteral(" speaker-module"), QString()})

@@ -98,6 +98,14 @@ TEST(ValidationReport, RowTexts)
         EXPECT_EQ(Tebil::presetValidationReport({row.issue}, false), table({QString::fromUtf8(row.text)}));
 }
 
+// An item's address is shown as data: a copy of it, or a search for it, finds it as the preset names it.
+TEST(ValidationReport, AnAddressReadsAsThePresetNamesIt)
+{
+    const QString report = Tebil::presetValidationReport({issue(7, {"/device/output/fir-latency"})}, false);
+    const QString address = QStringLiteral("/device[0]/output[0]/fir-latency[0]");
+    EXPECT_TRUE(report.contains(address)) << report.toStdString();
+}
+
 TEST(ValidationReport, IconIsEmbedded)
 {
     Tebil::initDeveloperPresetResources();
