@@ -611,10 +611,23 @@ int TopViewWidget::colourScaleWidth() const
     return axisWidget(QwtPlot::yRight)->minimumSizeHint().width();
 }
 
+void TopViewWidget::setMinimumCountsTheColourScale(bool counts)
+{
+    mMinimumCountsTheColourScale = counts;
+    keepRoomForTheAxes();
+}
+
 void TopViewWidget::keepRoomForTheAxes()
 {
-    if (mMinimumCountsTheColourScale)
-        setMinimumWidth(minimumSizeHint().width());
+    if (!mMinimumCountsTheColourScale)
+        return;
+    // Counted while hidden too, and never given back: a window made as narrow as it goes would otherwise widen
+    // itself as the simulation shows or hides the scale, whose labels take less room than the widest the
+    // hidden one counts.
+    int least = minimumSizeHint().width();
+    if (!Tebik::QwtCompat::isAxisShown(this, QwtPlot::yRight))
+        least += colourScaleWidth();
+    setMinimumWidth(std::max(least, minimumWidth()));
 }
 
 void TopViewWidget::updateLayout()

@@ -204,11 +204,11 @@ public:
     void updateColorBar();
     /*!
      * Said by the window that gives the view its minimum width (the room its
-     * controls need): that minimum then also counts the colour scale while
-     * the scale is shown, so the window makes room for it instead of the
-     * canvas covering it.
+     * controls need): that minimum then also counts the colour scale, shown
+     * or not, so the window makes room for it instead of the canvas covering
+     * it, and keeps that room while the simulation is off.
      */
-    void setMinimumCountsTheColourScale(bool counts) { mMinimumCountsTheColourScale = counts; }
+    void setMinimumCountsTheColourScale(bool counts);
     /*!
      * The width the colour scale takes beside the canvas while it shows; while
      * hidden, with labels as wide as the levels' range can make them, for a

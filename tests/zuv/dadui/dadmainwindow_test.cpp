@@ -1098,6 +1098,43 @@ TEST_F(DadMainWindowTest, TheLeastWidthHoldsTheRiggingPlotWhileItIsHidden)
     EXPECT_EQ(least[false].height(), least[true].height()) << "the window's least width hidden and shown";
 }
 
+/*!
+ * A window made as narrow as it goes keeps its size and least size as the
+ * simulation shows and hides the plan view's colour scale, on the Device tab
+ * beside the rigging plot and on a tab without it: the least width holds the
+ * scale while it is hidden.
+ */
+TEST_F(DadMainWindowTest, TheSimulationSwitchedOnOrOffAtTheSmallestSizeKeepsTheWindowsSize)
+{
+    Tebil::LoudspeakerSystemObject *line = addLine();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(addListener(Tebil::ListenerObject::RectangleArea)) << "the colour scale shows over an area";
+    DadMainWindow &w = makeWindow(false);
+    w.show();
+    auto *simulation = qobject_cast<Tebil::Simulation *>(manager->simulation());
+    ASSERT_TRUE(simulation);
+    for (const bool deviceTab : {false, true}) {
+        if (deviceTab)
+            w.showDeviceObject(line);
+        else
+            w.editorTabs()->setCurrentWidget(w.scenarioEditor());
+        w.resize(1, w.height());
+        QApplication::processEvents();
+        const QSize smallest = w.size();
+        const int least = w.minimumSizeHint().width();
+        for (const bool active : {true, false}) {
+            simulation->setActive(active);
+            ASSERT_TRUE(ZuvTest::waitUntil(
+                [&] { return Tebik::QwtCompat::isAxisShown(w.topView(), QwtPlot::yRight) == active; }, 5000));
+            QApplication::processEvents();
+            EXPECT_EQ(w.size(), smallest) << (deviceTab ? "Device tab" : "Scenario tab") << ", simulation "
+                                          << (active ? "on" : "off");
+            EXPECT_EQ(w.minimumSizeHint().width(), least)
+                << (deviceTab ? "Device tab" : "Scenario tab") << ", simulation " << (active ? "on" : "off");
+        }
+    }
+}
+
 TEST_F(DadMainWindowTest, ThePlanViewKeepsItsControlStripWholeBesideTheRiggingPlot)
 {
     Tebil::LoudspeakerSystemObject *line = addLine();

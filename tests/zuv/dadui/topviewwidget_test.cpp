@@ -591,10 +591,11 @@ TEST_F(PlanViewTest, TheColourBarShowsOnlyWithTheSimulationOnAndAnArea)
 
 /*!
  * The minimum width the window gives the view, said so by the window,
- * counts the colour scale while the scale shows and goes back without it; a
+ * counts the colour scale whether it shows or not, the same as the
+ * simulation goes on and off, and always what the shown scale needs; a
  * minimum set by anyone else stays as it was set.
  */
-TEST_F(PlanViewTest, TheWindowsMinimumWidthCountsTheColourScaleWhileItShows)
+TEST_F(PlanViewTest, TheWindowsMinimumWidthCountsTheColourScaleShownOrNot)
 {
     view->setMinimumWidth(300);
     simulation->setActive(true);
@@ -602,14 +603,17 @@ TEST_F(PlanViewTest, TheWindowsMinimumWidthCountsTheColourScaleWhileItShows)
     EXPECT_EQ(view->minimumWidth(), 300) << "not the window's minimum";
     simulation->setActive(false);
 
-    view->setMinimumWidth(view->minimumSizeHint().width());
+    const int without = view->minimumSizeHint().width();
+    view->setMinimumWidth(without);
     view->setMinimumCountsTheColourScale(true);
-    const int without = view->minimumWidth();
-    simulation->setActive(true);
-    EXPECT_GT(view->minimumWidth(), without);
-    EXPECT_EQ(view->minimumWidth(), view->minimumSizeHint().width());
-    simulation->setActive(false);
-    EXPECT_EQ(view->minimumWidth(), without);
+    const int least = view->minimumWidth();
+    EXPECT_GT(least, without) << "the hidden scale's room";
+    for (const bool active : {true, false, true, false}) {
+        simulation->setActive(active);
+        ASSERT_EQ(Tebik::QwtCompat::isAxisShown(view.get(), QwtPlot::yRight), active);
+        EXPECT_EQ(view->minimumWidth(), least) << "simulation " << (active ? "on" : "off");
+        EXPECT_GE(view->minimumWidth(), view->minimumSizeHint().width()) << "simulation " << (active ? "on" : "off");
+    }
 }
 
 TEST_F(TopViewTest, TheColourBarTakesItsFinalSizeWhenItAppearsSoTheFirstLevelsDoNotShrinkTheCanvas)
