@@ -317,6 +317,11 @@ TEST_F(MeasurementPanels, CleanUpWithoutUnusedRowsOffersOnlyOk)
         EXPECT_FALSE(child<QListView>(&dialog, "measurementListView")->isVisible());
         EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Ok);
         EXPECT_FALSE(dialog.busyAnimation()->isBusy());
+        // As high as its sentence and its OK, without the room the list had.
+        const QLabel *label = child<QLabel>(&dialog, "label");
+        EXPECT_TRUE(ZuvTest::waitUntil([label] { return label->height() == label->heightForWidth(label->width()); },
+                                       5000))
+            << "a label of " << label->width() << "x" << label->height() << " px";
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);

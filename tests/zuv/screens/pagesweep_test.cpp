@@ -37,7 +37,9 @@
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/deviceeditor/vmpreseteditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/dadui/project/excitationspectracleanupdialog.h"
 #include "zuv/dadui/scenariodialogs/addspeakersystemdialog.h"
+#include "zuv/dadui/topviewplotcontrol.h"
 #include "zuv/dadui/topviewwidget.h"
 #include "zuv/designer/eqeditor.h"
 #include "zuv/designer/plots/plotgroup.h"
@@ -235,7 +237,9 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
     expected << QStringLiteral("array-designer-audience-Averaging Group filled")
              << QStringLiteral("array-designer-audience-Averaging Group with every object")
              << QStringLiteral("auto-eq-dialog-most target bands") << QStringLiteral("array-designer-subsystem-most bands")
-             << QStringLiteral("array-designer-Preset Lib searched");
+             << QStringLiteral("array-designer-Preset Lib searched")
+             << QStringLiteral("array-designer-Main Array-Simulation On")
+             << QStringLiteral("array-designer-Main Array-Simulation Off");
     expected << withPages(QStringLiteral("auto-eq-dialog"), {"Apply to DSPs"})
              << withPages(QStringLiteral("auto-eq-dialog-recomputed"), {"Model Curve"})
              << withPages(QStringLiteral("steer-beams"), {"SPL Distribution", "Directivity"})
@@ -256,6 +260,17 @@ TEST(PageSweep, ArrayDesignerWithEachKindOfObject)
     Tebil::DevicesModel *devices = scenario->devicesModel();
 
     judgeDeviceObject(sweep, dad, QStringLiteral("Main Array"), hallDevice(QStringLiteral("Main Array")));
+    // The simulation switched on and off from the plan view's strip, as a user does on any page: its colour
+    // scale shows beside the plan and the window keeps its size, at its smallest too.
+    {
+        auto *signal = dad->topView()->plotControl()->findChild<QComboBox *>(QStringLiteral("signalBox"));
+        ASSERT_TRUE(signal);
+        signal->setCurrentIndex(signal->findData(2));
+        EXPECT_TRUE(ScreenTest::awaitSimulatedLevels(dad));
+        sweep.judge(QStringLiteral("array-designer-Main Array-Simulation On"), dad);
+        signal->setCurrentIndex(signal->findData(1));
+        sweep.judge(QStringLiteral("array-designer-Main Array-Simulation Off"), dad);
+    }
     // The Preset Lib tab with its search typed in, as a user looks for a preset.
     {
         QTabWidget *tabs = dad->editorTabs();
@@ -779,6 +794,27 @@ TEST(PageSweep, DesignerTabsWithTheSpeakerModule)
             clickTitleCheckBox(box);
     }
     designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The question the array designer asks when the demo hall's unused excitation
+ * spectra are to be removed and it holds none: its sentence whole, its last
+ * words together, over its OK.
+ */
+TEST(PageSweep, ArrayDesignerQuestionsAboutTheDemoHall)
+{
+    PageSweep sweep({QStringLiteral("array-designer-Remove Unused Spectra")});
+    Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithAFreshDemoHall();
+    ASSERT_TRUE(dad);
+    Tebil::Scenario *scenario = mainWindow->scenarioDatabase()->scenario();
+    ASSERT_TRUE(scenario);
+    ASSERT_TRUE(Zuv::Dad::ExcitationSpectraCleanupDialog(scenario).unusedSpectrumIds().isEmpty())
+        << "the demo hall holds unused spectra";
+    delete sweep.judgeOpenedAtRest(QStringLiteral("array-designer-Remove Unused Spectra"), [dad, scenario] {
+        (new Zuv::Dad::ExcitationSpectraCleanupDialog(scenario, dad))->show();
+    });
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

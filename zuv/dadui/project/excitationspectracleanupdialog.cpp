@@ -1,5 +1,6 @@
 #include "zuv/dadui/project/excitationspectracleanupdialog.h"
 
+#include "tebik/preset/util/keeptogether.h"
 #include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
@@ -48,8 +49,9 @@ ExcitationSpectraCleanupDialog::ExcitationSpectraCleanupDialog(Tebil::Scenario *
     layout->setObjectName(QStringLiteral("verticalLayout"));
     mLabel->setObjectName(QStringLiteral("label"));
     mLabel->setWordWrap(true);
-    mLabel->setText(tr("The following excitation spectra are part of the project, but currently not in use. "
-                       "Select to delete, unselect to keep:"));
+    // The dialog's width wraps its sentences: their last word never on a line alone.
+    mLabel->setText(Tebik::lastWordsKeptTogether(tr("The following excitation spectra are part of the project, "
+                                                    "but currently not in use. Select to delete, unselect to keep:")));
     layout->addWidget(mLabel);
     mListView->setObjectName(QStringLiteral("measurementListView"));
     mListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,9 +65,13 @@ ExcitationSpectraCleanupDialog::ExcitationSpectraCleanupDialog(Tebil::Scenario *
 
     mIds = unusedExcitationSpectrumIds(*mScenario, *mSpectra);
     if (mIds.isEmpty()) {
-        mLabel->setText(tr("There are no unused spectra in this project."));
+        mLabel->setText(Tebik::lastWordsKeptTogether(tr("There are no unused spectra in this project.")));
         mListView->hide();
         mButtonBox->setStandardButtons(QDialogButtonBox::Ok);
+        // Without the list the sentence alone would float in the room the list had. The sentence wraps into
+        // the most lines at the least width: no lower than that keeps it whole at every width.
+        setMinimumHeight(heightForWidth(minimumSizeHint().width()));
+        resize(width(), heightForWidth(width()));
         return;
     }
     QStringList names;

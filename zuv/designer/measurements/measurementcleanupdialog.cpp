@@ -87,6 +87,10 @@ void MeasurementCleanUpDialog::showUnused(const QList<int> &ids)
         mLabel->setText(Tebik::lastWordsKeptTogether(none));
         mListView->hide();
         mButtonBox->setStandardButtons(QDialogButtonBox::Ok);
+        // Without the list the sentence alone would float in the room the list had. The sentence wraps into
+        // the most lines at the least width: no lower than that keeps it whole at every width.
+        setMinimumHeight(heightForWidth(minimumSizeHint().width()));
+        resize(width(), heightForWidth(width()));
         return;
     }
     mIds = ids;

@@ -251,10 +251,14 @@ TEST_F(ScenarioPropertiesTest, CleanUpWithOnlyTheSelectedSpectrumStoredOffersNot
     scenario()->setValue(QStringLiteral("excitation_spectrum"), 1000 + ids.first());
     ExcitationSpectraCleanupDialog dialog(scenario());
     EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(),
-              QStringLiteral("There are no unused spectra in this project."));
+              QStringLiteral("There are no unused spectra in this\u00a0project."));
     EXPECT_TRUE(dialog.findChild<QListView *>(QStringLiteral("measurementListView"))->isHidden());
     QDialogButtonBox *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Ok);
+    // As high as its sentence and its OK, without the room the list had.
+    dialog.show();
+    const QLabel *label = dialog.findChild<QLabel *>(QStringLiteral("label"));
+    EXPECT_EQ(label->height(), label->heightForWidth(label->width())) << "a label of " << label->width() << " px";
     buttons->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(storedIds(), ids);
