@@ -60,8 +60,11 @@ void GlassOverlay::layoutOverParent()
     const QWidget *parent = parentWidget();
     if (!parent)
         return;
-    move(0, mTopOffset);
-    setFixedSize(parent->width(), parent->height() - mTopOffset);
+    // A parent dragged shorter than the strip and the panel together loses part of the strip rather than the
+    // panel: a message or button cut to nothing leaves the user stuck under the glass.
+    const int top = qBound(0, parent->height() - minimumSizeHint().height(), mTopOffset);
+    move(0, top);
+    setFixedSize(parent->width(), parent->height() - top);
 }
 
 } // namespace Tebik

@@ -5,7 +5,8 @@
 namespace Tebik {
 
 /*!
- * A darkened pane over its parent below a strip of topOffset pixels. While
+ * A darkened pane over its parent below a strip of topOffset pixels (less
+ * where the parent is too short for the pane's contents below it). While
  * active it holds the keyboard focus and swallows the parent's shortcuts;
  * windows build their modal panels on it.
  */

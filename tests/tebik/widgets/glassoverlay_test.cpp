@@ -4,12 +4,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 using Tebik::GlassOverlay;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << r.width() << 'x' << r.height() << " at " << r.x() << ',' << r.y();
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -64,6 +74,29 @@ TEST(GlassOverlay, CoversTheParentBelowTheTopStrip)
     // Inactive, it no longer follows the parent.
     w.window.resize(280, 180);
     EXPECT_EQ(w.glass->size(), QSize(320, 240));
+}
+
+// A window dragged shorter than the strip and the overlay's message leave room for: the overlay covers part of
+// the strip rather than cutting its message and button, and gives the strip back once the window grows again.
+TEST(GlassOverlay, KeepsItsContentsWholeInAShortParent)
+{
+    CoveredWindow w;
+    auto *layout = new QVBoxLayout(w.glass);
+    layout->addWidget(new QLabel(QStringLiteral("Values differ"), w.glass));
+    layout->addWidget(new QPushButton(QStringLiteral("Synchronize"), w.glass));
+    const int needed = w.glass->minimumSizeHint().height();
+    ASSERT_GT(needed, 20);
+    w.glass->setTopOffset(100);
+    w.window.resize(300, 100 + needed / 2);
+    w.glass->setActive(true);
+    EXPECT_EQ(w.glass->geometry(), QRect(0, needed / 2 + 100 - needed, 300, needed));
+
+    // Shorter than the contents themselves: they keep what the whole window has.
+    w.window.resize(300, needed - 10);
+    EXPECT_EQ(w.glass->geometry(), QRect(0, 0, 300, needed - 10));
+
+    w.window.resize(300, 100 + needed + 40);
+    EXPECT_EQ(w.glass->geometry(), QRect(0, 100, 300, needed + 40));
 }
 
 TEST(GlassOverlay, SwallowsTheWindowsShortcutsWhileActive)
