@@ -714,7 +714,9 @@ TEST(Screens, CustomControllers)
         const QModelIndex button = controllers->index(row, Tebil::Cus::OverviewModel::ControllerColumn);
         auto *toggle = button.data(Tebil::Cus::OverviewModel::ActionsRole).value<QAction *>();
         ASSERT_TRUE(toggle) << name.toStdString();
-        ASSERT_TRUE(ZuvTest::waitUntil([toggle] { return toggle->isEnabled(); }, 10000)) << name.toStdString();
+        // Opened once its button can be clicked, as a user opens it: with its controls known.
+        ASSERT_TRUE(ZuvTest::waitUntil([&button] { return button.flags().testFlag(Qt::ItemIsEnabled); }, 10000))
+            << name.toStdString();
         expectNoProblems(shots->openAndInspect(QStringLiteral("custom-controller-") + name, [toggle] { toggle->trigger(); }));
         const QList<QAction *> menu = controllers->index(row, Tebil::Cus::OverviewModel::MenuColumn)
                                           .data(Tebil::Cus::OverviewModel::ActionsRole)
