@@ -1,6 +1,7 @@
 #include "screenshots.h"
 
 #include "buttonicons.h"
+#include "collapsedareas.h"
 #include "legendground.h"
 #include "lonelywords.h"
 #include "overlays.h"
@@ -184,8 +185,8 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
 {
     QStringList problems;
     for (const Clipped &clipped :
-         clippedTexts(window) + strayedControls(window) + shortViews(window) + unreadableTexts(window)
-             + lonelyWords(window))
+         clippedTexts(window) + strayedControls(window) + collapsedAreas(window) + shortViews(window)
+             + unreadableTexts(window) + lonelyWords(window))
         problems << name + QStringLiteral(": ") + clipped.describe();
     for (const QString &overlap : overlappingOverlays(window))
         problems << name + QStringLiteral(": ") + overlap;
