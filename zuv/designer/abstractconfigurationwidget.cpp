@@ -417,6 +417,9 @@ void AbstractConfigurationWidget::fillCopyMenu()
         action->setEnabled(canCopyTo(list->parsedPreset(r)));
         connect(action, &QAction::triggered, this, [this, r] { copyToRow(r); });
     }
+    // An empty menu opens as nothing at all under the button: the click would seem to do nothing.
+    if (mCopyMenu->isEmpty())
+        mCopyMenu->addAction(tr("No other preset in this project"))->setEnabled(false);
 }
 
 void AbstractConfigurationWidget::copyToRow(int row)

@@ -366,6 +366,23 @@ TEST_F(TabFramework, CopyMenuOffersTheOtherPresetsAndStoresTheCopy)
     EXPECT_TRUE(mPrompt.boxes.isEmpty());
 }
 
+TEST_F(TabFramework, TheCopyMenuOfAProjectWithNoOtherPresetSaysSo)
+{
+    open(134);
+    ASSERT_EQ(manager().presetListModel()->rowCount(), 1);
+    select(0);
+    auto tab = makeTab();
+    ASSERT_EQ(manager().workingPresetAddr(), (Hmx::PresetAddr{nullptr, 0})) << "the project's one preset";
+    for (int showing = 0; showing < 2; ++showing) {
+        Q_EMIT tab->copyMenu()->aboutToShow();
+        const QList<QAction *> actions = tab->copyMenu()->actions();
+        ASSERT_EQ(actions.size(), 1) << "an empty menu shows nothing where the user clicks";
+        EXPECT_FALSE(actions.first()->isEnabled());
+        EXPECT_EQ(actions.first()->text(), QStringLiteral("No other preset in this project"));
+    }
+    EXPECT_EQ(tab->copies, 0);
+}
+
 TEST_F(TabFramework, ARefusedCopyIsReportedAndLeavesTheWorkingPreset)
 {
     open(134);
