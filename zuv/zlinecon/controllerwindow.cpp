@@ -270,13 +270,10 @@ void ControllerWindow::syncChannelTabs()
     }
     if (mTabs->count() > 1)
         reserveChannelPageRoom(false);
-    const bool outputsFree = Tebil::Amp2::countUnroutedEntries(*mLivePreset) > 0;
     // A new channel needs an output of its own; the buttons say so rather than offer what cannot be done.
-    const QString full = outputsFree ? QString()
-                                     : tr("Every output of the device is in use. Delete a channel or free an output "
-                                          "in the Output Settings to add another.");
+    const QString full = Tebil::Amp2::noFreeOutputReason(*mLivePreset);
     for (QPushButton *button : {mAddChannelButton, mLoadButton}) {
-        button->setEnabled(outputsFree);
+        button->setEnabled(full.isEmpty());
         button->setToolTip(full);
     }
     updateTabTexts();

@@ -3,6 +3,8 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace Tebil {
@@ -330,6 +332,14 @@ int countUnroutedEntries(const Tebik::DPreset &preset)
 {
     const QList<int> refs = inputRefs(preset);
     return int(std::count(refs.cbegin(), refs.cend(), unrouted));
+}
+
+QString noFreeOutputReason(const Tebik::DPreset &preset)
+{
+    if (countUnroutedEntries(preset) > 0)
+        return QString();
+    return QCoreApplication::translate("Tebil::Amp2", "Every output of the device is in use. Delete a channel or "
+                                                      "free an output in the Output Settings to add another.");
 }
 
 QMap<int, Tebik::TIAddr> componentChannelOutputs(const Tebik::DPreset &preset, const Tebik::TIAddr &channel)

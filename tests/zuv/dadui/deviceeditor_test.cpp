@@ -26,8 +26,10 @@
 #include "tebil/scenario/devices/amplifierobject.h"
 
 #include "tebik/config/defaultpresets.h"
+#include "tebik/config/presettreefunctions.h"
 #include "tebik/config/presetxmlwriter.h"
 #include "tebik/preset/tree/dpreset.h"
+#include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/prompt.h"
@@ -751,6 +753,37 @@ TEST_F(DeviceEditorTest, ChannelButtonsOpenTheFactorysDialogsOnTheShownPreset)
     EXPECT_TRUE(factory.withoutPosition);
     EXPECT_EQ(factory.infosSeen,
               static_cast<const Tebik::XoverPresetInfoProvider *>(configuration->dsdDddFacade().get()));
+}
+
+/*!
+ * With every output of the amplifier in use no channel can be added: the
+ * button is greyed and says why, as the line controller's does, and takes
+ * its action back once an output is free.
+ */
+TEST_F(DeviceEditorTest, AddChannelSaysWhyWhileEveryOutputIsInUse)
+{
+    Tebil::DeviceObject *amp2 = addAmplifier2(1);
+    editor = std::make_unique<DeviceEditor>(manager.get(), nullptr, configuration.get(), nullptr, nullptr, nullptr,
+                                            nullptr, QList<QAction *>());
+    editor->selectObject(amp2);
+    auto *add = editor->findChild<QPushButton *>(QStringLiteral("addChannelButton"));
+    ASSERT_TRUE(add);
+    Tebik::DPreset *preset = amp2->dspPreset();
+    ASSERT_TRUE(preset);
+    const int outputs = Tebik::deviceOutputCount(*preset);
+    ASSERT_GT(outputs, 0);
+    const auto routeAll = [&](int ref) {
+        for (int k = 0; k < outputs; ++k)
+            preset->setValue(Tebik::deviceOutputAddr(k).child(QStringLiteral("input-ref")), ref);
+        Q_EMIT preset->presetChanged();
+    };
+    routeAll(0);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(add->toolTip().startsWith(QStringLiteral("Every output of the device is in use.")))
+        << add->toolTip().toStdString();
+    routeAll(255);
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(add->toolTip().isEmpty()) << add->toolTip().toStdString();
 }
 
 } // namespace

@@ -131,8 +131,12 @@ void DeviceEditor::configureOutputs()
 void DeviceEditor::updateAddChannelEnabled()
 {
     Tebik::DPreset *preset = mObject ? mObject->dspPreset() : nullptr;
-    if (preset)
-        mAddChannelButton->setEnabled(Tebil::Amp2::countUnroutedEntries(*preset) > 0);
+    if (preset) {
+        // Said as the line controller says it, rather than a button greyed without a word.
+        const QString full = Tebil::Amp2::noFreeOutputReason(*preset);
+        mAddChannelButton->setEnabled(full.isEmpty());
+        mAddChannelButton->setToolTip(full);
+    }
 }
 
 void DeviceEditor::fillSampleRateSelector()
