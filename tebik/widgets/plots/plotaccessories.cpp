@@ -263,6 +263,45 @@ namespace {
 //! Set on each widget kept clear of the legends, which shows whole over a legend lying over all of it.
 const char *const keptClearProperty = "keptClearOfCanvasLegends";
 
+//! Whether \a child, a widget laid on a canvas, takes room there: the pickers' overlays lie over the whole canvas
+//! and let the pointer through.
+bool takesRoomOnCanvas(const QWidget *child)
+{
+    return !dynamic_cast<const QwtWidgetOverlay *>(child);
+}
+
+//! What of \a widget shows in its parent: all of it, or what its mask leaves.
+QRegion shownPart(const QWidget *widget)
+{
+    return (widget->mask().isEmpty() ? QRegion(widget->rect()) : widget->mask()).translated(widget->pos());
+}
+
+/*!
+ * Raises \a widget, kept clear of the legends, over the widgets laid on its
+ * canvas above it where they cover all of it that shows (the widgets kept
+ * clear as it is aside): under them the pointer could not reach it, and it
+ * showed at most through them. One they cover in part stays under them, as
+ * under a legend, and is reached beside them.
+ */
+void showOverWidgetsHidingIt(QWidget *widget)
+{
+    const QWidget *canvas = widget->parentWidget();
+    if (widget->isHidden() || !canvas)
+        return;
+    QRegion reached = shownPart(widget) & canvas->rect();
+    if (reached.isEmpty())
+        return;
+    // The canvas's children in the order they are stacked in, the topmost last.
+    const QObjectList &laid = canvas->children();
+    for (int k = laid.indexOf(widget) + 1; k < laid.size() && !reached.isEmpty(); ++k) {
+        const auto *above = qobject_cast<const QWidget *>(laid.at(k));
+        if (above && !above->isHidden() && takesRoomOnCanvas(above) && !above->property(keptClearProperty).toBool())
+            reached -= shownPart(above);
+    }
+    if (reached.isEmpty())
+        widget->raise();
+}
+
 /*!
  * Moves \a legend, where it covers a widget laid on \a plot's canvas, to the
  * nearest corner of the canvas where it covers none: across first, then up or
@@ -282,8 +321,7 @@ void makeWayOnCanvas(QwtPlotLegendItem *legend, QwtPlot *plot)
     };
     QVector<Taken> taken;
     for (const QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        // The pickers' overlays lie over the whole canvas and let the pointer through.
-        if (dynamic_cast<const QwtWidgetOverlay *>(child))
+        if (!takesRoomOnCanvas(child))
             continue;
         // A control hidden for now keeps its corner: it shows there of its own accord (a progress bar while a
         // map is computed).
@@ -349,9 +387,20 @@ void keepClearOfCanvasLegends(QWidget *widget, QwtPlot *plot)
     if (clear == QRegion(whole) || clear.isEmpty()) {
         if (!widget->mask().isEmpty())
             widget->clearMask();
-        return;
+    } else {
+        widget->setMask(clear);
     }
-    widget->setMask(clear);
+    showOverWidgetsHidingIt(widget);
+}
+
+void showKeptClearWidgetsOver(QWidget *control)
+{
+    const QWidget *canvas = control->parentWidget();
+    if (!canvas)
+        return;
+    for (QWidget *child : canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->property(keptClearProperty).toBool())
+            showOverWidgetsHidingIt(child);
 }
 
 // ---------------------------------------------------------------- HideableLegend

@@ -124,10 +124,21 @@ private:
  * if it can. The widget is masked to its part outside the legend's box, and
  * shows whole where it lies wholly inside it or outside every legend. A
  * widget is drawn over whatever its canvas draws, the legends above every
- * item included; call it whenever the widget moves or the legends may have
- * changed.
+ * item included. Widgets laid on the canvas above it (a control, a button)
+ * that would cover all of it that shows get it shown over them: under them
+ * it could be neither seen nor grabbed. Those that cover part of it stay
+ * over it, as a legend does. Call it whenever the widget moves or the
+ * legends may have changed.
  */
 void keepClearOfCanvasLegends(QWidget *widget, QwtPlot *plot);
+
+/*!
+ * Shows each widget kept clear of the legends on \a control's canvas over
+ * \a control and the widgets above it again where they would cover all of
+ * it that shows, as keepClearOfCanvasLegends() does: for a control that
+ * has just raised itself over everything on its canvas.
+ */
+void showKeptClearWidgetsOver(QWidget *control);
 
 /*!
  * The least height of \a plot at which the title of each shown upright axis

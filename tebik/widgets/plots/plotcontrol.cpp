@@ -1,5 +1,7 @@
 #include "tebik/widgets/plots/plotcontrol.h"
 
+#include "tebik/widgets/plots/plotaccessories.h"
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 
@@ -69,6 +71,8 @@ void PlotControl::enterEvent(QEvent *event)
 #endif
 {
     raise();
+    // A band's marker lying wholly within the control stays in sight and within the pointer's reach.
+    showKeptClearWidgetsOver(this);
     mEffect->setOpacity(0.99);
     QWidget::enterEvent(event);
 }

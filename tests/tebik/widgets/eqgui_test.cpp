@@ -10,6 +10,7 @@
 #include "tebik/widgets/tables/tableroles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
@@ -297,6 +298,53 @@ TEST_F(EqGuiTest, ALegendAMarkerIsLaidOntoGoesWhereItCoversNoMarkerOrOnlyWholeOn
             EXPECT_TRUE(m->mask().isEmpty()) << "marker " << m->index() + 1 << " is cut by the legend";
         }
     }
+}
+
+/*!
+ * A control in the canvas's top-right corner, as a plot's switch lies there,
+ * stacked above the markers; band 0 is given the point at its middle, band 2
+ * the point at its left edge. The pointer comes to band 0 across the
+ * control, which raises itself as it enters.
+ */
+TEST_F(EqGuiTest, AMarkerAControlWouldCoverWhollyShowsOverItAndIsGrabbedThereOneItCoversInPartStaysUnderIt)
+{
+    auto *control = new PlotControl(PlotControl::TopRight, plot->canvas());
+    control->setAutoFillBackground(true);
+    control->resize(240, 60);
+    control->reposition();
+    control->show();
+    const QRect box = control->geometry();
+    const auto setBand = [this](int row, const QPoint &canvasPixel) {
+        const double frequency = std::round(plot->invTransform(QwtPlot::xBottom, canvasPixel.x()));
+        ASSERT_TRUE(model.setData(model.index(row, 2), frequency, RawValueRole));
+        ASSERT_TRUE(model.setData(model.index(row, 3), plot->invTransform(QwtPlot::yLeft, canvasPixel.y()), RawValueRole));
+    };
+    setBand(0, box.center());
+    setBand(2, QPoint(box.left(), box.center().y()));
+    plot->refresh();
+    EqMarker *covered = plot->markers().at(0);
+    EqMarker *beside = plot->markers().at(2);
+    ASSERT_TRUE(box.contains(covered->geometry())) << "band 0 does not lie within the control";
+    ASSERT_TRUE(beside->geometry().intersects(box) && !box.contains(beside->geometry()));
+    // What the pointer finds at a canvas pixel.
+    const auto under = [this](const QPoint &canvasPixel) { return plot->canvas()->childAt(canvasPixel); };
+    EXPECT_EQ(under(covered->geometry().center()), covered) << "the control hides band 0 wholly";
+    EXPECT_EQ(under(QPoint(box.left() + 1, beside->geometry().center().y())), control)
+        << "band 2 covers the control's edge";
+    EXPECT_EQ(under(QPoint(box.left() - 2, beside->geometry().center().y())), beside);
+
+    const auto inPlot = [this](const QPoint &canvasPixel) { return plot->canvas()->mapTo(plot.get(), canvasPixel); };
+    QTest::mouseMove(window(), QPoint(2, 2));
+    QTest::mouseMove(window(), inPlot(QPoint(box.left() + 4, box.bottom() - 4)));
+    ASSERT_EQ(QApplication::widgetAt(control->mapToGlobal(QPoint(4, control->height() - 4))), control)
+        << "the pointer is not on the control";
+    QTest::mouseMove(window(), centre(0));
+    EXPECT_TRUE(covered->isHovered()) << "band 0 went under the control as the pointer crossed it";
+    const QPoint target = canvasPoint(1000, 3.04);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseMove(window(), target);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, target);
+    EXPECT_NEAR(value(0, 2).toDouble(), 1000, 7) << "band 0 was not dragged out from the control";
 }
 
 TEST_F(EqGuiTest, CommitWhileDraggingWritesOnEveryMove)

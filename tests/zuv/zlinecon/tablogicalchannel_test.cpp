@@ -10,6 +10,8 @@
 #include "zuv/zlinecon/dashboard/outputmetergrid.h"
 #include "zuv/zlinecon/channel/tablogicalchannel.h"
 #include "zuv/zlinecon/channel/yurelcusconconnector.h"
+#include "zuv/zlinecon/eq/eqsourcetoggle.h"
+#include "zuv/zlinecon/eq/yureleqgui.h"
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/widgets/editors/delay192editor.h"
@@ -36,6 +38,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <cmath>
 
 using namespace LineConTest;
 using Tebik::deviceOutputAddr;
@@ -376,6 +381,43 @@ TEST_F(Tab, AddRemoveToggleAndFlattenEqs)
     live->setChildCount(inputAddr(0), tag("eq"), 23);
     EXPECT_TRUE(t->addEqButton()->isEnabled());
     EXPECT_TRUE(t->addEqAction()->isEnabled());
+}
+
+/*!
+ * A band at the point of the EQ plot that the Local / External / Total
+ * switch lies over, as a band high in frequency and gain lies: the user
+ * sees its marker there and drags it out, the pointer coming to it across
+ * the switch.
+ */
+TEST_F(Tab, ABandUnderTheEqSourceSwitchShowsOverItAndIsDraggedOutFromThere)
+{
+    TabLogicalChannel *t = tab(0);
+    t->resize(1200, 800);
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+    ZlineCon::YurelEqGui *plot = t->eqGui();
+    QWidget *toggle = t->sourceControl();
+    const QRect box = toggle->geometry();
+    const QPoint middle = box.center();
+    const double frequency = std::round(plot->invTransform(QwtPlot::xBottom, middle.x()));
+    const double gain = std::round(plot->invTransform(plot->yAxis(), middle.y()) * 10) / 10;
+    setEqs(0, {{frequency, gain, 1.4}});
+    Tebik::EqMarker *marker = plot->markers().at(0);
+    ASSERT_TRUE(waitUntil([&] { return marker->isVisible() && box.contains(marker->geometry()); }, 5000))
+        << "the band lies at " << marker->x() << "," << marker->y() << ", not within the switch";
+    QWindow *window = t->windowHandle();
+    const auto inWindow = [t](const QWidget *widget, const QPoint &at) { return widget->mapTo(t, at); };
+    EXPECT_EQ(plot->canvas()->childAt(marker->geometry().center()), marker) << "the switch hides the band";
+
+    QTest::mouseMove(window, QPoint(2, 2));
+    QTest::mouseMove(window, inWindow(toggle, QPoint(3, 3)));
+    QTest::mouseMove(window, inWindow(marker, marker->rect().center()));
+    EXPECT_TRUE(marker->isHovered()) << "the band went under the switch as the pointer crossed it";
+    const QPoint target = inWindow(plot->canvas(), plot->canvas()->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(marker, marker->rect().center()));
+    QTest::mouseMove(window, target);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, target);
+    EXPECT_LT(eqValue(0, 0, "frequency").toDouble(), frequency / 2) << "the band was not dragged out from the switch";
 }
 
 TEST_F(Tab, TheTableMenuCannotRemoveCustomControlEqs)
