@@ -108,6 +108,12 @@ QList<const QwtPlotLegendItem *> shownLegends(const QwtPlot *plot)
     return legends;
 }
 
+//! What of \a widget shows on its canvas: all of it, or what its mask leaves.
+QRegion shownPart(const QWidget *widget)
+{
+    return (widget->mask().isEmpty() ? QRegion(widget->rect()) : widget->mask()).translated(widget->pos());
+}
+
 //! The problems \a judge finds on each shown plot of \a window.
 QStringList ofEveryPlot(QWidget *window, QStringList (*judge)(QwtPlot *))
 {
@@ -249,6 +255,51 @@ QStringList markersHiddenByLegends(QwtPlot *plot)
 QStringList markersHiddenByLegendsOf(QWidget *window)
 {
     return ofEveryPlot(window, markersHiddenByLegends);
+}
+
+QStringList markersHiddenByWidgets(QwtPlot *plot)
+{
+    QStringList problems;
+    if (!plot->isVisible())
+        return problems;
+    const QWidget *canvas = plot->canvas();
+    const QRect area = canvas->contentsRect();
+    // The canvas's children in the order they are stacked in, the topmost last.
+    const QObjectList &laid = canvas->children();
+    for (int k = 0; k < laid.size(); ++k) {
+        const auto *marker = qobject_cast<const Tebik::EqMarker *>(laid.at(k));
+        if (!marker || !marker->isVisible())
+            continue;
+        // A marker masked away wholly is the legends' rule's.
+        QRegion reached = shownPart(marker) & area;
+        if (reached.isEmpty())
+            continue;
+        QStringList over;
+        for (int a = k + 1; a < laid.size() && !reached.isEmpty(); ++a) {
+            const auto *above = qobject_cast<const QWidget *>(laid.at(a));
+            // Another band's marker at the same point is a band the user sees; the pickers' overlays let the
+            // pointer through.
+            if (!above || !above->isVisible() || qobject_cast<const Tebik::EqMarker *>(above)
+                || above->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
+            const QRegion covers = shownPart(above);
+            if (!reached.intersects(covers))
+                continue;
+            reached -= covers;
+            over << QStringLiteral("%1 %2").arg(nameOf(above), geometryText(above->geometry()));
+        }
+        if (reached.isEmpty())
+            problems << QStringLiteral("%1: the marker of EQ band %2 %3 is wholly hidden under %4")
+                            .arg(nameOf(plot))
+                            .arg(marker->index() + 1)
+                            .arg(geometryText(marker->geometry()), over.join(QStringLiteral(" and ")));
+    }
+    return problems;
+}
+
+QStringList markersHiddenByWidgetsOf(QWidget *window)
+{
+    return ofEveryPlot(window, markersHiddenByWidgets);
 }
 
 } // namespace ScreenTest

@@ -2,7 +2,8 @@
 // What a plot lets show inside a legend drawn on its canvas besides the
 // legend's own ground, swatches and texts: a curve run through an entry, a
 // fill or a grid line under it, a marker drawn over it or laid over it as a
-// widget; and an EQ band's marker that a legend hides from the user.
+// widget; and an EQ band's marker that a legend, or a widget laid on the
+// canvas over it, hides from the user.
 #include <QStringList>
 
 class QWidget;
@@ -36,5 +37,19 @@ QStringList markersHiddenByLegends(QwtPlot *plot);
 
 //! markersHiddenByLegends() of every shown plot of \a window, \a window too where it is a plot.
 QStringList markersHiddenByLegendsOf(QWidget *window);
+
+/*!
+ * Each shown EQ band marker on \a plot's canvas all of which that shows
+ * there (the whole marker, or what its mask leaves) lies under widgets laid
+ * on the canvas above it, a control or a button: a band the user cannot
+ * grab, the pointer finding only what lies over it, and sees at most
+ * through that. Other bands' markers and the widgets that let the pointer
+ * through (the pickers' overlays) hide none. Names the plot, the band, where
+ * its marker lies and each widget over it.
+ */
+QStringList markersHiddenByWidgets(QwtPlot *plot);
+
+//! markersHiddenByWidgets() of every shown plot of \a window, \a window too where it is a plot.
+QStringList markersHiddenByWidgetsOf(QWidget *window);
 
 } // namespace ScreenTest

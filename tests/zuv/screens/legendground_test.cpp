@@ -8,19 +8,23 @@
 // judge leaves a plot's legend as it found it. An EQ band's marker that a
 // legend hides wholly is found; one that shows, its part beside the legend or
 // all of it over a legend it lies wholly on, passes; one half on a legend
-// drawn whole over it is found plotted inside the legend.
+// drawn whole over it is found plotted inside the legend. So is one that
+// widgets laid on the canvas above it cover wholly, a control it shows
+// through included; one the pointer reaches somewhere passes.
 #include "legendground.h"
 #include "screenshots.h"
 
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/plots/curveplot.h"
 #include "tebik/widgets/plots/plotaccessories.h"
+#include "tebik/widgets/plots/plotcontrol.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/preseteditorstyle.h"
 
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegion>
 #include <QTest>
 
@@ -39,6 +43,7 @@
 namespace {
 
 using ScreenTest::markersHiddenByLegends;
+using ScreenTest::markersHiddenByWidgets;
 using ScreenTest::plottedInLegends;
 
 class LegendRig
@@ -346,6 +351,136 @@ TEST(LegendGround, ABandMarkerWhollyHiddenByALegendIsFoundAndOneThatShowsPasses)
         EXPECT_EQ(problems.first().toStdString(),
                   "Tebik::EqGui: the marker of EQ band 1 " + ScreenTest::geometryText(marker->geometry()).toStdString()
                       + " is wholly hidden by the legend " + ScreenTest::geometryText(box).toStdString());
+    }
+}
+
+/*!
+ * An EQ plot of two bands, the first band's marker in the canvas's middle;
+ * each case lays widgets on the canvas over it or near it, stacked above it
+ * as a control that raises itself is, and may show it over them, mask it or
+ * switch its band off. Named by the judge: a marker the pointer reaches
+ * nowhere, however faintly it shows through what covers it.
+ */
+TEST(HiddenMarkers, ABandMarkerWhollyUnderWidgetsOnTheCanvasIsFoundAndOneThePointerReachesPasses)
+{
+    const StyleKept kept;
+    Tebik::PresetEditorStyle &style = Tebik::PresetEditorStyle::instance();
+    QPixmap number(14, 14);
+    number.fill(Qt::magenta);
+    style.numberIcons = {QIcon(number), QIcon(number)};
+    style.iconExtent = 14;
+    style.markerExtent = 14;
+    //! A button named \a name on \a plot's canvas over \a box, stacked above everything laid there before.
+    const auto button = [](Tebik::EqGui &plot, const QRect &box, const char *name) -> QWidget * {
+        auto *cover = new QPushButton(QStringLiteral("Total"), plot.canvas());
+        cover->setObjectName(QString::fromLatin1(name));
+        cover->setGeometry(box);
+        cover->show();
+        cover->raise();
+        return cover;
+    };
+    //! A button over all of \a marker and some way around it.
+    const auto around = [&button](Tebik::EqGui &plot, const Tebik::EqMarker &marker) {
+        return button(plot, marker.geometry().adjusted(-30, -8, 30, 8), "cover");
+    };
+    const struct
+    {
+        const char *name;
+        //! Lays what the case names around \a marker; gives what is to be named over it, in the stacking order.
+        std::function<QList<QWidget *>(Tebik::EqGui &, Tebik::EqMarker &)> lay;
+        bool found;
+    } cases[] = {
+        {"under a button",
+         [&](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             return QList<QWidget *>{around(plot, marker)};
+         },
+         true},
+        {"under a control of the plot, which it shows through",
+         [](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             auto *control = new Tebik::PlotControl(plot.canvas());
+             control->setAutoFillBackground(true);
+             control->setGeometry(marker.geometry().adjusted(-40, -10, 40, 10));
+             control->show();
+             return QList<QWidget *>{control};
+         },
+         true},
+        {"under two buttons side by side, each over half of it",
+         [&](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             const QRect box = marker.geometry();
+             return QList<QWidget *>{
+                 button(plot, QRect(box.left() - 30, box.top() - 8, 30 + box.width() / 2, box.height() + 16), "left"),
+                 button(plot, QRect(box.left() + box.width() / 2, box.top() - 8, 30, box.height() + 16), "right")};
+         },
+         true},
+        {"masked to its half that a button covers, as beside a legend",
+         [&](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             marker.setMask(QRegion(0, 0, marker.width() / 2, marker.height()));
+             const QRect box = marker.geometry();
+             return QList<QWidget *>{
+                 button(plot, QRect(box.left() - 30, box.top() - 8, 30 + box.width() / 2, box.height() + 16), "left")};
+         },
+         true},
+        {"half under a button",
+         [&](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             button(plot, marker.geometry().adjusted(-60, -8, -marker.width() / 2, 8), "cover");
+             return QList<QWidget *>{};
+         },
+         false},
+        {"within a button, shown over it",
+         [&](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             around(plot, marker);
+             marker.raise();
+             return QList<QWidget *>{};
+         },
+         false},
+        {"under a widget that lets the pointer through",
+         [&](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             around(plot, marker)->setAttribute(Qt::WA_TransparentForMouseEvents);
+             return QList<QWidget *>{};
+         },
+         false},
+        {"under the marker of another band at the same point",
+         [](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             Tebik::EqMarker *other = plot.markers().at(1);
+             other->move(marker.pos());
+             other->show();
+             other->raise();
+             return QList<QWidget *>{};
+         },
+         false},
+        {"of a band switched off, under a button",
+         [&](Tebik::EqGui &plot, Tebik::EqMarker &marker) {
+             around(plot, marker);
+             marker.hide();
+             return QList<QWidget *>{};
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tebik::EqGui plot;
+        plot.setFixedSize(600, 400);
+        plot.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+        plot.replot();
+        ASSERT_EQ(plot.markers().size(), 2);
+        Tebik::EqMarker *marker = plot.markers().first();
+        marker->move(plot.canvas()->contentsRect().center() - marker->rect().center());
+        marker->show();
+        const QList<QWidget *> over = c.lay(plot, *marker);
+        const QStringList problems = markersHiddenByWidgets(&plot);
+        const std::string all = problems.join(QLatin1Char('\n')).toStdString();
+        if (!c.found) {
+            EXPECT_TRUE(problems.isEmpty()) << all;
+            continue;
+        }
+        QStringList named;
+        for (const QWidget *widget : over)
+            named << ScreenTest::nameOf(widget) + QLatin1Char(' ') + ScreenTest::geometryText(widget->geometry());
+        ASSERT_EQ(problems.size(), 1) << all;
+        EXPECT_EQ(problems.first().toStdString(),
+                  "Tebik::EqGui: the marker of EQ band 1 " + ScreenTest::geometryText(marker->geometry()).toStdString()
+                      + " is wholly hidden under " + named.join(QStringLiteral(" and ")).toStdString());
     }
 }
 

@@ -192,7 +192,7 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + overlap;
     for (const QString &plotted : plottedInLegendsOf(window))
         problems << name + QStringLiteral(": ") + plotted;
-    for (const QString &hidden : markersHiddenByLegendsOf(window))
+    for (const QString &hidden : markersHiddenByLegendsOf(window) + markersHiddenByWidgetsOf(window))
         problems << name + QStringLiteral(": ") + hidden;
     for (const QString &axis : unreadableAxes(window))
         problems << name + QStringLiteral(": ") + axis;
