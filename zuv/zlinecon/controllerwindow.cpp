@@ -337,8 +337,10 @@ void ControllerWindow::setVisible(bool visible)
 {
     // The channel pages fill once the device's live preset has come, mostly after the window first showed: the
     // window opens as wide as a channel page can need on this device, so that the pages that come never widen it
-    // under the user (it jumped wider a moment after it opened, or when a channel page was opened).
-    if (visible && !mChannelRoomReserved && mTabs->count() == 1) {
+    // under the user (it jumped wider a moment after it opened, or when a channel page was opened). Where the live
+    // preset was there before (the array designer holds the device of its scenario), the pages came unshown: what
+    // they fit to their texts as they first show is still to come, and only the room holds them.
+    if (visible && !mChannelRoomReserved) {
         mChannelRoomReserved = true;
         reserveChannelPageRoom(true);
     }

@@ -166,9 +166,9 @@ private:
     //! The design's smallest size, or more where the contents need more.
     void updateMinimumSize();
     /*!
-     * Until the device's channels first come, room in the window for a
-     * channel page that feeds every output of the device; given back once
-     * they came, the window keeping its size.
+     * From the window's first showing, room in the window for a channel
+     * page that feeds every output of the device; given back once the
+     * channels came or next change, the window keeping its size.
      */
     void reserveChannelPageRoom(bool reserve);
 

@@ -26,6 +26,7 @@
 #include "tebil/cusui/overviewmodel.h"
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"
+#include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockdevice.h"
@@ -94,6 +95,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -494,6 +496,34 @@ TEST(Screens, LineControllerOfADemoAmplifier)
     ScreenTest::awaitLaidOut(controller);
     eqTable->edit(negative);
     expectNoProblems(shots->inspect(QStringLiteral("line-controller-eq-editor"), controller));
+    controller->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The line controller of an amplifier whose live preset has come before the
+ * window opens, as where the array designer holds the device of its scenario:
+ * opened with the dashboard in front, its channel page in front afterwards,
+ * the window keeps the size it opened with.
+ */
+TEST(Screens, LineControllerOpenedOverALivePresetKeepsItsSizeThroughItsPages)
+{
+    const E *entry = entryOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(entry);
+    auto *sync = qobject_cast<Tebil::SyncManagerAmp2 *>(entry->syncManager());
+    ASSERT_TRUE(sync);
+    const Tebil::SyncCategoryHold hold({Tebil::SyncCategory::Preset}, sync);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [sync] { return sync->linkState(Tebil::SyncCategory::Preset) == Tebil::AbstractSyncManager::InSync; }, 20000));
+    // Opened as for the first time: without the place an earlier window of the device left.
+    QSettings().remove(QStringLiteral("lineControllerWindowGeometry"));
+    const std::unique_ptr<QWidget> controller(mainWindow->conWindowFactory()->openControllerWindow(sync, nullptr));
+    ASSERT_TRUE(controller);
+    auto *tabs = controller->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs && tabs->count() > 1) << "no channel page as the window opens";
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    expectNoProblems(shots->inspect(QStringLiteral("line-controller-opened-over-a-live-preset"), controller.get()));
     controller->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
