@@ -123,6 +123,47 @@ TEST_F(EqTable, CustomControlBandsFollowAsReadOnlyRows)
     EXPECT_EQ(cell(3, 1, Qt::ForegroundRole).value<QColor>(), QColor(100, 100, 100));
 }
 
+// A value the band's filter has no use for (the gain of a pass or an all-pass, the quality of a first-order band)
+// shows greyed, as a switched-off band's values do, and takes no edit; the preset keeps it as it was.
+TEST_F(EqTable, ValuesTheBandsFilterDoesNotUseShowGreyedAndTakeNoEdit)
+{
+    struct Case
+    {
+        int type;
+        bool usesGain;
+        bool usesQuality;
+    };
+    const Case cases[] = {{0, false, false}, {1, false, true},  {2, false, false}, {3, false, true},
+                          {4, true, true},   {5, true, false},  {6, true, true},   {7, true, false},
+                          {8, true, true},   {9, false, false}, {10, false, true}};
+    const std::string own = QColor(88, 176, 52).name().toStdString();
+    const std::string greyed = QColor(100, 100, 100).name().toStdString();
+    const std::string external = QColor(151, 149, 255).name().toStdString();
+    const auto colour = [this](int row, int column) {
+        return cell(row, column, Qt::ForegroundRole).value<QColor>().name().toStdString();
+    };
+    installPanel();
+    const TIAddr band = eqAddr(0, 0);
+    for (const Case &c : cases) {
+        const std::string type = Amp2EqTableModel::longTypeName(c.type).toStdString();
+        preset->setValue(band.child(QStringLiteral("eqtype")), c.type);
+        setValue("panel", EqIn0, eqValue({{1000, 6, 2, true, c.type}, {8000, -3, 1}}));
+        for (const auto &column : {std::make_pair(3, c.usesGain), std::make_pair(4, c.usesQuality)}) {
+            const bool used = column.second;
+            EXPECT_EQ(colour(0, column.first), used ? own : greyed)
+                << type << ", column " << column.first;
+            EXPECT_EQ(model->flags(model->index(0, column.first)).testFlag(Qt::ItemIsEnabled), used)
+                << type << ", column " << column.first;
+            EXPECT_EQ(colour(3, column.first), used ? external : greyed)
+                << "custom-control band " << type << ", column " << column.first;
+        }
+        EXPECT_EQ(cell(0, 3).toString(), "6 " + unit("gain")) << type;
+        EXPECT_EQ(cell(3, 3).toString(), "6 " + unit("gain")) << type;
+    }
+    EXPECT_DOUBLE_EQ(preset->value(band.child(QStringLiteral("gain"))).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(preset->value(band.child(QStringLiteral("quality"))).toDouble(), 1);
+}
+
 TEST_F(EqTable, ExternalRowsStartAsDefaultBandsUntilValuesArrive)
 {
     // The amplifier never answers value reads: the rows exist, their values are not known.

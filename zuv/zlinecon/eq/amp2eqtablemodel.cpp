@@ -8,6 +8,7 @@
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
+#include "tebik/preset/tree/treevocabularies.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -38,6 +39,16 @@ const char *const LongTypeNames[EqTypeCount] = {
 Tebik::EqBand defaultExternalBand()
 {
     return {Tebik::BiquadParam{1000.0, 4, 0.577315, 0.0}, false};
+}
+
+//! Whether a band of the type has a use for the value in the column, as the relevance of an own band's item tells.
+bool typeUses(int eqType, int column)
+{
+    if (column == 3)
+        return Tebik::eqTypesWithGain.contains(eqType);
+    if (column == 4)
+        return Tebik::eqTypesWithQuality.contains(eqType);
+    return true;
 }
 
 QString numberText(double value)
@@ -103,8 +114,10 @@ QVariant Amp2EqTableModel::data(const QModelIndex &index, int role) const
     if (role == ExternalRole)
         return row >= n;
     if (row < n) {
+        // A value the band's filter has no use for (not enabled, and so not editable) is greyed as a switched-off
+        // band's: in the band's own colour it read as one that acts.
         if (role == Qt::ForegroundRole)
-            return isActive(row) ? mActiveColour : mInactiveColour;
+            return isActive(row) && flags(index).testFlag(Qt::ItemIsEnabled) ? mActiveColour : mInactiveColour;
         return Tebik::EqTableModel::data(index, role);
     }
     const int k = row - n;
@@ -128,7 +141,7 @@ QVariant Amp2EqTableModel::data(const QModelIndex &index, int role) const
             return {};
         }
     case Qt::ForegroundRole:
-        return band.second ? mExternalColour : mInactiveColour;
+        return band.second && typeUses(band.first.eqtype, index.column()) ? mExternalColour : mInactiveColour;
     case Tebik::EditorKindRole:
         return index.column() == 0 ? QVariant(QStringLiteral("icon")) : QVariant();
     case Tebik::RowRole:
