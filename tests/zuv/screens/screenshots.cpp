@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <qwt_plot.h>
 
@@ -161,17 +162,25 @@ Shots::~Shots()
     Tebik::Prompt::install(nullptr);
 }
 
-void Shots::shrink(const QString &name, QWidget *window)
+void Shots::shrink(const QString &name, QWidget *widget)
 {
+    // A page judged on its own is as small as the window it lies in: that is what the user drags.
+    QWidget *window = widget->window();
     if (window->isMaximized() || window->isFullScreen())
         return;
-    const QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint());
+    // Where the window manager stops the user's drag: at the least size Qt gives the window system, which is the
+    // window's own minimum where it sets one and its layout's otherwise. A minimum set below what the layout needs
+    // lets the user cut the content, and the window is judged so.
+    const QWindow *handle = window->windowHandle();
+    const QSize smallest = (handle ? handle->minimumSize() : window->minimumSize()).expandedTo(QSize(1, 1));
     if (window->size() == window->size().boundedTo(smallest))
         return;
     // As the user drags its corner in as far as it goes: the window ends at its minimum.
     window->resize(smallest);
     awaitLaidOut(window);
     mPlaces.resizedByUser(window, name + QStringLiteral(" at its smallest"));
+    if (widget != window)
+        mPlaces.resizedByUser(widget, name + QStringLiteral(" at its smallest"));
 }
 
 void Shots::save(const QString &name, QWidget *window)

@@ -91,8 +91,10 @@ public:
      * name-page.png). Returns the problems found, each starting with the name.
      * A window must stand where and as large as it stood when it was shown
      * (WindowPlaces). Where ZUV_SCREENS_SMALLEST is set, a window larger than
-     * its smallest size is shrunk to it, as the user shrinks it, once that
-     * rule has judged it, and judged so.
+     * its smallest size (the least the window manager lets the user drag it
+     * to: its own minimum where set, even below its layout's need) is shrunk
+     * to it, as the user shrinks it, once that rule has judged it, and judged
+     * so; a page judged on its own is judged with its window shrunk so.
      */
     QStringList inspect(const QString &name, QWidget *window, Pages pages = Pages::EveryTab);
     //! That rule alone, for \a window as it stands now (named \a name), without a picture.
@@ -125,7 +127,7 @@ public:
 
 private:
     QStringList checkShown(const QString &name, QWidget *window);
-    void shrink(const QString &name, QWidget *window);
+    void shrink(const QString &name, QWidget *widget);
     void save(const QString &name, QWidget *window);
     QString modalName(const QWidget *dialog);
 
