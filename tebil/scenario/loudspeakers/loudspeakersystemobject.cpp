@@ -726,7 +726,6 @@ void LoudspeakerSystemObject::chooseBestPinpoint()
     const std::pair<int, float> best = bestPinpoint();
     if (best.first < 0)
         return;
-    mPinpointDistance = best.second;
     const QSet<QString> changed = updateValue(QStringLiteral("ls.pinpoint"), best.first);
     for (const QString &key : changed)
         Q_EMIT somethingChanged(key);
@@ -811,7 +810,8 @@ QList<DeviceDiagnostic> LoudspeakerSystemObject::diagnostics()
                              .arg(overloaded.join(QStringLiteral(", ")))});
     }
 
-    if (!frame.pinPoints().isEmpty() && !isManualPinpoint() && mPinpointDistance > 0.1f)
+    // Measured now rather than remembered from the last change: a system read from a file has made none.
+    if (!frame.pinPoints().isEmpty() && !isManualPinpoint() && pinpointDistance() > 0.1f)
         list.append({DiagnosticWarning,
                      tr("Gravity centre out of pinpoint range<br/>Additional flying hardware required")});
     return list;
@@ -925,9 +925,7 @@ QStringList LoudspeakerSystemObject::setBaseSetup(const QString &value)
         if (library)
             insertComponentChain(*library, routing, db, description, frame, ownId);
         if (!frame.pinPoints().isEmpty()) {
-            const std::pair<int, float> best = bestPinpoint();
-            mPinpointDistance = best.second;
-            storeValue(QStringLiteral("ls.pinpoint"), best.first);
+            storeValue(QStringLiteral("ls.pinpoint"), bestPinpoint().first);
         }
         updateRecord(db, record(kLs), kSystemTable);
     });

@@ -201,7 +201,8 @@ public:
     bool isEffectivelyMuted() const { return mEffectiveMute; }
     //! Whether the simulation found the system fed from a source of another subsystem.
     bool hasSignalConflict() const { return mSignalConflict; }
-    float pinpointDistance() const { return mPinpointDistance; }
+    //! How far the centre of gravity lies from the nearest pin point, from the components as they stand.
+    float pinpointDistance() { return bestPinpoint().second; }
     bool isBusy() const { return mBusy; }
 
     //! The acoustic model of the system, built once and copied; the empty record outside a scenario.
@@ -256,7 +257,6 @@ private:
     QList<LoudspeakerComponentObject *> mComponents;
     bool mComponentsLoaded = false;
     std::optional<Dad::SpeakerSystemData> mSystemDataCache;
-    float mPinpointDistance = 0.0f;
     bool mBusy = false;
     bool mSignalConflict = false;
 };

@@ -255,6 +255,16 @@ TEST_F(Rigging, AutomaticPinpointIsTheNearestAndTheLowerOfEqualOnes)
     line->component(0)->setValue(QStringLiteral("mount_angle"), 20.0);
     EXPECT_GT(line->pinpointDistance(), 0.1f);
     EXPECT_EQ(texts(line->diagnostics()), QStringList{gravityWarning});
+    {
+        // The same system read again, as a reopened project reads it: the warning stands before any change.
+        flush();
+        auto *again = new DeviceWorld::DevicesModel(manager.get());
+        again->loadAll();
+        auto *read = qobject_cast<LoudspeakerSystemObject *>(again->device(line->id()));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(texts(read->diagnostics()), QStringList{gravityWarning}) << "read again";
+        EXPECT_GT(read->pinpointDistance(), 0.1f) << "read again";
+    }
     // A pin point the user fixed is never out of range.
     line->setValue(QStringLiteral("ls.is_manual_pinpoint"), true);
     EXPECT_TRUE(line->diagnostics().isEmpty());
