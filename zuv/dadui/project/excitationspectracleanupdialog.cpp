@@ -71,6 +71,8 @@ ExcitationSpectraCleanupDialog::ExcitationSpectraCleanupDialog(Tebil::Scenario *
         // Without the list the sentence alone would float in the room the list had. The sentence wraps into
         // the most lines at the least width: no lower than that keeps it whole at every width.
         setMinimumHeight(heightForWidth(minimumSizeHint().width()));
+        // Wider than that it needs fewer lines: the room left over lies below it, not around it.
+        mLabel->setSizePolicy(mLabel->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
         resize(width(), heightForWidth(width()));
         return;
     }
