@@ -7,11 +7,13 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace Tebik {
 
@@ -151,6 +153,12 @@ public:
         window->installEventFilter(this);
         if (!mKey.isEmpty())
             connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { store(); });
+        mSettling.setSingleShot(true);
+        mSettling.setInterval(windowPlaceSettlingMs);
+        connect(&mSettling, &QTimer::timeout, this, [this] {
+            if (std::exchange(mFitWhenSettled, false))
+                fit();
+        });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -161,8 +169,7 @@ public:
             if (event->type() == QEvent::Expose && mAwaitingFrame && mWindow->isVisible()
                 && mWindow->frameGeometry() != mWindow->geometry()) {
                 mAwaitingFrame = false;
-                if (!mWindow->isMaximized() && !mWindow->isFullScreen())
-                    fitWindowToScreen(mWindow);
+                fitOnceSettled();
             }
             return false;
         }
@@ -181,13 +188,19 @@ public:
             if (QWindow *handle = mWindow->windowHandle())
                 handle->installEventFilter(this);
             break;
+        case QEvent::Move:
+            if (event->spontaneous())
+                mSettling.start();
+            break;
         case QEvent::Resize:
             // A window whose content grew its minimum past the screen's edge
             // comes back onto the screen.
-            if (mPlaced && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen())
-                fitWindowToScreen(mWindow);
+            if (mPlaced)
+                fitOnceSettled();
             break;
         case QEvent::Hide:
+            mSettling.stop();
+            mFitWhenSettled = false;
             if (mPlaced)
                 mHiddenAt = hiddenPlace(mWindow);
             store();
@@ -220,6 +233,24 @@ private:
         fitInto(mWindow, available);
     }
 
+    void fit()
+    {
+        if (mWindow && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen())
+            fitWindowToScreen(mWindow);
+    }
+
+    // A window manager framing a window has the window system report it in passing at places it does not stay
+    // at (under openbox the screen's corner, the frame above and left of it) before the one it gives it. Fitted
+    // by such a place, the window would be sent to the corner for good, as the window system answers that
+    // request after the place it settles at: the window is fitted once its place has held a while.
+    void fitOnceSettled()
+    {
+        if (mSettling.isActive())
+            mFitWhenSettled = true;
+        else
+            fit();
+    }
+
     void store()
     {
         // Only what the window showed is worth keeping.
@@ -233,6 +264,9 @@ private:
     //! Until the window manager has framed the window after its show.
     bool mAwaitingFrame = false;
     std::optional<QPoint> mHiddenAt;
+    //! Running from the window system's last report of a move of the window until its place has held.
+    QTimer mSettling;
+    bool mFitWhenSettled = false;
 };
 
 class HiddenPlaceKeeper : public QObject

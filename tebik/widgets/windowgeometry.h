@@ -36,13 +36,19 @@ QMargins frameMargins(const QWidget *window);
 //! window, the frame of frameMargins() is allowed for.
 void fitWindowToScreen(QWidget *window);
 
+//! How long a window's place as the window system last reported it must hold before a window kept on the
+//! screen is fitted by it: a window manager framing a window reports it in passing at places it never stays at.
+constexpr int windowPlaceSettlingMs = 250;
+
 //! From its first show on, \a window stays on the screen: that show places it
 //! on the screen of the window it opens over, centred and no larger than the
 //! available area. With a \a settingsKey it opens instead where it was last
 //! hidden or closed, clamped into a screen that is there now, and every hide,
 //! close and the application's end store its geometry under that key. Shown
 //! again, it opens where it was hidden. Once the window manager has framed it
-//! after a show, a frame that reaches off the screen is brought onto it.
+//! after a show, a frame that reaches off the screen is brought onto it, as it
+//! is when it grows past the screen's edge; by a place that has held for
+//! windowPlaceSettlingMs, never by one the window only passed through.
 void keepWindowOnScreen(QWidget *window, const QString &settingsKey = QString());
 
 //! Shown again after the program hid or closed it, \a window opens where it

@@ -1,4 +1,5 @@
 #include "tebik/widgets/windowgeometry.h"
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -170,6 +172,64 @@ TEST(ReopenWhereLeft, ADialogOpensAgainWhereItWasHidden)
     dialog.reject();
     dialog.show();
     EXPECT_EQ(placeText(dialog.geometry()), placeText(left)) << "opened elsewhere than it was left";
+}
+
+/*!
+ * A window manager framing a window reports it in passing at a place it
+ * never stays at (under openbox the screen's corner, the frame above and
+ * left of the screen), and then at the place it gives it. A window kept on
+ * the screen that was fitted by the passing place, as the exposure telling
+ * its frame came between the two, was sent to the corner for good: the
+ * window system answers that request last. Here the window system reports
+ * the window past the screen's lower right corner in passing (the offscreen
+ * platform keeps a window's own corner inside the screen).
+ */
+class PassingPlace : public QObject
+{
+public:
+    PassingPlace(QWidget *window, const QPoint &passing)
+        : mWindow(window)
+        , mPassing(passing)
+    {
+        window->winId();
+        window->installEventFilter(this);
+        window->windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QWindow *handle = mWindow->windowHandle();
+        if (watched == handle && event->type() == QEvent::Show && mPlaced.isNull()) {
+            // Placed by the program, before the window system shows it.
+            mPlaced = mWindow->geometry();
+            handle->setPosition(mPassing);
+        } else if (watched == mWindow && event->type() == QEvent::Move && mWindow->geometry().topLeft() == mPassing) {
+            handle->setPosition(mPlaced.topLeft());
+        }
+        return false;
+    }
+
+    QRect placed() const
+    {
+        return mPlaced;
+    }
+
+private:
+    QWidget *const mWindow;
+    const QPoint mPassing;
+    QRect mPlaced;
+};
+
+TEST(KeepWindowOnScreen, StaysWhereItWasPlacedThoughTheWindowSystemPassesThroughAnotherPlace)
+{
+    const QRect screen = availableArea();
+    auto window = windowOf(QSize(screen.width() / 3, screen.height() / 3));
+    const PassingPlace passing(window.get(), screen.bottomRight() - QPoint(window->width() / 2, 10));
+    Tebik::keepWindowOnScreen(window.get());
+    window->show();
+    ASSERT_TRUE(ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs));
+    ASSERT_FALSE(passing.placed().isNull());
+    EXPECT_EQ(placeText(window->geometry()), placeText(passing.placed()));
 }
 
 } // namespace
