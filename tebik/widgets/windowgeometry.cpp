@@ -156,6 +156,8 @@ public:
         mSettling.setSingleShot(true);
         mSettling.setInterval(windowPlaceSettlingMs);
         connect(&mSettling, &QTimer::timeout, this, [this] {
+            if (mWindow)
+                mHeldAt = mWindow->geometry().topLeft();
             if (std::exchange(mFitWhenSettled, false))
                 fit();
         });
@@ -184,6 +186,7 @@ public:
                 showWhereHidden(mWindow, *mHiddenAt);
             }
             mHiddenAt.reset();
+            mHeldAt = mWindow->geometry().topLeft();
             mAwaitingFrame = true;
             if (QWindow *handle = mWindow->windowHandle())
                 handle->installEventFilter(this);
@@ -191,6 +194,8 @@ public:
         case QEvent::Move:
             if (event->spontaneous())
                 mSettling.start();
+            else
+                mHeldAt = mWindow->geometry().topLeft();
             break;
         case QEvent::Resize:
             // A window whose content grew its minimum past the screen's edge
@@ -199,10 +204,14 @@ public:
                 fitOnceSettled();
             break;
         case QEvent::Hide:
+            if (mPlaced) {
+                mHiddenAt = hiddenPlace(mWindow);
+                // Hidden while passing through a place, it opens again where it stood.
+                if (mHiddenAt && mSettling.isActive())
+                    mHiddenAt = mHeldAt;
+            }
             mSettling.stop();
             mFitWhenSettled = false;
-            if (mPlaced)
-                mHiddenAt = hiddenPlace(mWindow);
             store();
             break;
         case QEvent::Close:
@@ -266,6 +275,8 @@ private:
     std::optional<QPoint> mHiddenAt;
     //! Running from the window system's last report of a move of the window until its place has held.
     QTimer mSettling;
+    //! Where the window last stood: placed by the program, or held after the window system moved it.
+    QPoint mHeldAt;
     bool mFitWhenSettled = false;
 };
 

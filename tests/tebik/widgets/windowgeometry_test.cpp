@@ -232,4 +232,22 @@ TEST(KeepWindowOnScreen, StaysWhereItWasPlacedThoughTheWindowSystemPassesThrough
     EXPECT_EQ(placeText(window->geometry()), placeText(passing.placed()));
 }
 
+// Hidden while the window system passed through another place, a window opens again where it stood, not there.
+TEST(KeepWindowOnScreen, OpensAgainWhereItStoodThoughHiddenWhileTheWindowSystemPassedThroughAnotherPlace)
+{
+    const QRect screen = availableArea();
+    auto window = windowOf(QSize(screen.width() / 3, screen.height() / 3));
+    Tebik::keepWindowOnScreen(window.get());
+    window->show();
+    ASSERT_TRUE(ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs));
+    const QRect stood = window->geometry();
+    const QPoint passing = screen.bottomRight() - QPoint(window->width() / 2, 10);
+    window->windowHandle()->setPosition(passing);
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return window->geometry().topLeft() == passing; }, 5000));
+    window->hide();
+    window->show();
+    ASSERT_TRUE(ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs));
+    EXPECT_EQ(placeText(window->geometry()), placeText(stood));
+}
+
 } // namespace
