@@ -39,6 +39,8 @@ namespace {
 constexpr int growMs = 20000;
 //! How long an action may take to open the window it opens.
 constexpr int openMs = 10000;
+//! How long a window reported off the screen is given to come where the window manager puts it.
+constexpr int settleMs = 2000;
 
 QString fileName(QString name)
 {
@@ -218,6 +220,9 @@ QStringList Shots::inspect(const QString &name, QWidget *window, Pages pages)
     if (!QTest::qWaitForWindowExposed(window))
         qWarning().noquote() << name << "was not exposed";
     awaitLaidOut(window);
+    // A window manager framing a window has the window system report it in passing at places it does not stay
+    // at (under openbox the screen's corner, the frame above and left of the screen): judged where it stays.
+    ZuvTest::waitUntil([&] { return windowFitProblem(window, mAvailable).isEmpty(); }, settleMs);
     QStringList problems = mPlaces.unsteady(name, window);
     if (mSmallest)
         shrink(name, window);
