@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -142,6 +144,59 @@ void showWhereHidden(QWidget *window, const QPoint &hiddenAt)
     fitWindowToScreen(window);
 }
 
+// Where a window stands: placed by the program, or moved by the window system and left there a while. A window
+// manager framing a window has the window system report it in passing at places it does not stay at (under
+// openbox the screen's corner, the frame above and left of the screen) before the one it gives it.
+class HeldPlace
+{
+public:
+    //! \a held is called each time a place the window system reported has held.
+    HeldPlace(QWidget *window, QObject *owner, const std::function<void()> &held)
+        : mWindow(window)
+    {
+        mSettling.setSingleShot(true);
+        mSettling.setInterval(windowPlaceSettlingMs);
+        QObject::connect(&mSettling, &QTimer::timeout, owner, [this, held] {
+            mAt = mWindow->geometry().topLeft();
+            held();
+        });
+    }
+
+    //! Whether the window system moved the window a moment ago, perhaps through a place it does not stay at.
+    bool settling() const
+    {
+        return mSettling.isActive();
+    }
+
+    //! To be told of every move of the window; one the window system reports starts the wait until it holds.
+    void moved(const QMoveEvent *move)
+    {
+        if (!move->spontaneous()) {
+            mAt = mWindow->geometry().topLeft();
+            return;
+        }
+        if (!settling())
+            mAt = move->oldPos();
+        mSettling.start();
+    }
+
+    //! Where the window is hidden now, for its next show: the place it stood at when hidden while passing through
+    //! another.
+    std::optional<QPoint> hidden()
+    {
+        std::optional<QPoint> at = hiddenPlace(mWindow);
+        if (at && settling())
+            at = mAt;
+        mSettling.stop();
+        return at;
+    }
+
+private:
+    QWidget *const mWindow;
+    QTimer mSettling;
+    QPoint mAt;
+};
+
 class WindowGeometryKeeper : public QObject
 {
 public:
@@ -149,18 +204,14 @@ public:
         : QObject(window)
         , mWindow(window)
         , mKey(key)
+        , mHeld(window, this, [this] {
+            if (std::exchange(mFitWhenSettled, false))
+                fit();
+        })
     {
         window->installEventFilter(this);
         if (!mKey.isEmpty())
             connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { store(); });
-        mSettling.setSingleShot(true);
-        mSettling.setInterval(windowPlaceSettlingMs);
-        connect(&mSettling, &QTimer::timeout, this, [this] {
-            if (mWindow)
-                mHeldAt = mWindow->geometry().topLeft();
-            if (std::exchange(mFitWhenSettled, false))
-                fit();
-        });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -186,16 +237,12 @@ public:
                 showWhereHidden(mWindow, *mHiddenAt);
             }
             mHiddenAt.reset();
-            mHeldAt = mWindow->geometry().topLeft();
             mAwaitingFrame = true;
             if (QWindow *handle = mWindow->windowHandle())
                 handle->installEventFilter(this);
             break;
         case QEvent::Move:
-            if (event->spontaneous())
-                mSettling.start();
-            else
-                mHeldAt = mWindow->geometry().topLeft();
+            mHeld.moved(static_cast<QMoveEvent *>(event));
             break;
         case QEvent::Resize:
             // A window whose content grew its minimum past the screen's edge
@@ -204,13 +251,8 @@ public:
                 fitOnceSettled();
             break;
         case QEvent::Hide:
-            if (mPlaced) {
-                mHiddenAt = hiddenPlace(mWindow);
-                // Hidden while passing through a place, it opens again where it stood.
-                if (mHiddenAt && mSettling.isActive())
-                    mHiddenAt = mHeldAt;
-            }
-            mSettling.stop();
+            if (mPlaced)
+                mHiddenAt = mHeld.hidden();
             mFitWhenSettled = false;
             store();
             break;
@@ -248,13 +290,12 @@ private:
             fitWindowToScreen(mWindow);
     }
 
-    // A window manager framing a window has the window system report it in passing at places it does not stay
-    // at (under openbox the screen's corner, the frame above and left of it) before the one it gives it. Fitted
-    // by such a place, the window would be sent to the corner for good, as the window system answers that
-    // request after the place it settles at: the window is fitted once its place has held a while.
+    // Fitted by a place the window only passes through while the window manager frames it, the window would be
+    // sent to the screen's corner for good, as the window system answers that request after the place it
+    // settles at: the window is fitted once its place has held a while.
     void fitOnceSettled()
     {
-        if (mSettling.isActive())
+        if (mHeld.settling())
             mFitWhenSettled = true;
         else
             fit();
@@ -273,10 +314,8 @@ private:
     //! Until the window manager has framed the window after its show.
     bool mAwaitingFrame = false;
     std::optional<QPoint> mHiddenAt;
-    //! Running from the window system's last report of a move of the window until its place has held.
-    QTimer mSettling;
-    //! Where the window last stood: placed by the program, or held after the window system moved it.
-    QPoint mHeldAt;
+    HeldPlace mHeld;
+    //! Fitted to the screen once the place the window system reported has held.
     bool mFitWhenSettled = false;
 };
 
@@ -285,14 +324,19 @@ class HiddenPlaceKeeper : public QObject
 public:
     explicit HiddenPlaceKeeper(QWidget *window)
         : QObject(window)
+        , mHeld(window, this, [] {})
     {
         window->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched != parent())
+            return false;
+        if (event->type() == QEvent::Move)
+            mHeld.moved(static_cast<QMoveEvent *>(event));
         // What the window system hides and shows (another desktop, a minimised window) it shows again itself.
-        if (watched != parent() || event->spontaneous())
+        if (event->spontaneous())
             return false;
         auto *window = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show) {
@@ -301,13 +345,14 @@ public:
                 showWhereHidden(window, *mHiddenAt);
             mHiddenAt.reset();
         } else if (event->type() == QEvent::Hide) {
-            mHiddenAt = hiddenPlace(window);
+            mHiddenAt = mHeld.hidden();
         }
         return false;
     }
 
 private:
     std::optional<QPoint> mHiddenAt;
+    HeldPlace mHeld;
 };
 
 } // namespace

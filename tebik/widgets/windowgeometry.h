@@ -45,7 +45,8 @@ constexpr int windowPlaceSettlingMs = 250;
 //! available area. With a \a settingsKey it opens instead where it was last
 //! hidden or closed, clamped into a screen that is there now, and every hide,
 //! close and the application's end store its geometry under that key. Shown
-//! again, it opens where it was hidden. Once the window manager has framed it
+//! again, it opens where it was hidden (hidden while the window system passed
+//! it through another place, where it stood before). Once the window manager has framed it
 //! after a show, a frame that reaches off the screen is brought onto it, as it
 //! is when it grows past the screen's edge; by a place that has held for
 //! windowPlaceSettlingMs, never by one the window only passed through.
@@ -53,10 +54,12 @@ void keepWindowOnScreen(QWidget *window, const QString &settingsKey = QString())
 
 //! Shown again after the program hid or closed it, \a window opens where it
 //! was hidden, as the window manager or the user left it, with its frame on
-//! the screen; its first show is left to its own placement. For a dialog
-//! made once and opened again and again, which the platform would otherwise
-//! centre over its window anew on each show, under a window manager by the
-//! frame drawn around it the time before: a title bar lower each time.
+//! the screen (hidden while the window system passed it through another
+//! place, where it stood before); its first show is left to its own
+//! placement. For a dialog made once and opened again and again, which the
+//! platform would otherwise centre over its window anew on each show, under a
+//! window manager by the frame drawn around it the time before: a title bar
+//! lower each time.
 void reopenWhereLeft(QWidget *window);
 
 } // namespace Tebik

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -232,12 +233,28 @@ TEST(KeepWindowOnScreen, StaysWhereItWasPlacedThoughTheWindowSystemPassesThrough
     EXPECT_EQ(placeText(window->geometry()), placeText(passing.placed()));
 }
 
-// Hidden while the window system passed through another place, a window opens again where it stood, not there.
-TEST(KeepWindowOnScreen, OpensAgainWhereItStoodThoughHiddenWhileTheWindowSystemPassedThroughAnotherPlace)
+// Hidden while the window system passed through another place, a window opens again where it stood, not there:
+// one kept on the screen, and a dialog that opens again where it was left.
+struct HiddenCase
+{
+    const char *what;
+    void (*keep)(QWidget *window);
+};
+
+void PrintTo(const HiddenCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class HiddenWhilePassing : public ::testing::TestWithParam<HiddenCase>
+{};
+
+TEST_P(HiddenWhilePassing, OpensAgainWhereItStood)
 {
     const QRect screen = availableArea();
     auto window = windowOf(QSize(screen.width() / 3, screen.height() / 3));
-    Tebik::keepWindowOnScreen(window.get());
+    window->move(screen.topLeft() + QPoint(40, 30));
+    GetParam().keep(window.get());
     window->show();
     ASSERT_TRUE(ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs));
     const QRect stood = window->geometry();
@@ -247,7 +264,12 @@ TEST(KeepWindowOnScreen, OpensAgainWhereItStoodThoughHiddenWhileTheWindowSystemP
     window->hide();
     window->show();
     ASSERT_TRUE(ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs));
-    EXPECT_EQ(placeText(window->geometry()), placeText(stood));
+    EXPECT_EQ(placeText(window->geometry()), placeText(stood)) << GetParam().what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HiddenWhilePassing,
+    ::testing::Values(HiddenCase{"kept on the screen", [](QWidget *window) { Tebik::keepWindowOnScreen(window); }},
+                      HiddenCase{"opened again where left", [](QWidget *window) { Tebik::reopenWhereLeft(window); }}));
 
 } // namespace
