@@ -5,12 +5,36 @@
 #include "tebik/widgets/inputs/cautiousspinbox.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 
 #include <cmath>
 
 namespace Tebik {
 
 namespace {
+
+/*!
+ * Read-only, a derived unit is a readout: no step buttons, no focus (a click
+ * or Tab went into it and typing there was lost), and the window's ground
+ * instead of a field's.
+ */
+void setDerivedReadOnly(CautiousDoubleSpinBox *box, bool readOnly)
+{
+    box->setReadOnly(readOnly);
+    box->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    const Qt::FocusPolicy focus = readOnly ? Qt::NoFocus : Qt::StrongFocus;
+    box->setFocusPolicy(focus);
+    if (QLineEdit *edit = box->findChild<QLineEdit *>())
+        edit->setFocusPolicy(focus);
+    if (!readOnly) {
+        box->setPalette(QPalette());
+        return;
+    }
+    QPalette readout = box->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        readout.setColor(group, QPalette::Base, readout.color(group, QPalette::Window));
+    box->setPalette(readout);
+}
 
 CautiousDoubleSpinBox *derivedBox(QWidget *parent, const char *name, const QString &suffix, int decimals)
 {
@@ -21,8 +45,7 @@ CautiousDoubleSpinBox *derivedBox(QWidget *parent, const char *name, const QStri
     box->setKeyboardTracking(false);
     // As wide as the widest value of its range needs: squeezed by a crowded row it cut its text ("1602 mm").
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    box->setReadOnly(true);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setDerivedReadOnly(box, true);
     return box;
 }
 
@@ -117,10 +140,8 @@ void DelayEditor::setTemperature(double temperature)
 
 void DelayEditor::setReadOnly(bool readOnly)
 {
-    for (CautiousDoubleSpinBox *box : {mMs, mMm, mM, mFt}) {
-        box->setReadOnly(readOnly);
-        box->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-    }
+    for (CautiousDoubleSpinBox *box : {mMs, mMm, mM, mFt})
+        setDerivedReadOnly(box, readOnly);
 }
 
 void DelayEditor::setSingleSampleSteps(bool single)

@@ -1,4 +1,5 @@
 #include "testutil.h"
+#include "typeinto.h"
 
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/cautiousspinbox.h"
@@ -21,14 +22,7 @@ using namespace Tebik;
 
 namespace {
 
-//! Types text into a spin box and confirms it with Return, as a user would.
-void typeInto(QAbstractSpinBox *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
+using ZuvTest::typeInto;
 
 struct DelayCase {
     const char *name;
@@ -78,6 +72,34 @@ TEST(DelayEditor, MillisecondsTypedBecomeWholeSamples)
         // A count typed into the samples box itself stays as typed.
         typeInto(editor->samplesBox(), QStringLiteral("9"));
         EXPECT_EQ(editor->samplesBox()->value(), 9) << single;
+    }
+}
+
+TEST(DelayEditor, ReadOnlyDerivedFieldsNeitherTakeTheFocusNorLookEditable)
+{
+    QWidget window;
+    auto *editor = new DelayEditor(&window);
+    editor->setRange(0, 4800);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QColor field = editor->samplesBox()->palette().color(QPalette::Base);
+    // Read-only by default; editable and back.
+    for (bool readOnly : {true, false, true}) {
+        SCOPED_TRACE(readOnly);
+        editor->setReadOnly(readOnly);
+        for (QAbstractSpinBox *box : std::initializer_list<QAbstractSpinBox *>{editor->msBox(), editor->mmBox(),
+                                                                                editor->ftBox()}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            editor->samplesBox()->setFocus();
+            ASSERT_TRUE(editor->samplesBox()->hasFocus());
+            QTest::mouseClick(box->findChild<QLineEdit *>(), Qt::LeftButton);
+            EXPECT_EQ(box->hasFocus(), !readOnly) << "a click";
+            editor->samplesBox()->setFocus();
+            QTest::keyClick(editor->samplesBox(), Qt::Key_Tab);
+            EXPECT_EQ(editor->msBox()->hasFocus(), !readOnly) << "the Tab key";
+            EXPECT_EQ(box->palette().color(QPalette::Base) == field, !readOnly);
+        }
     }
 }
 
