@@ -1,5 +1,6 @@
 #include "tebik/widgets/eq/eqtabledelegate.h"
 
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
@@ -136,10 +137,14 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         return combo;
     }
     if (kind == QLatin1String("scalar")) {
-        return FancyTableDelegate::createScalarEditor(parent, index.data(MinimumRole).toDouble(),
-                                                      index.data(MaximumRole).toDouble(),
-                                                      index.data(StepRole).toDouble(),
-                                                      index.data(UnitSuffixRole).toString());
+        const double resolution = index.data(StepRole).toDouble();
+        const QString unit = index.data(UnitSuffixRole).toString();
+        QDoubleSpinBox *box = FancyTableDelegate::createScalarEditor(parent, index.data(MinimumRole).toDouble(),
+                                                                     index.data(MaximumRole).toDouble(),
+                                                                     resolution, unit);
+        if (auto *frequency = qobject_cast<FrequencyDoubleSpinBox *>(box))
+            frequency->setKiloWhileEditing(FrequencyDoubleSpinBox::cellShowsKilo(index));
+        return box;
     }
     if (kind == QLatin1String("button"))
         return nullptr;

@@ -51,6 +51,7 @@ QWidget *StyledEqTableDelegate::createEditor(QWidget *parent, const QStyleOption
     if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
         auto *box = new FrequencyDoubleSpinBox(false, parent);
         box->setRange(index.data(MinimumRole).toDouble(), index.data(MaximumRole).toDouble());
+        box->setKiloWhileEditing(FrequencyDoubleSpinBox::cellShowsKilo(index));
         editor = box;
     } else if (kind == QLatin1String("scalar") && unit.isEmpty()) {
         auto *box = new QDoubleSpinBox(parent);

@@ -1,5 +1,9 @@
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
+#include <QModelIndex>
+#include <QRegularExpression>
+
+#include <cmath>
 #include <limits>
 
 namespace Tebik {
@@ -17,16 +21,58 @@ const StepRow frequencySteps[] = {
     {5000, 200}, {10000, 500}, {std::numeric_limits<double>::max(), 1000},
 };
 
+const QString hertz = QStringLiteral(" Hz");
+const QString kilohertz = QStringLiteral(" kHz");
+
+enum class Unit { Shown, Hertz, Kilo, Partial, Unknown };
+
+//! The unit a user types after the number, in any case: "Hz", "kHz" or its short form "k".
+Unit typedUnit(const QString &letters)
+{
+    const QString unit = letters.toLower();
+    if (unit.isEmpty())
+        return Unit::Shown;
+    if (unit == QLatin1String("hz"))
+        return Unit::Hertz;
+    if (unit == QLatin1String("k") || unit == QLatin1String("khz"))
+        return Unit::Kilo;
+    if (unit == QLatin1String("h") || unit == QLatin1String("kh"))
+        return Unit::Partial;
+    return Unit::Unknown;
+}
+
 } // namespace
 
+struct FrequencyDoubleSpinBox::Parsed
+{
+    QValidator::State state = QValidator::Invalid;
+    double hertz = 0;
+};
+
 FrequencyDoubleSpinBox::FrequencyDoubleSpinBox(bool kiloDisplay, QWidget *parent)
-    : QDoubleSpinBox(parent)
+    : CautiousDoubleSpinBox(parent)
     , mKiloDisplay(kiloDisplay)
 {
     setKeyboardTracking(false);
     setDecimals(0);
-    setSuffix(QStringLiteral(" Hz"));
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &FrequencyDoubleSpinBox::adjustStep);
+}
+
+bool FrequencyDoubleSpinBox::cellShowsKilo(const QModelIndex &cell)
+{
+    return cell.data(Qt::DisplayRole).toString().endsWith(kilohertz);
+}
+
+void FrequencyDoubleSpinBox::setKiloWhileEditing(bool on)
+{
+    mKiloWhileEditing = on;
+    refreshText();
+}
+
+void FrequencyDoubleSpinBox::setFixedStep(double step)
+{
+    mDecadeSteps = false;
+    setSingleStep(step);
 }
 
 double FrequencyDoubleSpinBox::stepFor(double value)
@@ -40,36 +86,86 @@ double FrequencyDoubleSpinBox::stepFor(double value)
 
 void FrequencyDoubleSpinBox::adjustStep()
 {
-    setSingleStep(stepFor(value()));
-    updateSuffix();
+    if (mDecadeSteps)
+        setSingleStep(stepFor(value()));
 }
 
-void FrequencyDoubleSpinBox::updateSuffix()
+void FrequencyDoubleSpinBox::refreshText()
 {
-    if (!mKiloDisplay)
-        return;
-    setSuffix(!hasFocus() && value() >= 1000 ? QStringLiteral(" kHz") : QStringLiteral(" Hz"));
+    // Setting the suffix again is the spin box's way to show its value anew, here in the unit the focus asks.
+    setSuffix(suffix());
+}
+
+bool FrequencyDoubleSpinBox::showsKilo(double value) const
+{
+    return value >= 1000 && (mKiloWhileEditing || (mKiloDisplay && !hasFocus()));
 }
 
 QString FrequencyDoubleSpinBox::textFromValue(double value) const
 {
-    if (hasFocus() || !mKiloDisplay)
-        return QDoubleSpinBox::textFromValue(value);
-    if (value < 1000)
-        return locale().toString(value, 'g', 6);
-    return locale().toString(value / 1000, 'g', 6);
+    if (showsKilo(value))
+        return locale().toString(value / 1000, 'g', 6) + kilohertz;
+    if (mKiloDisplay && !hasFocus())
+        return locale().toString(value, 'g', 6) + hertz;
+    return QDoubleSpinBox::textFromValue(value) + hertz;
+}
+
+FrequencyDoubleSpinBox::Parsed FrequencyDoubleSpinBox::parse(const QString &text) const
+{
+    QString typed = text;
+    if (!prefix().isEmpty() && typed.startsWith(prefix()))
+        typed.remove(0, prefix().size());
+    if (!suffix().isEmpty() && typed.endsWith(suffix()))
+        typed.chop(suffix().size());
+    typed = typed.trimmed();
+    int letters = typed.size();
+    while (letters > 0 && typed.at(letters - 1).isLetter())
+        --letters;
+    const Unit unit = typedUnit(typed.mid(letters));
+    const QString number = typed.left(letters).trimmed();
+    Parsed parsed;
+    if (unit == Unit::Unknown)
+        return parsed;
+    bool ok = false;
+    const double typedNumber = locale().toDouble(number, &ok);
+    if (!ok) {
+        // On the way to a number: a sign, a decimal point, or nothing yet.
+        const QRegularExpression partial(QStringLiteral("^[+-]?[0-9]*%1?[0-9]*$")
+                                             .arg(QRegularExpression::escape(locale().decimalPoint())));
+        if (partial.match(number).hasMatch())
+            parsed.state = QValidator::Intermediate;
+        return parsed;
+    }
+    const bool kilo = unit == Unit::Kilo || (unit == Unit::Shown && showsKilo(value()));
+    // To the box's resolution, as the box would show it: "2.2695 kHz" in whole hertz is 2270 Hz.
+    const double scale = std::pow(10.0, decimals());
+    parsed.hertz = std::round((kilo ? typedNumber * 1000 : typedNumber) * scale) / scale;
+    const bool inRange = parsed.hertz >= minimum() && parsed.hertz <= maximum();
+    parsed.state = inRange && unit != Unit::Partial ? QValidator::Acceptable : QValidator::Intermediate;
+    return parsed;
+}
+
+QValidator::State FrequencyDoubleSpinBox::validate(QString &text, int &) const
+{
+    return parse(text).state;
+}
+
+double FrequencyDoubleSpinBox::valueFromText(const QString &text) const
+{
+    const Parsed parsed = parse(text);
+    return parsed.state == QValidator::Invalid ? value() : parsed.hertz;
 }
 
 void FrequencyDoubleSpinBox::focusInEvent(QFocusEvent *event)
 {
-    QDoubleSpinBox::focusInEvent(event);
-    updateSuffix();
+    CautiousDoubleSpinBox::focusInEvent(event);
+    refreshText();
 }
 
 void FrequencyDoubleSpinBox::focusOutEvent(QFocusEvent *event)
 {
-    QDoubleSpinBox::focusOutEvent(event);
-    updateSuffix();
+    CautiousDoubleSpinBox::focusOutEvent(event);
+    refreshText();
 }
 
 } // namespace Tebik

@@ -1,36 +1,62 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+
+class QModelIndex;
 
 namespace Tebik {
 
 /*!
  * A frequency box in hertz that steps by frequency decade. With kilo display
- * on it shows kilohertz while it has no focus; editing always happens in
- * hertz.
+ * on it shows kilohertz while it has no focus; editing happens in hertz
+ * unless kilohertz while editing is on too.
+ *
+ * It takes a frequency typed in hertz or kilohertz: "2.5 kHz", "2.5k",
+ * "2500 Hz", "2500hz"; a bare number is in the unit the box shows, and the
+ * value is rounded to the box's decimals. The unit is part of the text, so
+ * selecting all and typing replaces it too.
  */
-class FrequencyDoubleSpinBox : public QDoubleSpinBox
+class FrequencyDoubleSpinBox : public CautiousDoubleSpinBox
 {
     Q_OBJECT
 
 public:
     explicit FrequencyDoubleSpinBox(bool kiloDisplay, QWidget *parent = nullptr);
 
+    /*!
+     * Whether the \a cell shows its frequency in kilohertz: its editor then
+     * edits in kilohertz too (setKiloWhileEditing()), so that a number typed
+     * over the cell is in the unit the cell showed.
+     */
+    static bool cellShowsKilo(const QModelIndex &cell);
+
     bool kiloDisplay() const { return mKiloDisplay; }
+    //! Kilohertz from 1 kHz up with the focus as well.
+    void setKiloWhileEditing(bool on);
+    bool kiloWhileEditing() const { return mKiloWhileEditing; }
+    //! Steps by \a step whatever the value, instead of by decade.
+    void setFixedStep(double step);
     //! The single step for a box showing \a value.
     static double stepFor(double value);
 
     QString textFromValue(double value) const override;
+    double valueFromText(const QString &text) const override;
+    QValidator::State validate(QString &text, int &pos) const override;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    struct Parsed;
+    Parsed parse(const QString &text) const;
+    bool showsKilo(double value) const;
     void adjustStep();
-    void updateSuffix();
+    void refreshText();
 
     bool mKiloDisplay;
+    bool mKiloWhileEditing = false;
+    bool mDecadeSteps = true;
 };
 
 } // namespace Tebik

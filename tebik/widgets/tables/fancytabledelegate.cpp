@@ -1,5 +1,6 @@
 #include "tebik/widgets/tables/fancytabledelegate.h"
 
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
@@ -47,13 +48,19 @@ FancyTableDelegate::FancyTableDelegate(QAbstractItemView *view)
 QDoubleSpinBox *FancyTableDelegate::createScalarEditor(QWidget *parent, double minimum, double maximum,
                                                        double resolution, const QString &suffix)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    // A frequency box takes what is typed in hertz or kilohertz and shows its unit itself.
+    const bool frequency = suffix.trimmed() == QLatin1String("Hz");
+    auto *box = frequency ? new FrequencyDoubleSpinBox(false, parent) : new QDoubleSpinBox(parent);
     box->setMinimum(minimum);
     box->setMaximum(maximum);
     // The small allowance keeps 0.01 at two decimals despite rounding in log10.
     box->setDecimals(std::max(0, int(-std::log10(resolution) + 1e-9)));
-    box->setSingleStep(10 * resolution);
-    box->setSuffix(suffix);
+    if (frequency) {
+        static_cast<FrequencyDoubleSpinBox *>(box)->setFixedStep(10 * resolution);
+    } else {
+        box->setSingleStep(10 * resolution);
+        box->setSuffix(suffix);
+    }
     return box;
 }
 

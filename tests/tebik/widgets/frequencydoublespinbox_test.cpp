@@ -1,4 +1,5 @@
 #include "testutil.h"
+#include "typeinto.h"
 
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
@@ -84,4 +85,44 @@ TEST(FrequencyDoubleSpinBox, StepFollowsTheDecade)
     EXPECT_EQ(f.box.value(), 100.0);
     QTest::keyClick(&f.box, Qt::Key_Up);
     EXPECT_EQ(f.box.value(), 110.0);
+}
+
+TEST(FrequencyDoubleSpinBox, TakesHertzAndKilohertzAsTyped)
+{
+    struct Case
+    {
+        bool kilo;
+        const char *typed;
+        double value;
+        const char *shown; // while the box keeps the focus, then once left
+        const char *left;
+    };
+    // Hertz while it is edited: a bare number is in hertz, one with "k" or "kHz" in kilohertz; rounded to the
+    // box's whole hertz.
+    const Case cases[] = {
+        {false, "2.2695 kHz", 2270, "2270 Hz", "2270 Hz"},
+        {false, "2.2695k", 2270, "2270 Hz", "2270 Hz"},
+        {false, "2.2694 KHZ", 2269, "2269 Hz", "2269 Hz"},
+        {false, "2.25khz", 2250, "2250 Hz", "2250 Hz"},
+        {false, "0.5 k", 500, "500 Hz", "500 Hz"},
+        {false, "2269 Hz", 2269, "2269 Hz", "2269 Hz"},
+        {false, "2269hz", 2269, "2269 Hz", "2269 Hz"},
+        {false, "2269", 2269, "2269 Hz", "2269 Hz"},
+        {false, "440.4", 440, "440 Hz", "440 Hz"},
+        {false, "xyz", 1000, "1000 Hz", "1000 Hz"},
+        {true, "2.5k", 2500, "2500 Hz", "2.5 kHz"},
+        {true, "2500", 2500, "2500 Hz", "2.5 kHz"},
+        {true, "12.345 kHz", 12345, "12345 Hz", "12.345 kHz"},
+        {true, "999", 999, "999 Hz", "999 Hz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        FrequencyBox f(c.kilo);
+        f.box.setValue(1000);
+        ZuvTest::typeInto(&f.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.box.value(), c.value);
+        EXPECT_EQ(f.box.text(), QString::fromLatin1(c.shown));
+        f.other.setFocus();
+        EXPECT_EQ(f.box.text(), QString::fromLatin1(c.left));
+    }
 }

@@ -1,5 +1,7 @@
 #include "eqtablefixture.h"
+#include "waituntil.h"
 
+#include "tebik/widgets/eq/eqtabledelegate.h"
 #include "tebik/widgets/eq/eqtablemodels.h"
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -357,4 +359,78 @@ TEST(SelectableEqTableDelegateTest, HoveredRowPaintsAsUnderTheMouse)
     const QImage hoveredCell = paintCell(delegate, model.index(1, 2), {}, &view);
     const QImage otherCell = paintCell(delegate, model.index(1, 2), QStyle::State_MouseOver, &view);
     EXPECT_EQ(hoveredCell, otherCell);
+}
+
+namespace {
+
+//! One Bell band at 2 kHz, Q 1, stored as the devices keep them: the frequency in half hertz, Q in 1/400.
+class TypedEqCells : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        description->itemDescription(QStringLiteral("frequency"))->setTransformFactor(2);
+        description->itemDescription(QStringLiteral("quality"))->setTransformFactor(400);
+        preset = makeChannelPreset(description.get(), {Band{4, 2000, 0, 1, true}});
+        model.setPreset(preset.get(), channelAddr());
+        view.setModel(&model);
+        view.resize(500, 200);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+
+    //! \a text typed into the cell's editor over what it shows, and Return.
+    void typeInto(int column, const QString &text)
+    {
+        const QModelIndex cell = model.index(0, column);
+        view.setCurrentIndex(cell);
+        view.edit(cell);
+        auto *box = view.viewport()->findChild<QAbstractSpinBox *>();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(ZuvTest::waitUntil([this] { return !view.viewport()->findChild<QAbstractSpinBox *>(); }, 5000));
+    }
+
+    double stored(const char *tag) const
+    {
+        return preset->value(bandAddr(0, QString::fromLatin1(tag))).toDouble();
+    }
+
+    std::unique_ptr<PresetDescription> description = makeChannelDescription(1, 10);
+    std::unique_ptr<DPreset> preset;
+    EqTableModel model;
+    QTableView view;
+};
+
+} // namespace
+
+TEST_F(TypedEqCells, FrequencyIsTakenInTheUnitTheCellShows)
+{
+    struct Case
+    {
+        const char *typed;
+        double value;
+        const char *shown;
+    };
+    // The cell shows "2 kHz": a bare number is in kilohertz, a unit typed says its own.
+    const Case cases[] = {
+        {"2.269", 2269, "2.269 kHz"},   {"2.2694 kHz", 2269, "2.269 kHz"}, {"2.269k", 2269, "2.269 kHz"},
+        {"12.5 KHz", 12500, "12.5 kHz"}, {"2269 Hz", 2269, "2.269 kHz"},  {"800hz", 800, "800 Hz"},
+        {"0.8 k", 800, "800 Hz"},
+    };
+    QAbstractItemDelegate *delegates[] = {new EqTableDelegate(&view), new StyledEqTableDelegate(&view)};
+    for (QAbstractItemDelegate *delegate : delegates) {
+        view.setItemDelegate(delegate);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(delegate->metaObject()->className()) + " " + c.typed);
+            ASSERT_TRUE(model.setData(model.index(0, 2), 2000.0, Qt::EditRole));
+            ASSERT_EQ(model.index(0, 2).data().toString(), QStringLiteral("2 kHz"));
+            typeInto(2, QString::fromLatin1(c.typed));
+            EXPECT_EQ(stored("frequency"), c.value);
+            EXPECT_EQ(model.index(0, 2).data().toString(), QString::fromLatin1(c.shown));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // its form, the locks and what they enable, the order rules of both sides,
 // and how it follows the point to other outputs.
 #include "crossovereditorfixture.h"
+#include "typeinto.h"
 
 #include "zuv/designer/crossover/crossovercontrol.h"
 
@@ -131,6 +132,24 @@ TEST_F(CrossoverControls, KeepsItsFrequencyBetween50HzAnd20kHz)
     EXPECT_EQ(value("/device/output[0]/crossover-fir/frequency[1]").toDouble(), 20000.0);
     frequency()->setValue(20.0);
     EXPECT_EQ(value("/device/output[0]/crossover-fir/frequency[1]").toDouble(), 50.0);
+}
+
+TEST_F(CrossoverControls, ItsFrequencyTakesKilohertzAsTyped)
+{
+    control->refresh();
+    ASSERT_TRUE(frequency()->isEnabled());
+    struct Case
+    {
+        const char *typed;
+        double value;
+    };
+    for (const Case &c : {Case{"2.2695 kHz", 2270}, Case{"1.5k", 1500}, Case{"900 Hz", 900},
+                          Case{"1250", 1250}}) {
+        SCOPED_TRACE(c.typed);
+        frequency()->setValue(2500.0);
+        ZuvTest::typeInto(frequency(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(value("/device/output[0]/crossover-fir/frequency[1]").toDouble(), c.value);
+    }
 }
 
 TEST_F(CrossoverControls, StoresTheOrderOneAboveItsRow)

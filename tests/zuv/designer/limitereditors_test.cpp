@@ -3,6 +3,7 @@
 // device family; the limiter editor and the "Limiter" tab on a real Designer
 // model with the project's amplifier model.
 #include "configurationtabfixture.h"
+#include "typeinto.h"
 
 #include "zuv/designer/eqeditor.h"
 #include "zuv/designer/limiter/bandlimitereditors.h"
@@ -98,6 +99,40 @@ protected:
             cutOff = band->findChild<QWidget *>(QStringLiteral("eqFrequencyDoubleSpinBox"));
         text += cutOff && !cutOff->isHidden() ? QLatin1Char('f') : QLatin1Char('-');
         return text;
+    }
+
+    //! A band's side-chain cut-off: its boxes and the address of its EQ.
+    struct CutOff
+    {
+        QDoubleSpinBox *frequency;
+        QDoubleSpinBox *quality;
+        QString eq;
+    };
+    //! The cut-offs of output 0's first peak and RMS bands, shown and enabled by the limiter type that has them.
+    QList<CutOff> cutOffs()
+    {
+        loadDefault(141, 2);
+        activateBands();
+        makeTab();
+        editor(0)->typeSelector()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const QList<std::pair<const BandLimiterEditor *, const char *>> bands{
+            {editor(0)->peakEditor(0), "band-peaklimiter"}, {editor(0)->rmsEditor(0), "band-rmslimiter"}};
+        QList<CutOff> found;
+        for (const auto &band : bands) {
+            QList<QDoubleSpinBox *> boxes;
+            for (const char *name : {"eqFrequencyBox", "eqFrequencyDoubleSpinBox", "eqQualityBox", "eqQualityDoubleSpinBox"})
+                if (auto *box = band.first->findChild<QDoubleSpinBox *>(QString::fromLatin1(name)))
+                    boxes.append(box);
+            EXPECT_EQ(boxes.size(), 2) << band.second;
+            if (boxes.size() != 2 || !boxes.at(0)->isEnabled() || !boxes.at(1)->isEnabled()) {
+                ADD_FAILURE() << band.second << ": no enabled cut-off";
+                continue;
+            }
+            found.append({boxes.at(0), boxes.at(1),
+                          QStringLiteral("/device/output[0]/%1[0]/eq[0]/").arg(QLatin1String(band.second))});
+        }
+        return found;
     }
 
     std::unique_ptr<LimiterConfigurationWidget> tab;
@@ -265,6 +300,18 @@ TEST_F(LimiterTest, ShowsTheBandsOfEachLimiterType)
     editor(0)->rmsEditor(1)->setChecked(true);
     EXPECT_TRUE(working().value(addr("/device/output[0]/band-rmslimiter[1]/active")).toBool());
     EXPECT_TRUE(band->inactiveLabel()->isHidden());
+}
+
+TEST_F(LimiterTest, TheCutOffFrequencyTakesKilohertzAsTyped)
+{
+    for (const CutOff &c : cutOffs()) {
+        SCOPED_TRACE(c.eq.toStdString());
+        ZuvTest::typeInto(c.frequency, QStringLiteral("2.2695 kHz"));
+        EXPECT_EQ(working().value(Tebik::TIAddr::fromString(c.eq + QStringLiteral("frequency"))).toDouble(), 2270.0);
+        EXPECT_EQ(c.frequency->text().toStdString(), "2270 Hz");
+        ZuvTest::typeInto(c.frequency, QStringLiteral("1.5k"));
+        EXPECT_EQ(working().value(Tebik::TIAddr::fromString(c.eq + QStringLiteral("frequency"))).toDouble(), 1500.0);
+    }
 }
 
 TEST_F(LimiterTest, TheModulesPeakBandsNeverShowTheirTimeParameters)

@@ -437,7 +437,7 @@ TEST_F(EqTableView, FrequencyAndTypeEditors)
     auto *box = qobject_cast<Tebik::FrequencyDoubleSpinBox *>(editorFor(2, 0));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->decimals(), 0);
-    EXPECT_EQ(box->suffix(), " Hz");
+    EXPECT_EQ(box->text(), "100 Hz");
     EXPECT_EQ(box->alignment(), Qt::AlignCenter);
     EXPECT_EQ(box->minimum(), view->model()->index(2, 0).data(Tebik::MinimumRole).toDouble());
     EXPECT_EQ(box->maximum(), view->model()->index(2, 0).data(Tebik::MaximumRole).toDouble());
@@ -450,4 +450,25 @@ TEST_F(EqTableView, FrequencyAndTypeEditors)
     ASSERT_GT(combo->count(), 0);
     for (int i = 0; i < combo->count(); ++i)
         EXPECT_EQ(combo->itemData(i, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter)) << i;
+}
+
+TEST_F(EqTableView, FrequencyEditorTakesKilohertzAsTyped)
+{
+    const QModelIndex cell = view->model()->index(2, 0);
+    struct Case
+    {
+        const char *typed;
+        double value;
+    };
+    for (const Case &c : {Case{"2.5k", 2500}, Case{"1.25 kHz", 1250}, Case{"1.2 KHZ", 1200}, Case{"440 Hz", 440}}) {
+        SCOPED_TRACE(c.typed);
+        auto *box = qobject_cast<QDoubleSpinBox *>(editorFor(2, 0));
+        ASSERT_TRUE(box);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        delegate->setModelData(box, view->model(), cell);
+        EXPECT_DOUBLE_EQ(preset->value(eqAddr(0, 0).child(QStringLiteral("frequency"))).toDouble(), c.value);
+        view->closePersistentEditor(cell);
+    }
 }

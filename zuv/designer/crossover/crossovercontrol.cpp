@@ -10,6 +10,7 @@
 #include "tebik/widgets/editors/uipresetconnector.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -99,15 +100,14 @@ void CrossoverControl::setupForm()
 
     mFrequencyLabel = new QLabel(tr("Frequency"), this);
     mFrequencyLabel->setObjectName(QStringLiteral("frequencyLabel"));
-    auto *frequency = new Tebik::CautiousDoubleSpinBox(this);
+    auto *frequency = new Tebik::FrequencyDoubleSpinBox(false, this);
     frequency->setObjectName(QStringLiteral("frequencyDoubleSpinBox"));
     frequency->setEnabled(false);
     frequency->setKeyboardTracking(false);
     frequency->setDecimals(0);
     // The point's editor keeps to the audible range whatever the preset allows.
     frequency->setRange(50, 20000);
-    frequency->setSingleStep(10);
-    frequency->setSuffix(tr(" Hz"));
+    frequency->setFixedStep(10);
     mFrequencyBox = frequency;
     mFrequencyLockButton = makeLockButton(this, "frequencyLockButton");
     mFormLayout->addRow(mFrequencyLabel, fieldRow("horizontalLayout", mFrequencyBox, mFrequencyLockButton));

@@ -24,6 +24,7 @@
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/cautiousspinbox.h"
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
 #include "tebik/widgets/prompt.h"
 #include "tebik/widgets/savefiledialog.h"
 
@@ -159,6 +160,16 @@ Tebik::CautiousDoubleSpinBox *makeDoubleBox(QWidget *parent, const char *name, d
     return box;
 }
 
+//! A cut-off frequency's box, which takes what is typed in hertz or kilohertz.
+Tebik::FrequencyDoubleSpinBox *makeFrequencyBox(QWidget *parent, const char *name, double minimum, double maximum)
+{
+    auto *box = new Tebik::FrequencyDoubleSpinBox(false, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(minimum, maximum);
+    box->setFixedStep(10);
+    return box;
+}
+
 QVariant orderRowToValue(const QVariant &row)
 {
     return QVariant(row.toInt() + 1);
@@ -253,13 +264,11 @@ void CrossoverFirEditor::setupForm()
     mLowCutOffCheckBox = new QCheckBox(page);
     mLowCutOffCheckBox->setObjectName(QStringLiteral("lowCutOffCheckBox"));
     // Rows 1 to 3
-    mLowFrequencyBox = makeDoubleBox(page, "lowCutOffFrequencyDoubleSpinBox", 20, 20000, 10, 0);
-    mLowFrequencyBox->setSuffix(tr(" Hz"));
+    mLowFrequencyBox = makeFrequencyBox(page, "lowCutOffFrequencyDoubleSpinBox", 20, 20000);
     mLowCharacteristicBox = makeChoice(page, "lowCutOffCharacteristicComboBox", characteristics);
     mLowOrderBox = makeChoice(page, "lowCutOffOrderComboBox", {});
     // Rows 4 to 6
-    mHighFrequencyBox = makeDoubleBox(page, "highCutOffFrequencyDoubleSpinBox", 50, 25000, 10, 0);
-    mHighFrequencyBox->setSuffix(tr(" Hz"));
+    mHighFrequencyBox = makeFrequencyBox(page, "highCutOffFrequencyDoubleSpinBox", 50, 25000);
     mHighFrequencyBox->setValue(5000);
     mHighCharacteristicBox = makeChoice(page, "highCutOffCharacteristicComboBox", characteristics);
     mHighOrderBox = makeChoice(page, "highCutOffOrderComboBox", {});

@@ -8,6 +8,7 @@
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -122,6 +123,16 @@ Tebik::CautiousDoubleSpinBox *formBox(QWidget *parent, const char *name, const Q
     auto *box = new Tebik::CautiousDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setSuffix(suffix);
+    return box;
+}
+
+//! The side-chain's cut-off, which takes what is typed in hertz or kilohertz.
+Tebik::FrequencyDoubleSpinBox *cutOffBox(QWidget *parent, const char *name)
+{
+    auto *box = new Tebik::FrequencyDoubleSpinBox(false, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedStep(1);
+    box->setProperty("tag", QStringLiteral("eq/frequency"));
     return box;
 }
 
@@ -253,9 +264,7 @@ PeakLimiterEditor::PeakLimiterEditor(QWidget *parent)
     form->addRow(mHoldTimeLabel, mHoldTimeBox);
     form->setItem(5, QFormLayout::LabelRole, new QSpacerItem(120, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     mEqFrequencyLabel = formLabel(main, "eqFrequencyLabel", tr("Band Cutoff Frequency"));
-    mEqFrequencyBox = formBox(main, "eqFrequencyBox", tr(" Hz"));
-    mEqFrequencyBox->setDecimals(0);
-    mEqFrequencyBox->setProperty("tag", QStringLiteral("eq/frequency"));
+    mEqFrequencyBox = cutOffBox(main, "eqFrequencyBox");
     form->addRow(mEqFrequencyLabel, mEqFrequencyBox);
     mEqQualityLabel = formLabel(main, "eqQualityLabel", tr("Band Cutoff Quality"));
     mEqQualityBox = formBox(main, "eqQualityBox", QString());
@@ -311,9 +320,7 @@ RmsLimiterEditor::RmsLimiterEditor(QWidget *parent)
     mReleaserateBox->setProperty("tag", QStringLiteral("release-rate"));
     form->addRow(mReleaserateLabel, mReleaserateBox);
     mEqFrequencyLabel = formLabel(main, "eqFrequencyLabel", tr("Band Cutoff Frequency"));
-    mEqFrequencyBox = formBox(main, "eqFrequencyDoubleSpinBox", tr(" Hz"));
-    mEqFrequencyBox->setDecimals(0);
-    mEqFrequencyBox->setProperty("tag", QStringLiteral("eq/frequency"));
+    mEqFrequencyBox = cutOffBox(main, "eqFrequencyDoubleSpinBox");
     form->addRow(mEqFrequencyLabel, mEqFrequencyBox);
     mEqQualityLabel = formLabel(main, "eqQualityLabel", tr("Band Cutoff Quality"));
     mEqQualityBox = formBox(main, "eqQualityDoubleSpinBox", QString());

@@ -103,8 +103,8 @@ QWidget *YurelEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionV
     if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
         auto *box = new Tebik::FrequencyDoubleSpinBox(false, parent);
         box->setDecimals(0);
-        box->setSuffix(QStringLiteral(" Hz"));
         box->setRange(minimum, maximum);
+        box->setKiloWhileEditing(Tebik::FrequencyDoubleSpinBox::cellShowsKilo(index));
         editor = box;
     } else if (kind == QLatin1String("scalar") && unit.isEmpty()) {
         auto *box = new QDoubleSpinBox(parent);
