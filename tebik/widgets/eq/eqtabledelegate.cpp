@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace Tebik {
@@ -25,6 +27,12 @@ namespace {
 const char JustClicked[] = "justclicked";
 const char Uninitialized[] = "uninitialized";
 const char ByView[] = "by_view";
+
+//! The decimals that tell every multiple of \a resolution apart: three for 1/400, two for 0.01.
+int decimalsApart(double resolution)
+{
+    return resolution > 0 ? std::max(0, int(std::ceil(-std::log10(resolution) - 1e-9))) : 0;
+}
 
 bool isRemoveCell(const QModelIndex &index)
 {
@@ -144,6 +152,10 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
                                                                      resolution, unit);
         if (auto *frequency = qobject_cast<FrequencyDoubleSpinBox *>(box))
             frequency->setKiloWhileEditing(FrequencyDoubleSpinBox::cellShowsKilo(index));
+        // The number without unit is the filter's Q, kept finer than 0.01 (in 1/400 by the devices): with the
+        // decimals that tell its steps apart, 0.707 is kept as 0.7075, its nearest, instead of becoming 0.70.
+        if (unit.trimmed().isEmpty())
+            box->setDecimals(std::max(box->decimals(), decimalsApart(resolution)));
         return box;
     }
     if (kind == QLatin1String("button"))

@@ -314,6 +314,17 @@ TEST_F(LimiterTest, TheCutOffFrequencyTakesKilohertzAsTyped)
     }
 }
 
+TEST_F(LimiterTest, TheCutOffQKeepsThreeDecimals)
+{
+    for (const CutOff &c : cutOffs()) {
+        SCOPED_TRACE(c.eq.toStdString());
+        ZuvTest::typeInto(c.quality, QStringLiteral("0.707"));
+        // Kept in 1/400: 0.707 is 0.7075, its nearest.
+        EXPECT_DOUBLE_EQ(working().value(Tebik::TIAddr::fromString(c.eq + QStringLiteral("quality"))).toDouble(), 0.7075);
+        EXPECT_EQ(c.quality->text().toStdString(), "0.707");
+    }
+}
+
 TEST_F(LimiterTest, TheModulesPeakBandsNeverShowTheirTimeParameters)
 {
     loadDefault(141, 2);

@@ -136,6 +136,15 @@ Tebik::FrequencyDoubleSpinBox *cutOffBox(QWidget *parent, const char *name)
     return box;
 }
 
+//! The side-chain's Q: kept in 1/400 by the devices, it needs three decimals, or 0.707 becomes 0.70.
+Tebik::CautiousDoubleSpinBox *qualityBox(QWidget *parent, const char *name)
+{
+    Tebik::CautiousDoubleSpinBox *box = formBox(parent, name, QString());
+    box->setDecimals(3);
+    box->setProperty("tag", QStringLiteral("eq/quality"));
+    return box;
+}
+
 } // namespace BandLimiterStates
 
 using namespace BandLimiterStates;
@@ -267,8 +276,7 @@ PeakLimiterEditor::PeakLimiterEditor(QWidget *parent)
     mEqFrequencyBox = cutOffBox(main, "eqFrequencyBox");
     form->addRow(mEqFrequencyLabel, mEqFrequencyBox);
     mEqQualityLabel = formLabel(main, "eqQualityLabel", tr("Band Cutoff Quality"));
-    mEqQualityBox = formBox(main, "eqQualityBox", QString());
-    mEqQualityBox->setProperty("tag", QStringLiteral("eq/quality"));
+    mEqQualityBox = qualityBox(main, "eqQualityBox");
     form->addRow(mEqQualityLabel, mEqQualityBox);
 
     buildFrame(main, form);
@@ -323,9 +331,7 @@ RmsLimiterEditor::RmsLimiterEditor(QWidget *parent)
     mEqFrequencyBox = cutOffBox(main, "eqFrequencyDoubleSpinBox");
     form->addRow(mEqFrequencyLabel, mEqFrequencyBox);
     mEqQualityLabel = formLabel(main, "eqQualityLabel", tr("Band Cutoff Quality"));
-    mEqQualityBox = formBox(main, "eqQualityDoubleSpinBox", QString());
-    mEqQualityBox->setDecimals(1);
-    mEqQualityBox->setProperty("tag", QStringLiteral("eq/quality"));
+    mEqQualityBox = qualityBox(main, "eqQualityDoubleSpinBox");
     form->addRow(mEqQualityLabel, mEqQualityBox);
     mTimeconstantLabel->setBuddy(mTimeconstantBox);
     mReleaserateLabel->setBuddy(mReleaserateBox);
