@@ -1,8 +1,10 @@
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
+#include <QFontMetrics>
 #include <QModelIndex>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +101,21 @@ void FrequencyDoubleSpinBox::refreshText()
 bool FrequencyDoubleSpinBox::showsKilo(double value) const
 {
     return value >= 1000 && (mKiloWhileEditing || (mKiloDisplay && !hasFocus()));
+}
+
+QSize FrequencyDoubleSpinBox::sizeHint() const
+{
+    // The spin box measures the texts of the range's ends only.
+    QSize hint = CautiousDoubleSpinBox::sizeHint();
+    const double below = maximum() - std::pow(10.0, -decimals());
+    if (below > minimum()) {
+        const QFontMetrics metrics = fontMetrics();
+        const int wider = metrics.horizontalAdvance(textFromValue(below))
+                          - std::max(metrics.horizontalAdvance(textFromValue(maximum())),
+                                     metrics.horizontalAdvance(textFromValue(minimum())));
+        hint.rwidth() += std::max(0, wider);
+    }
+    return hint;
 }
 
 QString FrequencyDoubleSpinBox::textFromValue(double value) const

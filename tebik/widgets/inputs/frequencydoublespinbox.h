@@ -39,6 +39,8 @@ public:
     //! The single step for a box showing \a value.
     static double stepFor(double value);
 
+    //! Wide enough for its widest text, which in kilohertz lies below the range's end ("23.999 kHz", not "24 kHz").
+    QSize sizeHint() const override;
     QString textFromValue(double value) const override;
     double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &text, int &pos) const override;

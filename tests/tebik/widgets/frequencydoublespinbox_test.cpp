@@ -126,3 +126,19 @@ TEST(FrequencyDoubleSpinBox, TakesHertzAndKilohertzAsTyped)
         EXPECT_EQ(f.box.text(), QString::fromLatin1(c.left));
     }
 }
+
+TEST(FrequencyDoubleSpinBox, AsWideAsItsWidestText)
+{
+    // Of the range's ends "24 kHz" is the short one: a step below, "23.999 kHz" is the widest the box shows.
+    for (bool kiloWhileEditing : {false, true}) {
+        SCOPED_TRACE(kiloWhileEditing);
+        FrequencyBox f(false);
+        f.box.setKiloWhileEditing(kiloWhileEditing);
+        f.box.setValue(23999);
+        f.box.resize(f.box.sizeHint());
+        const auto *edit = f.box.findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        const int needed = edit->fontMetrics().horizontalAdvance(f.box.text());
+        EXPECT_GE(edit->contentsRect().width() - 4, needed) << f.box.text().toStdString();
+    }
+}
