@@ -97,13 +97,24 @@ QMargins frameMargins(const QWidget *window)
 
 namespace {
 
+// The size the window itself may take in the available area, its frame around it.
+QSize roomFor(const QWidget *window, const QRect &available)
+{
+    return available.size().shrunkBy(frameMargins(window));
+}
+
+bool minimumExceeds(const QWidget *window, const QSize &room)
+{
+    return room.isValid() && (window->minimumWidth() > room.width() || window->minimumHeight() > room.height());
+}
+
 void fitInto(QWidget *window, const QRect &available)
 {
     const QMargins margins = frameMargins(window);
     // A minimum chosen for larger screens gives way on a small one: a window
     // reaching below the screen hides its lower edge and its buttons.
-    const QSize room = available.size().shrunkBy(margins);
-    if (room.isValid() && (window->minimumWidth() > room.width() || window->minimumHeight() > room.height()))
+    const QSize room = roomFor(window, available);
+    if (minimumExceeds(window, room))
         window->setMinimumSize(window->minimumSize().boundedTo(room));
     const QRect frame = window->geometry().marginsAdded(margins);
     const QSize minimum = window->minimumSize().grownBy(margins);
@@ -247,8 +258,12 @@ public:
         case QEvent::Resize:
             // A window whose content grew its minimum past the screen's edge
             // comes back onto the screen.
-            if (mPlaced)
-                fitOnceSettled();
+            if (mPlaced) {
+                if (minimumExceedsScreen())
+                    fitOnceLaidOut();
+                else
+                    fitOnceSettled();
+            }
             break;
         case QEvent::Hide:
             if (mPlaced)
@@ -266,6 +281,34 @@ public:
     }
 
 private:
+    bool minimumExceedsScreen() const
+    {
+        const QScreen *screen = screenShowing(mWindow->frameGeometry());
+        return screen && minimumExceeds(mWindow, roomFor(mWindow, screen->availableGeometry()));
+    }
+
+    /*!
+     * A minimum past the screen that arrives with a resize is the one the
+     * window's layout is giving the window in its pass; at the pass's end the
+     * layout takes back a minimum given to the window meanwhile as one of the
+     * window's own, and the next pass would raise it again: the window would
+     * go past the screen and back at every pass, for good. Given way to once
+     * the pass is over, the minimum stays the window's own.
+     */
+    void fitOnceLaidOut()
+    {
+        if (mFitQueued)
+            return;
+        mFitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                mFitQueued = false;
+                fitOnceSettled();
+            },
+            Qt::QueuedConnection);
+    }
+
     void place()
     {
         const QByteArray saved = mKey.isEmpty() ? QByteArray() : QSettings().value(mKey).toByteArray();
@@ -313,6 +356,7 @@ private:
     bool mPlaced = false;
     //! Until the window manager has framed the window after its show.
     bool mAwaitingFrame = false;
+    bool mFitQueued = false;
     std::optional<QPoint> mHiddenAt;
     HeldPlace mHeld;
     //! Fitted to the screen once the place the window system reported has held.

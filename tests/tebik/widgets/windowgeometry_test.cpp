@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QWidget>
 #include <QWindow>
 
 #include <memory>
@@ -271,5 +274,88 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, HiddenWhilePassing,
     ::testing::Values(HiddenCase{"kept on the screen", [](QWidget *window) { Tebik::keepWindowOnScreen(window); }},
                       HiddenCase{"opened again where left", [](QWidget *window) { Tebik::reopenWhereLeft(window); }}));
+
+/*!
+ * What a plot does: it asks for a least width of its own (its axes' room)
+ * and a new size changes what it asks for (its axes follow the size), so
+ * that each resize makes its window lay itself out again.
+ */
+class SizeFollower : public QWidget
+{
+public:
+    QSize minimumSizeHint() const override { return QSize(mLeast, 50); }
+    void setLeast(int least)
+    {
+        mLeast = least;
+        updateGeometry();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        updateGeometry();
+    }
+
+private:
+    int mLeast = 100;
+};
+
+//! Counts the resizes a widget gets while it lives.
+class ResizeCount : public QObject
+{
+public:
+    explicit ResizeCount(QWidget *widget)
+        : mWidget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count() const { return mCount; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == mWidget && event->type() == QEvent::Resize)
+            ++mCount;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *mWidget;
+    int mCount = 0;
+};
+
+/*!
+ * A shown window whose content comes to need more width than the screen has
+ * (the array designer's plan view showing its colour scale in a window
+ * already as wide as the screen) gives way once and settles at the screen's
+ * width. The minimum given way to is the window's own from then on: the
+ * window's layout, which raised the minimum, does not raise it again at its
+ * next pass, each pass resizing the window past the screen and the keeper
+ * back, for good and with nothing else done meanwhile.
+ */
+TEST(KeepWindowOnScreen, AShownWindowWhoseContentOutgrowsTheScreenSettles)
+{
+    const QRect screen = availableArea();
+    QMainWindow window;
+    auto *content = new SizeFollower;
+    window.setCentralWidget(content);
+    window.resize(screen.width() / 2, screen.height() / 2);
+    Tebik::keepWindowOnScreen(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    const ResizeCount resizes(&window);
+    content->setLeast(screen.width() + 1);
+    // One turn of the event loop per layout pass; a window that settled has a turn without a resize.
+    constexpr int turns = 50;
+    int turn = 0;
+    for (int before = -1; turn < turns && resizes.count() != before; ++turn) {
+        before = resizes.count();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LT(turn, turns) << resizes.count() << " resizes and not settled";
+    EXPECT_LE(resizes.count(), 4);
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << placeText(window.frameGeometry());
+}
 
 } // namespace
