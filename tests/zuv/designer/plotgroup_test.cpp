@@ -17,6 +17,7 @@
 #include "tebil/db/dbmanager.h"
 #include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/designer/presetcurvelistmodel.h"
+#include "tebil/devpresets/defaultdeveloperpresets.h"
 
 #include "tebik/dsp/complexcurve.h"
 #include "tebik/dsp/filters/filter.h"
@@ -225,6 +226,39 @@ TEST_F(PlotGroupTest, ControlInputFollowsTheSelectedInputOnlyWhileAsked)
     QStringListModel empty;
     control.inputChoice()->setModel(&empty);
     EXPECT_EQ(control.currentInput(), 0);
+}
+
+/*!
+ * The inputs of some device types carry no input type (DA 176): the input
+ * choice is then empty, and it and the follow button beside it are disabled
+ * and say why, until the preset's inputs have a type to choose again. The
+ * follow button names what it does either way.
+ */
+TEST_F(PlotGroupTest, ControlWithoutAnInputTypeToChooseIsDisabledAndSaysWhy)
+{
+    PlotGroupControl control(&working());
+    const Tebil::DefaultDeveloperPresets defaults(db().presetContext(), sRepo);
+    const QString action = QStringLiteral("Follow the input selected in the Crossover or EQ / Gain tab");
+    const QString why = QStringLiteral("have no input type");
+    const struct
+    {
+        int deviceType;
+        bool choice;
+    } cases[] = {{141, true}, {176, false}, {141, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deviceType);
+        working().assign(*defaults.defaultPreset(c.deviceType, 2), true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(control.inputChoice()->count() > 0, c.choice);
+        EXPECT_EQ(control.inputChoice()->isEnabled(), c.choice);
+        EXPECT_EQ(control.followButton()->isEnabled(), c.choice);
+        EXPECT_EQ(control.currentInput(), 0);
+        const QString follow = control.followButton()->toolTip();
+        EXPECT_TRUE(follow.startsWith(action)) << follow.toStdString();
+        for (const QWidget *widget : {static_cast<QWidget *>(control.inputChoice()),
+                                      static_cast<QWidget *>(control.followButton())})
+            EXPECT_EQ(widget->toolTip().contains(why), !c.choice) << widget->toolTip().toStdString();
+    }
 }
 
 // --- the extra curve picker

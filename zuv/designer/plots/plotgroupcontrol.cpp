@@ -61,6 +61,9 @@ PlotGroupControl::PlotGroupControl(Tebik::DPreset *preset, QWidget *parent)
     connect(mRangeChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PlotGroupControl::currentFreqRangeChanged);
     connect(mFollowButton, &QPushButton::toggled, this, &PlotGroupControl::followSelectedInput);
+    connect(mInputModel, &QAbstractItemModel::rowsInserted, this, &PlotGroupControl::updateInputChoiceAvailability);
+    connect(mInputModel, &QAbstractItemModel::rowsRemoved, this, &PlotGroupControl::updateInputChoiceAvailability);
+    updateInputChoiceAvailability();
 }
 
 PlotGroupControl::~PlotGroupControl() = default;
@@ -73,6 +76,25 @@ int PlotGroupControl::currentInput() const
 int PlotGroupControl::currentFreqRange() const
 {
     return mRangeChoice->currentIndex();
+}
+
+void PlotGroupControl::updateInputChoiceAvailability()
+{
+    // The inputs of some device types carry no input type: there is then nothing to choose or to follow, and
+    // the curves are those of the first input.
+    const bool choice = mInputChoice->count() > 0;
+    mInputChoice->setEnabled(choice);
+    mFollowButton->setEnabled(choice);
+    const QString follow = tr("Follow the input selected in the Crossover or EQ / Gain tab");
+    if (choice) {
+        mInputChoice->setToolTip(tr("The input whose curves are listed and shown"));
+        mFollowButton->setToolTip(follow);
+    } else {
+        const QString why = tr("Nothing to choose: the inputs of this device type have no input type, and the "
+                               "curves shown are those of its first input.");
+        mInputChoice->setToolTip(why);
+        mFollowButton->setToolTip(follow + QStringLiteral("\n") + why);
+    }
 }
 
 void PlotGroupControl::setSelectedInput(int input)

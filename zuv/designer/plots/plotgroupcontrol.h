@@ -69,6 +69,8 @@ Q_SIGNALS:
 
 private:
     void followSelectedInput();
+    //! Without an input type to choose, the choice and the follow button are disabled and say why.
+    void updateInputChoiceAvailability();
     void onCheckStateChanged(int state);
 
     QVBoxLayout *mListLayout = nullptr;
