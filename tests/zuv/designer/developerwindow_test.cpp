@@ -143,6 +143,18 @@ protected:
         list->recheckAllPresets();
         return added;
     }
+    //! The tool tips of the diagrams' boxes of a kind.
+    QStringList signalFlowBoxToolTips(SignalFlow::ComponentType type) const
+    {
+        QStringList tips;
+        for (SignalFlowDiagram1xn *diagram : mDevWindow->signalFlowWindow()->diagrams()) {
+            for (SignalFlowElement *element : diagram->allElements()) {
+                if (element->componentId().first == type)
+                    tips << element->toolTip();
+            }
+        }
+        return tips;
+    }
     //! The enabled state of the diagrams' boxes of a kind; empty when there is none.
     QList<bool> signalFlowBoxesEnabled(SignalFlow::ComponentType type) const
     {
@@ -187,10 +199,20 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
         EXPECT_EQ(w.configurationTabs()->isTabEnabled(3), c.eq);
         EXPECT_EQ(w.vx4Box()->isVisibleTo(&w), c.vx4);
         EXPECT_EQ(w.outputRoutingBox()->isVisibleTo(&w), c.routing);
-        // The master and room EQ boxes of the diagram go with the inputs tab.
+        // The master and room EQ boxes of the diagram open the EQ / Gain tab and go with it: where the tab is
+        // disabled they say why. The other boxes, each opening its tab, tell nothing.
         const QList<bool> inputEqs = signalFlowBoxesEnabled(SignalFlow::InputEq);
         ASSERT_FALSE(inputEqs.isEmpty());
-        EXPECT_EQ(inputEqs.count(c.inputs), inputEqs.size());
+        EXPECT_EQ(inputEqs.count(c.eq), inputEqs.size());
+        const std::string why = c.eq ? std::string() : "Devices of this type have no EQ / Gain tab.";
+        for (const QString &tip : signalFlowBoxToolTips(SignalFlow::InputEq))
+            EXPECT_EQ(tip.toStdString(), why);
+        EXPECT_EQ(signalFlowBoxToolTips(SignalFlow::Crossover).count(QString()),
+                  signalFlowBoxToolTips(SignalFlow::Crossover).size());
+        if (c.eq) {
+            w.selectSignalFlowComponent({SignalFlow::InputEq, 0});
+            EXPECT_EQ(w.configurationTabs()->currentIndex(), 3);
+        }
         EXPECT_FALSE(signalFlowBoxesEnabled(SignalFlow::Crossover).contains(false));
         // Without the programs both entries stay in their menus, disabled, and say why.
         for (QAction *action : {w.flashAction(), w.binaryExportAction()}) {

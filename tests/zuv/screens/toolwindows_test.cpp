@@ -3,15 +3,20 @@
 // dialog left to the platform was placed anew, by a window manager where it
 // found room (at the screen's corner, away from the window it belongs to),
 // without one at the screen's corner with its title bar above the screen.
+// And the Designer's signal flow, whose size its diagrams fix: the window
+// manager offers no maximising and no resizing that would do nothing.
 #include "demowindows.h"
 #include "screenshots.h"
 #include "waituntil.h"
+#include "windowactions.h"
 
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
 #include "zuv/dadui/audience/listenerobjecteditor.h"
 #include "zuv/dadui/beamsteering/optimizersettingsgroup.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/tools/signalflow/signalflowwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -199,6 +204,50 @@ TEST(ToolWindows, DialogsOpenedAgainFromTheMenusOpenWhereTheyFirstOpened)
         closeWindow(first);
     }
     dad->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * View > Signal Flow of the Designer: the window is as large as its diagrams
+ * and no other size. It tells the window system so, least and largest size
+ * alike and no maximise button asked for, and a window manager offers
+ * neither maximising nor resizing, which did nothing.
+ */
+TEST(ToolWindows, TheSignalFlowOffersNoMaximisingOrResizingItCannotDo)
+{
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer) << "the Designer did not open";
+    QAction *view = menuAction(designer, QStringLiteral("Signal Flow"));
+    ASSERT_TRUE(view);
+    QWidget *flow = ScreenTest::windowOpenedBy([view] { view->setChecked(true); });
+    ASSERT_EQ(flow, designer->signalFlowWindow()) << "the signal flow did not open";
+    frameOnceFramed(flow);
+    const QWindow *handle = flow->windowHandle();
+    // Its diagrams set their size once laid out, after it is shown.
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [flow, handle] {
+            return handle->minimumSize() == handle->maximumSize() && handle->maximumSize() == flow->size();
+        },
+        5000))
+        << geometryText(flow->geometry()).toStdString();
+    EXPECT_FALSE(flow->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER")) {
+        QStringList actions;
+        ASSERT_TRUE(ZuvTest::waitUntil(
+            [&] {
+                actions = ScreenTest::allowedWindowActions(flow);
+                return actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
+            },
+            5000))
+            << "the window manager allows nothing: " << actions.join(QLatin1Char(' ')).toStdString();
+        for (const char *action :
+             {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+            EXPECT_FALSE(actions.contains(QLatin1String(action)))
+                << action << " is offered: " << actions.join(QLatin1Char(' ')).toStdString();
+    }
+    view->setChecked(false);
+    designer->hide();
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

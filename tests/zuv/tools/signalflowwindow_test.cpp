@@ -141,11 +141,13 @@ TEST_F(SignalFlowWindowTest, TheDesignersNewComponentIsAnnouncedOncePerDiagramAn
 TEST_F(SignalFlowWindowTest, DisabledKindsSurviveARoutingChange)
 {
     open("default-hmx-2way.xml");
-    window->setComponentTypeEnabled(Crossover, false);
-    window->setComponentTypeEnabled(Limiter, false);
+    window->setComponentTypeEnabled(Crossover, false, QStringLiteral("No crossover here."));
+    window->setComponentTypeEnabled(Limiter, false, QStringLiteral("No limiter here."));
     window->setComponentTypeEnabled(Limiter, true);
     SignalFlowDiagram1xn *before = window->diagrams().at(0);
     EXPECT_FALSE(box(before, {Crossover, 0})->isEnabled());
+    EXPECT_EQ(box(before, {Crossover, 0})->toolTip(), QStringLiteral("No crossover here."));
+    EXPECT_TRUE(box(before, {Limiter, 0})->toolTip().isEmpty());
 
     // Taking output 1 off the input rebuilds the diagrams.
     ZuvTest::LogCapture log;
@@ -156,6 +158,7 @@ TEST_F(SignalFlowWindowTest, DisabledKindsSurviveARoutingChange)
     EXPECT_NE(after, before);
     EXPECT_FALSE(after->hasComponent({Crossover, 1}));
     EXPECT_FALSE(box(after, {Crossover, 0})->isEnabled());
+    EXPECT_EQ(box(after, {Crossover, 0})->toolTip(), QStringLiteral("No crossover here."));
     EXPECT_TRUE(box(after, {Limiter, 0})->isEnabled());
     EXPECT_TRUE(box(after, {Output, 0})->isEnabled());
     // The unrouted output has no curve yet: only a debug line.

@@ -449,7 +449,8 @@ void HmxDeveloperWindow::updateUiStructure()
     mSignalFlow->setComponentTypeEnabled(SignalFlow::Output, true);
     mSignalFlow->setComponentTypeEnabled(SignalFlow::ChannelEq, true);
     mSignalFlow->setComponentTypeEnabled(SignalFlow::Crossover, true);
-    mSignalFlow->setComponentTypeEnabled(SignalFlow::InputEq, !noInputs);
+    // The master and room EQ box opens the EQ / Gain tab, and goes with it.
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::InputEq, !vx4, tr("Devices of this type have no EQ / Gain tab."));
     mSignalFlow->setComponentTypeEnabled(SignalFlow::Limiter, true);
 
     mLeftColumn->setVisible(mViewActions[0]->isChecked());

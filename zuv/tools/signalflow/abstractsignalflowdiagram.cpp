@@ -86,11 +86,14 @@ void AbstractSignalFlowDiagram::setComponentPicture(SignalFlow::ComponentId id, 
     }
 }
 
-void AbstractSignalFlowDiagram::setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled)
+void AbstractSignalFlowDiagram::setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled,
+                                                        const QString &reason)
 {
     for (SignalFlowElement *element : qAsConst(mAllElements)) {
-        if (element->componentId().first == type)
+        if (element->componentId().first == type) {
             element->setEnabled(enabled);
+            element->setToolTip(enabled ? QString() : reason);
+        }
     }
 }
 

@@ -39,7 +39,8 @@ public:
     bool hasComponent(SignalFlow::ComponentId id) const;
     //! Sets the picture of the first standalone box with the id; nothing else.
     void setComponentPicture(SignalFlow::ComponentId id, const QPicture &picture);
-    void setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled);
+    //! A disabled box takes no clicks and tells \a reason as its tool tip; an enabled one has none.
+    void setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled, const QString &reason = QString());
 
     QSize sizeHint() const override;
 

@@ -83,14 +83,14 @@ void SignalFlowWindow::setActiveComponent(SignalFlow::ComponentId id)
         diagram->setActiveComponent(id);
 }
 
-void SignalFlowWindow::setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled)
+void SignalFlowWindow::setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled, const QString &reason)
 {
     if (enabled)
         mDisabledTypes.remove(int(type));
     else
-        mDisabledTypes.insert(int(type));
+        mDisabledTypes.insert(int(type), reason);
     for (SignalFlowDiagram1xn *diagram : qAsConst(mDiagrams))
-        diagram->setComponentTypeEnabled(type, enabled);
+        diagram->setComponentTypeEnabled(type, enabled, reason);
 }
 
 void SignalFlowWindow::closeEvent(QCloseEvent *event)
@@ -135,8 +135,8 @@ void SignalFlowWindow::rebuild()
     if (isVisible())
         refreshPictures();
     for (SignalFlowDiagram1xn *diagram : qAsConst(mDiagrams)) {
-        for (int type : qAsConst(mDisabledTypes))
-            diagram->setComponentTypeEnabled(SignalFlow::ComponentType(type), false);
+        for (auto type = mDisabledTypes.cbegin(); type != mDisabledTypes.cend(); ++type)
+            diagram->setComponentTypeEnabled(SignalFlow::ComponentType(type.key()), false, type.value());
     }
     QTimer::singleShot(0, this, &QWidget::adjustSize);
 }

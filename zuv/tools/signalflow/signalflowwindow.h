@@ -4,6 +4,7 @@
 
 #include "tebik/curves/fullcurveid.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QSet>
@@ -37,8 +38,8 @@ public:
 
     //! From the Designer: marks the id in every diagram unless it is active already.
     void setActiveComponent(SignalFlow::ComponentId id);
-    //! Disables or enables the boxes of a kind, now and in every later diagram.
-    void setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled);
+    //! Disables or enables the boxes of a kind, now and in every later diagram; disabled boxes tell \a reason.
+    void setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled, const QString &reason = QString());
 
     SignalFlow::ComponentId activeComponent() const { return mActiveComponent; }
     QList<SignalFlowDiagram1xn *> diagrams() const { return mDiagrams; }
@@ -70,6 +71,7 @@ private:
     QWidget *mCentral;
     QList<SignalFlowDiagram1xn *> mDiagrams;
     SignalFlow::ComponentId mActiveComponent{SignalFlow::Output, 0};
-    QSet<int> mDisabledTypes;
+    //! The disabled kinds and why.
+    QHash<int, QString> mDisabledTypes;
     QSet<Tebil::FullCurveId> mWantedCurves;
 };
