@@ -15,6 +15,7 @@
 CusConConnectionInfoColumn::CusConConnectionInfoColumn(QWidget *parent)
     : QWidget(parent)
     , mHeading(new QLabel(tr("<h2>Connection Info</h2>"), this))
+    , mNote(new QLabel(tr("Click a control to see the devices and channels it is connected to."), this))
     , mTable(new QTableView(this))
 {
     setObjectName(QStringLiteral("CusConConnectionInfoColumn"));
@@ -26,7 +27,12 @@ CusConConnectionInfoColumn::CusConConnectionInfoColumn(QWidget *parent)
     mHeading->setObjectName(QStringLiteral("heading"));
     mTable->setObjectName(QStringLiteral("connTable"));
     layout->addWidget(mHeading);
-    layout->addWidget(mTable);
+    // Until a control is chosen there is no connection to list: the column says so instead of an empty table.
+    mNote->setWordWrap(true);
+    mNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(mNote, 1);
+    layout->addWidget(mTable, 1);
+    mTable->hide();
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mTable->setSelectionMode(QAbstractItemView::NoSelection);
     mTable->setProperty("hasHeader", true);
@@ -69,6 +75,8 @@ void CusConConnectionInfoColumn::rebuild()
     model->setPrecedingControls(std::vector<Tebik::CusConCtlDefinition>(
         definition.controls.begin(), definition.controls.begin() + mCtlPos));
     mTable->setModel(model);
+    mNote->hide();
+    mTable->show();
     if (mModel)
         mModel->deleteLater();
     mModel = model;

@@ -32,6 +32,8 @@ public:
 
     int ctlPos() const { return mCtlPos; }
     QLabel *heading() const { return mHeading; }
+    //! Says what the column shows while no control is chosen; hidden once one is.
+    QLabel *note() const { return mNote; }
     QTableView *table() const { return mTable; }
     Tebil::Cus::ConnectionModel *connectionModel() const { return mModel; }
 
@@ -39,6 +41,7 @@ private:
     void rebuild();
 
     QLabel *mHeading;
+    QLabel *mNote;
     QTableView *mTable;
     QPointer<Tebil::Cus::AbstractCusCon> mCusCon;
     Tebil::Cus::DeviceSelectionModel *mDevices = nullptr;

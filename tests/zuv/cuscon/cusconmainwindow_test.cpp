@@ -425,12 +425,24 @@ TEST_F(CusConWindowTest, FocusingAControlShowsItsConnections)
 {
     openWindow();
     window->detailsButton()->button()->click();
+    CusConConnectionInfoColumn *column = window->connectionInfoColumn();
+    // Opened before any control is chosen, the column says how to fill it instead of showing an empty table.
+    ASSERT_EQ(column->ctlPos(), -1);
+    QStringList told;
+    for (const QLabel *label : column->findChildren<QLabel *>())
+        if (label != column->heading() && label->isVisible())
+            told << label->text();
+    EXPECT_EQ(told.join(QLatin1Char('|')).toStdString(),
+              "Click a control to see the devices and channels it is connected to.");
+    EXPECT_FALSE(column->table()->isVisible());
+
     auto *gain = dynamic_cast<CusConUI::CtlGain *>(window->tabWidget()->entries().value(LevelPos).control);
     window->activateWindow();
     gain->slider()->setFocus();
     window->followFocusedControl();
-    CusConConnectionInfoColumn *column = window->connectionInfoColumn();
     EXPECT_EQ(column->ctlPos(), LevelPos);
+    EXPECT_TRUE(column->table()->isVisible());
+    EXPECT_FALSE(column->note()->isVisible());
     EXPECT_EQ(column->heading()->text(), "<h2>Level</h2>");
     ASSERT_TRUE(column->connectionModel());
     EXPECT_EQ(column->connectionModel()->rowCount(), 2);
