@@ -4,7 +4,9 @@
 // found room (at the screen's corner, away from the window it belongs to),
 // without one at the screen's corner with its title bar above the screen.
 // And the Designer's signal flow, whose size its diagrams fix: the window
-// manager offers no maximising and no resizing that would do nothing.
+// manager offers no maximising and no resizing that would do nothing. And a
+// controller window minimised by the user comes back on the first click of
+// its button in the main window's tables.
 #include "demowindows.h"
 #include "screenshots.h"
 #include "waituntil.h"
@@ -16,7 +18,11 @@
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/devicetable/deviceoverviewmodel.h"
+#include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/signalflow/signalflowwindow.h"
+
+#include "tebil/cusui/overviewmodel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -248,6 +254,65 @@ TEST(ToolWindows, TheSignalFlowOffersNoMaximisingOrResizingItCannotDo)
     }
     view->setChecked(false);
     designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The button of a device's line controller and of a custom controller in the
+ * main window's tables, as a user clicks it (the table triggers its action):
+ * the window minimised by the user comes back, shown normal and in front, on
+ * the first click, and the button stays down. It closed the minimised window
+ * out of sight instead, and only a second click brought it back.
+ */
+TEST(ToolWindows, AMinimisedControllerComesBackOnTheFirstClickOfItsButton)
+{
+    Tebik::Device *amp = ScreenTest::demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amp);
+    ASSERT_TRUE(ScreenTest::entryOf(QStringLiteral("DEMO Amp")));
+    const Tebil::Cus::OverviewModel *controllers = ScreenTest::mainWindow->cusOverviewModel();
+    ASSERT_TRUE(ZuvTest::waitUntil([controllers] { return controllers->rowCount() > 0; }, 10000));
+    const QModelIndex cusButton = controllers->index(0, Tebil::Cus::OverviewModel::ControllerColumn);
+    ASSERT_TRUE(ZuvTest::waitUntil([&cusButton] { return cusButton.flags().testFlag(Qt::ItemIsEnabled); }, 10000));
+    const struct
+    {
+        const char *name;
+        QAction *toggle;
+    } cases[] = {
+        {"line controller",
+         ScreenTest::mainWindow->overviewModel()->entryAction(amp, Zuv::Man::ManagerDeviceEntry::ToggleController)},
+        {"custom controller", cusButton.data(Tebil::Cus::OverviewModel::ActionsRole).value<QAction *>()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction *toggle = c.toggle;
+        ASSERT_TRUE(toggle && toggle->isEnabled());
+        const auto click = [toggle] { toggle->activate(QAction::Trigger); };
+        // Opened by its button, as the user opens it; one opened otherwise before is closed by it first.
+        if (toggle->isChecked())
+            click();
+        QWidget *window = ScreenTest::windowOpenedBy(click);
+        ASSERT_TRUE(window) << "its window did not open";
+        ASSERT_TRUE(toggle->isChecked());
+        frameOnceFramed(window);
+
+        window->showMinimized();
+        ASSERT_TRUE(ZuvTest::waitUntil([window] { return window->isMinimized(); }, 5000));
+        if (qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER")) {
+            ASSERT_TRUE(ZuvTest::waitUntil([window] { return !window->windowHandle()->isExposed(); }, 5000))
+                << "the window manager did not minimise it";
+        }
+        click();
+        EXPECT_TRUE(toggle->isChecked()) << "the button came up";
+        EXPECT_TRUE(ZuvTest::waitUntil(
+            [window] { return window->isVisible() && !window->isMinimized() && window->windowHandle()->isExposed(); },
+            5000))
+            << "visible " << window->isVisible() << ", minimised " << window->isMinimized();
+        click();
+        EXPECT_TRUE(ZuvTest::waitUntil([window] { return !window->isVisible(); }, 5000))
+            << "a shown window's button no longer closes it";
+        EXPECT_FALSE(toggle->isChecked());
+    }
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

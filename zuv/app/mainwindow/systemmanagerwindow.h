@@ -279,12 +279,15 @@ public:
     // Firmware.
     void uploadCustomFirmware(const ManagerDeviceEntry *entry);
     void switchToFirmwareUpdateMode(const ManagerDeviceEntry *entry);
-    //! Opens the device's controller window after the firmware checks, or hides it.
+    //! Opens the device's controller window after the firmware checks, or hides it; a minimised one comes back.
     void toggleController(const ManagerDeviceEntry *entry, bool isToBeShown);
     //! The firmware and preset-library checks in front of the controller window.
     void openControllerChecked(Tebil::SyncManagerBase *syncManager);
     //! The device's controller window, made on first use; null without a factory.
     QWidget *openControllerWindow(Tebil::SyncManagerBase *syncManager);
+    //! A controller window's button put up while the window is minimised: the window is shown normal and in
+    //! front instead, the button kept down without a signal. False for a window that is not minimised.
+    bool bringBackMinimised(QWidget *window, QAction *toggle);
 
     // Custom-controller files (systemmanagerwindowcuscon.cpp).
     Tebil::Cus::Manager *cusManager() const { return mCusManager; }
@@ -309,7 +312,7 @@ public:
     void editInstalledCusCon(Tebil::Cus::AbstractCusCon *cusCon);
     void loadCusConFromFile();
     void newCusCon();
-    //! Shows the controller's window, made on first use, or hides it.
+    //! Shows the controller's window, made on first use, or hides it; a minimised one comes back.
     void toggleCusConWindow(const Tebil::Cus::OverviewModel::Entry *entry, bool isToBeShown);
     //! The controller's window, null before it was first shown or after the controller was erased.
     CusConMainWindow *cusConWindow(const Tebil::Cus::AbstractCusCon *cusCon) const;

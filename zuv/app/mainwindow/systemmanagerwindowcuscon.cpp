@@ -162,13 +162,15 @@ void SystemManagerWindow::toggleCusConWindow(const Tebil::Cus::OverviewModel::En
         return;
     CusConMainWindow *window = mCusConWindows.value(syncer);
     if (!isToBeShown) {
+        if (bringBackMinimised(window,
+                               mCusOverviewModel->actionFor(syncer, Tebil::Cus::OverviewModel::ToggleControllerAction)))
+            return;
         if (window)
             window->hide();
         return;
     }
     if (window) {
-        window->showNormal();
-        window->raise();
+        Tebik::showAndActivate(window);
         return;
     }
     window = new CusConMainWindow(syncer, mDeviceManager, mConfigRepo, mCusManager, nullptr);

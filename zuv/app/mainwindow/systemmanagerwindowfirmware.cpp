@@ -10,6 +10,7 @@
 #include "tebik/preset/device/firmwareversionnumber.h"
 #include "tebik/protocol/transport/slipdataexchanger.h"
 #include "tebik/protocol/v2/v2devicecommandfactory.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/syncmanagerbase.h"
@@ -24,6 +25,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 namespace Zuv::Man {
@@ -82,6 +84,10 @@ void SystemManagerWindow::switchToFirmwareUpdateMode(const ManagerDeviceEntry *e
 
 void SystemManagerWindow::toggleController(const ManagerDeviceEntry *entry, bool isToBeShown)
 {
+    if (!isToBeShown && bringBackMinimised(mControllerWindows.value(entry->device()).get(),
+                                           mOverviewModel->entryAction(entry->device(),
+                                                                       ManagerDeviceEntry::ToggleController)))
+        return;
     if (isToBeShown) {
         if (Tebil::SyncManagerBase *sync = entry->syncManager())
             openControllerChecked(sync);
@@ -134,8 +140,7 @@ QWidget *SystemManagerWindow::openControllerWindow(Tebil::SyncManagerBase *syncM
 {
     Tebik::Device *device = syncManager->device();
     if (const std::shared_ptr<QWidget> existing = mControllerWindows.value(device)) {
-        existing->showNormal();
-        existing->raise();
+        Tebik::showAndActivate(existing.get());
         return existing.get();
     }
     if (!mConWindowFactory)
@@ -152,6 +157,20 @@ QWidget *SystemManagerWindow::openControllerWindow(Tebil::SyncManagerBase *syncM
             [this, device] { uncheckControllerToggle(device); });
     mControllerWindows.insert(device, std::shared_ptr<QWidget>(window));
     return window;
+}
+
+bool SystemManagerWindow::bringBackMinimised(QWidget *window, QAction *toggle)
+{
+    // The button stays down while its window is open, minimised too: the click that puts it up is the user
+    // asking for the window, which a minimised window closed out of sight would not give.
+    if (!window || !window->isVisible() || !window->isMinimized())
+        return false;
+    if (toggle) {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(true);
+    }
+    Tebik::showAndActivate(window);
+    return true;
 }
 
 void SystemManagerWindow::uncheckControllerToggle(const Tebik::Device *device)
