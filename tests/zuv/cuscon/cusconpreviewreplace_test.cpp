@@ -3,6 +3,7 @@
 // and simulated second-generation amplifiers handed to a real device manager
 // (bound to 127.0.0.68).
 #include "zuv/cuscon/cusconreplacedevicedialog.h"
+#include "zuv/cuscon/cusconuicontrols.h"
 #include "zuv/cuscon/cusconuipreviewwindow.h"
 #include "zuv/cuscon/cusconuitabwidget.h"
 
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 using namespace LocalAmps;
@@ -108,6 +110,32 @@ TEST_F(PreviewAndReplace, ThePreviewShowsTheControlsAndClosesOnADefinitionChange
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return preview.isNull(); }, 3000));
     CusConUI::PreviewWindow next(&cusCon, &SyncerTest::repository(), &creator);
     EXPECT_EQ(next.tabWidget()->entries().size(), 2);
+}
+
+/*!
+ * A mute has no initial value: the preview's Mute button is inert, greyed,
+ * and its tool tip says why; the level beside it is set and has no such tip.
+ */
+TEST_F(PreviewAndReplace, ThePreviewsMuteIsInertAndSaysWhy)
+{
+    addAmp(AmpA);
+    const int level = addControl("Level", CusConCtlType::Gain, {in(AmpA, 0)});
+    const int cut = addControl("Cut", CusConCtlType::Mute, {in(AmpA, 1)});
+    QWidget creator;
+    CusConUI::PreviewWindow preview(&cusCon, &SyncerTest::repository(), &creator);
+    preview.show();
+    auto *mute = qobject_cast<CusConUI::CtlMute *>(preview.tabWidget()->entries().value(cut).control);
+    ASSERT_TRUE(mute);
+    QPushButton *button = mute->button();
+    EXPECT_FALSE(button->isEnabled());
+    button->click();
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(button->toolTip().toStdString(),
+              "A mute has no initial value: the installed controller shows and switches the mute of its channels.");
+    auto *gain = qobject_cast<CusConUI::CtlGain *>(preview.tabWidget()->entries().value(level).control);
+    ASSERT_TRUE(gain);
+    EXPECT_TRUE(gain->slider()->isEnabled());
+    EXPECT_TRUE(gain->slider()->toolTip().isEmpty());
 }
 
 TEST_F(PreviewAndReplace, ApplyAndOkReplaceTheDeviceEverywhereAndCancelChangesNothing)
