@@ -105,8 +105,8 @@ bool sameSoundAreas(const QList<QPair<Tebil::ListenerAreaObject *, double>> &a,
 }
 
 /*!
- * The page the advanced settings scroll in: downwards only, so it is as wide
- * as the settings and their scroll bar.
+ * A page settings scroll in: downwards only, so it is as wide as the
+ * settings and their scroll bar.
  */
 class SettingsPage : public QScrollArea
 {
@@ -176,10 +176,6 @@ BeamsteeringDialog::BeamsteeringDialog(Tebil::ScenarioDbManager *manager, QWidge
     buildForm();
     mSideView->setup(mAreaModel, mAreasTable, mViewState);
 
-    mSplDistributionBox->clear();
-    for (const int code : kLevelDecayOrder)
-        mSplDistributionBox->addItem(QIcon(), levelDecayName(code), code);
-
     mContrastSlider->setMaximum(4);
     mStateIndicator->setDiameter(QSize(Tebik::UiScale::px(48), Tebik::UiScale::px(48)));
     mStateIndicator->setFixedSize(Tebik::UiScale::px(48), Tebik::UiScale::px(48));
@@ -224,6 +220,10 @@ QWidget *BeamsteeringDialog::buildMomSettings()
     grid->addWidget(makeBeamDialogLabel(tr("SPL Distribution"), "label", group), 0, 0);
     mSplDistributionBox = new QComboBox(group);
     mSplDistributionBox->setObjectName(QStringLiteral("splDistributionBox"));
+    // Its choices before anything measures it: the page the settings scroll in does as it takes them, and a box
+    // keeps the least width it measured then.
+    for (const int code : kLevelDecayOrder)
+        mSplDistributionBox->addItem(QIcon(), levelDecayName(code), code);
     grid->addWidget(mSplDistributionBox, 0, 1);
 
     grid->addWidget(makeBeamDialogLabel(tr("Algorithm"), "qualityLabel", group), 1, 0);
@@ -374,8 +374,18 @@ void BeamsteeringDialog::buildForm()
     mSettingsPage->setWidget(mSettings);
     grid->addWidget(mSettingsPage, 0, 2, 5, 1);
 
-    grid->addWidget(buildAreaSettings(), 2, 0);
-    grid->addWidget(buildMomSettings(), 2, 1);
+    // The views and the advanced settings leave a small screen too little height for the area and MOM settings
+    // below the views: these scroll then, rather than be cut by the window's edge.
+    auto *groups = new QWidget;
+    groups->setObjectName(QStringLiteral("settingsRow"));
+    auto *row = new QHBoxLayout(groups);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(buildAreaSettings(), 1);
+    row->addWidget(buildMomSettings(), 1);
+    auto *groupsPage = new SettingsPage(this);
+    groupsPage->setObjectName(QStringLiteral("settingsPage"));
+    groupsPage->setWidget(groups);
+    grid->addWidget(groupsPage, 2, 0, 1, 2);
 
     auto *buttons = new QHBoxLayout;
     mApplyButton = makeBeamDialogButton(tr("Apply to Scenario"), "applyButton", nullptr, this);
@@ -1045,11 +1055,23 @@ void BeamsteeringDialog::updatePrioritySlider()
     }
 }
 
-void BeamsteeringDialog::showEvent(QShowEvent *event)
+void BeamsteeringDialog::setVisible(bool visible)
 {
-    // Measured in the fonts the style gives the settings, polished now.
-    holdTheSettingsRoom();
-    QDialog::showEvent(event);
+    // Measured in the fonts the style gives the settings, polished now, and before the show places the dialog at
+    // its least size on the screen: held only later, the room would widen the dialog once it shows.
+    if (visible && isHidden()) {
+        ensurePolished();
+        // Not shown yet, the widgets count as hidden: what changed their sizes since they were laid out (the
+        // style, the choices the system brought) told no layout that holds them, and each would measure its
+        // widgets as they were.
+        for (QWidget *widget : findChildren<QWidget *>()) {
+            widget->updateGeometry();
+            if (QLayout *laidOut = widget->layout())
+                laidOut->invalidate();
+        }
+        holdTheSettingsRoom();
+    }
+    QDialog::setVisible(visible);
 }
 
 void BeamsteeringDialog::holdTheSettingsRoom()
@@ -1060,6 +1082,9 @@ void BeamsteeringDialog::holdTheSettingsRoom()
     mTabWidget->setMinimumWidth(0);
     if (!mSettingsPage->isHidden())
         return;
+    // The sections take their widths from the layout requests that follow a change of their rows: measured as
+    // they are now, not as the style found them.
+    mSettings->fitSectionsToTheirRows();
     grid->invalidate();
     const QMargins margins = grid->contentsMargins();
     const int views = grid->minimumSize().width() - margins.left() - margins.right();

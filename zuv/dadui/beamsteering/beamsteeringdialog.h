@@ -91,6 +91,7 @@ public:
 
     void accept() override;
     void reject() override;
+    void setVisible(bool visible) override;
 
     // Display texts of stored set-ups, in this window's translation context.
     static QString algorithmName(int code) { return Zuv::Dad::algorithmName(code); }
@@ -131,9 +132,6 @@ public:
 Q_SIGNALS:
     //! The optimiser's progress (0..1) for a taskbar button.
     void progressChanged(double value, Tebik::WinProgressState state);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     //! Hidden, the advanced settings' width goes to the views.

@@ -102,6 +102,11 @@ public:
     //! The widgets the optimiser does not read.
     QList<QWidget *> displayOnlyWidgets() const;
 
+    //! Each page of the tool box at the height of its rows, so that its box never scrolls, and the tool box as
+    //! wide as the widest page. The group does it on each page's layout request; a host that measures the group
+    //! while it is hidden, before those requests came, has it done first.
+    void fitSectionsToTheirRows();
+
 Q_SIGNALS:
     //! A widget of the three pages changed, the two sample spacings excepted.
     void settingChanged();
@@ -115,8 +120,6 @@ protected:
 
 private:
     void connectPageWidgets();
-    //! Each page of the tool box at the height of its rows, so that its box never scrolls.
-    void fitSectionsToTheirRows();
 };
 
 } // namespace Dad

@@ -319,6 +319,8 @@ TEST_F(BeamsteeringDialogTest, TheDirectivityStripLiesOnItsCanvasAtTheDialogsLea
  * is, in the application's style: hidden, they leave their room to the
  * views, so a dialog the user made as small as it goes does not widen
  * itself when they show, nor may it be made narrower while they are hidden.
+ * The room is held for the settings' sections as wide as the style makes
+ * them when the dialog shows, not as they were before it reached them.
  */
 TEST_F(BeamsteeringDialogTest, TheAdvancedSettingsKeepTheDialogsLeastSize)
 {
@@ -335,8 +337,7 @@ TEST_F(BeamsteeringDialogTest, TheAdvancedSettingsKeepTheDialogsLeastSize)
     advanced->click();
     ASSERT_TRUE(dialog->settingsGroup()->isVisible());
     const QSize shown = least();
-    // The settings' sections settle their widths once they have shown: a pixel or two less, never more.
-    EXPECT_LE(shown.width(), hidden.width()) << "shown: " << shown.width() << " px wide, hidden " << hidden.width()
+    EXPECT_EQ(shown.width(), hidden.width()) << "shown: " << shown.width() << " px wide, hidden " << hidden.width()
                                              << " px";
     EXPECT_EQ(shown.height(), hidden.height());
     advanced->click();
