@@ -3,7 +3,7 @@
 // manager lets the user drag it. That is its own minimum where it sets one,
 // even below what its layout needs, where the heading is then cut; and its
 // layout's need where it sets none or sets one above it. A page judged on its
-// own is judged in its window shrunk so.
+// own is judged in its window shrunk so, its heading cut there as well.
 #include "screenshots.h"
 
 #include <QLabel>
@@ -20,10 +20,10 @@ struct LeastCase
     const char *what;
     //! The window's own minimum, none where empty.
     QSize minimum;
-    //! Whether the judge then finds the heading cut (in a window judged whole).
+    //! Whether the judge then finds the heading cut.
     bool headingCut;
     //! The page that holds the heading and the field judged on its own, rather than the window: its window is
-    //! shrunk, not the page, which its window's layout lays out.
+    //! shrunk, not the page, which its window's layout lays out, and the page's texts are judged in it.
     bool pageAlone = false;
 };
 
@@ -69,9 +69,6 @@ TEST_P(SmallestWindows, AWindowIsJudgedAtTheLeastSizeTheUserCanDragItTo)
         return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
     };
     EXPECT_EQ(text(window.size()), text(c.minimum.isValid() ? c.minimum : needed));
-    // The judge reads the texts of a window judged whole; what is told here of a page alone is its window's size.
-    if (c.pageAlone)
-        return;
     const QString cut = name + QStringLiteral(": heading QLabel: \"Delay Alignment Analyser\" needs ");
     if (c.headingCut)
         EXPECT_EQ(problems.filter(cut).size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
@@ -84,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Minimum, SmallestWindows,
                                            LeastCase{"below what the layout needs", QSize(120, 80), true},
                                            LeastCase{"above what the layout needs", QSize(400, 160), false},
                                            LeastCase{"its page judged below what the layout needs", QSize(120, 80),
-                                                     false, true}),
+                                                     true, true}),
                          [](const ::testing::TestParamInfo<LeastCase> &info) {
                              QString name;
                              for (const QString &word : QString::fromLatin1(info.param.what).split(' '))

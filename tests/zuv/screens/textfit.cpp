@@ -108,9 +108,19 @@ bool cutOnPurpose(const QString &shown, const QString &toolTip)
 }
 
 
+/*!
+ * Whether \a widget shows in \a judged: the window or a page of it judged on
+ * its own, the widget itself or one under it in the same window (not in a
+ * window of its own, which is judged by itself).
+ */
+bool liesIn(const QWidget *widget, const QWidget *judged)
+{
+    return widget == judged || judged->isAncestorOf(widget);
+}
+
 bool isShown(const QWidget *widget, const QWidget *window)
 {
-    return widget->window() == window && widget->isVisible() && !shownPart(widget).isEmpty();
+    return liesIn(widget, window) && widget->isVisible() && !shownPart(widget).isEmpty();
 }
 
 //! The scroll area whose viewport \a widget is, or null.
@@ -1620,7 +1630,7 @@ QList<Clipped> shortViews(QWidget *window)
     QList<Clipped> found;
     // Also a view its page has scrolled away: scrolled to, it shows as few rows.
     for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
-        if (view->window() == window && view->isVisible())
+        if (liesIn(view, window) && view->isVisible())
             checkRows(view, window, found);
     return found;
 }

@@ -147,6 +147,41 @@ TEST(TextFit, LabelsAndButtonsNarrowerThanTheirTextAreFoundAndWideOnesAreNot)
         << lines.first().toStdString();
 }
 
+/*!
+ * A page judged on its own, as a test judges one page of a window: its texts
+ * are judged as those of a window judged whole, and those of a window of its
+ * own that it holds are not (that window is judged by itself).
+ */
+TEST(TextFit, APageJudgedOnItsOwnHasItsTextsJudged)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto *page = new QWidget(&window);
+    page->setGeometry(0, 0, 400, 200);
+    auto *label = new QLabel(QStringLiteral("Target SPL @ 0 dBu analog"), page);
+    label->setObjectName(QStringLiteral("probe"));
+    label->setGeometry(0, 0, 40, 40);
+    auto *tool = new QWidget(page, Qt::Tool);
+    tool->resize(200, 100);
+    auto *toolLabel = new QLabel(QStringLiteral("Delay Alignment Analyser"), tool);
+    toolLabel->setObjectName(QStringLiteral("inTool"));
+    toolLabel->setGeometry(0, 0, 40, 40);
+    window.show();
+    tool->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
+    const struct
+    {
+        const char *what;
+        QWidget *judged;
+        const char *found;
+    } cases[] = {{"the window", &window, "probe QLabel: \"Target SPL @ 0 dBu analog\" needs "},
+                 {"its page", page, "probe QLabel: \"Target SPL @ 0 dBu analog\" needs "},
+                 {"the tool window", tool, "inTool QLabel: \"Delay Alignment Analyser\" needs "}};
+    for (const auto &c : cases)
+        expectProblemsStartingAs(found(*c.judged), {c.found}, c.what);
+}
+
 TEST(TextFit, ANumberBoxMustShowItsWholeNumber)
 {
     OneWidget<QDoubleSpinBox> box(40);
