@@ -3,7 +3,13 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace Tebik {
 
@@ -14,6 +20,12 @@ namespace {
  * "10/29/81 02:02PM"), not for the sizes and dates the locale prints, and
  * restores the header's last state when its widgets are made: the columns
  * are set when the dialog is shown, after that.
+ *
+ * The view is then held at least as wide as its columns and the names of
+ * the folder it lists: a dialog made as small as it goes would otherwise
+ * leave the name a sliver and scroll the other columns sideways. The names
+ * get no more than half the screen: a longer one is cut rather than the
+ * dialog made wider than the screen.
  */
 class ColumnFitter : public QObject
 {
@@ -22,14 +34,19 @@ public:
         : QObject(dialog)
     {
         dialog->installEventFilter(this);
+        mHold.setSingleShot(true);
+        connect(&mHold, &QTimer::timeout, this, &ColumnFitter::holdTheColumnsRoom);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched == parent()) {
-            if (auto *view = parent()->findChild<QTreeView *>(QStringLiteral("treeView")))
+            if (auto *view = parent()->findChild<QTreeView *>(QStringLiteral("treeView"))) {
                 fit(view->header());
+                follow(view);
+                holdTheColumnsRoom();
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -41,6 +58,49 @@ private:
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
+
+    //! The listing comes in pieces, while the dialog reads the folder: its room is held once each lot is in.
+    void follow(QTreeView *view)
+    {
+        if (mView == view)
+            return;
+        mView = view;
+        const auto later = [this] { mHold.start(0); };
+        QAbstractItemModel *model = view->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        connect(static_cast<QFileDialog *>(parent()), &QFileDialog::directoryEntered, this, later);
+    }
+
+    void holdTheColumnsRoom()
+    {
+        QTreeView *view = mView;
+        if (!view)
+            return;
+        const QHeaderView *header = view->header();
+        // What the columns' texts take, as the header sizes those fitted to their contents.
+        const auto widthOf = [view, header](int section) {
+            return std::max(header->sectionSizeHint(section),
+                            static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(section));
+        };
+        int columns = 0;
+        for (int section = 1; section < header->count(); ++section)
+            if (!header->isSectionHidden(section))
+                columns += widthOf(section);
+        int names = widthOf(0);
+        if (const QScreen *screen = view->screen())
+            names = std::min(names, screen->availableGeometry().width() / 2);
+        const int least =
+            columns + names + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth();
+        if (least != view->minimumWidth())
+            view->setMinimumWidth(least);
+    }
+
+    QPointer<QTreeView> mView;
+    QTimer mHold;
 };
 
 } // namespace

@@ -69,7 +69,9 @@ TEST_F(ProjectDialogs, ImportDialogJudgesEachSelectedFile)
 
     PresetImportDialog dialog(sRepo, 141, mDir.path());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import Presets from Project..."));
-    EXPECT_EQ(dialog.minimumSize(), QSize(640, 480));
+    // It opens at 640x480 and is no lower; its layout holds it as wide as the files' columns and the presets need.
+    EXPECT_EQ(dialog.size(), QSize(640, 480));
+    EXPECT_EQ(dialog.minimumHeight(), 480);
     EXPECT_EQ(dialog.fileBrowser()->labelText(QFileDialog::Accept), QStringLiteral("Import Presets"));
     EXPECT_EQ(dialog.fileBrowser()->nameFilters(), QStringList{"Designer Project File (*.hmxp)"});
 

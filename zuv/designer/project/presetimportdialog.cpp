@@ -32,7 +32,9 @@ PresetImportDialog::PresetImportDialog(const Tebik::DeviceConfigRepo *repository
     , mPresetList(new QListView(this))
 {
     setWindowTitle(tr("Import Presets from Project..."));
-    setMinimumSize(640, 480);
+    // No narrower than the files' columns and the presets beside them need: the layout holds the width.
+    setMinimumHeight(480);
+    resize(640, 480);
 
     mBrowser->setDirectory(startDirectory);
     mBrowser->setNameFilter(tr("Designer Project File (*.%2)").arg(ProjectManagementUI::projectFileSuffix));

@@ -1,0 +1,53 @@
+// Qt's own file dialog (the test platform has none) over a folder of its own,
+// with its columns fitted: made as small as the user can drag it, it still
+// shows each column and the names whole.
+
+#include "testutil.h"
+#include "waituntil.h"
+
+#include "tebik/widgets/filedialogcolumns.h"
+
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+TEST(FileDialogColumns, AtItsLeastSizeTheDialogShowsItsColumnsAndTheNamesWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = QStringLiteral("front-of-house-delay-tower-left.hmxp");
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a project\n");
+    file.close();
+
+    QFileDialog dialog(nullptr, QStringLiteral("Open Project"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    Tebik::fitFileDialogColumns(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(ZuvTest::waitUntil([view] { return view->model()->rowCount(view->rootIndex()) == 1; }, 10000));
+
+    // As the user drags its corner in as far as it goes.
+    const auto atLeast = [&] {
+        dialog.resize(1, 1);
+        return dialog.size() == dialog.minimumSize().expandedTo(dialog.minimumSizeHint())
+            && view->header()->sectionSize(0) >= view->fontMetrics().horizontalAdvance(name);
+    };
+    ZuvTest::waitUntil(atLeast, 5000);
+    const QHeaderView *header = view->header();
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible())
+        << header->length() << " px of columns in a view " << view->viewport()->width() << " px wide";
+    EXPECT_GE(header->sectionSize(0), view->fontMetrics().horizontalAdvance(name))
+        << "the name column " << header->sectionSize(0) << " px at a dialog of " << dialog.width() << " px";
+}
+
+} // namespace
