@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
@@ -108,13 +109,15 @@ bool minimumExceeds(const QWidget *window, const QSize &room)
     return room.isValid() && (window->minimumWidth() > room.width() || window->minimumHeight() > room.height());
 }
 
-void fitInto(QWidget *window, const QRect &available)
+//! True where the window's minimum had to give way to the screen.
+bool fitInto(QWidget *window, const QRect &available)
 {
     const QMargins margins = frameMargins(window);
     // A minimum chosen for larger screens gives way on a small one: a window
     // reaching below the screen hides its lower edge and its buttons.
     const QSize room = roomFor(window, available);
-    if (minimumExceeds(window, room))
+    const bool givenWay = minimumExceeds(window, room);
+    if (givenWay)
         window->setMinimumSize(window->minimumSize().boundedTo(room));
     const QRect frame = window->geometry().marginsAdded(margins);
     const QSize minimum = window->minimumSize().grownBy(margins);
@@ -124,6 +127,14 @@ void fitInto(QWidget *window, const QRect &available)
     // corner, and the title bar added later lies above the screen.
     if (fitted != window->geometry())
         window->setGeometry(fitted);
+    return givenWay;
+}
+
+//! fitInto on the screen the window shows on; false where it shows on none.
+bool fitIntoItsScreen(QWidget *window)
+{
+    const QScreen *screen = screenShowing(window->frameGeometry());
+    return screen && fitInto(window, screen->availableGeometry());
 }
 
 // The screen a window opens on: that of the window it opens over, else that
@@ -265,6 +276,10 @@ public:
                     fitOnceSettled();
             }
             break;
+        case QEvent::LayoutRequest:
+            if (mGivenWay)
+                takeBackOnceTheContentFits();
+            break;
         case QEvent::Hide:
             if (mPlaced)
                 mHiddenAt = mHeld.hidden();
@@ -313,7 +328,7 @@ private:
     {
         const QByteArray saved = mKey.isEmpty() ? QByteArray() : QSettings().value(mKey).toByteArray();
         if (!saved.isEmpty() && mWindow->restoreGeometry(saved)) {
-            fitWindowToScreen(mWindow);
+            mGivenWay |= fitIntoItsScreen(mWindow);
             return;
         }
         QScreen *screen = openingScreen(mWindow);
@@ -324,13 +339,37 @@ private:
         QRect frame(QPoint(), mWindow->size().grownBy(margins));
         frame.moveCenter(available.center());
         mWindow->setGeometry(frame.marginsRemoved(margins));
-        fitInto(mWindow, available);
+        mGivenWay |= fitInto(mWindow, available);
     }
 
     void fit()
     {
         if (mWindow && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen())
-            fitWindowToScreen(mWindow);
+            mGivenWay |= fitIntoItsScreen(mWindow);
+    }
+
+    /*!
+     * A minimum given way to the screen is the window's own until its
+     * content fits the screen again (the simulation switched off, a smaller
+     * font): then the layout gives the window its minimum again, so the
+     * window can be made as small as its content allows.
+     */
+    void takeBackOnceTheContentFits()
+    {
+        QLayout *layout = mWindow->layout();
+        const QScreen *screen = screenShowing(mWindow->frameGeometry());
+        if (!layout || !screen)
+            return;
+        const QSize room = roomFor(mWindow, screen->availableGeometry());
+        const QSize need = layout->totalMinimumSize();
+        if (need.width() > room.width() || need.height() > room.height())
+            return;
+        mGivenWay = false;
+        // No longer the window's own minimum, the content's from the layout's next pass, run now: the layout
+        // has taken this request already, before the window's event filters.
+        mWindow->setMinimumSize(0, 0);
+        layout->invalidate();
+        layout->activate();
     }
 
     // Fitted by a place the window only passes through while the window manager frames it, the window would be
@@ -357,6 +396,8 @@ private:
     //! Until the window manager has framed the window after its show.
     bool mAwaitingFrame = false;
     bool mFitQueued = false;
+    //! The window's minimum gave way to the screen.
+    bool mGivenWay = false;
     std::optional<QPoint> mHiddenAt;
     HeldPlace mHeld;
     //! Fitted to the screen once the place the window system reported has held.
@@ -403,8 +444,7 @@ private:
 
 void fitWindowToScreen(QWidget *window)
 {
-    if (QScreen *screen = screenShowing(window->frameGeometry()))
-        fitInto(window, screen->availableGeometry());
+    fitIntoItsScreen(window);
 }
 
 void keepWindowOnScreen(QWidget *window, const QString &settingsKey)

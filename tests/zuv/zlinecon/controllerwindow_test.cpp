@@ -403,13 +403,21 @@ TEST_F(Window, AtItsSmallestTheWindowStillGivesAChannelItsMinimumSize)
     EXPECT_GE(window->width(), std::min(std::max(Tebik::UiScale::px(870), needed.width()), room.width()));
     EXPECT_GE(window->height(), std::min(std::max(Tebik::UiScale::px(600), needed.height()), room.height()));
 
-    // Without the larger font the design's size is the smallest.
+    // Without the larger font the design's size is the smallest, or the screen's room where the content needs
+    // more than the screen has; the screen keeper gives way once the window's place has held.
     window->setStyleSheet(QString());
     QCoreApplication::processEvents();
-    window->resize(1, 1);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window->size(),
-              Tebik::UiScale::size(QSize(870, 600)).expandedTo(window->layout()->minimumSize()).boundedTo(room));
+    const auto smallest = [&] {
+        return Tebik::UiScale::size(QSize(870, 600)).expandedTo(window->layout()->minimumSize()).boundedTo(room);
+    };
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            window->resize(1, 1);
+            return window->size() == smallest();
+        },
+        5000))
+        << "the window " << window->width() << "x" << window->height() << ", the smallest "
+        << smallest().width() << "x" << smallest().height();
 }
 
 TEST_F(Window, AChannelLeavingAndComingBackGetsItsOwnTab)
