@@ -21,8 +21,6 @@ namespace {
 
 //! A channel distance two icons' pixels differ by at least where a user tells them apart.
 constexpr int telling = 64;
-//! Two icons look alike where fewer than this share of their ink differ so.
-constexpr double alikeBelow = 0.1;
 
 QString name(const QWidget *widget)
 {
@@ -167,19 +165,20 @@ QString standingOutProblem(const ShownIcon &icon)
              QString::number(ZuvTest::contrast(most, icon.face), 'f', 2));
 }
 
-/*!
- * Whether \a a and \a b look alike as shown: laid over each other centre on
- * centre, shifted by a pixel either way where that matches them better
- * (styles place icons of one size a pixel apart), fewer than alikeBelow of
- * the pixels where either has ink differ by telling in a channel.
- */
 bool alike(const ShownIcon &a, const ShownIcon &b)
 {
-    const QSize size = a.painted.size().expandedTo(b.painted.size());
-    const auto pixel = [&size](const ShownIcon &icon, int x, int y) {
-        const QPoint at(x - (size.width() - icon.painted.width()) / 2, y - (size.height() - icon.painted.height()) / 2);
-        const QRgb shown = icon.painted.rect().contains(at) ? icon.painted.pixel(at) : icon.face.rgb();
-        return std::pair((shown | 0xff000000u) != icon.face.rgb(), shown);
+    return iconsLookAlike(a.painted, a.face, b.painted, b.face, buttonIconsAlikeBelow);
+}
+
+} // namespace
+
+bool iconsLookAlike(const QImage &a, const QColor &faceA, const QImage &b, const QColor &faceB, double below)
+{
+    const QSize size = a.size().expandedTo(b.size());
+    const auto pixel = [&size](const QImage &icon, const QColor &face, int x, int y) {
+        const QPoint at(x - (size.width() - icon.width()) / 2, y - (size.height() - icon.height()) / 2);
+        const QRgb shown = icon.rect().contains(at) ? icon.pixel(at) : face.rgb();
+        return std::pair((shown | 0xff000000u) != face.rgb(), shown);
     };
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
@@ -187,8 +186,8 @@ bool alike(const ShownIcon &a, const ShownIcon &b)
             int differing = 0;
             for (int y = 0; y < size.height(); ++y) {
                 for (int x = 0; x < size.width(); ++x) {
-                    const auto [inA, fromA] = pixel(a, x, y);
-                    const auto [inB, fromB] = pixel(b, x + dx, y + dy);
+                    const auto [inA, fromA] = pixel(a, faceA, x, y);
+                    const auto [inB, fromB] = pixel(b, faceB, x + dx, y + dy);
                     if (!inA && !inB)
                         continue;
                     ++ink;
@@ -197,14 +196,12 @@ bool alike(const ShownIcon &a, const ShownIcon &b)
                     differing += distance >= telling ? 1 : 0;
                 }
             }
-            if (ink > 0 && differing < alikeBelow * ink)
+            if (ink > 0 && differing < below * ink)
                 return true;
         }
     }
     return false;
 }
-
-} // namespace
 
 QStringList buttonIconProblems(QWidget *window)
 {

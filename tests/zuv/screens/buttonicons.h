@@ -4,6 +4,8 @@
 // whose icons the style gives must not look alike.
 #include <QStringList>
 
+class QColor;
+class QImage;
 class QWidget;
 
 namespace ScreenTest {
@@ -15,6 +17,8 @@ constexpr double iconStandingOutShare = 0.125;
 //! Or the share that reads as text does, at textContrast: a badge's number on a body in the face's colour.
 constexpr double iconTextShare = 0.0625;
 constexpr double textContrast = 4.5;
+//! Two buttons' icons look alike where fewer than this share of their ink differ (iconsLookAlike).
+constexpr double buttonIconsAlikeBelow = 0.1;
 
 /*!
  * The icons the shown, enabled buttons of \a window paint that do not stand
@@ -48,5 +52,15 @@ constexpr double textContrast = 4.5;
  * of a channel's range; the problem names both buttons.
  */
 QStringList buttonIconProblems(QWidget *window);
+
+/*!
+ * Whether two icons look alike as shown, each the pixels of its picture on
+ * its face (\a faceA, \a faceB: where a picture shows its face, it has no
+ * ink): laid over each other centre on centre, shifted by a pixel either way
+ * where that matches them better (styles place icons of one size a pixel
+ * apart), fewer than \a below of the pixels where either has ink differ by
+ * a quarter of a channel's range.
+ */
+bool iconsLookAlike(const QImage &a, const QColor &faceA, const QImage &b, const QColor &faceB, double below);
 
 } // namespace ScreenTest

@@ -1,0 +1,73 @@
+#include "menuicons.h"
+
+#include "buttonicons.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+namespace ScreenTest {
+
+namespace {
+
+//! The face the icons are laid on: a grey that neither a dark nor a light ink matches.
+const QColor face(128, 128, 128);
+
+QString entryName(const QAction *action)
+{
+    QString text = action->text();
+    text.remove(QLatin1Char('&'));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+//! \a action's icon as \a menu paints it, on the face.
+QImage painted(const QAction *action, const QMenu *menu)
+{
+    const int edge = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+    const QPixmap pixmap = action->icon().pixmap(QSize(edge, edge), QIcon::Normal, QIcon::Off);
+    QImage image(pixmap.size(), QImage::Format_RGB32);
+    image.fill(face);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, pixmap);
+    return image;
+}
+
+} // namespace
+
+QStringList menuIconProblems(QMenu *menu, const QString &name)
+{
+    QStringList problems;
+    QList<std::pair<const QAction *, QImage>> withIcons;
+    QStringList without;
+    QList<std::pair<QMenu *, QString>> submenus;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        if (action->menu())
+            submenus.append({action->menu(), name + QStringLiteral(" > ") + action->text().remove(QLatin1Char('&'))});
+        if (action->icon().isNull() || !action->isIconVisibleInMenu()) {
+            without << entryName(action);
+            continue;
+        }
+        const QImage icon = painted(action, menu);
+        for (const auto &[other, otherIcon] : qAsConst(withIcons)) {
+            if (iconsLookAlike(otherIcon, face, icon, face, menuIconsAlikeBelow)) {
+                problems << QStringLiteral("menu \"%1\": %2 and %3 (menu icon): show the same icon")
+                                .arg(name, entryName(other), entryName(action));
+                break;
+            }
+        }
+        withIcons.append({action, icon});
+    }
+    if (!withIcons.isEmpty() && !without.isEmpty())
+        problems << QStringLiteral("menu \"%1\": %2 (menu icon): show no icon beside entries that show one")
+                        .arg(name, without.join(QStringLiteral(", ")));
+    for (const auto &[submenu, path] : qAsConst(submenus))
+        problems << menuIconProblems(submenu, path);
+    return problems;
+}
+
+} // namespace ScreenTest
