@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QScreen>
@@ -642,20 +643,21 @@ TEST_F(DeveloperWindow, AWarningRowIsDrawnWithoutAnIconProvider)
 TEST_F(DeveloperWindow, EveryMenuIconLoads)
 {
     HmxDeveloperWindow &w = makeWindow(141, true);
-    const QStringList withIcons{"New Project",       "Open Project...",           "Export DDD for Dispatch...",
-                                "Add virtual output above", "Add virtual output below",
-                                "Remove virtual output above", "Remove virtual output below"};
-    QStringList seen;
-    for (QAction *menu : w.menuBar()->actions()) {
-        for (QAction *a : menu->menu()->actions()) {
-            if (!withIcons.contains(a->text()))
+    // The menu bar's menus show none: only the New preset button's entries have icons, each its own.
+    QList<QMenu *> menus{w.presetOverview()->newButton()->menu()};
+    for (QAction *menu : w.menuBar()->actions())
+        menus << menu->menu();
+    QStringList withIcons;
+    for (const QMenu *menu : menus) {
+        for (QAction *a : menu->actions()) {
+            if (a->icon().isNull())
                 continue;
             SCOPED_TRACE(a->text().toStdString());
-            seen << a->text();
+            withIcons << a->text();
             EXPECT_FALSE(a->icon().pixmap(QSize(16, 16)).isNull());
         }
     }
-    EXPECT_EQ(seen, withIcons);
+    EXPECT_EQ(withIcons, (QStringList{"Default Preset", "Clone Current Preset"}));
 }
 
 TEST_F(DeveloperWindow, EveryResourcePathOfTheDesignerExists)

@@ -585,7 +585,7 @@ void SystemManagerWindow::createMenus()
 
     mFileMenu = bar->addMenu(tr("&File"));
     mInstallDsdAction = mFileMenu->addAction(menuIcon("circle-add"), tr("Install Speaker Definition..."));
-    mManageDsdAction = mFileMenu->addAction(tr("Manage Speaker Definitions..."));
+    mManageDsdAction = mFileMenu->addAction(menuIcon("list"), tr("Manage Speaker Definitions..."));
     mInstallDddAction = mFileMenu->addAction(menuIcon("circle-add"), tr("Install DSP Definition..."));
     mManageDddAction = mFileMenu->addAction(tr("Manage DSP Definitions..."));
     connect(mInstallDsdAction, &QAction::triggered, this, [this] {
@@ -613,16 +613,17 @@ void SystemManagerWindow::createMenus()
             qCritical() << "DDD manager not initialized";
     });
     mFileMenu->addSeparator();
-    QMenu *browse = mFileMenu->addMenu(tr("Browse Speaker Presets..."));
+    QMenu *browse = mFileMenu->addMenu(menuIcon("speaker-2"), tr("Browse Speaker Presets..."));
     connect(browse->addAction(tr("... from File")), &QAction::triggered, this,
             &SystemManagerWindow::browseDefinitionFile);
     connect(browse->addAction(tr("... from Local Library")), &QAction::triggered, this,
             &SystemManagerWindow::browseLocalLibrary);
 
     mDevicesMenu = bar->addMenu(tr("&Devices"));
-    mBatchFirmwareUpdateAction = mDevicesMenu->addAction(menuIcon("tool"), tr("Update Firmware on Multiple Devices..."));
+    mBatchFirmwareUpdateAction =
+        mDevicesMenu->addAction(menuIcon("download"), tr("Update Firmware on Multiple Devices..."));
     mBatchFirmwareUploadAction =
-        mDevicesMenu->addAction(menuIcon("tool"), tr("Upload Custom Firmware on Multiple Devices..."));
+        mDevicesMenu->addAction(menuIcon("chip"), tr("Upload Custom Firmware on Multiple Devices..."));
     connect(mBatchFirmwareUpdateAction, &QAction::triggered, mFirmwareHelper,
             &Sui::FirmwareUpdateUIHelper::updateFirmwareOnMultipleDevices);
     connect(mBatchFirmwareUploadAction, &QAction::triggered, mFirmwareHelper,
@@ -631,6 +632,7 @@ void SystemManagerWindow::createMenus()
     QAction *rescan = mDevicesMenu->addAction(menuIcon("refresh"), tr("Force Rescan for Custom Controllers"));
     connect(rescan, &QAction::triggered, this, &SystemManagerWindow::rescanCustomControllers);
     auto *createCusCon = new QMenu(tr("Create Custom Controller..."), this);
+    createCusCon->setIcon(menuIcon("circle-add"));
     connect(createCusCon->addAction(tr("New Controller")), &QAction::triggered, this, &SystemManagerWindow::newCusCon);
     connect(createCusCon->addAction(tr("Load from File")), &QAction::triggered, this,
             &SystemManagerWindow::loadCusConFromFile);
@@ -641,7 +643,7 @@ void SystemManagerWindow::createMenus()
         ui->cusConCreateButton->setEnabled(mCreateCusConAction->isEnabled());
     });
     mDevicesMenu->addSeparator();
-    QAction *logger = mDevicesMenu->addAction(menuIcon("pen"), tr("Open Device Logger"));
+    QAction *logger = mDevicesMenu->addAction(menuIcon("list"), tr("Open Device Logger"));
     connect(logger, &QAction::triggered, this, [this] { Tebik::showAndActivate(mDeviceLogger); });
 
     QMenu *viewMenu = bar->addMenu(tr("&View"));

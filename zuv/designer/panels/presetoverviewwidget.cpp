@@ -15,6 +15,7 @@
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/prompt.h"
+#include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -292,8 +293,10 @@ void PresetOverviewWidget::buildUi()
     mNewButton->setObjectName(QStringLiteral("newButton"));
     auto *menu = new QMenu(mNewButton);
     mDefaultAction = menu->addAction(QIcon(QStringLiteral(":/icons-mono/paperplus32.png")), tr("Default Preset"));
-    mCloneAction =
-        menu->addAction(QIcon(QStringLiteral(":/icons-mono/linedpaperplus32.png")), tr("Clone Current Preset"));
+    // A copy, not the new page with lines in it: beside the new page that reads as the same entry.
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    mCloneAction = menu->addAction(style && style->iconProvider() ? style->icon(QStringLiteral("copy"), 3) : QIcon(),
+                                   tr("Clone Current Preset"));
     mNewButton->setMenu(menu);
     layout->addWidget(mNewButton);
 

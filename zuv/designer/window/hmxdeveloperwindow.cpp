@@ -276,11 +276,13 @@ void HmxDeveloperWindow::setupMenus()
 {
     QMenuBar *bar = menuBar();
 
+    // The menus show no icons: most of their entries have no picture that tells them apart (a save from a save as,
+    // an output added above from one added below), and a few pictures among bare entries read as forgotten ones.
     mFileMenu = bar->addMenu(tr("&File"));
-    QAction *newProject = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/paper32.png")), tr("New Project"));
+    QAction *newProject = mFileMenu->addAction(tr("New Project"));
     newProject->setShortcut(QKeySequence::New);
     connect(newProject, &QAction::triggered, mProjectManagement, [this] { mProjectManagement->newProject(); });
-    QAction *open = mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/folder32.png")), tr("Open Project..."));
+    QAction *open = mFileMenu->addAction(tr("Open Project..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, mProjectManagement, &ProjectManagementUI::loadProject);
     mFileMenu->addMenu(mProjectManagement->recentMenu());
@@ -293,8 +295,7 @@ void HmxDeveloperWindow::setupMenus()
     QAction *saveAs = mFileMenu->addAction(tr("Save Project as..."));
     saveAs->setShortcut(QKeySequence::SaveAs);
     connect(saveAs, &QAction::triggered, mProjectManagement, &ProjectManagementUI::saveProjectAs);
-    mDddExportAction =
-        mFileMenu->addAction(QIcon(QStringLiteral(":/icons-mono/bag32.png")), tr("Export DDD for Dispatch..."));
+    mDddExportAction = mFileMenu->addAction(tr("Export DDD for Dispatch..."));
     connect(mDddExportAction, &QAction::triggered, mProjectManagement, &ProjectManagementUI::exportDdd);
     mFileMenu->addSeparator();
     QAction *rescue = mFileMenu->addAction(tr("Restore/Manage Rescue Points..."));
@@ -345,12 +346,10 @@ void HmxDeveloperWindow::setupMenus()
     });
 
     mPresetMenu = bar->addMenu(tr("&Preset"));
-    const QIcon plus(QStringLiteral(":/icons-mono/plus32.png"));
-    const QIcon remove(QStringLiteral(":/tebik_icons/remove_icon"));
-    mPresetActions = {mPresetMenu->addAction(plus, tr("Add virtual output above")),
-                      mPresetMenu->addAction(plus, tr("Add virtual output below")),
-                      mPresetMenu->addAction(remove, tr("Remove virtual output above")),
-                      mPresetMenu->addAction(remove, tr("Remove virtual output below"))};
+    mPresetActions = {mPresetMenu->addAction(tr("Add virtual output above")),
+                      mPresetMenu->addAction(tr("Add virtual output below")),
+                      mPresetMenu->addAction(tr("Remove virtual output above")),
+                      mPresetMenu->addAction(tr("Remove virtual output below"))};
     connect(mPresetActions[0], &QAction::triggered, this, &HmxDeveloperWindow::addVirtualOutputAbove);
     connect(mPresetActions[1], &QAction::triggered, this, &HmxDeveloperWindow::addVirtualOutputBelow);
     connect(mPresetActions[2], &QAction::triggered, this, &HmxDeveloperWindow::removeVirtualOutputAbove);

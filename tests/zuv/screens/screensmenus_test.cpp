@@ -1,0 +1,98 @@
+// The menus a newcomer goes through first, as they are opened: each demo
+// device's row menu (with the Designer's project open, so that the upload
+// of a project is offered where it fits), the main window's menus and the
+// Designer's, with the menu of its New preset button; and a device's menu
+// with every entry it can offer shown, as no demo device shows them all
+// (its firmware's update, the developer's entries, a repair). Each must give
+// its jobs pictures of their own, or give none; each is photographed open.
+// Named to sort after screens_test.cpp: a suite runs where its first test
+// registers, and the Screens suite stays where that file puts it.
+#include "demowindows.h"
+#include "menuicons.h"
+#include "screenshots.h"
+
+#include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/designer/window/hmxdeveloperwindow.h"
+#include "zuv/devicetable/managerdeviceentry.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+//! \a menu's problems, once it has been opened over \a over as a user opens it and photographed as \a name.
+QStringList openedMenuProblems(QMenu *menu, const QString &name, QWidget *over)
+{
+    QStringList problems;
+    menu->popup(over->mapToGlobal(over->rect().center()));
+    if (!QTest::qWaitForWindowExposed(menu))
+        problems << QStringLiteral("menu \"%1\": never shown").arg(name);
+    if (const QString folder = qEnvironmentVariable("ZUV_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        const QString file = QStringLiteral("menu-") + QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        menu->grab().save(QDir(folder).filePath(file + QStringLiteral(".png")));
+    }
+    problems << ScreenTest::menuIconProblems(menu, name);
+    menu->hide();
+    return problems;
+}
+
+//! The menus of \a bar that are shown, named by \a window and their title.
+QList<std::pair<QMenu *, QString>> barMenus(QMenuBar *bar, const QString &window)
+{
+    QList<std::pair<QMenu *, QString>> menus;
+    for (QAction *action : bar->actions())
+        if (action->isVisible() && action->menu())
+            menus.append({action->menu(), window + QLatin1Char(' ') + action->text().remove(QLatin1Char('&'))});
+    return menus;
+}
+
+} // namespace
+
+TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
+{
+    using ScreenTest::mainWindow;
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer);
+    QStringList problems;
+    for (const auto &[menu, name] : barMenus(designer->menuBar(), QStringLiteral("Designer")))
+        problems << openedMenuProblems(menu, name, designer);
+    auto *newPreset = designer->findChild<QPushButton *>(QStringLiteral("newButton"));
+    ASSERT_TRUE(newPreset && newPreset->menu());
+    problems << openedMenuProblems(newPreset->menu(), QStringLiteral("Designer + New"), designer);
+    designer->hide();
+
+    for (const char *device : {"DEMO Amp", "DEMO Amp2", "DEMO Column", "DEMO Module"}) {
+        const Zuv::Man::ManagerDeviceEntry *entry = ScreenTest::entryOf(QString::fromLatin1(device));
+        ASSERT_TRUE(entry) << device;
+        // As the device table's Menu cell makes it.
+        QMenu menu(mainWindow);
+        menu.setToolTipsVisible(true);
+        menu.addActions(entry->menuActions());
+        problems << openedMenuProblems(&menu, QString::fromLatin1(device) + QStringLiteral(" Menu"), mainWindow);
+    }
+    // Copies of the entries, all shown: the rows' own stay as their devices have them.
+    const Zuv::Man::ManagerDeviceEntry *amp = ScreenTest::entryOf(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amp);
+    QMenu everything(mainWindow);
+    for (const QAction *action : amp->menuActions()) {
+        if (action->isSeparator()) {
+            everything.addSeparator();
+            continue;
+        }
+        QAction *copy = everything.addAction(action->icon(), action->text());
+        copy->setMenu(action->menu());
+    }
+    problems << openedMenuProblems(&everything, QStringLiteral("Every entry of a device's Menu"), mainWindow);
+    for (const auto &[menu, name] : barMenus(mainWindow->menuBar(), QStringLiteral("Main")))
+        problems << openedMenuProblems(menu, name, mainWindow);
+    ScreenTest::expectNoProblems(problems);
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
