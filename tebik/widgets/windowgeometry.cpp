@@ -328,7 +328,8 @@ private:
     {
         const QByteArray saved = mKey.isEmpty() ? QByteArray() : QSettings().value(mKey).toByteArray();
         if (!saved.isEmpty() && mWindow->restoreGeometry(saved)) {
-            mGivenWay |= fitIntoItsScreen(mWindow);
+            const bool layouts = minimumIsTheLayouts();
+            noteGivenWay(fitIntoItsScreen(mWindow), layouts);
             return;
         }
         QScreen *screen = openingScreen(mWindow);
@@ -339,20 +340,39 @@ private:
         QRect frame(QPoint(), mWindow->size().grownBy(margins));
         frame.moveCenter(available.center());
         mWindow->setGeometry(frame.marginsRemoved(margins));
-        mGivenWay |= fitInto(mWindow, available);
+        const bool layouts = minimumIsTheLayouts();
+        noteGivenWay(fitInto(mWindow, available), layouts);
     }
 
     void fit()
     {
-        if (mWindow && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen())
-            mGivenWay |= fitIntoItsScreen(mWindow);
+        if (mWindow && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen()) {
+            const bool layouts = minimumIsTheLayouts();
+            noteGivenWay(fitIntoItsScreen(mWindow), layouts);
+        }
+    }
+
+    //! The window's minimum is what its layout gives it, not one its own code set above that.
+    bool minimumIsTheLayouts() const
+    {
+        const QLayout *layout = mWindow->layout();
+        return layout && mWindow->minimumSize() == layout->totalMinimumSize();
+    }
+
+    // Only a minimum that came from the layout is given back to it: one the window's code chose stays as the
+    // screen let it be.
+    void noteGivenWay(bool givenWay, bool layouts)
+    {
+        if (givenWay)
+            mGivenWay = layouts;
     }
 
     /*!
-     * A minimum given way to the screen is the window's own until its
-     * content fits the screen again (the simulation switched off, a smaller
-     * font): then the layout gives the window its minimum again, so the
-     * window can be made as small as its content allows.
+     * A minimum the layout gave and that gave way to the screen is the
+     * window's own until its content fits the screen again (the simulation
+     * switched off, a smaller font): then the layout gives the window its
+     * minimum again, so the window can be made as small as its content
+     * allows.
      */
     void takeBackOnceTheContentFits()
     {
