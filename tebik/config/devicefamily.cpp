@@ -2,6 +2,8 @@
 
 #include "tebik/preset/device/devicetypeconstants.h"
 
+#include <QCoreApplication>
+
 namespace Tebil {
 
 using Tebik::DeviceData;
@@ -243,6 +245,25 @@ QRegularExpression userPresetNamePattern(const DeviceData &data)
 QRegularExpression deviceNamePattern(int t)
 {
     return t == 176 ? asciiNamePattern31 : latin1NamePattern31();
+}
+
+QString deviceNameRefusal(const QString &name, DeviceNameKind kind, bool taken)
+{
+    const char *const context = "Tebil::DeviceNames";
+    if (name.trimmed().isEmpty()) {
+        switch (kind) {
+        case DeviceNameKind::Device: return QCoreApplication::translate(context, "A device name cannot be empty.");
+        case DeviceNameKind::Preset: return QCoreApplication::translate(context, "A preset name cannot be empty.");
+        case DeviceNameKind::Channel: return QCoreApplication::translate(context, "A channel name cannot be empty.");
+        }
+    }
+    if (taken)
+        return QCoreApplication::translate(context, "The device has a preset named \"%1\" already.").arg(name);
+    if (const int most = kind == DeviceNameKind::Device ? 31 : 22; name.size() > most)
+        return QCoreApplication::translate(context, "A name has at most %n characters.", nullptr, most);
+    if (name.back().isSpace())
+        return QCoreApplication::translate(context, "A name cannot end with a blank.");
+    return QCoreApplication::translate(context, "Use printable characters only, without a blank at either end.");
 }
 
 } // namespace Tebil

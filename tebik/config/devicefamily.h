@@ -112,5 +112,14 @@ bool isKnownTypeWithFirmwareBelow(const Tebik::DeviceSpecMini &id, const Tebik::
 QRegularExpression userPresetNamePattern(int deviceTypeId);
 QRegularExpression userPresetNamePattern(const Tebik::DeviceData &data);
 QRegularExpression deviceNamePattern(int deviceTypeId);
+//! What a name that a device keeps names: the device itself, a user preset on it, or a channel of its preset.
+enum class DeviceNameKind { Device, Preset, Channel };
+/*!
+ * Why \a name, which its pattern does not accept, is refused as a name of
+ * \a kind: empty, the name of another preset on the device already
+ * (\a taken), too long, a blank at its end, or else a character or blank
+ * where the pattern has none.
+ */
+QString deviceNameRefusal(const QString &name, DeviceNameKind kind, bool taken = false);
 
 } // namespace Tebil

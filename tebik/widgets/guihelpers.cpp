@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace Tebik {
@@ -106,6 +108,41 @@ void repolishOnValidation(QLineEdit *lineEdit)
     QObject::connect(lineEdit, &QLineEdit::textChanged, lineEdit, [lineEdit] { repolish(lineEdit); });
     if (const QValidator *validator = lineEdit->validator())
         QObject::connect(validator, &QValidator::changed, lineEdit, [lineEdit] { repolish(lineEdit); });
+}
+
+void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *messageLine)
+{
+    repolishOnValidation(lineEdit);
+    const QString ownTip = lineEdit->toolTip();
+    const QPointer<QLabel> line(messageLine);
+    // What the message line was given, to take back only that.
+    auto said = std::make_shared<QString>();
+    const auto withdraw = [line, said] {
+        if (line && !said->isEmpty() && line->text() == *said) {
+            line->clear();
+            line->hide();
+        }
+        said->clear();
+    };
+    const auto explain = [lineEdit, reason = std::move(reason), ownTip, line, said, withdraw] {
+        const QString why = lineEdit->hasAcceptableInput() ? QString() : reason(lineEdit->text());
+        lineEdit->setToolTip(why.isEmpty() ? ownTip : why);
+        if (!line)
+            return;
+        if (why.isEmpty()) {
+            withdraw();
+            return;
+        }
+        *said = line->textFormat() == Qt::RichText ? why.toHtmlEscaped() : why;
+        line->setText(*said);
+        line->show();
+    };
+    QObject::connect(lineEdit, &QLineEdit::textChanged, lineEdit, explain);
+    if (const QValidator *validator = lineEdit->validator())
+        QObject::connect(validator, &QValidator::changed, lineEdit, explain);
+    if (messageLine)
+        QObject::connect(lineEdit, &QObject::destroyed, messageLine, withdraw);
+    explain();
 }
 
 void showAndActivate(QWidget *window)

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QEvent;
 class QLabel;
 class QLineEdit;
@@ -50,6 +52,17 @@ void setStyleString(QWidget *widget, const char *property, const QString &value,
 //! Re-polishes \a lineEdit whenever its text or its validator changes, so
 //! that rules on "acceptableInput" follow the input.
 void repolishOnValidation(QLineEdit *lineEdit);
+//! Why a line edit's text is refused; asked only while its validator does not accept it.
+using RefusalReason = std::function<QString(const QString &text)>;
+/*!
+ * repolishOnValidation, and a refusal that says why, not by a red frame alone:
+ * while \a lineEdit's text is not acceptable, \a reason's answer is the
+ * field's tooltip and, where given, the text of \a messageLine, shown. Once
+ * the text is accepted, or the field is gone, the field gets its own tooltip
+ * back and the message line is cleared and hidden if it still says that
+ * reason: it may have taken another message meanwhile.
+ */
+void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *messageLine = nullptr);
 
 //! Shows a hidden or minimised window normal, then activates and raises it.
 void showAndActivate(QWidget *window);

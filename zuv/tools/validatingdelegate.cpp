@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -21,10 +22,19 @@ QWidget *ValidatingDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     const QByteArray marker = index.data(InsertionRole).toByteArray();
     auto *editor = new QLineEdit(parent);
     editor->setValidator(mValidator);
-    Tebik::repolishOnValidation(editor);
+    if (mReason)
+        Tebik::repolishOnValidation(editor, mReason, mMessageLine);
+    else
+        Tebik::repolishOnValidation(editor);
     if (marker == "insertion")
         editor->setProperty("insertion", true);
     return editor;
+}
+
+void ValidatingDelegate::explainRefusals(Tebik::RefusalReason reason, QLabel *messageLine)
+{
+    mReason = std::move(reason);
+    mMessageLine = messageLine;
 }
 
 bool ValidatingDelegate::eventFilter(QObject *object, QEvent *event)

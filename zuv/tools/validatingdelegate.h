@@ -1,7 +1,11 @@
 #pragma once
 
+#include "tebik/widgets/guihelpers.h"
+
+#include <QPointer>
 #include <QStyledItemDelegate>
 
+class QLabel;
 class QLineEdit;
 class QValidator;
 
@@ -28,12 +32,16 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     //! Commits the editor's text when the validator accepts it, fixed up if need be; false leaves the editor open.
     bool commitIfAcceptable(QLineEdit *editor);
+    //! Editors made from now on say why their text is refused, as Tebik::repolishOnValidation does.
+    void explainRefusals(Tebik::RefusalReason reason, QLabel *messageLine = nullptr);
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
     QValidator *mValidator;
+    Tebik::RefusalReason mReason;
+    QPointer<QLabel> mMessageLine;
 };
 
 } // namespace Sui

@@ -1,6 +1,8 @@
 #include "zuv/zlinecon/mockdevicedialog.h"
 
+#include "tebik/config/devicefamily.h"
 #include "tebik/preset/device/devicetypeconstants.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/windowgeometry.h"
 #include "tebil/devconfig/inputselection.h"
 #include "tebil/devices/devicemanager.h"
@@ -72,6 +74,8 @@ MockDeviceDialog::MockDeviceDialog(const Tebik::DeviceConfigRepo *repository, Te
     auto *validator = new Tebil::DeviceStringValidator(mNameEdit);
     validator->setupForDevice(model.typeId, 0);
     mNameEdit->setValidator(validator);
+    Tebik::repolishOnValidation(
+        mNameEdit, [](const QString &name) { return Tebil::deviceNameRefusal(name, Tebil::DeviceNameKind::Device); });
     mNameEdit->setText(QString::fromLatin1(model.proposedName));
 
     updateSpec();
@@ -88,6 +92,8 @@ void MockDeviceDialog::updateSpec()
 {
     const bool acceptable = mNameEdit->hasAcceptableInput();
     mBuildButton->setEnabled(acceptable);
+    mBuildButton->setToolTip(
+        acceptable ? QString() : Tebil::deviceNameRefusal(mNameEdit->text(), Tebil::DeviceNameKind::Device));
     if (!acceptable)
         return;
     const Tebik::BuiltInDeviceModel &model = Tebik::lineControllerModels.front();

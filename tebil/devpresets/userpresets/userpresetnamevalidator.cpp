@@ -42,4 +42,13 @@ QValidator::State UserPresetNameValidator::validate(QString &input, int &pos) co
     return state;
 }
 
+QString UserPresetNameValidator::refusal(const QString &input) const
+{
+    QString text = input;
+    int pos = 0;
+    if (validate(text, pos) == Acceptable)
+        return {};
+    return deviceNameRefusal(input, DeviceNameKind::Preset, mSyncer && mSyncer->presetInfoList().containsName(input));
+}
+
 } // namespace Tebil

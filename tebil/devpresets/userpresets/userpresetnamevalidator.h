@@ -33,6 +33,8 @@ public:
     Tebik::PresetListSyncer *presetList() const;
 
     State validate(QString &input, int &pos) const override;
+    //! Why \a input is refused (empty, taken, a blank at an end), or empty when it is acceptable.
+    QString refusal(const QString &input) const;
 
 private:
     QPointer<Tebik::PresetListSyncer> mSyncer;

@@ -84,6 +84,42 @@ TEST(StyleFlags, RepolishOnValidationFollowsTextAndValidator)
     EXPECT_EQ(style.polished.value(&edit), 2);
 }
 
+TEST(StyleFlags, ARefusedTextSaysWhyUntilItIsAcceptedOrItsFieldIsGone)
+{
+    QLabel line;
+    auto edit = std::make_unique<QLineEdit>();
+    edit->setToolTip(QStringLiteral("Lower-case letters"));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[a-z]{2}")), edit.get()));
+    QStringList asked;
+    Tebik::repolishOnValidation(
+        edit.get(), [&asked](const QString &text) { asked << text; return QStringLiteral("Two letters <a-z>."); },
+        &line);
+    EXPECT_EQ(asked, QStringList{QString()}) << "the empty field is refused from the start";
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Two letters <a-z>."));
+    EXPECT_FALSE(line.isHidden());
+    EXPECT_EQ(line.text(), QStringLiteral("Two letters <a-z>."));
+
+    edit->setText(QStringLiteral("ab"));
+    EXPECT_EQ(asked.size(), 1) << "an acceptable text is not asked about";
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Lower-case letters"));
+    EXPECT_TRUE(line.isHidden());
+    EXPECT_TRUE(line.text().isEmpty());
+
+    // A line that says something else meanwhile keeps it.
+    edit->setText(QStringLiteral("a"));
+    line.setText(QStringLiteral("Upload failed."));
+    edit->setText(QStringLiteral("ab"));
+    EXPECT_EQ(line.text(), QStringLiteral("Upload failed."));
+    EXPECT_FALSE(line.isHidden());
+
+    // A rich-text line shows the reason as written; the field going takes it back.
+    line.setTextFormat(Qt::RichText);
+    edit->setText(QStringLiteral("A"));
+    EXPECT_EQ(line.text(), QStringLiteral("Two letters &lt;a-z&gt;."));
+    edit.reset();
+    EXPECT_TRUE(line.isHidden());
+}
+
 TEST(ActivationEvents, ReleaseSpaceAndKeypadEnterOnly)
 {
     const QPointF at(1, 1);

@@ -118,19 +118,31 @@ TEST_F(DeviceDialogs, SetPinIsOfferedOnlyForTwoEqualFourDigitPins)
     auto *error = dialog.findChild<QLabel *>(QStringLiteral("errorLabel"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set PIN for \"Box\"..."));
     EXPECT_EQ(okButton(dialog)->text(), QStringLiteral("Set PIN"));
+    // Two PINs typed that cannot be set say why; a field framed red says it in its tooltip too.
+    const QString shortPin = QStringLiteral("A PIN has 4 digits.");
     struct Case
     {
         const char *first, *second;
-        bool enabled, errorShown;
+        bool enabled;
+        const char *error;
     };
-    const Case cases[] = {{"", "", false, false},         {"123", "123", false, false},
-                          {"1234", "1235", false, true},  {"1234", "1234", true, false},
-                          {"12a4", "1234", false, false}, {"1234", "", false, false}};
+    const Case cases[] = {{"", "", false, nullptr},
+                          {"123", "123", false, "Error: A PIN has 4 digits."},
+                          {"12", "1234", false, "Error: A PIN has 4 digits."},
+                          {"1234", "1235", false, "Error: The repeated PIN is not the same!"},
+                          {"1234", "1234", true, nullptr},
+                          {"12a4", "1234", false, "Error: A PIN has 4 digits."},
+                          {"1234", "", false, nullptr}};
     for (const Case &c : cases) {
         pin1->setText(QString::fromLatin1(c.first));
         pin2->setText(QString::fromLatin1(c.second));
         EXPECT_EQ(okButton(dialog)->isEnabled(), c.enabled) << c.first << "/" << c.second;
-        EXPECT_EQ(!error->isHidden(), c.errorShown) << c.first << "/" << c.second;
+        EXPECT_EQ(!error->isHidden(), c.error != nullptr) << c.first << "/" << c.second;
+        if (c.error) {
+            EXPECT_EQ(error->text(), QString::fromLatin1(c.error)) << c.first << "/" << c.second;
+        }
+        EXPECT_EQ(pin1->toolTip(), pin1->hasAcceptableInput() ? QString() : shortPin) << c.first;
+        EXPECT_EQ(pin2->toolTip(), pin2->hasAcceptableInput() ? QString() : shortPin) << c.second;
     }
     auto *show = dialog.findChild<QCheckBox *>(QStringLiteral("showPasswdBox"));
     show->setChecked(true);
@@ -377,6 +389,31 @@ TEST_F(DeviceDialogs, DeviceInfoShowsTheNetmaskOnlyForPrefixesEightToThirty)
         EXPECT_EQ(Zuv::Man::DeviceInfoDialog::netmaskPrefixLength(shown) > 0 ? shown : QString(),
                   QString::fromLatin1(c.shown))
             << int(c.stored);
+    }
+}
+
+TEST_F(DeviceDialogs, ARefusedDeviceNameSaysWhyOnTheFieldAndInTheMessageLine)
+{
+    makeDevice(176);
+    Zuv::Man::DeviceInfoDialog dialog(device.get(), &vendors);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("deviceNameLineEdit"));
+    auto *message = dialog.findChild<QLabel *>(QStringLiteral("validationErrorLabel"));
+    EXPECT_TRUE(message->isHidden()) << "the stored name is acceptable";
+    struct Case
+    {
+        const char *name, *why;
+    };
+    const Case cases[] = {{"", "A device name cannot be empty."},
+                          {"Stage ", "A name cannot end with a blank."},
+                          {"Stage", nullptr}};
+    for (const Case &c : cases) {
+        name->setText(QString::fromLatin1(c.name));
+        EXPECT_EQ(okButton(dialog)->isEnabled(), c.why == nullptr) << c.name;
+        EXPECT_EQ(name->toolTip(), QString::fromLatin1(c.why)) << c.name;
+        EXPECT_EQ(!message->isHidden(), c.why != nullptr) << c.name;
+        if (c.why) {
+            EXPECT_EQ(message->text(), QString::fromLatin1(c.why)) << c.name;
+        }
     }
 }
 

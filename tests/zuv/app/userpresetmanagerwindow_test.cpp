@@ -226,6 +226,42 @@ TEST_F(UserPresetWindow, EscapeInTheNewPresetsEditorRemovesThePendingRow)
     EXPECT_EQ(model->rowCount(), rows);
 }
 
+TEST_F(UserPresetWindow, ANewPresetNameThatReturnCannotTakeSaysWhyInTheStatusLine)
+{
+    UserPresetManagerWindow *upm = openWindow();
+    ASSERT_NE(upm, nullptr);
+    Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(device);
+    ASSERT_GT(model->rowCount(), 0);
+    const QString taken = model->index(0, 0).data().toString();
+    auto *status = upm->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    upm->findChild<QPushButton *>(QStringLiteral("newPresetButton"))->click();
+    auto *editor = upm->table()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "the new row's name is being edited";
+    struct Case
+    {
+        QString name, why;
+    };
+    const Case cases[] = {{QString(), QStringLiteral("A preset name cannot be empty.")},
+                          {taken, QStringLiteral("The device has a preset named \"%1\" already.").arg(taken)}};
+    for (const Case &c : cases) {
+        editor->setText(c.name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(upm->table()->findChild<QLineEdit *>(), editor) << "Return keeps a refused name in its editor";
+        EXPECT_EQ(editor->toolTip(), c.why);
+        EXPECT_FALSE(status->isHidden()) << c.name.toStdString();
+        EXPECT_EQ(status->text(), c.why.toHtmlEscaped());
+    }
+    editor->setText(taken + QStringLiteral(" 2"));
+    EXPECT_TRUE(editor->toolTip().isEmpty());
+    EXPECT_TRUE(status->isHidden()) << "an acceptable name takes the reason back";
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(upm->table()->findChild<QLineEdit *>(), nullptr);
+    EXPECT_TRUE(status->isHidden()) << "the reason goes with the editor";
+}
+
 TEST_F(UserPresetWindow, RenameAndDeleteRequestsReachOnlyTheActiveWindow)
 {
     Tebil::DeviceUserPresetModel *model = window->deviceManager()->userPresetModel(device);

@@ -648,21 +648,25 @@ TEST_F(VirtualDevices, TheFormAndItsNameRule)
     EXPECT_EQ(dialog.toggleOnlineButton()->text(), "Toggle Online State");
     EXPECT_EQ(dialog.spec().deviceData.name(), "My XW315K");
 
+    // A refused name says why on the field and on the greyed button, not by the red frame alone.
     const struct
     {
         QString name;
         bool accepted;
-    } cases[] = {{QString(), false},
-                 {QStringLiteral(" Front"), false},
-                 {QStringLiteral("Front "), false},
-                 {QString(32, QLatin1Char('x')), false},
-                 {QString(31, QLatin1Char('x')), true},
-                 {QStringLiteral("A"), true},
-                 {QStringLiteral("Front Left"), true}};
+        const char *why;
+    } cases[] = {{QString(), false, "A device name cannot be empty."},
+                 {QStringLiteral(" Front"), false, "Use printable characters only, without a blank at either end."},
+                 {QStringLiteral("Front "), false, "A name cannot end with a blank."},
+                 {QString(32, QLatin1Char('x')), false, "A name has at most 31 characters."},
+                 {QString(31, QLatin1Char('x')), true, ""},
+                 {QStringLiteral("A"), true, ""},
+                 {QStringLiteral("Front Left"), true, ""}};
     for (const auto &c : cases) {
         // setText bypasses the validator's refusal, so the rule is seen as the user would.
         dialog.nameEdit()->setText(c.name);
         EXPECT_EQ(dialog.buildButton()->isEnabled(), c.accepted) << c.name.toStdString();
+        EXPECT_EQ(dialog.nameEdit()->toolTip(), QString::fromLatin1(c.why)) << c.name.toStdString();
+        EXPECT_EQ(dialog.buildButton()->toolTip(), QString::fromLatin1(c.why)) << c.name.toStdString();
     }
     // A refused name leaves the virtual device description as it was.
     EXPECT_EQ(dialog.spec().deviceData.name(), "Front Left");

@@ -141,6 +141,10 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
     mSerialNoVendorStringBox->setReadOnly(false);
 
     mValidationErrorLabel->hide();
+    Tebik::repolishOnValidation(
+        mDeviceNameEdit,
+        [](const QString &name) { return Tebil::deviceNameRefusal(name, Tebil::DeviceNameKind::Device); },
+        mValidationErrorLabel);
     mNetworkGroup->setVisible(overIp);
     mIpEdit->setValidator(new Tebik::IpValidator(mIpEdit));
     mGatewayEdit->setValidator(new Tebik::IpValidator(mGatewayEdit));
@@ -169,7 +173,6 @@ DeviceInfoDialog::DeviceInfoDialog(Tebik::Device *device, const Tebil::VendorInf
     }
     connect(mDeviceNameEdit, &QLineEdit::textChanged, this, [this] {
         mButtonBox->button(QDialogButtonBox::Ok)->setEnabled(mDeviceNameEdit->hasAcceptableInput());
-        Tebik::repolish(mDeviceNameEdit);
     });
     connect(mDeviceIdBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &DeviceInfoDialog::onDeviceTypeIdChanged);
 }

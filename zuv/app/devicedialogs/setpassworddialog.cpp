@@ -99,6 +99,8 @@ SetPasswordDialog::SetPasswordDialog(Tebik::Device *device, QWidget *parent)
         mPin1->setEchoMode(mode);
         mPin2->setEchoMode(mode);
     });
+    for (QLineEdit *pin : {mPin1, mPin2})
+        Tebik::repolishOnValidation(pin, [](const QString &) { return tr("A PIN has 4 digits."); });
     connect(mPin1, &QLineEdit::textChanged, this, &SetPasswordDialog::validatePins);
     connect(mPin2, &QLineEdit::textChanged, this, &SetPasswordDialog::validatePins);
     mPin1->setFocus();
@@ -130,11 +132,11 @@ void SetPasswordDialog::validatePins()
         state = Empty;
     else if (mPin1->hasAcceptableInput() && mPin2->hasAcceptableInput())
         state = mPin1->text() == mPin2->text() ? Match : Mismatch;
-    Tebik::repolish(mPin1);
-    Tebik::repolish(mPin2);
     mButtonBox->button(QDialogButtonBox::Ok)->setEnabled(state == Match);
-    mErrorLabel->setText(tr("Error: The repeated PIN is not the same!"));
-    mErrorLabel->setVisible(state == Mismatch);
+    // Both typed but still refused: the red frame alone would not say that a PIN is short.
+    mErrorLabel->setText(state == Incomplete ? tr("Error: A PIN has 4 digits.")
+                                             : tr("Error: The repeated PIN is not the same!"));
+    mErrorLabel->setVisible(state == Mismatch || state == Incomplete);
 }
 
 QByteArray SetPasswordDialog::salt()

@@ -95,6 +95,9 @@ UserPresetManagerWindow::UserPresetManagerWindow(Tebil::SyncManagerBase *syncMan
     mTable->setItemDelegate(new Tebik::FancyTableDelegate(mTable));
     mNameDelegate = new Sui::ValidatingDelegate(mNameValidator, mTable);
     mTable->setItemDelegateForColumn(0, mNameDelegate);
+    // Return keeps a refused name in its editor: the status line says why.
+    mNameDelegate->explainRefusals(
+        [validator = mNameValidator](const QString &name) { return validator->refusal(name); }, mStatusLabel);
     QHeaderView *header = mTable->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
