@@ -24,10 +24,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -493,10 +496,37 @@ TEST_F(PresetOverview, NewPresetsAreNamedThroughTheListsEditor)
     overview->onNameCommitted(rows, QStringLiteral("Later"));
     EXPECT_EQ(names().value(rows), QStringLiteral("Later"));
 
-    // Renaming an existing preset stores the text as typed.
+    // Renaming an existing preset stores the text as typed, but a blank one is not taken.
+    overview->onNameCommitted(0, QStringLiteral(" Stage"));
     overview->onNameCommitted(0, QStringLiteral("   "));
     manager().presetListModel()->select();
-    EXPECT_EQ(names().value(0), QStringLiteral("   "));
+    EXPECT_EQ(names().value(0), QStringLiteral(" Stage"));
+}
+
+TEST_F(PresetOverview, ABlankNameKeepsTheOldOneOrTakesTheDefaultAndTheStatusLineSaysSo)
+{
+    make(141);
+    QMainWindow window;
+    overview->setParent(&window);
+    const auto unparent = qScopeGuard([this] { overview->setParent(nullptr); });
+    window.setCentralWidget(overview.get());
+    window.show();
+    overview->onNameCommitted(0, QStringLiteral("Stage"));
+    overview->onNameCommitted(0, QString());
+    manager().presetListModel()->select();
+    EXPECT_EQ(names().value(0), QStringLiteral("Stage"));
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("A preset name cannot be empty: \"Stage\" keeps its name."));
+
+    overview->defaultPresetAction()->trigger();
+    auto *editor = overview->presetList()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("  "));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(ZuvTest::waitUntil([this] { return !manager().presetListModel()->appendPending(); }, 5000));
+    EXPECT_EQ(names().value(1), QStringLiteral("<Unnamed Preset>"));
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("A preset name cannot be empty: the new preset is named \"<Unnamed Preset>\"."));
 }
 
 TEST_F(PresetOverview, ANewCrossoverPresetTakesAPresetIdOfItsOwn)

@@ -307,6 +307,30 @@ TEST_F(Wizard, TheRegisteredRoutingPageNamesPlacesAndFinishesTheNewChannel)
     EXPECT_TRUE(waitUntil([&] { return amp(0).livePreset() && placed(*amp(0).livePreset()); }, 8000));
 }
 
+TEST_F(Wizard, ANewChannelIsNotCreatedWithoutAName)
+{
+    ZlineCon::setRoutingPageFactory(pages.registered);
+    AddChannelWizardDirect wizard(sync, ZlineCon::NewChannel{}, facade, &repository());
+    auto *routing = qobject_cast<ZlineCon::WizardPageRouting *>(wizard.routingPage());
+    ASSERT_TRUE(routing);
+    wizard.show();
+    wizard.presetPage()->finder()->selectPreset(TwoWay);
+    wizard.next();
+    ASSERT_EQ(wizard.currentPage(), routing);
+    const struct
+    {
+        const char *name;
+        bool creates;
+    } cases[] = {{"", false}, {"   ", false}, {"Sub", true}};
+    const QString why = QStringLiteral("A channel name cannot be empty.");
+    for (const auto &c : cases) {
+        routing->nameEdit()->setText(QString::fromLatin1(c.name));
+        EXPECT_EQ(wizard.button(QWizard::FinishButton)->isEnabled(), c.creates) << '"' << c.name << '"';
+        EXPECT_EQ(routing->nameEdit()->toolTip().toStdString(), c.creates ? std::string() : why.toStdString())
+            << '"' << c.name << '"';
+    }
+}
+
 TEST_F(Wizard, AFourWayPresetBesideUsedOutputsCannotBeFinished)
 {
     const XoverPresetId fourWay{QStringLiteral("four"), TwoWay.speakerComponentId, TwoWay.productLineId};

@@ -5,6 +5,7 @@
 #include "tebil/db/models/adaptdecorationcolourproxymodel.h"
 #include "tebil/dbui/widgetmodelconnector.h"
 
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
 #include <QAction>
@@ -94,8 +95,15 @@ ObjectEditorHeader::ObjectEditorHeader(QWidget *parent)
         mNameStack->setCurrentIndex(1);
         mNameEdit->setFocus(Qt::OtherFocusReason);
     });
-    // Connected before the connector's write, so the page switches first.
-    connect(mNameEdit, &QLineEdit::editingFinished, this, [this] { mNameStack->setCurrentIndex(0); });
+    // Connected before the connector's write, so the page switches first and a blank name is put back
+    // before it is written.
+    connect(mNameEdit, &QLineEdit::editingFinished, this, [this] {
+        mNameStack->setCurrentIndex(0);
+        if (!mConnector || !mNameEdit->text().trimmed().isEmpty())
+            return;
+        mConnector->updateWidget(mNameEdit);
+        Tebik::showStatusMessage(this, tr("A name cannot be empty: \"%1\" keeps its name.").arg(mNameEdit->text()));
+    });
     connect(mObjectSelector, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &ObjectEditorHeader::objectSelected);
     connect(mRemoveButton, &QPushButton::clicked, this, &ObjectEditorHeader::removeRequested);

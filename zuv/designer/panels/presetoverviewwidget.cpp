@@ -535,6 +535,9 @@ void PresetOverviewWidget::onNameCommitted(int row, const QString &text)
         mCreating = true;
         const QString trimmed = text.trimmed();
         const QString name = trimmed.isEmpty() ? tr("<Unnamed Preset>") : trimmed;
+        if (trimmed.isEmpty())
+            Tebik::showStatusMessage(
+                this, tr("A preset name cannot be empty: the new preset is named \"%1\".").arg(name));
         if (!list->addPreset(name, *mModel->workingPreset())) {
             qCritical() << "onEditingFinished: setRecord failed:" << list->lastError().text();
             qFatal("Aborting programme.");
@@ -545,6 +548,12 @@ void PresetOverviewWidget::onNameCommitted(int row, const QString &text)
         }
         selectRow(row);
         mCreating = false;
+        return;
+    }
+    if (text.trimmed().isEmpty()) {
+        // A blank row could not be told from the others, nor chosen by its name.
+        Tebik::showStatusMessage(this,
+                                 tr("A preset name cannot be empty: \"%1\" keeps its name.").arg(list->nameAt(row)));
         return;
     }
     if (!list->setName(row, text))

@@ -5,6 +5,7 @@
 
 #include "tebik/binpreset/da/channelrouting.h"
 #include "tebik/binpreset/infolists/xoverpresetrefs.h"
+#include "tebik/config/devicefamily.h"
 #include "tebik/preset/device/devicetypeconstants.h"
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
@@ -60,7 +61,11 @@ WizardPageRouting::WizardPageRouting(Tebik::DPreset *work, const Tebik::TIAddr &
     auto *validator = new Tebil::DeviceStringValidator(mNameEdit);
     validator->setupForDevice(Tebik::typeIdV4T176M1, 1);
     mNameEdit->setValidator(validator);
-    Tebik::repolishOnValidation(mNameEdit);
+    Tebik::repolishOnValidation(mNameEdit, [](const QString &name) {
+        return Tebil::deviceNameRefusal(name, Tebil::DeviceNameKind::Channel);
+    });
+    // A channel is not made without a name: the tab and the notices would show none.
+    connect(mNameEdit, &QLineEdit::textChanged, this, &WizardPageRouting::completeChanged);
 
     // A child of the preset: the wizard may drop the page's widgets first, and the connector lets go of them.
     mConnector = new Tebik::UiPresetConnector(mWork);
@@ -180,7 +185,7 @@ void WizardPageRouting::cleanupPage()
 
 bool WizardPageRouting::isComplete() const
 {
-    return mOutConfigWidget->isValid();
+    return mOutConfigWidget->isValid() && mNameEdit->hasAcceptableInput();
 }
 
 Tebik::TIAddr WizardPageRouting::acceptChannel()

@@ -11,12 +11,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,11 +166,21 @@ TEST_F(ObjectEditorHeaderTest, RenamingWritesOnReturnAndEscapeRestoresTheStoredN
     EXPECT_EQ(header.nameEdit()->text(), QStringLiteral("Stalls"));
     EXPECT_EQ(first->value(QStringLiteral("name")).toString(), QStringLiteral("Stalls"));
 
-    // Without a validator an empty name is written as it stands.
-    header.editButton()->click();
-    header.nameEdit()->clear();
-    QTest::keyClick(header.nameEdit(), Qt::Key_Return);
-    EXPECT_EQ(first->value(QStringLiteral("name")).toString(), QString());
+    // An empty or blank name is not taken: the object keeps its name, and the status line says so.
+    QMainWindow window;
+    header.setParent(&window);
+    const auto unparent = qScopeGuard([this] { header.setParent(nullptr); });
+    for (const QString &blank : {QString(), QStringLiteral("  ")}) {
+        header.editButton()->click();
+        header.nameEdit()->setText(blank);
+        QTest::keyClick(header.nameEdit(), Qt::Key_Return);
+        EXPECT_EQ(header.nameStack()->currentIndex(), 0);
+        EXPECT_EQ(first->value(QStringLiteral("name")).toString(), QStringLiteral("Stalls"));
+        EXPECT_EQ(header.nameEdit()->text(), QStringLiteral("Stalls"));
+        EXPECT_EQ(window.statusBar()->currentMessage(),
+                  QStringLiteral("A name cannot be empty: \"Stalls\" keeps its name."));
+        window.statusBar()->clearMessage();
+    }
 
     // A validator refuses what it does not accept; null lifts it again.
     QRegularExpressionValidator digits(QRegularExpression(QStringLiteral("[0-9]*")));
