@@ -455,10 +455,12 @@ void CusConCreatorWindow::updateState()
 
     bool create = false;
     bool replace = false;
-    const auto warn = [this](const QString &text, bool alert) {
+    QString why;
+    const auto warn = [this, &why](const QString &text, bool alert) {
         // Wrapped beside the buttons, a warning ends on two words, never on one alone.
         mWarningLabel->setText(Tebik::lastWordsKeptTogether(text));
         Tebik::setStyleFlag(mWarningLabel, "isAlert", alert);
+        why = text;
     };
     switch (mModel->modelState()) {
     case Tebil::Cus::DefinitionModel::NoDevices:
@@ -489,10 +491,13 @@ void CusConCreatorWindow::updateState()
         break;
     }
     mOkButton->setEnabled(create);
+    mOkButton->setToolTip(create ? QString() : why);
     mReplaceCusConButton->setEnabled(replace);
     Tebik::repolish(mControllerNameEdit);
-    Tebik::setStyleString(mOkButton, "ziz4_style", sameName ? QString() : QStringLiteral("accent"));
-    Tebik::setStyleString(mReplaceCusConButton, "ziz4_style", sameName ? QStringLiteral("accent") : QString());
+    // The accent green outweighs the greyed look: a button that cannot be pressed does not get it.
+    Tebik::setStyleString(mOkButton, "ziz4_style", create && !sameName ? QStringLiteral("accent") : QString());
+    Tebik::setStyleString(mReplaceCusConButton, "ziz4_style",
+                          replace && sameName ? QStringLiteral("accent") : QString());
     mReplaceDeviceButton->setEnabled(mModel->devicesInDescription()->rowCount() > 0);
 }
 

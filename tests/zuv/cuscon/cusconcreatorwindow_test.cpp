@@ -366,11 +366,19 @@ TEST_F(CreatorWindowTest, TheStateOfTheDefinitionDecidesTextAndButtons)
     EXPECT_EQ(accentOf(okButton()), QStringLiteral("accent"));
     EXPECT_EQ(child<QLineEdit>("devicesListEdit")->text(), device(A)->name() + QStringLiteral(", ") + device(B)->name());
 
+    // A refused name greys Create out, without the accent green that would outweigh the grey, and says why.
+    const QString refused =
+        QStringLiteral("Please enter a valid Controller Name that is unique in the current Network.");
     controllerName()->clear();
-    EXPECT_EQ(warning()->text(), Tebik::lastWordsKeptTogether(
-                                     "Please enter a valid Controller Name that is unique in the current Network."));
+    EXPECT_EQ(warning()->text(), Tebik::lastWordsKeptTogether(refused));
     EXPECT_TRUE(warning()->property("isAlert").toBool());
     EXPECT_FALSE(okButton()->isEnabled());
+    EXPECT_TRUE(accentOf(okButton()).isEmpty());
+    EXPECT_EQ(okButton()->toolTip(), refused);
+    controllerName()->setText(QStringLiteral("Fine"));
+    EXPECT_TRUE(okButton()->isEnabled());
+    EXPECT_EQ(accentOf(okButton()), QStringLiteral("accent"));
+    EXPECT_TRUE(okButton()->toolTip().isEmpty());
 
     // A device going offline.
     controllerName()->setText(QStringLiteral("Fine"));
