@@ -1,11 +1,14 @@
 #include "tebik/widgets/prompt.h"
 
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/filedialogcolumns.h"
 
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
+#include <QTextDocument>
 
 namespace Tebik {
 
@@ -44,8 +47,35 @@ void Prompt::warning(QWidget *parent, const QString &title, const QString &text,
     showBox(*this, QMessageBox::Warning, parent, title, text, format);
 }
 
+namespace {
+
+QString linesKeptTogether(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = lastWordsKeptTogether(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void Prompt::keepLastWordsTogether(QMessageBox &box)
+{
+    // Markup could take a non-breaking space inside a tag or an entity.
+    const auto plain = [&box](const QString &text) {
+        return box.textFormat() == Qt::PlainText
+            || (box.textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
+    };
+    if (plain(box.text()))
+        box.setText(linesKeptTogether(box.text()));
+    if (!box.informativeText().isEmpty() && box.textFormat() != Qt::RichText
+        && !Qt::mightBeRichText(box.informativeText()))
+        box.setInformativeText(linesKeptTogether(box.informativeText()));
+}
+
 QAbstractButton *Prompt::exec(QMessageBox &box)
 {
+    keepLastWordsTogether(box);
     box.exec();
     return box.clickedButton();
 }

@@ -29,8 +29,17 @@ public:
     virtual void warning(QWidget *parent, const QString &title, const QString &text,
                          Qt::TextFormat format = Qt::PlainText);
     //! Runs a message box the caller has built (title, text, buttons) and
-    //! returns the button that closed it, null when none did.
+    //! returns the button that closed it, null when none did. Every box,
+    //! critical() and warning() included, keeps its last words together first.
     virtual QAbstractButton *exec(QMessageBox &box);
+    /*!
+     * Keeps the last two words of each line of \a box's plain text and
+     * informative text together (Tebik::lastWordsKeptTogether), so that a box
+     * never ends a sentence with a word alone on its last line. Rich text is
+     * left as it is. A prompt that replaces exec() calls it to show boxes as
+     * users get them.
+     */
+    static void keepLastWordsTogether(QMessageBox &box);
     //! The platform's save dialog; selectedFilter receives the chosen filter entry.
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                     const QString &filter, QString *selectedFilter);

@@ -29,10 +29,14 @@ QString lastWordsKeptTogether(const QString &text)
     const int last = end > 0 ? int(together.lastIndexOf(QLatin1Char(' '), end - 1)) : -1;
     if (last <= 0)
         return together;
-    together[last] = nonBreakingSpace;
     // A path (an item's address, a file) is data that is read and copied as it is: no joiner goes into it,
     // a line may break it where the layout finds a place.
     const auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    // Nor a non-breaking space: with a separator before it too, the space may be one of the path's own.
+    const int before = int(together.lastIndexOf(QLatin1Char(' '), last - 1)) + 1;
+    if (std::any_of(together.cbegin() + before, together.cbegin() + last, separator))
+        return together;
+    together[last] = nonBreakingSpace;
     if (std::any_of(together.cbegin() + last + 1, together.cbegin() + end, separator))
         return together;
     // A line may also break after a hyphen inside the last word (a name: "speaker-" over "module"), which

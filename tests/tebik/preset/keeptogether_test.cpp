@@ -86,6 +86,13 @@ TEST(LastWordsKeptTogether, APathLastKeepsItsCharacters)
     }
 }
 
+// A blank between two parts of a path is the path's own: a copied path must not come with a non-breaking space.
+TEST(LastWordsKeptTogether, APathWithABlankOfItsOwnLastComesBackAsItIs)
+{
+    for (const char *text : {"Could not read /tmp/my presets/two-way.xml", "Saved to C:\\My Projects\\hall.zpr"})
+        EXPECT_EQ(Tebik::lastWordsKeptTogether(QString::fromUtf8(text)), QString::fromUtf8(text)) << text;
+}
+
 TEST(LastWordsKeptTogether, AWordAloneComesBackAsItIs)
 {
     for (const QString &text : {QStringLiteral("speaker-module"), QStringLiteral(" speaker-module"), QString()})

@@ -51,3 +51,37 @@ TEST(Prompt, BoxesShowPlainTextUnlessTheCallerAsksForRichText)
     EXPECT_EQ(prompt.shown.at(2).text, QStringLiteral("<p>&lt;img src=x&gt;-files cannot be opened.</p>"));
     EXPECT_EQ(prompt.shown.at(3).format, Qt::PlainText);
 }
+
+TEST(Prompt, ABoxKeepsTheLastTwoWordsOfEachPlainLineTogether)
+{
+    struct Case
+    {
+        const char *what;
+        QString text;
+        Qt::TextFormat format;
+        QString shown;
+    };
+    const QString path = QStringLiteral("Could not read /tmp/my presets/junk.tvdp");
+    const QString rich = QStringLiteral("<p>The file could not be <b>read</b>.</p>");
+    const Case cases[] = {
+        {"each plain line", QStringLiteral("The preset file /tmp/junk.tvdp could not be read.\nTry another one"),
+         Qt::PlainText, QStringLiteral("The preset file /tmp/junk.tvdp could not be\u00a0read.\nTry another\u00a0one")},
+        {"a path with a blank of its own last", path, Qt::PlainText, path},
+        {"a word alone", QStringLiteral("Timeout"), Qt::PlainText, QStringLiteral("Timeout")},
+        {"rich text", rich, Qt::RichText, rich},
+        {"markup the box would take as rich text", rich, Qt::AutoText, rich},
+        {"plain text the box would take as plain", QStringLiteral("Firmware update."), Qt::AutoText,
+         QStringLiteral("Firmware\u00a0update.")},
+    };
+    for (const Case &c : cases) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Title Stays"), c.text);
+        box.setTextFormat(c.format);
+        box.setInformativeText(QStringLiteral("Check the cable"));
+        Tebik::Prompt::keepLastWordsTogether(box);
+        EXPECT_EQ(box.text().toStdString(), c.shown.toStdString()) << c.what;
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Title Stays")) << c.what;
+        if (c.format != Qt::RichText) {
+            EXPECT_EQ(box.informativeText().toStdString(), std::string("Check the\u00a0cable")) << c.what;
+        }
+    }
+}

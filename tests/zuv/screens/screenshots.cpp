@@ -310,6 +310,8 @@ void Shots::warning(QWidget *parent, const QString &title, const QString &text, 
 
 QAbstractButton *Shots::exec(QMessageBox &box)
 {
+    // As the application's prompt shows it.
+    Tebik::Prompt::keepLastWordsTogether(box);
     const QString name = modalName(&box) + QStringLiteral("-box");
     mModalProblems << inspect(name, &box);
     box.hide();
