@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
@@ -109,15 +108,13 @@ bool minimumExceeds(const QWidget *window, const QSize &room)
     return room.isValid() && (window->minimumWidth() > room.width() || window->minimumHeight() > room.height());
 }
 
-//! True where the window's minimum had to give way to the screen.
-bool fitInto(QWidget *window, const QRect &available)
+void fitInto(QWidget *window, const QRect &available)
 {
     const QMargins margins = frameMargins(window);
     // A minimum chosen for larger screens gives way on a small one: a window
     // reaching below the screen hides its lower edge and its buttons.
     const QSize room = roomFor(window, available);
-    const bool givenWay = minimumExceeds(window, room);
-    if (givenWay)
+    if (minimumExceeds(window, room))
         window->setMinimumSize(window->minimumSize().boundedTo(room));
     const QRect frame = window->geometry().marginsAdded(margins);
     const QSize minimum = window->minimumSize().grownBy(margins);
@@ -127,14 +124,6 @@ bool fitInto(QWidget *window, const QRect &available)
     // corner, and the title bar added later lies above the screen.
     if (fitted != window->geometry())
         window->setGeometry(fitted);
-    return givenWay;
-}
-
-//! fitInto on the screen the window shows on; false where it shows on none.
-bool fitIntoItsScreen(QWidget *window)
-{
-    const QScreen *screen = screenShowing(window->frameGeometry());
-    return screen && fitInto(window, screen->availableGeometry());
 }
 
 // The screen a window opens on: that of the window it opens over, else that
@@ -276,10 +265,6 @@ public:
                     fitOnceSettled();
             }
             break;
-        case QEvent::LayoutRequest:
-            if (mGivenWay)
-                takeBackOnceTheContentFits();
-            break;
         case QEvent::Hide:
             if (mPlaced)
                 mHiddenAt = mHeld.hidden();
@@ -328,8 +313,7 @@ private:
     {
         const QByteArray saved = mKey.isEmpty() ? QByteArray() : QSettings().value(mKey).toByteArray();
         if (!saved.isEmpty() && mWindow->restoreGeometry(saved)) {
-            const bool layouts = minimumIsTheLayouts();
-            noteGivenWay(fitIntoItsScreen(mWindow), layouts);
+            fitWindowToScreen(mWindow);
             return;
         }
         QScreen *screen = openingScreen(mWindow);
@@ -340,56 +324,13 @@ private:
         QRect frame(QPoint(), mWindow->size().grownBy(margins));
         frame.moveCenter(available.center());
         mWindow->setGeometry(frame.marginsRemoved(margins));
-        const bool layouts = minimumIsTheLayouts();
-        noteGivenWay(fitInto(mWindow, available), layouts);
+        fitInto(mWindow, available);
     }
 
     void fit()
     {
-        if (mWindow && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen()) {
-            const bool layouts = minimumIsTheLayouts();
-            noteGivenWay(fitIntoItsScreen(mWindow), layouts);
-        }
-    }
-
-    //! The window's minimum is what its layout gives it, not one its own code set above that.
-    bool minimumIsTheLayouts() const
-    {
-        const QLayout *layout = mWindow->layout();
-        return layout && mWindow->minimumSize() == layout->totalMinimumSize();
-    }
-
-    // Only a minimum that came from the layout is given back to it: one the window's code chose stays as the
-    // screen let it be.
-    void noteGivenWay(bool givenWay, bool layouts)
-    {
-        if (givenWay)
-            mGivenWay = layouts;
-    }
-
-    /*!
-     * A minimum the layout gave and that gave way to the screen is the
-     * window's own until its content fits the screen again (the simulation
-     * switched off, a smaller font): then the layout gives the window its
-     * minimum again, so the window can be made as small as its content
-     * allows.
-     */
-    void takeBackOnceTheContentFits()
-    {
-        QLayout *layout = mWindow->layout();
-        const QScreen *screen = screenShowing(mWindow->frameGeometry());
-        if (!layout || !screen)
-            return;
-        const QSize room = roomFor(mWindow, screen->availableGeometry());
-        const QSize need = layout->totalMinimumSize();
-        if (need.width() > room.width() || need.height() > room.height())
-            return;
-        mGivenWay = false;
-        // No longer the window's own minimum, the content's from the layout's next pass, run now: the layout
-        // has taken this request already, before the window's event filters.
-        mWindow->setMinimumSize(0, 0);
-        layout->invalidate();
-        layout->activate();
+        if (mWindow && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen())
+            fitWindowToScreen(mWindow);
     }
 
     // Fitted by a place the window only passes through while the window manager frames it, the window would be
@@ -416,8 +357,6 @@ private:
     //! Until the window manager has framed the window after its show.
     bool mAwaitingFrame = false;
     bool mFitQueued = false;
-    //! The window's minimum gave way to the screen.
-    bool mGivenWay = false;
     std::optional<QPoint> mHiddenAt;
     HeldPlace mHeld;
     //! Fitted to the screen once the place the window system reported has held.
@@ -464,7 +403,8 @@ private:
 
 void fitWindowToScreen(QWidget *window)
 {
-    fitIntoItsScreen(window);
+    if (QScreen *screen = screenShowing(window->frameGeometry()))
+        fitInto(window, screen->availableGeometry());
 }
 
 void keepWindowOnScreen(QWidget *window, const QString &settingsKey)

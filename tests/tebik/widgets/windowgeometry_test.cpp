@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
@@ -357,20 +356,6 @@ TEST(KeepWindowOnScreen, AShownWindowWhoseContentOutgrowsTheScreenSettles)
     EXPECT_LT(turn, turns) << resizes.count() << " resizes and not settled";
     EXPECT_LE(resizes.count(), 4);
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << placeText(window.frameGeometry());
-
-    // Its content needing less again (the simulation off, a smaller font), the minimum is the layout's again:
-    // the window can be made as small as its content allows, not only as the screen did.
-    const int least = screen.width() / 3;
-    content->setLeast(least);
-    EXPECT_TRUE(ZuvTest::waitUntil(
-        [&] {
-            window.resize(1, window.height());
-            return window.width() < screen.width() / 2;
-        },
-        5000))
-        << "the window stays " << window.width() << " px wide, its minimum " << window.minimumWidth()
-        << " px, its layout's " << window.layout()->totalMinimumSize().width() << " px";
-    EXPECT_EQ(window.minimumWidth(), window.layout()->totalMinimumSize().width());
 }
 
 } // namespace
