@@ -60,6 +60,13 @@ bool fitWrappedLabelHeight(QLabel *label, bool shown)
     return height != old;
 }
 
+void fitWindowToItsSentence(QWidget *window, QLabel *sentence)
+{
+    window->setMinimumHeight(window->heightForWidth(window->minimumSizeHint().width()));
+    sentence->setSizePolicy(sentence->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
+    window->resize(window->width(), window->heightForWidth(window->width()));
+}
+
 void repolish(QWidget *widget)
 {
     QStyle *style = widget->style();

@@ -42,6 +42,15 @@ int lineEditWidthShowing(QLineEdit *edit, const QString &text);
  */
 bool fitWrappedLabelHeight(QLabel *label, bool shown = true);
 
+/*!
+ * Makes \a window, whose content is now \a sentence (a wrapped label) and
+ * what its layout holds besides, as high as that content at its width, and
+ * never lower than the sentence needs at the window's least width, where it
+ * wraps into the most lines; wider, the room left over lies below the
+ * sentence rather than around it.
+ */
+void fitWindowToItsSentence(QWidget *window, QLabel *sentence);
+
 void repolish(QWidget *widget);
 //! repolish for \a widget and, depth first, every widget below it.
 void repolishRecursive(QWidget *widget);

@@ -1,6 +1,7 @@
 #include "zuv/dadui/project/excitationspectracleanupdialog.h"
 
 #include "tebik/preset/util/keeptogether.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebil/db/models/measurementlistmodel.h"
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/speakerdefs/components/excitationrepo.h"
@@ -68,12 +69,8 @@ ExcitationSpectraCleanupDialog::ExcitationSpectraCleanupDialog(Tebil::Scenario *
         mLabel->setText(Tebik::lastWordsKeptTogether(tr("There are no unused spectra in this project.")));
         mListView->hide();
         mButtonBox->setStandardButtons(QDialogButtonBox::Ok);
-        // Without the list the sentence alone would float in the room the list had. The sentence wraps into
-        // the most lines at the least width: no lower than that keeps it whole at every width.
-        setMinimumHeight(heightForWidth(minimumSizeHint().width()));
-        // Wider than that it needs fewer lines: the room left over lies below it, not around it.
-        mLabel->setSizePolicy(mLabel->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
-        resize(width(), heightForWidth(width()));
+        // Without the list the sentence alone would float in the room the list had.
+        Tebik::fitWindowToItsSentence(this, mLabel);
         return;
     }
     QStringList names;

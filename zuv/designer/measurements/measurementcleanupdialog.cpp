@@ -6,6 +6,7 @@
 #include "tebil/designer/presetmanager.h"
 
 #include "tebik/preset/util/keeptogether.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 
 #include <QDialogButtonBox>
@@ -87,12 +88,8 @@ void MeasurementCleanUpDialog::showUnused(const QList<int> &ids)
         mLabel->setText(Tebik::lastWordsKeptTogether(none));
         mListView->hide();
         mButtonBox->setStandardButtons(QDialogButtonBox::Ok);
-        // Without the list the sentence alone would float in the room the list had. The sentence wraps into
-        // the most lines at the least width: no lower than that keeps it whole at every width.
-        setMinimumHeight(heightForWidth(minimumSizeHint().width()));
-        // Wider than that it needs fewer lines: the room left over lies below it, not around it.
-        mLabel->setSizePolicy(mLabel->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
-        resize(width(), heightForWidth(width()));
+        // Without the list the sentence alone would float in the room the list had.
+        Tebik::fitWindowToItsSentence(this, mLabel);
         return;
     }
     mIds = ids;
