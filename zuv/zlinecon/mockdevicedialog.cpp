@@ -82,6 +82,11 @@ MockDeviceDialog::MockDeviceDialog(const Tebik::DeviceConfigRepo *repository, Te
     connect(mBuildButton, &QPushButton::clicked, this, &MockDeviceDialog::buildDevice);
     connect(mToggleButton, &QPushButton::clicked, this, &MockDeviceDialog::toggleOnlineState);
     connect(mNameEdit, &QLineEdit::textChanged, this, &MockDeviceDialog::updateSpec);
+    // The list holds only what was built here (the demo devices are not in it), so a toggle with
+    // nothing chosen would do nothing without a word.
+    connect(mListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MockDeviceDialog::updateToggle);
+    updateToggle();
     // Opened again and again from the Help menu: it comes back where it was left, not centred anew.
     Tebik::reopenWhereLeft(this);
 }
@@ -101,6 +106,14 @@ void MockDeviceDialog::updateSpec()
     mSpec.modelName = QString::fromLatin1(model.modelName);
     mSpec.setName(mNameEdit->text());
     mSpec.setLatestFirmware(mFirmware);
+}
+
+void MockDeviceDialog::updateToggle()
+{
+    const bool chosen = mListView->selectionModel()->hasSelection();
+    mToggleButton->setEnabled(chosen);
+    mToggleButton->setToolTip(chosen ? QString()
+                                     : tr("Select a device in the list first: it lists the virtual devices built here."));
 }
 
 void MockDeviceDialog::buildDevice()

@@ -49,6 +49,8 @@ public Q_SLOTS:
     void updateSpec();
 
 private:
+    void updateToggle();
+
     Tebil::VirtualDeviceSpec mSpec;
     Tebil::DeviceManager *mDeviceManager;
     const Tebil::FirmwareRepositoryUniversal *mFirmware;

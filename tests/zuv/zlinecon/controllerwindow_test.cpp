@@ -698,6 +698,20 @@ TEST_F(VirtualDevices, BuiltDevicesAreRegisteredAndListed)
     EXPECT_EQ(dialog.deviceList()->data(dialog.deviceList()->index(1)).toString(), "Stage");
 }
 
+TEST_F(VirtualDevices, TheToggleIsGreyedAndSaysWhyWhileNoDeviceIsChosen)
+{
+    // The list holds only the devices built here: with none chosen the toggle would do nothing.
+    EXPECT_FALSE(dialog.toggleOnlineButton()->isEnabled());
+    EXPECT_EQ(dialog.toggleOnlineButton()->toolTip(),
+              "Select a device in the list first: it lists the virtual devices built here.");
+    dialog.buildDevice();
+    select({0});
+    EXPECT_TRUE(dialog.toggleOnlineButton()->isEnabled());
+    EXPECT_EQ(dialog.toggleOnlineButton()->toolTip(), "");
+    select({});
+    EXPECT_FALSE(dialog.toggleOnlineButton()->isEnabled());
+}
+
 TEST_F(VirtualDevices, ToggleFollowsEachDevicesOwnState)
 {
     dialog.buildDevice();
