@@ -200,20 +200,34 @@ TEST_F(DeveloperWindow, DeviceTypeShapesTabsBoxesAndActions)
         EXPECT_EQ(w.configurationTabs()->isTabEnabled(3), c.eq);
         EXPECT_EQ(w.vx4Box()->isVisibleTo(&w), c.vx4);
         EXPECT_EQ(w.outputRoutingBox()->isVisibleTo(&w), c.routing);
-        // The master and room EQ boxes of the diagram open the EQ / Gain tab and go with it: where the tab is
-        // disabled they say why. The other boxes, each opening its tab, tell nothing.
-        const QList<bool> inputEqs = signalFlowBoxesEnabled(SignalFlow::InputEq);
-        ASSERT_FALSE(inputEqs.isEmpty());
-        EXPECT_EQ(inputEqs.count(c.eq), inputEqs.size());
-        const std::string why = c.eq ? std::string() : "Devices of this type have no EQ / Gain tab.";
-        for (const QString &tip : signalFlowBoxToolTips(SignalFlow::InputEq))
-            EXPECT_EQ(tip.toStdString(), why);
+        // The input box of the diagram opens the Inputs tab and the master and room EQ boxes the EQ / Gain tab,
+        // each going with its tab: where the tab is disabled, the tab and its boxes say why. The other boxes,
+        // each opening its tab, tell nothing.
+        const struct
+        {
+            SignalFlow::ComponentType box;
+            int tab;
+            bool enabled;
+            const char *why;
+        } boxes[] = {{SignalFlow::Input, 0, c.inputs, "Devices of this type have no Inputs tab."},
+                     {SignalFlow::InputEq, 3, c.eq, "Devices of this type have no EQ / Gain tab."}};
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(b.why);
+            const QList<bool> states = signalFlowBoxesEnabled(b.box);
+            ASSERT_FALSE(states.isEmpty());
+            EXPECT_EQ(states.count(b.enabled), states.size());
+            const std::string why = b.enabled ? std::string() : b.why;
+            for (const QString &tip : signalFlowBoxToolTips(b.box))
+                EXPECT_EQ(tip.toStdString(), why);
+            EXPECT_EQ(w.configurationTabs()->tabToolTip(b.tab).toStdString(), why);
+            if (b.enabled) {
+                w.configurationTabs()->setCurrentIndex(b.tab == 0 ? 1 : 0);
+                w.selectSignalFlowComponent({b.box, 0});
+                EXPECT_EQ(w.configurationTabs()->currentIndex(), b.tab);
+            }
+        }
         EXPECT_EQ(signalFlowBoxToolTips(SignalFlow::Crossover).count(QString()),
                   signalFlowBoxToolTips(SignalFlow::Crossover).size());
-        if (c.eq) {
-            w.selectSignalFlowComponent({SignalFlow::InputEq, 0});
-            EXPECT_EQ(w.configurationTabs()->currentIndex(), 3);
-        }
         EXPECT_FALSE(signalFlowBoxesEnabled(SignalFlow::Crossover).contains(false));
         // Without the programs both entries stay in their menus, disabled, and say why.
         for (QAction *action : {w.flashAction(), w.binaryExportAction()}) {

@@ -425,11 +425,16 @@ void HmxDeveloperWindow::updateUiStructure()
                        << QStringLiteral("0x%1").arg(type, 0, 16);
     const bool vx4 = type == 134;
     const bool noInputs = vx4 || type == 176;
+    const QString noInputsTab = tr("Devices of this type have no Inputs tab.");
+    const QString noEqTab = tr("Devices of this type have no EQ / Gain tab.");
     mTabs->setTabEnabled(0, !noInputs);
     mTabs->setTabEnabled(1, true);
     mTabs->setTabEnabled(2, true);
     mTabs->setTabEnabled(3, !vx4);
     mTabs->setTabEnabled(4, true);
+    // A greyed tab says why, as the diagram's boxes that open it do.
+    mTabs->setTabToolTip(0, noInputs ? noInputsTab : QString());
+    mTabs->setTabToolTip(3, vx4 ? noEqTab : QString());
 
     mVx4Box->setVisible(vx4);
     mRoutingBox->setVisible(type == 65 || type == 135 || type == 154);
@@ -448,8 +453,9 @@ void HmxDeveloperWindow::updateUiStructure()
     mSignalFlow->setComponentTypeEnabled(SignalFlow::Output, true);
     mSignalFlow->setComponentTypeEnabled(SignalFlow::ChannelEq, true);
     mSignalFlow->setComponentTypeEnabled(SignalFlow::Crossover, true);
-    // The master and room EQ box opens the EQ / Gain tab, and goes with it.
-    mSignalFlow->setComponentTypeEnabled(SignalFlow::InputEq, !vx4, tr("Devices of this type have no EQ / Gain tab."));
+    // The input box opens the Inputs tab and the master and room EQ box the EQ / Gain tab, each going with its tab.
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::Input, !noInputs, noInputsTab);
+    mSignalFlow->setComponentTypeEnabled(SignalFlow::InputEq, !vx4, noEqTab);
     mSignalFlow->setComponentTypeEnabled(SignalFlow::Limiter, true);
 
     mLeftColumn->setVisible(mViewActions[0]->isChecked());
@@ -559,6 +565,9 @@ void HmxDeveloperWindow::updateSignalFlowSelection()
 void HmxDeveloperWindow::selectSignalFlowComponent(SignalFlow::ComponentId id)
 {
     switch (id.first) {
+    case SignalFlow::Input:
+        mTabs->setCurrentIndex(0);
+        break;
     case SignalFlow::InputEq:
         mTabs->setCurrentIndex(3);
         mEqTab->setCurrentInput(id.second);
