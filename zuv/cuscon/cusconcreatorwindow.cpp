@@ -286,16 +286,21 @@ void CusConCreatorWindow::buildForm()
                                 mCancelButton, mReplaceDeviceButton})
         button->setAutoDefault(false);
     auto *buttonRow = new QHBoxLayout;
+    mButtonRow = buttonRow;
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->addWidget(mSaveButton);
     buttonRow->addWidget(mLoadButton);
     buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttonRow->addWidget(mWarningLabel, 1);
+    // Centred in a row of steady height (fitWarning).
+    buttonRow->addWidget(mWarningLabel, 1, Qt::AlignVCenter);
+    mWarningRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    buttonRow->addItem(mWarningRoom);
     buttonRow->addWidget(mEditValuesButton);
     buttonRow->addWidget(mReplaceCusConButton);
     buttonRow->addWidget(mOkButton);
     buttonRow->addWidget(mCancelButton);
     grid->addLayout(buttonRow, 9, 0, 1, 3);
+    mWarningLabel->installEventFilter(this);
 }
 
 void CusConCreatorWindow::connectForm()
@@ -490,6 +495,7 @@ void CusConCreatorWindow::updateState()
         }
         break;
     }
+    fitWarning();
     mOkButton->setEnabled(create);
     mOkButton->setToolTip(create ? QString() : why);
     mReplaceCusConButton->setEnabled(replace);
@@ -499,6 +505,26 @@ void CusConCreatorWindow::updateState()
     Tebik::setStyleString(mReplaceCusConButton, "ziz4_style",
                           replace && sameName ? QStringLiteral("accent") : QString());
     mReplaceDeviceButton->setEnabled(mModel->devicesInDescription()->rowCount() > 0);
+}
+
+bool CusConCreatorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mWarningLabel && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitWarning();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CusConCreatorWindow::fitWarning()
+{
+    // The warning wraps anew whenever the window's width changes. A row as high as its lines at each width moved the
+    // rows above by a line as the window was dragged narrower and wider: the row keeps the height the warning needs
+    // at its least width, where it has the most lines, and the warning in it is as high as its lines at its width.
+    Tebik::fitWrappedLabelHeight(mWarningLabel);
+    const int room = mWarningLabel->heightForWidth(mWarningLabel->minimumWidth());
+    if (room == mWarningRoom->sizeHint().height())
+        return;
+    mWarningRoom->changeSize(0, room, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    mButtonRow->invalidate();
 }
 
 void CusConCreatorWindow::updateCreateReplaceButtons()

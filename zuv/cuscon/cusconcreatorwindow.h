@@ -14,10 +14,12 @@ class CusConDefinitionSubmitDialog;
 class CusConDefinitionWidgetEq;
 class CusConDefinitionWidgetMeter;
 class CusConReplaceDeviceDialog;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpacerItem;
 class QStackedWidget;
 
 namespace CusConUI {
@@ -111,6 +113,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -124,6 +127,7 @@ private:
     void updatePage();
     void updateState();
     void updateCreateReplaceButtons();
+    void fitWarning();
     void updateDevicesList();
     void submit(Tebil::Cus::DeviceSyncer *toReplace);
     void onSubmissionCompleted();
@@ -162,6 +166,8 @@ private:
     QPushButton *mSaveButton = nullptr;
     QPushButton *mLoadButton = nullptr;
     QLabel *mWarningLabel = nullptr;
+    QBoxLayout *mButtonRow = nullptr;
+    QSpacerItem *mWarningRoom = nullptr;
     QPushButton *mEditValuesButton = nullptr;
     QPushButton *mReplaceCusConButton = nullptr;
     QPushButton *mOkButton = nullptr;

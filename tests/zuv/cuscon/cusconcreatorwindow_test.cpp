@@ -25,6 +25,7 @@
 #include "tebil/speakerdefs/systems/devicetypeexpert.h"
 
 #include "logcapture.h"
+#include "postedevents.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -289,6 +290,62 @@ TEST_F(CreatorWindowTest, LongerButtonTextsWidenTheWindowLeftAtItsSmallest)
         },
         5000);
     EXPECT_TRUE(squeezed.isEmpty()) << squeezed.join('\n').toStdString();
+}
+
+/*!
+ * The creator dragged from its first width to its least and back, its
+ * warning wrapping into more lines and fewer again: at each width the
+ * warning is as high as its lines there, the rows above it stay where they
+ * were, and the window keeps its height.
+ */
+TEST_F(CreatorWindowTest, TheWarningRewrapsWithoutMovingTheRowsAboveIt)
+{
+    creator->newController();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    QLabel *label = warning();
+    ASSERT_FALSE(label->text().isEmpty());
+    auto *above = child<QWidget>("controlDefinitionStack");
+    const int height = creator->height();
+    const int least = creator->minimumSizeHint().expandedTo(creator->minimumSize()).width();
+    QList<int> widths;
+    for (int width = creator->width(); width > least; width -= 10)
+        widths << width;
+    for (int width = least; width <= creator->width(); width += 10)
+        widths << width;
+    // The height of the warning's lines at the width it has, as a label of its text and font lays them out.
+    const auto linesHeight = [](const QLabel *l) {
+        QLabel same(l->text());
+        same.setFont(l->font());
+        same.setWordWrap(true);
+        same.setContentsMargins(l->contentsMargins());
+        same.setMargin(l->margin());
+        return same.heightForWidth(l->width());
+    };
+    QStringList faults;
+    QSet<int> lineHeights;
+    int rowsEnd = -1;
+    for (int width : widths) {
+        creator->resize(width, height);
+        ASSERT_TRUE(waitUntil([&] { return creator->width() == width; }, 5000)) << width;
+        ZuvTest::deliverPostedEvents();
+        const QString at = QStringLiteral("at %1 px: ").arg(width);
+        if (rowsEnd < 0)
+            rowsEnd = above->geometry().bottom();
+        if (above->geometry().bottom() != rowsEnd)
+            faults << at + QStringLiteral("the rows above end at y %1 instead of %2")
+                              .arg(above->geometry().bottom())
+                              .arg(rowsEnd);
+        if (label->height() != linesHeight(label))
+            faults << at + QStringLiteral("the warning is %1 px high for %2 px of lines")
+                              .arg(label->height())
+                              .arg(linesHeight(label));
+        if (creator->height() != height)
+            faults << at + QStringLiteral("the window is %1 px high instead of %2").arg(creator->height()).arg(height);
+        lineHeights << linesHeight(label);
+    }
+    EXPECT_GE(lineHeights.size(), 2) << "the warning did not wrap anew across the widths";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 TEST_F(CreatorWindowTest, TheAddButtonFollowsNameKindAndControlCount)
