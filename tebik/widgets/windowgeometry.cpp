@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
@@ -245,7 +246,8 @@ public:
                 mPlaced = true;
                 place();
             } else if (mHiddenAt) {
-                showWhereHidden(mWindow, *mHiddenAt);
+                const QPoint hiddenAt = *mHiddenAt;
+                keepingWhatGivesWay([&] { showWhereHidden(mWindow, hiddenAt); });
             }
             mHiddenAt.reset();
             mAwaitingFrame = true;
@@ -264,6 +266,12 @@ public:
                 else
                     fitOnceSettled();
             }
+            break;
+        case QEvent::LayoutRequest:
+            // Seen after the window's layout has had its pass: the layout takes the request before the window's
+            // event filters.
+            if (mGivenWay && mWindow->isVisible())
+                giveBackOnceTheContentFits();
             break;
         case QEvent::Hide:
             if (mPlaced)
@@ -313,7 +321,7 @@ private:
     {
         const QByteArray saved = mKey.isEmpty() ? QByteArray() : QSettings().value(mKey).toByteArray();
         if (!saved.isEmpty() && mWindow->restoreGeometry(saved)) {
-            fitWindowToScreen(mWindow);
+            keepingWhatGivesWay([this] { fitWindowToScreen(mWindow); });
             return;
         }
         QScreen *screen = openingScreen(mWindow);
@@ -324,13 +332,97 @@ private:
         QRect frame(QPoint(), mWindow->size().grownBy(margins));
         frame.moveCenter(available.center());
         mWindow->setGeometry(frame.marginsRemoved(margins));
-        fitInto(mWindow, available);
+        keepingWhatGivesWay([&] { fitInto(mWindow, available); });
     }
 
     void fit()
     {
         if (mWindow && mWindow->isVisible() && !mWindow->isMaximized() && !mWindow->isFullScreen())
-            fitWindowToScreen(mWindow);
+            keepingWhatGivesWay([this] { fitWindowToScreen(mWindow); });
+    }
+
+    /*!
+     * Runs \a fitting, which may make the window's minimum give way to the
+     * screen, and notes what the minimum was before: given way to, the
+     * minimum is the window's own, and its layout no longer sets it, nor
+     * lowers it once the content needs less, nor raises it once the content
+     * needs more. Nothing is measured here: the layout may be amid changes of
+     * its content that it has not laid out yet, and a measure taken now would
+     * be the one it keeps.
+     */
+    template<typename Fitting>
+    void keepingWhatGivesWay(Fitting fitting)
+    {
+        const QSize before = mWindow->minimumSize();
+        fitting();
+        const QSize clamped = mWindow->minimumSize();
+        if (clamped == before)
+            return;
+        // Given way further, the minimum still comes back as it was before it first gave way.
+        if (mGivenWay && mGivenWay->clamped == before)
+            mGivenWay->clamped = clamped;
+        else
+            mGivenWay = GivenWay{before, clamped, std::nullopt};
+        // A pass of the layout, which tells the layout's minimum from the program's also where nothing else asks
+        // for one soon: it measures nothing the layout has measured already.
+        if (QLayout *layout = mWindow->layout())
+            layout->update();
+    }
+
+    /*!
+     * After a layout pass, while the window's minimum has given way to the
+     * screen: the minimum comes back once what it would come back as fits
+     * the screen. In a direction the layout gave the minimum, that is what
+     * the layout needs now; in one the program chose itself (set before the
+     * minimum gave way, and other than the layout's), the program's own.
+     */
+    void giveBackOnceTheContentFits()
+    {
+        if (mWindow->minimumSize() != mGivenWay->clamped) {
+            // The program has chosen a minimum of its own since.
+            mGivenWay.reset();
+            return;
+        }
+        const QScreen *screen = screenShowing(mWindow->frameGeometry());
+        const QLayout *layout = mWindow->layout();
+        if (!screen)
+            return;
+        const QSize need = layout ? layout->totalMinimumSize() : QSize();
+        const QSize &before = mGivenWay->before;
+        // Told apart at the first pass after the minimum gave way, when a minimum the layout gave is what the
+        // layout needs. Where the layout needs otherwise already, the minimum counts as the program's and comes
+        // back as it was.
+        if (!mGivenWay->own)
+            mGivenWay->own = QSize(before.width() == need.width() ? 0 : before.width(),
+                                   before.height() == need.height() ? 0 : before.height());
+        const QSize own = *mGivenWay->own;
+        const QSize back(own.width() ? own.width() : need.width(), own.height() ? own.height() : need.height());
+        const QSize room = roomFor(mWindow, screen->availableGeometry());
+        if (back.width() > room.width() || back.height() > room.height())
+            return;
+        if (mGiveBackQueued)
+            return;
+        mGiveBackQueued = true;
+        // Past the pass: the layout has set the window's minimum for this one.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                mGiveBackQueued = false;
+                giveBack();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void giveBack()
+    {
+        if (!mWindow || !mGivenWay || !mGivenWay->own || mWindow->minimumSize() != mGivenWay->clamped)
+            return;
+        const QSize own = *mGivenWay->own;
+        mGivenWay.reset();
+        // No minimum in a direction the layout gave it: the layout gives it again at its next pass.
+        mWindow->setMinimumSize(own);
+        if (QLayout *layout = mWindow->layout())
+            layout->update();
     }
 
     // Fitted by a place the window only passes through while the window manager frames it, the window would be
@@ -357,6 +449,19 @@ private:
     //! Until the window manager has framed the window after its show.
     bool mAwaitingFrame = false;
     bool mFitQueued = false;
+    //! A minimum that gave way to the screen.
+    struct GivenWay
+    {
+        //! The window's minimum before it gave way.
+        QSize before;
+        //! The minimum the screen let the window keep.
+        QSize clamped;
+        //! What the minimum comes back as, from the first layout pass after it gave way: the program's own in
+        //! each direction it chose one, none where the layout gave it.
+        std::optional<QSize> own;
+    };
+    std::optional<GivenWay> mGivenWay;
+    bool mGiveBackQueued = false;
     std::optional<QPoint> mHiddenAt;
     HeldPlace mHeld;
     //! Fitted to the screen once the place the window system reported has held.

@@ -49,7 +49,11 @@ constexpr int windowPlaceSettlingMs = 250;
 //! it through another place, where it stood before). Once the window manager has framed it
 //! after a show, a frame that reaches off the screen is brought onto it, as it
 //! is when it grows past the screen's edge; by a place that has held for
-//! windowPlaceSettlingMs, never by one the window only passed through.
+//! windowPlaceSettlingMs, never by one the window only passed through. A
+//! minimum that gave way to the screen comes back once it fits the screen
+//! again, after a layout pass: the layout's where the layout gave it (its
+//! content needing less, the layout sets it again), the program's own as the
+//! program set it.
 void keepWindowOnScreen(QWidget *window, const QString &settingsKey = QString());
 
 //! Shown again after the program hid or closed it, \a window opens where it

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
@@ -283,10 +284,15 @@ INSTANTIATE_TEST_SUITE_P(
 class SizeFollower : public QWidget
 {
 public:
-    QSize minimumSizeHint() const override { return QSize(mLeast, 50); }
+    QSize minimumSizeHint() const override { return QSize(mLeast, mLeastHeight); }
     void setLeast(int least)
     {
         mLeast = least;
+        updateGeometry();
+    }
+    void setLeastHeight(int least)
+    {
+        mLeastHeight = least;
         updateGeometry();
     }
 
@@ -299,6 +305,7 @@ protected:
 
 private:
     int mLeast = 100;
+    int mLeastHeight = 50;
 };
 
 //! Counts the resizes a widget gets while it lives.
@@ -326,6 +333,22 @@ private:
 };
 
 /*!
+ * Turns the event loop until a turn passes without a resize of the window
+ * \a resizes counts, one turn for each layout pass; false where the window
+ * still resized after fifty.
+ */
+bool settles(const ResizeCount &resizes)
+{
+    constexpr int turns = 50;
+    int turn = 0;
+    for (int before = -1; turn < turns && resizes.count() != before; ++turn) {
+        before = resizes.count();
+        QCoreApplication::processEvents();
+    }
+    return turn < turns;
+}
+
+/*!
  * A shown window whose content comes to need more width than the screen has
  * (the array designer's plan view showing its colour scale in a window
  * already as wide as the screen) gives way once and settles at the screen's
@@ -346,15 +369,123 @@ TEST(KeepWindowOnScreen, AShownWindowWhoseContentOutgrowsTheScreenSettles)
     QCoreApplication::processEvents();
     const ResizeCount resizes(&window);
     content->setLeast(screen.width() + 1);
-    // One turn of the event loop per layout pass; a window that settled has a turn without a resize.
-    constexpr int turns = 50;
-    int turn = 0;
-    for (int before = -1; turn < turns && resizes.count() != before; ++turn) {
-        before = resizes.count();
+    EXPECT_TRUE(settles(resizes)) << resizes.count() << " resizes and not settled";
+    EXPECT_LE(resizes.count(), 4);
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << placeText(window.frameGeometry());
+}
+
+/*!
+ * A window laid out by its layout alone, shown with content that needs less
+ * than the screen has.
+ */
+class ContentMinimum : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setCentralWidget(content);
+        window.resize(screen.width() / 2, screen.height() / 2);
+    }
+
+    void show()
+    {
+        Tebik::keepWindowOnScreen(&window);
+        window.show();
         QCoreApplication::processEvents();
     }
-    EXPECT_LT(turn, turns) << resizes.count() << " resizes and not settled";
-    EXPECT_LE(resizes.count(), 4);
+
+    //! The size the window may take on the screen, its frame around it.
+    QSize room() const { return screen.size() - (window.frameGeometry().size() - window.size()); }
+
+    std::string minimumText() const
+    {
+        const QSize layouts = window.layout()->totalMinimumSize();
+        return QStringLiteral("the window %1x%2, its minimum %3x%4, its layout's %5x%6")
+            .arg(window.width())
+            .arg(window.height())
+            .arg(window.minimumWidth())
+            .arg(window.minimumHeight())
+            .arg(layouts.width())
+            .arg(layouts.height())
+            .toStdString();
+    }
+
+    const QRect screen = availableArea();
+    QMainWindow window;
+    SizeFollower *content = new SizeFollower;
+};
+
+/*!
+ * Its content needing less again (the simulation switched off, a smaller
+ * font, a panel hidden), a window whose minimum gave way to the screen has
+ * its layout's minimum again: it can be made as small as its content allows,
+ * not only as small as the screen let it be, and content that comes to need
+ * more than the window has, within the screen, grows the window. Given back,
+ * the minimum settles as well.
+ */
+TEST_F(ContentMinimum, AMinimumThatGaveWayIsTheLayoutsAgainOnceTheContentFits)
+{
+    show();
+    const ResizeCount resizes(&window);
+    content->setLeast(screen.width() + 1);
+    ASSERT_TRUE(settles(resizes)) << resizes.count() << " resizes and not settled";
+    ASSERT_TRUE(screen.contains(window.frameGeometry())) << placeText(window.frameGeometry());
+
+    content->setLeast(screen.width() / 3);
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            window.resize(1, window.height());
+            return window.width() < screen.width() / 2;
+        },
+        5000))
+        << minimumText();
+    EXPECT_TRUE(window.minimumSize() == window.layout()->totalMinimumSize()) << minimumText();
+
+    const int taller = screen.height() * 2 / 3;
+    ASSERT_LT(window.height(), taller);
+    content->setLeastHeight(taller);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return window.height() >= taller; }, 5000)) << minimumText();
+    EXPECT_TRUE(settles(resizes)) << resizes.count() << " resizes and not settled";
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << placeText(window.frameGeometry());
+}
+
+/*!
+ * A minimum width the program chose itself, within the screen, is the
+ * window's again once its content fits the screen again: only the height,
+ * which the layout gave, goes back to the layout.
+ */
+TEST_F(ContentMinimum, AMinimumTheProgramSetComesBackAsItSetIt)
+{
+    const int own = screen.width() / 2;
+    window.setMinimumWidth(own);
+    show();
+    const ResizeCount resizes(&window);
+    content->setLeastHeight(screen.height() + 1);
+    ASSERT_TRUE(settles(resizes)) << resizes.count() << " resizes and not settled";
+    ASSERT_EQ(window.minimumHeight(), room().height()) << minimumText();
+
+    content->setLeastHeight(screen.height() / 4);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return window.minimumHeight() < screen.height() / 2; }, 5000))
+        << minimumText();
+    EXPECT_EQ(window.minimumWidth(), own) << minimumText();
+    EXPECT_EQ(window.minimumHeight(), window.layout()->totalMinimumSize().height()) << minimumText();
+    window.resize(1, 1);
+    EXPECT_EQ(window.width(), own) << minimumText();
+}
+
+/*!
+ * A minimum the program chose wider than the screen has stays as the screen
+ * let it be while the content changes: it is not the layout's to take.
+ */
+TEST_F(ContentMinimum, AMinimumTheProgramSetWiderThanTheScreenStaysTheScreens)
+{
+    window.setMinimumWidth(screen.width() + 50);
+    show();
+    ASSERT_EQ(window.minimumWidth(), room().width()) << minimumText();
+    content->setLeast(screen.width() / 3);
+    content->setLeastHeight(screen.height() / 3);
+    EXPECT_TRUE(ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs));
+    EXPECT_EQ(window.minimumWidth(), room().width()) << minimumText();
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << placeText(window.frameGeometry());
 }
 
