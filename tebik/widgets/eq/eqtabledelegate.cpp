@@ -152,16 +152,20 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
                                                                      resolution, unit);
         if (auto *frequency = qobject_cast<FrequencyDoubleSpinBox *>(box))
             frequency->setKiloWhileEditing(FrequencyDoubleSpinBox::cellShowsKilo(index));
-        // The number without unit is the filter's Q, kept finer than 0.01 (in 1/400 by the devices): with the
-        // decimals that tell its steps apart, 0.707 is kept as 0.7075, its nearest, instead of becoming 0.70.
+        // The number without unit is the filter's Q, kept finer than 0.01.
         if (unit.trimmed().isEmpty())
-            box->setDecimals(std::max(box->decimals(), decimalsApart(resolution)));
+            takeQualityToItsStep(box, index);
         return box;
     }
     if (kind == QLatin1String("button"))
         return nullptr;
     qWarning() << "No editor implemented for type" << kind << "in EqTableDelegate!";
     return nullptr;
+}
+
+void EqTableDelegate::takeQualityToItsStep(QDoubleSpinBox *box, const QModelIndex &cell)
+{
+    box->setDecimals(std::max(box->decimals(), decimalsApart(cell.data(StepRole).toDouble())));
 }
 
 void EqTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

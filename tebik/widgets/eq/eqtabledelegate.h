@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QDoubleSpinBox;
 
 namespace Tebik {
 
@@ -46,6 +47,14 @@ public:
 
     //! The widget of a "button" cell; the caller takes it.
     virtual QWidget *createIndexWidget(const QModelIndex &index) const;
+
+    /*!
+     * Gives the Q editor \a box of \a cell at least the decimals that tell the
+     * steps the cell's value is kept in apart (StepRole): three for 1/400,
+     * where the devices keep Q, so that 0.707 is taken as 0.7075, its
+     * nearest, instead of becoming 0.70.
+     */
+    static void takeQualityToItsStep(QDoubleSpinBox *box, const QModelIndex &cell);
 
 protected:
     QAbstractItemView *view() const { return mView; }

@@ -56,6 +56,7 @@ QWidget *StyledEqTableDelegate::createEditor(QWidget *parent, const QStyleOption
     } else if (kind == QLatin1String("scalar") && unit.isEmpty()) {
         auto *box = new QDoubleSpinBox(parent);
         box->setDecimals(2);
+        takeQualityToItsStep(box, index);
         box->setRange(index.data(MinimumRole).toDouble(), index.data(MaximumRole).toDouble());
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), box,
                 [box](double value) { box->setSingleStep(adaptiveStep(value)); });

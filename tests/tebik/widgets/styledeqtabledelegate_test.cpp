@@ -437,11 +437,16 @@ TEST_F(TypedEqCells, FrequencyIsTakenInTheUnitTheCellShows)
 
 TEST_F(TypedEqCells, QualityIsTakenToTheStepItIsKeptIn)
 {
-    view.setItemDelegate(new EqTableDelegate(&view));
-    // Kept in 1/400: 0.707 is 0.7075, its nearest.
-    typeInto(4, QStringLiteral("0.707"));
-    EXPECT_DOUBLE_EQ(stored("quality"), 0.7075);
-    EXPECT_EQ(model.index(0, 4).data().toString(), QStringLiteral("0.7075 "));
-    typeInto(4, QStringLiteral("1.412"));
-    EXPECT_DOUBLE_EQ(stored("quality"), 1.4125);
+    // The Designer's delegate and the array designer's alike.
+    QAbstractItemDelegate *delegates[] = {new EqTableDelegate(&view), new StyledEqTableDelegate(&view)};
+    for (QAbstractItemDelegate *delegate : delegates) {
+        SCOPED_TRACE(delegate->metaObject()->className());
+        view.setItemDelegate(delegate);
+        // Kept in 1/400: 0.707 is 0.7075, its nearest.
+        typeInto(4, QStringLiteral("0.707"));
+        EXPECT_DOUBLE_EQ(stored("quality"), 0.7075);
+        EXPECT_EQ(model.index(0, 4).data().toString(), QStringLiteral("0.7075 "));
+        typeInto(4, QStringLiteral("1.412"));
+        EXPECT_DOUBLE_EQ(stored("quality"), 1.4125);
+    }
 }

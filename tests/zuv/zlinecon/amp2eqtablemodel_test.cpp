@@ -407,7 +407,8 @@ TEST_F(EqTableView, QualityEditorStepsWithItsValueAndWritesWhatIsTyped)
     EXPECT_FALSE(qobject_cast<Tebik::FrequencyDoubleSpinBox *>(box));
     ASSERT_EQ(hovered.count(), 1);
     EXPECT_EQ(hovered.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(box->decimals(), 2);
+    // The devices keep Q in 1/400: three decimals tell their steps apart, where two made 0.707 a 0.70.
+    EXPECT_EQ(box->decimals(), 3);
     EXPECT_FALSE(box->keyboardTracking());
     EXPECT_EQ(box->alignment(), Qt::AlignCenter);
     EXPECT_EQ(box->correctionMode(), QAbstractSpinBox::CorrectToNearestValue);
@@ -425,11 +426,22 @@ TEST_F(EqTableView, QualityEditorStepsWithItsValueAndWritesWhatIsTyped)
             << s.first;
     }
 
-    box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("1.23"));
-    QTest::keyClick(box, Qt::Key_Return);
-    delegate->setModelData(box, view->model(), view->model()->index(4, 1));
-    EXPECT_DOUBLE_EQ(preset->value(eqAddr(0, 1).child(QStringLiteral("quality"))).toDouble(), 1.23);
+    // What is typed is taken to the nearest step the devices keep, and the cell shows that.
+    const struct
+    {
+        const char *typed;
+        double kept;
+        const char *shown;
+    } typed[] = {{"1.23", 1.23, "1.23"}, {"0.707", 0.7075, "0.7075"}, {"1.412", 1.4125, "1.4125"}};
+    for (const auto &t : typed) {
+        SCOPED_TRACE(t.typed);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(t.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        delegate->setModelData(box, view->model(), view->model()->index(4, 1));
+        EXPECT_DOUBLE_EQ(preset->value(eqAddr(0, 1).child(QStringLiteral("quality"))).toDouble(), t.kept);
+        EXPECT_EQ(view->model()->index(4, 1).data().toString().trimmed().toStdString(), t.shown);
+    }
 }
 
 TEST_F(EqTableView, FrequencyAndTypeEditors)

@@ -109,6 +109,7 @@ QWidget *YurelEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionV
     } else if (kind == QLatin1String("scalar") && unit.isEmpty()) {
         auto *box = new QDoubleSpinBox(parent);
         box->setDecimals(2);
+        takeQualityToItsStep(box, index);
         box->setRange(minimum, maximum);
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), box,
                 [box](double value) { box->setSingleStep(qualityStep(value)); });
