@@ -260,10 +260,15 @@ QString deviceNameRefusal(const QString &name, DeviceNameKind kind, bool taken)
     if (taken)
         return QCoreApplication::translate(context, "The device has a preset named \"%1\" already.").arg(name);
     if (const int most = kind == DeviceNameKind::Device ? 31 : 22; name.size() > most)
-        return QCoreApplication::translate(context, "A name has at most %n characters.", nullptr, most);
+        return nameLengthRefusal(most);
     if (name.back().isSpace())
         return QCoreApplication::translate(context, "A name cannot end with a blank.");
     return QCoreApplication::translate(context, "Use printable characters only, without a blank at either end.");
+}
+
+QString nameLengthRefusal(int most)
+{
+    return QCoreApplication::translate("Tebil::DeviceNames", "A name has at most %n characters.", nullptr, most);
 }
 
 } // namespace Tebil

@@ -121,5 +121,7 @@ enum class DeviceNameKind { Device, Preset, Channel };
  * where the pattern has none.
  */
 QString deviceNameRefusal(const QString &name, DeviceNameKind kind, bool taken = false);
+//! Why a name longer than \a most characters is refused: "A name has at most 22 characters."
+QString nameLengthRefusal(int most);
 
 } // namespace Tebil

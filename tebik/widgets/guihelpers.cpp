@@ -13,11 +13,13 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 #include <QValidator>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <cmath>
 
@@ -117,6 +119,55 @@ void repolishOnValidation(QLineEdit *lineEdit)
         QObject::connect(validator, &QValidator::changed, lineEdit, [lineEdit] { repolish(lineEdit); });
 }
 
+namespace {
+
+/*!
+ * Watches the keys typed into a line edit for those it refuses: a character
+ * that its validator does not let in, or that its maxLength cuts off, leaves
+ * the text as it was and says nothing, so that a name typed on beyond what
+ * the field keeps ends short without a word.
+ */
+class RefusedKeystrokeWatcher : public QObject
+{
+public:
+    RefusedKeystrokeWatcher(QLineEdit *lineEdit, std::function<void(const QString &wouldBe)> refused)
+        : QObject(lineEdit)
+        , mLineEdit(lineEdit)
+        , mRefused(std::move(refused))
+    {
+        lineEdit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != mLineEdit || event->type() != QEvent::KeyPress || mLineEdit->isReadOnly())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        // What the line edit takes as text to insert; shortcuts and control keys are no such keystroke.
+        if (typed.isEmpty() || !typed.at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        QString wouldBe = mLineEdit->text();
+        const bool selected = mLineEdit->hasSelectedText();
+        const int start = selected ? mLineEdit->selectionStart() : mLineEdit->cursorPosition();
+        wouldBe.replace(start, selected ? mLineEdit->selectedText().size() : 0, typed);
+        int position = start + typed.size();
+        QString validated = wouldBe;
+        const QValidator *validator = mLineEdit->validator();
+        if (wouldBe.size() > mLineEdit->maxLength()
+            || (validator && validator->validate(validated, position) == QValidator::Invalid))
+            mRefused(wouldBe);
+        return false;
+    }
+
+private:
+    QLineEdit *mLineEdit;
+    std::function<void(const QString &)> mRefused;
+};
+
+} // namespace
+
 void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *messageLine)
 {
     repolishOnValidation(lineEdit);
@@ -131,8 +182,10 @@ void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *mes
         }
         said->clear();
     };
-    const auto explain = [lineEdit, reason = std::move(reason), ownTip, line, said, withdraw] {
-        const QString why = lineEdit->hasAcceptableInput() ? QString() : reason(lineEdit->text());
+    const auto tell = [lineEdit, ownTip, line, said, withdraw](const QString &why) {
+        // The reason shown at once for a refused keystroke goes with the next change of the text.
+        if (QToolTip::isVisible() && QToolTip::text() == lineEdit->toolTip() && lineEdit->toolTip() != why)
+            QToolTip::hideText();
         lineEdit->setToolTip(why.isEmpty() ? ownTip : why);
         if (!line)
             return;
@@ -144,6 +197,18 @@ void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *mes
         line->setText(*said);
         line->show();
     };
+    const auto explain = [lineEdit, reason, tell] {
+        tell(lineEdit->hasAcceptableInput() ? QString() : reason(lineEdit->text()));
+    };
+    // A refused keystroke changes nothing to see: its reason is shown beside the field at once, not only
+    // where the pointer happens to rest.
+    new RefusedKeystrokeWatcher(lineEdit, [lineEdit, reason, tell](const QString &wouldBe) {
+        const QString why = reason(wouldBe);
+        if (why.isEmpty())
+            return;
+        tell(why);
+        QToolTip::showText(lineEdit->mapToGlobal(QPoint(0, lineEdit->height())), why, lineEdit);
+    });
     QObject::connect(lineEdit, &QLineEdit::textChanged, lineEdit, explain);
     if (const QValidator *validator = lineEdit->validator())
         QObject::connect(validator, &QValidator::changed, lineEdit, explain);

@@ -70,6 +70,12 @@ using RefusalReason = std::function<QString(const QString &text)>;
  * the text is accepted, or the field is gone, the field gets its own tooltip
  * back and the message line is cleared and hidden if it still says that
  * reason: it may have taken another message meanwhile.
+ *
+ * A keystroke the field refuses, whose character its validator does not let
+ * in or its maxLength cuts off (a name typed on beyond what the field
+ * keeps), says why too: \a reason's answer for the text it would have made
+ * is the tooltip, shown beside the field at once, and the message line's
+ * text, until the text next changes. An empty answer says nothing.
  */
 void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *messageLine = nullptr);
 

@@ -1,7 +1,8 @@
 #pragma once
-// Typing into a number box as a user does.
+// Typing into a number box or a text field as a user does.
 
 #include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QString>
 #include <QTest>
 
@@ -14,6 +15,14 @@ inline void typeInto(QAbstractSpinBox *box, const QString &text)
     box->selectAll();
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+//! \a text typed key by key over all that \a edit holds, not confirmed: the keys the field refuses are refused as for a user.
+inline void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }
 
 } // namespace ZuvTest

@@ -99,8 +99,12 @@ Toolbar::Toolbar(Tebik::DPreset *livePreset, Tebil::SyncManagerAmp2 *syncManager
     mDeviceNameValidator = new Tebil::DeviceStringValidator(this);
     mDeviceNameValidator->setupForDevice(Tebik::typeIdV4T176M1, 0);
     mDeviceNameEdit->setValidator(mDeviceNameValidator);
-    Tebik::repolishOnValidation(mPresetNameEdit);
-    Tebik::repolishOnValidation(mDeviceNameEdit);
+    Tebik::repolishOnValidation(mPresetNameEdit, [validator = mPresetNameValidator](const QString &name) {
+        return validator->refusal(name);
+    });
+    Tebik::repolishOnValidation(mDeviceNameEdit, [](const QString &name) {
+        return Tebil::deviceNameRefusal(name, Tebil::DeviceNameKind::Device);
+    });
     mPresetStack->setCurrentWidget(mSelectorPage);
 
     setFixedHeight(UiScale::px(53));

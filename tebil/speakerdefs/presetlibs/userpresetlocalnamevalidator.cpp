@@ -30,6 +30,18 @@ UserPresetLocalNameValidator::UserPresetLocalNameValidator(AbstractPersistentObj
 
 UserPresetLocalNameValidator::~UserPresetLocalNameValidator() = default;
 
+QString UserPresetLocalNameValidator::refusal(const QString &input) const
+{
+    QString text = input;
+    int pos = 0;
+    if (validate(text, pos) == Acceptable)
+        return {};
+    // The pattern's verdict alone: a name it accepts is refused for being another preset's already.
+    text = input;
+    const bool taken = QRegularExpressionValidator::validate(text, pos) == Acceptable;
+    return deviceNameRefusal(input, DeviceNameKind::Preset, taken);
+}
+
 void UserPresetLocalNameValidator::setDevice(DeviceObjectInterface *device)
 {
     Q_ASSERT(device);

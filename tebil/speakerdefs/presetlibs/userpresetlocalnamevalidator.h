@@ -28,6 +28,8 @@ public:
     ~UserPresetLocalNameValidator() override;
 
     QValidator::State validate(QString &input, int &pos) const override;
+    //! Why \a input is refused (empty, taken, too long, a blank at an end), or empty when it is acceptable.
+    QString refusal(const QString &input) const;
 
     //! The device a new name is for; takes its device type's name pattern. Must not be null.
     void setDevice(DeviceObjectInterface *device);

@@ -1,4 +1,5 @@
 #include "testutil.h"
+#include "typeinto.h"
 
 #include "tebik/widgets/guihelpers.h"
 
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -118,6 +120,60 @@ TEST(StyleFlags, ARefusedTextSaysWhyUntilItIsAcceptedOrItsFieldIsGone)
     EXPECT_EQ(line.text(), QStringLiteral("Two letters &lt;a-z&gt;."));
     edit.reset();
     EXPECT_TRUE(line.isHidden());
+}
+
+TEST(StyleFlags, AKeystrokeTheFieldRefusesSaysWhyUntilTheTextChanges)
+{
+    // A length kept by the field's maxLength, or by its validator: either way the fourth letter is refused.
+    struct Case
+    {
+        const char *name;
+        int maxLength;
+        const char *pattern;
+    };
+    const Case cases[] = {{"maxLength", 3, "[a-z]+"}, {"validator", 32767, "[a-z]{1,3}"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLabel line;
+        QLineEdit edit;
+        edit.setToolTip(QStringLiteral("Lower-case letters"));
+        edit.setMaxLength(c.maxLength);
+        edit.setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(c.pattern)), &edit));
+        QStringList asked;
+        Tebik::repolishOnValidation(
+            &edit,
+            [&asked](const QString &text) {
+                asked << text;
+                return text.size() > 3 ? QStringLiteral("At most 3 letters.") : QStringLiteral("Letters only.");
+            },
+            &line);
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        edit.setText(QStringLiteral("ab"));
+        asked.clear();
+
+        ZuvTest::typeInto(&edit, QStringLiteral("abcd"));
+        EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("abcd")}) << "asked about the text the key would have made";
+        EXPECT_EQ(edit.toolTip(), QStringLiteral("At most 3 letters."));
+        EXPECT_EQ(line.text(), QStringLiteral("At most 3 letters."));
+        EXPECT_FALSE(line.isHidden());
+        EXPECT_TRUE(QToolTip::isVisible()) << "shown at once, not only under the pointer";
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("At most 3 letters."));
+
+        // Keys the field takes, and shortcuts, are no refusal; the next change takes the reason back.
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.toolTip(), QStringLiteral("Lower-case letters"));
+        EXPECT_TRUE(line.isHidden());
+        EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == QStringLiteral("At most 3 letters."));
+        asked.clear();
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&edit, QStringLiteral("xy"));
+        EXPECT_EQ(edit.text(), QStringLiteral("xy"));
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(edit.toolTip(), QStringLiteral("Lower-case letters"));
+        QToolTip::hideText();
+    }
 }
 
 TEST(ActivationEvents, ReleaseSpaceAndKeypadEnterOnly)

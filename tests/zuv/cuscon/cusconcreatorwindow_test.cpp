@@ -10,6 +10,7 @@
 
 #include "hostedampfixture.h"
 #include "testicons.h"
+#include "typeinto.h"
 #include "waituntil.h"
 
 #include "tebik/binpreset/cuscon/cuscongainvalue.h"
@@ -243,6 +244,27 @@ TEST_F(CreatorWindowTest, NamesAreGeneratedOnlyForANewControllerAndWhileUntyped)
  * controller given its default name: the name field shows that name whole,
  * from its first character.
  */
+TEST_F(CreatorWindowTest, NamesTypedOnBeyondWhatTheDevicesKeepSaySo)
+{
+    const struct
+    {
+        QLineEdit *edit;
+        const char *kept;
+        const char *why;
+    } fields[] = {{controllerName(), "Main Hall Upper Left Hang Array", "A name has at most 31 characters."},
+                  {controlName(), "Main Hall Upper Left Ha", "A name has at most 23 characters."}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.edit->objectName().toStdString());
+        const QString ownTip = f.edit->toolTip();
+        ZuvTest::typeInto(f.edit, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+        EXPECT_EQ(f.edit->text().toStdString(), f.kept);
+        EXPECT_EQ(f.edit->toolTip().toStdString(), f.why);
+        // The next change gives the field its own tip back.
+        QTest::keyClick(f.edit, Qt::Key_Backspace);
+        EXPECT_EQ(f.edit->toolTip(), ownTip);
+    }
+}
+
 TEST_F(CreatorWindowTest, TheDefaultNameReadsWholeAtTheSmallestSize)
 {
     creator->show();

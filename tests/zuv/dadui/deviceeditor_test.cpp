@@ -7,6 +7,7 @@
 // automatic EQ and the preset and speaker exports through an answering prompt.
 
 #include "beamproject.h"
+#include "typeinto.h"
 #include "logcapture.h"
 #include "twochannelboxes.h"
 
@@ -670,6 +671,17 @@ TEST_F(DeviceDspOverlayTest, AnotherDeviceIsNoLongerWatched)
 } // namespace
 
 namespace {
+
+TEST_F(DeviceEditorTest, ADeviceNameTypedOnBeyondWhatTheDeviceKeepsSaysSo)
+{
+    DeviceEditor &e = makeEditor();
+    e.selectObject(addAmplifier2(2));
+    auto *name = e.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+    ASSERT_TRUE(name);
+    ZuvTest::typeInto(name, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    EXPECT_EQ(name->text().toStdString(), "Main Hall Upper Left Hang Array");
+    EXPECT_EQ(name->toolTip().toStdString(), "A name has at most 31 characters.");
+}
 
 TEST_F(DeviceEditorTest, BasePresetSelectorFollowsTheAmplifiersReference)
 {

@@ -6,6 +6,7 @@
 // prompt, and the rows of the channel pages.
 
 #include "beamproject.h"
+#include "typeinto.h"
 #include "logcapture.h"
 
 #include "zuv/dadui/deviceeditor/dsppreseteditor.h"
@@ -202,6 +203,17 @@ TEST_F(DspPresetEditorTest, DeletingAChannelAsksAndResetsIt)
     EXPECT_EQ(preset->value(channelAddress("output", 1, "input-ref")).toInt(), 255);
     EXPECT_NE(preset->value(channelAddress("input", 0, "name")).toString(), QStringLiteral("<b>Kick</b>"));
     EXPECT_NE(editor.toolBox(), box);
+}
+
+TEST_F(DspPresetEditorTest, AChannelNameTypedOnBeyondWhatTheDeviceKeepsSaysSo)
+{
+    initEditor();
+    editor.setDeviceObject(addAmplifier2(5));
+    auto *name = page(0)->findChild<QLineEdit *>(QStringLiteral("channelNameEdit"));
+    ASSERT_TRUE(name);
+    ZuvTest::typeInto(name, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    EXPECT_EQ(name->text().toStdString(), "Main Hall Upper Left H");
+    EXPECT_EQ(name->toolTip().toStdString(), "A name has at most 22 characters.");
 }
 
 TEST_F(DspPresetEditorTest, AmplifierInputPageRows)

@@ -3,6 +3,7 @@
 // watched: its editors and their bindings, the mute of the routed outputs,
 // the input text and meters, the copy confirmation, and the EQ section.
 #include "livepresetfixture.h"
+#include "typeinto.h"
 
 #include "zuv/zlinecon/channel/actionmanager.h"
 #include "zuv/zlinecon/eq/amp2eqtablemodel.h"
@@ -156,6 +157,14 @@ TEST_F(Tab, EditorsWriteTheChannelsItems)
     t->nameEdit()->setText(QStringLiteral("Stage Left"));
     Q_EMIT t->nameEdit()->editingFinished();
     EXPECT_EQ(live->value(inputAddr(0).child(tag("name"))).toString(), "Stage Left");
+}
+
+TEST_F(Tab, ANameTypedOnBeyondWhatTheDeviceKeepsSaysSo)
+{
+    Tebik::LineEdit *name = tab(0)->nameEdit();
+    ZuvTest::typeInto(name, QStringLiteral("Main Hang Left Outer Long Throw Wing 207"));
+    EXPECT_EQ(name->text().toStdString(), "Main Hang Left Outer L");
+    EXPECT_EQ(name->toolTip().toStdString(), "A name has at most 22 characters.");
 }
 
 TEST_F(Tab, TheMuteButtonMutesTheRoutedOutputsNotTheChannel)

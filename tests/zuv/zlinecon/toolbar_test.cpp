@@ -5,6 +5,7 @@
 // as text and the sample rate. Boxes and file dialogs are answered through
 // the prompt seam.
 #include "zlineconfixture.h"
+#include "typeinto.h"
 
 #include "zuv/zlinecon/toolbar.h"
 
@@ -220,6 +221,23 @@ TEST_F(ToolbarTest, TheFormTheMenuAndTheSampleRates)
     EXPECT_EQ(rates->itemData(0).toDouble(), 48000.0);
     EXPECT_EQ(rates->itemText(1), "96 kHz");
     EXPECT_EQ(rates->itemData(1).toDouble(), 96000.0);
+}
+
+TEST_F(ToolbarTest, NamesTypedOnBeyondWhatTheDeviceKeepsSaySo)
+{
+    const struct
+    {
+        Tebik::LineEdit *edit;
+        const char *kept;
+        const char *why;
+    } fields[] = {{presetNameEdit(), "Main Hall Upper Left H", "A name has at most 22 characters."},
+                  {deviceNameEdit(), "Main Hall Upper Left Hang Array", "A name has at most 31 characters."}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.edit->objectName().toStdString());
+        ZuvTest::typeInto(f.edit, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+        EXPECT_EQ(f.edit->text().toStdString(), f.kept);
+        EXPECT_EQ(f.edit->toolTip().toStdString(), f.why);
+    }
 }
 
 TEST_F(ToolbarTest, ActionsFollowLinkStateUserPresetModificationAndFreeSlots)

@@ -9,6 +9,7 @@
 
 #include "tebil/dbui/widgetmodelconnector.h"
 #include "tebil/devconfig/inputselection.h"
+#include "tebik/config/devicefamily.h"
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/beam/beamfilterstatetext.h"
 #include "tebil/scenario/devices/amplifier2object.h"
@@ -750,7 +751,9 @@ void DeviceEditor::updatePages()
     state.dspPage = state.presetPage = hasDsp;
     if (hasDsp) {
         mNameValidator->setupForDevice(object->typeId(), 0);
-        mHeader->setNameValidator(mNameValidator);
+        mHeader->setNameValidator(mNameValidator, [](const QString &name) {
+            return Tebil::deviceNameRefusal(name, Tebil::DeviceNameKind::Device);
+        });
         for (DeviceEditorPane::Kind kind :
              {DeviceEditorPane::DspPresetEditor, DeviceEditorPane::PresetLibrary, DeviceEditorPane::LocalPresetBox})
             pane(kind)->setObject(object);

@@ -6,6 +6,7 @@
 #include "zuv/dadui/curvefunctions.h"
 
 #include "tebil/devconfig/inputselection.h"
+#include "tebik/config/devicefamily.h"
 #include "tebil/scenario/devices/deviceobject.h"
 #include "tebil/speakerdefs/components/filtersetpresets.h"
 
@@ -120,7 +121,8 @@ int DspPresetEditor::addNameRow(const Tebik::TIAddr &channel, QGridLayout *grid,
     validator->setupForDevice(mDevice ? mDevice->typeId() : Tebik::DeviceSpecMini{255, Tebik::DeviceTypeId(0), {}},
                               1);
     edit->setValidator(validator);
-    Tebik::repolishOnValidation(edit);
+    Tebik::repolishOnValidation(
+        edit, [](const QString &text) { return Tebil::deviceNameRefusal(text, Tebil::DeviceNameKind::Channel); });
     auto *colourButton = new Tebik::ColourButton(this);
     colourButton->setProperty("blockPos", QStringLiteral("right"));
     colourButton->setTitle(tr("Pick Channel Colour..."));

@@ -108,6 +108,9 @@ ObjectEditorHeader::ObjectEditorHeader(QWidget *parent)
             &ObjectEditorHeader::objectSelected);
     connect(mRemoveButton, &QPushButton::clicked, this, &ObjectEditorHeader::removeRequested);
     mNameEdit->installEventFilter(this);
+    // The validator changes with the object shown: its reason is asked for when the field refuses something.
+    Tebik::repolishOnValidation(mNameEdit,
+                                [this](const QString &name) { return mNameRefusal ? mNameRefusal(name) : QString(); });
 }
 
 ObjectEditorHeader::~ObjectEditorHeader() = default;
@@ -151,8 +154,9 @@ void ObjectEditorHeader::selectObject(Tebil::AbstractPersistentObject *object)
         setCurrentIndex(row);
 }
 
-void ObjectEditorHeader::setNameValidator(QValidator *validator)
+void ObjectEditorHeader::setNameValidator(QValidator *validator, std::function<QString(const QString &name)> why)
 {
+    mNameRefusal = validator ? std::move(why) : nullptr;
     mNameEdit->setValidator(validator);
 }
 

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QAction;
 class QComboBox;
@@ -44,8 +46,8 @@ public:
     void setCurrentIndex(int row);
     //! Selects the object's row in the objects model; objects of other models are ignored.
     void selectObject(Tebil::AbstractPersistentObject *object);
-    //! Null removes the validator.
-    void setNameValidator(QValidator *validator);
+    //! Null removes the validator. A name it refuses, or a key typed beyond what it keeps, says \a why.
+    void setNameValidator(QValidator *validator, std::function<QString(const QString &name)> why = {});
 
     QComboBox *objectSelector() const { return mObjectSelector; }
     QPushButton *editButton() const { return mEditButton; }
@@ -71,6 +73,7 @@ private:
     QPushButton *mAddButton;
     QPushButton *mRemoveButton;
     QLineEdit *mNameEdit;
+    std::function<QString(const QString &)> mNameRefusal;
     QPointer<WidgetModelConnector> mConnector;
     Tebil::AdaptDecorationColourProxyModel *mProxy = nullptr;
     QMenu *mAddMenu = nullptr;

@@ -58,7 +58,8 @@ QVBoxLayout *presetGroupLayout(QGroupBox *group)
     return layout;
 }
 
-void setUpPresetTable(Zuv::Sui::UserPresetTableView *table, QValidator *validator)
+//! \a why says why a name that \a validator refuses is refused.
+void setUpPresetTable(Zuv::Sui::UserPresetTableView *table, QValidator *validator, Tebik::RefusalReason why)
 {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setDragEnabled(true);
@@ -69,7 +70,9 @@ void setUpPresetTable(Zuv::Sui::UserPresetTableView *table, QValidator *validato
     table->verticalHeader()->hide();
     table->setProperty("joinWithBelow", true);
     table->setItemDelegate(new Tebik::FancyTableDelegate(table));
-    table->setItemDelegateForColumn(0, new Zuv::Sui::ValidatingDelegate(validator, table));
+    auto *nameDelegate = new Zuv::Sui::ValidatingDelegate(validator, table);
+    nameDelegate->explainRefusals(std::move(why));
+    table->setItemDelegateForColumn(0, nameDelegate);
 }
 
 void resizePresetColumns(Zuv::Sui::UserPresetTableView *table)
@@ -113,7 +116,8 @@ void DadDevicePresetLibraryWidget::buildForm()
     QVBoxLayout *device = presetGroupLayout(mGroupDevice);
     mTableDevice = new Zuv::Sui::UserPresetTableView(mGroupDevice);
     mTableDevice->setObjectName(QStringLiteral("tableDevice"));
-    setUpPresetTable(mTableDevice, mDeviceNameValidator);
+    setUpPresetTable(mTableDevice, mDeviceNameValidator,
+                     [validator = mDeviceNameValidator](const QString &name) { return validator->refusal(name); });
     mTableDevice->setAcceptDrops(true);
     mTableDevice->setDragDropOverwriteMode(false);
     mTableDevice->setDefaultDropAction(Qt::MoveAction);
@@ -190,7 +194,8 @@ void DadDevicePresetLibraryWidget::setModels(Tebil::LocalUserPresetModel *localM
     mMapper = mapper;
     if (localModel) {
         mLocalNameValidator = new Tebil::UserPresetLocalNameValidator(localModel->presetsModel(), this);
-        setUpPresetTable(mTableLocal, mLocalNameValidator);
+        setUpPresetTable(mTableLocal, mLocalNameValidator,
+                         [validator = mLocalNameValidator](const QString &name) { return validator->refusal(name); });
         mTableLocal->setDefaultDropAction(Qt::CopyAction);
         mTableLocal->setModel(localModel);
         resizePresetColumns(mTableLocal);

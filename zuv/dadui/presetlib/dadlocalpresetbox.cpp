@@ -186,7 +186,8 @@ void DadLocalPresetBox::setModels(Tebil::ScenarioDbManager *manager, Tebil::Loca
     mValidator = new Tebil::UserPresetLocalNameValidator(localModel->presetsModel(), this);
     mNameEdit->setValidator(mValidator);
     mNameEdit->installEventFilter(this);
-    Tebik::repolishOnValidation(mNameEdit);
+    Tebik::repolishOnValidation(mNameEdit,
+                                [validator = mValidator](const QString &name) { return validator->refusal(name); });
     mSelector->setModel(new ButtonColourProxy(mSelector));
     static_cast<ButtonColourProxy *>(mSelector->model())->setSourceModel(localModel);
     connect(localModel, &Tebil::LocalUserPresetModel::activeRowChanged, this, &DadLocalPresetBox::synchroniseSelector);

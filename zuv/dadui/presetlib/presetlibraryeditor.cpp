@@ -67,7 +67,9 @@ PresetLibraryEditor::PresetLibraryEditor(Tebil::ScenarioDbManager *manager, Tebi
     mTable->setProperty("hasHeader", true);
     mTable->verticalHeader()->hide();
     mTable->setItemDelegate(new Tebik::FancyTableDelegate(mTable));
-    mTable->setItemDelegateForColumn(0, new Zuv::Sui::ValidatingDelegate(mValidator, mTable));
+    auto *nameDelegate = new Zuv::Sui::ValidatingDelegate(mValidator, mTable);
+    nameDelegate->explainRefusals([validator = mValidator](const QString &name) { return validator->refusal(name); });
+    mTable->setItemDelegateForColumn(0, nameDelegate);
     mTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     mTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     mTable->sortByColumn(0, Qt::AscendingOrder);

@@ -182,7 +182,9 @@ void DadSyncWidget::buildForm()
 
     mPresetNameEdit->setValidator(mNameValidator);
     mPresetNameEdit->installEventFilter(this);
-    Tebik::repolishOnValidation(mPresetNameEdit);
+    Tebik::repolishOnValidation(mPresetNameEdit, [validator = mNameValidator](const QString &name) {
+        return validator->refusal(name);
+    });
 
     mPresetUploadStack->setCurrentWidget(uploadPage);
     mButtonStack->setCurrentWidget(unmappedPage);

@@ -24,6 +24,7 @@
 #include "tebik/widgets/style/uiscale.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devconfig/inputselection.h"
+#include "tebik/config/devicefamily.h"
 #include "tebil/devices/syncmanageramp2.h"
 #include "tebil/zlinecon/controllerwindowlogic.h"
 #include "tebil/zlinecon/inputsourcelabel.h"
@@ -191,7 +192,9 @@ TabLogicalChannel::TabLogicalChannel(Tebik::DPreset *preset, Tebil::SyncManagerA
     auto *validator = new Tebil::DeviceStringValidator(this);
     validator->setupForDevice(Tebik::lineControllerTypeId, 1);
     mNameEdit->setValidator(validator);
-    Tebik::repolishOnValidation(mNameEdit);
+    Tebik::repolishOnValidation(mNameEdit, [](const QString &name) {
+        return Tebil::deviceNameRefusal(name, Tebil::DeviceNameKind::Channel);
+    });
     mConnector->connectEditor(mNameEdit, Tebik::TIAddr{QStringLiteral("name")});
 
     mInputMeter->setRange(-60, 0, 7);

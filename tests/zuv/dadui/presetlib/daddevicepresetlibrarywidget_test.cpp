@@ -3,6 +3,7 @@
 // state, the two upload modes, the naming rows, the orphaned-fallback
 // warning and the shared device model's requests.
 #include "../sync/speakerworld.h"
+#include "typeinto.h"
 #include "../sync/syncwidgetsupport.h"
 
 #include "zuv/dadui/presetlib/daddevicepresetlibrarywidget.h"
@@ -252,6 +253,21 @@ TEST_F(PresetLibraryPage, TheSharedDeviceModelsRequestsAreAnsweredOnlyInTheActiv
 } // namespace
 
 namespace {
+
+TEST_F(PresetLibraryPage, ALocalPresetNameTypedOnBeyondWhatThePresetKeepsSaysSo)
+{
+    ASSERT_TRUE(open(false));
+    ASSERT_TRUE(addLocalPreset(QStringLiteral("Stored"), false));
+    auto *table = child<Zuv::Sui::UserPresetTableView>(*page, "tableLocal");
+    ASSERT_TRUE(table);
+    ASSERT_GT(table->model()->rowCount(), 0);
+    static_cast<QAbstractItemView *>(table)->edit(table->model()->index(0, 0));
+    auto *name = table->findChild<QLineEdit *>();
+    ASSERT_TRUE(name);
+    ZuvTest::typeInto(name, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    EXPECT_EQ(name->text().toStdString(), "Main Hall Upper Left H");
+    EXPECT_EQ(name->toolTip().toStdString(), "A name has at most 22 characters.");
+}
 
 TEST_F(PresetLibraryPage, NamingANewDevicePresetHoldsTheDownloadBack)
 {

@@ -3,6 +3,7 @@
 // the menu's entries by the reference, naming new presets and renames, and
 // deleting a preset with its fallbacks.
 #include "../sync/speakerworld.h"
+#include "typeinto.h"
 #include "../sync/syncwidgetsupport.h"
 
 #include "zuv/dadui/presetlib/dadlocalpresetbox.h"
@@ -181,6 +182,14 @@ TEST_F(LocalBox, RenamingChangesThePresetAndTheLiveNameOnlyForANewAcceptableName
         EXPECT_EQ(alpha->value(QStringLiteral("name")).toString().toStdString(), c.expected);
     }
     EXPECT_EQ(system->dspPreset()->value(liveName).toString(), QStringLiteral("Beta"));
+}
+
+TEST_F(LocalBox, ANameTypedOnBeyondWhatThePresetKeepsSaysSo)
+{
+    box->menu()->actions().first()->trigger();
+    ZuvTest::typeInto(nameEdit, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    EXPECT_EQ(nameEdit->text().toStdString(), "Main Hall Upper Left H");
+    EXPECT_EQ(nameEdit->toolTip().toStdString(), "A name has at most 22 characters.");
 }
 
 TEST_F(LocalBox, ANameBeingTypedIsNeitherStoredNorAppliedWhenTheBoxGoes)

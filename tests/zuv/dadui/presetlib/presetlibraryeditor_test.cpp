@@ -3,6 +3,7 @@
 // description, the summary under a search, the detail texts of one and of
 // several presets, and a rename request for a hidden preset.
 #include "../sync/speakerworld.h"
+#include "typeinto.h"
 
 #include "zuv/dadui/presetlib/presetlibraryeditor.h"
 
@@ -106,6 +107,17 @@ TEST_F(LibEditor, DetailsOfOneAndOfSeveralPresets)
     EXPECT_TRUE(several.startsWith(QStringLiteral("2 preset(s) selected\nof type "))) << several.toStdString();
     EXPECT_EQ(several.count(QStringLiteral("of type")), 1);
     EXPECT_FALSE(several.contains(QStringLiteral("Fallback Scenario")));
+}
+
+TEST_F(LibEditor, ANameTypedOnBeyondWhatThePresetKeepsSaysSo)
+{
+    const QModelIndex first = table->model()->index(rowNamed(QStringLiteral("A01 First")), 0);
+    table->edit(first);
+    auto *name = table->findChild<QLineEdit *>();
+    ASSERT_TRUE(name);
+    ZuvTest::typeInto(name, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    EXPECT_EQ(name->text().toStdString(), "Main Hall Upper Left H");
+    EXPECT_EQ(name->toolTip().toStdString(), "A name has at most 22 characters.");
 }
 
 TEST_F(LibEditor, RenameOfAHiddenPresetOpensNothing)

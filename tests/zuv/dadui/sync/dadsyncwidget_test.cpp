@@ -2,6 +2,7 @@
 // the association, the state table, the preset row and the upload failures;
 // a beam-steered speaker of the speaker world for its tools.
 #include "speakerworld.h"
+#include "typeinto.h"
 #include "syncwidgetsupport.h"
 #include "roundtrip.h"
 #include "syncworld.h"
@@ -293,6 +294,16 @@ TEST_F(WidgetAmp2, PresetsAreRecalledAndTheDadStateIsSavedUnderANewName)
     const auto freshIndex = selector->itemData(fresh).value<Tebik::PresetInfoList::Index>();
     selector->setCurrentIndex(fresh);
     EXPECT_TRUE(waitUntil([&] { return syncer->activeIndex() == std::optional(freshIndex); }, 5000));
+}
+
+TEST_F(WidgetAmp2, APresetNameTypedOnBeyondWhatTheDeviceKeepsSaysSo)
+{
+    makeWidget(addScenarioAmp2(QStringLiteral("Main"), WidgetAmpUid));
+    auto *name = child<QLineEdit>(*widget, "presetAddingLineEdit");
+    ASSERT_TRUE(name);
+    ZuvTest::typeInto(name, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    EXPECT_EQ(name->text().toStdString(), "Main Hall Upper Left H");
+    EXPECT_EQ(name->toolTip().toStdString(), "A name has at most 22 characters.");
 }
 
 TEST_F(WidgetAmp2, ANameBeingTypedIsNotUploadedWhenTheWidgetGoes)
