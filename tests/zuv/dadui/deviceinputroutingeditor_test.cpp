@@ -144,6 +144,33 @@ TEST_F(InputRoutingTest, CombosAndButtonsAreEnabledOnlyWithAChoice)
     EXPECT_FALSE(editor.sourcePortBox(1)->isEnabled());
 }
 
+TEST_F(InputRoutingTest, AGreyedBoxOrButtonSaysWhyAndAnActiveButtonWhatItDoes)
+{
+    // With the matrix alone every box and button is greyed: each tooltip gives the reason.
+    editor.setDevice(line);
+    ASSERT_EQ(editor.lineCount(), 3);
+    const QString onlyMatrix =
+        QStringLiteral("%1 is the only device in the scenario with an output for this input.").arg(matrix->name());
+    const QString oneOutput = QStringLiteral("%1 has no other output for this input.").arg(matrix->name());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(editor.sourceDeviceBox(row)->toolTip(), onlyMatrix) << row;
+        EXPECT_EQ(editor.sourcePortBox(row)->toolTip(), oneOutput) << row;
+    }
+    EXPECT_EQ(editor.propagateButton(0)->toolTip(),
+              QStringLiteral("The input below has no other source to route it from."));
+
+    // An amplifier gives a choice: what can be chosen needs no excuse, and the button says what it does.
+    Tebil::Amplifier2Object *amp = addAmplifier();
+    ASSERT_TRUE(amp);
+    EXPECT_EQ(editor.sourceDeviceBox(0)->toolTip(), QString());
+    EXPECT_EQ(editor.sourcePortBox(0)->toolTip(), oneOutput);
+    EXPECT_EQ(editor.propagateButton(0)->toolTip(), QStringLiteral("Continue this row's routing over the inputs below."));
+    QComboBox *devices = editor.sourceDeviceBox(0);
+    devices->setCurrentIndex(devices->findText(QStringLiteral("Amp")));
+    EXPECT_TRUE(editor.sourcePortBox(0)->isEnabled());
+    EXPECT_EQ(editor.sourcePortBox(0)->toolTip(), QString());
+}
+
 TEST_F(InputRoutingTest, ContinuingTakesTheFollowingOutputsUntilTheyRunOut)
 {
     Tebil::Amplifier2Object *amp = addAmplifier();

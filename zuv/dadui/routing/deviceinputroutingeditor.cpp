@@ -99,7 +99,18 @@ public:
                     deviceBox->addItem(candidate.first->name(), candidate.first->id());
             }
         }
-        deviceBox->setEnabled(deviceBox->count() > 1);
+        const bool choice = deviceBox->count() > 1;
+        deviceBox->setEnabled(choice);
+        // A greyed box says why it offers nothing else.
+        if (choice)
+            deviceBox->setToolTip(QString());
+        else if (deviceBox->count() == 1)
+            deviceBox->setToolTip(DeviceInputRoutingEditor::tr("%1 is the only device in the scenario with an output "
+                                                               "for this input.")
+                                      .arg(deviceBox->itemText(0)));
+        else
+            deviceBox->setToolTip(
+                DeviceInputRoutingEditor::tr("No device in the scenario has an output for this input."));
         fillSourcePorts();
     }
 
@@ -119,7 +130,16 @@ public:
             for (const QString &port : qAsConst(ports))
                 portBox->addItem(Tebil::portLabel(port, source), port);
         }
-        portBox->setEnabled(portBox->count() > 1);
+        const bool choice = portBox->count() > 1;
+        portBox->setEnabled(choice);
+        const QString sourceName = source ? source->name() : DeviceInputRoutingEditor::tr("The source");
+        if (choice)
+            portBox->setToolTip(QString());
+        else if (portBox->count() == 1)
+            portBox->setToolTip(
+                DeviceInputRoutingEditor::tr("%1 has no other output for this input.").arg(sourceName));
+        else
+            portBox->setToolTip(DeviceInputRoutingEditor::tr("%1 has no output for this input.").arg(sourceName));
         connector->updateWidgets();
     }
 
@@ -254,8 +274,13 @@ void DeviceInputRoutingEditor::resetInputLines()
     if (QPushButton *last = mLines.back()->button)
         last->hide();
     for (size_t i = 0; i + 1 < mLines.size(); ++i) {
-        if (QPushButton *button = mLines[i]->button)
-            button->setEnabled(mLines[i + 1]->deviceBox->count() > 1);
+        QPushButton *button = mLines[i]->button;
+        if (!button)
+            continue;
+        const bool choice = mLines[i + 1]->deviceBox->count() > 1;
+        button->setEnabled(choice);
+        button->setToolTip(choice ? tr("Continue this row's routing over the inputs below.")
+                                  : tr("The input below has no other source to route it from."));
     }
 }
 
