@@ -121,14 +121,24 @@ QVariant SystemConnectedDevicesModel::data(const QModelIndex &index, int role) c
         return QVariant::fromValue(device);
     if (role == SyncManagerRole)
         return QVariant::fromValue(static_cast<AbstractSyncManager *>(mMapper->syncManagerFor(device)));
+    // A greyed row cannot be chosen: wherever the pointer rests on it, it says why.
+    if (role == Qt::ToolTipRole && index.column() != TypeColumn) {
+        const IdentificationStatus status = identificationStatus(device);
+        if (status != ReadyToAdd || index.column() == StatusColumn)
+            return statusToolTip(status);
+        return QVariant();
+    }
     switch (index.column()) {
     case NameColumn:
         return role == Qt::DisplayRole ? QVariant(device->name()) : QVariant();
     case TypeColumn:
         if (role == Qt::DisplayRole)
             return Dad::describeDeviceType(device, mSpeakerLibrary, false);
-        if (role == Qt::ToolTipRole)
-            return Dad::describeDeviceType(device, mSpeakerLibrary, true);
+        if (role == Qt::ToolTipRole) {
+            const QString type = Dad::describeDeviceType(device, mSpeakerLibrary, true);
+            const IdentificationStatus status = identificationStatus(device);
+            return status == ReadyToAdd ? type : type + QLatin1Char('\n') + statusToolTip(status);
+        }
         if (role == Qt::SizeHintRole)
             return Cus::itemViewTextSize(14);
         return QVariant();
@@ -141,8 +151,6 @@ QVariant SystemConnectedDevicesModel::data(const QModelIndex &index, int role) c
     case StatusColumn:
         if (role == Qt::DisplayRole)
             return statusText(identificationStatus(device));
-        if (role == Qt::ToolTipRole)
-            return statusToolTip(identificationStatus(device));
         return QVariant();
     default:
         return QVariant();
@@ -235,7 +243,8 @@ QString SystemConnectedDevicesModel::statusToolTip(IdentificationStatus status)
     case ReadyToAdd:
         return tr("Device is ready to be added to this scenario");
     case NoDefinition:
-        return tr("No DSP defintion installed for this model");
+        return tr("No DSP definition is installed for this model: install one with \"Install DSP Definition...\" "
+                  "in the main window's File menu.");
     case ConfigurableSystem:
         return tr("This type of device cannot be added automatically.\nManually add it to the project, then use "
                   "\"Identify\".");

@@ -361,6 +361,26 @@ TEST_F(MapperWorld, AFailedAdditionIsLoggedWithTheDevicesIdentity)
                                                + device->identityString()));
 }
 
+TEST_F(MapperWorld, AGreyedRowSaysWhyItCannotBeChosenOnEveryColumn)
+{
+    // An amplifier type without DSP definition.
+    HostTest::PlainMock unknown(65, OtherUid);
+    host.addComponent(&unknown);
+    makeMapper();
+    deviceManager.initIpPolling();
+    ASSERT_TRUE(waitUntil([&] { return connected->rowCount() >= 1; }, 5000));
+    ASSERT_FALSE(connected->flags(connected->index(0, 0)) & Qt::ItemIsEnabled);
+    const QString why = QStringLiteral("No DSP definition is installed for this model: install one with "
+                                       "\"Install DSP Definition...\" in the main window's File menu.");
+    for (int column : {0, 2, 3})
+        EXPECT_EQ(connected->index(0, column).data(Qt::ToolTipRole).toString().toStdString(), why.toStdString())
+            << column;
+    // The type keeps its own description, the reason below it.
+    const QString typeTip = connected->index(0, 1).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(typeTip.endsWith(QLatin1Char('\n') + why)) << typeTip.toStdString();
+    EXPECT_GT(typeTip.size(), why.size() + 1);
+}
+
 TEST_F(MapperWorld, ReconnectDecidesAgainOrResyncsALostLink)
 {
     ASSERT_TRUE(bound);
