@@ -12,6 +12,7 @@
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 
 #include "tebik/preset/signal/din.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QCheckBox>
@@ -110,6 +111,39 @@ TEST_F(AutoSplayDialogTest, EveryAreaInSightStartsSelectedAndOkFollowsTheSelecti
     AutoSplayDialog blind(manager.get(), line, algorithm.get(), true);
     EXPECT_TRUE(blind.selectedAreas().isEmpty());
     EXPECT_FALSE(okButton(blind)->isEnabled());
+}
+
+TEST_F(AutoSplayDialogTest, TheRoomBelowTheAreasSaysWhatTheyAreForOrHowToGetOne)
+{
+    AutoSplayDialog dialog(manager.get(), line, algorithm.get(), true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *hint = dialog.findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(),
+              "Select the listener areas the splay should cover: the list holds those the array aims at.");
+    auto *list = child<QListView>(dialog, "audienceAreaList");
+    const QRect lastRow = list->visualRect(list->model()->index(1, 2));
+    ASSERT_TRUE(lastRow.isValid());
+    EXPECT_GT(hint->textRect().top(), lastRow.bottom());
+    EXPECT_TRUE(list->viewport()->rect().contains(hint->textRect()));
+
+    // A greyed OK says what it waits for.
+    EXPECT_EQ(okButton(dialog)->toolTip(), QString());
+    list->clearSelection();
+    EXPECT_EQ(okButton(dialog)->toolTip(),
+              QStringLiteral("Select at least one listener area for the splay to cover."));
+
+    // Nothing in the aim: the empty list says how to get an area.
+    line->setValue(QStringLiteral("ls.dir_phi"), 180.0);
+    AutoSplayDialog blind(manager.get(), line, algorithm.get(), true);
+    blind.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&blind));
+    auto *blindHint = blind.findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(blindHint);
+    EXPECT_EQ(blindHint->text(),
+              QStringLiteral("No listener area lies in the array's aim: add one in front of it on the Audience tab."));
+    EXPECT_FALSE(blindHint->textRect().isNull());
 }
 
 TEST_F(AutoSplayDialogTest, TheFormShowsTheStoredParametersAndOkStoresTheEditedOnes)

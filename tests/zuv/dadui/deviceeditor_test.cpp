@@ -32,6 +32,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
 #include "tebik/preset/tree/treeitem.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/prompt.h"
 
@@ -174,6 +175,31 @@ TEST_F(DeviceEditorTest, AFreshEditorShowsNoEmptyWarningList)
     QWidget *warnings = e.findChild<QWidget *>(QStringLiteral("warningList"));
     ASSERT_TRUE(warnings);
     EXPECT_FALSE(warnings->isVisible());
+}
+
+TEST_F(DeviceEditorTest, WithoutADeviceTheEmptyPaneSaysHowToGetOne)
+{
+    DeviceEditor &e = makeEditor();
+    e.resize(402, 800);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    auto *hint = e.toolBox()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(),
+              "Add a speaker system, an amplifier or a connected device with the Add button above to edit it here.");
+    EXPECT_FALSE(hint->textRect().isNull());
+    EXPECT_TRUE(e.toolBox()->rect().contains(hint->textRect()));
+
+    // A device fills the pane with its pages: the sentence goes.
+    Tebil::LoudspeakerSystemObject *line = addSystem(QStringLiteral("sd.line"), QStringLiteral("Line"));
+    ASSERT_EQ(e.currentObject(), line);
+    EXPECT_TRUE(hint->textRect().isNull());
+
+    // With devices in the list but none shown, choosing one is the way.
+    e.selectObject(devices->virtualMatrix());
+    ASSERT_EQ(e.currentObject(), nullptr);
+    EXPECT_EQ(hint->text(), "Choose a device in the list above to edit it here.");
+    EXPECT_FALSE(hint->textRect().isNull());
 }
 
 TEST_F(DeviceEditorTest, PagesFollowTheKindOfTheShownObject)

@@ -9,6 +9,7 @@
 
 #include "tebik/preset/signal/din.h"
 #include "tebik/widgets/editors/uipresetconnector.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/requestfeedback.h"
 #include "tebik/widgets/prompt.h"
 
@@ -65,6 +66,9 @@ AutoSplayDialog::AutoSplayDialog(Tebil::ScenarioDbManager *manager, Tebil::Louds
     mAreaList->setModel(mAreaModel);
     mAreaList->setModelColumn(2);
     mAreaList->selectAll();
+    // The list is most of the dialog: the room its rows leave says what they are for, or how to get one.
+    mAreaHint = Tebik::EmptyRoomHint::belowRows(mAreaList);
+    updateAreaHint();
 
     for (int type = Tebik::Din::Broadband; type <= Tebik::Din::TwentyFourthOctave; ++type)
         mBandType->addItem(Tebik::Din::bandTypeName(type));
@@ -87,6 +91,9 @@ AutoSplayDialog::AutoSplayDialog(Tebil::ScenarioDbManager *manager, Tebil::Louds
     connect(mAreaList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AutoSplayDialog::updateOkButton);
     connect(mAreaModel, &QAbstractItemModel::modelReset, this, &AutoSplayDialog::updateOkButton);
+    connect(mAreaModel, &QAbstractItemModel::modelReset, this, &AutoSplayDialog::updateAreaHint);
+    connect(mAreaModel, &QAbstractItemModel::rowsInserted, this, &AutoSplayDialog::updateAreaHint);
+    connect(mAreaModel, &QAbstractItemModel::rowsRemoved, this, &AutoSplayDialog::updateAreaHint);
     connect(mBandType, qOverload<int>(&QComboBox::currentIndexChanged), this, &AutoSplayDialog::onBandTypeChanged);
     connect(mBandSelector, qOverload<int>(&QComboBox::currentIndexChanged), this, &AutoSplayDialog::onBandChanged);
     connect(mAlgorithmBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -284,7 +291,18 @@ void AutoSplayDialog::runTest()
 void AutoSplayDialog::updateOkButton()
 {
     const bool any = mAreaList->selectionModel() && mAreaList->selectionModel()->hasSelection();
-    mButtonBox->button(QDialogButtonBox::Ok)->setEnabled(any);
+    QPushButton *ok = mButtonBox->button(QDialogButtonBox::Ok);
+    ok->setEnabled(any);
+    ok->setToolTip(any ? QString() : tr("Select at least one listener area for the splay to cover."));
+}
+
+void AutoSplayDialog::updateAreaHint()
+{
+    mAreaHint->setText(mAreaModel->rowCount() > 0
+                           ? tr("Select the listener areas the splay should cover: the list holds those the array "
+                                "aims at.")
+                           : tr("No listener area lies in the array's aim: add one in front of it on the Audience "
+                                "tab."));
 }
 
 void AutoSplayDialog::onBandTypeChanged()

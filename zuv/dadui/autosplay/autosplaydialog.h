@@ -15,6 +15,10 @@ class QListView;
 class QPushButton;
 class QSpinBox;
 
+namespace Tebik {
+class EmptyRoomHint;
+} // namespace Tebik
+
 namespace Tebil {
 class ListenerAreaObject;
 class LoudspeakerSystemObject;
@@ -60,6 +64,7 @@ private:
     void buildForm();
     void loadParams(const AutoSplayParams &params);
     void updateOkButton();
+    void updateAreaHint();
     void onBandTypeChanged();
     void onBandChanged(int index);
     void onAlgorithmChanged(int index);
@@ -69,6 +74,7 @@ private:
     double mCenterFrequency = -1.0;
 
     QListView *mAreaList = nullptr;
+    Tebik::EmptyRoomHint *mAreaHint = nullptr;
     QComboBox *mAlgorithmBox = nullptr;
     QDialogButtonBox *mButtonBox = nullptr;
     QGroupBox *mOptimParamBox = nullptr;

@@ -35,6 +35,7 @@
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/style/uiscale.h"
@@ -221,6 +222,8 @@ void DeviceEditor::buildForm()
     mToolBox->setObjectName(QStringLiteral("toolBox"));
     mToolBox->setProperty("big", true);
     column->addWidget(mToolBox, 1);
+    // Without a device (a new project has none) the tool box has no page: the pane says how to get one.
+    mNoDeviceHint = new Tebik::EmptyRoomHint(mToolBox, [this] { return mObject ? QRect() : mToolBox->rect(); });
 
     mMissingDsdLabel = new QLabel(tr("<h2>Speaker Definition is Not Installed!</h2>"), this);
     mMissingDsdLabel->setObjectName(QStringLiteral("missingDsdLabel"));
@@ -737,6 +740,11 @@ void DeviceEditor::updatePages()
 
     Tebil::DeviceObject *object = mObject;
     if (!object) {
+        mNoDeviceHint->setText(
+            mObjectList->rowCount() > 0
+                ? tr("Choose a device in the list above to edit it here.")
+                : tr("Add a speaker system, an amplifier or a connected device with the Add button above to edit "
+                     "it here."));
         pane(DeviceEditorPane::ElementMuting)->setObject(nullptr);
         applyPageState(state);
         return;

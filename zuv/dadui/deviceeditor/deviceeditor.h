@@ -25,6 +25,7 @@ class QToolButton;
 namespace Tebik {
 class CautiousComboBox;
 class CautiousDoubleSpinBox;
+class EmptyRoomHint;
 class EqGui;
 class FirFilter;
 class FlexibleSizeStackedWidget;
@@ -203,6 +204,8 @@ private:
     std::shared_ptr<Tebik::FirFilter> mCurrentFir;
     QAction *mCloneAction;
     QPointer<Tebil::DeviceObject> mObject;
+    //! Says how to get a device while none is shown.
+    Tebik::EmptyRoomHint *mNoDeviceHint = nullptr;
     QPointer<QObject> mConnectedPreset;
     Tebil::DeviceStringValidator *mNameValidator;
     WidgetModelConnector *mConnector;

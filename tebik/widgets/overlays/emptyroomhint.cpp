@@ -1,0 +1,144 @@
+#include "tebik/widgets/overlays/emptyroomhint.h"
+
+#include "tebik/preset/util/keeptogether.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QListView>
+#include <QPainter>
+
+#include <climits>
+
+namespace Tebik {
+
+namespace {
+
+//! A scroll area moves the children of its viewport as it scrolls: a hint over a viewport lives beside it.
+QWidget *hostOf(QWidget *area)
+{
+    auto *scrollArea = area ? qobject_cast<QAbstractScrollArea *>(area->parentWidget()) : nullptr;
+    return scrollArea && scrollArea->viewport() == area ? scrollArea : area;
+}
+
+constexpr int kMarginChars = 2;
+//! Longer lines read badly in a wide pane: the sentence wraps at about this many characters.
+constexpr int kLineChars = 48;
+
+} // namespace
+
+EmptyRoomHint::EmptyRoomHint(QWidget *area, FreeRoom freeRoom, const QString &text)
+    : QWidget(hostOf(area))
+    , mArea(area)
+    , mFreeRoom(std::move(freeRoom))
+    , mText(text)
+{
+    setObjectName(QStringLiteral("emptyRoomHint"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    mArea->installEventFilter(this);
+    if (parentWidget() != mArea)
+        parentWidget()->installEventFilter(this);
+    followArea();
+    show();
+}
+
+EmptyRoomHint *EmptyRoomHint::belowRows(QAbstractItemView *view, const QString &text)
+{
+    auto freeRoom = [view]() -> QRect {
+        QWidget *viewport = view->viewport();
+        QAbstractItemModel *model = view->model();
+        const QModelIndex root = view->rootIndex();
+        const int rows = model ? model->rowCount(root) : 0;
+        if (rows == 0)
+            return viewport->rect();
+        auto *list = qobject_cast<QListView *>(view);
+        const QRect last = view->visualRect(model->index(rows - 1, list ? list->modelColumn() : 0, root));
+        if (!last.isValid())
+            return QRect();
+        QRect room = viewport->rect();
+        room.setTop(last.bottom() + 1);
+        return room.isValid() ? room : QRect();
+    };
+    auto *hint = new EmptyRoomHint(view->viewport(), freeRoom, text);
+    if (QAbstractItemModel *model = view->model()) {
+        const auto redraw = [hint] { hint->update(); };
+        connect(model, &QAbstractItemModel::rowsInserted, hint, redraw);
+        connect(model, &QAbstractItemModel::rowsRemoved, hint, redraw);
+        connect(model, &QAbstractItemModel::modelReset, hint, redraw);
+        connect(model, &QAbstractItemModel::layoutChanged, hint, redraw);
+    }
+    return hint;
+}
+
+void EmptyRoomHint::setText(const QString &text)
+{
+    if (text == mText)
+        return;
+    mText = text;
+    update();
+}
+
+QRect EmptyRoomHint::textRect() const
+{
+    if (mText.isEmpty() || !mArea->isVisibleTo(window()))
+        return QRect();
+    const QRect free = mFreeRoom ? mFreeRoom() : QRect();
+    if (!free.isValid())
+        return QRect();
+    const QFontMetrics metrics(font());
+    const int margin = kMarginChars * metrics.averageCharWidth();
+    const QRect room = free.adjusted(margin, margin, -margin, -margin);
+    if (!room.isValid())
+        return QRect();
+    const int width = qMin(room.width(), kLineChars * metrics.averageCharWidth());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, INT_MAX), Qt::AlignHCenter | Qt::TextWordWrap,
+                                              lastWordsKeptTogether(mText));
+    if (needed.height() > room.height() || needed.width() > room.width())
+        return QRect();
+    QRect placed(QPoint(0, 0), needed.size());
+    placed.moveCenter(room.center());
+    return placed;
+}
+
+bool EmptyRoomHint::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+        if (watched == mArea)
+            followArea();
+        break;
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::LayoutRequest:
+        // What the area shows changes its free room, and a new child would lie over the hint.
+        if (watched == parentWidget()) {
+            raise();
+            update();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EmptyRoomHint::followArea()
+{
+    setGeometry(parentWidget() == mArea ? mArea->rect() : mArea->geometry());
+    raise();
+    update();
+}
+
+void EmptyRoomHint::paintEvent(QPaintEvent *)
+{
+    const QRect where = textRect();
+    if (where.isNull())
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(where, Qt::AlignHCenter | Qt::TextWordWrap, lastWordsKeptTogether(mText));
+}
+
+} // namespace Tebik
