@@ -218,4 +218,49 @@ TEST_F(DelayAlignment, ArrivalsAndLevelsRelativeToTheReference)
     EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("-"));
 }
 
+// A source whose path is silent (muted here, as an amplifier that is not fed or
+// not yet synced leaves it) has no arrival at all: it reads "-" and says why,
+// rather than "..." as if the simulation were still at it; its sound back, the
+// value comes back.
+TEST_F(DelayAlignment, ASilentSourceSaysSoInsteadOfWaitingForever)
+{
+    Tebil::LoudspeakerSystemObject *near = placeManaged(QStringLiteral("near"));
+    Tebil::LoudspeakerSystemObject *far = placeManaged(QStringLiteral("far"));
+    ASSERT_TRUE(near && far && simulation);
+    far->setValue(QStringLiteral("ls.pos_x"), -10.0);
+    reloadedDevices();
+    DelayAlignmentModel model(manager.get());
+    model.setReferenceSource(near);
+    simulation->setActive(true);
+    Tebil::ListenerPosition *listener = addListener({20.0f, 0.0f, 1.2f});
+    ASSERT_TRUE(listener);
+    const QString at = listener->value(QStringLiteral("name")).toString();
+    model.setListener(listener);
+    ASSERT_TRUE(settled(model, 2));
+    EXPECT_FALSE(model.index(1, 1).data(Qt::ToolTipRole).isValid());
+
+    const auto saysWhy = [&](int row, const QString &why) {
+        return ZuvTest::waitUntil([&] { return model.index(row, 1).data(Qt::ToolTipRole).toString() == why; }, 10000);
+    };
+    far->setValue(QStringLiteral("ls.is_mute"), true);
+    const QString why = QStringLiteral("No sound of far reaches %1.").arg(at);
+    EXPECT_TRUE(saysWhy(1, why)) << "far reads \"" << model.index(1, 1).data().toString().toStdString()
+                                 << "\" with the tooltip \""
+                                 << model.index(1, 1).data(Qt::ToolTipRole).toString().toStdString() << "\"";
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("-"));
+    EXPECT_TRUE(std::holds_alternative<double>(model.arrivalTimeOf(near)));
+
+    // A silent reference leaves every other row without a relative time, and says why there.
+    // The silent reference's own row never waits with "...".
+    model.setReferenceSource(far);
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("-"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("-"));
+    EXPECT_EQ(model.index(0, 1).data(Qt::ToolTipRole).toString().toStdString(),
+              QStringLiteral("No sound of the reference far reaches %1.").arg(at).toStdString());
+
+    far->setValue(QStringLiteral("ls.is_mute"), false);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return std::holds_alternative<double>(model.arrivalTimeOf(far)); }, 10000));
+    EXPECT_FALSE(model.index(0, 1).data(Qt::ToolTipRole).isValid());
+}
+
 } // namespace

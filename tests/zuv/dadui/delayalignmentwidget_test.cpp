@@ -19,6 +19,7 @@
 #include "tebil/scenario/scenariostyle.h"
 #include "tebil/simulation/simulation.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
 
 #include <QAbstractItemView>
@@ -243,6 +244,55 @@ TEST_F(DelayTab, TheTableKeepsTheReferenceGroupAndRowsDriveThePlot)
     Q_EMIT widget.table()->doubleClicked(widget.table()->model()->index(1, 0));
     ASSERT_EQ(doubleClicked.count(), 1);
     EXPECT_EQ(doubleClicked.first().first().value<Tebil::DeviceObject *>(), b);
+}
+
+// What the tab leaves out says why: the sources of other subsystems below the
+// table's rows, and a reference of which no sound arrives over the empty plot.
+TEST_F(DelayTab, TheSourcesLeftOutAndASilentReferenceSayWhy)
+{
+    Tebil::LoudspeakerSystemObject *line = placeManaged(QStringLiteral("line"));
+    Tebil::LoudspeakerSystemObject *sub = placeManaged(QStringLiteral("sub"));
+    Tebil::LoudspeakerSystemObject *fill = placeManaged(QStringLiteral("fill"));
+    ASSERT_TRUE(line && sub && fill);
+    const int lowEnd = manager->autoEqsModel()->createDefaultAutoEq();
+    sub->setValue(QStringLiteral("ls.auto_eq_id"), lowEnd);
+    fill->setValue(QStringLiteral("ls.auto_eq_id"), manager->autoEqsModel()->createDefaultAutoEq());
+    reloadedDevices();
+    DelayAlignmentWidget widget(manager.get());
+    widget.resize(909, 450);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_EQ(widget.model()->referenceSource(), line);
+    ASSERT_EQ(widget.table()->model()->rowCount(), 1);
+    auto *others = widget.table()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(others);
+    EXPECT_EQ(others->text(),
+              QStringLiteral("2 sources of other subsystems are listed once one of them is the reference."));
+    EXPECT_FALSE(others->textRect().isNull());
+    // With the fill in the sub's subsystem, the sub as the reference leaves out the line alone.
+    fill->setValue(QStringLiteral("ls.auto_eq_id"), lowEnd);
+    widget.controls()->sourceSelector()->setCurrentIndex(1);
+    ASSERT_EQ(widget.model()->referenceSource(), sub);
+    EXPECT_EQ(others->text(), QStringLiteral("1 source of another subsystem is listed once it is the reference."));
+
+    // No sound of the reference arrives: the plot has no bar and says why.
+    widget.controls()->sourceSelector()->setCurrentIndex(0);
+    widget.overlay()->findChild<QPushButton *>()->click();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.controls()->currentListener() != nullptr; }, 2000));
+    const QString at = widget.controls()->currentListener()->value(QStringLiteral("name")).toString();
+    qobject_cast<Tebil::Simulation *>(manager->simulation())->setActive(true);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] { return std::holds_alternative<double>(widget.model()->arrivalTimeOf(line)); }, 10000));
+    auto *silence = widget.plot()->canvas()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(silence);
+    EXPECT_TRUE(silence->textRect().isNull());
+    line->setValue(QStringLiteral("ls.is_mute"), true);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return !silence->textRect().isNull(); }, 10000));
+    EXPECT_EQ(silence->text(), QStringLiteral("No sound of line reaches %1: check the input routing and the amplifier "
+                                              "that feed it.")
+                                   .arg(at));
+    line->setValue(QStringLiteral("ls.is_mute"), false);
+    EXPECT_TRUE(ZuvTest::waitUntil([&] { return silence->textRect().isNull(); }, 10000));
 }
 
 class DelayTabLabelLeaveTest : public DelayTab, public ::testing::WithParamInterface<DaduiTest::Away>

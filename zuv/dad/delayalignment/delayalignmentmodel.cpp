@@ -24,6 +24,7 @@ DelayAlignmentStyleSource &delayAlignmentStyle()
 }
 
 constexpr double kDelayUnsortedLevel = -101.0;
+constexpr int kSilentTicket = -1;
 
 } // namespace
 
@@ -144,7 +145,16 @@ DelayAlignmentModel::Value DelayAlignmentModel::valueOf(const QList<QFuture<doub
 
 DelayAlignmentModel::Value DelayAlignmentModel::arrivalTime(int row) const
 {
-    return valueOf(mArrivalTimeJobs, row, 1000.0);
+    const Value value = valueOf(mArrivalTimeJobs, row, 1000.0);
+    // The simulation cancels the job of a silent source as it does one asked while it builds: only the job
+    // in flight, started on a built system, tells that no sound arrives.
+    const bool silent = row >= 0 && row < mArrivalTickets.size() && mArrivalTickets.at(row) == kSilentTicket;
+    return silent && value == Value(Pending) ? Value(Silent) : value;
+}
+
+bool DelayAlignmentModel::isSilent(Tebil::AbstractPersistentObject *source) const
+{
+    return arrivalTimeOf(source) == Value(Silent);
 }
 
 DelayAlignmentModel::Value DelayAlignmentModel::level(int row) const
@@ -262,6 +272,16 @@ QVariant DelayAlignmentModel::data(const QModelIndex &index, int role) const
             return bold;
         }
         return {};
+    case Qt::ToolTipRole:
+        // A dash for a source that is simply silent would read as a fault of the tab.
+        if (column == 1 && mListener) {
+            const QString listener = mListener->value(QStringLiteral("name")).toString();
+            if (isSilent(source))
+                return tr("No sound of %1 reaches %2.").arg(source->name(), listener);
+            if (mReference && isSilent(mReference.data()))
+                return tr("No sound of the reference %1 reaches %2.").arg(mReference->name(), listener);
+        }
+        return {};
     case Qt::TextAlignmentRole:
         return int(column == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
     case Qt::ForegroundRole:
@@ -347,8 +367,11 @@ void DelayAlignmentModel::resetArrivalTimes()
     for (QFuture<double> &job : mArrivalTimeJobs)
         job.cancel();
     mArrivalTimeJobs = QList<QFuture<double>>();
-    for (int i = 0; i < mSources.size(); ++i)
+    mArrivalTickets = QList<int>();
+    for (int i = 0; i < mSources.size(); ++i) {
         mArrivalTimeJobs.append(QFuture<double>());
+        mArrivalTickets.append(0);
+    }
     if (!mSources.isEmpty())
         Q_EMIT dataChanged(index(0, 1), index(mSources.size() - 1, 1));
 }
@@ -373,19 +396,23 @@ void DelayAlignmentModel::resetSource(Tebil::LoudspeakerSystemObject *source)
     mLevelJobs[row] = QFuture<double>();
     mArrivalTimeJobs[row].cancel();
     mArrivalTimeJobs[row] = QFuture<double>();
+    mArrivalTickets[row] = 0;
     Q_EMIT dataChanged(index(row, 1), index(row, 2));
 }
 
 void DelayAlignmentModel::startPendingJobs()
 {
-    if (!mListener)
+    // A job asked while the simulation builds is cancelled at once: the jobs wait for the built system.
+    if (!mListener || (mSimulation && mSimulation->isBuilding()))
         return;
     for (int row = 0; row < mSources.size(); ++row) {
         Tebil::LoudspeakerSystemObject *source = mSources.at(row).data();
         if (mLevelJobs.at(row).isCanceled())
             mLevelJobs[row] = startLevelJob(source);
-        if (mArrivalTimeJobs.at(row).isCanceled())
+        if (mArrivalTimeJobs.at(row).isCanceled()) {
+            mArrivalTickets[row] = ++mLastTicket;
             mArrivalTimeJobs[row] = startArrivalTimeJob(source);
+        }
     }
     if (!mSources.isEmpty())
         Q_EMIT dataChanged(index(0, 1), index(mSources.size() - 1, 2));
@@ -396,7 +423,23 @@ QFuture<double> DelayAlignmentModel::startArrivalTimeJob(Tebil::LoudspeakerSyste
     if (!mSimulation || !mListener)
         return {};
     const QFuture<double> job = mSimulation->arrivalTime(mListener->position(), source);
-    watchJob(job, source, 1);
+    const int ticket = mLastTicket;
+    QPointer<Tebil::LoudspeakerSystemObject> guarded(source);
+    Tebik::AsyncFuture::whenFinished(job, this, [this, guarded, ticket](const QFuture<double> &done) {
+        const int row = rowOf(guarded.data());
+        if (row < 0 || row >= mArrivalTickets.size() || mArrivalTickets.at(row) != ticket)
+            return;
+        mArrivalTickets[row] = 0;
+        if (done.isCanceled()) {
+            // One that failed holds its exception; one cancelled without is a source of which no sound arrives.
+            try {
+                QFuture<double>(done).waitForFinished();
+                mArrivalTickets[row] = kSilentTicket;
+            } catch (...) {
+            }
+        }
+        Q_EMIT dataChanged(index(row, 1), index(row, 1));
+    });
     return job;
 }
 

@@ -50,7 +50,8 @@ class DelayAlignmentModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Status { Unavailable = 0, Pending = 1 };
+    //! Silent: the simulation has the source's sound reach the listener at no time (a muted or unfed path).
+    enum Status { Unavailable = 0, Pending = 1, Silent = 2 };
     using Value = std::variant<Status, double>;
     enum Category { Reference = 0, Irrelevant = 1, Contributing = 2, Incorrect = 3, Undetermined = 4 };
     enum Role {
@@ -75,6 +76,8 @@ public:
     Tebil::AbstractPersistentObject *sourceAt(int row) const;
     bool matchesReference(Tebil::AbstractPersistentObject *source) const;
     Value arrivalTimeOf(Tebil::AbstractPersistentObject *source) const;
+    //! No sound of the source reaches the listener: it has no arrival time, whatever the simulation rebuilds.
+    bool isSilent(Tebil::AbstractPersistentObject *source) const;
     Value levelOf(Tebil::AbstractPersistentObject *source) const;
     Category categoryOf(Tebil::AbstractPersistentObject *source) const;
     //! own - reference for two numbers; Pending when both are pending; otherwise Unavailable.
@@ -117,6 +120,9 @@ private:
     QPointer<Tebil::LoudspeakerSystemObject> mReference;
     QList<QFuture<double>> mLevelJobs;
     QList<QFuture<double>> mArrivalTimeJobs;
+    //! Per row the ticket of its arrival job in flight, 0 without one, kSilentTicket once it found no arrival.
+    QList<int> mArrivalTickets;
+    int mLastTicket = 0;
     QMetaObject::Connection mListenerConnection;
 };
 

@@ -10,6 +10,7 @@
 #include "tebil/scenario/loudspeakers/loudspeakersystemobject.h"
 #include "tebil/scenario/scenariofiltermodels.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/style/uiscale.h"
 #include "tebik/widgets/tables/rowwisehoverdelegatedecorator.h"
 #include "tebik/widgets/tables/rowwisehovertableview.h"
@@ -207,6 +208,38 @@ DelayAlignmentWidget::DelayAlignmentWidget(Tebil::ScenarioDbManager *manager, QW
     proxy->refilter();
     mPlot->setModel(mModel);
     fitCanvasToControls();
+
+    // The table holds the reference's subsystem only, and a silent reference leaves the plot without a bar:
+    // both say so where the room is left empty.
+    QWidget *canvas = mPlot->canvas();
+    mSilenceHint = new Tebik::EmptyRoomHint(canvas, [this, canvas] {
+        Tebil::LoudspeakerSystemObject *reference = mModel->referenceSource();
+        return reference && mModel->isSilent(reference) ? canvas->rect() : QRect();
+    });
+    mOthersHint = Tebik::EmptyRoomHint::belowRows(mTable);
+    connect(mModel, &QAbstractItemModel::dataChanged, this, &DelayAlignmentWidget::updateHints);
+    connect(mModel, &QAbstractItemModel::modelReset, this, &DelayAlignmentWidget::updateHints);
+    updateHints();
+}
+
+void DelayAlignmentWidget::updateHints()
+{
+    Tebil::LoudspeakerSystemObject *reference = mModel->referenceSource();
+    Tebil::ListenerPosition *listener = mModel->listener();
+    mSilenceHint->setText(reference && listener
+                              ? tr("No sound of %1 reaches %2: check the input routing and the amplifier that "
+                                   "feed it.")
+                                    .arg(reference->name(), listener->value(QStringLiteral("name")).toString())
+                              : QString());
+    mSilenceHint->update();
+    const int others = mModel->rowCount() - mProxy->rowCount();
+    if (!reference || others <= 0)
+        mOthersHint->setText(QString());
+    else if (others == 1)
+        mOthersHint->setText(tr("1 source of another subsystem is listed once it is the reference."));
+    else
+        mOthersHint->setText(
+            tr("%1 sources of other subsystems are listed once one of them is the reference.").arg(others));
 }
 
 DelayAlignmentWidget::~DelayAlignmentWidget() = default;
@@ -235,6 +268,7 @@ void DelayAlignmentWidget::onSourceSelected(Tebil::LoudspeakerSystemObject *sour
 {
     mModel->setReferenceSource(source);
     static_cast<DelayAlignmentFilterModel *>(mProxy)->refilter();
+    updateHints();
 }
 
 void DelayAlignmentWidget::onHoveredRowChanged(int row)

@@ -10,8 +10,9 @@ class QComboBox;
 class QSortFilterProxyModel;
 
 namespace Tebik {
+class EmptyRoomHint;
 class RowWiseHoverTableView;
-}
+} // namespace Tebik
 
 namespace Tebil {
 class DeviceObject;
@@ -99,6 +100,7 @@ private:
     void onSourceSelected(Tebil::LoudspeakerSystemObject *source);
     void onHoveredRowChanged(int row);
     void onTableDoubleClicked(const QModelIndex &index);
+    void updateHints();
 
     DelayAlignmentPlot *mPlot = nullptr;
     Tebik::RowWiseHoverTableView *mTable = nullptr;
@@ -106,6 +108,10 @@ private:
     DelayAlignmentGlassOverlay *mOverlay = nullptr;
     DelayAlignmentModel *mModel = nullptr;
     QSortFilterProxyModel *mProxy = nullptr;
+    //! Over the plot while no sound of the reference reaches the listener.
+    Tebik::EmptyRoomHint *mSilenceHint = nullptr;
+    //! Below the table's rows: the sources it leaves out.
+    Tebik::EmptyRoomHint *mOthersHint = nullptr;
 };
 
 } // namespace Dad
