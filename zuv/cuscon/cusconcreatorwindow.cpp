@@ -84,6 +84,30 @@ QString defaultControllerName(const QDateTime &at)
     return CusConCreatorWindow::tr("CusCon %1").arg(at.toString(Qt::ISODate));
 }
 
+//! The warnings the window gives beside its buttons, as updateState picks them.
+enum class Warning { NoDevices, TooManyDevices, DevicesOffline, ControlsIncomplete, NameRefused, SameName };
+
+QString warningText(Warning warning)
+{
+    switch (warning) {
+    case Warning::NoDevices:
+        return CusConCreatorWindow::tr(
+            "To create a Custom Controller, start by adding controls and connecting them to device parameters.");
+    case Warning::TooManyDevices:
+        return CusConCreatorWindow::tr("Custom Controller cannot control more than %1 devices")
+            .arg(Tebil::Cus::DefinitionModel::MaxDevices);
+    case Warning::DevicesOffline:
+        return CusConCreatorWindow::tr("Some of the devices scheduled for this Custom Controller are offline.");
+    case Warning::ControlsIncomplete:
+        return CusConCreatorWindow::tr("Some of the Control definitions are not in a valid state.");
+    case Warning::NameRefused:
+        return CusConCreatorWindow::tr("Please enter a valid Controller Name that is unique in the current Network.");
+    case Warning::SameName:
+        return CusConCreatorWindow::tr("Replace the existing Controller or change name to create a new one.");
+    }
+    return QString();
+}
+
 bool isAutomatic(const QLineEdit *edit)
 {
     return edit->property(kAutomaticProperty).toBool();
@@ -141,6 +165,13 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     mControlsList->setModel(mModel);
     QHeaderView *header = mControlsList->horizontalHeader();
     header->setSectionResizeMode(Tebil::Cus::DefinitionModel::NameColumn, QHeaderView::Stretch);
+    // A kind reads whole ("Parametric EQ"); the names take what is left. The header sizes the column to its
+    // contents as the view lays itself out, not as controls come and go.
+    header->setSectionResizeMode(Tebil::Cus::DefinitionModel::TypeColumn, QHeaderView::ResizeToContents);
+    const auto fitKinds = [this] { mControlsList->resizeColumnToContents(Tebil::Cus::DefinitionModel::TypeColumn); };
+    for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(mModel, change, mControlsList, fitKinds);
+    connect(mModel, &QAbstractItemModel::modelReset, mControlsList, fitKinds);
     header->resizeSection(Tebil::Cus::DefinitionModel::RemoveColumn,
                           mControlsList->verticalHeader()->defaultSectionSize());
     header->setSectionsClickable(false);
@@ -240,6 +271,9 @@ void CusConCreatorWindow::buildForm()
     mControlTypeBox->addItems({tr("Gain"), tr("Delay"), tr("Mute"), tr("Level Meter"), tr("Parametric EQ")});
     mControlTypeBox->setWhatsThis(tr("The type of the control to be added next."));
     mControlTypeBox->setProperty("blockPos", QStringLiteral("centre"));
+    // The list opens below the box, each kind where it was the last time: laid over the box by the current kind, as
+    // the base style lays it, every kind moved with each pick, and a click where "Delay" had been took another kind.
+    mControlTypeBox->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     mAddControlButton = new QPushButton(this);
     mAddControlButton->setObjectName(QStringLiteral("addControlButton"));
     mAddControlButton->setIcon(Tebik::GlobalStyleParams::instance()->icon(QStringLiteral("circle-add"), 1));
@@ -468,7 +502,8 @@ void CusConCreatorWindow::updateState()
     bool create = false;
     bool replace = false;
     QString why;
-    const auto warn = [this, &why](const QString &text, bool alert) {
+    const auto warn = [this, &why](Warning warning, bool alert) {
+        const QString text = warningText(warning);
         // Wrapped beside the buttons, a warning ends on two words, never on one alone.
         mWarningLabel->setText(Tebik::lastWordsKeptTogether(text));
         Tebik::setStyleFlag(mWarningLabel, "isAlert", alert);
@@ -476,24 +511,22 @@ void CusConCreatorWindow::updateState()
     };
     switch (mModel->modelState()) {
     case Tebil::Cus::DefinitionModel::NoDevices:
-        warn(tr("To create a Custom Controller, start by adding controls and connecting them to device parameters."),
-             false);
+        warn(Warning::NoDevices, false);
         break;
     case Tebil::Cus::DefinitionModel::TooManyDevices:
-        warn(tr("Custom Controller cannot control more than %1 devices").arg(Tebil::Cus::DefinitionModel::MaxDevices),
-             true);
+        warn(Warning::TooManyDevices, true);
         break;
     case Tebil::Cus::DefinitionModel::DevicesOffline:
-        warn(tr("Some of the devices scheduled for this Custom Controller are offline."), true);
+        warn(Warning::DevicesOffline, true);
         break;
     case Tebil::Cus::DefinitionModel::ControlsIncomplete:
-        warn(tr("Some of the Control definitions are not in a valid state."), true);
+        warn(Warning::ControlsIncomplete, true);
         break;
     case Tebil::Cus::DefinitionModel::Valid:
         if (!nameAcceptable) {
-            warn(tr("Please enter a valid Controller Name that is unique in the current Network."), true);
+            warn(Warning::NameRefused, true);
         } else if (sameName) {
-            warn(tr("Replace the existing Controller or change name to create a new one."), false);
+            warn(Warning::SameName, false);
             replace = !installedOffline;
         } else {
             mWarningLabel->clear();
@@ -523,11 +556,27 @@ bool CusConCreatorWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CusConCreatorWindow::fitWarning()
 {
-    // The warning wraps anew whenever the window's width changes. A row as high as its lines at each width moved the
-    // rows above by a line as the window was dragged narrower and wider: the row keeps the height the warning needs
-    // at its least width, where it has the most lines, and the warning in it is as high as its lines at its width.
+    // The warning wraps anew whenever the window's width changes, and comes and goes with the definition's state. A
+    // row as high as the warning of the moment moved the rows above by a line or two each time: the row keeps the
+    // height the longest warning needs at the warning's least width, where it has the most lines, and the warning in
+    // it is as high as its lines at its width.
     Tebik::fitWrappedLabelHeight(mWarningLabel);
-    const int room = mWarningLabel->heightForWidth(mWarningLabel->minimumWidth());
+    // An alert may be drawn bolder than a hint, and both are measured in either weight.
+    QFont bold = mWarningLabel->font();
+    bold.setBold(true);
+    QLabel longest;
+    longest.setWordWrap(true);
+    longest.setContentsMargins(mWarningLabel->contentsMargins());
+    longest.setMargin(mWarningLabel->margin());
+    int room = 0;
+    for (const QFont &font : {mWarningLabel->font(), bold}) {
+        longest.setFont(font);
+        for (Warning warning : {Warning::NoDevices, Warning::TooManyDevices, Warning::DevicesOffline,
+                                Warning::ControlsIncomplete, Warning::NameRefused, Warning::SameName}) {
+            longest.setText(Tebik::lastWordsKeptTogether(warningText(warning)));
+            room = std::max(room, longest.heightForWidth(mWarningLabel->minimumWidth()));
+        }
+    }
     if (room == mWarningRoom->sizeHint().height())
         return;
     mWarningRoom->changeSize(0, room, QSizePolicy::Fixed, QSizePolicy::Fixed);

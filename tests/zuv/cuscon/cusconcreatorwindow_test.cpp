@@ -28,12 +28,14 @@
 #include "logcapture.h"
 #include "postedevents.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -715,4 +717,120 @@ TEST_F(CreatorWindowTest, TheSelectedControlsKindChoosesItsPage)
     list->clearSelection();
     EXPECT_FALSE(stack->isEnabled());
     EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("definitionPageMulti"));
+}
+
+/*!
+ * The kind of the next control picked as a user picks it, with clicks: the
+ * list opened once shows where "Delay" is; picked "Mute", then opened again,
+ * a click where "Delay" was seen takes "Delay". A list laid over the box by
+ * its current entry moved every entry with each pick, and that click took
+ * "Level Meter".
+ */
+TEST_F(CreatorWindowTest, AKindClickedInTheListIsTheKindTaken)
+{
+    creator->newController();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    QComboBox *box = kindBox();
+    QAbstractItemView *list = box->view();
+    // A click as soon as the list is up counts as the second half of a double click on the box, and the list
+    // ignores it: the test's clicks come faster than a user's.
+    const int doubleClick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);
+    const auto restore = qScopeGuard([doubleClick] { QApplication::setDoubleClickInterval(doubleClick); });
+    const auto open = [&] {
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        return waitUntil([&] { return list->isVisible() && QTest::qWaitForWindowExposed(list->window()); }, 5000);
+    };
+    const auto entryAt = [&](int row) {
+        return list->viewport()->mapToGlobal(list->visualRect(list->model()->index(row, 0)).center());
+    };
+    const auto clickAt = [&](const QPoint &global) {
+        const QPoint local = list->viewport()->mapFromGlobal(global);
+        QTest::mouseMove(list->viewport(), local);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, local);
+        return waitUntil([&] { return !list->isVisible(); }, 5000);
+    };
+
+    ASSERT_TRUE(open());
+    const QPoint delaySeen = entryAt(1);
+    ASSERT_TRUE(clickAt(entryAt(2)));
+    ASSERT_EQ(box->currentText(), QStringLiteral("Mute"));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(clickAt(delaySeen));
+    EXPECT_EQ(box->currentText().toStdString(), "Delay");
+    EXPECT_EQ(controlName()->text().toStdString(), "My Delay Ctl 1");
+}
+
+/*!
+ * The controls' kinds read whole in their column, "Parametric EQ" the
+ * widest, while the names beside them have room to spare.
+ */
+TEST_F(CreatorWindowTest, TheKindColumnIsAsWideAsItsLongestKind)
+{
+    creator->newController();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    auto *table = child<QTableView>("controlsList");
+    // A larger font than the default, as a user's may be: the column's first width no longer holds the kinds.
+    QFont larger = table->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    table->setFont(larger);
+    for (int kind : {0, 4, 1}) {
+        kindBox()->setCurrentIndex(kind);
+        addButton()->click();
+    }
+    const int column = Tebil::Cus::DefinitionModel::TypeColumn;
+    QStringList cut;
+    // The header lays its sections out a moment after the rows come.
+    waitUntil(
+        [&] {
+            cut.clear();
+            for (int row = 0; row < model()->rowCount(); ++row) {
+                const QModelIndex index = model()->index(row, column);
+                QStyleOptionViewItem option;
+                option.initFrom(table);
+                option.font = table->font();
+                const int needs = table->itemDelegate(index)->sizeHint(option, index).width();
+                if (table->columnWidth(column) < needs)
+                    cut << QStringLiteral("%1: %2 px of %3")
+                               .arg(index.data().toString())
+                               .arg(table->columnWidth(column))
+                               .arg(needs);
+            }
+            return cut.isEmpty();
+        },
+        5000);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+/*!
+ * The warning appearing and going as the definition becomes valid and
+ * invalid again: the rows above the buttons stay where they were.
+ */
+TEST_F(CreatorWindowTest, TheWarningComingAndGoingMovesNoRowAboveIt)
+{
+    creator->newController();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    auto *above = child<QWidget>("controlDefinitionStack");
+    ZuvTest::deliverPostedEvents();
+    ASSERT_FALSE(warning()->text().isEmpty());
+    const int rowsEnd = above->geometry().bottom();
+    QStringList moved;
+    const auto check = [&](const char *when) {
+        ZuvTest::deliverPostedEvents();
+        if (above->geometry().bottom() != rowsEnd)
+            moved << QStringLiteral("%1 (\"%2\"): the rows above end at y %3 instead of %4")
+                         .arg(QLatin1String(when), warning()->text())
+                         .arg(above->geometry().bottom())
+                         .arg(rowsEnd);
+    };
+    creator->setDefinition(gainsOn("fine", QStringLiteral("Fine"), {A, B}), false, nullptr);
+    ASSERT_TRUE(warning()->text().isEmpty());
+    check("without a warning");
+    creator->setDefinition(gainsOn("loose", QStringLiteral("Loose"), {A}, true), false, nullptr);
+    ASSERT_FALSE(warning()->text().isEmpty());
+    check("with a warning again");
+    EXPECT_TRUE(moved.isEmpty()) << moved.join('\n').toStdString();
 }
