@@ -50,8 +50,15 @@ DeviceSelectionModel::DeviceSelectionModel(DeviceManager *deviceManager, QObject
 
 void DeviceSelectionModel::addDevice(Tebik::Device *device)
 {
-    if (!device || !Tebil::supportsCusCon(device->deviceData()))
+    if (!device)
         return;
+    if (!Tebil::supportsCusCon(device->deviceData())) {
+        if (std::find(mUnsupported.begin(), mUnsupported.end(), device) != mUnsupported.end())
+            return;
+        mUnsupported.push_back(device);
+        Q_EMIT unsupportedDeviceFound(device);
+        return;
+    }
     if (std::find(mDevices.begin(), mDevices.end(), device) != mDevices.end())
         return;
     const int row = upperBoundRow(mDevices, device->uniqueId());

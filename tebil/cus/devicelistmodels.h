@@ -39,16 +39,20 @@ public:
     //! The first listed device with that unique id, or null.
     Tebik::Device *deviceByUniqueId(quint32 uniqueId) const;
     const std::vector<Tebik::Device *> &devices() const { return mDevices; }
+    //! The devices announced whose type has no custom controls, in the order they came, so that a list can say why they are missing.
+    const std::vector<Tebik::Device *> &unsupportedDevices() const { return mUnsupported; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
     void deviceFound(Tebik::Device *device);
+    void unsupportedDeviceFound(Tebik::Device *device);
 
 private:
     DeviceManager *mDeviceManager;
     std::vector<Tebik::Device *> mDevices;
+    std::vector<Tebik::Device *> mUnsupported;
 };
 
 /*!

@@ -3,7 +3,9 @@
 #include "tebil/cus/channeloverview.h"
 #include "tebil/cus/connectionmodel.h"
 #include "tebil/cus/cusconchannelsortfiltermodel.h"
+#include "tebil/cus/devicelistmodels.h"
 #include "tebik/device/device.h"
+#include "tebik/preset/util/keeptogether.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 
@@ -145,6 +147,13 @@ CusConChannelConnector::Form CusConChannelConnector::buildForm(QWidget *page, QG
     form.removeAllButton->setObjectName(QStringLiteral("removeAllButton"));
     grid->addWidget(form.addAllButton, firstRow + 2, 0);
     grid->addWidget(form.removeAllButton, firstRow + 2, 1);
+
+    form.unsupportedLabel = new QLabel(page);
+    form.unsupportedLabel->setObjectName(QStringLiteral("unsupportedLabel"));
+    form.unsupportedLabel->setWordWrap(true);
+    form.unsupportedLabel->setProperty("secondary", true);
+    form.unsupportedLabel->hide();
+    grid->addWidget(form.unsupportedLabel, firstRow + 3, 0, 1, 2);
     return form;
 }
 
@@ -193,7 +202,33 @@ void CusConChannelConnector::setDeviceSelection(Tebil::Cus::DeviceSelectionModel
     connect(mAvailable, &QAbstractItemModel::modelReset, this, &CusConChannelConnector::updateButtons);
     connect(mForm.showInactiveBox, &QCheckBox::toggled, mAvailable,
             &Tebil::Cus::CusConChannelSortFilterModel::setShowInactive);
+    const auto watchUnsupported = [this, devices](Tebik::Device *device) {
+        connect(device, &Tebik::Device::deviceDataChanged, this, [this, devices] { updateUnsupported(devices); });
+        updateUnsupported(devices);
+    };
+    connect(devices, &Tebil::Cus::DeviceSelectionModel::unsupportedDeviceFound, this, watchUnsupported);
+    for (Tebik::Device *device : devices->unsupportedDevices())
+        watchUnsupported(device);
+    updateUnsupported(devices);
     updateButtons();
+}
+
+void CusConChannelConnector::updateUnsupported(const Tebil::Cus::DeviceSelectionModel *devices)
+{
+    // A device on the network whose channels never show would look like a fault of the list.
+    QStringList names;
+    for (const Tebik::Device *device : devices->unsupportedDevices())
+        names << device->name();
+    QString text;
+    if (names.size() == 1)
+        text = tr("Not listed: %1, its device type has no Custom Controller support.").arg(names.first());
+    else if (names.size() > 1)
+        text = tr("Not listed: %1, their device types have no Custom Controller support.")
+                   .arg(names.join(QStringLiteral(", ")));
+    // Wrapped under the tables, the line ends on two words, never on one alone.
+    mForm.unsupportedLabel->setText(Tebik::lastWordsKeptTogether(text));
+    mForm.unsupportedLabel->setToolTip(text);
+    mForm.unsupportedLabel->setVisible(!text.isEmpty());
 }
 
 void CusConChannelConnector::setConnectionModel(ConnectionModel *model)

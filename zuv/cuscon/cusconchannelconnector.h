@@ -12,6 +12,7 @@
 class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QPoint;
 class QPushButton;
 class QTableView;
@@ -56,6 +57,8 @@ public:
         QTableView *connsTable = nullptr;
         QPushButton *addAllButton = nullptr;
         QPushButton *removeAllButton = nullptr;
+        //! Under the tables: the devices on the network that cannot be controlled, and why.
+        QLabel *unsupportedLabel = nullptr;
     };
 
     /*!
@@ -83,6 +86,7 @@ Q_SIGNALS:
 
 private:
     void updateButtons();
+    void updateUnsupported(const Tebil::Cus::DeviceSelectionModel *devices);
     void addAll();
     void removeAll();
     void showConnectionMenu(const QPoint &pos);

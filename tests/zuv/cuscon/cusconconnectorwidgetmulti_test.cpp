@@ -1,9 +1,12 @@
 // The channel connector of gain, delay and mute controls: the two tables,
 // their buttons and the request to replace a device.
 #include "zuv/cuscon/cusconconnectorwidgetmulti.h"
+#include "zuv/cuscon/cuscondefinitionwidgeteq.h"
 
 #include "connectorpagesfixture.h"
 #include "waituntil.h"
+
+#include "tebik/preset/util/keeptogether.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +56,52 @@ TEST_F(ConnectorPages, AvailableChannelsHideConnectedAndInactiveOnesAndSortByNam
                                        in(AmpLower, 3)}));
     page.findChild<QCheckBox *>(QStringLiteral("showInactiveBox"))->setChecked(false);
     EXPECT_EQ(channels->rowCount(), 5);
+}
+
+/*!
+ * A device on the network whose type has no custom controls, there before
+ * the page and coming after it: its channels are not listed, inactive ones
+ * shown or not, and the line under the tables of both connecting pages names
+ * it and says why; with only supporting devices the line is not there.
+ */
+TEST_F(ConnectorPages, DevicesWithoutCustomControlsAreNamedUnderTheListWithTheReason)
+{
+    addAmp(AmpA, QStringLiteral("Amp"));
+    const int row = addControl(CusConCtlType::Gain);
+    const int eqRow = addControl(CusConCtlType::EqParametric, {}, 5);
+    CusConConnectorWidgetMulti multi;
+    multi.setDeviceSelection(model.deviceSelection());
+    multi.setConnectionModel(model.connectionModel(row));
+    Tebil::Cus::VirtualCusCon cusCon(&model);
+    CusConDefinitionWidgetEq eq;
+    eq.setDefinitionModel(&model, &cusCon, model.deviceSelection());
+    eq.setControl(eqRow);
+    const QList<QWidget *> pages{&multi, &eq};
+    const auto line = [](QWidget *page) { return page->findChild<QLabel *>(QStringLiteral("unsupportedLabel")); };
+    for (QWidget *page : pages) {
+        ASSERT_TRUE(line(page)) << page->metaObject()->className();
+        EXPECT_FALSE(line(page)->isVisibleTo(page)) << line(page)->text().toStdString();
+    }
+
+    add(makeModule(0x5EED6410u, 141));
+    for (QWidget *page : pages) {
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return line(page)->isVisibleTo(page); }, 5000)) << page->metaObject()->className();
+        EXPECT_EQ(line(page)->toolTip().toStdString(),
+                  "Not listed: Module 16, its device type has no Custom Controller support.");
+        EXPECT_EQ(line(page)->text(), Tebik::lastWordsKeptTogether(line(page)->toolTip()));
+    }
+    add(makeModule(0x5EED6411u, 141));
+    EXPECT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            return line(&multi)->toolTip()
+                   == QStringLiteral("Not listed: Module 16, Module 17, their device types have no Custom Controller "
+                                     "support.");
+        },
+        5000))
+        << line(&multi)->toolTip().toStdString();
+    multi.findChild<QCheckBox *>(QStringLiteral("showInactiveBox"))->setChecked(true);
+    for (const CusConConnection &channel : available(multi)->visibleChannels())
+        EXPECT_EQ(channel.deviceUniqueId, AmpA);
 }
 
 TEST_F(ConnectorPages, AddingAndRemovingMovesChannelsBetweenTheTablesAndTheButtonsFollow)
