@@ -29,9 +29,11 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -252,6 +254,43 @@ TEST(ToolWindows, TheSignalFlowOffersNoMaximisingOrResizingItCannotDo)
             EXPECT_FALSE(actions.contains(QLatin1String(action)))
                 << action << " is offered: " << actions.join(QLatin1Char(' ')).toStdString();
     }
+    view->setChecked(false);
+    designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * View > Signal Flow again: it opens in the middle of the Designer's screen,
+ * not at the screen's corner over the Designer's project pane, and hidden
+ * and shown again it stands where the user had moved it.
+ */
+TEST(ToolWindows, TheSignalFlowOpensInTheMiddleAndAgainWhereItWasLeft)
+{
+    HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
+    ASSERT_TRUE(designer) << "the Designer did not open";
+    QAction *view = menuAction(designer, QStringLiteral("Signal Flow"));
+    ASSERT_TRUE(view);
+    view->setChecked(false);
+    QWidget *flow = ScreenTest::windowOpenedBy([view] { view->setChecked(true); });
+    ASSERT_EQ(flow, designer->signalFlowWindow()) << "the signal flow did not open";
+    const QRect available = flow->screen()->availableGeometry();
+    const QRect opened = frameOnceFramed(flow);
+    // Its diagrams set its size after the show; the middle is judged by the frame's centre, with room for that.
+    const QPoint off = opened.center() - available.center();
+    EXPECT_LT(std::abs(off.x()), available.width() / 4) << geometryText(opened).toStdString();
+    EXPECT_LT(std::abs(off.y()), available.height() / 4) << geometryText(opened).toStdString();
+    ScreenTest::expectNoProblems(ScreenTest::offScreenProblems(QStringLiteral("signal flow"), flow));
+
+    const QPoint movedTo = available.topLeft() + QPoint(available.width() / 3, available.height() / 3);
+    flow->move(movedTo);
+    const QRect moved = settledFrame(flow, QRect(movedTo, opened.size()));
+    view->setChecked(false);
+    ASSERT_TRUE(ZuvTest::waitUntil([flow] { return !flow->isVisible(); }, 5000));
+    QWidget *again = ScreenTest::windowOpenedBy([view] { view->setChecked(true); });
+    ASSERT_EQ(again, flow);
+    EXPECT_EQ(geometryText(settledFrame(again, moved)).toStdString(), geometryText(moved).toStdString())
+        << "it opened again elsewhere";
     view->setChecked(false);
     designer->hide();
     if (!ScreenTest::judged)

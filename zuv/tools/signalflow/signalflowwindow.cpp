@@ -15,6 +15,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/preset/tree/treeitemhelpers.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -68,6 +69,9 @@ SignalFlowWindow::SignalFlowWindow(Tebil::SignalFlowSim *sim, Tebik::DPreset *pr
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Tool);
     connect(mPreset, &Tebik::DPreset::valueChanged, this, &SignalFlowWindow::onPresetValueChanged);
+    // A tool window left to the window manager opens at the screen's corner over the Designer's project pane,
+    // and there again each time, wherever the user had moved it.
+    Tebik::keepWindowOnScreen(this);
 }
 
 SignalFlowWindow::~SignalFlowWindow() = default;
