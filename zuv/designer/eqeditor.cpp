@@ -7,6 +7,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/presetdescription.h"
 #include "tebik/preset/tree/treeitem.h"
+#include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/widgets/eq/eqcopypastemanager.h"
 #include "tebik/widgets/eq/eqgui.h"
 #include "tebik/widgets/eq/eqtabledelegate.h"
@@ -237,8 +238,23 @@ void EqEditor::updateButtons()
 {
     if (mListAddress.isEmpty() || !mModel)
         return;
-    mAddButton->setEnabled(mModel->canAppendItem());
-    mCopyButton->setEnabled(mPreset && mPreset->contains(mListAddress.withLastIndex(1)));
+    // Greyed, each says why: a button that only looks dead leaves the user guessing.
+    const bool canAdd = mModel->canAppendItem();
+    mAddButton->setEnabled(canAdd);
+    mAddButton->setToolTip(canAdd ? QString() : addRefusal());
+    const bool canCopy = mPreset && mPreset->contains(mListAddress.withLastIndex(1));
+    mCopyButton->setEnabled(canCopy);
+    mCopyButton->setToolTip(canCopy ? QString() : tr("The preset has no sibling channel to copy to."));
+}
+
+QString EqEditor::addRefusal() const
+{
+    const Tebik::TreeItem *list = mModel->listItem();
+    const Tebik::TreeItemDescription *row = list ? list->description()->childDescription(mModel->rowTag()) : nullptr;
+    const int most = row ? list->description()->childSpec(row).maxElements : 0;
+    if (most <= 0)
+        return tr("Presets of this device type have no %1 here.").arg(mItemName);
+    return tr("Full: the device has room for %1 here.").arg(most);
 }
 
 void EqEditor::openCopyDialog()

@@ -67,6 +67,8 @@ public:
 private:
     void addItem();
     void updateButtons();
+    //! Why the list takes no other item.
+    QString addRefusal() const;
     void openCopyDialog();
     void applyColumnWidths();
     void refreshSpecialColumn();

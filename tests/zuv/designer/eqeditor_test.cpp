@@ -103,7 +103,7 @@ TEST(EqEditorPlot, GainAxisLabelsEveryTenDecibels)
     EXPECT_GT(std::abs(map.transform(10.0) - map.transform(0.0)), labelHeight);
 }
 
-TEST_F(EqEditors, AddStopsAtTheElementMaximumAndCopyNeedsASibling)
+TEST_F(EqEditors, AddStopsAtTheElementMaximumAndCopyNeedsASiblingEachSayingWhyWhenGreyed)
 {
     item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 0);
     DeveloperEqTableModel model;
@@ -111,6 +111,9 @@ TEST_F(EqEditors, AddStopsAtTheElementMaximumAndCopyNeedsASibling)
     EXPECT_EQ(e->addButton()->text(), QStringLiteral("Add EQ"));
     EXPECT_EQ(e->copyButton()->text(), QStringLiteral("Copy EQ to..."));
     EXPECT_FALSE(e->copyButton()->isEnabled()) << "a single input";
+    // Greyed, each button says why.
+    EXPECT_EQ(e->copyButton()->toolTip(), QStringLiteral("The preset has no sibling channel to copy to."));
+    EXPECT_EQ(e->addButton()->toolTip(), QString());
     const int max = item("/device/input[0]")->description()->childSpec(QStringLiteral("eq")).maxElements;
     for (int i = 0; i < max; ++i) {
         ASSERT_TRUE(e->addButton()->isEnabled()) << i;
@@ -118,12 +121,16 @@ TEST_F(EqEditors, AddStopsAtTheElementMaximumAndCopyNeedsASibling)
     }
     EXPECT_EQ(model.rowCount(), max);
     EXPECT_FALSE(e->addButton()->isEnabled());
+    EXPECT_EQ(e->addButton()->toolTip(), QStringLiteral("Full: the device has room for %1 here.").arg(max));
     ASSERT_TRUE(model.removeRows(3, 1));
     EXPECT_TRUE(e->addButton()->isEnabled());
+    EXPECT_EQ(e->addButton()->toolTip(), QString());
 
     mPreset->deviceItem()->setChildCount(QStringLiteral("input"), 2);
     DeveloperEqTableModel second;
-    EXPECT_TRUE(editor(&second, QStringLiteral("EQ"), addr("/device/input[1]"), 0)->copyButton()->isEnabled());
+    EqEditor *withSibling = editor(&second, QStringLiteral("EQ"), addr("/device/input[1]"), 0);
+    EXPECT_TRUE(withSibling->copyButton()->isEnabled());
+    EXPECT_EQ(withSibling->copyButton()->toolTip(), QString());
     EXPECT_TRUE(editor(&second, QStringLiteral("EQ"), addr("/device/input[1]"), 0, false)->copyButton()->isHidden());
 }
 
