@@ -192,6 +192,19 @@ public:
         mSettling.start();
     }
 
+    //! To be told of every resize of the window: one the window system reports starts the wait too. A window
+    //! manager maximising a window gives it the screen's size before it tells the window's new state; fitted to
+    //! that size with the frame of a normal window, the window was moved to the screen's corner, which the manager
+    //! then took as the place to bring it back to.
+    void resized(const QResizeEvent *resize)
+    {
+        if (!resize->spontaneous())
+            return;
+        if (!settling())
+            mAt = mWindow->geometry().topLeft();
+        mSettling.start();
+    }
+
     //! Where the window is hidden now, for its next show: the place it stood at when hidden while passing through
     //! another.
     std::optional<QPoint> hidden()
@@ -258,6 +271,7 @@ public:
             mHeld.moved(static_cast<QMoveEvent *>(event));
             break;
         case QEvent::Resize:
+            mHeld.resized(static_cast<QResizeEvent *>(event));
             // A window whose content grew its minimum past the screen's edge
             // comes back onto the screen.
             if (mPlaced) {

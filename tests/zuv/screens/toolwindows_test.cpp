@@ -22,11 +22,13 @@
 #include "zuv/devicetable/managerdeviceentry.h"
 #include "zuv/tools/signalflow/signalflowwindow.h"
 
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/cusui/overviewmodel.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -256,6 +258,64 @@ TEST(ToolWindows, TheSignalFlowOffersNoMaximisingOrResizingItCannotDo)
     }
     view->setChecked(false);
     designer->hide();
+    if (!ScreenTest::judged)
+        GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
+}
+
+/*!
+ * The main window and a line controller maximised by the user through the
+ * window manager and brought back: each stands where it stood before. The
+ * manager gives a window the screen's size before it tells the window's new
+ * state; fitted to that size at once, the window was sent to the screen's
+ * corner, and brought back it stood there.
+ */
+TEST(ToolWindows, AWindowMaximisedAndBroughtBackStandsWhereItStood)
+{
+    if (!qEnvironmentVariableIsSet("ZUV_SCREENS_WINDOW_MANAGER"))
+        GTEST_SKIP() << "only a window manager maximises a window";
+    Tebik::Device *amp = ScreenTest::demoDevice(QStringLiteral("DEMO Amp"));
+    ASSERT_TRUE(amp);
+    QAction *controller =
+        ScreenTest::mainWindow->overviewModel()->entryAction(amp, Zuv::Man::ManagerDeviceEntry::ToggleController);
+    ASSERT_TRUE(controller && controller->isEnabled());
+    if (controller->isChecked())
+        controller->activate(QAction::Trigger);
+    QWidget *lineController = ScreenTest::windowOpenedBy([controller] { controller->activate(QAction::Trigger); });
+    ASSERT_TRUE(lineController) << "the line controller did not open";
+    const struct
+    {
+        const char *name;
+        QWidget *window;
+    } cases[] = {{"main window", ScreenTest::mainWindow}, {"line controller", lineController}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *window = c.window;
+        window->show();
+        window->raise();
+        const QRect stood = frameOnceFramed(window);
+        // Asked again now and then: a manager still busy with the window's last change may let a request go.
+        const auto ask = [window](bool maximise) {
+            QElapsedTimer asked;
+            return ZuvTest::waitUntil(
+                [&] {
+                    if (!asked.isValid() || asked.elapsed() > 1000) {
+                        asked.start();
+                        ScreenTest::askWindowManagerToMaximise(window, maximise);
+                    }
+                    return window->isMaximized() == maximise;
+                },
+                8000);
+        };
+        ASSERT_TRUE(ask(true)) << "not maximised";
+        ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs);
+        ASSERT_TRUE(ask(false)) << "still maximised";
+        EXPECT_EQ(geometryText(settledFrame(window, stood)).toStdString(), geometryText(stood).toStdString())
+            << "brought back elsewhere";
+        ZuvTest::passTimersOf(Tebik::windowPlaceSettlingMs);
+        EXPECT_EQ(geometryText(frameOf(window)).toStdString(), geometryText(stood).toStdString())
+            << "moved once brought back";
+    }
+    controller->activate(QAction::Trigger);
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";
 }

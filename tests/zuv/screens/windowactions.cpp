@@ -58,4 +58,29 @@ QStringList allowedWindowActions(const QWidget *window)
     return names;
 }
 
+bool askWindowManagerToMaximise(const QWidget *window, bool maximise)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->internalWinId())
+        return false;
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                                   &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->internalWinId());
+    message.type = atomOf(connection.get(), "_NET_WM_STATE");
+    message.data.data32[0] = maximise ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+    message.data.data32[1] = atomOf(connection.get(), "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atomOf(connection.get(), "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 2; // from a pager: a user's request
+    xcb_send_event(connection.get(), 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection.get());
+    return true;
+}
+
 } // namespace ScreenTest

@@ -17,4 +17,12 @@ namespace ScreenTest {
  */
 QStringList allowedWindowActions(const QWidget *window);
 
+/*!
+ * Asks the window manager to maximise the top-level \a window, or to bring it
+ * back from maximised, as the user does with the title bar's button (a
+ * _NET_WM_STATE request, as a pager sends it): the program learns of it only
+ * from what the window system reports. False off the X11 platform.
+ */
+bool askWindowManagerToMaximise(const QWidget *window, bool maximise);
+
 } // namespace ScreenTest
