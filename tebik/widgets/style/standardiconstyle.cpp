@@ -3,12 +3,16 @@
 #include "tebik/widgets/style/contrast.h"
 #include "tebik/widgets/style/globalstyleparams.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
 #include <QWidget>
+
+#include <optional>
 
 namespace Tebik {
 
@@ -49,17 +53,29 @@ bool StandardIconStyle::isLineGlyph(StandardPixmap standardIcon)
     }
 }
 
-QPalette StandardIconStyle::groundPalette(const QWidget *widget)
+namespace {
+
+//! The palette \a widget will be painted with, where a polished ancestor or the application's sheet on one tells.
+std::optional<QPalette> knownGround(const QWidget *widget)
 {
     const GlobalStyleParams *params = GlobalStyleParams::instance();
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->testAttribute(Qt::WA_WState_Polished))
+        // One polished before it was laid in a window not polished yet (a button box measuring its buttons as it
+        // made them) has the palette of no window: its window's sheet reaches it when the window is polished.
+        if (w->testAttribute(Qt::WA_WState_Polished) && w->window()->testAttribute(Qt::WA_WState_Polished))
             return w->palette();
         // The application's sheet, not applied yet: the colours it gives are those of the style's record of it.
         if (params && !w->styleSheet().isEmpty() && w->styleSheet() == params->styleSheet())
             return params->palette();
     }
-    return QApplication::palette();
+    return std::nullopt;
+}
+
+} // namespace
+
+QPalette StandardIconStyle::groundPalette(const QWidget *widget)
+{
+    return knownGround(widget).value_or(QApplication::palette());
 }
 
 bool StandardIconStyle::isDark(const QPalette &palette)
@@ -191,6 +207,35 @@ QIcon StandardIconStyle::keylined(const QIcon &icon, const QColor &ink)
 }
 
 QIcon StandardIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                                      const QWidget *widget) const
+{
+    const QIcon icon = groundedIcon(standardIcon, option, widget);
+    // A button box made before it lies in its window (a form built first and laid out after) has its buttons'
+    // icons made for no window: each is made again for its button once the button is polished in its window.
+    const bool forAButton =
+        qobject_cast<const QDialogButtonBox *>(widget) || qobject_cast<const QAbstractButton *>(widget);
+    if (forAButton && !icon.isNull() && !knownGround(widget))
+        mIconsForNoWindow.insert(icon.cacheKey(), standardIcon);
+    return icon;
+}
+
+void StandardIconStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    if (!button)
+        return;
+    const auto made = mIconsForNoWindow.constFind(button->icon().cacheKey());
+    // Polished while its box lies in no window yet (the box measures its buttons as it adds them), it waits
+    // for the polish its window's sheet gives it.
+    if (made == mIconsForNoWindow.constEnd() || !knownGround(button))
+        return;
+    const StandardPixmap standardIcon = made.value();
+    mIconsForNoWindow.erase(made);
+    button->setIcon(groundedIcon(standardIcon, nullptr, button));
+}
+
+QIcon StandardIconStyle::groundedIcon(StandardPixmap standardIcon, const QStyleOption *option,
                                       const QWidget *widget) const
 {
     const QIcon icon = QProxyStyle::standardIcon(standardIcon, option, widget);

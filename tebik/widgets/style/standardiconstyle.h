@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QPalette>
 #include <QProxyStyle>
@@ -18,7 +19,10 @@ namespace Tebik {
  * colours and inner lines, which one ink would flatten into silhouettes,
  * and keep them; a button's picture too faint on its ground (a light
  * folder on a light button) only gets a line of the text colour around its
- * shapes. In a light window the glyphs keep their dark ink. Whether a dialog's
+ * shapes. In a light window the glyphs keep their dark ink. A button box
+ * made before it lies in a window has nothing to tell its ground by: its
+ * buttons' icons are made again for the window once each button is polished
+ * there, so that a role shows one picture in every dialog. Whether a dialog's
  * buttons show icons at all stays the base style's (and so the desktop's)
  * call.
  */
@@ -36,16 +40,19 @@ public:
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
+    //! Gives a button whose icon was made for a widget in no window yet the icon for the ground it lies on now.
+    void polish(QWidget *widget) override;
+    using QProxyStyle::polish;
 
     //! Whether the base style draws \a standardIcon as a line glyph: shapes in one dark ink, all of their meaning in their outline.
     static bool isLineGlyph(StandardPixmap standardIcon);
     /*!
-     * The palette \a widget will be painted with: its own once it is
-     * polished; before that (a button box makes its buttons' icons before it
-     * or its dialog is polished) that of the nearest polished ancestor, whose
-     * style sheet reaches the widget too, or the application style sheet's
-     * where an ancestor carries that sheet and is not polished yet; the
-     * application's palette where neither is found.
+     * The palette \a widget will be painted with: its own once it and its
+     * window are polished; before that (a button box makes its buttons' icons
+     * before it or its dialog is polished) that of the nearest ancestor
+     * polished with its window, whose style sheet reaches the widget too, or
+     * the application style sheet's where an ancestor carries that sheet and
+     * is not polished yet; the application's palette where neither is found.
      */
     static QPalette groundPalette(const QWidget *widget);
     //! Whether \a palette draws light text on a darker ground.
@@ -58,6 +65,13 @@ public:
     static bool standsOut(const QIcon &icon, const QColor &ground);
     //! \a icon as it is, with a line of \a ink a pixel wide around its shapes, at each size it has.
     static QIcon keylined(const QIcon &icon, const QColor &ink);
+
+private:
+    //! The icon for \a widget's ground as groundPalette tells it.
+    QIcon groundedIcon(StandardPixmap standardIcon, const QStyleOption *option, const QWidget *widget) const;
+
+    //! The icons made for a widget with no window to go by, by their cache key, with what they show.
+    mutable QHash<qint64, StandardPixmap> mIconsForNoWindow;
 };
 
 } // namespace Tebik

@@ -34,6 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 namespace {
 
 enum Lines { FirstLine = Qt::UserRole + 1, SecondLine };
@@ -200,7 +203,9 @@ TEST(AppStyleContrast, SelectedTextReadsInWindowsTheStyleSheetLeavesAlone)
  * The icons the style gives a dialog's standard buttons stand out from the
  * buttons' face and differ where the buttons do, as the window judge's icon
  * rule measures them on the dialog as shown: in a dialog of the dark sheet,
- * and in one of the Designer's light sheet.
+ * and in one of the Designer's light sheet; the box made under its dialog,
+ * or made first and laid in the dialog's layout after, as the array
+ * designer's Auto Splay builds its form.
  */
 TEST(AppStyleContrast, TheStandardIconsOfADialogsButtonsStandOutFromTheirFace)
 {
@@ -213,24 +218,36 @@ TEST(AppStyleContrast, TheStandardIconsOfADialogsButtonsStandOutFromTheirFace)
     {
         const char *name;
         QWidget *parent;
-    } windows[] = {{"the dark sheet", &dark}, {"the Designer's", designer}};
+        bool boxFirst;
+    } windows[] = {{"the dark sheet", &dark, false},
+                   {"the Designer's", designer, false},
+                   {"the dark sheet, box made first", &dark, true},
+                   {"the Designer's, box made first", designer, true}};
+    std::map<std::pair<QWidget *, QDialogButtonBox::StandardButton>, QImage> pictures;
     for (const auto &kind : windows) {
         // Made under the styled window, as the device rows' and the Designer's dialogs are: the box makes its
-        // buttons' icons then.
+        // buttons' icons then, where it knows its window already.
         QDialog dialog(kind.parent);
         auto *layout = new QVBoxLayout(&dialog);
         auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close
                                              | QDialogButtonBox::Save | QDialogButtonBox::Apply
                                              | QDialogButtonBox::Reset | QDialogButtonBox::Help
                                              | QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Open,
-                                         Qt::Vertical, &dialog);
+                                         Qt::Vertical, kind.boxFirst ? nullptr : &dialog);
         layout->addWidget(box);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ScreenTest::awaitLaidOut(&dialog);
         int judged = 0;
-        for (QAbstractButton *button : box->buttons())
+        for (QAbstractButton *button : box->buttons()) {
             judged += button->icon().isNull() ? 0 : 1;
+            // One role, one picture in every dialog of a window: the box made first shows what the other shows.
+            const QImage shown = button->icon().pixmap(button->iconSize()).toImage();
+            const auto [earlier, added] = pictures.insert({{kind.parent, box->standardButton(button)}, shown});
+            EXPECT_TRUE(added || earlier->second == shown)
+                << kind.name << ": \"" << button->text().remove(QLatin1Char('&')).toStdString()
+                << "\" shows another picture than in the other dialog";
+        }
         EXPECT_GT(judged, 0) << kind.name << ": no button showed an icon";
         const QStringList problems = ScreenTest::buttonIconProblems(&dialog);
         EXPECT_TRUE(problems.isEmpty()) << kind.name << ":\n" << problems.join('\n').toStdString();

@@ -50,6 +50,7 @@
 #include "zuv/dadui/autoeq/applyautoeqwidget.h"
 #include "zuv/dadui/autoeq/autoeqdialog.h"
 #include "zuv/dadui/autoeq/autoeqeditor.h"
+#include "zuv/dadui/autosplay/autosplaydialog.h"
 #include "zuv/dadui/beamsteering/beamsteeringdialog.h"
 #include "zuv/dadui/deviceeditor/deviceeditor.h"
 #include "zuv/dadui/deviceeditor/speakergroupeditorsimulation.h"
@@ -655,6 +656,19 @@ TEST(Screens, ArrayDesignerWithTheDemoHall)
     steering.setStyleSheet(dad->styleSheet());
     expectNoProblems(shots->openAndInspect(QStringLiteral("beam-steering"), [&] { steering.openFor(beam); }));
     steering.hide();
+
+    // The main array's "Auto Splay..." dialog, as its Rigging rows open it over the window: it builds its
+    // button box before the box has a window to lie in.
+    {
+        auto *array =
+            qobject_cast<Tebil::LoudspeakerSystemObject *>(ScreenTest::hallDevice(QStringLiteral("Main Array")));
+        ASSERT_TRUE(array);
+        std::unique_ptr<Zuv::Dad::AutoSplayDialog> splay;
+        expectNoProblems(shots->openAndInspect(QStringLiteral("array-designer-auto-splay"), [&] {
+            splay = std::make_unique<Zuv::Dad::AutoSplayDialog>(scenario, array, nullptr, false, dad);
+            splay->show();
+        }));
+    }
 
     // An automatic EQ over the demo hall and its dialog.
     Tebil::AutoEqsModel *autoEqs = scenario->autoEqsModel();
