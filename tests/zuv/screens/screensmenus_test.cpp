@@ -3,7 +3,10 @@
 // of a project is offered where it fits), the main window's menus and the
 // Designer's, with the menu of its New preset button; and a device's menu
 // with every entry it can offer shown, as no demo device shows them all
-// (its firmware's update, the developer's entries, a repair). Each must give
+// (its firmware's update, the developer's entries, a repair); then the menus
+// of every other window with a menu bar the newcomer opens: the array
+// designer's, and a line controller's and the custom controller creator's
+// where they have one. Each must give
 // its jobs pictures of their own, or give none; each is photographed open.
 // Named to sort after screens_test.cpp: a suite runs where its first test
 // registers, and the Screens suite stays where that file puts it.
@@ -12,9 +15,11 @@
 #include "screenshots.h"
 
 #include "zuv/app/mainwindow/systemmanagerwindow.h"
+#include "zuv/dadui/mainwindow/dadmainwindow.h"
 #include "zuv/designer/window/hmxdeveloperwindow.h"
 #include "zuv/devicetable/managerdeviceentry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,6 +97,27 @@ TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
     problems << openedMenuProblems(&everything, QStringLiteral("Every entry of a device's Menu"), mainWindow);
     for (const auto &[menu, name] : barMenus(mainWindow->menuBar(), QStringLiteral("Main")))
         problems << openedMenuProblems(menu, name, mainWindow);
+
+    // Every other window with a menu bar of those a newcomer opens next: the array designer with the demo hall,
+    // a line controller, the custom controller creator.
+    Zuv::Dad::DadMainWindow *dad = ScreenTest::arrayDesignerWithTheDemoHall();
+    ASSERT_TRUE(dad);
+    ASSERT_TRUE(ScreenTest::lineControllerOf(QStringLiteral("DEMO Amp")));
+    mainWindow->newCusCon();
+    bool arrayDesignerJudged = false;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == mainWindow || window == designer)
+            continue;
+        auto *bar = window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!bar)
+            continue;
+        arrayDesignerJudged = arrayDesignerJudged || window == dad;
+        const QString name = window == dad ? QStringLiteral("Array designer")
+                                           : QString::fromLatin1(window->metaObject()->className());
+        for (const auto &[menu, title] : barMenus(bar, name))
+            problems << openedMenuProblems(menu, title, window);
+    }
+    EXPECT_TRUE(arrayDesignerJudged) << "the array designer's menus were not judged";
     ScreenTest::expectNoProblems(problems);
     if (!ScreenTest::judged)
         GTEST_SKIP() << "no screen of the size asked for: problems printed, not judged";

@@ -193,8 +193,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
                              Tebil::ScenarioConfiguration *configuration, Tebil::SystemProjectManager *projectManager,
                              Tebil::SystemConnectedDevicesModel *connectedDevices, QWidget *parent)
     : QMainWindow(parent)
-    , mScenarioPropertiesAction(
-          new QAction(dadThemedIcon(QStringLiteral("settings")), dadTr("Scenario Properties"), this))
+    , mScenarioPropertiesAction(new QAction(dadTr("Scenario Properties"), this))
     , mConfiguration(configuration)
     , mScenarioDb(scenarioDb)
     , mSimulation(qobject_cast<Tebil::Simulation *>(scenarioDb->simulation()))
@@ -417,11 +416,13 @@ void DadMainWindow::createAudienceActions()
 
 void DadMainWindow::createMenus()
 {
+    // The File menu shows no icons: most of its entries have no picture that tells them apart (a save from a save
+    // as, one export from the other), and a few pictures among bare entries read as forgotten ones.
     QMenu *file = menuBar()->addMenu(dadTr("&File"));
-    QAction *newProject = file->addAction(dadThemedIcon(QStringLiteral("document-empty")), dadTr("New Project"));
+    QAction *newProject = file->addAction(dadTr("New Project"));
     newProject->setShortcut(QKeySequence::New);
     connect(newProject, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::newProject);
-    QAction *open = file->addAction(dadThemedIcon(QStringLiteral("folder")), dadTr("Open Project..."));
+    QAction *open = file->addAction(dadTr("Open Project..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, mProjectUi, &SystemProjectManagementUI::loadProject);
     mSaveProjectAction = file->addAction(dadTr("Save Project"));
@@ -437,13 +438,12 @@ void DadMainWindow::createMenus()
     connect(file->addAction(dadTr("Restore/Manage Rescue Points...")), &QAction::triggered, this,
             &DadMainWindow::manageRescuePoints);
     file->addSeparator();
-    connect(file->addAction(dadThemedIcon(QStringLiteral("document")), dadTr("Generate Report...")),
-            &QAction::triggered, this, &DadMainWindow::generateReport);
+    connect(file->addAction(dadTr("Generate Report...")), &QAction::triggered, this, &DadMainWindow::generateReport);
     mExportXglcAction = file->addAction(dadTr("Export current Speaker to XGLC..."));
     connect(mExportXglcAction, &QAction::triggered, mDeviceEditor, &DeviceEditor::exportSpeakerToXglc);
     file->addAction(mListenerEditor->exportAction());
     file->addSeparator();
-    mInstallDsdAction = file->addAction(dadThemedIcon(QStringLiteral("circle-add")), dadTr("Install Speaker Definition..."));
+    mInstallDsdAction = file->addAction(dadTr("Install Speaker Definition..."));
     connect(mInstallDsdAction, &QAction::triggered, this, [this] { DsdManagerWindow::installDsd(mDsdManager, this); });
     mManageDsdAction = file->addAction(dadTr("Manage Speaker Definitions..."));
     connect(mManageDsdAction, &QAction::triggered, this, [this] {
