@@ -35,6 +35,12 @@ QImage painted(const QAction *action, const QMenu *menu)
     return image;
 }
 
+//! Whether a menu shows \a action with its icon.
+bool showsIcon(const QAction *action)
+{
+    return !action->isSeparator() && action->isVisible() && !action->icon().isNull() && action->isIconVisibleInMenu();
+}
+
 } // namespace
 
 QStringList menuIconProblems(QMenu *menu, const QString &name)
@@ -48,7 +54,7 @@ QStringList menuIconProblems(QMenu *menu, const QString &name)
             continue;
         if (action->menu())
             submenus.append({action->menu(), name + QStringLiteral(" > ") + action->text().remove(QLatin1Char('&'))});
-        if (action->icon().isNull() || !action->isIconVisibleInMenu()) {
+        if (!showsIcon(action)) {
             without << entryName(action);
             continue;
         }
@@ -67,6 +73,37 @@ QStringList menuIconProblems(QMenu *menu, const QString &name)
                         .arg(name, without.join(QStringLiteral(", ")));
     for (const auto &[submenu, path] : qAsConst(submenus))
         problems << menuIconProblems(submenu, path);
+    return problems;
+}
+
+QStringList menuBarIconProblems(const QList<std::pair<QMenu *, QString>> &menus)
+{
+    struct Shown
+    {
+        const QAction *action;
+        QString menu;
+        QImage icon;
+    };
+    QStringList problems;
+    QList<Shown> earlier;
+    for (const auto &[menu, name] : menus) {
+        QList<Shown> here;
+        for (const QAction *action : menu->actions()) {
+            if (!showsIcon(action))
+                continue;
+            const Shown shown{action, name, painted(action, menu)};
+            for (const Shown &other : qAsConst(earlier)) {
+                // One action in two menus is one job.
+                if (other.action == action || !iconsLookAlike(other.icon, face, shown.icon, face, menuIconsAlikeBelow))
+                    continue;
+                problems << QStringLiteral("menu \"%1\": %2 and menu \"%3\": %4 (menu icon): show the same icon")
+                                .arg(other.menu, entryName(other.action), name, entryName(action));
+                break;
+            }
+            here.append(shown);
+        }
+        earlier << here;
+    }
     return problems;
 }
 

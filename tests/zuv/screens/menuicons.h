@@ -1,9 +1,13 @@
 #pragma once
 // The icons a menu's entries paint, judged as a user reads them: an icon
 // tells its entry from the others beside it, so two entries that do
-// different things must not show one picture, and a menu that gives some
-// entries a picture and not others leaves the bare ones looking forgotten.
+// different things must not show one picture, in one menu or in two menus
+// of one window, and a menu that gives some entries a picture and not others
+// leaves the bare ones looking forgotten.
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 class QMenu;
 
@@ -29,5 +33,14 @@ constexpr double menuIconsAlikeBelow = 0.2;
  * menu shows icons (QAction::isIconVisibleInMenu).
  */
 QStringList menuIconProblems(QMenu *menu, const QString &name);
+
+/*!
+ * The entries of different menus of one menu bar (\a menus, each with its
+ * name) whose icons look alike as menuIconProblems judges them: a user who
+ * has learnt a picture in one menu takes it for the same job in the next.
+ * One action in two menus is one job. Each menu's own entries among
+ * themselves are menuIconProblems' to judge.
+ */
+QStringList menuBarIconProblems(const QList<std::pair<QMenu *, QString>> &menus);
 
 } // namespace ScreenTest

@@ -2,7 +2,8 @@
 // one picture, greyed or not, or a page with a few lines drawn in it beside
 // the bare page, and a menu that gives some entries an icon and
 // others none, in the menu itself or in a submenu; distinct pictures, a menu
-// without any, and the separators and hidden entries of a menu pass.
+// without any, and the separators and hidden entries of a menu pass; and
+// two menus of one bar that show one picture for two jobs.
 #include "judgecases.h"
 #include "menuicons.h"
 
@@ -124,5 +125,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuIcons, ::testing::ValuesIn(menuCases),
                          [](const ::testing::TestParamInfo<MenuCase> &info) {
                              return ScreenTest::caseName(info.param.what);
                          });
+
+/*!
+ * The menus of one menu bar: a picture learnt in one menu for one job and met
+ * in the next for another, and one action in both menus, which is one job.
+ */
+TEST(MenuBarIcons, DifferBetweenTheMenusWhereTheirEntriesDo)
+{
+    Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance();
+    ASSERT_TRUE(style && style->iconProvider());
+    const struct
+    {
+        const char *what;
+        const char *deviceIcon;
+        bool oneAction;
+        const char *expected;
+    } cases[] = {
+        {"two jobs under one list", "list", false,
+         "menu \"File\": \"Manage Definitions\" and menu \"Devices\": \"Open Logger\" (menu icon): show the same icon"},
+        {"two jobs under pictures of their own", "bar-chart", false, nullptr},
+        {"one job in both menus", "list", true, nullptr},
+    };
+    for (const auto &c : cases) {
+        QMenu file(QStringLiteral("File"));
+        QMenu devices(QStringLiteral("Devices"));
+        QAction *manage = file.addAction(style->icon(QStringLiteral("list"), 1), QStringLiteral("Manage Definitions"));
+        file.addAction(QStringLiteral("Install Definition"));
+        if (c.oneAction)
+            devices.addAction(manage);
+        else
+            devices.addAction(style->icon(QString::fromLatin1(c.deviceIcon), 1), QStringLiteral("Open Logger"));
+        const QStringList problems =
+            ScreenTest::menuBarIconProblems({{&file, QStringLiteral("File")}, {&devices, QStringLiteral("Devices")}});
+        if (!c.expected) {
+            EXPECT_TRUE(problems.isEmpty()) << c.what << ":\n" << problems.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1) << c.what << ":\n" << problems.join('\n').toStdString();
+        EXPECT_EQ(problems.first().toStdString(), c.expected) << c.what;
+    }
+}
 
 } // namespace

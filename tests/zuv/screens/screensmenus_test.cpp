@@ -7,7 +7,8 @@
 // of every other window with a menu bar the newcomer opens: the array
 // designer's, and a line controller's and the custom controller creator's
 // where they have one. Each must give
-// its jobs pictures of their own, or give none; each is photographed open.
+// its jobs pictures of their own, or give none, and a window's menus must not
+// show one picture for two jobs; each is photographed open.
 // Named to sort after screens_test.cpp: a suite runs where its first test
 // registers, and the Screens suite stays where that file puts it.
 #include "demowindows.h"
@@ -66,8 +67,10 @@ TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
     HmxDeveloperWindow *designer = ScreenTest::designerWithTheSpeakerModule();
     ASSERT_TRUE(designer);
     QStringList problems;
-    for (const auto &[menu, name] : barMenus(designer->menuBar(), QStringLiteral("Designer")))
+    const auto designerMenus = barMenus(designer->menuBar(), QStringLiteral("Designer"));
+    for (const auto &[menu, name] : designerMenus)
         problems << openedMenuProblems(menu, name, designer);
+    problems << ScreenTest::menuBarIconProblems(designerMenus);
     auto *newPreset = designer->findChild<QPushButton *>(QStringLiteral("newButton"));
     ASSERT_TRUE(newPreset && newPreset->menu());
     problems << openedMenuProblems(newPreset->menu(), QStringLiteral("Designer + New"), designer);
@@ -95,8 +98,10 @@ TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
         copy->setMenu(action->menu());
     }
     problems << openedMenuProblems(&everything, QStringLiteral("Every entry of a device's Menu"), mainWindow);
-    for (const auto &[menu, name] : barMenus(mainWindow->menuBar(), QStringLiteral("Main")))
+    const auto mainMenus = barMenus(mainWindow->menuBar(), QStringLiteral("Main"));
+    for (const auto &[menu, name] : mainMenus)
         problems << openedMenuProblems(menu, name, mainWindow);
+    problems << ScreenTest::menuBarIconProblems(mainMenus);
 
     // Every other window with a menu bar of those a newcomer opens next: the array designer with the demo hall,
     // a line controller, the custom controller creator.
@@ -114,8 +119,10 @@ TEST(Screens, MenusGiveEachJobAnIconOfItsOwnOrNone)
         arrayDesignerJudged = arrayDesignerJudged || window == dad;
         const QString name = window == dad ? QStringLiteral("Array designer")
                                            : QString::fromLatin1(window->metaObject()->className());
-        for (const auto &[menu, title] : barMenus(bar, name))
+        const auto menus = barMenus(bar, name);
+        for (const auto &[menu, title] : menus)
             problems << openedMenuProblems(menu, title, window);
+        problems << ScreenTest::menuBarIconProblems(menus);
     }
     EXPECT_TRUE(arrayDesignerJudged) << "the array designer's menus were not judged";
     ScreenTest::expectNoProblems(problems);

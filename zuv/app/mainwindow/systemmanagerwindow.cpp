@@ -584,9 +584,11 @@ void SystemManagerWindow::createMenus()
     QMenuBar *bar = menuBar();
 
     mFileMenu = bar->addMenu(tr("&File"));
-    mInstallDsdAction = mFileMenu->addAction(menuIcon("circle-add"), tr("Install Speaker Definition..."));
+    // A definition installed is brought into the program, a custom controller created is one more: the Devices
+    // menu's Create shows the plus.
+    mInstallDsdAction = mFileMenu->addAction(menuIcon("arrow-bar-to-down"), tr("Install Speaker Definition..."));
     mManageDsdAction = mFileMenu->addAction(menuIcon("list"), tr("Manage Speaker Definitions..."));
-    mInstallDddAction = mFileMenu->addAction(menuIcon("circle-add"), tr("Install DSP Definition..."));
+    mInstallDddAction = mFileMenu->addAction(menuIcon("arrow-bar-to-down"), tr("Install DSP Definition..."));
     mManageDddAction = mFileMenu->addAction(tr("Manage DSP Definitions..."));
     connect(mInstallDsdAction, &QAction::triggered, this, [this] {
         if (mDsdManagerWindow)
@@ -643,7 +645,7 @@ void SystemManagerWindow::createMenus()
         ui->cusConCreateButton->setEnabled(mCreateCusConAction->isEnabled());
     });
     mDevicesMenu->addSeparator();
-    QAction *logger = mDevicesMenu->addAction(menuIcon("list"), tr("Open Device Logger"));
+    QAction *logger = mDevicesMenu->addAction(menuIcon("chart-line"), tr("Open Device Logger"));
     connect(logger, &QAction::triggered, this, [this] { Tebik::showAndActivate(mDeviceLogger); });
 
     QMenu *viewMenu = bar->addMenu(tr("&View"));
