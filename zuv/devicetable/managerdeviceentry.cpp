@@ -32,7 +32,7 @@ constexpr ActionSpec actionSpecs[ManagerDeviceEntry::ActionCount] = {
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Update Firmware..."), "download", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload Custom Firmware..."), "chip", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Switch to Firmware Update Mode"), "exchange", true},
-    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Update Preset Library..."), "book", true},
+    {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Update Preset Library..."), "books", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload Custom Preset Lib..."), "files-up", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Install %1 Speaker Presets..."), "volume-up", true},
     {QT_TRANSLATE_NOOP("Zuv::Man::DeviceOverviewModel", "Upload %1..."), "device-tablet-up", true},

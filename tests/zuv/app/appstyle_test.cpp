@@ -420,7 +420,7 @@ TEST_F(AppStyleTest, EveryIconTheShellAsksForIsEmbedded)
     for (const char *name : {"circle-add", "laptop", "tool", "refresh", "pen", "book", "export", "settings",
                              "device-tablet-up", "bar-chart", "user", "bulb", "computer", "arrow-back-up", "lock",
                              "unlock", "menu", "warning", "volume-up", "volume-off", "building-factory-2",
-                             "chevron-left", "chevron-right", "chart-line", "arrow-bar-to-down"}) {
+                             "chevron-left", "chevron-right", "chart-line", "arrow-bar-to-down", "books"}) {
         Zuv::ApplicationIconProvider provider;
         EXPECT_FALSE(transparent(image(provider.svgIcon(QLatin1String(name), 0, QString()), 24))) << name;
     }
