@@ -139,15 +139,17 @@ Tebik::MonoSvgIconEngine::ColourMap iconColours(int kind, bool onState)
     const QColor white(255, 255, 255);
     const QColor grey(179, 181, 182);
     const QColor green(88, 176, 52);
+    // The disabled text's colour: a button that cannot be pressed shows its picture as greyed as its text.
+    const QColor dim(116, 116, 116);
     switch (kind) {
     case 0:
     case 1:
         return onState ? Tebik::MonoSvgIconEngine::ColourMap() : Tebik::MonoSvgIconEngine::ColourMap{
-                                                                     {QIcon::Normal, white}, {QIcon::Disabled, grey}};
+                                                                     {QIcon::Normal, white}, {QIcon::Disabled, dim}};
     case 4:
         if (onState)
             return {{QIcon::Normal, green}};
-        return {{QIcon::Normal, white}, {QIcon::Disabled, grey}};
+        return {{QIcon::Normal, white}, {QIcon::Disabled, dim}};
     case 2:
         return onState ? Tebik::MonoSvgIconEngine::ColourMap()
                        : Tebik::MonoSvgIconEngine::ColourMap{{QIcon::Normal, grey}, {QIcon::Active, white}};
@@ -155,8 +157,7 @@ Tebik::MonoSvgIconEngine::ColourMap iconColours(int kind, bool onState)
         return {};
     default:
         return onState ? Tebik::MonoSvgIconEngine::ColourMap()
-                       : Tebik::MonoSvgIconEngine::ColourMap{{QIcon::Normal, green},
-                                                             {QIcon::Disabled, QColor(116, 116, 116)}};
+                       : Tebik::MonoSvgIconEngine::ColourMap{{QIcon::Normal, green}, {QIcon::Disabled, dim}};
     }
 }
 

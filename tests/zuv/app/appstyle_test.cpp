@@ -469,9 +469,9 @@ TEST_F(AppStyleTest, IconKindsColourTheirModes)
         Map off;
         Map on;
     } cases[] = {
-        {0, {{QIcon::Normal, white}, {QIcon::Disabled, grey}}, {}},
-        {1, {{QIcon::Normal, white}, {QIcon::Disabled, grey}}, {}},
-        {4, {{QIcon::Normal, white}, {QIcon::Disabled, grey}}, {{QIcon::Normal, green}}},
+        {0, {{QIcon::Normal, white}, {QIcon::Disabled, dim}}, {}},
+        {1, {{QIcon::Normal, white}, {QIcon::Disabled, dim}}, {}},
+        {4, {{QIcon::Normal, white}, {QIcon::Disabled, dim}}, {{QIcon::Normal, green}}},
         {2, {{QIcon::Normal, grey}, {QIcon::Active, white}}, {}},
         {3, {}, {}},
         {5, {{QIcon::Normal, green}, {QIcon::Disabled, dim}}, {}},
@@ -486,7 +486,7 @@ TEST_F(AppStyleTest, IconKindsColourTheirModes)
     const QIcon toggle = provider.svgIcon(QStringLiteral("volume-up"), 4, QStringLiteral("volume-off"));
     EXPECT_TRUE(showsColour(image(toggle, 24, QIcon::Normal, QIcon::On), green));
     EXPECT_FALSE(showsColour(image(toggle, 24, QIcon::Normal, QIcon::Off), green));
-    EXPECT_TRUE(showsColour(image(toggle, 24, QIcon::Disabled, QIcon::Off), grey));
+    EXPECT_TRUE(showsColour(image(toggle, 24, QIcon::Disabled, QIcon::Off), dim));
 
     // The mute icon: loudspeaker Off, muted loudspeaker On, both white.
     const QIcon mute = provider.muteIcon();

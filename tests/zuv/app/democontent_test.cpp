@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHostAddress>
+#include <QImage>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
@@ -38,6 +39,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +80,17 @@ QPushButton *cellButton(const Zuv::Man::SystemManagerWindow &window, const Tebik
 QPushButton *controllerButton(const Zuv::Man::SystemManagerWindow &window, const Tebik::Device *device)
 {
     return cellButton(window, device, Zuv::Man::DeviceOverviewModel::ControllerColumn);
+}
+
+//! The lightness of the lightest pixel the widget draws.
+int lightestInk(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
+    return lightest;
 }
 
 QList<Zuv::Sui::AbstractControllerWindow *> visibleControllerWindows()
@@ -187,6 +201,16 @@ TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndControl
     }
     EXPECT_EQ(cellButton(*window, byName.value("DEMO Column"), Zuv::Man::DeviceOverviewModel::InputColumn)->text(),
               QStringLiteral("Analog"));
+    // A greyed button looks greyed: its icon no lighter than the greyed text of the input button beside it.
+    {
+        QPushButton *input = cellButton(*window, byName.value("DEMO Amp2"), Zuv::Man::DeviceOverviewModel::InputColumn);
+        QPushButton *controller = controllerButton(*window, byName.value("DEMO Amp2"));
+        ASSERT_TRUE(input && controller);
+        ASSERT_FALSE(input->isEnabled());
+        ASSERT_FALSE(controller->isEnabled());
+        EXPECT_LE(lightestInk(controller), lightestInk(input) + 8)
+            << "greyed text " << lightestInk(input) << ", greyed icon " << lightestInk(controller);
+    }
     // A simulated device takes no firmware, and its menu says so.
     QAction *firmware = window->overviewModel()->entryAction(byName.value("DEMO Amp"),
                                                              Zuv::Man::ManagerDeviceEntry::UploadCustomFirmware);
