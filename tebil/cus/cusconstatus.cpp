@@ -7,6 +7,13 @@ namespace Cus {
 
 namespace {
 const char *const SyncerContext = "Tebil::Cus::DeviceSyncer";
+
+//! Without a translation "%n" fills in the number only: the singular needs a text of its own.
+QString countedText(const char *one, const char *many, int n)
+{
+    return n == 1 ? QCoreApplication::translate(SyncerContext, one)
+                  : QCoreApplication::translate(SyncerContext, many, nullptr, n);
+}
 } // namespace
 
 QString definitionStateText(DefinitionState state, int devicesInvolved, int devicesReady)
@@ -16,12 +23,11 @@ QString definitionStateText(DefinitionState state, int devicesInvolved, int devi
         return QCoreApplication::translate(SyncerContext, "Empty");
     case DefinitionState::CtlsComplete:
     case DefinitionState::PartiallyOffline:
-        return QCoreApplication::translate(SyncerContext, "%1 of %n Device(s) Ready", nullptr, devicesInvolved)
-            .arg(devicesReady);
+        return countedText("%1 of 1 Device Ready", "%1 of %n Devices Ready", devicesInvolved).arg(devicesReady);
     case DefinitionState::Inconsistent:
         return QCoreApplication::translate(SyncerContext, "Definition Inconsistent");
     case DefinitionState::Complete:
-        return QCoreApplication::translate(SyncerContext, "Ready (%n Device(s))", nullptr, devicesInvolved);
+        return countedText("Ready (1 Device)", "Ready (%n Devices)", devicesInvolved);
     case DefinitionState::Offline:
         return QCoreApplication::translate(SyncerContext, "Offline");
     case DefinitionState::BeingErased:

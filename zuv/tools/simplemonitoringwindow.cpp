@@ -196,7 +196,9 @@ QString SimpleMonitoringWindow::dspReport(const Tebik::Device *device) const
         return html + QStringLiteral("<p>Mismatch of component count (2): %1 claimed, %2 found</p>")
                           .arg(claimed)
                           .arg(entries.size());
-    html += QStringLiteral("<h3>%1 DSPs:</h3><ol>").arg(data.size());
+    // Without a translation "%n" fills in the number only: the singular needs a text of its own.
+    html += data.size() == 1 ? tr("<h3>1 DSP:</h3>") : tr("<h3>%n DSPs:</h3>", nullptr, data.size());
+    html += QStringLiteral("<ol>");
     for (int i = 0; i < data.size(); ++i) {
         const Tebik::DeviceData block = data.component(i);
         html += QStringLiteral("<li>")

@@ -20,10 +20,10 @@ TEST(CusConStatus, EveryStateHasItsTextToneAndActions)
         bool canClone;
     } cases[] = {
         {DefinitionState::Empty, "Empty", TextTone::Weak, false, false},
-        {DefinitionState::CtlsComplete, "2 of 3 Device(s) Ready", TextTone::SemiAlert, true, true},
+        {DefinitionState::CtlsComplete, "2 of 3 Devices Ready", TextTone::SemiAlert, true, true},
         {DefinitionState::Inconsistent, "Definition Inconsistent", TextTone::Alert, false, false},
-        {DefinitionState::Complete, "Ready (3 Device(s))", TextTone::Plain, true, true},
-        {DefinitionState::PartiallyOffline, "2 of 3 Device(s) Ready", TextTone::SemiAlert, true, true},
+        {DefinitionState::Complete, "Ready (3 Devices)", TextTone::Plain, true, true},
+        {DefinitionState::PartiallyOffline, "2 of 3 Devices Ready", TextTone::SemiAlert, true, true},
         {DefinitionState::Offline, "Offline", TextTone::Weak, false, true},
         {DefinitionState::BeingErased, "Being Erased", TextTone::Weak, false, false},
         {DefinitionState::Erased, "Deleted", TextTone::Weak, false, false},
@@ -38,6 +38,10 @@ TEST(CusConStatus, EveryStateHasItsTextToneAndActions)
         EXPECT_FALSE(Tebil::Cus::canOpenController(c.state, false));
         EXPECT_EQ(Tebil::Cus::canCloneForEditing(c.state), c.canClone);
     }
+    // One device is named in the singular.
+    EXPECT_EQ(Tebil::Cus::definitionStateText(DefinitionState::Complete, 1, 1), QStringLiteral("Ready (1 Device)"));
+    EXPECT_EQ(Tebil::Cus::definitionStateText(DefinitionState::PartiallyOffline, 1, 0),
+              QStringLiteral("0 of 1 Device Ready"));
 }
 
 TEST(CusConStyle, InitialColoursUntilASourceIsInstalledAndAgainAfterIt)

@@ -122,7 +122,7 @@ TEST_F(DetailedStatusTest, TwoKnownOfThreeInvolvedDevicesLeaveOneUnidentified)
     makeSyncer({0, 1});
     ASSERT_EQ(syncer->definition().nDevicesInvolved, 3);
     const QString text = Tebil::Cus::detailedStatusText(*syncer);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("<h2>Status: 2 of 3 Device(s) Ready</h2>"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<h2>Status: 2 of 3 Devices Ready</h2>"))) << text.toStdString();
     // Sorted by unique id: 0x...91 before 0x...99; each identity's firmware kept with its type.
     const auto identity = [](const Tebik::Device &device) {
         return device.identityString().replace(QStringLiteral(", fw="), QStringLiteral(",\u00a0fw=")).toHtmlEscaped();

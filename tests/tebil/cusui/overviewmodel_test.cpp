@@ -88,8 +88,8 @@ TEST_F(Overview, ARowPerFoundControllerInOrderWithItsCellsAndActions)
 
     EXPECT_EQ(cell(0, 0).toString(), "First");
     EXPECT_EQ(cell(1, 0).toString(), "Second");
-    EXPECT_EQ(status(0), "Ready (3 Device(s))");
-    EXPECT_EQ(status(1), "Ready (1 Device(s))");
+    EXPECT_EQ(status(0), "Ready (3 Devices)");
+    EXPECT_EQ(status(1), "Ready (1 Device)");
     EXPECT_FALSE(cell(0, OverviewModel::StatusColumn, Qt::ForegroundRole).isValid());
     EXPECT_FALSE(cell(0, OverviewModel::ControllerColumn).isValid());
 
@@ -176,7 +176,7 @@ TEST_F(Overview, StatusFollowsDevicesGoingOfflineWithTheStyleColoursAndTheAction
 
     host(C).setSilent(true);
     ASSERT_TRUE(waitUntil([&] { return cus->syncer("panel")->state() == DefinitionState::PartiallyOffline; }, 8000));
-    EXPECT_EQ(status(0), "2 of 3 Device(s) Ready");
+    EXPECT_EQ(status(0), "2 of 3 Devices Ready");
     EXPECT_EQ(cell(0, 1, Qt::ForegroundRole).value<QColor>(), styleColour(&Tebik::GlobalStyleParams::semiAlertFontColor));
     EXPECT_TRUE(controllerCellEnabled(0));
     EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant> &args) {

@@ -315,7 +315,7 @@ TEST_F(MainWindow, DemoStartListsTheDemoDevicesAndCountsHiddenRows)
     EXPECT_EQ(window->overviewModel()->rowCount(), n);
     auto *label = window->statusBar()->findChild<QLabel *>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), QStringLiteral("%1 device(s) (%1 online)").arg(n));
+    EXPECT_EQ(label->text(), QStringLiteral("%1 devices (%1 online)").arg(n));
 
     // Offline demo devices leave the table when offline devices are not shown, and still count.
     demo->setChecked(false);
@@ -323,10 +323,19 @@ TEST_F(MainWindow, DemoStartListsTheDemoDevicesAndCountsHiddenRows)
     EXPECT_EQ(window->deviceFilterModel()->rowCount(), n);
     findAction(window.get(), QStringLiteral("Show Offline Devices"))->setChecked(false);
     EXPECT_EQ(window->deviceFilterModel()->rowCount(), 0);
-    EXPECT_EQ(label->text(), QStringLiteral("%1 device(s) (0 online)").arg(n));
+    EXPECT_EQ(label->text(), QStringLiteral("%1 devices (0 online)").arg(n));
     demo->setChecked(true);
     pumpEvents();
     EXPECT_EQ(window->deviceFilterModel()->rowCount(), n);
+}
+
+TEST_F(MainWindow, TheStatusLineNamesOneDeviceInTheSingular)
+{
+    const auto window = makeWindow(false, false);
+    const Tebik::Device *device = addTestDevice(*window, 273, 0);
+    auto *label = window->statusBar()->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("1 device (%1 online)").arg(device->allComponentsOnline() ? 1 : 0));
 }
 
 TEST_F(MainWindow, TheDemoAmplifiersVendorIsOfferedOnlyWhileTheDemoDevicesAreOnAndNamesNoDevice)

@@ -476,7 +476,7 @@ TEST_F(CusConWindowTest, DetailedStatusListsTheDevicesAndFollowsTheState)
 {
     CusConDetailedStatusDisplay status(syncer);
     EXPECT_EQ(status.windowTitle(), "Status of \"Stage\"");
-    EXPECT_TRUE(status.label()->text().startsWith("<h2>Status: Ready (2 Device(s))</h2>"));
+    EXPECT_TRUE(status.label()->text().startsWith("<h2>Status: Ready (2 Devices)</h2>"));
     // The last words of a device's name are kept together on one line, as the list wraps.
     EXPECT_TRUE(status.label()->text().contains(
         "<li>" + Tebik::lastWordsKeptTogether(device(A)->identityString()).toHtmlEscaped() + "</li>"))

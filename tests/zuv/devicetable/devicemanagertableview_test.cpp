@@ -76,7 +76,7 @@ TEST(ConnectionCell, WithoutAProgressItIsDrawnAsWhenNoSyncRuns)
     // its status must not become an empty progress bar with its text in the top corner.
     QStandardItemModel model(2, 1);
     for (int row = 0; row < 2; ++row) {
-        model.setData(model.index(row, 0), QStringLiteral("Ready (1 Device(s))"));
+        model.setData(model.index(row, 0), QStringLiteral("Ready (1 Device)"));
         model.setData(model.index(row, 0), QStringLiteral("connection"), DeviceOverviewModel::CellKindRole);
     }
     model.setData(model.index(1, 0), -1.0, DeviceOverviewModel::SyncProgressRole);

@@ -351,7 +351,7 @@ TEST_F(Monitoring, TheDspReportIsShownWholeBesideTheMeters)
         // back as posted layout requests, handled here instead of waited for.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTextBrowser *report = window.dspReportDisplay;
-        ASSERT_TRUE(report->toPlainText().contains(QStringLiteral("1 DSPs:"))) << report->toPlainText().toStdString();
+        ASSERT_TRUE(report->toPlainText().contains(QStringLiteral("1 DSP:"))) << report->toPlainText().toStdString();
         EXPECT_FALSE(report->verticalScrollBar()->isVisible());
         EXPECT_FALSE(report->horizontalScrollBar()->isVisible());
         EXPECT_LE(report->document()->size().height(), report->viewport()->height() + 1)

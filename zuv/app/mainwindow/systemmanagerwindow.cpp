@@ -907,7 +907,8 @@ void SystemManagerWindow::updateDeviceCountLabel()
         if (device && device->allComponentsOnline())
             ++online;
     }
-    mStatusLabel->setText(tr("%n device(s) (%1 online)", nullptr, n).arg(online));
+    // Without a translation "%n" fills in the number only: the singular needs a text of its own.
+    mStatusLabel->setText((n == 1 ? tr("1 device (%1 online)") : tr("%n devices (%1 online)", nullptr, n)).arg(online));
 }
 
 void SystemManagerWindow::sendIdentify(const ManagerDeviceEntry *entry)
