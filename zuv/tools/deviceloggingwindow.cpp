@@ -4,6 +4,7 @@
 #include "tebik/protocol/v2/monitoringdata.h"
 #include "tebik/widgets/guihelpers.h"
 #include "tebik/widgets/savefiledialog.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanagerbase.h"
@@ -60,7 +61,11 @@ DeviceLoggingWindow::DeviceLoggingWindow(Tebil::DeviceManager *deviceManager, QW
             attachDevice(device);
     });
     connect(mTimer, &QTimer::timeout, this, &DeviceLoggingWindow::writeLogRecord);
+    connect(logButton, &QPushButton::toggled, this, &DeviceLoggingWindow::updateLogButton);
     checkFilePath();
+    // Made once with the main window and opened again and again: it comes back where it was left, also
+    // after a restart.
+    Tebik::keepWindowOnScreen(this, QLatin1String(GeometryKey));
 }
 
 DeviceLoggingWindow::~DeviceLoggingWindow()
@@ -172,10 +177,26 @@ void DeviceLoggingWindow::checkFilePath()
         problem = tr("The folder %1 cannot be read.").arg(QDir::toNativeSeparators(dir.absoluteFilePath()));
     const bool acceptable = problem.isEmpty();
     logButton->setEnabled(acceptable);
-    logButton->setToolTip(problem);
     pathProblem->setText(problem);
     pathProblem->setVisible(!acceptable);
     Tebik::setStyleFlag(filePathEdit, "acceptableInput", acceptable, false);
+    updateLogButton();
+}
+
+void DeviceLoggingWindow::updateLogButton()
+{
+    const QString file = QDir::toNativeSeparators(filePathEdit->text());
+    if (logButton->isChecked()) {
+        logButton->setText(tr("LOGGING"));
+        logButton->setToolTip(tr("Logging to %1; press to stop.").arg(file));
+    } else {
+        logButton->setText(tr("LOG"));
+        logButton->setToolTip(logButton->isEnabled()
+                                  ? tr("Press to log the temperatures and protection flags of every online device "
+                                       "every %1 s to %2.")
+                                        .arg(QString::number(mTimer->interval() / 1000.0), file)
+                                  : pathProblem->text());
+    }
 }
 
 void DeviceLoggingWindow::attachDevice(Tebik::Device *device)

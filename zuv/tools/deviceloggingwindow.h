@@ -50,6 +50,8 @@ public:
     static constexpr int DefaultTickMs = 5000;
     //! The settings key of the last log path.
     static constexpr const char *LogPathKey = "deviceLogPath";
+    //! The settings key of the place the window was left at.
+    static constexpr const char *GeometryKey = "deviceLoggerGeometry";
 
     DeviceLoggingWindow(Tebil::DeviceManager *deviceManager, QWidget *parent = nullptr);
     ~DeviceLoggingWindow() override;
@@ -79,6 +81,8 @@ public:
 
 private:
     void buildForm();
+    //! Its text and tool tip say whether it logs, and to which file.
+    void updateLogButton();
     void onMonitoringData(Tebik::Device *device, const Tebik::MonitoringData &data, int componentId);
 
     Tebil::DeviceManager *mDeviceManager;

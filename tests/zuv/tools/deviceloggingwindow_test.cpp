@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -141,8 +142,57 @@ TEST_F(Logger, LogOnlyForANewFileInAReadableFolder)
         // A disabled button always comes with its reason in view.
         EXPECT_EQ(window.pathProblem->isHidden(), c.acceptable) << c.path.toStdString();
         EXPECT_EQ(window.pathProblem->text(), c.reason);
-        EXPECT_EQ(window.logButton->toolTip(), c.reason);
+        if (!c.acceptable) {
+            EXPECT_EQ(window.logButton->toolTip(), c.reason);
+        }
     }
+}
+
+TEST_F(Logger, TheButtonSaysWhereItLogsAndReadsAsRunningWhileItLogs)
+{
+    DeviceLoggingWindow window(&manager);
+    window.filePathEdit->setText(logPath());
+    const QString file = QDir::toNativeSeparators(logPath());
+    EXPECT_EQ(window.logButton->text(), QStringLiteral("LOG"));
+    EXPECT_EQ(window.logButton->toolTip(),
+              QStringLiteral("Press to log the temperatures and protection flags of every online device every 5 s "
+                             "to %1.")
+                  .arg(file));
+    window.logButton->click();
+    ASSERT_TRUE(window.isLogging());
+    EXPECT_TRUE(window.logButton->isChecked());
+    EXPECT_EQ(window.logButton->text(), QStringLiteral("LOGGING"));
+    EXPECT_EQ(window.logButton->toolTip(), QStringLiteral("Logging to %1; press to stop.").arg(file));
+    window.logButton->click();
+    EXPECT_FALSE(window.isLogging());
+    EXPECT_EQ(window.logButton->text(), QStringLiteral("LOG"));
+    EXPECT_TRUE(window.logButton->toolTip().startsWith(QStringLiteral("Press to log "))) << window.logButton->toolTip().toStdString();
+}
+
+TEST_F(Logger, TheWindowComesBackWhereItWasLeftAlsoAfterARestart)
+{
+    QSettings().remove(QStringLiteral("deviceLoggerGeometry"));
+    QRect left;
+    {
+        DeviceLoggingWindow window(&manager);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect available = window.screen()->availableGeometry();
+        left = window.geometry().translated(-20, -10);
+        ASSERT_TRUE(available.contains(left));
+        window.setGeometry(left);
+        window.close();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.geometry(), left) << "shown again";
+        window.close();
+    }
+    DeviceLoggingWindow again(&manager);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.geometry(), left) << "made anew";
+    again.close();
+    QSettings().remove(QStringLiteral("deviceLoggerGeometry"));
 }
 
 TEST_F(Logger, WithoutASavedPathTheDocumentsFolderIsMadeForTheLog)
