@@ -282,6 +282,19 @@ VendorSerial componentVendorSerial(const Tebik::DeviceData &data, const QByteArr
     return serial;
 }
 
+QString deviceSerialText(const Tebik::DeviceData &data, const QByteArrayList &entries)
+{
+    if (!data.isValid())
+        return QStringLiteral("-");
+    const VendorSerial vendor = componentVendorSerial(data, entries, 0);
+    if (vendor.kind == VendorSerial::Text && !vendor.text.isEmpty())
+        return vendor.text;
+    if (vendor.kind == VendorSerial::Number)
+        return QString::number(vendor.number);
+    // A board leaves the factory with a number above 0.
+    return data.serial() == 0 ? QStringLiteral("-") : QString::number(data.serial());
+}
+
 MasterGainExtension masterGainExtension(const Tebik::Device *device, const Tebik::PresetDescription *description)
 {
     if (!device)

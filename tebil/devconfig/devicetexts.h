@@ -84,6 +84,8 @@ QString presetLibraryStateText(const Tebik::PresetListSyncer *syncer, const QStr
 QString presetLibraryVersionText(std::optional<uchar> version);
 HardwareFeature hardwareFeature(int deviceTypeId, int bitIndex);
 VendorSerial componentVendorSerial(const Tebik::DeviceData &data, const QByteArrayList &entries, int componentIndex);
+//! The serial number the device goes by: the vendor's of component 0 when it has one, else its board's; "-" without either.
+QString deviceSerialText(const Tebik::DeviceData &data, const QByteArrayList &entries);
 MasterGainExtension masterGainExtension(const Tebik::Device *device, const Tebik::PresetDescription *description);
 MacAddress componentMacAddress(const Tebik::Device *device, int componentIndex);
 //! Word characters, parentheses and blanks only, at most the preset name length; "(unnamed)" when empty.

@@ -42,8 +42,6 @@ enum SystemInfoBit {
 
 //! The status block's directory entry.
 constexpr int systemInfoStatusEntry = 7;
-//! The record of component 0 that carries the serial number as text for this vendor.
-constexpr int systemInfoTextSerialVendor = 4;
 
 QLabel *systemInfoLabel(QWidget *parent, const char *name, const QString &text, const char *style = nullptr)
 {
@@ -257,10 +255,8 @@ void SystemInfoDialog::updateDeviceData()
     mFirmwareLabel->setText(data.firmwareVersion().toString());
     mIpLabel->setText(Tebil::deviceAddressText(device));
     mMacLabel->setText(macAddressText(Tebil::componentMacAddress(device, 0)));
-    QString serial;
-    if (data.vendorId() == systemInfoTextSerialVendor)
-        serial = Tebil::componentVendorSerial(data, device->descriptionEntries(), 0).text;
-    mSerialLabel->setText(serial.isEmpty() ? QStringLiteral("-") : serial);
+    // The same number the device settings show, so that the two never disagree.
+    mSerialLabel->setText(Tebil::deviceSerialText(data, device->descriptionEntries()));
 }
 
 void SystemInfoDialog::updateLinkState()

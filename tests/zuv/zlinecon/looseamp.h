@@ -14,8 +14,9 @@
 
 struct LooseAmp
 {
-    LooseAmp(const Tebik::DeviceConfigRepo *repository, quint8 vendor, const Tebik::FirmwareVersionNumber &fw)
-        : device(data(vendor, fw), repository, Tebik::DeviceSpecMini(vendor, Tebik::DeviceTypeId(176), {1}),
+    LooseAmp(const Tebik::DeviceConfigRepo *repository, quint8 vendor, const Tebik::FirmwareVersionNumber &fw,
+             quint16 boardSerial = 0)
+        : device(data(vendor, fw, boardSerial), repository, Tebik::DeviceSpecMini(vendor, Tebik::DeviceTypeId(176), {1}),
                  0x5EED0000u + vendor * 0x100u + quint32(fw.patch))
         , live(Tebil::createDefaultPresetForType(repository, Tebik::DeviceSpecMini(4, Tebik::DeviceTypeId(176), {1})))
         , manager(live.get(), &device, nullptr, nullptr)
@@ -24,7 +25,7 @@ struct LooseAmp
         device.setResponseInterval(1);
     }
 
-    static Tebik::DeviceData data(quint8 vendor, const Tebik::FirmwareVersionNumber &fw)
+    static Tebik::DeviceData data(quint8 vendor, const Tebik::FirmwareVersionNumber &fw, quint16 boardSerial = 0)
     {
         Tebik::DeviceData d;
         Tebik::DeviceData::Block block{};
@@ -33,6 +34,8 @@ struct LooseAmp
         block[5] = quint8(fw.patch);
         block[6] = quint8(fw.minor);
         block[7] = quint8(fw.major);
+        block[8] = quint8(boardSerial & 0xFF);
+        block[9] = quint8(boardSerial >> 8);
         d.append(block);
         d.setVendorId(vendor);
         d.setName(QStringLiteral("Rack"));

@@ -279,3 +279,11 @@ TEST(SystemInfoSerial, OnlyTheMakersOwnVendorHasATextSerialNumber)
     EXPECT_EQ(dialog.windowTitle(), "Rack / System Info");
     EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("ipLabel"))->text(), Tebil::deviceAddressText(&amp.device));
 }
+
+TEST(SystemInfoSerial, WithoutAVendorSerialNumberTheBoardsIsShownAsTheDeviceSettingsShowIt)
+{
+    LooseAmp amp(&ArchiveFixture::repository(), 0x31, Tebik::FirmwareVersionNumber(1, 0, 0, 0), 12345);
+    ASSERT_EQ(amp.device.deviceData().serial(), 12345);
+    SystemInfoDialog dialog(&amp.manager);
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("serialLabel"))->text().toStdString(), "12345");
+}
