@@ -27,6 +27,8 @@ namespace Zuv::Man {
 namespace {
 
 constexpr int WarningIconSize = 18;
+//! Set on a choice list's box once its list was opened.
+constexpr const char *ListOpenedProperty = "listOpened";
 
 QString cellKind(const QModelIndex &index)
 {
@@ -102,7 +104,13 @@ void HmxDeviceOverviewDelegate::setEditorData(QWidget *editor, const QModelIndex
         // A cell whose text is no entry ("-" after a reset) starts with none chosen, so that
         // choosing the first entry is a change like any other.
         box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
-        box->showPopup();
+        // The view hands an open editor the cell's data again on every change of its row, as the devices'
+        // updates bring them: the list opens with the editor only. Opened again by an update, its popup took the
+        // next click anywhere in the window to close itself, and the button clicked did nothing.
+        if (!box->property(ListOpenedProperty).toBool()) {
+            box->setProperty(ListOpenedProperty, true);
+            box->showPopup();
+        }
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);

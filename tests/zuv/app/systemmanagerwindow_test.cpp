@@ -28,6 +28,7 @@
 #include "tebil/devconfig/devicetexts.h"
 #include "tebil/devices/devicemanager.h"
 #include "tebil/devices/devicesregistration.h"
+#include "tebil/devices/syncmanagerbase.h"
 #include "tebil/mock/mockcommunicator.h"
 #include "tebil/mock/mockdevice.h"
 #include "zuv/app/appstyle.h"
@@ -66,6 +67,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 
@@ -612,6 +614,99 @@ TEST_F(MainWindow, EveryHeaderAndButtonIsWholeAndTheHeightComesBackAtTheNextStar
     const QRect available = again->screen()->availableGeometry();
     EXPECT_EQ(again->height(), std::min(height, available.height()));
     EXPECT_TRUE(available.contains(again->frameGeometry()));
+}
+
+// A click on a row's button acts at once, whatever the table's editors and the devices' updates do meanwhile.
+TEST_F(MainWindow, EverySingleClickOnARowButtonActsWhileTheDemoDevicesUpdate)
+{
+    Zuv::applyApplicationStyle(QString());
+    useDesignScale();
+    auto window = makeWindow(false, true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));
+    ASSERT_NE(table, nullptr);
+    const QAbstractItemModel *rows = table->model();
+    const auto cellOf = [&](const char *name, int column) {
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->index(row, 0).data().toString() == QLatin1String(name))
+                return rows->index(row, column);
+        return QModelIndex();
+    };
+    // Clicked where the pointer would be: through the window, to whatever lies under the point.
+    const auto clickAt = [&](const QModelIndex &cell) {
+        const QPoint at = table->viewport()->mapTo(window.get(), table->visualRect(cell).center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto inputSettings = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().contains(QStringLiteral("Input Settings")))
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    QWidget *input = nullptr;
+    ASSERT_TRUE(ZuvTest::waitUntil([&] {
+        const QModelIndex cell = cellOf("DEMO Amp", Zuv::Man::DeviceOverviewModel::InputColumn);
+        input = cell.isValid() ? table->indexWidget(cell) : nullptr;
+        return input && input->isEnabled();
+    }, 15000));
+    ASSERT_TRUE(ZuvTest::waitUntil([&] {
+        return cellOf("DEMO Amp", Zuv::Man::DeviceOverviewModel::PresetColumn).flags().testFlag(Qt::ItemIsEnabled);
+    }, 15000));
+    Tebik::Device *amp = nullptr;
+    for (Tebik::MockDevice *device : window->demoController()->devices())
+        if (device->name() == QLatin1String("DEMO Amp"))
+            amp = device;
+    ASSERT_NE(amp, nullptr);
+    QSignalSpy updates(window->overviewModel(), &QAbstractItemModel::dataChanged);
+    // The preset list opened and closed again without a choice, as after choosing the active preset once more:
+    // its box stays in the cell while the devices' updates come in.
+    const auto leavePresetListInItsCell = [&] {
+        clickAt(cellOf("DEMO Amp", Zuv::Man::DeviceOverviewModel::PresetColumn));
+        ASSERT_TRUE(ZuvTest::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(ZuvTest::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+        // A resync of the device, as its menu starts one, refreshes the row as the devices' own updates do.
+        updates.clear();
+        window->overviewModel()->entryAction(amp, Zuv::Man::ManagerDeviceEntry::ForceResync)->trigger();
+        ASSERT_TRUE(updates.wait(10000)) << "no update of the device came in";
+        ASSERT_TRUE(ZuvTest::waitUntil([&] {
+            return window->deviceManager()->syncManagerFor(amp)->overallLinkState() == Tebil::AbstractSyncManager::InSync
+                && input->isEnabled();
+        }, 15000));
+    };
+    leavePresetListInItsCell();
+    for (int click = 0; click < 3; ++click) {
+        clickAt(cellOf("DEMO Amp", Zuv::Man::DeviceOverviewModel::InputColumn));
+        QWidget *dialog = nullptr;
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return (dialog = inputSettings()) != nullptr; }, 3000))
+            << "click " << click << " on Configure opened no Input Settings";
+        if (dialog) {
+            dialog->close();
+            ASSERT_TRUE(ZuvTest::waitUntil([&] { return inputSettings() == nullptr; }, 3000));
+        }
+        // The next click after the next update of the devices.
+        updates.clear();
+        updates.wait(3000);
+    }
+    leavePresetListInItsCell();
+    for (int click = 0; click < 3; ++click) {
+        bool shown = false;
+        // The menu runs its own loop within the click: it is closed from there.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                shown = true;
+                menu->close();
+            }
+        });
+        closer.start(20);
+        clickAt(cellOf("DEMO Amp", Zuv::Man::DeviceOverviewModel::MenuColumn));
+        EXPECT_TRUE(ZuvTest::waitUntil([&] { return shown; }, 3000)) << "click " << click << " on Menu showed no menu";
+        closer.stop();
+        updates.clear();
+        updates.wait(3000);
+    }
 }
 
 /*!
