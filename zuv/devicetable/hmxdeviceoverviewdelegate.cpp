@@ -162,7 +162,21 @@ void HmxDeviceOverviewDelegate::paint(QPainter *painter, const QStyleOptionViewI
     QStyle *style = mView->style();
     const QString kind = cellKind(index);
 
-    if (kind.isEmpty() || kind == QLatin1String("valuelist") || kind == QLatin1String("pseudobutton")) {
+    if (kind == QLatin1String("valuelist") && isEnabledCell(index)) {
+        // A list to choose from reads as one, with the arrow of a closed combo box at its right; its text gives
+        // the arrow room.
+        const int side = option.fontMetrics.height() / 2;
+        const int room = side + 8;
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, mView);
+        QStyleOptionViewItem text(option);
+        text.rect.setRight(option.rect.right() - room);
+        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, mView);
+        QStyleOption arrow;
+        arrow.initFrom(mView);
+        arrow.state = option.state;
+        arrow.rect = QRect(option.rect.right() - side - 4, option.rect.center().y() - side / 2, side, side);
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, mView);
+    } else if (kind.isEmpty() || kind == QLatin1String("valuelist") || kind == QLatin1String("pseudobutton")) {
         style->drawControl(QStyle::CE_ItemViewItem, &option, painter, mView);
         if (!isEnabledCell(index))
             self->closeEditorFor(index);

@@ -82,10 +82,10 @@ QPushButton *controllerButton(const Zuv::Man::SystemManagerWindow &window, const
     return cellButton(window, device, Zuv::Man::DeviceOverviewModel::ControllerColumn);
 }
 
-//! The lightness of the lightest pixel the widget draws.
-int lightestInk(QWidget *widget)
+//! The lightness of the lightest pixel the widget draws within the rectangle, by default everywhere.
+int lightestInk(QWidget *widget, const QRect &within = QRect())
 {
-    const QImage image = widget->grab().toImage();
+    const QImage image = widget->grab(within.isValid() ? within : widget->rect()).toImage();
     int lightest = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -201,6 +201,24 @@ TEST(DemoContent, EveryDeviceOfTheBuiltFolderComesInSyncWithItsPresetsAndControl
     }
     EXPECT_EQ(cellButton(*window, byName.value("DEMO Column"), Zuv::Man::DeviceOverviewModel::InputColumn)->text(),
               QStringLiteral("Analog"));
+    // A cell that opens a list to choose from reads as one: the arrow of a combo box lies at its right, where
+    // its text does not reach.
+    {
+        auto *table = window->findChild<QTableView *>(QStringLiteral("deviceTableView"));
+        const QAbstractItemModel *model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex input = model->index(row, Zuv::Man::DeviceOverviewModel::InputColumn);
+            if (model->index(row, 0).data().toString() != QLatin1String("DEMO Module"))
+                continue;
+            ASSERT_EQ(input.data(Zuv::Man::DeviceOverviewModel::CellKindRole).toString(), QStringLiteral("valuelist"));
+            ASSERT_TRUE(input.flags().testFlag(Qt::ItemIsEnabled));
+            ASSERT_GT(input.data(Zuv::Man::DeviceOverviewModel::ChoicesRole).toStringList().size(), 1);
+            const QRect cell = table->visualRect(input);
+            const QRect arrowPlace(cell.right() - 14, cell.top() + 2, 12, cell.height() - 4);
+            EXPECT_GT(lightestInk(table->viewport(), arrowPlace), 150) << "no arrow beside \""
+                                                                      << input.data().toString().toStdString() << '"';
+        }
+    }
     // A greyed button looks greyed: its icon no lighter than the greyed text of the input button beside it.
     {
         QPushButton *input = cellButton(*window, byName.value("DEMO Amp2"), Zuv::Man::DeviceOverviewModel::InputColumn);

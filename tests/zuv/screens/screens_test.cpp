@@ -93,6 +93,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -437,8 +438,9 @@ TEST(Screens, MonitoringWindowsShowTheirWholeDspReport)
         ASSERT_TRUE(window) << name;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
         QTextBrowser *report = window->dspReportDisplay;
-        EXPECT_TRUE(ZuvTest::waitUntil([report] { return report->toPlainText().contains(QStringLiteral("DSPs:")); },
-                                       10000))
+        // "1 DSP:" or "2 DSPs:" heads the list of the device's DSPs.
+        static const QRegularExpression dspHeading(QStringLiteral("\\d+ DSPs?:"));
+        EXPECT_TRUE(ZuvTest::waitUntil([report] { return report->toPlainText().contains(dspHeading); }, 10000))
             << name << ": " << report->toPlainText().toStdString();
         // The report's document laid out in the window at its size.
         ScreenTest::awaitLaidOut(window);
