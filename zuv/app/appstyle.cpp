@@ -1,5 +1,6 @@
 #include "zuv/app/appstyle.h"
 
+#include "tebik/widgets/inputs/spinboxrangeclamp.h"
 #include "tebik/widgets/style/preseteditorstyle.h"
 #include "tebik/widgets/style/standardiconstyle.h"
 #include "tebik/widgets/style/uiscale.h"
@@ -115,6 +116,9 @@ void applyApplicationStyle(const QString &liveDirectory)
     Tebik::GlobalStyleParams::instance()->applyStyle(styleSheet, QString(),
                                                      std::make_unique<ApplicationIconProvider>());
     Tebik::UiScale::setFactor(10);
+    // Every window of every mode is made after this: each of its spin boxes, whoever makes it, takes a number
+    // typed beyond its range as the range's end and says so, instead of dropping the key without a word.
+    Tebik::installSpinBoxRangeClamp();
 }
 
 QString reloadApplicationStyle()

@@ -26,7 +26,7 @@ const StepRow frequencySteps[] = {
 const QString hertz = QStringLiteral(" Hz");
 const QString kilohertz = QStringLiteral(" kHz");
 
-enum class Unit { Shown, Hertz, Kilo, Partial, Unknown };
+enum class Unit { Shown, Hertz, Kilo, PartialHertz, PartialKilo, Unknown };
 
 //! The unit a user types after the number, in any case: "Hz", "kHz" or its short form "k".
 Unit typedUnit(const QString &letters)
@@ -38,8 +38,10 @@ Unit typedUnit(const QString &letters)
         return Unit::Hertz;
     if (unit == QLatin1String("k") || unit == QLatin1String("khz"))
         return Unit::Kilo;
-    if (unit == QLatin1String("h") || unit == QLatin1String("kh"))
-        return Unit::Partial;
+    if (unit == QLatin1String("h"))
+        return Unit::PartialHertz;
+    if (unit == QLatin1String("kh"))
+        return Unit::PartialKilo;
     return Unit::Unknown;
 }
 
@@ -49,6 +51,13 @@ struct FrequencyDoubleSpinBox::Parsed
 {
     QValidator::State state = QValidator::Invalid;
     double hertz = 0;
+    //! A number was read: not just a sign or a decimal point on the way to one.
+    bool number = false;
+    //! The number typed without a unit: it may still be followed by one.
+    bool bare = false;
+    //! The number in the unit typed, half-typed ones too ("kH"); a bare number in hertz, as a unit typed after
+    //! it may still make it.
+    double typedHertz = 0;
 };
 
 FrequencyDoubleSpinBox::FrequencyDoubleSpinBox(bool kiloDisplay, QWidget *parent)
@@ -157,14 +166,37 @@ FrequencyDoubleSpinBox::Parsed FrequencyDoubleSpinBox::parse(const QString &text
     // To the box's resolution, as the box would show it: "2.2695 kHz" in whole hertz is 2270 Hz.
     const double scale = std::pow(10.0, decimals());
     parsed.hertz = std::round((kilo ? typedNumber * 1000 : typedNumber) * scale) / scale;
+    parsed.number = true;
+    parsed.bare = unit == Unit::Shown;
+    const bool kiloTyped = unit == Unit::Kilo || unit == Unit::PartialKilo;
+    parsed.typedHertz = std::round((kiloTyped ? typedNumber * 1000 : typedNumber) * scale) / scale;
     const bool inRange = parsed.hertz >= minimum() && parsed.hertz <= maximum();
-    parsed.state = inRange && unit != Unit::Partial ? QValidator::Acceptable : QValidator::Intermediate;
+    const bool partial = unit == Unit::PartialHertz || unit == Unit::PartialKilo;
+    parsed.state = inRange && !partial ? QValidator::Acceptable : QValidator::Intermediate;
     return parsed;
 }
 
 QValidator::State FrequencyDoubleSpinBox::validate(QString &text, int &) const
 {
     return parse(text).state;
+}
+
+int FrequencyDoubleSpinBox::endPassed(const QString &text) const
+{
+    const Parsed parsed = parse(text);
+    if (!parsed.number)
+        return 0;
+    if (!parsed.bare) {
+        // The unit is typed: no key after it changes the number.
+        if (parsed.typedHertz > maximum())
+            return 1;
+        return parsed.typedHertz < minimum() ? -1 : 0;
+    }
+    // More digits move a bare number away from zero, and a unit typed after it leaves it in hertz at the
+    // least: as the spin boxes judge it, a number only lies beyond the end that is on its side of zero.
+    if (parsed.typedHertz >= 0 && parsed.typedHertz > maximum())
+        return 1;
+    return parsed.typedHertz < 0 && parsed.typedHertz < minimum() ? -1 : 0;
 }
 
 double FrequencyDoubleSpinBox::valueFromText(const QString &text) const

@@ -44,6 +44,13 @@ public:
     QString textFromValue(double value) const override;
     double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &text, int &pos) const override;
+    /*!
+     * The end of the range that \a text lies beyond whatever more is typed
+     * after it: 1 above the maximum, -1 below the minimum; 0 where it lies in
+     * the range, may still come into it ("25" before " Hz" in a box that
+     * edits in kilohertz) or names no frequency.
+     */
+    int endPassed(const QString &text) const;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

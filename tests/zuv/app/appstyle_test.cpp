@@ -1,5 +1,6 @@
 #include "logcapture.h"
 #include "testutil.h"
+#include "typeinto.h"
 
 #include "tebik/widgets/style/contrast.h"
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -23,10 +24,12 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QToolButton>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -253,6 +256,23 @@ TEST_F(AppStyleTest, TheStyleChosenBeforeTheApplicationObjectIsKeptAsTheIconStyl
     EXPECT_EQ(chosen->parent(), style);
     Zuv::applyApplicationStyle(QString());
     EXPECT_EQ(QApplication::style(), style);
+}
+
+TEST_F(AppStyleTest, TheApplicationsSpinBoxesTakeTheEndOfTheirRangeForANumberTypedBeyondIt)
+{
+    // Styled as every program of ours is: each of its boxes, whoever made it, takes 40 in a box up to 20 as 20.
+    Zuv::applyApplicationStyle(QString());
+    QWidget window;
+    auto *box = new QDoubleSpinBox(&window);
+    box->setRange(-20, 20);
+    box->setDecimals(1);
+    box->setSuffix(QStringLiteral(" dB"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ZuvTest::typeInto(box, QStringLiteral("40"));
+    EXPECT_EQ(box->value(), 20.0);
+    EXPECT_EQ(box->text(), QStringLiteral("20.0 dB"));
 }
 
 TEST_F(AppStyleTest, EveryImageOfTheStyleSheetIsEmbedded)
