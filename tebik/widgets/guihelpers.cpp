@@ -1,5 +1,7 @@
 #include "tebik/widgets/guihelpers.h"
 
+#include "tebik/widgets/inputs/keystroketext.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
@@ -143,16 +145,10 @@ public:
         if (watched != mLineEdit || event->type() != QEvent::KeyPress || mLineEdit->isReadOnly())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        const QString typed = key->text();
-        // What the line edit takes as text to insert; shortcuts and control keys are no such keystroke.
-        if (typed.isEmpty() || !typed.at(0).isPrint()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        if (!typesText(key))
             return false;
-        QString wouldBe = mLineEdit->text();
-        const bool selected = mLineEdit->hasSelectedText();
-        const int start = selected ? mLineEdit->selectionStart() : mLineEdit->cursorPosition();
-        wouldBe.replace(start, selected ? mLineEdit->selectedText().size() : 0, typed);
-        int position = start + typed.size();
+        int position = 0;
+        const QString wouldBe = typedInto(mLineEdit, key->text(), &position);
         QString validated = wouldBe;
         const QValidator *validator = mLineEdit->validator();
         if (wouldBe.size() > mLineEdit->maxLength()

@@ -1,6 +1,7 @@
 #include "tebik/widgets/inputs/spinboxrangeclamp.h"
 
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
+#include "tebik/widgets/inputs/keystroketext.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -11,7 +12,6 @@
 #include <QSpinBox>
 #include <QToolTip>
 
-#include <algorithm>
 #include <limits>
 
 namespace Tebik {
@@ -158,20 +158,6 @@ End endRefused(QAbstractSpinBox *box, QString text, int cursor)
     return refused ? endPassed(box, text) : End::None;
 }
 
-bool typesText(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (!c.isPrint())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 SpinBoxRangeClamp::SpinBoxRangeClamp(QObject *parent)
@@ -210,18 +196,11 @@ bool SpinBoxRangeClamp::keyPressed(QAbstractSpinBox *box, const QKeyEvent *event
         end = endRefused(box, typed, cursor);
     }
     if (end == End::None) {
-        typed = edit->text();
-        int start = edit->cursorPosition();
-        int length = 0;
-        if (edit->hasSelectedText()) {
-            start = edit->selectionStart();
-            length = edit->selectedText().size();
-        } else {
-            // The box moves a cursor within its prefix behind it before it takes a key.
-            start = std::max(start, int(prefixOf(box).size()));
-        }
-        typed.replace(start, length, keys);
-        cursor = start + keys.size();
+        // The box moves a cursor within its prefix behind it before it takes a key.
+        const int prefixEnd = prefixOf(box).size();
+        if (!edit->hasSelectedText() && edit->cursorPosition() < prefixEnd)
+            edit->setCursorPosition(prefixEnd);
+        typed = typedInto(edit, keys, &cursor);
         end = endRefused(box, typed, cursor);
     }
     if (end == End::None) {
