@@ -49,7 +49,7 @@ public:
     QRectF labelBox(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QFont &font) const;
 
     /*!
-     * The text as drawn: in the plot's "fontColor" on its "fontBackground";
+     * The text as drawn: in the plot's "fontColor" on its "fontBackground" made opaque;
      * a plot that sets no colour (the style sheet gives them to some plots
      * only) draws it in its canvas's palette, as its readout
      * (Tebik::setCanvasTextColours()).

@@ -159,24 +159,6 @@ bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- canvas texts
 
-void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &colour, const QBrush &background)
-{
-    if (colour.isValid() || !canvas) {
-        text.setColor(colour);
-        text.setBackgroundBrush(background);
-        return;
-    }
-    const QPalette &palette = canvas->palette();
-    // Four fifths opaque: the style's light text on its dark ground still reads at better than 6:1 over a
-    // white pixel of a map, and a light palette's dark text at better than 11:1 over a black one.
-    QColor ground = palette.color(QPalette::Window);
-    ground.setAlpha(204);
-    text.setColor(palette.color(QPalette::WindowText));
-    text.setBackgroundBrush(ground);
-}
-
-// ---------------------------------------------------------------- CanvasLegendText
-
 namespace {
 
 QBrush opaqueGround(const QColor &colour)
@@ -187,6 +169,25 @@ QBrush opaqueGround(const QColor &colour)
 }
 
 } // namespace
+
+void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &colour, const QBrush &background)
+{
+    // An opaque ground, as the legends have: through a translucent one, or none, the curves, maps and grid
+    // lines drawn where the text lies run through its letters.
+    if (background.style() != Qt::NoBrush) {
+        text.setBackgroundBrush(opaqueGround(background.color()));
+    } else if (canvas) {
+        text.setBackgroundBrush(opaqueGround(canvas->palette().color(canvas->backgroundRole())));
+    } else {
+        text.setBackgroundBrush(background);
+    }
+    if (colour.isValid() || !canvas)
+        text.setColor(colour);
+    else
+        text.setColor(canvas->palette().color(QPalette::WindowText));
+}
+
+// ---------------------------------------------------------------- CanvasLegendText
 
 CanvasLegendText::CanvasLegendText(QwtPlot *plot, QwtPlotLegendItem *legend, QObject *parent)
     : QObject(parent ? parent : plot->canvas())

@@ -61,13 +61,13 @@ private:
 
 /*!
  * Gives \a text, drawn on a plot's \a canvas beside the pointer (a readout,
- * an item's label), its colours: \a colour on \a background where the colour
- * is valid, the plot's own or the style sheet's through the plot's
- * properties, whatever the background (none included). Otherwise the text
- * colour of the canvas's palette, which the style sheets set, on the canvas's
- * own ground made nearly opaque: Qwt draws such texts black, whatever canvas
- * they lie on, and the ground keeps them readable over the maps and curves
- * drawn there too, on a dark canvas as on a light one.
+ * an item's label), its colours: \a colour where it is valid, the plot's own
+ * or the style sheet's through the plot's properties, else the text colour
+ * of the canvas's palette, which the style sheets set (Qwt draws such texts
+ * black, whatever canvas they lie on); on \a background made opaque where it
+ * has a style, else on the canvas's own ground. The ground is opaque as a
+ * legend's is: nothing plotted where the text lies, a curve, a map or a grid
+ * line, shows through it, on a dark canvas as on a light one.
  */
 void setCanvasTextColours(QwtText &text, const QWidget *canvas, const QColor &colour, const QBrush &background);
 

@@ -4,12 +4,52 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace Tebik {
 
 namespace {
 
 constexpr int cornerMargin = 5;
+
+//! The opaque ground of the canvas \a control lies on; invalid without one.
+QColor canvasGround(const QWidget *control)
+{
+    const QWidget *canvas = control->parentWidget();
+    if (!canvas)
+        return QColor();
+    QColor ground = canvas->palette().color(canvas->backgroundRole());
+    ground.setAlpha(255);
+    return ground;
+}
+
+/*!
+ * Dims the control against its canvas's own ground: the ground is drawn
+ * opaque under it first, so that the curves and maps the plot draws there
+ * run through neither its texts nor its fields while it is idle.
+ */
+class GroundedOpacityEffect : public QGraphicsOpacityEffect
+{
+public:
+    explicit GroundedOpacityEffect(QWidget *control)
+        : QGraphicsOpacityEffect(control)
+        , mControl(control)
+    {
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        const QColor ground = canvasGround(mControl);
+        if (ground.isValid())
+            painter->fillRect(sourceBoundingRect(Qt::LogicalCoordinates), ground);
+        QGraphicsOpacityEffect::draw(painter);
+    }
+
+private:
+    const QWidget *mControl;
+};
 
 } // namespace
 
@@ -20,7 +60,7 @@ PlotControl::PlotControl(QWidget *parent)
 
 PlotControl::PlotControl(int corner, QWidget *parent)
     : QWidget(parent)
-    , mEffect(new QGraphicsOpacityEffect(this))
+    , mEffect(new GroundedOpacityEffect(this))
     , mCorner(corner)
 {
     reposition();
@@ -62,6 +102,19 @@ bool PlotControl::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ShowToParent))
         reposition();
     return QWidget::eventFilter(watched, event);
+}
+
+void PlotControl::paintEvent(QPaintEvent *event)
+{
+    // The ground between its fields for a control shown without its dimming (a display, its effect
+    // switched off), unless it paints a ground of its own; the effect draws it under a dimmed one.
+    const QColor ground = canvasGround(this);
+    const bool ownGround = autoFillBackground() || testAttribute(Qt::WA_StyledBackground);
+    if (ground.isValid() && !mEffect->isEnabled() && !ownGround) {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), ground);
+    }
+    QWidget::paintEvent(event);
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)

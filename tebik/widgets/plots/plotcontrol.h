@@ -6,8 +6,8 @@ class QGraphicsOpacityEffect;
 
 namespace Tebik {
 
-//! A translucent control strip in a corner of a plot that becomes opaque
-//! under the mouse.
+//! A control strip in a corner of a plot on the canvas's own ground, which
+//! hides what the plot draws under it, dimmed until the mouse is over it.
 class PlotControl : public QWidget
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     void enterEvent(QEnterEvent *event) override;
 #else

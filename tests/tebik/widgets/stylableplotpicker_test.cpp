@@ -117,6 +117,9 @@ TEST(StylablePlotPicker, AReadoutWithoutColoursOfItsPlotReadsInTheCanvasPaletteO
         const QwtText text = static_cast<const QwtPicker *>(picker)->trackerText(QPoint(20, 20));
         EXPECT_EQ(text.color().name().toStdString(), c.text.name().toStdString());
         ASSERT_NE(text.backgroundBrush().style(), Qt::NoBrush) << "no ground of its own";
+        // The canvas's own ground, through which no curve or map drawn under the readout shows.
+        EXPECT_EQ(text.backgroundBrush().color().name(QColor::HexArgb).toStdString(),
+                  c.ground.name(QColor::HexArgb).toStdString());
         for (const QColor &under : {c.ground, QColor(Qt::white), QColor(Qt::black)}) {
             const QColor ground = ZuvTest::over(text.backgroundBrush().color(), under);
             EXPECT_GE(ZuvTest::contrast(text.color(), ground), 4.5)
@@ -126,17 +129,22 @@ TEST(StylablePlotPicker, AReadoutWithoutColoursOfItsPlotReadsInTheCanvasPaletteO
     }
 }
 
-//! Colours a plot sets, itself or through the style sheet, stay as it sets them, no background included.
-TEST(StylablePlotPicker, TheColoursOfThePlotStayItsOwn)
+/*!
+ * Colours a plot sets, itself or through the style sheet, stay as it sets
+ * them, on an opaque ground that nothing plotted shows through: its own box
+ * made opaque, or the canvas's ground where it gives none.
+ */
+TEST(StylablePlotPicker, TheColoursOfThePlotStayItsOwnOnAnOpaqueGround)
 {
     const struct
     {
         const char *what;
         QColor colour;
         QBrush background;
+        const char *ground;
     } cases[] = {
-        {"light text on a translucent box", QColor(Qt::white), QBrush(QColor(3, 21, 27, 178))},
-        {"text without a box", QColor(Qt::yellow), QBrush()},
+        {"light text on a translucent box", QColor(Qt::white), QBrush(QColor(3, 21, 27, 178)), "#ff03151b"},
+        {"text without a box", QColor(Qt::yellow), QBrush(), "#ff262626"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,9 +156,8 @@ TEST(StylablePlotPicker, TheColoursOfThePlotStayItsOwn)
         plot.canvas()->ensurePolished();
         const QwtText text = static_cast<const QwtPicker *>(picker)->trackerText(QPoint(20, 20));
         EXPECT_EQ(text.color().name(QColor::HexArgb).toStdString(), c.colour.name(QColor::HexArgb).toStdString());
-        EXPECT_EQ(text.backgroundBrush().style(), c.background.style());
-        EXPECT_EQ(text.backgroundBrush().color().name(QColor::HexArgb).toStdString(),
-                  c.background.color().name(QColor::HexArgb).toStdString());
+        EXPECT_EQ(text.backgroundBrush().style(), Qt::SolidPattern);
+        EXPECT_EQ(text.backgroundBrush().color().name(QColor::HexArgb).toStdString(), c.ground);
     }
 }
 

@@ -9,7 +9,10 @@
 #include "tebik/widgets/plots/plotcontrol.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -313,4 +316,54 @@ TEST(PlotControl, StaysInItsCorner)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(bottomRight, &leave);
     EXPECT_DOUBLE_EQ(bottomRight->opacity(), 0.7);
+}
+
+/*!
+ * A control over a plot's canvas lies on the canvas's own ground, not on
+ * what the plot draws under it: a curve running under its texts and fields
+ * shows through none of its pixels, while it is dimmed idle, and where it
+ * is a display with its dimming switched off.
+ */
+TEST(PlotControl, NothingDrawnUnderTheControlShowsThroughIt)
+{
+    const struct
+    {
+        const char *what;
+        bool dimmed;
+    } cases[] = {
+        {"dimmed while idle", true},
+        {"a display with its dimming off", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget canvas;
+        canvas.setAutoFillBackground(true);
+        canvas.setPalette(QPalette(QColor(38, 38, 38)));
+        canvas.resize(300, 200);
+        // What the plot draws along the canvas, under the control.
+        auto *curve = new QWidget(&canvas);
+        curve->setAutoFillBackground(true);
+        curve->setPalette(QPalette(Qt::red));
+        curve->setGeometry(0, 12, 300, 6);
+        auto *control = new Tebik::PlotControl(&canvas);
+        auto *text = new QLabel(QStringLiteral("0.00 ms Offset"), control);
+        text->move(4, 2);
+        control->resize(150, 24);
+        control->graphicsEffect()->setEnabled(c.dimmed);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        const QImage over = canvas.grab(control->geometry()).toImage();
+        curve->hide();
+        const QImage bare = canvas.grab(control->geometry()).toImage();
+        int shown = 0;
+        QString first;
+        for (int y = 0; y < over.height(); ++y)
+            for (int x = 0; x < over.width(); ++x)
+                if (over.pixel(x, y) != bare.pixel(x, y) && shown++ == 0)
+                    first = QStringLiteral("%1,%2 %3 where the bare canvas gives %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(over.pixelColor(x, y).name(), bare.pixelColor(x, y).name());
+        EXPECT_EQ(shown, 0) << "the curve shows through the control, first at " << first.toStdString();
+    }
 }

@@ -56,16 +56,17 @@ TEST(PlotItemLabel, APlotWithoutColoursLabelsInItsCanvasPalette)
     }
 }
 
-TEST(PlotItemLabel, PlotColoursWin)
+//! The plot's colours win, its box made opaque: nothing plotted under the label shows through it.
+TEST(PlotItemLabel, PlotColoursWinOnAnOpaqueGround)
 {
     QwtPlot plot;
     plot.setProperty("fontColor", QColor(Qt::black));
-    plot.setProperty("fontBackground", QBrush(Qt::white));
+    plot.setProperty("fontBackground", QBrush(QColor(255, 255, 255, 128)));
     auto *label = new PlotItemLabel(PlotItemLabel::AbovePlotRect);
     label->attach(&plot);
     const QwtText text = label->styledText();
     EXPECT_EQ(text.color(), QColor(Qt::black));
-    EXPECT_EQ(text.backgroundBrush().color(), QColor(Qt::white));
+    EXPECT_EQ(text.backgroundBrush().color().name(QColor::HexArgb).toStdString(), "#ffffffff");
 }
 
 /*!

@@ -95,7 +95,11 @@ TEST(CurvePlotPicker, FormatsEachPlotsValuesInTheTrackerColours)
         const QwtText text = c.picker->trackerTextF(c.at);
         EXPECT_EQ(text.text(), c.text) << c.plot;
         EXPECT_EQ(text.color(), QColor::fromHsv(217, 25, 245)) << c.plot;
-        EXPECT_EQ(text.backgroundBrush(), QBrush(QColor::fromHsv(217, 79, 43, 180))) << c.plot;
+        // Opaque: no curve crossing the readout shows through its ground.
+        EXPECT_EQ(text.backgroundBrush().style(), Qt::SolidPattern) << c.plot;
+        EXPECT_EQ(text.backgroundBrush().color().name(QColor::HexArgb).toStdString(),
+                  QColor::fromHsv(217, 79, 43).name(QColor::HexArgb).toStdString())
+            << c.plot;
         EXPECT_EQ(text.borderRadius(), 2.0) << c.plot;
         EXPECT_EQ(c.picker->trackerMode(), QwtPicker::AlwaysOn) << c.plot;
     }
