@@ -4,9 +4,10 @@
 // away from every canvas, so none of these was ever judged: here the pointer
 // rests on each plot the demo content shows, as the window system moves it,
 // and the window as rendered then is judged for the contrast of the plot's
-// texts. Each test names the plots it judged and what each showed, against
-// the list of what it must judge.
+// texts and for what is plotted through them. Each test names the plots it
+// judged and what each showed, against the list of what it must judge.
 #include "demowindows.h"
+#include "legendground.h"
 #include "pointerrig.h"
 #include "screenshots.h"
 #include "textfit.h"
@@ -297,6 +298,9 @@ private:
         mJudged << name;
         for (const ScreenTest::Clipped &problem : ScreenTest::unreadableTexts(window, 4.5, plot))
             mProblems << name + QStringLiteral(": ") + problem.describe();
+        // Read over a curve or a map only where nothing plotted runs through it.
+        for (const QString &plotted : ScreenTest::plottedInCanvasTexts(plot))
+            mProblems << name + QStringLiteral(": ") + plotted;
         QString file = name;
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
         const QDir folder(ScreenTest::shots->folder());

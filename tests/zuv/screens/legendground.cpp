@@ -3,18 +3,26 @@
 #include "screenshots.h"
 
 #include "tebik/widgets/eq/eqgui.h"
+#include "tebik/widgets/plots/plotcontrol.h"
+#include "zuv/dadui/plotitemlabel.h"
 
 #include <QColor>
 #include <QImage>
 #include <QMap>
 #include <QRegion>
+#include <QTextDocument>
 #include <QVector>
 #include <QWidget>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_legenditem.h>
+#include <qwt_plot_picker.h>
+#include <qwt_scale_map.h>
 #include <qwt_text.h>
+
+#include <cmath>
+#include <functional>
 
 namespace ScreenTest {
 
@@ -48,13 +56,14 @@ QImage drawnCanvas(QWidget *canvas, bool withChildren)
 class PlottedItemsLeftOut
 {
 public:
-    explicit PlottedItemsLeftOut(QwtPlot *plot)
+    //! The items \a kept tells stay; the legends where it is null.
+    explicit PlottedItemsLeftOut(QwtPlot *plot, const std::function<bool(const QwtPlotItem *)> &kept = nullptr)
         : mPlot(plot)
         , mAutoReplot(plot->autoReplot())
     {
         plot->setAutoReplot(false);
         for (QwtPlotItem *item : plot->itemList())
-            if (item->isVisible() && item->rtti() != QwtPlotItem::Rtti_PlotLegend) {
+            if (item->isVisible() && !(kept ? kept(item) : item->rtti() == QwtPlotItem::Rtti_PlotLegend)) {
                 item->QwtPlotItem::setVisible(false);
                 mLeftOut << item;
             }
@@ -95,6 +104,17 @@ struct Plotted
 QString colourText(QRgb rgb)
 {
     return QColor(rgb).name();
+}
+
+//! "plot: where shows N plotted pixels, ...", \a alone naming what the bare ground shows there.
+QString plottedProblem(const QwtPlot *plot, const QString &where, const Plotted &plotted, const char *alone)
+{
+    return QStringLiteral("%1: %2 shows %3 plotted pixels, the first at %4,%5 %6 where the %7 alone shows %8")
+        .arg(nameOf(plot), where)
+        .arg(plotted.count)
+        .arg(plotted.first.x())
+        .arg(plotted.first.y())
+        .arg(colourText(plotted.shown), QLatin1String(alone), colourText(plotted.ground));
 }
 
 QList<const QwtPlotLegendItem *> shownLegends(const QwtPlot *plot)
@@ -187,14 +207,7 @@ QStringList plottedInLegends(QwtPlot *plot)
                                       ? QStringLiteral("legend %1 between its entries").arg(geometryText(box))
                                       : QStringLiteral("legend entry \"%1\" %2")
                                             .arg(entries.at(it.key()).title, geometryText(entries.at(it.key()).box));
-            const Plotted &plotted = it.value();
-            problems << QStringLiteral("%1: %2 shows %3 plotted pixels, the first at %4,%5 %6 where the legend "
-                                       "alone shows %7")
-                            .arg(nameOf(plot), where)
-                            .arg(plotted.count)
-                            .arg(plotted.first.x())
-                            .arg(plotted.first.y())
-                            .arg(colourText(plotted.shown), colourText(plotted.ground));
+            problems << plottedProblem(plot, where, it.value(), "legend");
         }
     }
     return problems;
@@ -300,6 +313,137 @@ QStringList markersHiddenByWidgets(QwtPlot *plot)
 QStringList markersHiddenByWidgetsOf(QWidget *window)
 {
     return ofEveryPlot(window, markersHiddenByWidgets);
+}
+
+namespace {
+
+//! A text a plot shows on its canvas, and the box it lies in.
+struct CanvasText
+{
+    QString name;
+    QRect box;
+    //! How far its ground rounds its corners off.
+    int cornerRadius = 0;
+};
+
+QList<CanvasText> textsOnCanvas(QwtPlot *plot)
+{
+    QList<CanvasText> texts;
+    const QWidget *canvas = plot->canvas();
+    // The readout beside the pointer, drawn in an overlay cut to it.
+    for (const QwtPicker *picker : canvas->findChildren<QwtPicker *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!picker->isEnabled() || picker->trackerMode() == QwtPicker::AlwaysOff)
+            continue;
+        const QWidget *tracker =
+            canvas->findChild<QWidget *>(QStringLiteral("PickerTracker"), Qt::FindDirectChildrenOnly);
+        if (!tracker || !tracker->isVisible() || tracker->mask().isEmpty())
+            continue;
+        // Where it draws its text now, in the font of its overlay; an overlay cut to a readout it no longer
+        // draws (no side of the pointer is free) lets the canvas through unchanged.
+        const QRect drawn =
+            picker->trackerRect(tracker->font()) & tracker->mask().boundingRect().translated(tracker->pos());
+        if (drawn.isEmpty())
+            continue;
+        const QwtText text = picker->trackerText(picker->trackerPosition());
+        texts << CanvasText{QStringLiteral("readout \"%1\"").arg(text.text().simplified()), drawn,
+                            int(std::ceil(text.borderRadius()))};
+        break;
+    }
+    for (const Tebik::PlotControl *control :
+         canvas->findChildren<Tebik::PlotControl *>(QString(), Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+            texts << CanvasText{QStringLiteral("control %1").arg(nameOf(control)), control->geometry(), 0};
+    // A label's box as the canvas draws it, in the font its painter has there: where the canvas drawn with
+    // that label alone differs from the bare canvas (its ground, or only its letters on a ground of the
+    // canvas's colour).
+    QList<const Zuv::Dad::PlotItemLabel *> labels;
+    for (const QwtPlotItem *item : plot->itemList())
+        if (const auto *label = dynamic_cast<const Zuv::Dad::PlotItemLabel *>(item))
+            if (label->isVisible())
+                labels << label;
+    if (labels.isEmpty())
+        return texts;
+    QImage bare;
+    {
+        const PlottedItemsLeftOut leftOut(plot, [](const QwtPlotItem *) { return false; });
+        bare = drawnCanvas(plot->canvas(), false);
+    }
+    for (const Zuv::Dad::PlotItemLabel *label : qAsConst(labels)) {
+        QImage alone;
+        {
+            const PlottedItemsLeftOut leftOut(plot, [label](const QwtPlotItem *item) { return item == label; });
+            alone = drawnCanvas(plot->canvas(), false);
+        }
+        QRect box;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (alone.pixel(x, y) != bare.pixel(x, y))
+                    box |= QRect(x, y, 1, 1);
+        if (box.isEmpty())
+            continue;
+        QTextDocument plain;
+        plain.setHtml(label->text().text());
+        texts << CanvasText{QStringLiteral("label \"%1\"").arg(plain.toPlainText().simplified()), box,
+                            int(std::ceil(label->styledText().borderRadius()))};
+    }
+    return texts;
+}
+
+//! Whether the pixel lies in a corner of \a text's box that a ground of its radius rounds off.
+bool inRoundedCorner(const CanvasText &text, int x, int y)
+{
+    const int r = text.cornerRadius;
+    if (r <= 0)
+        return false;
+    const bool nearX = x < text.box.left() + r || x > text.box.right() - r;
+    const bool nearY = y < text.box.top() + r || y > text.box.bottom() - r;
+    return nearX && nearY;
+}
+
+} // namespace
+
+QStringList plottedInCanvasTexts(QwtPlot *plot)
+{
+    QStringList problems;
+    if (!plot->isVisible())
+        return problems;
+    const QList<CanvasText> texts = textsOnCanvas(plot);
+    if (texts.isEmpty())
+        return problems;
+    QWidget *canvas = plot->canvas();
+    const QImage shown = drawnCanvas(canvas, true);
+    QImage ground;
+    {
+        const PlottedItemsLeftOut leftOut(plot, [](const QwtPlotItem *item) {
+            return item->rtti() == QwtPlotItem::Rtti_PlotLegend || dynamic_cast<const Zuv::Dad::PlotItemLabel *>(item);
+        });
+        ground = drawnCanvas(canvas, true);
+    }
+    for (const CanvasText &text : texts) {
+        const QRect box = text.box & shown.rect();
+        Plotted plotted;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                const QRgb bare = ground.pixel(x, y);
+                if (pixel == bare || inRoundedCorner(text, x, y))
+                    continue;
+                if (plotted.count++ == 0) {
+                    plotted.first = QPoint(x, y);
+                    plotted.shown = pixel;
+                    plotted.ground = bare;
+                }
+            }
+        if (plotted.count > 0)
+            problems << plottedProblem(plot, QStringLiteral("%1 %2").arg(text.name, geometryText(text.box)), plotted,
+                                       "text");
+    }
+    return problems;
+}
+
+QStringList plottedInCanvasTextsOf(QWidget *window)
+{
+    return ofEveryPlot(window, plottedInCanvasTexts);
 }
 
 } // namespace ScreenTest

@@ -2,8 +2,9 @@
 // What a plot lets show inside a legend drawn on its canvas besides the
 // legend's own ground, swatches and texts: a curve run through an entry, a
 // fill or a grid line under it, a marker drawn over it or laid over it as a
-// widget; and an EQ band's marker that a legend, or a widget laid on the
-// canvas over it, hides from the user.
+// widget; an EQ band's marker that a legend, or a widget laid on the canvas
+// over it, hides from the user; and what runs through the other texts drawn
+// on a canvas: the readouts, the hover labels and the controls laid on it.
 #include <QStringList>
 
 class QWidget;
@@ -51,5 +52,23 @@ QStringList markersHiddenByWidgets(QwtPlot *plot);
 
 //! markersHiddenByWidgets() of every shown plot of \a window, \a window too where it is a plot.
 QStringList markersHiddenByWidgetsOf(QWidget *window);
+
+/*!
+ * Each text \a plot shows on its canvas, other than its legends, inside
+ * whose box the canvas, with the widgets laid over it, shows a pixel that
+ * the texts alone, on the canvas's bare ground, do not: a curve, a map, a
+ * grid line or a marker run through, or shown through, the readout beside
+ * the pointer, an item's hover label or a control laid on the canvas. One
+ * problem for each such text, naming the plot, the text and its box, how
+ * many such pixels it has and the first of them with both colours. The
+ * corners a ground rounds off belong to the canvas. The canvas is drawn
+ * once with only its legends and labels to tell that ground, and once with
+ * each label alone to tell where it draws its box; the other items are
+ * shown again and the canvas repainted afterwards.
+ */
+QStringList plottedInCanvasTexts(QwtPlot *plot);
+
+//! plottedInCanvasTexts() of every shown plot of \a window, \a window too where it is a plot.
+QStringList plottedInCanvasTextsOf(QWidget *window);
 
 } // namespace ScreenTest

@@ -201,7 +201,7 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
         problems << name + QStringLiteral(": ") + clipped.describe();
     for (const QString &overlap : overlappingOverlays(window))
         problems << name + QStringLiteral(": ") + overlap;
-    for (const QString &plotted : plottedInLegendsOf(window))
+    for (const QString &plotted : plottedInLegendsOf(window) + plottedInCanvasTextsOf(window))
         problems << name + QStringLiteral(": ") + plotted;
     for (const QString &hidden : markersHiddenByLegendsOf(window) + markersHiddenByWidgetsOf(window))
         problems << name + QStringLiteral(": ") + hidden;
