@@ -1,7 +1,9 @@
 #include "tebik/widgets/windowgeometry.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMoveEvent>
@@ -534,6 +536,176 @@ void keepWindowOnScreen(QWidget *window, const QString &settingsKey)
 void reopenWhereLeft(QWidget *window)
 {
     new HiddenPlaceKeeper(window);
+}
+
+namespace {
+
+/*!
+ * What a title bar takes besides the title, as openbox's default theme draws
+ * it: at the right three buttons of 12 px, 4 px apart, with 4 px of padding
+ * either side of them and the frame's 1 px edge; as much again at the left,
+ * where the window's icon takes less, for the title is centred over the
+ * window; and 3 px either side of the title. Measured on its frames: a title
+ * of 174 px shows whole in a frame of 286 px and is cut in one of 285.
+ */
+constexpr int titleBarRoom = 112;
+
+} // namespace
+
+QString shownTitle(const QWidget *window)
+{
+    // The window's own title still holds the placeholder of its modified mark until the window has a handle.
+    QString title = window->windowHandle() ? window->windowHandle()->title() : window->windowTitle();
+    if (!window->windowHandle())
+        title.remove(QStringLiteral("[*]"));
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+int titleFrameWidth(const QWidget *window)
+{
+    // Title bars draw in a font of their own, commonly a bold one of about the application's size.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(shownTitle(window)) + titleBarRoom;
+}
+
+namespace {
+
+// The width \a window itself needs for its title, within its screen and a maximum of its own; none off a screen.
+int titleWidthWithin(const QWidget *window, bool fixed)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return 0;
+    const QMargins margins = frameMargins(window);
+    const int needed =
+        std::min(titleFrameWidth(window), screen->availableGeometry().width()) - margins.left() - margins.right();
+    // A fixed width is the content's, which the title may widen; a maximum of the window's own is kept.
+    return fixed ? needed : std::min(needed, window->maximumWidth());
+}
+
+/*!
+ * Keeps a window's least width at what its title needs. A layout that gives
+ * its window a least size (or a fixed one) gives it anew at each of its
+ * passes, and one that gives it only the least size it finds unset keeps the
+ * title's from then on, however its content grows: after each pass the
+ * title's width is given again, or the layout's where that is larger.
+ */
+class TitleWidthKeeper : public QObject
+{
+public:
+    static TitleWidthKeeper *of(QWidget *window)
+    {
+        if (auto *keeper = window->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly))
+            return static_cast<TitleWidthKeeper *>(keeper);
+        return new TitleWidthKeeper(window);
+    }
+
+    void keep()
+    {
+        QWidget *window = static_cast<QWidget *>(parent());
+        // A layout with a pass pending makes it as the window is resized, and gives the window its least and
+        // largest size anew then: the width given here would be taken back at once.
+        QLayout *layout = window->layout();
+        if (layout)
+            layout->activate();
+        const int least = window->minimumWidth();
+        const bool fixed = least == window->maximumWidth();
+        const int needed = titleWidthWithin(window, fixed);
+        if (fixed) {
+            // The maximum first: the window grows as its minimum rises, past a maximum still at the old width.
+            if (least < needed) {
+                window->setMaximumWidth(needed);
+                window->setMinimumWidth(needed);
+            }
+            return;
+        }
+        int width = needed;
+        if (least == mGiven && layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint)
+            width = std::max(width, layout->totalMinimumSize().width());
+        else if (least >= needed)
+            return;
+        if (width != least)
+            window->setMinimumWidth(width);
+        mGiven = width;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window's filters see its layout request after its layout's pass.
+        if (watched == parent() && event->type() == QEvent::LayoutRequest)
+            keep();
+        return false;
+    }
+
+private:
+    explicit TitleWidthKeeper(QWidget *window)
+        : QObject(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
+
+    static QString name()
+    {
+        return QStringLiteral("titleWidthKeeper");
+    }
+
+    //! The least width given last, while the window has it: it is no minimum of the window's own.
+    int mGiven = -1;
+};
+
+} // namespace
+
+void fitWindowToItsTitle(QWidget *window)
+{
+    if (!window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint) || window->isMaximized()
+        || window->isFullScreen() || !window->screen())
+        return;
+    const QRect before = window->geometry();
+    TitleWidthKeeper::of(window)->keep();
+    if (window->width() == before.width())
+        return;
+    // About its middle, where it was placed, and on the screen.
+    const QMargins margins = frameMargins(window);
+    const QRect wider(before.x() - (window->width() - before.width()) / 2, before.y(), window->width(),
+                      window->height());
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    window->setGeometry(
+        fittedInto(wider.marginsAdded(margins), window->screen()->availableGeometry()).marginsRemoved(margins));
+    // A dialog's own centring is no place of the user's: the window system may still place it anew.
+    window->setAttribute(Qt::WA_Moved, placed);
+}
+
+namespace {
+
+class DialogTitleFitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The show of the dialog's window comes after the dialog's own: a message box takes its size there and
+        // a dialog centres itself over its window, and the window system has not mapped it yet.
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWindowType())
+            return false;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == watched && qobject_cast<QDialog *>(widget))
+                fitWindowToItsTitle(widget);
+        return false;
+    }
+};
+
+} // namespace
+
+void keepDialogTitlesWhole()
+{
+    static QPointer<DialogTitleFitter> fitter;
+    if (fitter || !qApp)
+        return;
+    fitter = new DialogTitleFitter(qApp);
+    qApp->installEventFilter(fitter);
 }
 
 } // namespace Tebik

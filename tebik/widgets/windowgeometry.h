@@ -8,7 +8,8 @@ class QScreen;
 class QWidget;
 
 // First sizes and places of top-level windows that fit the screen they open
-// on, and the last size and place of a window brought back on its next show.
+// on, and the last size and place of a window brought back on its next show;
+// widths that let the window manager show a window's whole title.
 
 namespace Tebik {
 
@@ -65,5 +66,35 @@ void keepWindowOnScreen(QWidget *window, const QString &settingsKey = QString())
 //! window manager by the frame drawn around it the time before: a title bar
 //! lower each time.
 void reopenWhereLeft(QWidget *window);
+
+//! The title the window system is given for \a window: the application's
+//! name for a window that has none, as Qt gives it.
+QString shownTitle(const QWidget *window);
+
+//! The width a window manager's frame around the top-level \a window needs
+//! to show its title whole in the title bar: the title, bold in the
+//! application's font (as title bars commonly draw theirs, in a font of
+//! their own), and the room the bar's buttons and padding take beside it.
+int titleFrameWidth(const QWidget *window);
+
+/*!
+ * Gives the top-level \a window at least the width its title needs in the
+ * title bar (titleFrameWidth(), less the frame's sides), no more than its
+ * screen's available width leaves, and widened about its centre. That width
+ * becomes the window's least one, so the user cannot drag the title short
+ * either, and stays so through its layout's later passes, below a larger
+ * least width that its content needs; a window of a fixed width (a layout of
+ * a fixed size) is widened to a fixed width, and one of a larger minimum or
+ * a maximum of its own below that width is left as it is.
+ */
+void fitWindowToItsTitle(QWidget *window);
+
+/*!
+ * From now on, every top-level dialog (message boxes included) is fitted to
+ * its title (fitWindowToItsTitle) at each show, once it has given itself its
+ * size and place and before it is mapped: a dialog sized by its content
+ * alone is often narrower than its title, which the window manager then cuts.
+ */
+void keepDialogTitlesWhole();
 
 } // namespace Tebik

@@ -4,6 +4,7 @@
 #include "tebik/widgets/style/preseteditorstyle.h"
 #include "tebik/widgets/style/standardiconstyle.h"
 #include "tebik/widgets/style/uiscale.h"
+#include "tebik/widgets/windowgeometry.h"
 #include "zuv/app/appresources.h"
 
 #include <QApplication>
@@ -119,6 +120,8 @@ void applyApplicationStyle(const QString &liveDirectory)
     // Every window of every mode is made after this: each of its spin boxes, whoever makes it, takes a number
     // typed beyond its range as the range's end and says so, instead of dropping the key without a word.
     Tebik::installSpinBoxRangeClamp();
+    // A small dialog is as wide as its content, often narrower than its title, which the title bar then cuts.
+    Tebik::keepDialogTitlesWhole();
 }
 
 QString reloadApplicationStyle()

@@ -43,7 +43,8 @@ bool customIconsPresent();
 //! Start-up styling: variables, style sheet and icon provider; then the UI
 //! factor, so the lengths of this first sheet use the factor before it. The
 //! spin boxes' behaviour for numbers typed beyond their range comes with it
-//! (Tebik::installSpinBoxRangeClamp()).
+//! (Tebik::installSpinBoxRangeClamp()), and dialogs from then on as wide as
+//! their titles (Tebik::keepDialogTitlesWhole()).
 void applyApplicationStyle(const QString &liveDirectory);
 //! Full styling at the current factor, numbered badges included; returns the
 //! expanded style sheet, which the main window sets on its windows.

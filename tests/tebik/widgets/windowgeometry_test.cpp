@@ -3,17 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -488,5 +497,171 @@ TEST_F(ContentMinimum, AMinimumTheProgramSetWiderThanTheScreenStaysTheScreens)
     EXPECT_EQ(window.minimumWidth(), room().width()) << minimumText();
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << placeText(window.frameGeometry());
 }
+
+//! A case's description as a test name: letters and digits, the rest underscores.
+std::string caseName(std::string what)
+{
+    for (char &ch : what)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return what;
+}
+
+struct TitleCase
+{
+    const char *what;
+    enum Kind { FixedSize, OwnMinimum, MessageBox, WideEnough } kind;
+    const char *title;
+};
+
+void PrintTo(const TitleCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class FitToTitle : public ::testing::TestWithParam<TitleCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Tebik::keepDialogTitlesWhole();
+    }
+};
+
+// The Designer's hardware choice, sized by its layout alone: a short sentence and a button under a long title.
+QDialog *fixedSizeDialog(QWidget *owner)
+{
+    auto *dialog = new QDialog(owner);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new QLabel(QStringLiteral("Target:")));
+    // A button box lays its buttons out as it shows, which leaves the dialog's layout a pass pending.
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok));
+    return dialog;
+}
+
+TEST_P(FitToTitle, ADialogShowsItsWholeTitleAtItsFirstShowAndAtItsLeast)
+{
+    const TitleCase &c = GetParam();
+    const QRect screen = availableArea();
+    QWidget owner;
+    owner.setGeometry(screen.left() + 20, screen.top() + 30, screen.width() - 40, screen.height() / 2);
+    owner.show();
+    QDialog *dialog = nullptr;
+    int ownMinimum = 0;
+    switch (c.kind) {
+    case TitleCase::FixedSize:
+        dialog = fixedSizeDialog(&owner);
+        break;
+    case TitleCase::OwnMinimum:
+    case TitleCase::WideEnough:
+        dialog = new QDialog(&owner);
+        ownMinimum = c.kind == TitleCase::OwnMinimum ? screen.width() * 3 / 4 : 0;
+        dialog->setMinimumWidth(ownMinimum);
+        dialog->resize(c.kind == TitleCase::OwnMinimum ? ownMinimum : screen.width() / 2, 100);
+        break;
+    case TitleCase::MessageBox:
+        dialog = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Saved."), QMessageBox::Ok, &owner);
+        break;
+    }
+    std::unique_ptr<QDialog> owned(dialog);
+    dialog->setWindowTitle(QString::fromUtf8(c.title));
+    dialog->show();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    ASSERT_GT(Tebik::titleFrameWidth(dialog), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 50)
+        << c.what << ": no room for the title bar's buttons";
+    const int needed = std::min(Tebik::titleFrameWidth(dialog), screen.width());
+    const int frame = dialog->frameGeometry().width();
+    EXPECT_GE(frame, needed) << c.what << ": " << placeText(dialog->frameGeometry());
+    if (c.kind == TitleCase::WideEnough) {
+        EXPECT_EQ(dialog->width(), screen.width() / 2) << c.what << ": widened though its title fitted";
+    }
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << c.what << ": " << placeText(dialog->frameGeometry());
+    // Dragged as narrow as it goes, the window still shows the whole title.
+    const int sides = frame - dialog->width();
+    EXPECT_GE(dialog->minimumWidth(), std::min(needed - sides, dialog->width())) << c.what;
+    if (c.kind == TitleCase::FixedSize) {
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << c.what << ": no longer of a fixed size";
+    }
+    if (c.kind == TitleCase::OwnMinimum) {
+        EXPECT_EQ(dialog->minimumWidth(), ownMinimum) << c.what;
+    }
+    // Widened about the middle of the window it opens over, where it opened.
+    EXPECT_LE(std::abs(dialog->frameGeometry().center().x() - owner.frameGeometry().center().x()), 1)
+        << c.what << ": " << placeText(dialog->frameGeometry());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitToTitle,
+    ::testing::Values(TitleCase{"fixed-size dialog under a long title", TitleCase::FixedSize,
+                                "Choose Hardware Version..."},
+                      TitleCase{"message box under a long title", TitleCase::MessageBox,
+                                "Cannot Export the Measurement Set"},
+                      TitleCase{"title longer than the screen", TitleCase::FixedSize,
+                                "Choose Hardware Version for Every Device of the System That Has No Version Yet, "
+                                "and Then for Every Device Added Later On in the Project"},
+                      TitleCase{"dialog of a larger minimum", TitleCase::OwnMinimum, "Choose Hardware Version..."},
+                      TitleCase{"dialog wide enough", TitleCase::WideEnough, "Add"}),
+    [](const ::testing::TestParamInfo<TitleCase> &info) { return caseName(info.param.what); });
+
+struct LayoutPassCase
+{
+    const char *what;
+    QLayout::SizeConstraint constraint;
+};
+
+void PrintTo(const LayoutPassCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class FitToTitleThroughLayoutPasses : public ::testing::TestWithParam<LayoutPassCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Tebik::keepDialogTitlesWhole();
+    }
+};
+
+// A layout gives its window its least size anew at its passes: the title's width outlasts them, and gives way to
+// content that needs more.
+TEST_P(FitToTitleThroughLayoutPasses, TheTitlesWidthStaysTheLeastUntilTheContentNeedsMore)
+{
+    const LayoutPassCase &c = GetParam();
+    const QRect screen = availableArea();
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(c.constraint);
+    auto *label = new QLabel(QStringLiteral("Target:"));
+    layout->addWidget(label);
+    dialog.setWindowTitle(QStringLiteral("Choose Hardware Version..."));
+    dialog.show();
+    const int sides = dialog.frameGeometry().width() - dialog.width();
+    const int needed = std::min(Tebik::titleFrameWidth(&dialog), screen.width()) - sides;
+    const bool fixed = c.constraint == QLayout::SetFixedSize;
+
+    label->setText(QStringLiteral("Target hardware:"));
+    QCoreApplication::sendPostedEvents(&dialog, QEvent::LayoutRequest);
+    EXPECT_GE(dialog.minimumWidth(), needed) << c.what << ": after a pass for a content narrower than the title";
+    EXPECT_GE(dialog.width(), needed) << c.what;
+    EXPECT_EQ(dialog.minimumWidth() == dialog.maximumWidth(), fixed) << c.what;
+
+    QString wide = QStringLiteral("Target hardware");
+    while (label->fontMetrics().horizontalAdvance(wide) < needed + 60)
+        wide += QStringLiteral(" and version");
+    label->setText(wide);
+    QCoreApplication::sendPostedEvents(&dialog, QEvent::LayoutRequest);
+    EXPECT_GE(dialog.minimumWidth(), label->minimumSizeHint().width()) << c.what << ": after a pass for a wider content";
+    EXPECT_GE(dialog.width(), label->minimumSizeHint().width()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitToTitleThroughLayoutPasses,
+    ::testing::Values(LayoutPassCase{"layout of a fixed size", QLayout::SetFixedSize},
+                      LayoutPassCase{"layout giving its least size", QLayout::SetMinimumSize},
+                      LayoutPassCase{"layout giving a least size unset", QLayout::SetDefaultConstraint}),
+    [](const ::testing::TestParamInfo<LayoutPassCase> &info) { return caseName(info.param.what); });
 
 } // namespace

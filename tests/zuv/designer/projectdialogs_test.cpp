@@ -16,6 +16,7 @@
 #include "tebik/config/devicefamily.h"
 #include "tebik/config/sharedpresetfunctions.h"
 #include "tebik/preset/util/appdatadir.h"
+#include "tebik/widgets/windowgeometry.h"
 
 #include "../../tebil/db/projectfixtures.h"
 #include "testutil.h"
@@ -253,6 +254,18 @@ TEST_F(ProjectDialogs, HardwareVersionDialogAnswersZeroUntouched)
     EXPECT_EQ(dialog.isV4Selected(), 1);
     QTimer::singleShot(0, &dialog, [&] { dialog.buttonBox->button(QDialogButtonBox::Cancel)->click(); });
     EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+}
+
+// Laid out at a fixed size for its sentence and two short choices, the dialog was narrower than its title, which
+// the title bar cut to "Choose Har...re Version...".
+TEST_F(ProjectDialogs, HardwareVersionDialogShowsItsWholeTitle)
+{
+    // As the application shows every dialog.
+    Tebik::keepDialogTitlesWhole();
+    ChoseHwVersionDialog dialog;
+    dialog.show();
+    EXPECT_GE(dialog.frameGeometry().width(), Tebik::titleFrameWidth(&dialog)) << dialog.width();
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "no longer of a fixed size";
 }
 
 TEST_F(ProjectDialogs, RescuePointsAreDescribedByTheirFileAndRestoredUnnamed)

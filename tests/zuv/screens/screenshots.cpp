@@ -8,6 +8,7 @@
 #include "plotaxes.h"
 #include "strayedcontrols.h"
 #include "textfit.h"
+#include "titlecut.h"
 #include "waituntil.h"
 
 #include "tebik/widgets/windowgeometry.h"
@@ -197,7 +198,7 @@ QStringList Shots::checkShown(const QString &name, QWidget *window)
     QStringList problems;
     for (const Clipped &clipped :
          clippedTexts(window) + strayedControls(window) + collapsedAreas(window) + shortViews(window)
-             + unreadableTexts(window) + lonelyWords(window))
+             + unreadableTexts(window) + lonelyWords(window) + cutTitles(window))
         problems << name + QStringLiteral(": ") + clipped.describe();
     for (const QString &overlap : overlappingOverlays(window))
         problems << name + QStringLiteral(": ") + overlap;

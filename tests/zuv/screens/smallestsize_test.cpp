@@ -42,6 +42,8 @@ TEST_P(SmallestWindows, AWindowIsJudgedAtTheLeastSizeTheUserCanDragItTo)
         GTEST_SKIP() << "windows are shrunk to their smallest only where ZUV_SCREENS_SMALLEST is set";
     const LeastCase &c = GetParam();
     QWidget window;
+    // A title shorter than the window at its least: its width is the layout's, not the title's.
+    window.setWindowTitle(QStringLiteral("Analyser"));
     auto *layout = new QVBoxLayout(&window);
     auto *page = new QWidget(&window);
     layout->addWidget(page);
