@@ -65,6 +65,10 @@ QMargins framedMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
+    // While the window manager frames a window, the window system may report a frame that is not around it in
+    // passing (a message box's of 1 px): no frame yet.
+    if (!frame.contains(inner))
+        return QMargins();
     return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                     frame.bottom() - inner.bottom());
 }
