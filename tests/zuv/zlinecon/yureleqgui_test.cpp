@@ -299,7 +299,8 @@ TEST_F(EqPlot, TrackerShowsPositionInTheStyledColours)
     const QwtText text = static_cast<QwtPicker *>(plot->picker())->trackerText(at);
     EXPECT_EQ(text.text(), Tebik::eqPositionText(f, g));
     EXPECT_EQ(text.color(), QColor(Qt::white));
-    EXPECT_EQ(text.backgroundBrush().color(), QColor(3, 21, 27, 178));
+    // Drawn opaque whatever the style's alpha: a curve through a translucent readout made it unreadable.
+    EXPECT_EQ(text.backgroundBrush().color(), QColor(3, 21, 27));
 }
 
 //! The plot over the same preset on a tab widget's page, with the pointer moved over the window.
