@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEnterEvent>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 namespace ZuvTest {
@@ -108,6 +111,35 @@ inline QRegion overlaysShownOn(const QwtPlot *plot)
             shown += child->mask().isEmpty() ? QRegion(child->geometry()) : child->mask().translated(child->pos());
     return shown;
 }
+
+/*!
+ * While it lives no move or crossing of the pointer reaches the program, as
+ * while a window manager holds the pointer to drag a window's frame: the
+ * pointer goes where it is moved all the same.
+ */
+class PointerHeld : public QObject
+{
+public:
+    PointerHeld() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PointerHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PointerHeld(const PointerHeld &) = delete;
+    PointerHeld &operator=(const PointerHeld &) = delete;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 class PointerRig
 {
@@ -199,6 +231,38 @@ public:
     void goAway(Away away, const QwtPlot *plot, const QPoint &emptyPlace)
     {
         goAway(away, plot, emptyPlace, [] {});
+    }
+
+    /*!
+     * The window resized to \a size as a window manager does it by a drag of
+     * the frame's corner: the pointer leaves the window for the corner, where
+     * the manager takes hold of it, and moves, held, to \a heldAt (window
+     * coordinates; none keeps it on the frame) as the window takes its new
+     * size, then to the place \a letGoAt gives in the resized window, where
+     * the manager lets it go. No move or crossing reaches the program while
+     * the pointer is held; let go, the window is entered where the pointer
+     * lies, and no move follows. Returns where it was let go.
+     */
+    QPoint resizeByTheFrame(const QSize &size, const std::optional<QPoint> &heldAt,
+                            const std::function<QPoint()> &letGoAt)
+    {
+        QCursor::setPos(tabs.mapToGlobal(QPoint(tabs.width() + 2, tabs.height() + 2)));
+        QCoreApplication::processEvents();
+        QPoint letGo;
+        {
+            const PointerHeld held;
+            if (heldAt)
+                QCursor::setPos(tabs.mapToGlobal(*heldAt));
+            QCoreApplication::processEvents();
+            tabs.resize(size);
+            deliverPostedEvents();
+            letGo = letGoAt();
+            QCursor::setPos(tabs.mapToGlobal(letGo));
+            QCoreApplication::processEvents();
+        }
+        QEnterEvent enter(letGo, letGo, tabs.mapToGlobal(letGo));
+        QCoreApplication::sendEvent(tabs.windowHandle(), &enter);
+        return letGo;
     }
 
     //! The neighbour shown left of the page, \a width pixels wide: the page narrowed and moved right by as much.
@@ -340,17 +404,26 @@ enum class CanvasChange {
     SlidFromUnderThePointer,
     SlidUnderThePointer,
     ShownAgain,
-    NewScales
+    NewScales,
+    FrameDragEndsOnTheCanvas,
+    FrameDragEndsOnTheAxis,
+    FrameDragPastTheMinimum
 };
 
-inline const CanvasChange kCanvasChanges[] = {CanvasChange::NeighbourShown,          CanvasChange::NeighbourHidden,
-                                              CanvasChange::SlidFromUnderThePointer, CanvasChange::SlidUnderThePointer,
-                                              CanvasChange::ShownAgain,              CanvasChange::NewScales};
+inline const CanvasChange kCanvasChanges[] = {
+    CanvasChange::NeighbourShown,           CanvasChange::NeighbourHidden,
+    CanvasChange::SlidFromUnderThePointer,  CanvasChange::SlidUnderThePointer,
+    CanvasChange::ShownAgain,               CanvasChange::NewScales,
+    CanvasChange::FrameDragEndsOnTheCanvas, CanvasChange::FrameDragEndsOnTheAxis,
+    CanvasChange::FrameDragPastTheMinimum};
 
 inline const char *nameOf(CanvasChange change)
 {
-    const char *const names[] = {"NeighbourShown",      "NeighbourHidden", "SlidFromUnderThePointer",
-                                 "SlidUnderThePointer", "ShownAgain",      "NewScales"};
+    const char *const names[] = {"NeighbourShown",           "NeighbourHidden",
+                                 "SlidFromUnderThePointer",  "SlidUnderThePointer",
+                                 "ShownAgain",               "NewScales",
+                                 "FrameDragEndsOnTheCanvas", "FrameDragEndsOnTheAxis",
+                                 "FrameDragPastTheMinimum"};
     return names[int(change)];
 }
 
@@ -375,7 +448,12 @@ inline void widenTheBottomScale(QwtPlot *plot)
  * the axis beside it; the page hidden by another tab and shown again; or
  * new scales (\a newScales, also called while the page is hidden). Or,
  * with the pointer on the neighbour, the neighbour goes and the canvas
- * slides under the pointer. Where the pointer then lies on the canvas the
+ * slides under the pointer. Or the window resized by a drag of its frame's
+ * corner, the window manager holding the pointer (no move or crossing
+ * reaches the program): the pointer over the canvas as the window takes
+ * its size and let go elsewhere on the canvas or on the axis beside it, or
+ * on the frame until the window stops at its size and then dragged on
+ * past it onto the canvas. Where the pointer then lies on the canvas the
  * readout tells what the plot's current scales give for the pointer's
  * place on it, drawn beside the pointer, and goes as the pointer leaves the
  * view; where it does not, no readout is shown. \a isFree excludes pixels
@@ -404,6 +482,7 @@ void expectTheReadoutFollowsTheCanvas(PointerRig &rig, QwtPlot *plot, CanvasChan
     }
     rig.pointerTo(rig.besideTheView());
     QString before;
+    QRect first;
     if (change == CanvasChange::SlidUnderThePointer) {
         // Near the neighbour's right edge, which the canvas takes when the neighbour goes.
         rig.pointerTo(QPoint(rig.onWindow(rig.neighbour, QPoint(rig.neighbour->width() - 10, 0)).x(),
@@ -413,6 +492,7 @@ void expectTheReadoutFollowsTheCanvas(PointerRig &rig, QwtPlot *plot, CanvasChan
         rig.pointerTo(rig.onWindow(canvas, on));
         ASSERT_FALSE(readoutRect(picker).isEmpty()) << "no readout at the pointer";
         before = picker->trackerText(picker->trackerPosition()).text();
+        first = readoutRect(picker);
     }
 
     switch (change) {
@@ -434,6 +514,26 @@ void expectTheReadoutFollowsTheCanvas(PointerRig &rig, QwtPlot *plot, CanvasChan
     case CanvasChange::NewScales:
         newScales();
         break;
+    case CanvasChange::FrameDragEndsOnTheCanvas:
+    case CanvasChange::FrameDragEndsOnTheAxis:
+    case CanvasChange::FrameDragPastTheMinimum: {
+        const QSize was = canvas->size();
+        std::optional<QPoint> heldAt;
+        if (change != CanvasChange::FrameDragPastTheMinimum)
+            heldAt = rig.onWindow(canvas, on);
+        rig.resizeByTheFrame(rig.tabs.size() - rig.tabs.size() / 8, heldAt, [&] {
+            if (change == CanvasChange::FrameDragEndsOnTheAxis) {
+                const QwtScaleWidget *axis = plot->axisWidget(QwtPlot::yLeft);
+                return rig.onWindow(axis, axis->rect().center());
+            }
+            // Clear of where the readout was, and of the one the new size left where the pointer was held.
+            const QRect left = first.united(drawnReadoutRect(plot)).adjusted(-10, -10, 10, 10);
+            const QPoint elsewhere = readoutPlace(plot, isFree, left);
+            return rig.onWindow(canvas, elsewhere);
+        });
+        ASSERT_NE(canvas->size(), was) << "the canvas kept its size";
+        break;
+    }
     }
     deliverPostedEvents();
 
@@ -443,7 +543,7 @@ void expectTheReadoutFollowsTheCanvas(PointerRig &rig, QwtPlot *plot, CanvasChan
     const auto where = [](const QRect &rect) {
         return testing::Message() << rect.width() << "x" << rect.height() << " at " << rect.x() << "," << rect.y();
     };
-    if (change == CanvasChange::SlidFromUnderThePointer) {
+    if (change == CanvasChange::SlidFromUnderThePointer || change == CanvasChange::FrameDragEndsOnTheAxis) {
         ASSERT_FALSE(canvas->contentsRect().contains(at)) << "the canvas did not leave the pointer";
         EXPECT_TRUE(readoutRect(picker).isEmpty() && shown.isEmpty())
             << "a readout shows " << where(shown) << " with the pointer off the canvas, at " << at.x() << ","

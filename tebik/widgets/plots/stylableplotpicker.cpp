@@ -61,15 +61,31 @@ bool StylablePlotPicker::eventFilter(QObject *watched, QEvent *event)
     const QWidget *canvas = parentWidget();
     if (watched == mNextMoveWindow) {
         // The window system's move tells where the pointer went: the canvas hears of it only if it is there.
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave || event->type() == QEvent::Enter) {
             watched->removeEventFilter(this);
             mNextMoveWindow.clear();
-            if (event->type() == QEvent::Leave || !pointerOnCanvas(static_cast<QMouseEvent *>(event)->globalPos()))
+            if (event->type() == QEvent::Enter) {
+                // A window manager that held the pointer (a drag of the window's frame) lets it go anywhere over
+                // the window, which is only entered: no move tells where the pointer went while it was held.
+                followEnteredPointerLater();
+            } else if (event->type() == QEvent::Leave
+                       || !pointerOnCanvas(static_cast<QMouseEvent *>(event)->globalPos())) {
                 endTracking();
+            }
         }
         return QwtPlotPicker::eventFilter(watched, event);
     }
     switch (event->type()) {
+    case QEvent::Enter:
+        // Entered where no move follows (the pointer let go over the canvas by a window manager that held it
+        // past the window's least size), the canvas shows the readout for where the pointer rests.
+        if (watched == canvas)
+            followEnteredPointerLater();
+        break;
+    case QEvent::MouseMove:
+        if (watched == canvas)
+            mEnteredStill = false;
+        break;
     case QEvent::Resize:
     case QEvent::Show:
         // A new size changes the canvas's maps under the pointer; one shown again lies under a pointer
@@ -103,6 +119,21 @@ void StylablePlotPicker::followPointerLater()
         return;
     mFollowPending = true;
     QMetaObject::invokeMethod(this, &StylablePlotPicker::followPointer, Qt::QueuedConnection);
+}
+
+void StylablePlotPicker::followEnteredPointerLater()
+{
+    // A move after the enter tells where the pointer is, as every move does.
+    mEnteredStill = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!mEnteredStill)
+                return;
+            mEnteredStill = false;
+            followPointer();
+        },
+        Qt::QueuedConnection);
 }
 
 void StylablePlotPicker::followPointer()

@@ -62,6 +62,8 @@ private:
     //! The readout taken to where the pointer is on the canvas now, once the layouts have placed every widget.
     void followPointerLater();
     void followPointer();
+    //! The readout taken to where the pointer is, unless a move over the canvas follows the enter and tells it.
+    void followEnteredPointerLater();
     //! Where the pointer at \a global lies on the canvas, if it lies on the canvas or a widget of the plot's own there.
     std::optional<QPoint> pointerOnCanvas(const QPoint &global) const;
 
@@ -71,6 +73,8 @@ private:
     QColor mTextColor;
     QBrush mBackgroundBrush = Qt::NoBrush;
     bool mFollowPending = false;
+    //! Entered, and no move over the canvas since.
+    bool mEnteredStill = false;
 };
 
 /*!
