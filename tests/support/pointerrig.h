@@ -572,8 +572,8 @@ void expectTheReadoutFollowsTheCanvas(PointerRig &rig, QwtPlot *plot, CanvasChan
 
 /*!
  * With the pointer just below the strip over the canvas (below its middle
- * and its start) and just right of it, the readout lies wholly on the
- * canvas and clear of every control laid over it.
+ * and its start) and just right of it, where the plot reads anything, the
+ * readout lies wholly on the canvas and clear of every control laid over it.
  */
 inline void expectTheReadoutClearOfTheControls(PointerRig &rig, QwtPlot *plot)
 {
@@ -592,7 +592,8 @@ inline void expectTheReadoutClearOfTheControls(PointerRig &rig, QwtPlot *plot)
         SCOPED_TRACE(testing::Message() << "pointer at " << at.x() << "," << at.y() << " below or beside a strip "
                                         << under.width() << "x" << under.height() << " at " << under.x() << ","
                                         << under.y());
-        if (!isBareCanvas(plot, QRect(at, QSize(1, 1))))
+        // Nor where the plot has nothing to read (above a directivity's arc, along its strip).
+        if (!isBareCanvas(plot, QRect(at, QSize(1, 1))) || picker->trackerText(at).isEmpty())
             continue;
         rig.pointerTo(rig.onWindow(canvas, at));
         const QRect shown = readoutRect(picker);

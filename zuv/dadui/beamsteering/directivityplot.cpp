@@ -24,7 +24,9 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_spectrogram.h>
+#include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
+#include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@ namespace {
 constexpr double DirectivityReferencePressure = 2e-5;
 constexpr double DirectivityLowestFrequency = 100.0;
 constexpr double DirectivityHighestFrequency = 20000.0;
+constexpr double DirectivityHighestAngle = 90.0;
 
 class HardStepColorMap : public QwtLinearColorMap
 {
@@ -68,8 +71,21 @@ public:
     }
 
 protected:
-    QString trackerString(const QPointF &pos) const override { return DirectivityPlot::trackerText(pos); }
+    QString trackerString(const QPointF &pos) const override
+    {
+        // Above the arc's top, under the strip's band, no angle is plotted: nothing to read.
+        return pos.y() > DirectivityHighestAngle ? QString() : DirectivityPlot::trackerText(pos);
+    }
 };
+
+//! Angles with both ends of the arc and its axis labelled.
+QwtScaleDiv angleScaleDiv(double upper)
+{
+    QList<double> ticks[QwtScaleDiv::NTickTypes];
+    for (int angle = -90; angle <= 90; angle += 15)
+        ticks[angle % 45 == 0 ? QwtScaleDiv::MajorTick : QwtScaleDiv::MinorTick] << angle;
+    return QwtScaleDiv(-DirectivityHighestAngle, upper, ticks);
+}
 
 double directivityDb(double pressureSquared)
 {
@@ -227,6 +243,9 @@ DirectivityPlotControl::DirectivityPlotControl(QWidget *parent)
     mRadiusBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     if (Tebik::GlobalStyleParams *style = Tebik::GlobalStyleParams::instance())
         mResetButton->setIcon(style->icon(QStringLiteral("backspace"), 0));
+    // The button shows its icon alone.
+    mResetButton->setToolTip(tr("Reset the centre to the column's and the radius to %1 m")
+                                 .arg(DirectivityData::DefaultRadius, 0, 'f', 0));
     auto *radius = group({new QLabel(QStringLiteral("Radius:"), this), mRadiusBox});
     radius->addSpacing(5);
     radius->addWidget(mResetButton);
@@ -350,8 +369,7 @@ void DirectivityPlot::setArray(const std::shared_ptr<Tebil::BeamsteeringArray> &
     const QwtInterval z = mData->interval(Qt::ZAxis);
     axisWidget(QwtPlot::yRight)->setColorMap(z, new HardStepColorMap);
     setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
-    const QwtInterval y = mData->interval(Qt::YAxis);
-    setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
+    fitAnglesBelowStrip();
     const QwtInterval x = mData->interval(Qt::XAxis);
     setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
     refreshIfVisible();
@@ -369,6 +387,26 @@ void DirectivityPlot::updateLayout()
 {
     QwtPlot::updateLayout();
     foldStrip();
+    fitAnglesBelowStrip();
+}
+
+void DirectivityPlot::fitAnglesBelowStrip()
+{
+    // The strip lies over the canvas's top: the arc's angles run from just below it, so that it hides none
+    // of them. The scale reaches above 90° by as much as the strip's band takes, where nothing is plotted.
+    const QwtScaleMap map = canvasMap(QwtPlot::yLeft);
+    const double bottom = map.p1();
+    const double band = mControl->isHidden() ? map.p2() : mControl->geometry().bottom() + 1;
+    const double span = 2.0 * DirectivityHighestAngle;
+    double upper = DirectivityHighestAngle;
+    if (band > map.p2() && bottom - band > 0.0)
+        upper += span * (band - map.p2()) / (bottom - band);
+    const QwtScaleDiv &shown = axisScaleDiv(QwtPlot::yLeft);
+    if (std::abs(shown.upperBound() - upper) < 1e-9 && shown.lowerBound() == -DirectivityHighestAngle
+        && shown.ticks(QwtScaleDiv::MajorTick).contains(DirectivityHighestAngle))
+        return;
+    setAxisScaleDiv(QwtPlot::yLeft, angleScaleDiv(upper));
+    replot();
 }
 
 void DirectivityPlot::foldStrip()
@@ -382,7 +420,9 @@ void DirectivityPlot::fitCanvasToStrip()
     // The narrowest way the strip lies, with its margin on both sides; the plot's minimum counts the
     // axes beside that canvas.
     const QSize least = mControl->sizeIn(DirectivityPlotControl::Fold::RowEach);
-    const QSize room(least.width() + 2 * mControl->x(), least.height() + 2 * mControl->y());
+    // Below the strip the angles keep room for their five labels, a line of the axis's font each.
+    const int angles = 5 * axisWidget(QwtPlot::yLeft)->fontMetrics().height();
+    const QSize room(least.width() + 2 * mControl->x(), least.height() + 2 * mControl->y() + angles);
     if (canvas()->minimumSize() != room) {
         canvas()->setMinimumSize(room);
         updateGeometry();
@@ -396,6 +436,7 @@ bool DirectivityPlot::eventFilter(QObject *watched, QEvent *event)
     if (watched == mControl && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         fitCanvasToStrip();
         foldStrip();
+        fitAnglesBelowStrip();
     }
     return QwtPlot::eventFilter(watched, event);
 }

@@ -191,6 +191,8 @@ private:
     //! The canvas keeps room for the strip in its narrowest way, and the strip lies as the canvas allows.
     void fitCanvasToStrip();
     void foldStrip();
+    //! The angles' scale, from -90° at the canvas's bottom to 90° just below the strip.
+    void fitAnglesBelowStrip();
 
     DirectivityPlotControl *mControl;
     QwtPlotSpectrogram *mSpectrogram;

@@ -38,6 +38,7 @@
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/overlays/progressanimation.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLayout>
@@ -312,6 +313,35 @@ TEST_F(BeamsteeringDialogTest, TheDirectivityStripLiesOnItsCanvasAtTheDialogsLea
     EXPECT_TRUE(problems.isEmpty()) << "canvas " << plot->canvas()->width() << " px: "
                                     << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(DirectivityStrip::rowsOf(plot->control()), 1) << "one row fits even the least canvas";
+}
+
+/*!
+ * On each page, with the advanced settings shown, every shown button that
+ * shows its icon alone (the directivity strip's reset among them) says in
+ * its tool tip what it does.
+ */
+TEST_F(BeamsteeringDialogTest, EachButtonShowingOnlyItsIconSaysWhatItDoes)
+{
+    ASSERT_TRUE(openAndBuild(system));
+    child<QPushButton>("advancedButton")->click();
+    auto *tabs = child<QTabWidget>("tabWidget");
+    QStringList silent;
+    int iconOnly = 0;
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || button->icon().isNull() || !button->text().trimmed().isEmpty())
+                continue;
+            ++iconOnly;
+            if (button->toolTip().trimmed().isEmpty())
+                silent << QStringLiteral("%1: %2 \"%3\" in %4")
+                              .arg(tabs->tabText(page), QString::fromLatin1(button->metaObject()->className()),
+                                   button->objectName(),
+                                   QString::fromLatin1(button->parentWidget()->metaObject()->className()));
+        }
+    }
+    EXPECT_GT(iconOnly, 0) << "no button shows its icon alone";
+    EXPECT_TRUE(silent.isEmpty()) << "without a tool tip:\n" << silent.join(QLatin1Char('\n')).toStdString();
 }
 
 /*!

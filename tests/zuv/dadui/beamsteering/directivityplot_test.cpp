@@ -23,7 +23,12 @@
 #include <QSignalSpy>
 
 #include <qwt_color_map.h>
+#include <qwt_picker.h>
 #include <qwt_plot_spectrogram.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +240,56 @@ TEST_F(DirectivityPlotTest, TheStripLiesOnTheCanvasAtEveryWidthAndFoldsOnlyWhere
     const QStringList problems = DirectivityStrip::offCanvas(plot.get());
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(DirectivityStrip::rowsOf(strip), 2);
+}
+
+/*!
+ * The strip lies over the canvas's top, in one row on a wide plot and in a
+ * row for each part on the narrowest, each at the plot's least height: the
+ * arc's angles run below it, 90° below the strip and -90° at the canvas's
+ * bottom, with both ends labelled and the labels of 45° steps a line apart
+ * at least; above 90°, where nothing is plotted, the readout reads no angle.
+ */
+TEST_F(DirectivityPlotTest, TheStripHidesNoAngleAndTheAxisLabelsBothEndsOfTheArc)
+{
+    plot->setStyleSheet(DirectivityStrip::applicationLikeStyle());
+    plot->setArray(array);
+    plot->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get()));
+    const QWidget *strip = plot->control();
+    const auto *picker = plot->canvas()->findChild<QwtPicker *>();
+    ASSERT_TRUE(picker);
+    const struct
+    {
+        int width;
+        int rows;
+    } cases[] = {{1600, 1}, {plot->minimumSizeHint().width(), 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " px wide");
+        plot->resize(c.width, plot->minimumSizeHint().height());
+        const auto top = [this] { return plot->canvasMap(QwtPlot::yLeft).transform(90.0); };
+        ZuvTest::waitUntil(
+            [&] {
+                return DirectivityStrip::offCanvas(plot.get()).isEmpty() && DirectivityStrip::rowsOf(strip) == c.rows
+                       && top() > strip->geometry().bottom();
+            },
+            1000);
+        ASSERT_EQ(DirectivityStrip::rowsOf(strip), c.rows);
+        const QwtScaleMap map = plot->canvasMap(QwtPlot::yLeft);
+        EXPECT_GT(map.transform(90.0), strip->geometry().bottom())
+            << "90° at " << map.transform(90.0) << " px lies under the strip, down to " << strip->geometry().bottom();
+        EXPECT_NEAR(map.transform(-90.0), map.p1(), 0.5) << "-90° is not at the canvas's bottom";
+        const int line = plot->axisWidget(QwtPlot::yLeft)->fontMetrics().height();
+        EXPECT_GE(map.transform(-90.0) - map.transform(45.0), 3 * line) << "45° steps closer than a line of labels";
+        const QList<double> labelled = plot->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick);
+        QStringList labels;
+        for (const double tick : labelled)
+            labels << QString::number(tick);
+        EXPECT_TRUE(labelled.contains(90.0) && labelled.contains(-90.0))
+            << "labelled: " << labels.join(QLatin1Char(' ')).toStdString();
+        const QPoint aboveTheArc(plot->canvas()->width() - 10, int(map.transform(90.0)) - 3);
+        EXPECT_TRUE(picker->trackerText(aboveTheArc).isEmpty())
+            << picker->trackerText(aboveTheArc).text().toStdString();
+    }
 }
 
 /*!
