@@ -74,7 +74,7 @@ PlotControl::PlotControl(int corner, QWidget *parent)
 
 double PlotControl::opacity() const
 {
-    return mEffect->opacity();
+    return mEffect ? mEffect->opacity() : 1.0;
 }
 
 void PlotControl::reposition()
@@ -110,7 +110,8 @@ void PlotControl::paintEvent(QPaintEvent *event)
     // switched off), unless it paints a ground of its own; the effect draws it under a dimmed one.
     const QColor ground = canvasGround(this);
     const bool ownGround = autoFillBackground() || testAttribute(Qt::WA_StyledBackground);
-    if (ground.isValid() && !mEffect->isEnabled() && !ownGround) {
+    const QGraphicsEffect *effect = graphicsEffect();
+    if (ground.isValid() && !(effect && effect->isEnabled()) && !ownGround) {
         QPainter painter(this);
         painter.fillRect(event->rect(), ground);
     }
@@ -126,13 +127,15 @@ void PlotControl::enterEvent(QEvent *event)
     raise();
     // A band's marker lying wholly within the control stays in sight and within the pointer's reach.
     showKeptClearWidgetsOver(this);
-    mEffect->setOpacity(0.99);
+    if (mEffect)
+        mEffect->setOpacity(0.99);
     QWidget::enterEvent(event);
 }
 
 void PlotControl::leaveEvent(QEvent *event)
 {
-    mEffect->setOpacity(mIdleOpacity);
+    if (mEffect)
+        mEffect->setOpacity(mIdleOpacity);
     QWidget::leaveEvent(event);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+
 
 namespace Tebik {
 
@@ -34,7 +36,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    QGraphicsOpacityEffect *mEffect;
+    //! Its dimming; gone once another effect replaced it, which deletes it.
+    QPointer<QGraphicsOpacityEffect> mEffect;
     int mCorner;
     double mIdleOpacity = 0.7;
 };
