@@ -26,6 +26,7 @@
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/prompt.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -374,6 +376,19 @@ void CrossoverConfigurationWidget::updateOutputPage(int output)
 void CrossoverConfigurationWidget::afterInit()
 {
     updateDescriptionRestrictions();
+    // With the crossover off an output page holds its phase button alone: the pane below says what else goes there.
+    QWidget *content = scrollArea()->widget();
+    mOffHint = new Tebik::EmptyRoomHint(
+        content,
+        [this, content] {
+            if (Tebik::presetXoverType(preset()) != kTypeOff)
+                return QRect();
+            QRect room = content->rect();
+            room.setTop(outputTabWidget()->geometry().bottom() + 1);
+            return room.isValid() ? room : QRect();
+        },
+        tr("Choose a crossover type above to split the signal between the outputs: this tab then holds each "
+           "output's FIR or IIR crossover filters."));
 }
 
 void CrossoverConfigurationWidget::afterRefresh()
@@ -538,6 +553,8 @@ void CrossoverConfigurationWidget::onValueChanged(const Tebik::TIAddr &addr)
     if (tag == QLatin1String("xover-type")) {
         updateCompensationWarning();
         fitTabsToCurrentPage();
+        if (mOffHint)
+            mOffHint->update();
     }
     if (tag == QLatin1String("required-hw-features")) {
         for (CrossoverFirEditor *editor : std::as_const(mFirEditors))

@@ -25,6 +25,7 @@ namespace Tebik {
 class AccordeonWidget;
 class CautiousComboBox;
 class CautiousDoubleSpinBox;
+class EmptyRoomHint;
 class UiPresetConnector;
 } // namespace Tebik
 
@@ -137,5 +138,6 @@ private:
     QPushButton *mSplLockButton;
     Tebik::CautiousDoubleSpinBox *mTargetLatencyBox;
     QPushButton *mLatencyLockButton;
+    Tebik::EmptyRoomHint *mOffHint = nullptr;
     std::shared_ptr<const TargetFrCachedForPlot> mTargetCurves;
 };

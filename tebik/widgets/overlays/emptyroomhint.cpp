@@ -1,6 +1,7 @@
 #include "tebik/widgets/overlays/emptyroomhint.h"
 
 #include "tebik/preset/util/keeptogether.h"
+#include "tebik/widgets/style/contrast.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -21,6 +22,9 @@ QWidget *hostOf(QWidget *area)
 }
 
 constexpr int kMarginChars = 2;
+//! What a text needs to be read on its ground.
+constexpr double kReadableContrast = 4.5;
+constexpr int kColourSteps = 10;
 //! Longer lines read badly in a wide pane: the sentence wraps at about this many characters.
 constexpr int kLineChars = 48;
 
@@ -101,6 +105,21 @@ QRect EmptyRoomHint::textRect() const
     return placed;
 }
 
+QColor EmptyRoomHint::textColour() const
+{
+    const QColor ground = mArea->palette().color(mArea->backgroundRole());
+    const QColor placeholder = composedOver(palette().color(QPalette::PlaceholderText), ground);
+    const QColor text = composedOver(palette().color(QPalette::WindowText), ground);
+    QColor colour = placeholder;
+    for (int step = 1; step <= kColourSteps && contrastRatio(colour, ground) < kReadableContrast; ++step) {
+        const double t = double(step) / kColourSteps;
+        colour = QColor::fromRgbF(placeholder.redF() + t * (text.redF() - placeholder.redF()),
+                                  placeholder.greenF() + t * (text.greenF() - placeholder.greenF()),
+                                  placeholder.blueF() + t * (text.blueF() - placeholder.blueF()));
+    }
+    return colour;
+}
+
 bool EmptyRoomHint::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -137,7 +156,7 @@ void EmptyRoomHint::paintEvent(QPaintEvent *)
     if (where.isNull())
         return;
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(textColour());
     painter.drawText(where, Qt::AlignHCenter | Qt::TextWordWrap, lastWordsKeptTogether(mText));
 }
 

@@ -13,7 +13,7 @@ namespace Tebik {
  * One short sentence drawn in the room a view leaves empty, saying what goes
  * there and how to get it, so that no pane is empty room without a word. It
  * lies over its area and lets the mouse through; it draws the sentence, in
- * the placeholder colour, centred in the room that its function gives at each
+ * a placeholder colour that reads on the area, centred in the room that its function gives at each
  * paint, and only where the sentence fits in that room.
  */
 class EmptyRoomHint : public QWidget
@@ -36,6 +36,11 @@ public:
     QString text() const { return mText; }
     //! Where the sentence is drawn, in the area's coordinates; a null rect while it is not.
     QRect textRect() const;
+    /*!
+     * The placeholder colour, made to read on a view's base: over an area of
+     * another colour it is taken towards the text colour until it reads there.
+     */
+    QColor textColour() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,6 +4,8 @@
 
 #include "tebik/widgets/overlays/emptyroomhint.h"
 
+#include "tebik/widgets/style/contrast.h"
+
 #include <QImage>
 #include <QListView>
 #include <QScrollBar>
@@ -108,6 +110,34 @@ TEST(EmptyRoomHint, AnyAreaGivesItsOwnRoomAndARoomTooSmallShowsNothing)
     // The hint follows its area's size.
     area.resize(500, 320);
     EXPECT_EQ(hint->geometry(), area.rect());
+}
+
+TEST(EmptyRoomHint, TheSentenceReadsOnTheColourOfItsArea)
+{
+    // A placeholder that reads on a view's white base, and two grounds: that base, and a window's grey.
+    const QColor placeholder(0x6f, 0x6f, 0x6f);
+    struct Case
+    {
+        QColor ground;
+        bool placeholderReads;
+    };
+    for (const Case &c : {Case{Qt::white, true}, Case{QColor(0xef, 0xef, 0xef), false}}) {
+        SCOPED_TRACE(c.ground.name().toStdString());
+        QWidget area;
+        QPalette palette = area.palette();
+        palette.setColor(QPalette::Window, c.ground);
+        palette.setColor(QPalette::PlaceholderText, placeholder);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        area.setPalette(palette);
+        area.resize(400, 300);
+        auto *hint = new EmptyRoomHint(&area, [&area] { return area.rect(); }, kSentence);
+        ASSERT_EQ(Tebik::contrastRatio(placeholder, c.ground) >= 4.5, c.placeholderReads);
+        EXPECT_GE(Tebik::contrastRatio(hint->textColour(), c.ground), 4.5) << hint->textColour().name().toStdString();
+        if (c.placeholderReads)
+            EXPECT_EQ(hint->textColour(), placeholder) << "a placeholder that reads stays as it is";
+        else
+            EXPECT_NE(hint->textColour(), QColor(Qt::black)) << "lighter than a text still";
+    }
 }
 
 } // namespace

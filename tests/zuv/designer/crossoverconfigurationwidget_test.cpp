@@ -27,6 +27,7 @@
 #include "tebik/preset/tree/treeitem.h"
 #include "tebik/widgets/inputs/cautiouscombobox.h"
 #include "tebik/widgets/inputs/cautiousdoublespinbox.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/curveplot.h"
 
 #include <QAction>
@@ -37,9 +38,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -216,6 +219,30 @@ TEST_F(CrossoverTab, TheOutputTabsEndBelowTheLastControlOfTheirPage)
         const int spare = page->height() - invert->geometry().bottom() - 1;
         EXPECT_LE(spare, page->layout()->contentsMargins().bottom() + page->layout()->spacing()) << "type " << type;
         EXPECT_EQ(tabs->height(), tabs->sizeHint().height()) << "type " << type;
+    }
+}
+
+TEST_F(CrossoverTab, WithTheCrossoverOffThePaneBelowTheOutputTabsSaysWhatGoesThere)
+{
+    open(141);
+    make();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+    auto *hint = tab->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint) << "the room below a page with its phase button alone says nothing";
+    EXPECT_EQ(hint->text(), "Choose a crossover type above to split the signal between the outputs: this tab then "
+                            "holds each output's FIR or IIR crossover filters.");
+    const QWidget *content = tab->scrollArea()->widget();
+    for (const int type : {0, 3, 0, 2}) {
+        set("/device/xover-type", type);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect text = hint->textRect();
+        if (type != 0) {
+            EXPECT_TRUE(text.isNull()) << "type " << type << ": the pages fill the tab";
+            continue;
+        }
+        ASSERT_FALSE(text.isNull()) << "type " << type;
+        EXPECT_GT(text.top(), tab->outputTabWidget()->geometry().bottom()) << "below the output tabs";
+        EXPECT_TRUE(content->rect().contains(text));
     }
 }
 
