@@ -20,15 +20,35 @@ bool isSpecialItem(const Tebik::TreeItem *item)
     return item && item->childFlag(kIsSpecial, false);
 }
 
+bool isSwitchedOff(const AbstractTreeTableModel &model, int row)
+{
+    const Tebik::TreeItem *item = model.rowItem(row);
+    return item && !item->childFlag(kActiveTag, true);
+}
+
 //! The inactive colours for a row whose "active" is false, else nothing.
 QVariant inactiveRowColour(const AbstractTreeTableModel &model, int row, int role)
 {
-    const Tebik::TreeItem *item = model.rowItem(row);
-    if (!item || item->childFlag(kActiveTag, true))
+    if (!isSwitchedOff(model, row))
         return QVariant();
     if (role == Qt::BackgroundRole)
         return DeveloperEqTableModel::inactiveBackground();
     return DeveloperEqTableModel::inactiveText();
+}
+
+/*!
+ * The leading column holds each row's check box alone: its header names it,
+ * and its tooltip says what an unchecked row is. Nothing for other sections.
+ */
+QVariant activeColumnHeader(int section, Qt::Orientation orientation, int role, const QString &toolTip)
+{
+    if (orientation != Qt::Horizontal || section != 0)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return QCoreApplication::translate("DeveloperTableModels", "On");
+    if (role == Qt::ToolTipRole)
+        return toolTip;
+    return QVariant();
 }
 
 } // namespace
@@ -62,7 +82,16 @@ QVariant DeveloperEqTableModel::data(const QModelIndex &index, int role) const
         if (colour.isValid())
             return colour;
     }
+    if (role == Qt::ToolTipRole && isSwitchedOff(*this, index.row()))
+        return tr("This band is switched off: check its box in the On column to switch it on.");
     return Tebik::DynamicEqTableModel::data(index, role);
+}
+
+QVariant DeveloperEqTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant own =
+        activeColumnHeader(section, orientation, role, tr("On: a band left unchecked is switched off and greyed out."));
+    return own.isValid() ? own : Tebik::DynamicEqTableModel::headerData(section, orientation, role);
 }
 
 HmxDeveloperFilterTableModel::HmxDeveloperFilterTableModel(QObject *parent)
@@ -147,6 +176,8 @@ QVariant HmxDeveloperFilterTableModel::data(const QModelIndex &index, int role) 
         return tr("surplus %1 filter unusable in %2")
             .arg(type->valueText(), QCoreApplication::translate("Config", "Controller"));
     }
+    if (role == Qt::ToolTipRole && isSwitchedOff(*this, index.row()))
+        return tr("This filter is switched off: check its box in the On column to switch it on.");
     if (index.column() == kFilterRemoveColumn) {
         if (role == Tebik::EditorKindRole)
             return QStringLiteral("button");
@@ -155,6 +186,13 @@ QVariant HmxDeveloperFilterTableModel::data(const QModelIndex &index, int role) 
         return QVariant();
     }
     return Tebik::FilterTableModel::data(index, role);
+}
+
+QVariant HmxDeveloperFilterTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant own = activeColumnHeader(section, orientation, role,
+                                            tr("On: a filter left unchecked is switched off and greyed out."));
+    return own.isValid() ? own : Tebik::FilterTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags HmxDeveloperFilterTableModel::flags(const QModelIndex &index) const

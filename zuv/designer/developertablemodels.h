@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QSortFilterProxyModel>
 
-//! EQ bands with fixed column sizes; switched-off bands are greyed out.
+//! EQ bands with fixed column sizes; switched-off bands are greyed out and say so.
 class DeveloperEqTableModel : public Tebik::DynamicEqTableModel
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ public:
     explicit DeveloperEqTableModel(QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QColor inactiveBackground();
     static QColor inactiveText();
@@ -37,6 +38,7 @@ public:
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QString headerText(int column) const override;
     QString columnTag(int column) const override;

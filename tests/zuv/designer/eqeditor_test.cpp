@@ -219,6 +219,55 @@ TEST_F(EqEditors, EqTableSizesAndInactiveColours)
     }
 }
 
+TEST_F(EqEditors, TheCheckBoxColumnIsNamedAndASwitchedOffRowSaysWhy)
+{
+    // The EQ bands of an input and the crossover IIR filters of an output grey a switched-off row alike.
+    struct Case
+    {
+        std::unique_ptr<AbstractTreeTableModel> model;
+        const char *list;
+        const char *rowTag;
+        const char *kind;
+    };
+    Case cases[2] = {{std::make_unique<DeveloperEqTableModel>(), "/device/input[0]", "eq", "band"},
+                     {std::make_unique<HmxDeveloperFilterTableModel>(), "/device/output[0]", "filter", "filter"}};
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.rowTag);
+        const Tebik::TIAddr list = addr(c.list);
+        mPreset->item(list)->setChildCount(QString::fromLatin1(c.rowTag), 2);
+        c.model->setPreset(mPreset.get(), list);
+        const Tebik::TIAddr row0 = list.child(QString::fromLatin1(c.rowTag), 0);
+        const Tebik::TIAddr row1 = list.child(QString::fromLatin1(c.rowTag), 1);
+        for (const Tebik::TIAddr &row : {row0, row1}) {
+            // Regular rows: a surplus special filter has a colour and a tooltip of its own.
+            if (mPreset->contains(row.child(QStringLiteral("is-special"))))
+                mPreset->setValue(row.child(QStringLiteral("is-special")), false, false);
+        }
+        mPreset->setValue(row0.child(QStringLiteral("active")), true, false);
+        mPreset->setValue(row1.child(QStringLiteral("active")), false, false);
+
+        EXPECT_EQ(c.model->headerData(0, Qt::Horizontal).toString().toStdString(), "On");
+        EXPECT_EQ(c.model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString().toStdString(),
+                  QStringLiteral("On: a %1 left unchecked is switched off and greyed out.").arg(c.kind).toStdString());
+        EXPECT_FALSE(c.model->headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        EXPECT_EQ(c.model->headerData(0, Qt::Vertical).toInt(), 1) << "the row numbers stay";
+
+        const std::string why =
+            QStringLiteral("This %1 is switched off: check its box in the On column to switch it on.")
+                .arg(c.kind)
+                .toStdString();
+        for (int column = 0; column < c.model->columnCount(); ++column) {
+            EXPECT_TRUE(c.model->index(1, column).data(Qt::BackgroundRole).isValid()) << column << ": greyed";
+            EXPECT_EQ(c.model->index(1, column).data(Qt::ToolTipRole).toString().toStdString(), why) << column;
+            EXPECT_FALSE(c.model->index(0, column).data(Qt::ToolTipRole).isValid()) << column;
+        }
+        // Switched on, the row is neither greyed nor explained.
+        mPreset->setValue(row1.child(QStringLiteral("active")), true, false);
+        EXPECT_FALSE(c.model->index(1, 1).data(Qt::BackgroundRole).isValid());
+        EXPECT_FALSE(c.model->index(1, 1).data(Qt::ToolTipRole).isValid());
+    }
+}
+
 TEST_F(EqEditors, FilterTableMarksSurplusSpecialFilters)
 {
     Tebik::TreeItem *output = item("/device/output[0]");
