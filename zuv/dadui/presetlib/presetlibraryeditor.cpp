@@ -4,6 +4,7 @@
 #include "zuv/dadui/presetlib/readonlylibuploaddialog.h"
 #include "zuv/tools/validatingdelegate.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/tables/partiallysortableheaderview.h"
@@ -74,6 +75,8 @@ PresetLibraryEditor::PresetLibraryEditor(Tebil::ScenarioDbManager *manager, Tebi
     mTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     mTable->sortByColumn(0, Qt::AscendingOrder);
     layout->addWidget(mTable);
+    // An empty library leaves the table a blank pane: it says how presets come into it.
+    mEmptyHint = Tebik::EmptyRoomHint::belowRows(mTable);
 
     mDetailView = new QTextBrowser(this);
     mDetailView->setObjectName(QStringLiteral("detailView"));
@@ -153,8 +156,14 @@ void PresetLibraryEditor::updateDetailView()
         if (preset)
             presets << preset;
     }
+    const int count = mSearch->presetCount();
+    mEmptyHint->setText(count > 0 ? QString()
+                                  : tr("Presets come here as you save a device's settings with \"Save UI State to "
+                                       "Local Preset\" on its Preset Library page of the Device tab, or download "
+                                       "them there from a connected device."));
     if (presets.isEmpty())
-        mDetailView->setHtml(tr("Preset Lib contains %n preset(s)", nullptr, mSearch->presetCount()));
+        mDetailView->setHtml(count == 1 ? tr("Preset Lib contains one preset")
+                                        : tr("Preset Lib contains %n presets", nullptr, count));
     else if (presets.size() == 1)
         mDetailView->setHtml(presetDetailHtml(presets.first()));
     else
@@ -182,7 +191,8 @@ QString PresetLibraryEditor::presetDetailHtml(Tebil::PresetObject *preset) const
 
 QString PresetLibraryEditor::selectionDetailHtml(const QList<Tebil::PresetObject *> &presets) const
 {
-    QString html = tr("<h3>%n preset(s) selected</h3>", nullptr, presets.size());
+    // Called for two presets and more: one alone has its own details.
+    QString html = tr("<h3>%n presets selected</h3>", nullptr, presets.size());
     Tebil::DeviceSpecObject *spec = presets.first()->deviceSpecObject();
     for (Tebil::PresetObject *preset : presets) {
         if (preset->deviceSpecObject() != spec)

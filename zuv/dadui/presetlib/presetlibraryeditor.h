@@ -8,6 +8,7 @@ class QLineEdit;
 class QTextBrowser;
 
 namespace Tebik {
+class EmptyRoomHint;
 class ExtendedBusyAnimation;
 }
 
@@ -66,6 +67,7 @@ private:
     QLineEdit *mSearchEdit = nullptr;
     Zuv::Sui::UserPresetTableView *mTable = nullptr;
     QTextBrowser *mDetailView = nullptr;
+    Tebik::EmptyRoomHint *mEmptyHint = nullptr;
     QGroupBox *mReadOnlyGroup = nullptr;
 };
 

@@ -1,11 +1,15 @@
 // The "Preset Lib" page over the speaker world's scenario with presets
 // stored from the linked system: the read-only group following the
 // description, the summary under a search, the detail texts of one and of
-// several presets, and a rename request for a hidden preset.
+// several presets, and a rename request for a hidden preset. Over a new
+// scenario's empty library: what the empty table says.
 #include "../sync/speakerworld.h"
+#include "scenariomodelfixture.h"
 #include "typeinto.h"
 
 #include "zuv/dadui/presetlib/presetlibraryeditor.h"
+
+#include "tebik/widgets/overlays/emptyroomhint.h"
 
 #include "tebil/scenario/file/scenario.h"
 #include "tebil/scenario/presets/presetobject.h"
@@ -16,6 +20,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace {
@@ -79,15 +84,18 @@ TEST_F(LibEditor, SummaryCountsTheWholeLibraryWhateverTheSearch)
     const int all = table->model()->rowCount();
     ASSERT_GE(all, 3);
     EXPECT_EQ(editor->libraryModel()->rowCount(), all + 1);
-    const QString summary = QStringLiteral("Preset Lib contains %1 preset(s)").arg(all);
+    const QString summary = QStringLiteral("Preset Lib contains %1 presets").arg(all);
     EXPECT_EQ(detail->toPlainText(), summary);
     // A preset stored while the page is open counts at once.
     ASSERT_GE(manager->presetsModel()->storeDevicePresetAs(system, QStringLiteral("A03 Third")), 0);
-    EXPECT_EQ(detail->toPlainText(), QStringLiteral("Preset Lib contains %1 preset(s)").arg(all + 1));
+    EXPECT_EQ(detail->toPlainText(), QStringLiteral("Preset Lib contains %1 presets").arg(all + 1));
     const QString grown = detail->toPlainText();
     editor->findChild<QLineEdit *>(QStringLiteral("quickSearchEdit"))->setText(QStringLiteral("no such preset"));
     EXPECT_EQ(table->model()->rowCount(), 0);
     EXPECT_EQ(detail->toPlainText(), grown);
+    auto *hint = table->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), QString()) << "a search that finds nothing is no empty library";
 }
 
 TEST_F(LibEditor, DetailsOfOneAndOfSeveralPresets)
@@ -104,7 +112,7 @@ TEST_F(LibEditor, DetailsOfOneAndOfSeveralPresets)
     table->selectionModel()->select(table->model()->index(first, 0),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QString several = detail->toPlainText();
-    EXPECT_TRUE(several.startsWith(QStringLiteral("2 preset(s) selected\nof type "))) << several.toStdString();
+    EXPECT_TRUE(several.startsWith(QStringLiteral("2 presets selected\nof type "))) << several.toStdString();
     EXPECT_EQ(several.count(QStringLiteral("of type")), 1);
     EXPECT_FALSE(several.contains(QStringLiteral("Fallback Scenario")));
 }
@@ -140,6 +148,34 @@ TEST_F(LibEditor, RenameOfAHiddenPresetOpensNothing)
     Q_EMIT editor->libraryModel()->presetRenameRequested(loose);
     EXPECT_NE(table->findChild<QLineEdit *>(), nullptr) << "the name editor is open";
     EXPECT_EQ(table->currentIndex().row(), rowNamed(QStringLiteral("Loose <one>")));
+}
+
+class EmptyLibEditor : public ScenarioDbTest::ScenarioModelTest
+{
+protected:
+    const ScenarioDbTest::NewScenarioDb file;
+    Tebil::ScenarioDbManagerPtr manager = workingDbWith(file);
+};
+
+TEST_F(EmptyLibEditor, TheEmptyTableSaysHowPresetsComeIntoItAndTheSummaryCountsInWords)
+{
+    PresetLibraryEditor editor(manager.get(), nullptr);
+    editor.resize(500, 600);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto *table = editor.findChild<QTableView *>(QStringLiteral("overviewTable"));
+    auto *detail = editor.findChild<QTextBrowser *>(QStringLiteral("detailView"));
+    ASSERT_TRUE(table && detail);
+    ASSERT_EQ(table->model()->rowCount(), 0);
+    EXPECT_EQ(detail->toPlainText(), "Preset Lib contains 0 presets");
+
+    auto *hint = table->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint) << "an empty library is a blank pane without a word";
+    EXPECT_EQ(hint->text(), "Presets come here as you save a device's settings with \"Save UI State to Local "
+                            "Preset\" on its Preset Library page of the Device tab, or download them there from a "
+                            "connected device.");
+    EXPECT_FALSE(hint->textRect().isNull());
+    EXPECT_TRUE(table->viewport()->rect().contains(hint->textRect()));
 }
 
 } // namespace
