@@ -113,7 +113,7 @@ SideViewPlotControl::SideViewPlotControl(Tebil::ScenarioDbManager *manager, QWid
     : Tebik::PlotControl(Tebik::PlotControl::TopLeft, parent)
     , mModel(new SideViewObjectsModel(manager->devicesModel(), manager->listenerObjectsModel(), this))
     , mLinkButton(new QPushButton(this))
-    , mPlaneSelector(new QComboBox(this))
+    , mPlaneSelector(new Tebik::PlaceholderComboBox(this))
     , mMoveButton(new QPushButton(this))
 {
     setObjectName(QStringLiteral("Zuv__Dad__SideViewPlotControl"));
@@ -141,6 +141,10 @@ SideViewPlotControl::SideViewPlotControl(Tebil::ScenarioDbManager *manager, QWid
     mPlaneSelector->setMaximumSize(Tebik::UiScale::px(360), 20);
     mPlaneSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     mPlaneSelector->setProperty("blockPos", QStringLiteral("right"));
+    // A scenario without a loudspeaker system or a listener position leaves the list empty: it says what it lists.
+    mPlaneSelector->setPlaceholderText(tr("Speaker or listener"));
+    mPlaneSelector->setToolTip(tr("The side view cuts the room along the vertical plane through the loudspeaker "
+                                  "system or listener position chosen here; add one on the Scenario tab to list it."));
     mMoveButton->setObjectName(QStringLiteral("moveButton"));
     mMoveButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     mMoveButton->setCheckable(true);

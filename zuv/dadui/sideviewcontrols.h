@@ -4,6 +4,7 @@
 
 #include "tebil/speakerdefs/systems/dadenums.h"
 
+#include "tebik/widgets/inputs/placeholdercombobox.h"
 #include "tebik/widgets/plots/plotcontrol.h"
 
 #include <QAbstractListModel>
@@ -13,7 +14,6 @@
 
 #include <memory>
 
-class QComboBox;
 class QMouseEvent;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -86,7 +86,7 @@ private:
 
     SideViewObjectsModel *mModel;
     QPushButton *mLinkButton;
-    QComboBox *mPlaneSelector;
+    Tebik::PlaceholderComboBox *mPlaneSelector;
     QPushButton *mMoveButton;
     QPointer<QObject> mCurrentObject;
     bool mUpdating = false;

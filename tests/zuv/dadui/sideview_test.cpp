@@ -23,12 +23,16 @@
 #include "tebil/scenario/audience/planegeometry.h"
 #include "tebil/scenario/file/scenario.h"
 
+#include "tebik/widgets/inputs/placeholdercombobox.h"
 #include "tebik/widgets/plots/curveplot.h"
 
 #include <QAction>
 #include "waituntil.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QPainter>
 #include <QPushButton>
@@ -709,6 +713,34 @@ TEST_F(SideItemsTest, StaleOutlinesAreNotDrawn)
     }
     EXPECT_EQ(item->outlines().size(), system->componentCount());
     EXPECT_TRUE(drew(*item));
+}
+
+TEST_F(SideViewTest, AnEmptyPlaneChoiceSaysWhatItWillList)
+{
+    makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QComboBox *selector = view->plotControl()->planeSelector();
+    ASSERT_EQ(selector->count(), 0);
+    EXPECT_EQ(selector->toolTip(), "The side view cuts the room along the vertical plane through the loudspeaker "
+                                   "system or listener position chosen here; add one on the Scenario tab to list it.");
+    auto *box = qobject_cast<Tebik::PlaceholderComboBox *>(selector);
+    ASSERT_TRUE(box) << "an empty box without a word";
+    EXPECT_EQ(box->placeholderText(), "Speaker or listener");
+    // The placeholder reads whole in the box's text field.
+    QStyleOptionComboBox option;
+    option.initFrom(selector);
+    option.editable = false;
+    const QRect field = selector->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                          selector);
+    QFont italic = selector->font();
+    italic.setItalic(true);
+    EXPECT_LE(QFontMetrics(italic).horizontalAdvance(box->placeholderText()), field.width());
+
+    // The first object takes the place of the placeholder.
+    addSystem(QStringLiteral("Main"), 0, 0);
+    manager->devicesModel()->reload();
+    ASSERT_GT(selector->count(), 0);
+    EXPECT_EQ(selector->currentIndex(), 0);
 }
 
 TEST_F(SideViewTest, ThePlaneChoiceShowsWholeNamesThatArriveAfterTheFirstShow)
