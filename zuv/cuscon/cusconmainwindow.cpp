@@ -107,6 +107,7 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     mEButton = new QPushButton(QStringLiteral("E"), central);
     mEButton->setObjectName(QStringLiteral("eButton"));
     mEButton->setVisible(false);
+    mEButton->setToolTip(tr("Sends one divergent value to the first device, to try out the conflict handling"));
     main->addWidget(mEButton, 2, 2);
     mTabWidget = new CusConUI::TabWidget(central);
     mTabWidget->setObjectName(QStringLiteral("tabWidget"));
@@ -127,6 +128,9 @@ CusConMainWindow::CusConMainWindow(Tebil::Cus::DeviceSyncer *cusCon, Tebil::Devi
     QPixmap swatch(22, 22);
     swatch.fill(definition ? definition->displayColour : QColor());
     mColourLabel->setPixmap(swatch);
+    mColourLabel->setToolTip(
+        tr("The colour of this custom controller, picked for it in the Custom Controller Creator: it tells this "
+           "window from the windows of other controllers."));
 
     if (cusCon)
         mDevicesDisplay->setModel(new Tebil::Cus::DevicesContainedModel(cusCon, this));

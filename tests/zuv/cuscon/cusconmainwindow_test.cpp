@@ -34,6 +34,7 @@
 #include "logcapture.h"
 #include "roundtrip.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -321,6 +322,31 @@ TEST_F(CusConWindowTest, TheLampAndTheOverlayFollowAConflictUntilItIsResolved)
     EXPECT_FALSE(window->syncStateLed()->isFading());
     EXPECT_TRUE(gain->slider()->isEnabled());
     EXPECT_EQ(amp(A).cusCons().value("panel").values, amp(B).cusCons().value("panel").values);
+}
+
+TEST_F(CusConWindowTest, EveryIndicatorAndIconOnlyControlSaysWhatItShows)
+{
+    openWindow();
+    window->setDeveloperMode(true);
+    EXPECT_EQ(window->colourLabel()->toolTip(),
+              "The colour of this custom controller, picked for it in the Custom Controller Creator: it tells this "
+              "window from the windows of other controllers.");
+    int checked = 0;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window.get()))
+            continue;
+        const auto *label = qobject_cast<QLabel *>(widget);
+        const auto *button = qobject_cast<QAbstractButton *>(widget);
+        // A picture, a lamp, or a button with an icon or a single letter for its text.
+        const bool wordless = (label && label->text().isEmpty() && !label->pixmap(Qt::ReturnByValue).isNull())
+            || qobject_cast<Tebik::LedIndicator *>(widget) || (button && button->text().trimmed().size() <= 1);
+        if (!wordless)
+            continue;
+        ++checked;
+        EXPECT_FALSE(widget->toolTip().isEmpty()) << widget->metaObject()->className() << " "
+                                                  << widget->objectName().toStdString() << " says nothing";
+    }
+    EXPECT_GE(checked, 3) << "the colour, the lamp and the developer's button at least";
 }
 
 TEST_F(CusConWindowTest, TheButtonThatSendsAWrongValueShowsOnlyInDeveloperMode)
