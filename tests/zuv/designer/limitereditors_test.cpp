@@ -605,6 +605,22 @@ TEST_F(LimiterTest, TheLevelBoxesWriteAndFollowThePreset)
     EXPECT_EQ(e->dacBox()->isReadOnly(), !manager().ampModel().hasNoOutputRouting());
 }
 
+TEST_F(LimiterTest, TheTotalGainSaysWhichGainItSumsAndKeepsOutTheOutputsOwn)
+{
+    loadDefault(141, 2);
+    makeTab();
+    LimiterEditor *e = editor(0);
+    // The output's gain is the DSP's and shows in the curves, the total gain the converters' and the amplifier's.
+    const double total = e->totalGainBox()->value();
+    set("/device/output[0]/gain", -6.2);
+    EXPECT_NEAR(e->totalGainBox()->value(), total, 1e-9);
+    const std::string tip = "Gain from the analog input to the speaker with the DSP at 0 dB: DAC out plus Amplifier "
+                            "Gain, less the analog input level that reaches digital full scale. The output's own gain "
+                            "and filters (EQ / Gain and Crossover tabs) come on top of it.";
+    EXPECT_EQ(e->totalGainBox()->toolTip().toStdString(), tip);
+    EXPECT_EQ(e->findChild<QLabel *>(QStringLiteral("totalGainAnalogInLabel"))->toolTip().toStdString(), tip);
+}
+
 TEST_F(LimiterTest, AChangeOfDeviceTypeReloadsEveryEditor)
 {
     loadDefault(141, 2);

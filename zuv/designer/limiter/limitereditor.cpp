@@ -149,6 +149,13 @@ void LimiterEditor::buildForm()
     mTotalGainBox->setRange(-999, 999);
     mTotalGainBox->setSuffix(tr(" dB"));
     setBoxEditable(mTotalGainBox, false);
+    // The DSP's own gains are on other tabs and in the curves: the box says which gain it sums.
+    const QString totalGainTip =
+        tr("Gain from the analog input to the speaker with the DSP at 0 dB: DAC out plus Amplifier Gain, less the "
+           "analog input level that reaches digital full scale. The output's own gain and filters (EQ / Gain and "
+           "Crossover tabs) come on top of it.");
+    mTotalGainLabel->setToolTip(totalGainTip);
+    mTotalGainBox->setToolTip(totalGainTip);
     const QList<QPair<QLabel *, QDoubleSpinBox *>> rows{{mImpedanceLabel, mImpedanceBox},
                                                         {mGainLabel, mGainBox},
                                                         {mPowerLabel, mPowerBox},
