@@ -34,6 +34,23 @@ int decimalsApart(double resolution)
     return resolution > 0 ? std::max(0, int(std::ceil(-std::log10(resolution) - 1e-9))) : 0;
 }
 
+/*!
+ * The fewest decimals that show every multiple of \a resolution exactly:
+ * four for 1/400, as the cell shows 0.7075, where three made the editor
+ * open on 0.708. A step no decimal fraction ends takes those that tell its
+ * multiples apart.
+ */
+int decimalsExact(double resolution)
+{
+    const int apart = decimalsApart(resolution);
+    for (int decimals = apart; decimals <= apart + 3; ++decimals) {
+        const double scaled = resolution * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled)
+            return decimals;
+    }
+    return apart;
+}
+
 bool isRemoveCell(const QModelIndex &index)
 {
     return index.data(ButtonStyleRole).toString() == QLatin1String("remove");
@@ -165,7 +182,7 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
 
 void EqTableDelegate::takeQualityToItsStep(QDoubleSpinBox *box, const QModelIndex &cell)
 {
-    box->setDecimals(std::max(box->decimals(), decimalsApart(cell.data(StepRole).toDouble())));
+    box->setDecimals(std::max(box->decimals(), decimalsExact(cell.data(StepRole).toDouble())));
 }
 
 void EqTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

@@ -49,10 +49,11 @@ public:
     virtual QWidget *createIndexWidget(const QModelIndex &index) const;
 
     /*!
-     * Gives the Q editor \a box of \a cell at least the decimals that tell the
-     * steps the cell's value is kept in apart (StepRole): three for 1/400,
-     * where the devices keep Q, so that 0.707 is taken as 0.7075, its
-     * nearest, instead of becoming 0.70.
+     * Gives the Q editor \a box of \a cell at least the decimals that show
+     * every step the cell's value is kept in exactly (StepRole): four for
+     * 1/400, where the devices keep Q, so that the editor opens on 0.7075 as
+     * the cell shows it, and 0.707 typed is taken as 0.7075, its nearest,
+     * instead of becoming 0.70.
      */
     static void takeQualityToItsStep(QDoubleSpinBox *box, const QModelIndex &cell);
 

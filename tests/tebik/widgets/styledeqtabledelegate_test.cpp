@@ -450,3 +450,26 @@ TEST_F(TypedEqCells, QualityIsTakenToTheStepItIsKeptIn)
         EXPECT_DOUBLE_EQ(stored("quality"), 1.4125);
     }
 }
+
+TEST_F(TypedEqCells, QualityEditorOpensOnTheValueTheCellShows)
+{
+    QAbstractItemDelegate *delegates[] = {new EqTableDelegate(&view), new StyledEqTableDelegate(&view)};
+    for (QAbstractItemDelegate *delegate : delegates) {
+        view.setItemDelegate(delegate);
+        // Multiples of 1/400 that three decimals round to another value.
+        for (const double q : {0.7075, 1.4125, 0.5025, 2.0}) {
+            SCOPED_TRACE(std::string(delegate->metaObject()->className()) + " " + std::to_string(q));
+            ASSERT_TRUE(model.setData(model.index(0, 4), q, Qt::EditRole));
+            const QModelIndex cell = model.index(0, 4);
+            view.setCurrentIndex(cell);
+            view.edit(cell);
+            auto *box = view.viewport()->findChild<QDoubleSpinBox *>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_DOUBLE_EQ(box->value(), q);
+            EXPECT_DOUBLE_EQ(box->text().toDouble(), cell.data().toString().toDouble())
+                << box->text().toStdString() << " for " << cell.data().toString().toStdString();
+            QTest::keyClick(box, Qt::Key_Escape);
+            ASSERT_TRUE(ZuvTest::waitUntil([this] { return !view.viewport()->findChild<QAbstractSpinBox *>(); }, 5000));
+        }
+    }
+}

@@ -407,8 +407,9 @@ TEST_F(EqTableView, QualityEditorStepsWithItsValueAndWritesWhatIsTyped)
     EXPECT_FALSE(qobject_cast<Tebik::FrequencyDoubleSpinBox *>(box));
     ASSERT_EQ(hovered.count(), 1);
     EXPECT_EQ(hovered.at(0).at(0).toInt(), 1);
-    // The devices keep Q in 1/400: three decimals tell their steps apart, where two made 0.707 a 0.70.
-    EXPECT_EQ(box->decimals(), 3);
+    // The devices keep Q in 1/400: four decimals show each of their steps as the cell does, where three opened
+    // the editor of a cell showing 0.7075 on 0.708, and two made 0.707 a 0.70.
+    EXPECT_EQ(box->decimals(), 4);
     EXPECT_FALSE(box->keyboardTracking());
     EXPECT_EQ(box->alignment(), Qt::AlignCenter);
     EXPECT_EQ(box->correctionMode(), QAbstractSpinBox::CorrectToNearestValue);
