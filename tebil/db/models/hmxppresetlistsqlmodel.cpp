@@ -129,11 +129,13 @@ bool HmxpPresetListSqlModel::hasReportableIssues(int row) const
 
 QString HmxpPresetListSqlModel::presetToolTip(int row) const
 {
+    // The name first: a list narrower than a long name shows it cut short, and whole here.
+    const QString name = nameAt(row);
     const QList<Tebik::PresetIssue> issues = mIssuesById.value(idAt(row));
     const DeveloperPresetListChecks checks = installedChecks();
     if (issues.isEmpty() || !checks.report)
-        return QString();
-    return checks.report(issues, false);
+        return name;
+    return QStringLiteral("<p>%1</p>").arg(name.toHtmlEscaped()) + checks.report(issues, false);
 }
 
 void HmxpPresetListSqlModel::clearPresetChecks()

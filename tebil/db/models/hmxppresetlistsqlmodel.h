@@ -25,7 +25,7 @@ struct MicDistanceMap
  * preset list need. They belong to the developer preset and device
  * configuration libraries above this one, which install them
  * (registerDeveloperPresetListChecks); without them every preset fits its
- * device, nothing is repaired and tool tips are empty.
+ * device, nothing is repaired and tool tips name the preset only.
  */
 struct DeveloperPresetListChecks
 {
@@ -44,7 +44,7 @@ DeveloperPresetListChecks developerPresetListChecks();
  * The preset list of the developer project database: per row whether the
  * payload parses, whether the preset fits the device's DSP resources and
  * the validation issues of its description, shown as state, icon, colour
- * and tool tip; plus the automatic repair and the measurement distances of
+ * and tool tip (after the preset's whole name); plus the automatic repair and the measurement distances of
  * the project repair.
  */
 class HmxpPresetListSqlModel : public PresetListSqlModel

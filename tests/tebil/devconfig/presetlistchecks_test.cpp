@@ -162,10 +162,13 @@ TEST_F(PresetListChecks, StateIconColourAndToolTipFollowTheIssues)
         if (c.state != 0) {
             EXPECT_EQ(mList->data(name, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         }
+        // The whole name, which a narrow list cuts short, and after it the issues the report tells.
         const QString tip = mList->data(name, Qt::ToolTipRole).toString();
-        EXPECT_EQ(!tip.isEmpty(), c.toolTip);
         if (c.toolTip) {
-            EXPECT_EQ(tip, Tebil::presetValidationReport(mList->parsedPreset(row)->validate(), false));
+            EXPECT_EQ(tip, QStringLiteral("<p>%1</p>").arg(QString::fromLatin1(c.name))
+                               + Tebil::presetValidationReport(mList->parsedPreset(row)->validate(), false));
+        } else {
+            EXPECT_EQ(tip, QString::fromLatin1(c.name));
         }
     }
     EXPECT_FALSE(mList->allPresetsUsable());

@@ -6,6 +6,7 @@
 #include "testutil.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -174,6 +175,22 @@ TEST_F(PresetListViewTest, OnlyTheLeftButtonMakesARowCurrent)
     current.clear();
     view.setCurrentIndex(QModelIndex());
     EXPECT_EQ(current.count(), 0);
+}
+
+TEST_F(PresetListViewTest, ALongNameEndsInAnEllipsisInARowAsWideAsTheList)
+{
+    const QString longName = QStringLiteral("Speech Two-Way 12in Module Main Hall Lef");
+    ASSERT_EQ(longName.size(), 40);
+    fill({"Short", longName, longName});
+    view.resize(150, 300);
+    view.doItemsLayout();
+    ASSERT_GT(view.fontMetrics().horizontalAdvance(longName), view.viewport()->width());
+
+    // As wide as the list, where the painting elides the name: no row runs on beyond its edge.
+    EXPECT_EQ(view.textElideMode(), Qt::ElideRight);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_LE(view.visualRect(model.index(row, 1)).right(), view.viewport()->width()) << row;
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
 }
 
 TEST_F(PresetListViewTest, SelectListRowTakesTheNameColumn)

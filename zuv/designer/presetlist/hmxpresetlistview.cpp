@@ -22,6 +22,10 @@ HmxPresetListView::HmxPresetListView(QWidget *parent)
 {
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setItemDelegate(new HmxPresetListDelegate(this));
+    // The rows are as wide as the list, a long name elided in its row rather than cut at the list's edge: the
+    // list does not scroll sideways.
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 HmxPresetListView::~HmxPresetListView() = default;
@@ -114,6 +118,14 @@ QStyleOptionViewItem HmxPresetListDelegate::paintOption(const QStyleOptionViewIt
 void HmxPresetListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, paintOption(option, index), index);
+}
+
+QSize HmxPresetListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        hint.setWidth(qMin(hint.width(), view->viewport()->width()));
+    return hint;
 }
 
 void selectListRow(QAbstractItemView *view, int row)

@@ -44,7 +44,9 @@ protected:
 /*!
  * Paints a selected row in its own foreground colour and bold instead of
  * the highlight text colour, so that a coloured preset stays recognisable
- * while it is the working one.
+ * while it is the working one. A row is never wider than the list: a long
+ * name ends in an ellipsis (the project's list names each preset whole in
+ * its tooltip).
  */
 class HmxPresetListDelegate : public QStyledItemDelegate
 {
@@ -54,6 +56,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     //! The option a row is painted with: the given one, or for a selected coloured row its coloured bold copy.
     static QStyleOptionViewItem paintOption(const QStyleOptionViewItem &option, const QModelIndex &index);
