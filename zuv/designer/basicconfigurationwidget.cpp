@@ -7,6 +7,7 @@
 #include "zuv/designer/measurements/measurementcleanupdialog.h"
 #include "zuv/designer/measurements/measurementinfodisplay.h"
 #include "zuv/tools/measurementimport.h"
+#include "zuv/tools/validatingdelegate.h"
 
 #include "tebil/db/brandmapsource.h"
 #include "tebil/db/dbmanager.h"
@@ -191,10 +192,12 @@ QWidget *BasicConfigurationWidget::createHeaderWidget()
     mProductLineIdEditor->setValidator(mProductLineIdValidator);
     componentId->setValidator(new Tebil::SystemIdValidator(kComponentIdKind, this));
     presetId->setValidator(new Tebil::SystemIdValidator(kPresetIdKind, this));
-    for (QLineEdit *edit : {productLineName, componentName, presetName})
+    // The names are kept as a device keeps a preset's name: one typed on beyond that says so.
+    for (QLineEdit *edit : {productLineName, componentName, presetName}) {
         edit->setValidator(mDeviceStringValidator);
-    for (QLineEdit *edit : std::initializer_list<QLineEdit *>{mProductLineIdEditor, productLineName, componentId,
-                                                               componentName, presetId, presetName})
+        Tebik::repolishOnValidation(edit, Zuv::Sui::lengthRefusal(22));
+    }
+    for (QLineEdit *edit : std::initializer_list<QLineEdit *>{mProductLineIdEditor, componentId, presetId})
         Tebik::repolishOnValidation(edit);
 
     mLatencyEditor->configureSubEditors(true, false, false, false);

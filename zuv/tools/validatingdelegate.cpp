@@ -1,5 +1,6 @@
 #include "zuv/tools/validatingdelegate.h"
 
+#include "tebik/config/devicefamily.h"
 #include "tebik/widgets/guihelpers.h"
 
 #include <QEvent>
@@ -83,6 +84,11 @@ bool ValidatingDelegate::commitIfAcceptable(QLineEdit *editor)
     editor->deleteLater();
     Q_EMIT commitData(editor);
     return true;
+}
+
+Tebik::RefusalReason lengthRefusal(int most)
+{
+    return [most](const QString &name) { return name.size() > most ? Tebil::nameLengthRefusal(most) : QString(); };
 }
 
 } // namespace Sui

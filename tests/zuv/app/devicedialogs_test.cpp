@@ -11,6 +11,7 @@
 #include "apptestsupport.h"
 #include "scriptedcommunicator.h"
 #include "testdevice.h"
+#include "typeinto.h"
 
 #include "tebik/preset/device/modelidententry.h"
 #include "tebik/protocol/v2/basicheader.h"
@@ -415,6 +416,12 @@ TEST_F(DeviceDialogs, ARefusedDeviceNameSaysWhyOnTheFieldAndInTheMessageLine)
             EXPECT_EQ(message->text(), QString::fromLatin1(c.why)) << c.name;
         }
     }
+    // A name typed on beyond what the device keeps: the refused key says why, though the name kept is acceptable.
+    ZuvTest::typeInto(name, QStringLiteral("Front of House Amplifier Rack North"));
+    EXPECT_EQ(name->text(), QStringLiteral("Front of House Amplifier Rack N"));
+    EXPECT_EQ(name->toolTip(), QStringLiteral("A name has at most 31 characters."));
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(message->text(), QStringLiteral("A name has at most 31 characters."));
 }
 
 TEST_F(DeviceDialogs, ASerialDeviceHasNoNetworkSettings)

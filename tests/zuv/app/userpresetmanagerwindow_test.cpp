@@ -5,6 +5,7 @@
 #include "zuv/app/devicedialogs/userpresetmanagerwindow.h"
 
 #include "apptestsupport.h"
+#include "typeinto.h"
 #include "waituntil.h"
 
 #include "tebik/binpreset/binpresetregistration.h"
@@ -252,6 +253,11 @@ TEST_F(UserPresetWindow, ANewPresetNameThatReturnCannotTakeSaysWhyInTheStatusLin
         EXPECT_FALSE(status->isHidden()) << c.name.toStdString();
         EXPECT_EQ(status->text(), c.why.toHtmlEscaped());
     }
+    // A name typed on beyond what the device keeps: the refused key says why.
+    ZuvTest::typeInto(editor, QStringLiteral("Sunday Service Main Hall Evening"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Sunday Service Main Ha"));
+    EXPECT_EQ(editor->toolTip(), QStringLiteral("A name has at most 22 characters."));
+    EXPECT_EQ(status->text(), QStringLiteral("A name has at most 22 characters."));
     editor->setText(taken + QStringLiteral(" 2"));
     EXPECT_TRUE(editor->toolTip().isEmpty());
     EXPECT_TRUE(status->isHidden()) << "an acceptable name takes the reason back";

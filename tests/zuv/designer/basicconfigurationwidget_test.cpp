@@ -5,6 +5,7 @@
 // here, and copying the speaker settings.
 #include "configurationtabfixture.h"
 #include "crossovereditorfixture.h"
+#include "typeinto.h"
 
 #include "zuv/designer/basicconfigurationwidget.h"
 #include "zuv/designer/configurationglassoverlay.h"
@@ -131,6 +132,23 @@ TEST_F(SpeakersTab, ShowsThePresetMetadataOnlyWhileThePresetHasIt)
     EXPECT_TRUE(tab->presetMetadataGroup()->isHidden());
     EXPECT_FALSE(tab->autoPreDelayButton()->isHidden());
     EXPECT_TRUE(tab->componentIdFullEdit()->text() == QStringLiteral("."));
+}
+
+TEST_F(SpeakersTab, MetadataNamesTypedOnBeyondWhatTheDevicesKeepSaySo)
+{
+    openProject(176, 3);
+    make();
+    for (const char *name : {"productLineNameEdit", "componentNameEdit", "presetNameEdit"}) {
+        SCOPED_TRACE(name);
+        auto *edit = tab->presetMetadataGroup()->findChild<QLineEdit *>(QString::fromLatin1(name));
+        ASSERT_TRUE(edit);
+        const QString ownTip = edit->toolTip();
+        ZuvTest::typeInto(edit, QStringLiteral("TwoWay Module TW12 Speech Main Hall Left"));
+        EXPECT_EQ(edit->text().toStdString(), "TwoWay Module TW12 Spe");
+        EXPECT_EQ(edit->toolTip().toStdString(), "A name has at most 22 characters.");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->toolTip(), ownTip);
+    }
 }
 
 TEST_F(SpeakersTab, OffersTheSamplingRateOnlyForItsConfigurationType)

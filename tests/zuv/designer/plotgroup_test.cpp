@@ -29,6 +29,7 @@
 
 #include "logcapture.h"
 #include "plotsamples.h"
+#include "typeinto.h"
 #include "waituntil.h"
 
 #include <QAbstractItemModelTester>
@@ -409,6 +410,15 @@ TEST_F(PlotGroupTest, ImportDialogNamesTheCurveUntilTheUserTypesOne)
     dialog.accept();
     EXPECT_TRUE(dialog.isEnabled());
     EXPECT_EQ(db().extraMeasurementsModel()->rowCount(), before);
+}
+
+TEST_F(PlotGroupTest, ImportDialogSaysSoWhenANameIsTypedOnBeyondItsLength)
+{
+    ImportPresetCurveDialog dialog(&db());
+    dialog.show();
+    ZuvTest::typeInto(dialog.nameEdit(), QString(70, QLatin1Char('n')));
+    EXPECT_EQ(dialog.nameEdit()->text(), QString(64, QLatin1Char('n')));
+    EXPECT_EQ(dialog.nameEdit()->toolTip().toStdString(), "A name has at most 64 characters.");
 }
 
 TEST_F(PlotGroupTest, ImportFinishesOnlyWhenTheChosenCurveIsComplete)

@@ -13,6 +13,7 @@
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
 
 #include "testutil.h"
+#include "typeinto.h"
 #include "waituntil.h"
 
 #include <QCheckBox>
@@ -380,6 +381,34 @@ TEST_F(PresetOverview, AnEmptyModelNameOnlyForGenericModelsOrPackets)
     EXPECT_EQ(settings()->modelName(), QStringLiteral("Typed"));
     QTest::mouseClick(overview->extendedUserInputSelectionBox(), Qt::LeftButton);
     EXPECT_EQ(settings()->isFullUserSelectionMode(), overview->extendedUserInputSelectionBox()->isChecked());
+}
+
+TEST_F(PresetOverview, NamesTypedOnBeyondWhatTheDevicesKeepSaySo)
+{
+    make(141);
+    Tebil::DemoDeviceSingletonTable *demo = db().demoDevices();
+    DemoDeviceEditorDialog dialog(demo, settings());
+    dialog.open();
+    const struct
+    {
+        QLineEdit *edit;
+        const char *kept;
+        const char *why;
+    } fields[] = {{overview->modelNameEdit(), "TwoWay Module TW12 Spee", "A name has at most 23 characters."},
+                  {dialog.nameEdit, "TwoWay Module TW12 Speech Main ", "A name has at most 31 characters."}};
+    // The model name's own tip says how long a name may be, before a key is refused.
+    EXPECT_EQ(overview->modelNameEdit()->toolTip().toStdString(),
+              "Name of the product\nA name has at most 23 characters.");
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.edit->objectName().toStdString());
+        const QString ownTip = f.edit->toolTip();
+        ZuvTest::typeInto(f.edit, QStringLiteral("TwoWay Module TW12 Speech Main Hall Left"));
+        EXPECT_EQ(f.edit->text().toStdString(), f.kept);
+        EXPECT_EQ(f.edit->toolTip().toStdString(), f.why);
+        // The next change gives the field its own tip back.
+        QTest::keyClick(f.edit, Qt::Key_Backspace);
+        EXPECT_EQ(f.edit->toolTip(), ownTip);
+    }
 }
 
 TEST_F(PresetOverview, BridgingModesAskBeforeTheyChangeTheProject)

@@ -7,6 +7,7 @@
 #include "tebil/db/presetcontextdbman.h"
 #include "tebil/db/models/presetlistsqlmodel.h"
 #include "tebil/designer/presetcurvelistmodel.h"
+#include "zuv/tools/validatingdelegate.h"
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/exception.h"
@@ -79,6 +80,7 @@ ImportPresetCurveDialog::ImportPresetCurveDialog(Tebil::DbManager *database, QWi
     mCurveBox->setModel(mCurveModel);
     mNameEdit->setObjectName(QStringLiteral("nameEdit"));
     mNameEdit->setMaxLength(64);
+    Tebik::repolishOnValidation(mNameEdit, Zuv::Sui::lengthRefusal(mNameEdit->maxLength()));
     mNameEdit->setProperty(kAutomaticNameProperty, true);
     mResetNameButton->setObjectName(QStringLiteral("resetNameButton"));
     mResetNameButton->setIcon(QIcon(QStringLiteral(":/icons-svg/backspace.svg")));

@@ -2,6 +2,7 @@
 
 #include "tebil/db/persistence/demodevicesingletontable.h"
 #include "tebil/db/projectsettings.h"
+#include "zuv/tools/validatingdelegate.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -65,6 +66,7 @@ void DemoDeviceEditorDialog::setupUi()
     nameEdit->setObjectName(QStringLiteral("nameEdit"));
     nameEdit->setMaxLength(31);
     nameEdit->setPlaceholderText(tr("Enter name here"));
+    Tebik::repolishOnValidation(nameEdit, Zuv::Sui::lengthRefusal(nameEdit->maxLength()));
     nameLabel->setBuddy(nameEdit);
     form->addRow(nameLabel, nameEdit);
     struct Row

@@ -4,6 +4,7 @@
 #include "zuv/designer/presetlist/hmxpresetlistview.h"
 #include "zuv/designer/project/devicetypeselector.h"
 #include "zuv/designer/project/projectmanagementui.h"
+#include "zuv/tools/validatingdelegate.h"
 
 #include "tebil/db/deviceconfiguration.h"
 #include "tebil/db/models/hmxppresetlistsqlmodel.h"
@@ -46,6 +47,8 @@ namespace {
 const QString overviewGenericStyle = QStringLiteral("\n\t\tcolor: rgb(170, 0, 90);\n");
 const QColor overviewGenericColour(170, 0, 90);
 constexpr int customBridgingMode = 4;
+//! What the devices keep of a model name.
+constexpr int modelNameLength = 23;
 
 //! Vendors whose projects carry the generic model id 0xFFFF.
 bool hasGenericModel(int vendorId)
@@ -249,14 +252,15 @@ void PresetOverviewWidget::buildUi()
     mModelLabel->setObjectName(QStringLiteral("modelLabel"));
     mModelNameEdit = new QLineEdit(mModelUi);
     mModelNameEdit->setObjectName(QStringLiteral("modelNameEdit"));
-    mModelNameEdit->setMaxLength(23);
-    mModelNameEdit->setToolTip(tr("Name of the product"));
+    mModelNameEdit->setMaxLength(modelNameLength);
+    mModelNameEdit->setToolTip(tr("Name of the product") + QLatin1Char('\n')
+                               + Tebil::nameLengthRefusal(modelNameLength));
     mModelNameEdit->setPlaceholderText(tr("Enter a name here"));
     // Wide enough for the placeholder; the form puts the field below its label when that does not fit.
     mModelNameEdit->setMinimumWidth(mModelNameEdit->fontMetrics().horizontalAdvance(mModelNameEdit->placeholderText())
                                     + 16);
     mModelNameEdit->setValidator(mNameValidator);
-    Tebik::repolishOnValidation(mModelNameEdit);
+    Tebik::repolishOnValidation(mModelNameEdit, Zuv::Sui::lengthRefusal(modelNameLength));
     mModelLabel->setBuddy(mModelNameEdit);
     form->addRow(mModelLabel, mModelNameEdit);
     mUserSelectionLabel = new QLabel(tr("L/R by user"), mModelUi);
