@@ -222,7 +222,8 @@ bool SpinBoxRangeClamp::keyPressed(QAbstractSpinBox *box, const QKeyEvent *event
     mHeld.shownCursor = edit->cursorPosition();
 
     const QString special = box->specialValueText();
-    const QString said = !special.isEmpty() && value == minimumOf(box) ? special : shown;
+    // Trimmed: a box may pad its number with blanks, which would stand doubled before the sentence's own.
+    const QString said = (!special.isEmpty() && value == minimumOf(box) ? special : shown).trimmed();
     const QString tip = end == End::Most
                             ? QCoreApplication::translate("Tebik::SpinBoxRangeClamp", "%1 is the most this takes.")
                             : QCoreApplication::translate("Tebik::SpinBoxRangeClamp", "%1 is the least this takes.");

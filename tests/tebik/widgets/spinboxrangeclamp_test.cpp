@@ -150,6 +150,16 @@ TEST_F(SpinBoxRangeClampTest, TypedBeyondTheRangeTakesTheEndAndSaysSo)
              return box;
          },
          "40", 3, "3.0 dB", nullptr},
+        // A suffix of blanks only, as table cells keep their numbers off the edge, leaves none in the sentence.
+        {"Q 0.1..50, a blank after it", [](QWidget *p) {
+             auto *box = new QDoubleSpinBox(p);
+             box->setRange(0.1, 50);
+             box->setDecimals(4);
+             box->setSuffix(QStringLiteral(" "));
+             box->setValue(1);
+             return box;
+         },
+         "-5", 0.1, "0.1000 ", "0.1000 is the least this takes."},
         {"humidity 0..100 %", humidity, "150", 100, "100 %", "100 % is the most this takes."},
         {"humidity 0..100 %", humidity, "1500", 100, "100 %", "100 % is the most this takes."},
         {"humidity 0..100 %", humidity, "99", 99, "99 %", nullptr},
