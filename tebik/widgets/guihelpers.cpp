@@ -1,5 +1,6 @@
 #include "tebik/widgets/guihelpers.h"
 
+#include "tebik/config/devicefamily.h"
 #include "tebik/widgets/inputs/keystroketext.h"
 
 #include <QApplication>
@@ -211,6 +212,11 @@ void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *mes
     if (messageLine)
         QObject::connect(lineEdit, &QObject::destroyed, messageLine, withdraw);
     explain();
+}
+
+RefusalReason lengthRefusal(int most)
+{
+    return [most](const QString &name) { return name.size() > most ? Tebil::nameLengthRefusal(most) : QString(); };
 }
 
 void showAndActivate(QWidget *window)

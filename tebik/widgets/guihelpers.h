@@ -78,6 +78,12 @@ using RefusalReason = std::function<QString(const QString &text)>;
  * text, until the text next changes. An empty answer says nothing.
  */
 void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *messageLine = nullptr);
+/*!
+ * For repolishOnValidation: a name typed on beyond \a most characters says
+ * "A name has at most 23 characters."; any other refusal says nothing and
+ * leaves the field its own tip.
+ */
+RefusalReason lengthRefusal(int most);
 
 //! Shows a hidden or minimised window normal, then activates and raises it.
 void showAndActivate(QWidget *window);

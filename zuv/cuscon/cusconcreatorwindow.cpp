@@ -9,7 +9,6 @@
 #include "zuv/cuscon/cusconuipreviewwindow.h"
 
 #include "tebik/binpreset/cuscon/cusconvalue.h"
-#include "tebik/config/devicefamily.h"
 #include "tebik/config/uniquename.h"
 #include "tebik/device/device.h"
 #include "tebik/preset/util/keeptogether.h"
@@ -149,11 +148,8 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     mControllerNameEdit->setValidator(mNameValidator);
     mControlNameEdit->setValidator(mControlNameValidator);
     // A name typed on beyond what the devices keep of it says so; other refusals keep the field's own tip.
-    const auto lengthRefusal = [](int most) {
-        return [most](const QString &name) { return name.size() > most ? Tebil::nameLengthRefusal(most) : QString(); };
-    };
-    Tebik::repolishOnValidation(mControllerNameEdit, lengthRefusal(Tebil::Cus::NameValidator::MaxLength));
-    Tebik::repolishOnValidation(mControlNameEdit, lengthRefusal(Tebil::Cus::NameValidatorCtl::MaxLength));
+    Tebik::repolishOnValidation(mControllerNameEdit, Tebik::lengthRefusal(Tebil::Cus::NameValidator::MaxLength));
+    Tebik::repolishOnValidation(mControlNameEdit, Tebik::lengthRefusal(Tebil::Cus::NameValidatorCtl::MaxLength));
     mColourButton->setValue(QColor(Qt::green));
     mColourButton->setText(tr("Colour..."));
     mColourButton->setTitle(tr("Pick a colour for this Custom Controller..."));

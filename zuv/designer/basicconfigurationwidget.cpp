@@ -195,7 +195,7 @@ QWidget *BasicConfigurationWidget::createHeaderWidget()
     // The names are kept as a device keeps a preset's name: one typed on beyond that says so.
     for (QLineEdit *edit : {productLineName, componentName, presetName}) {
         edit->setValidator(mDeviceStringValidator);
-        Tebik::repolishOnValidation(edit, Zuv::Sui::lengthRefusal(22));
+        Tebik::repolishOnValidation(edit, Tebik::lengthRefusal(22));
     }
     for (QLineEdit *edit : std::initializer_list<QLineEdit *>{mProductLineIdEditor, componentId, presetId})
         Tebik::repolishOnValidation(edit);

@@ -1,6 +1,5 @@
 #include "zuv/tools/validatingdelegate.h"
 
-#include "tebik/config/devicefamily.h"
 #include "tebik/widgets/guihelpers.h"
 
 #include <QEvent>
@@ -84,11 +83,6 @@ bool ValidatingDelegate::commitIfAcceptable(QLineEdit *editor)
     editor->deleteLater();
     Q_EMIT commitData(editor);
     return true;
-}
-
-Tebik::RefusalReason lengthRefusal(int most)
-{
-    return [most](const QString &name) { return name.size() > most ? Tebil::nameLengthRefusal(most) : QString(); };
 }
 
 } // namespace Sui

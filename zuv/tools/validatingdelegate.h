@@ -44,12 +44,5 @@ private:
     QPointer<QLabel> mMessageLine;
 };
 
-/*!
- * For Tebik::repolishOnValidation: a name typed on beyond \a most characters
- * says "A name has at most 23 characters."; any other refusal says nothing
- * and leaves the field its own tip.
- */
-Tebik::RefusalReason lengthRefusal(int most);
-
 } // namespace Sui
 } // namespace Zuv

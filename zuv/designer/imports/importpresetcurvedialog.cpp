@@ -80,7 +80,7 @@ ImportPresetCurveDialog::ImportPresetCurveDialog(Tebil::DbManager *database, QWi
     mCurveBox->setModel(mCurveModel);
     mNameEdit->setObjectName(QStringLiteral("nameEdit"));
     mNameEdit->setMaxLength(64);
-    Tebik::repolishOnValidation(mNameEdit, Zuv::Sui::lengthRefusal(mNameEdit->maxLength()));
+    Tebik::repolishOnValidation(mNameEdit, Tebik::lengthRefusal(mNameEdit->maxLength()));
     mNameEdit->setProperty(kAutomaticNameProperty, true);
     mResetNameButton->setObjectName(QStringLiteral("resetNameButton"));
     mResetNameButton->setIcon(QIcon(QStringLiteral(":/icons-svg/backspace.svg")));

@@ -66,7 +66,7 @@ void DemoDeviceEditorDialog::setupUi()
     nameEdit->setObjectName(QStringLiteral("nameEdit"));
     nameEdit->setMaxLength(31);
     nameEdit->setPlaceholderText(tr("Enter name here"));
-    Tebik::repolishOnValidation(nameEdit, Zuv::Sui::lengthRefusal(nameEdit->maxLength()));
+    Tebik::repolishOnValidation(nameEdit, Tebik::lengthRefusal(nameEdit->maxLength()));
     nameLabel->setBuddy(nameEdit);
     form->addRow(nameLabel, nameEdit);
     struct Row

@@ -260,7 +260,7 @@ void PresetOverviewWidget::buildUi()
     mModelNameEdit->setMinimumWidth(mModelNameEdit->fontMetrics().horizontalAdvance(mModelNameEdit->placeholderText())
                                     + 16);
     mModelNameEdit->setValidator(mNameValidator);
-    Tebik::repolishOnValidation(mModelNameEdit, Zuv::Sui::lengthRefusal(modelNameLength));
+    Tebik::repolishOnValidation(mModelNameEdit, Tebik::lengthRefusal(modelNameLength));
     mModelLabel->setBuddy(mModelNameEdit);
     form->addRow(mModelLabel, mModelNameEdit);
     mUserSelectionLabel = new QLabel(tr("L/R by user"), mModelUi);
