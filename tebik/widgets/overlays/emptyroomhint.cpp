@@ -112,10 +112,9 @@ QColor EmptyRoomHint::textColour() const
     const QColor text = composedOver(palette().color(QPalette::WindowText), ground);
     QColor colour = placeholder;
     for (int step = 1; step <= kColourSteps && contrastRatio(colour, ground) < kReadableContrast; ++step) {
-        const double t = double(step) / kColourSteps;
-        colour = QColor::fromRgbF(placeholder.redF() + t * (text.redF() - placeholder.redF()),
-                                  placeholder.greenF() + t * (text.greenF() - placeholder.greenF()),
-                                  placeholder.blueF() + t * (text.blueF() - placeholder.blueF()));
+        QColor towards = text;
+        towards.setAlphaF(double(step) / kColourSteps);
+        colour = composedOver(towards, placeholder);
     }
     return colour;
 }
