@@ -1113,7 +1113,7 @@ protected:
         const QString where = table + QLatin1Char('.') + column.name + QStringLiteral(" of ") + row.owner;
         const auto written = [&] {
             // A write the database refuses stays queued: it shows here, not as a hang.
-            const bool out = ZuvTest::waitUntil([this] { return isQuiet(); }, 10000);
+            const bool out = quietAfterAnEdit();
             EXPECT_TRUE(out) << qPrintable(where) << ": the change was never written";
             return out;
         };
@@ -1406,14 +1406,14 @@ TEST_F(DadStoredContract, EveryKindOfPresetValueMarksTheProjectAndComesBackFromT
                 taken = preset->setValue(address, other);
             } catch (const Tebik::Exception &) {
             }
-            const bool written = ZuvTest::waitUntil([this] { return isQuiet(); }, 10000);
+            const bool written = quietAfterAnEdit();
             ASSERT_TRUE(written) << qPrintable(address.toString()) << " of " << qPrintable(holder.name);
             if (!taken)
                 continue;
             if (!Tebil::ScenarioDbManager::isUsableState(scenario()->fileState())) {
                 // A value the device could not run: the preset takes the one it had again.
                 preset->setValue(address, before);
-                ZuvTest::waitUntil([this] { return isQuiet(); }, 10000);
+                quietAfterAnEdit();
                 continue;
             }
             changed.insert(item->description());

@@ -649,7 +649,7 @@ protected:
 
     bool written()
     {
-        return ZuvTest::waitUntil([this] { return isQuiet(); }, 10000);
+        return quietAfterAnEdit();
     }
     /*!
      * The page brought up by its road, once the widgets it let go of are

@@ -165,6 +165,16 @@ protected:
         return ZuvTest::waitUntil(quietThroughATurn, 120000);
     }
 
+    /*!
+     * Until what one edit started has run out; false when it does not. The
+     * ceiling is generous rather than tight: under sanitizers on a loaded
+     * machine the demo hall's maps after one edit took over 10 s.
+     */
+    bool quietAfterAnEdit() const
+    {
+        return ZuvTest::waitUntil([this] { return isQuiet(); }, 60000);
+    }
+
     //! Until the simulation has given every listener position its levels; false when it does not.
     bool levelsComputed() const
     {
