@@ -45,6 +45,9 @@ QTableView *makeConnectorTable(QWidget *page, const QString &name)
     table->horizontalHeader()->setVisible(true);
     table->horizontalHeader()->setCascadingSectionResizes(true);
     table->verticalHeader()->setVisible(false);
+    // A row holds one line: wrapped at its words, a channel's name was cut after the last whole word that fit
+    // ("1/2: Example ..."), where the cell had room for more of it.
+    table->setWordWrap(false);
     table->setItemDelegate(new Tebik::FancyTableDelegate(table));
     return table;
 }

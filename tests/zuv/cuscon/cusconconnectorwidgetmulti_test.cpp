@@ -155,6 +155,69 @@ TEST_F(ConnectorPages, AddingAndRemovingMovesChannelsBetweenTheTablesAndTheButto
 }
 
 /*!
+ * A channel's long name in either table, its column as wide as the name or
+ * narrower: the cell draws as much of the name as its room holds, cut at
+ * the end with an ellipsis only when it does not fit, never at its last
+ * whole word, and its tool tip holds the whole name.
+ */
+TEST_F(ConnectorPages, AnAddressShowsAsMuchOfItsChannelsNameAsItsCellHolds)
+{
+    Tebik::Device &amp = addAmp(AmpA, QStringLiteral("Amp"));
+    const QString channel = QStringLiteral("Balcony Delay Leftmost");
+    for (int input : {0, 1})
+        amp2Manager(amp)->preset()->setValue(inputAddr(input).child(QStringLiteral("name")), channel, false);
+    const int row = addControl(CusConCtlType::Gain, {in(AmpA, 0)});
+    CusConConnectorWidgetMulti page;
+    page.setDeviceSelection(model.deviceSelection());
+    page.setConnectionModel(model.connectionModel(row));
+    page.resize(1000, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    //! How far right of the text's start the cell is inked, its background read at its right edge.
+    const auto inkedWidth = [](QTableView *view, const QModelIndex &index, int margin) {
+        const QRect cell = view->visualRect(index);
+        const QImage image = view->viewport()->grab().toImage();
+        const int background = qGray(image.pixel(cell.right() - 1, cell.center().y()));
+        for (int x = cell.right() - 2; x > cell.left(); --x) {
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+                if (std::abs(qGray(image.pixel(x, y)) - background) > 40)
+                    return x - (cell.left() + margin) + 1;
+            }
+        }
+        return 0;
+    };
+
+    const struct
+    {
+        const char *room;
+        int cutBy; // characters of the name's end the column lacks room for, 0 for room to spare
+    } cases[] = {{"to spare", 0}, {"for all but the last letters", 2}};
+    for (const char *name : {"channelsTable", "connsTable"}) {
+        QTableView *view = table(page, name);
+        ASSERT_EQ(view->model()->rowCount(), 1) << name;
+        const QModelIndex address = view->model()->index(0, Tebil::Cus::ChannelOverview::AddressColumn);
+        const QString text = address.data().toString();
+        ASSERT_TRUE(text.endsWith(channel)) << name << ": " << text.toStdString();
+        EXPECT_TRUE(address.data(Qt::ToolTipRole).toString().startsWith(text)) << name;
+        const QFontMetrics metrics = view->fontMetrics();
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        view->horizontalHeader()->setSectionResizeMode(address.column(), QHeaderView::Interactive);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(name) + ", room " + c.room);
+            const int room = c.cutBy == 0 ? metrics.horizontalAdvance(text) + 8
+                                          : metrics.horizontalAdvance(text.chopped(c.cutBy));
+            view->setColumnWidth(address.column(), room + 2 * margin);
+            const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
+            EXPECT_EQ(shown == text, c.cutBy == 0) << shown.toStdString();
+            // Glyphs start and end a pixel or two inside their advance.
+            EXPECT_NEAR(inkedWidth(view, address, margin), metrics.horizontalAdvance(shown), 4)
+                << "expected \"" << shown.toStdString() << "\" in " << room << " px";
+        }
+    }
+}
+
+/*!
  * The page at its smallest, a device named long with a channel connected
  * and one still available: in both tables the device's name and every
  * heading read whole, as the screenshot judge measures them; the address is
