@@ -187,15 +187,24 @@ QSet<quint32> ConnectionModel::deviceUniqueIds() const
 
 bool ConnectionModel::isComplete() const
 {
+    return incompleteness().isEmpty();
+}
+
+QString ConnectionModel::incompleteness() const
+{
     if (mEntries.empty())
-        return false;
+        return tr("No channel is connected to this Control yet");
     std::vector<Tebik::CusConConnection> sorted = connections();
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        return false;
-    return std::all_of(sorted.begin(), sorted.end(), [this](const Tebik::CusConConnection &c) {
-        return mDevices->deviceByUniqueId(c.deviceUniqueId) != nullptr;
+        return tr("A channel is connected more than once within this Control");
+    const auto unknown = std::find_if(sorted.begin(), sorted.end(), [this](const Tebik::CusConConnection &c) {
+        return mDevices->deviceByUniqueId(c.deviceUniqueId) == nullptr;
     });
+    if (unknown == sorted.end())
+        return QString();
+    return unknown->deviceUniqueId == 0 ? tr("A connection of this Control has no device selected yet")
+                                        : tr("A device this Control is connected to is not on the network");
 }
 
 ConnectionModel::DeviceState ConnectionModel::deviceState(const Tebik::CusConConnection &connection) const

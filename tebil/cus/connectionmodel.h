@@ -97,6 +97,8 @@ public:
     QSet<quint32> deviceUniqueIds() const;
     //! Rows exist, none twice, every device known.
     bool isComplete() const;
+    //! What keeps the connections from being complete, for the user; empty once they are.
+    QString incompleteness() const;
     DeviceState deviceState(const Tebik::CusConConnection &connection) const;
     ConnectionProblem connectionProblem(const Tebik::CusConConnection &connection) const;
     //! The bands left on the channel, possibly negative; empty for other control types or unusable channels.

@@ -65,11 +65,31 @@ DefinitionModel::Entry DefinitionModel::makeEntry(const Tebik::CusConCtlDefiniti
     connect(connections, &QAbstractItemModel::rowsInserted, this, &DefinitionModel::updateControlledDevices);
     connect(connections, &QAbstractItemModel::dataChanged, this, &DefinitionModel::updateControlledDevices);
     connect(connections, &ConnectionModel::actualDataChanged, this, &DefinitionModel::definitionActuallyChanged);
+    // Whether the connections are complete decides the name's colour and tip: the name cell is told whenever they
+    // change, or it stayed red after the control got its first channel until the pointer passed over it.
+    const auto nameChanged = [this, connections] { emitNameChanged(connections); };
+    for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(connections, change, this, nameChanged);
+    connect(connections, &QAbstractItemModel::dataChanged, this, nameChanged);
+    connect(connections, &QAbstractItemModel::modelReset, this, nameChanged);
     entry.removeAction = std::make_unique<QAction>(nullptr);
     QAction *action = entry.removeAction.get();
     connect(action, &QAction::triggered, this, [this, action] { removeEntry(action); });
     entry.control = control;
     return entry;
+}
+
+void DefinitionModel::emitNameChanged(const ConnectionModel *connections)
+{
+    // A reset tells the views of every cell once it ends.
+    if (mLoading)
+        return;
+    const auto it = std::find_if(mEntries.begin(), mEntries.end(),
+                                 [connections](const Entry &e) { return e.connections.get() == connections; });
+    if (it == mEntries.end())
+        return;
+    const QModelIndex name = index(int(it - mEntries.begin()), NameColumn);
+    Q_EMIT dataChanged(name, name, {Qt::ForegroundRole, Qt::ToolTipRole, Tebik::AlertWhenSelected});
 }
 
 void DefinitionModel::updateControlledDevices()
@@ -243,6 +263,11 @@ QVariant DefinitionModel::data(const QModelIndex &index, int role) const
             return ctlTypeName(e.control.type);
         return QVariant();
     case Qt::ToolTipRole:
+        if (column == NameColumn) {
+            // The name is drawn in the alert colour while its connections are incomplete: the tip says why.
+            const QString problem = e.connections->incompleteness();
+            return problem.isEmpty() ? QVariant() : QVariant(problem);
+        }
         return column == TypeColumn ? QVariant(ctlTypeName(e.control.type)) : QVariant();
     case Qt::DecorationRole:
         if (column != RemoveColumn)

@@ -115,6 +115,8 @@ private:
     Entry makeEntry(const Tebik::CusConCtlDefinition &control);
     void removeEntry(const QAction *action);
     void updateControlledDevices();
+    //! The name cell of the row holding the connections, whose completeness its colour and tip show.
+    void emitNameChanged(const ConnectionModel *connections);
     //! The control with the row's current connections.
     Tebik::CusConCtlDefinition currentControl(int row) const;
     bool setName(const QModelIndex &index, const QString &text);

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace CreatorTest;
 using Tebil::Cus::ConnectionModel;
 using Tebil::Cus::TextTone;
@@ -154,7 +156,7 @@ TEST_F(Definition, CellsHeadersAndFlags)
     EXPECT_EQ(model.index(0, 1).data().toString(), "Gain");
     EXPECT_EQ(model.index(1, 1).data(Qt::EditRole).toString(), "Level Meter");
     EXPECT_EQ(model.index(1, 1).data(Qt::ToolTipRole).toString(), "Level Meter");
-    EXPECT_FALSE(model.index(1, 0).data(Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.index(0, 0).data(Qt::ToolTipRole).isValid());
     EXPECT_EQ(model.index(0, 1).data(Qt::ForegroundRole).value<QColor>(), toneColour(TextTone::Weak));
     // A control whose connections are incomplete is shown in the alert colour.
     EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
@@ -185,6 +187,75 @@ TEST_F(Definition, CellsHeadersAndFlags)
     }
     EXPECT_THROW(model.entry(2), std::out_of_range);
     EXPECT_THROW(model.connectionModel(-1), std::out_of_range);
+}
+
+/*!
+ * The name of a control is drawn in the alert colour while its connections
+ * are incomplete, its tip says what is missing, and the views hear of it as
+ * each edit of the connections changes that, not only when the name changes.
+ */
+TEST_F(Definition, AnIncompleteControlsNameSaysWhyAndChangesWithItsConnections)
+{
+    addAmp(AmpA);
+    model.addControl(control("Main", CusConCtlType::Gain));
+    model.addControl(control("Other", CusConCtlType::Mute, {{AmpA, 1}}));
+    ConnectionModel *connections = model.connectionModel(0);
+    const QModelIndex name = model.index(0, DefinitionModel::NameColumn);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto toldOfName = [&] {
+        for (const QList<QVariant> &signal : changed) {
+            const QModelIndex first = signal.at(0).toModelIndex();
+            const QModelIndex last = signal.at(1).toModelIndex();
+            const QVector<int> roles = signal.at(2).value<QVector<int>>();
+            if (first.row() <= 0 && last.row() >= 0 && first.column() <= 0 && last.column() >= 0
+                && (roles.isEmpty() || (roles.contains(Qt::ForegroundRole) && roles.contains(Qt::ToolTipRole))))
+                return true;
+        }
+        return false;
+    };
+
+    const struct
+    {
+        const char *edit;
+        std::function<void()> apply;
+        QString tip; // empty: complete
+    } steps[] = {
+        {"none yet", [] {}, "No channel is connected to this Control yet"},
+        {"a row without device", [&] { connections->addEmptyConnection(); },
+         "A connection of this Control has no device selected yet"},
+        {"its device chosen",
+         [&] { connections->setData(connections->index(0, ConnectionModel::DeviceColumn), AmpA); }, QString()},
+        {"the same channel again",
+         [&] {
+             // A row given the device keeps its channel where the device has it.
+             connections->addEmptyConnection();
+             connections->setData(connections->index(1, ConnectionModel::DeviceColumn), AmpA);
+         },
+         "A channel is connected more than once within this Control"},
+        {"the second one removed", [&] {
+             connections->index(1, ConnectionModel::RemoveColumn).data(Tebik::Action).value<QAction *>()->trigger();
+         }, QString()},
+        {"its device gone from the network", [&] { connections->replaceDevice(AmpA, Unknown); },
+         "A device this Control is connected to is not on the network"},
+        {"every channel removed", [&] { connections->removeAllConnections(); },
+         "No channel is connected to this Control yet"},
+    };
+    bool first = true;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.edit);
+        changed.clear();
+        step.apply();
+        if (!first) {
+            EXPECT_TRUE(toldOfName()) << "no dataChanged for the name cell";
+        }
+        first = false;
+        EXPECT_EQ(name.data(Qt::ToolTipRole).toString(), step.tip);
+        EXPECT_EQ(name.data(Qt::ForegroundRole).isValid(), !step.tip.isEmpty());
+        EXPECT_EQ(name.data(Tebik::AlertWhenSelected), QVariant(!step.tip.isEmpty()));
+        EXPECT_EQ(connections->isComplete(), step.tip.isEmpty());
+    }
+    // The other control's name was complete throughout, without a tip.
+    EXPECT_FALSE(model.index(1, DefinitionModel::NameColumn).data(Qt::ToolTipRole).isValid());
 }
 
 TEST_F(Definition, TypeNames)
