@@ -540,7 +540,13 @@ void CusConCreatorWindow::updateState()
     Tebik::setStyleString(mOkButton, "ziz4_style", create && !sameName ? QStringLiteral("accent") : QString());
     Tebik::setStyleString(mReplaceCusConButton, "ziz4_style",
                           replace && sameName ? QStringLiteral("accent") : QString());
-    mReplaceDeviceButton->setEnabled(mModel->devicesInDescription()->rowCount() > 0);
+    // A level meter's connection waits for its device under unique id 0: no device to replace yet. One the
+    // definition names that is not on the network can be replaced, though the list above leaves it out.
+    QSet<quint32> replaceable = mModel->connectedDeviceIds();
+    replaceable.remove(0);
+    mReplaceDeviceButton->setEnabled(!replaceable.isEmpty());
+    mReplaceDeviceButton->setToolTip(
+        replaceable.isEmpty() ? tr("No device is controlled yet: connect a control to a channel first.") : QString());
 }
 
 bool CusConCreatorWindow::eventFilter(QObject *watched, QEvent *event)

@@ -43,6 +43,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace HostedCus;
 using Tebil::Cus::DefinitionState;
 using ZuvTest::waitUntil;
@@ -833,4 +835,47 @@ TEST_F(CreatorWindowTest, TheWarningComingAndGoingMovesNoRowAboveIt)
     ASSERT_FALSE(warning()->text().isEmpty());
     check("with a warning again");
     EXPECT_TRUE(moved.isEmpty()) << moved.join('\n').toStdString();
+}
+
+/*!
+ * Replace Device is greyed, saying why, while the controls reach no device:
+ * none connected, or only a level meter's connection still waiting for its
+ * device. Connected to an amplifier, or to one the definition names that is
+ * not on the network, there is a device to replace.
+ */
+TEST_F(CreatorWindowTest, ReplaceDeviceIsGreyedWithItsReasonWhileThereIsNoDeviceToReplace)
+{
+    const QString reason = QStringLiteral("No device is controlled yet: connect a control to a channel first.");
+    QPushButton *replace = child("replaceDeviceButton");
+    Tebik::CusConDefinition absent(QStringLiteral("Absent"), Qt::red, "absent");
+    Tebik::CusConCtlDefinition gain;
+    gain.name = "Far";
+    gain.type = Tebik::CusConCtlType::Gain;
+    gain.connections.push_back({0x7E570001u, inputAddr(0)});
+    absent.addControl(std::move(gain));
+
+    const struct
+    {
+        const char *state;
+        std::function<void()> reach;
+        bool replaceable;
+    } cases[] = {
+        {"a new controller", [&] { creator->newController(); }, false},
+        {"a level meter without device",
+         [&] {
+             kindBox()->setCurrentIndex(3);
+             addButton()->click();
+             ASSERT_EQ(model()->connectedDeviceIds(), QSet<quint32>{0});
+         },
+         false},
+        {"a gain on an amplifier", [&] { creator->setDefinition(gainsOn("fine", QStringLiteral("Fine"), {A}), false, nullptr); }, true},
+        {"a gain on an absent device", [&] { creator->setDefinition(absent, false, nullptr); }, true},
+        {"a new controller again", [&] { creator->newController(); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        c.reach();
+        EXPECT_EQ(replace->isEnabled(), c.replaceable);
+        EXPECT_EQ(replace->toolTip(), c.replaceable ? QString() : reason);
+    }
 }
