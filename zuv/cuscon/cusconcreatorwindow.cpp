@@ -43,6 +43,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -318,7 +319,7 @@ void CusConCreatorWindow::buildForm()
     mOkButton->setProperty("ziz4_style", QStringLiteral("accent"));
     mOkButton->setProperty("important", true);
     mCancelButton = namedButton(QStringLiteral("cancelButton"), tr("Cancel"), this);
-    // Only the add button reacts to Enter.
+    // Only the add button reacts to Enter, and not from the controller's name (keyPressEvent).
     for (QPushButton *button : {mSaveButton, mLoadButton, mEditValuesButton, mReplaceCusConButton, mOkButton,
                                 mCancelButton, mReplaceDeviceButton})
         button->setAutoDefault(false);
@@ -547,6 +548,19 @@ void CusConCreatorWindow::updateState()
     mReplaceDeviceButton->setEnabled(!replaceable.isEmpty());
     mReplaceDeviceButton->setToolTip(
         replaceable.isEmpty() ? tr("No device is controlled yet: connect a control to a channel first.") : QString());
+}
+
+void CusConCreatorWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Return in the controller's name ends typing it; pressing the default button there added a control.
+    const bool pressesDefault =
+        (event->key() == Qt::Key_Return && !event->modifiers())
+        || (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    if (pressesDefault && focusWidget() == mControllerNameEdit) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool CusConCreatorWindow::eventFilter(QObject *watched, QEvent *event)

@@ -879,3 +879,40 @@ TEST_F(CreatorWindowTest, ReplaceDeviceIsGreyedWithItsReasonWhileThereIsNoDevice
         EXPECT_EQ(replace->toolTip(), c.replaceable ? QString() : reason);
     }
 }
+
+/*!
+ * Return in the controller's name ends typing it and adds no control; in the
+ * control's name it adds the control it names, as the add button is the
+ * window's default button.
+ */
+TEST_F(CreatorWindowTest, ReturnAddsAControlFromTheControlsNameOnly)
+{
+    creator->newController();
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    const struct
+    {
+        const char *field;
+        QLineEdit *edit;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int added;
+    } cases[] = {
+        {"controller name, Return", controllerName(), Qt::Key_Return, Qt::NoModifier, 0},
+        {"controller name, keypad Enter", controllerName(), Qt::Key_Enter, Qt::KeypadModifier, 0},
+        {"control name, Return", controlName(), Qt::Key_Return, Qt::NoModifier, 1},
+        {"control name, keypad Enter", controlName(), Qt::Key_Enter, Qt::KeypadModifier, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(addButton()->isEnabled());
+        c.edit->setFocus();
+        ASSERT_EQ(creator->focusWidget(), c.edit);
+        QSignalSpy returned(c.edit, &QLineEdit::returnPressed);
+        const int before = model()->rowCount();
+        QTest::keyClick(c.edit, c.key, c.modifiers);
+        EXPECT_EQ(model()->rowCount(), before + c.added);
+        // The field itself still takes its Return.
+        EXPECT_EQ(returned.count(), 1);
+    }
+}
