@@ -20,6 +20,7 @@
 #include "tebik/widgets/eq/eqcopypastemanager.h"
 #include "tebik/widgets/inputs/lineedit.h"
 #include "tebik/widgets/plots/plotaccessories.h"
+#include "tebik/widgets/plots/plotcontrol.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace LineConTest;
@@ -427,6 +429,83 @@ TEST_F(Tab, ABandUnderTheEqSourceSwitchShowsOverItAndIsDraggedOutFromThere)
     QTest::mouseMove(window, target);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, target);
     EXPECT_LT(eqValue(0, 0, "frequency").toDouble(), frequency / 2) << "the band was not dragged out from the switch";
+}
+
+/*!
+ * The EQ curve in sight across the whole frequency axis: the controls on the
+ * canvas hide what lies under their own fields and no more. A band peaks
+ * right beside the fields of each control, where a band high in frequency
+ * and gain passes below the Local / External / Total switch and a cut high
+ * in frequency passes above the phase box.
+ */
+TEST_F(Tab, TheEqCurveShowsOverTheWholeFrequencyAxisBesideTheCanvasControls)
+{
+    TabLogicalChannel *t = tab(0);
+    t->resize(1200, 640);
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+    ZlineCon::YurelEqGui *plot = t->eqGui();
+    QWidget *canvas = plot->canvas();
+    const QColor pen(255, 0, 0);
+    plot->setMainCurveColor(pen);
+    const auto fieldsOf = [canvas](const QWidget *control) {
+        QRect fields;
+        for (const QWidget *field : control->findChildren<QWidget *>())
+            if (field->isVisible())
+                fields |= QRect(field->mapTo(canvas, QPoint(0, 0)), field->size());
+        return fields;
+    };
+    const struct
+    {
+        const char *name;
+        QWidget *control;
+        bool below;
+    } cases[] = {
+        {"below the EQ source switch", t->sourceControl(), true},
+        {"above the phase box", t->showPhaseCheckBox()->parentWidget(), false},
+    };
+    for (const auto &c : cases) {
+        const QRect box = c.control->geometry();
+        const QRect fields = fieldsOf(c.control);
+        // Halfway between the fields and the control's edge, the curve is neither under a field nor
+        // under the control where it has no hollow ground beside its fields.
+        const QPoint peak(fields.center().x(),
+                          c.below ? (fields.bottom() + box.bottom()) / 2 : (fields.top() + box.top()) / 2);
+        const double frequency = std::round(plot->invTransform(QwtPlot::xBottom, peak.x()));
+        const double gain = std::round(plot->invTransform(plot->yAxis(), peak.y()) * 10) / 10;
+        setEqs(0, {{frequency, gain, 0.5}});
+        Tebik::EqMarker *marker = plot->markers().at(0);
+        ASSERT_TRUE(waitUntil([&] { return marker->isVisible() && marker->geometry().contains(peak); }, 5000))
+            << c.name << ": the band lies at " << marker->x() << "," << marker->y() << ", not at " << peak.x()
+            << "," << peak.y();
+        plot->replot();
+        const QImage shown = canvas->grab().toImage();
+        // Where a marker or a control's field lies over the curve, that is what the user sees.
+        QList<QRect> over;
+        for (const Tebik::EqMarker *m : plot->markers())
+            if (m->isVisible())
+                over << m->geometry().adjusted(-2, -2, 2, 2);
+        for (const Tebik::PlotControl *control : canvas->findChildren<Tebik::PlotControl *>())
+            over << fieldsOf(control).adjusted(-2, -2, 2, 2);
+        const QwtPlotCurve *curve = plot->mainCurve();
+        QStringList unseen;
+        for (size_t k = 0; k < curve->dataSize(); k += 5) {
+            const QPointF sample = curve->sample(k);
+            const QPoint at(int(std::lround(plot->transform(QwtPlot::xBottom, sample.x()))),
+                            int(std::lround(plot->transform(plot->yAxis(), sample.y()))));
+            if (!canvas->rect().adjusted(2, 2, -2, -2).contains(at)
+                || std::any_of(over.cbegin(), over.cend(), [at](const QRect &r) { return r.contains(at); }))
+                continue;
+            bool drawn = false;
+            for (int dy = -2; dy <= 2 && !drawn; ++dy) {
+                const QColor pixel = shown.pixelColor(at.x(), at.y() + dy);
+                drawn = pixel.red() > 150 && pixel.green() < 100 && pixel.blue() < 100;
+            }
+            if (!drawn)
+                unseen << QStringLiteral("%1 Hz").arg(std::lround(sample.x()));
+        }
+        EXPECT_TRUE(unseen.isEmpty()) << c.name << ": the curve is hidden at " << unseen.join(", ").toStdString();
+    }
 }
 
 TEST_F(Tab, TheTableMenuCannotRemoveCustomControlEqs)

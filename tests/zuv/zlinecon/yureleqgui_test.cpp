@@ -357,6 +357,8 @@ TEST(EqSourceToggle, ThreeSegmentsInTheTopRightCornerWithTotalChecked)
     EXPECT_EQ(toggle.windowTitle(), "Form");
     EXPECT_EQ(toggle.corner(), Tebik::PlotControl::TopRight);
     EXPECT_EQ(toggle.geometry().topRight(), QPoint(canvas.width() - 1 - 5, 5));
+    // It hides the plot under all of its rectangle: no ground beside its buttons.
+    EXPECT_EQ(toggle.rect(), toggle.childrenRect());
 
     const struct
     {

@@ -372,6 +372,8 @@ void TabLogicalChannel::setupEqSection()
 {
     auto *phaseControl = new Tebik::PlotControl(Tebik::PlotControl::BottomRight, mEqGui->canvas());
     auto *phaseRow = new QHBoxLayout(phaseControl);
+    // Its ground hides the curve; a margin around the box would hide it where nothing is shown.
+    phaseRow->setContentsMargins(0, 0, 0, 0);
     phaseRow->addWidget(mShowPhaseBox);
     mSourceControl = new ToggleEqSrcPlotControl(mEqGui->canvas());
 

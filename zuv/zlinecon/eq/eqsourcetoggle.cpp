@@ -18,7 +18,9 @@ ToggleEqSrcPlotControl::ToggleEqSrcPlotControl(QWidget *parent)
     mGroup->addButton(mUi->buttonTotal, int(EqMode::Total));
     connect(mGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
             [this] { Q_EMIT modeChanged(EqMode(mGroup->checkedId())); });
-    // The form gave the control its size only now.
+    // The control hides the plot under all of its rectangle, so it is as large as its buttons and
+    // no larger; it takes that size now, before its first layout pass, to start in its corner.
+    adjustSize();
     reposition();
 }
 
