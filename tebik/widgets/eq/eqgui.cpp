@@ -671,6 +671,7 @@ void EqGui::mousePressEvent(QMouseEvent *event)
         return;
     if (QApplication::keyboardModifiers() != Qt::ControlModifier) {
         mPressedMarker = active;
+        mPressedMarkerMoved = false;
         active->grabCursor();
         return;
     }
@@ -698,6 +699,7 @@ void EqGui::mouseMoveEvent(QMouseEvent *event)
     if (mPressedMarker) {
         const QSize s = mPressedMarker->sizeHint();
         mPressedMarker->move(pos - QPoint(int(std::round(s.width() / 2.0)), int(std::round(s.height() / 2.0))));
+        mPressedMarkerMoved = !commitWhileDragging;
         updateHover();
         if (commitWhileDragging)
             commitMarker(mPressedMarker->index());
@@ -708,7 +710,10 @@ void EqGui::mouseReleaseEvent(QMouseEvent *)
 {
     if (mPressedMarker) {
         EqMarker *marker = mPressedMarker;
-        commitMarker(marker->index());
+        // Only a move not written yet: the marker, placed from the band's values, lies up to a pixel
+        // off them, and written again from there a click would shift the band from what its readout showed.
+        if (mPressedMarkerMoved)
+            commitMarker(marker->index());
         marker->releaseCursor();
         mPressedMarker = nullptr;
     } else if (mQualityDrag) {

@@ -193,6 +193,8 @@ private:
     QList<EqMarker *> mMarkers;
     QList<QAction *> mBandActions;
     EqMarker *mPressedMarker = nullptr;
+    //! The pressed marker was moved since the press and its band not written since.
+    bool mPressedMarkerMoved = false;
     std::unique_ptr<QualityDrag> mQualityDrag;
     QList<std::complex<double>> mResponse;
     QVector<double> mGainSamples;

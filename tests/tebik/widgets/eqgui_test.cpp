@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace Tebik;
 using namespace WidgetsTest;
@@ -355,6 +356,47 @@ TEST_F(EqGuiTest, CommitWhileDraggingWritesOnEveryMove)
     QTest::mouseMove(window(), canvasPoint(1000, 3.04));
     EXPECT_NEAR(value(0, 2).toDouble(), 1000, 7);
     QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, canvasPoint(1000, 3.04));
+}
+
+/*!
+ * The readout over a band's marker with the pointer at rest on it tells what
+ * the band keeps once the button goes up: a click leaves the band as it was,
+ * and a drag written on every move keeps what its last move wrote. Each
+ * release wrote the band anew from the marker's pixel, a pixel off the
+ * values shown, so that every click walked the band away.
+ */
+TEST_F(EqGuiTest, ReleasingAMarkerKeepsTheValuesItsReadoutShows)
+{
+    TextPicker picker(plot.get());
+    const struct
+    {
+        const char *name;
+        bool commitWhileDragging;
+        bool drag;
+    } cases[] = {
+        {"a click", false, false},
+        {"a click, written while dragging", true, false},
+        {"a drag written on every move", true, true},
+    };
+    for (const auto &c : cases) {
+        plot->commitWhileDragging = c.commitWhileDragging;
+        for (int band = 0; band < 3; ++band) {
+            hover(band);
+            const QPoint at = c.drag ? canvasPoint(700 + 300 * band, -3) : centre(band);
+            QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre(band));
+            if (c.drag)
+                QTest::mouseMove(window(), at);
+            const QPointF resting = plot->canvas()->mapFrom(plot.get(), at);
+            const QString shown = picker.textAt(resting);
+            const auto bandValues = [this, band] {
+                return std::make_pair(value(band, 2).toDouble(), value(band, 3).toDouble());
+            };
+            const std::pair<double, double> kept = bandValues();
+            QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, at);
+            EXPECT_EQ(bandValues(), kept) << c.name << ", band " << band;
+            EXPECT_EQ(picker.textAt(resting), shown) << c.name << ", band " << band;
+        }
+    }
 }
 
 TEST_F(EqGuiTest, PassBandsStoreTheirSlopeAndStayAtMinusThree)
