@@ -45,6 +45,11 @@ const char *const kTypeWords[] = {
     QT_TRANSLATE_NOOP("Tebil::ListenerObjectsModel", "Averaging Group"),
 };
 
+//! How far ahead of the origin a new position stands. New speakers stand at the origin facing along x, and
+//! every new area spreads from there along x over this distance (the annular sector from 5 m, the circular
+//! one to 7 m): a position on the speaker itself would give the delays and levels nothing to show.
+constexpr double kNewPositionAhead = 6.0;
+
 const QString kGeometryInsert = QStringLiteral(
     "INSERT INTO listener_object_geometry(listener_object_id, vertex_no, pos_x, pos_y, pos_z) VALUES (?, %1);");
 
@@ -155,9 +160,10 @@ int ListenerObjectsModel::createObject(int type)
 int ListenerObjectsModel::insertListenerObjectRows(QSqlQuery &query, int type, const QString &name)
 {
     query.prepare(QStringLiteral("INSERT INTO listener_object(object_type, name, pos_x, pos_y, pos_z, dir_phi, colour) "
-                                 "VALUES (?, ?, 0.0, 0.0, ?, 0.0, ?);"));
+                                 "VALUES (?, ?, ?, 0.0, ?, 0.0, ?);"));
     query.addBindValue(type);
     query.addBindValue(name);
+    query.addBindValue(type == ListenerObject::Position ? kNewPositionAhead : 0.0);
     query.addBindValue(1.6);
     Scenario *scenario = mManager ? mManager->scenario() : nullptr;
     const int colourIndex = scenario ? scenario->value(QStringLiteral("listener_colour_index")).toInt() : 0;

@@ -5,6 +5,7 @@
 
 #include "tebil/scenario/autoeq/autoeqsmodel.h"
 #include "tebil/scenario/audience/listenerarearect.h"
+#include "tebil/scenario/audience/listenerareaobject.h"
 #include "tebil/scenario/audience/listeneraverage.h"
 #include "tebil/scenario/audience/listenerobjectsmodel.h"
 #include "tebil/scenario/objectactions.h"
@@ -12,6 +13,7 @@
 #include "tebil/scenario/scenariostyle.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDriver>
@@ -137,15 +139,18 @@ TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
         const char *className;
         const char *name;
         QString geometry;
+        float x;
     };
     const Case cases[] = {
-        {ListenerObject::Position, "Tebil::ListenerPosition", "Position", ""},
-        {ListenerObject::RectangleArea, "Tebil::ListenerAreaRect", "Rectangle", "0:10,10,0"},
-        {ListenerObject::TrapeziumArea, "Tebil::ListenerAreaTrapezium", "Trapezium", "0:10,7,0 1:0,11,0"},
-        {ListenerObject::RightTrapeziumArea, "Tebil::ListenerAreaRightTrapezium", "Right Trapezium", "0:10,7,0 1:0,11,0"},
-        {ListenerObject::SectorArea, "Tebil::ListenerAreaSector", "Circular Sector", "0:7,90,0"},
-        {ListenerObject::AnnularSectorArea, "Tebil::ListenerAreaAnnularSector", "Annular Sector", "0:5,90,0 1:10,0,0"},
-        {ListenerObject::Average, "Tebil::ListenerAverage", "Averaging Group", ""},
+        {ListenerObject::Position, "Tebil::ListenerPosition", "Position", "", 6.0f},
+        {ListenerObject::RectangleArea, "Tebil::ListenerAreaRect", "Rectangle", "0:10,10,0", 0.0f},
+        {ListenerObject::TrapeziumArea, "Tebil::ListenerAreaTrapezium", "Trapezium", "0:10,7,0 1:0,11,0", 0.0f},
+        {ListenerObject::RightTrapeziumArea, "Tebil::ListenerAreaRightTrapezium", "Right Trapezium",
+         "0:10,7,0 1:0,11,0", 0.0f},
+        {ListenerObject::SectorArea, "Tebil::ListenerAreaSector", "Circular Sector", "0:7,90,0", 0.0f},
+        {ListenerObject::AnnularSectorArea, "Tebil::ListenerAreaAnnularSector", "Annular Sector",
+         "0:5,90,0 1:10,0,0", 0.0f},
+        {ListenerObject::Average, "Tebil::ListenerAverage", "Averaging Group", "", 0.0f},
     };
     for (const Case &c : cases) {
         ListenerObject *object = added(c.type);
@@ -153,7 +158,7 @@ TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
         EXPECT_STREQ(object->metaObject()->className(), c.className);
         EXPECT_EQ(object->objectType(), c.type);
         EXPECT_EQ(object->value(QStringLiteral("name")).toString(), QLatin1String(c.name));
-        EXPECT_EQ(object->position(), QVector3D(0, 0, 1.6f));
+        EXPECT_EQ(object->position(), QVector3D(c.x, 0, 1.6f));
         EXPECT_TRUE(object->isComputed());
         EXPECT_EQ(qobject_cast<Tebil::ListenerAreaObject *>(object) != nullptr, c.type >= 1 && c.type <= 5);
         QSqlQuery rows(manager->database());
@@ -175,6 +180,22 @@ TEST_F(ListenerObjects, EachTypeMakesItsClassWithItsNameAndGeometryRows)
     EXPECT_EQ(Tebil::ListenerObjectsModel::typeWord(1), QStringLiteral("Rectangular Area"));
     EXPECT_EQ(Tebil::ListenerObjectsModel::typeWord(7), QStringLiteral("-- unknown --"));
     EXPECT_EQ(Tebil::ListenerObjectsModel::defaultName(9), QStringLiteral("Position"));
+}
+
+TEST_F(ListenerObjects, ANewPositionStandsAheadOfTheOriginInsideWhatEveryNewAreaCovers)
+{
+    // New speakers stand at the origin: a position there sits on them, where nothing can be aligned or heard.
+    auto *position = added<Tebil::ListenerPosition>(ListenerObject::Position);
+    ASSERT_NE(position, nullptr);
+    const QPointF plan = position->position().toPointF();
+    EXPECT_GT(QLineF(QPointF(0, 0), plan).length(), 1.0);
+    for (int type = ListenerObject::RectangleArea; type <= ListenerObject::AnnularSectorArea; ++type) {
+        auto *area = added<Tebil::ListenerAreaObject>(type);
+        ASSERT_NE(area, nullptr) << type;
+        EXPECT_TRUE(area->outline().containsPoint(plan, Qt::OddEvenFill))
+            << area->value(QStringLiteral("name")).toString().toStdString() << " misses " << plan.x() << ","
+            << plan.y();
+    }
 }
 
 TEST_F(ListenerObjects, ANewObjectTakesTheNextCycleColourAndAnAutomaticEqWithoutListener)
@@ -271,6 +292,7 @@ TEST_F(ListenerObjects, AGroupWeighsItsMembersByTheirShareOfTheWeights)
     ListenerObject *a = added(ListenerObject::Position);
     ListenerObject *b = added(ListenerObject::Position);
     a->setValue(QStringLiteral("pos_x"), 1.0);
+    b->setValue(QStringLiteral("pos_x"), 0.0);
     b->setValue(QStringLiteral("pos_y"), 4.0);
     auto *group = added<Tebil::ListenerAverage>(ListenerObject::Average);
     ASSERT_NE(group, nullptr);

@@ -130,7 +130,7 @@ TEST_F(ListenerLevels, ANewPositionAsksForItsLevelsWithoutWaitingForANewAudioSys
     // Asked once the position's 10 ms have passed, not at once.
     EXPECT_TRUE(simulation->requests.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 1; }, 2000));
-    EXPECT_EQ(simulation->requests.first(), QVector3D(0, 0, 1.6f));
+    EXPECT_EQ(simulation->requests.first(), QVector3D(6, 0, 1.6f));
     // Nothing valid was dropped: nothing announced.
     EXPECT_TRUE(changes.isEmpty());
 
@@ -232,8 +232,8 @@ TEST_P(JoiningPositions, AskForTheirLevelsOnceWithoutWaitingForANewAudioSystem)
 
 INSTANTIATE_TEST_SUITE_P(
     ListenerLevels, JoiningPositions,
-    ::testing::Values(Arrival{"Added", [](JoiningPositions &test) { test.add(); }, QVector3D(0, 0, 1.6f)},
-                      Arrival{"Cloned", [](JoiningPositions &test) { test.cloneFirst(); }, QVector3D(0, 0, 1.6f)},
+    ::testing::Values(Arrival{"Added", [](JoiningPositions &test) { test.add(); }, QVector3D(6, 0, 1.6f)},
+                      Arrival{"Cloned", [](JoiningPositions &test) { test.cloneFirst(); }, QVector3D(6, 0, 1.6f)},
                       Arrival{"RowReadIn", [](JoiningPositions &test) { test.insertRowAndReload(7.0, -2.0, 1.2); },
                               QVector3D(7, -2, 1.2f)}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -254,7 +254,7 @@ TEST_F(ListenerLevels, PositionsALoadMakesAskOnlyWithTheAudioSystemThatFollows)
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulation->requests.size() == 3; }, 2000));
     QList<QVector3D> asked = simulation->requests.mid(1);
     std::sort(asked.begin(), asked.end(), [](const QVector3D &a, const QVector3D &b) { return a.x() < b.x(); });
-    EXPECT_EQ(asked, (QList<QVector3D>{QVector3D(0, 0, 1.6f), QVector3D(5, 6, 1.2f)}));
+    EXPECT_EQ(asked, (QList<QVector3D>{QVector3D(5, 6, 1.2f), QVector3D(6, 0, 1.6f)}));
 }
 
 struct Outcome
