@@ -113,6 +113,8 @@ QVariant EqTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const int column = index.column();
+    if (role == Qt::ToolTipRole && column >= 0 && column <= 4)
+        return bandToolTip(index);
     if (role == Qt::TextAlignmentRole && column != 1)
         return alignRight;
     if (role == Qt::SizeHintRole && mCompactCells && column >= 0 && column <= 4)
@@ -163,6 +165,27 @@ QVariant EqTableModel::data(const QModelIndex &index, int role) const
         return names;
     }
     return AbstractTreeTableModel::data(index, role);
+}
+
+QVariant EqTableModel::bandToolTip(const QModelIndex &index) const
+{
+    TreeItem *row = rowItem(index.row());
+    if (!row || !row->hasChild(activeTag))
+        return {};
+    // A band that is off takes its values without a word and leaves the curve as it was: its cells say why.
+    const bool on = row->childValue(activeTag).toBool();
+    const int band = index.row() + 1;
+    const bool switchable = flags(this->index(index.row(), 0)) & Qt::ItemIsEditable;
+    if (index.column() == 0) {
+        if (!switchable)
+            return on ? tr("EQ %1 is on.").arg(band) : tr("EQ %1 is off.").arg(band);
+        return on ? tr("EQ %1 is on: click to switch it off.").arg(band)
+                  : tr("EQ %1 is off: click to switch it on.").arg(band);
+    }
+    if (on)
+        return {};
+    return switchable ? tr("EQ %1 is off and shapes nothing: click its number to switch it on.").arg(band)
+                      : tr("EQ %1 is off and shapes nothing.").arg(band);
 }
 
 bool EqTableModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -42,6 +42,9 @@ Q_SIGNALS:
     void eqEffectivelyChanged();
 
 private:
+    //! Whether the band is on and how to switch it, on its number; why it shapes nothing, on the cells of one off.
+    QVariant bandToolTip(const QModelIndex &index) const;
+
     bool mShortTypeNames = false;
     bool mCompactCells = false;
 };

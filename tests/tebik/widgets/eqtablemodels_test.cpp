@@ -102,6 +102,33 @@ TEST_F(EqTableModelTest, DisplayAndRoles)
     EXPECT_FALSE(gain.data(ValueListDataRole).isValid());
 }
 
+TEST_F(EqTableModelTest, ABandThatIsOffSaysSoWhereItsValuesAreSet)
+{
+    // Band 1 is on, band 2 off: a value typed into band 2 leaves the response as it was.
+    EqSelectionTableModel readOnly;
+    readOnly.setPreset(preset.get(), channelAddr());
+    struct Case { const EqTableModel *model; int row; int column; const char *tip; };
+    const QList<Case> cases = {
+        {&model, 0, 0, "EQ 1 is on: click to switch it off."},
+        {&model, 0, 3, ""},
+        {&model, 1, 0, "EQ 2 is off: click to switch it on."},
+        {&model, 1, 1, "EQ 2 is off and shapes nothing: click its number to switch it on."},
+        {&model, 1, 3, "EQ 2 is off and shapes nothing: click its number to switch it on."},
+        {&model, 1, 4, "EQ 2 is off and shapes nothing: click its number to switch it on."},
+        {&readOnly, 0, 0, "EQ 1 is on."},
+        {&readOnly, 1, 0, "EQ 2 is off."},
+        {&readOnly, 1, 2, "EQ 2 is off and shapes nothing."},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.model->index(c.row, c.column).data(Qt::ToolTipRole).toString().toStdString(), c.tip)
+            << (c.model == &model ? "editable " : "read-only ") << c.row << "/" << c.column;
+    }
+
+    ASSERT_TRUE(model.setData(model.index(1, 0), true));
+    EXPECT_EQ(model.index(1, 3).data(Qt::ToolTipRole).toString().toStdString(), "");
+    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString().toStdString(), "EQ 2 is on: click to switch it off.");
+}
+
 TEST_F(EqTableModelTest, FrequencyReadsInKilohertzFromOneThousand)
 {
     const QList<QPair<double, QString>> cases = {{999, QStringLiteral("999 Hz")},
