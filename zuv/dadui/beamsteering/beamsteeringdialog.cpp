@@ -24,6 +24,7 @@
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/util/asyncfuture.h"
 #include "tebik/preset/util/keeptogether.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/extendedbusyanimation.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/overlays/progressanimation.h"
@@ -188,6 +189,8 @@ BeamsteeringDialog::BeamsteeringDialog(Tebil::ScenarioDbManager *manager, QWidge
     mSettingsPage->hide();
 
     mAreasTable->setModel(mAreaModel);
+    mAreasHint = Tebik::EmptyRoomHint::belowRows(mAreasTable);
+    updateAreasHint();
     mAreasTable->setItemDelegate(new Tebik::FancyTableDelegate(mAreasTable));
     mAreasTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     mAreasTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -604,6 +607,7 @@ void BeamsteeringDialog::updateTitle()
 
 void BeamsteeringDialog::refreshAreas()
 {
+    updateAreasHint();
     if (!mSpeaker)
         return;
     updatePrioritySlider();
@@ -653,6 +657,14 @@ void BeamsteeringDialog::updateOutOfSightMessage()
     // The box wraps it: its last word never stands alone on a line.
     mExtraAreasMsg->setText(
         Tebik::lastWordsKeptTogether(tr("%n area(s) outside speaker plane not eligible for beamsteering", "", n)));
+}
+
+void BeamsteeringDialog::updateAreasHint()
+{
+    mAreasHint->setText(mAreaModel->rowCount() > 0
+                            ? QString()
+                            : tr("No audience area lies in the array's plane: add one in front of it on the "
+                                 "Audience tab to aim the beam at."));
 }
 
 void BeamsteeringDialog::onSpeakerChanged(const QString &column)
@@ -835,6 +847,14 @@ void BeamsteeringDialog::onAlgorithmStateChanged()
     mProgressAnimation->setRunning(s == Tebil::AbstractBeamsteeringAlgo::Optimizing);
     mRunOptimizerButton->setEnabled(s == Tebil::AbstractBeamsteeringAlgo::Ready
                                     || s == Tebil::AbstractBeamsteeringAlgo::ResultReady);
+    if (s == Tebil::AbstractBeamsteeringAlgo::NotReady)
+        mRunOptimizerButton->setToolTip(
+            tr("Nothing to aim at yet: set an area of Area Settings to Sound (an audience area in the array's "
+               "plane)."));
+    else if (s == Tebil::AbstractBeamsteeringAlgo::Optimizing || s == Tebil::AbstractBeamsteeringAlgo::Firizing)
+        mRunOptimizerButton->setToolTip(tr("MOM is running: a new run can start once this one ends."));
+    else
+        mRunOptimizerButton->setToolTip(tr("Compute the beam filters that aim the array at its Sound areas."));
     mResetBeamButton->setEnabled(s != Tebil::AbstractBeamsteeringAlgo::Optimizing
                                  && s != Tebil::AbstractBeamsteeringAlgo::Firizing);
     mSettings->recomputeFirButton->setEnabled(s == Tebil::AbstractBeamsteeringAlgo::ResultReady);

@@ -28,6 +28,7 @@ class QStackedWidget;
 class QTabWidget;
 
 namespace Tebik {
+class EmptyRoomHint;
 class ExtendedBusyAnimation;
 class LedIndicator;
 class ProgressAnimation;
@@ -171,6 +172,7 @@ private:
     void onAreasDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles);
     void onTabChanged();
     void updateOutOfSightMessage();
+    void updateAreasHint();
     void updateTitle();
     void syncStateFromSpeaker();
     bool isTwoDimensional() const;
@@ -225,6 +227,7 @@ private:
     QPushButton *mAdvancedButton = nullptr;
     Tebik::RowWiseHoverTableView *mAreasTable = nullptr;
     QLabel *mExtraAreasMsg = nullptr;
+    Tebik::EmptyRoomHint *mAreasHint = nullptr;
     //! Why the last run ended without filters; hidden while there is nothing to tell.
     QLabel *mFailureMsg = nullptr;
     QStackedWidget *mVirtAreaWidget = nullptr;

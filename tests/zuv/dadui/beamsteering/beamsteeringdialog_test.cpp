@@ -35,10 +35,12 @@
 
 #include "tebik/preset/tree/dpreset.h"
 #include "tebik/preset/tree/tiaddr.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/overlays/ledindicator.h"
 #include "tebik/widgets/overlays/progressanimation.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLayout>
@@ -946,3 +948,45 @@ TEST_F(LinedUpAreaArrayTest, ATwoDimensionalAlgorithmSaysInWordsWhyItCannotSteer
 }
 
 } // namespace
+
+//! A beam array in a project without an audience area yet.
+class BeamWithoutAudienceTest : public BeamSystemWorld::World
+{
+protected:
+    void TearDown() override
+    {
+        dialog.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<BeamsteeringDialog> dialog;
+};
+
+TEST_F(BeamWithoutAudienceTest, TheEmptyAreaSettingsAndTheGreyedRunSayAnAreaIsNeededUntilOneIsThere)
+{
+    Tebil::BeamLoudspeakerSystemObject *system = addBeamSystem(Placement());
+    ASSERT_TRUE(system);
+    dialog = std::make_unique<BeamsteeringDialog>(manager.get());
+    dialog->openFor(system);
+    ASSERT_TRUE(ZuvTest::waitUntil([this] { return dialog->isArrayReady(); }, kBuildWaitMs));
+    auto *table = dialog->findChild<QAbstractItemView *>(QStringLiteral("areasTable"));
+    auto *run = dialog->findChild<QPushButton *>(QStringLiteral("runOptimizerButton"));
+    ASSERT_TRUE(table && run);
+    auto *hint = table->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint) << "the empty table says nothing";
+    EXPECT_EQ(dialog->areaModel()->rowCount(), 0);
+    EXPECT_EQ(hint->text(), "No audience area lies in the array's plane: add one in front of it on the Audience tab "
+                            "to aim the beam at.");
+    EXPECT_EQ(dialog->algorithmDriver()->state(), Tebil::AbstractBeamsteeringAlgo::NotReady);
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_TRUE(run->toolTip().startsWith("Nothing to aim at yet")) << qPrintable(run->toolTip());
+
+    addArea(11.0, 2.0);
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [this] { return dialog->algorithmDriver()->state() == Tebil::AbstractBeamsteeringAlgo::Ready; },
+        kBuildWaitMs));
+    EXPECT_EQ(dialog->areaModel()->rowCount(), 1);
+    EXPECT_TRUE(hint->text().isEmpty()) << qPrintable(hint->text());
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(run->toolTip(), "Compute the beam filters that aim the array at its Sound areas.");
+}
