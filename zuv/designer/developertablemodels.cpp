@@ -82,8 +82,13 @@ QVariant DeveloperEqTableModel::data(const QModelIndex &index, int role) const
         if (colour.isValid())
             return colour;
     }
-    if (role == Qt::ToolTipRole && isSwitchedOff(*this, index.row()))
-        return tr("This band is switched off: check its box in the On column to switch it on.");
+    if (role == Qt::ToolTipRole) {
+        if (isSwitchedOff(*this, index.row()))
+            return tr("This band is switched off: check its box in the On column to switch it on.");
+        // Its On column shows a band that is on: the shared tables' sentence about clicking the number is not
+        // this table's.
+        return QVariant();
+    }
     return Tebik::DynamicEqTableModel::data(index, role);
 }
 
