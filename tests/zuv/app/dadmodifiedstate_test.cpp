@@ -715,7 +715,7 @@ protected:
         }
         return nullptr;
     }
-    //! File > "Scenario Properties", the edit, the dialog closed.
+    //! File > "Scenario Properties...", the edit, the dialog closed.
     template <class Edit>
     void editProperty(Edit edit)
     {

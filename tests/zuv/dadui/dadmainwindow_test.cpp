@@ -538,7 +538,7 @@ TEST_F(DadMainWindowTest, TheMenusHoldTheirEntriesInOrder)
                            "", "Restore/Manage Rescue Points...", "", "Generate Report...",
                            "Export current Speaker to XGLC...", "Export Distribution over Audience Area", "",
                            "Install Speaker Definition...",
-                           "Manage Speaker Definitions...", "", "Scenario Properties"}));
+                           "Manage Speaker Definitions...", "", "Scenario Properties..."}));
     EXPECT_EQ(entryTexts(menu("&Developer")),
               QStringList({"Export current DB Preset to binary...", "Export current DB Preset to xml...",
                            "View Limiter/Preset Details...", "", "Show Delay Alignment Analyser",
@@ -552,7 +552,7 @@ TEST_F(DadMainWindowTest, TheMenusHoldTheirEntriesInOrder)
     menu("&View")->actions().first()->trigger();
     EXPECT_EQ(factory.raised, 1);
 
-    entry(menu("&File"), QStringLiteral("Scenario Properties"))->trigger();
+    entry(menu("&File"), QStringLiteral("Scenario Properties..."))->trigger();
     EXPECT_TRUE(w.scenarioPropertiesDialog()->isVisible());
     entry(menu("&Developer"), QStringLiteral("Show Delay Alignment Analyser"))->trigger();
     EXPECT_TRUE(w.delayAnalyser()->isVisible());
@@ -655,7 +655,7 @@ TEST_F(DadMainWindowTest, TheFileShortcutsWorkFromTheScenarioPropertiesOnceEachB
     ASSERT_TRUE(activate(&w));
 
     // The user edits a condition and saves from the properties window, with the field still focused.
-    entry(file, QStringLiteral("Scenario Properties"))->trigger();
+    entry(file, QStringLiteral("Scenario Properties..."))->trigger();
     Zuv::Dad::ScenarioPropertiesDialog *properties = w.scenarioPropertiesDialog();
     ASSERT_TRUE(properties->isVisible());
     ASSERT_TRUE(activate(properties));

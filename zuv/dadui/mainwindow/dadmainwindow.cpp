@@ -193,7 +193,7 @@ DadMainWindow::DadMainWindow(Tebil::ScenarioDbManager *scenarioDb, DsdManagerWin
                              Tebil::ScenarioConfiguration *configuration, Tebil::SystemProjectManager *projectManager,
                              Tebil::SystemConnectedDevicesModel *connectedDevices, QWidget *parent)
     : QMainWindow(parent)
-    , mScenarioPropertiesAction(new QAction(dadTr("Scenario Properties"), this))
+    , mScenarioPropertiesAction(new QAction(dadTr("Scenario Properties..."), this))
     , mConfiguration(configuration)
     , mScenarioDb(scenarioDb)
     , mSimulation(qobject_cast<Tebil::Simulation *>(scenarioDb->simulation()))

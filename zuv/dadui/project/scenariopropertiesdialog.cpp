@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -139,6 +140,12 @@ ScenarioPropertiesDialog::ScenarioPropertiesDialog(Tebil::ScenarioDbManager *man
     mInterpolationBox->addItem(tr("Off"), 0);
     mInterpolationBox->addItem(tr("Linear"), 1);
     form->addRow(scenarioPropertiesLabel("interpolationLabel", tr("Interpolation"), this), mInterpolationBox);
+
+    // Each field is written as it changes: there is nothing to confirm, only the dialog to close.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, Qt::Horizontal, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     refillExcitationSpectra();
 

@@ -107,6 +107,27 @@ TEST_F(ScenarioPropertiesTest, ANewScenarioShowsTheDefaultConditions)
     EXPECT_EQ(menu.at(1)->text(), QStringLiteral("Remove unused spectra from project..."));
 }
 
+/*!
+ * The dialog writes each field as it changes, so it has nothing to confirm:
+ * its one button closes it, and a field edited just before is kept.
+ */
+TEST_F(ScenarioPropertiesTest, ItsCloseButtonClosesItAndKeepsTheEdit)
+{
+    ScenarioPropertiesDialog dialog(manager.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(buttons) << "no button closes the dialog";
+    EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Close);
+    QPushButton *close = buttons->button(QDialogButtonBox::Close);
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(close->isVisible());
+    dialog.humidityBox()->setValue(45.0);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_DOUBLE_EQ(value("humidity").toDouble(), 45.0);
+}
+
 TEST_F(ScenarioPropertiesTest, TemperatureWritesWhenEditingEndsHumidityOnEveryKeystroke)
 {
     ScenarioPropertiesDialog dialog(manager.get());
