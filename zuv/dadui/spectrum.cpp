@@ -9,6 +9,7 @@
 #include "tebik/curves/spkerrors.h"
 #include "tebik/dsp/design/targetresponse.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/stylableplotpicker.h"
 #include "tebik/widgets/prompt.h"
@@ -120,6 +121,7 @@ ListenerCurve *Spectrum::ListenerMap::createItem(Tebil::ListenerObject *object)
 {
     Tebik::CurvePlotCurve *curve = mView->addCurve(QPen(Qt::NoPen), QString());
     auto *updater = new ListenerCurve(curve, object, mView);
+    mView->mNoListenerHint->update();
     // Positions compute in a blink; only surfaces are worth a progress bar.
     if (!qobject_cast<Tebil::ListenerPosition *>(object))
         mView->progressIndicator()->addWatcher(updater->watcher());
@@ -183,6 +185,18 @@ Spectrum::Spectrum(Tebil::ScenarioDbManager *manager, Tebil::Simulation *simulat
 
     applyMainCurvePen();
 
+    // Curves come from listener objects only: without one the simulation draws nothing here, and says why.
+    mNoListenerHint = new Tebik::EmptyRoomHint(
+        canvas(),
+        [this] {
+            if (!mSimulation || !mSimulation->isActive() || !mListenerMap || !mListenerMap->curves().isEmpty())
+                return QRect();
+            QRect room = canvas()->rect();
+            room.setTop(mControls->geometry().bottom() + 1);
+            return room;
+        },
+        tr("No audience area or listener position to simulate: add one on the Audience tab to see its spectrum "
+           "here."));
     mListenerMap = std::make_shared<ListenerMap>(this);
     if (manager) {
         mSynchronizer = new Tebil::Synchronizer(manager->listenerObjectsModel(), this);
@@ -371,6 +385,7 @@ void Spectrum::replot()
         setAxisScale(QwtPlot::yLeft, shown.minValue(), shown.maxValue());
         const double half = shown.width() / 2.0;
         setAxisScale(QwtPlot::yRight, -half, half);
+        mNoListenerHint->update();
     }
     Tebik::EqGui::replot();
 }
@@ -396,6 +411,7 @@ void Spectrum::onInputSignalChanged()
 {
     const bool hasSignal = mSimulation && mSimulation->isActive() && mSimulation->inputSignal();
     mControls->setBandTypeEnabled(hasSignal);
+    mNoListenerHint->update();
     onBandTypeSelected(hasSignal ? mControls->bandType() : std::nullopt);
 }
 

@@ -24,6 +24,7 @@ class QwtPlotItem;
 namespace Tebik {
 class AxisAdjuster;
 class CurvePlotCurve;
+class EmptyRoomHint;
 class Filter;
 class HideableLegend;
 class TargetResponse;
@@ -168,6 +169,7 @@ private:
     SpectrumControls *mControls;
     MappingProgressIndicator *mProgress;
     Tebik::HideableLegend *mLegend;
+    Tebik::EmptyRoomHint *mNoListenerHint = nullptr;
     std::shared_ptr<ListenerMap> mListenerMap;
     QPointer<Tebil::Synchronizer> mSynchronizer;
     Tebik::CurvePlotCurve *mFirCurve = nullptr;

@@ -23,6 +23,7 @@
 #include "tebil/scenario/loudspeakers/speakergroupobject.h"
 #include "tebil/simulation/simulation.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/style/globalstyleparams.h"
@@ -188,6 +189,17 @@ TopViewWidget::TopViewWidget(Tebil::ScenarioDbManager *manager, Tebil::Simulatio
     mPlotControl = new TopViewPlotControl(mSimulation, canvas());
     mAxisAdjuster = new Tebik::AxisAdjuster(QwtPlot::yRight, kSplLowest, kSplHighest, 5.0, this);
     mProgressIndicator = new MappingProgressIndicator(canvas());
+    // The simulation maps audience areas only: without one the canvas shows no levels, and says why.
+    mNoAreaHint = new Tebik::EmptyRoomHint(
+        canvas(),
+        [this] {
+            if (!mSimulation || !mSimulation->isActive() || !mAreaMap->all().empty())
+                return QRect();
+            QRect room = canvas()->rect();
+            room.setTop(mPlotControl->geometry().bottom() + 1);
+            return room;
+        },
+        tr("No audience area to map: add one on the Audience tab to see the simulated sound pressure over it."));
 
     setAutoDelete(false);
     mGrid->attach(this);
@@ -539,6 +551,8 @@ void TopViewWidget::updateColorBar()
 {
     const bool shown = mSimulation && mSimulation->isActive() && !mAreaMap->all().empty();
     Tebik::QwtCompat::setAxisShown(this, QwtPlot::yRight, shown);
+    if (mNoAreaHint)
+        mNoAreaHint->update();
     if (!shown) {
         keepRoomForTheAxes();
         return;

@@ -34,6 +34,7 @@ class QwtPlotGrid;
 
 namespace Tebik {
 class AxisAdjuster;
+class EmptyRoomHint;
 class SqlSingeltonTable;
 } // namespace Tebik
 
@@ -312,6 +313,7 @@ private:
     TopViewPlotControl *mPlotControl = nullptr;
     Tebik::AxisAdjuster *mAxisAdjuster;
     MappingProgressIndicator *mProgressIndicator;
+    Tebik::EmptyRoomHint *mNoAreaHint = nullptr;
     //! From the first size and each fit on, until the user zooms or moves the view.
     bool mShowsFit = true;
     bool mApplying = false;

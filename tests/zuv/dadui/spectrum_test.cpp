@@ -16,6 +16,7 @@
 #include "tebik/curves/spkreader.h"
 #include "tebik/dsp/filters/filter.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 #include "tebik/widgets/prompt.h"
@@ -292,6 +293,45 @@ TEST_F(SpectrumTest, TheBandBoxAndCurveExportsFollowTheSimulation)
     EXPECT_FALSE(view->csvAction()->isEnabled());
     EXPECT_FALSE(view->areasSpkAction()->isEnabled());
     EXPECT_FALSE(view->positionsSpkAction()->isEnabled());
+}
+
+/*!
+ * With the simulation on and no listener object there is no spectrum to draw:
+ * the canvas says so, and what to do, below the band box; an area or a
+ * position to simulate, or the simulation off, silences it.
+ */
+TEST_F(SpectrumTest, WithTheSimulationOnAndNothingToListenAtTheCanvasSaysWhatIsNeeded)
+{
+    ASSERT_TRUE(system);
+    makeView();
+    auto *hint = view->canvas()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint) << "the empty plot says nothing";
+    const auto says = [&] { return !hint->textRect().isNull(); };
+    EXPECT_FALSE(says()) << "simulation off";
+    switchOn();
+    ASSERT_TRUE(says()) << "nothing to listen at";
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("audience area"))) << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Audience tab"))) << hint->text().toStdString();
+    EXPECT_GT(hint->textRect().top(), view->controls()->geometry().bottom()) << "under the band box";
+    EXPECT_TRUE(view->canvas()->rect().contains(hint->textRect()));
+
+    const struct
+    {
+        int type;
+        const char *name;
+    } listeners[] = {{Tebil::ListenerObject::RectangleArea, "an area"}, {Tebil::ListenerObject::Position, "a position"}};
+    for (const auto &listener : listeners) {
+        SCOPED_TRACE(listener.name);
+        Tebil::ListenerObject *object = added(listener.type, QStringLiteral("Only"), 6.0, 0.0);
+        ASSERT_TRUE(object);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return curveOf(object); }, 3000));
+        EXPECT_FALSE(says());
+        object->remove();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !curveOf(object); }, 3000));
+        EXPECT_TRUE(says()) << "the last one removed";
+    }
+    simulation->setActive(false);
+    EXPECT_FALSE(says()) << "simulation off again";
 }
 
 TEST_F(SpectrumTest, EveryListenerObjectGetsAStaircaseCurveOfItsBands)

@@ -26,6 +26,7 @@
 #include "tebil/speakerdefs/libraries/speakerlibrary.h"
 #include "tebil/speakerdefs/libraries/speakerlibrarymodel.h"
 
+#include "tebik/widgets/overlays/emptyroomhint.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/qwtcompat.h"
 
@@ -587,6 +588,31 @@ TEST_F(PlanViewTest, TheColourBarShowsOnlyWithTheSimulationOnAndAnArea)
     ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().empty(); }, 3000));
     EXPECT_FALSE(shown()) << "no area left";
     simulation->setActive(false);
+}
+
+/*!
+ * With the simulation on and no audience area there is no map to show: the
+ * canvas says so, and what to do, below the control strip; while an area is
+ * mapped or the simulation is off it says nothing.
+ */
+TEST_F(PlanViewTest, WithTheSimulationOnAndNoAreaTheCanvasSaysAnAreaIsNeeded)
+{
+    auto *hint = view->canvas()->findChild<Tebik::EmptyRoomHint *>();
+    ASSERT_TRUE(hint) << "the empty map says nothing";
+    const auto says = [&] { return !hint->textRect().isNull(); };
+    EXPECT_FALSE(says()) << "simulation off";
+    simulation->setActive(true);
+    EXPECT_FALSE(says()) << "areas mapped";
+    area("Front")->remove();
+    area("Back")->remove();
+    ASSERT_TRUE(ZuvTest::waitUntil([&] { return view->areaMap().all().empty(); }, 3000));
+    ASSERT_TRUE(says()) << "no area left";
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("audience area"))) << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Audience tab"))) << hint->text().toStdString();
+    EXPECT_GT(hint->textRect().top(), view->plotControl()->geometry().bottom()) << "under the control strip";
+    EXPECT_TRUE(view->canvas()->rect().contains(hint->textRect()));
+    simulation->setActive(false);
+    EXPECT_FALSE(says()) << "simulation off again";
 }
 
 /*!
