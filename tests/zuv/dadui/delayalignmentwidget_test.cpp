@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -45,6 +46,14 @@ using Zuv::Dad::DelayAlignmentWidget;
 
 class DelayTab : public SimulationWorld::World
 {
+protected:
+    //! The tab over a placed system, shown, with a listener position its overlay added.
+    void showWithAListener(DelayAlignmentWidget &widget)
+    {
+        widget.show();
+        widget.overlay()->findChild<QPushButton *>()->click();
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.controls()->currentListener() != nullptr; }, 2000));
+    }
 };
 
 TEST_F(DelayTab, TheOverlayOffersAListenerPositionAndTheJobsStartWithIt)
@@ -78,9 +87,9 @@ TEST_F(DelayTab, ANewProjectWithoutListenerPositionsShowsTheOverlayAgain)
     ASSERT_TRUE(system);
     reloadedDevices();
     DelayAlignmentWidget widget(manager.get());
-    widget.show();
-    widget.overlay()->findChild<QPushButton *>()->click();
-    ASSERT_TRUE(ZuvTest::waitUntil([&] { return widget.controls()->currentListener() != nullptr; }, 2000));
+    showWithAListener(widget);
+    if (HasFatalFailure())
+        return;
     ASSERT_FALSE(widget.overlay()->isVisible());
 
     // File > New Project empties the scenario through a reset of its models.
@@ -113,6 +122,52 @@ TEST_F(DelayTab, AtItsSmallestTheCanvasHoldsTheSelectors)
         const QRect selectors = widget.controls()->geometry();
         EXPECT_TRUE(canvas.contains(selectors)) << "selectors " << selectors.width() << " px from "
                                                 << selectors.x() << " on a canvas of " << canvas.width() << " px";
+    }
+}
+
+/*!
+ * A source renamed to the longest name a device takes keeps its selector in
+ * the strip and the strip on the canvas: the selector keeps its width, so
+ * the tab's minimum does not change behind the user's back, and a name
+ * longer than it shows ends in an ellipsis and shows whole in its tooltip.
+ */
+TEST_F(DelayTab, ALongSourceNameKeepsTheSelectorInItsStripAndShowsWholeInTheTooltip)
+{
+    ASSERT_TRUE(placeManaged(QStringLiteral("main")));
+    reloadedDevices();
+    DelayAlignmentWidget widget(manager.get());
+    showWithAListener(widget);
+    if (HasFatalFailure())
+        return;
+    QComboBox *box = widget.controls()->sourceSelector();
+    Tebil::LoudspeakerSystemObject *source = widget.controls()->currentSource();
+    ASSERT_TRUE(source);
+    const auto tip = [box] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(box, &help);
+        return box->toolTip();
+    };
+    const QSize least = widget.minimumSizeHint();
+    const int width = box->width();
+    const struct
+    {
+        QString name;
+        bool elided;
+    } names[] = {{QStringLiteral("Sub"), false}, {QStringLiteral("My Demo Subwoofer 18 Left Stack"), true}};
+    for (const auto &name : names) {
+        SCOPED_TRACE(name.name.toStdString());
+        source->setName(name.name);
+        ASSERT_TRUE(ZuvTest::waitUntil([&] { return box->currentText() == name.name; }, 2000));
+        QCoreApplication::processEvents();
+        const QRect strip = widget.controls()->rect();
+        const QRect selector = box->geometry();
+        EXPECT_TRUE(strip.contains(selector)) << "selector " << selector.x() << "+" << selector.width()
+                                              << " px in a strip of " << strip.width() << " px";
+        EXPECT_TRUE(widget.plot()->canvas()->contentsRect().contains(widget.controls()->geometry()));
+        EXPECT_EQ(box->width(), width);
+        EXPECT_EQ(widget.minimumSizeHint(), least);
+        EXPECT_EQ(tip(), name.elided ? QStringLiteral("reference speaker: ") + name.name
+                                     : QStringLiteral("reference speaker"));
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -68,12 +70,78 @@ T *currentObjectOf(const QComboBox *box)
     return qobject_cast<T *>(object);
 }
 
+//! About the characters of a name the selectors show before it ends in an ellipsis.
+constexpr int kSelectorChars = 12;
+
+/*!
+ * A selector in the strip of a width of its own rather than its longest
+ * name's: a name may grow to its longest while the tab is hidden, and the
+ * tab's minimum (with the splitter the user set) stays. A longer name ends in
+ * an ellipsis and shows whole in the tooltip.
+ */
+class NameSelector : public QComboBox
+{
+public:
+    NameSelector(const QString &tip, QWidget *parent)
+        : QComboBox(parent)
+        , mTip(tip)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(kSelectorChars);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            updateTip(shownText(option));
+        }
+        return QComboBox::event(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        option.currentText = shownText(option);
+        // The tip says what the box shows, as it shows it.
+        updateTip(option.currentText);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+private:
+    void updateTip(const QString &shown)
+    {
+        const QString name = currentText();
+        setToolTip(shown == name ? mTip
+                   : mTip.isEmpty() ? name
+                                    : DelayAlignmentControls::tr("%1: %2").arg(mTip, name));
+    }
+
+    //! The current name as the box has room for it, beside its icon.
+    QString shownText(const QStyleOptionComboBox &option) const
+    {
+        int room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+        if (!option.currentIcon.isNull())
+            room -= option.iconSize.width() + 4;
+        // The label is drawn a pixel in from either side of its field.
+        return fontMetrics().elidedText(option.currentText, Qt::ElideRight, room - 2);
+    }
+
+    QString mTip;
+};
+
 } // namespace
 
 DelayAlignmentControls::DelayAlignmentControls(Tebil::ScenarioDbManager *manager, QWidget *parent)
     : Tebik::PlotControl(parent)
-    , mListenerSelector(new QComboBox(this))
-    , mSourceSelector(new QComboBox(this))
+    , mListenerSelector(new NameSelector(QString(), this))
+    , mSourceSelector(new NameSelector(tr("reference speaker"), this))
 {
     setObjectName(QStringLiteral("Zuv__Dad__DelayAlignmentControls"));
     setWindowTitle(tr("Form"));
@@ -85,7 +153,6 @@ DelayAlignmentControls::DelayAlignmentControls(Tebil::ScenarioDbManager *manager
     mSourceSelector->setObjectName(QStringLiteral("sourceSelector"));
     mSourceSelector->setToolTip(tr("reference speaker"));
     for (QComboBox *box : {mListenerSelector, mSourceSelector}) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setFixedHeight(Tebik::UiScale::px(20));
         // The style's menu-like entries need more room than the box measures for its
         // contents and elide long names in a list as wide as the box; plain entries fit.
@@ -185,7 +252,7 @@ DelayAlignmentWidget::DelayAlignmentWidget(Tebil::ScenarioDbManager *manager, QW
 
     auto *decorator = new Tebik::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(this), mTable);
     mControls = new DelayAlignmentControls(manager, mPlot->canvas());
-    // The selectors grow with the names they show; their fixed-size layout resizes them then.
+    // The selectors take their size from the style once polished; their fixed-size layout resizes the strip then.
     mControls->installEventFilter(this);
     auto *proxy = new DelayAlignmentFilterModel(mModel, this);
     mProxy = proxy;
