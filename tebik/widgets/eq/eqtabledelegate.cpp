@@ -12,9 +12,13 @@
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +53,72 @@ int decimalsExact(double resolution)
             return decimals;
     }
     return apart;
+}
+
+//! The rectangle of the cell an open editor belongs to, as the view last placed it.
+const char CellGeometry[] = "cellGeometry";
+
+/*!
+ * The width at which \a editor, a number box or a combo box, shows the text
+ * it holds now whole: a choice as Qt sizes a combo box for its longest item,
+ * a number in the field the box leaves it.
+ */
+int widthShowingItsText(const QWidget *editor)
+{
+    // Measured before the view shows it: in the font and padding the style sheets give it then.
+    editor->ensurePolished();
+    QStyle *style = editor->style();
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        option.currentText = combo->currentText();
+        const QSize text(combo->fontMetrics().boundingRect(combo->currentText()).width(), combo->height());
+        return style->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width();
+    }
+    const auto *box = static_cast<const QAbstractSpinBox *>(editor);
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.frame = box->hasFrame();
+    option.buttonSymbols = box->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxFrame;
+    if (box->buttonSymbols() != QAbstractSpinBox::NoButtons)
+        option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    const QRect field = style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, box);
+    // The text's room in the box's line edit, which a style sheet may give a border and padding of its own,
+    // laid out as the line edit will be once the box is shown.
+    const QLineEdit *edit = box->findChild<QLineEdit *>();
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.rect = QRect(QPoint(), field.size());
+    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit)
+                           .marginsRemoved(edit->textMargins());
+    // QLineEdit keeps two pixels on either side of its text, and scrolls it unless one more is left for the
+    // cursor after it.
+    return box->width() - room.width() + edit->fontMetrics().horizontalAdvance(box->text()) + 5;
+}
+
+/*!
+ * \a editor over its cell, and where the text it shows is wider, only as
+ * much wider as that text needs, centred on the cell and within the view:
+ * cut to its cell, a box showed "0.0 d" while "-18.6 dB" was typed, and
+ * "9.9" for -9.9, a wrong value rather than a short one.
+ */
+void fitToItsText(QWidget *editor)
+{
+    QRect geometry = editor->property(CellGeometry).toRect();
+    const int width = widthShowingItsText(editor);
+    if (width > geometry.width()) {
+        geometry.setLeft(geometry.center().x() - width / 2);
+        geometry.setWidth(width);
+        if (const QWidget *parent = editor->parentWidget())
+            geometry.moveLeft(qBound(0, geometry.left(), qMax(0, parent->width() - width)));
+    }
+    editor->setGeometry(geometry);
 }
 
 bool isRemoveCell(const QModelIndex &index)
@@ -189,21 +259,26 @@ void EqTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionVi
                                            const QModelIndex &index) const
 {
     QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-    // Cut to its cell, a number box shows "0.0 d" while "-18.6 dB" is typed, and "9.9" for -9.9: a wrong value,
-    // not a short one.
-    if (!qobject_cast<QAbstractSpinBox *>(editor) && !qobject_cast<QComboBox *>(editor))
+    auto *box = qobject_cast<QAbstractSpinBox *>(editor);
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!box && !combo)
         return;
-    const int width = editor->sizeHint().width();
-    if (width <= editor->width())
-        return;
-    QRect geometry = editor->geometry();
-    geometry.setLeft(geometry.center().x() - width / 2);
-    geometry.setWidth(width);
-    if (const QWidget *parent = editor->parentWidget()) {
-        // Within the table: shifted back from its edges.
-        geometry.moveLeft(qBound(0, geometry.left(), qMax(0, parent->width() - width)));
+    const bool placedBefore = editor->property(CellGeometry).isValid();
+    editor->setProperty(CellGeometry, editor->geometry());
+    if (!placedBefore) {
+        // Beside the widest value of the range (what the box's size hint holds), the arrows and the frame took
+        // the room of the value in a cell sized for what it shows, and pushed the box over the next cell: the
+        // keys and the wheel still step the value without them.
+        if (box && box->sizeHint().width() > editor->width()) {
+            box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            box->setFrame(false);
+        }
+        if (auto *field = box ? box->findChild<QLineEdit *>() : nullptr)
+            connect(field, &QLineEdit::textChanged, box, [box] { fitToItsText(box); });
+        else if (combo)
+            connect(combo, &QComboBox::currentTextChanged, combo, [combo] { fitToItsText(combo); });
     }
-    editor->setGeometry(geometry);
+    fitToItsText(editor);
 }
 
 void EqTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -213,6 +288,9 @@ void EqTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
     else
         QStyledItemDelegate::setEditorData(editor, index);
     editor->setProperty(Uninitialized, false);
+    // A number box fills its field with its signals blocked: the value it opens on is measured here.
+    if (editor->property(CellGeometry).isValid())
+        fitToItsText(editor);
 }
 
 void EqTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const

@@ -34,9 +34,10 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     /*!
-     * The editor over its cell; a number or choice editor narrower than its
-     * widest value (its size hint: the ends of its range, its longest item)
-     * grows over its neighbours while it is open, within the view.
+     * The editor over its cell. A number box whose arrows and frame leave
+     * too little room beside its widest value there shows the value alone;
+     * a number or choice editor whose text, as typed or chosen, is still
+     * wider than the cell widens as far as that text needs, within the view.
      */
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;

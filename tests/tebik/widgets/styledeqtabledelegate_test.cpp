@@ -1,3 +1,4 @@
+#include "celleditors.h"
 #include "eqtablefixture.h"
 #include "waituntil.h"
 
@@ -201,6 +202,76 @@ TEST_F(StyledEqTableDelegateTest, AnOpenEditorShowsItsWidestValueWholeWithinTheV
             << editor->geometry().x() << "," << editor->geometry().width() << " in " << view.viewport()->width();
         Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
+}
+
+/*!
+ * Each number and choice cell of a table whose columns are as wide as their
+ * values, with the plain delegate (the Designer's) and the styled one: the
+ * editor opened in a cell lies within it, where it stood over the next
+ * cell's value for the arrows and frame beside the range's widest value.
+ */
+TEST_F(StyledEqTableDelegateTest, AnEditorLiesWithinItsCellWhereItsValueFits)
+{
+    // The second band is off, its Q not editable: the third takes the long values.
+    preset->setValue(bandAddr(2, QStringLiteral("gain")), -18.6);
+    preset->setValue(bandAddr(2, QStringLiteral("frequency")), 23999);
+    const struct
+    {
+        const char *name;
+        EqTableDelegate *delegate;
+    } delegates[] = {{"plain", new EqTableDelegate(&view)}, {"styled", delegate}};
+    for (const auto &kind : delegates) {
+        SCOPED_TRACE(kind.name);
+        view.setItemDelegate(kind.delegate);
+        view.resizeColumnsToContents();
+        for (const int row : {0, 2})
+            for (int column = 1; column <= 4; ++column) {
+                const QModelIndex cell = model.index(row, column);
+                EXPECT_EQ(ZuvTest::editorBeyondItsCell(&view, cell).toStdString(), "")
+                    << cell.data().toString().toStdString();
+            }
+    }
+}
+
+/*!
+ * A cell narrower than the value typed or chosen in it: the editor widens
+ * only as far as that value needs, where it took the room of the range's
+ * widest value with its arrows, or of the longest choice while it showed
+ * "Bell", and so covered more of its neighbours than it had to.
+ */
+TEST_F(StyledEqTableDelegateTest, AnEditorWiderThanItsCellCoversNoMoreThanItsValueNeeds)
+{
+    view.horizontalHeader()->setStretchLastSection(false);
+    view.horizontalHeader()->setMinimumSectionSize(10);
+    for (int column = 0; column < model.columnCount(); ++column)
+        view.setColumnWidth(column, 36);
+    const struct
+    {
+        int column;
+        const char *typed;
+    } cases[] = {{2, "2300"}, {3, "-18.6"}, {4, "4.8"}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.typed);
+        const QModelIndex cell = model.index(0, row.column);
+        view.edit(cell);
+        auto *box = qobject_cast<QAbstractSpinBox *>(view.indexWidget(cell));
+        ASSERT_TRUE(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(row.typed));
+        // A few pixels beside the text: the field's margins and its cursor.
+        EXPECT_LE(box->width(), box->fontMetrics().horizontalAdvance(box->text()) + 12) << box->text().toStdString();
+        Q_EMIT delegate->closeEditor(box, QAbstractItemDelegate::RevertModelCache);
+    }
+    const QModelIndex type = model.index(0, 1);
+    view.edit(type);
+    auto *combo = qobject_cast<QComboBox *>(view.indexWidget(type));
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->currentText(), QStringLiteral("Bell"));
+    const int bell = combo->width();
+    combo->setCurrentIndex(combo->findText(QStringLiteral("High Shelf 12")));
+    EXPECT_LT(bell, combo->width()) << "the editor showing \"Bell\" was as wide as for \"High Shelf 12\"";
+    EXPECT_GE(combo->width(), combo->sizeHint().width());
+    Q_EMIT delegate->closeEditor(combo, QAbstractItemDelegate::RevertModelCache);
 }
 
 /*!

@@ -1,6 +1,7 @@
 // The EQ editor with its table models on the embedded amplifier-module
 // default: adding rows by mode, the buttons' states, the shared master and
 // room views, the filter table's surplus rule and its column layout.
+#include "celleditors.h"
 #include "configurationtabfixture.h"
 #include "waituntil.h"
 
@@ -388,6 +389,58 @@ TEST_F(EqEditors, ATypedValueLongerThanItsShareReadsWholeInItsColumn)
             EXPECT_GE(table->columnWidth(c), cells.sizeHintForIndex(model.index(0, c)).width())
                 << c << ": " << model.index(0, c).data().toString().toStdString();
     }
+}
+
+/*!
+ * The EQ table of an input with the column shares the EQ / Gain tab gives
+ * it, two bells with short and long values, the columns as wide as those:
+ * the editor of each type, frequency, gain and Q cell opens over its own
+ * cell, where a gain's stood over the next cell's frequency.
+ */
+TEST_F(EqEditors, EachCellEditorOpensWithinItsCell)
+{
+    item("/device/input[0]")->setChildCount(QStringLiteral("eq"), 2);
+    const struct
+    {
+        const char *tag;
+        double first;
+        double second;
+    } values[] = {{"eqtype", 4, 4}, {"frequency", 20, 12500}, {"gain", 6, -12.5}, {"quality", 0.7, 1.4125}};
+    for (const auto &value : values) {
+        mPreset->setValue(addr("/device/input[0]/eq[0]").child(QString::fromLatin1(value.tag)), value.first);
+        mPreset->setValue(addr("/device/input[0]/eq[1]").child(QString::fromLatin1(value.tag)), value.second);
+    }
+    DeveloperEqTableModel model;
+    EqEditor *e = editor(&model, QStringLiteral("EQ"), addr("/device/input[0]"), 0);
+    e->setColumnWidths({0.09, 0.30, 0.22, 0.15, 0.15, 0.09});
+    e->resize(420, 500);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+    QTableView *table = e->tableView();
+    const QAbstractItemModel *shown = table->model();
+    const QAbstractItemView &cells = *table;
+    // The columns take their cells' needs as the table is laid out.
+    ASSERT_TRUE(ZuvTest::waitUntil(
+        [&] {
+            for (int row = 0; row < shown->rowCount(); ++row)
+                for (int column = 0; column < shown->columnCount(); ++column)
+                    if (!table->isColumnHidden(column)
+                        && table->columnWidth(column) < cells.sizeHintForIndex(shown->index(row, column)).width())
+                        return false;
+            return true;
+        },
+        5000));
+    int opened = 0;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        for (int column = 0; column < shown->columnCount(); ++column) {
+            const QModelIndex cell = shown->index(row, column);
+            const QString kind = cell.data(Tebik::EditorKindRole).toString();
+            if (table->isColumnHidden(column) || (kind != QLatin1String("scalar") && kind != QLatin1String("valuelist")))
+                continue;
+            EXPECT_EQ(ZuvTest::editorBeyondItsCell(table, cell).toStdString(), "")
+                << row << "," << column << ": " << cell.data().toString().toStdString();
+            ++opened;
+        }
+    EXPECT_EQ(opened, 8) << "type, frequency, gain and Q of each band";
 }
 
 TEST_F(EqEditors, CopyDialogCopiesRoomEqsToTheChosenSiblings)

@@ -2,6 +2,7 @@
 // simulated amplifier on loopback UDP, with the device's custom controls
 // watched: its editors and their bindings, the mute of the routed outputs,
 // the input text and meters, the copy confirmation, and the EQ section.
+#include "celleditors.h"
 #include "livepresetfixture.h"
 #include "typeinto.h"
 
@@ -21,6 +22,7 @@
 #include "tebik/widgets/inputs/lineedit.h"
 #include "tebik/widgets/plots/plotaccessories.h"
 #include "tebik/widgets/plots/plotcontrol.h"
+#include "tebik/widgets/tables/tableroles.h"
 #include "tebil/devconfig/deviceinputs.h"
 #include "tebil/devices/synccategory.h"
 #include "tebil/devices/syncmanageramp2.h"
@@ -392,6 +394,36 @@ TEST_F(Tab, AddRemoveToggleAndFlattenEqs)
     live->setChildCount(inputAddr(0), tag("eq"), 23);
     EXPECT_TRUE(t->addEqButton()->isEnabled());
     EXPECT_TRUE(t->addEqAction()->isEnabled());
+}
+
+/*!
+ * The channel's EQ table as the tab shows it, its columns as wide as their
+ * values, with a band of short values and one of long ones: the editor of
+ * each type, frequency, gain and Q cell opens over its own cell, where a
+ * number's stood over the next band's value for its arrows and frame.
+ */
+TEST_F(Tab, EachEqCellEditorOpensWithinItsCell)
+{
+    setEqs(0, {{100, 6, 1, true, 4}, {12500, -12.5, 0.7, true, 4}});
+    TabLogicalChannel *t = tab(0);
+    t->resize(900, 600);
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+    QTableView *table = t->eqTableView();
+    const QAbstractItemModel *shown = table->model();
+    ASSERT_EQ(shown->columnCount(), 2) << "a column for each band";
+    int opened = 0;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        for (int column = 0; column < shown->columnCount(); ++column) {
+            const QModelIndex cell = shown->index(row, column);
+            const QString kind = cell.data(Tebik::EditorKindRole).toString();
+            if (kind != QLatin1String("scalar") && kind != QLatin1String("valuelist"))
+                continue;
+            EXPECT_EQ(ZuvTest::editorBeyondItsCell(table, cell).toStdString(), "")
+                << cell.data().toString().toStdString();
+            ++opened;
+        }
+    EXPECT_EQ(opened, 8) << "type, frequency, gain and Q of each band";
 }
 
 /*!
