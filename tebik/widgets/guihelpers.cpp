@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -163,7 +164,37 @@ private:
     std::function<void(const QString &)> mRefused;
 };
 
+//! Moves the cursor of a line edit the user leaves to its start, which scrolls its text back there.
+class StartShownWhenLeft : public QObject
+{
+public:
+    explicit StartShownWhenLeft(QLineEdit *lineEdit)
+        : QObject(lineEdit)
+        , mLineEdit(lineEdit)
+    {
+        lineEdit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != mLineEdit || event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            mLineEdit->home(false);
+        return false;
+    }
+
+private:
+    QLineEdit *mLineEdit;
+};
+
 } // namespace
+
+void showStartWhenLeft(QLineEdit *edit)
+{
+    new StartShownWhenLeft(edit);
+}
 
 void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *messageLine)
 {

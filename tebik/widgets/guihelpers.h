@@ -85,6 +85,15 @@ void repolishOnValidation(QLineEdit *lineEdit, RefusalReason reason, QLabel *mes
  */
 RefusalReason lengthRefusal(int most);
 
+/*!
+ * \a edit shows the start of its text again once the user has left it, by
+ * Tab or a click elsewhere: a name typed on beyond the field's width stayed
+ * scrolled to its end, without the first letters that tell it apart. Left
+ * for its context menu or another window, the field keeps its cursor where
+ * the typing goes on, as Qt keeps its selection then.
+ */
+void showStartWhenLeft(QLineEdit *edit);
+
 //! Shows a hidden or minimised window normal, then activates and raises it.
 void showAndActivate(QWidget *window);
 //! The status bar of \a window, made now if it has none yet. A window shows

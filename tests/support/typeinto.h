@@ -25,4 +25,16 @@ inline void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+/*!
+ * Whether \a edit, painted as its window paints it, shows the first letter
+ * of its text at its left: a line edit scrolls its text as it paints.
+ */
+inline bool showsItsStart(QLineEdit *edit)
+{
+    edit->grab();
+    // QLineEdit keeps two pixels on either side of its text.
+    const QRect room = edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
+    return edit->cursorPositionAt(QPoint(room.left() + 1, room.center().y())) == 0;
+}
+
 } // namespace ZuvTest

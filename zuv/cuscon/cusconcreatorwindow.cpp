@@ -151,6 +151,7 @@ CusConCreatorWindow::CusConCreatorWindow(Tebil::DeviceManager *deviceManager, Te
     // A name typed on beyond what the devices keep of it says so; other refusals keep the field's own tip.
     Tebik::repolishOnValidation(mControllerNameEdit, Tebik::lengthRefusal(Tebil::Cus::NameValidator::MaxLength));
     Tebik::repolishOnValidation(mControlNameEdit, Tebik::lengthRefusal(Tebil::Cus::NameValidatorCtl::MaxLength));
+    Tebik::showStartWhenLeft(mControllerNameEdit);
     mColourButton->setValue(QColor(Qt::green));
     mColourButton->setText(tr("Colour..."));
     mColourButton->setTitle(tr("Pick a colour for this Custom Controller..."));

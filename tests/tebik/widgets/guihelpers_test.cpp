@@ -176,6 +176,44 @@ TEST(StyleFlags, AKeystrokeTheFieldRefusesSaysWhyUntilTheTextChanges)
     }
 }
 
+/*!
+ * A field given a name longer than it shows, typed as a user types it, then
+ * left for each reason a field loses its focus: left by Tab, a click or
+ * otherwise, it shows the name's start, where it stayed scrolled to the end;
+ * left for its context menu or another window, its cursor stays at the end,
+ * where the typing goes on.
+ */
+TEST(LineEdits, ALongNameShowsItsStartOnceTheFieldIsLeft)
+{
+    const struct
+    {
+        Qt::FocusReason reason;
+        bool startShown;
+    } cases[] = {{Qt::TabFocusReason, true},
+                 {Qt::BacktabFocusReason, true},
+                 {Qt::MouseFocusReason, true},
+                 {Qt::OtherFocusReason, true},
+                 {Qt::PopupFocusReason, false},
+                 {Qt::ActiveWindowFocusReason, false}};
+    const QString name = QStringLiteral("Main Hall Upper Left Hang Array Wing 207");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        QLineEdit edit;
+        Tebik::showStartWhenLeft(&edit);
+        edit.resize(edit.fontMetrics().horizontalAdvance(name) / 2, edit.sizeHint().height());
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        QTest::keyClicks(&edit, name);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        ASSERT_FALSE(ZuvTest::showsItsStart(&edit)) << "the field shows the whole name: no case";
+        QFocusEvent left(QEvent::FocusOut, c.reason);
+        QApplication::sendEvent(&edit, &left);
+        EXPECT_EQ(ZuvTest::showsItsStart(&edit), c.startShown);
+        EXPECT_EQ(edit.cursorPosition(), c.startShown ? 0 : name.size());
+        EXPECT_EQ(edit.text(), name);
+    }
+}
+
 TEST(ActivationEvents, ReleaseSpaceAndKeypadEnterOnly)
 {
     const QPointF at(1, 1);

@@ -269,6 +269,28 @@ TEST_F(CreatorWindowTest, NamesTypedOnBeyondWhatTheDevicesKeepSaySo)
     }
 }
 
+/*!
+ * A controller name as long as the devices keep, typed into the field of
+ * the creator at its smallest and confirmed with Return, then the field left
+ * by Tab: the field shows the name's first letters, where it stayed scrolled
+ * to its end.
+ */
+TEST_F(CreatorWindowTest, ALongControllerNameShowsItsStartOnceLeft)
+{
+    creator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(creator.get()));
+    creator->resize(creator->minimumSizeHint());
+    creator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(creator.get()));
+    QLineEdit *edit = controllerName();
+    ZuvTest::typeInto(edit, QStringLiteral("Main Hall Upper Left Hang Array Wing 207"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_FALSE(ZuvTest::showsItsStart(edit)) << "the field shows the whole name: no case";
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_FALSE(edit->hasFocus());
+    EXPECT_TRUE(ZuvTest::showsItsStart(edit)) << edit->text().toStdString();
+}
+
 TEST_F(CreatorWindowTest, TheDefaultNameReadsWholeAtTheSmallestSize)
 {
     creator->show();

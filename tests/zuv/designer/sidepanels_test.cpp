@@ -411,6 +411,27 @@ TEST_F(PresetOverview, NamesTypedOnBeyondWhatTheDevicesKeepSaySo)
     }
 }
 
+/*!
+ * A model name as long as the field keeps, typed into the field at its
+ * least width and confirmed with Return, then the field left by Tab: the
+ * field shows the name's first letters, where it stayed scrolled to its end.
+ */
+TEST_F(PresetOverview, ALongModelNameShowsItsStartOnceLeft)
+{
+    make(141);
+    overview->resize(overview->minimumSizeHint());
+    overview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(overview.get()));
+    QLineEdit *name = overview->modelNameEdit();
+    ZuvTest::typeInto(name, QStringLiteral("TwoWay Module TW12 Speech"));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_FALSE(ZuvTest::showsItsStart(name)) << "the field shows the whole name: no case";
+    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_FALSE(name->hasFocus());
+    EXPECT_TRUE(ZuvTest::showsItsStart(name)) << name->text().toStdString();
+    EXPECT_EQ(settings()->modelName(), QStringLiteral("TwoWay Module TW12 Spee"));
+}
+
 TEST_F(PresetOverview, BridgingModesAskBeforeTheyChangeTheProject)
 {
     make(136);

@@ -261,6 +261,7 @@ void PresetOverviewWidget::buildUi()
                                     + 16);
     mModelNameEdit->setValidator(mNameValidator);
     Tebik::repolishOnValidation(mModelNameEdit, Tebik::lengthRefusal(modelNameLength));
+    Tebik::showStartWhenLeft(mModelNameEdit);
     mModelLabel->setBuddy(mModelNameEdit);
     form->addRow(mModelLabel, mModelNameEdit);
     mUserSelectionLabel = new QLabel(tr("L/R by user"), mModelUi);
