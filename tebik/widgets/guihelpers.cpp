@@ -355,6 +355,12 @@ QPixmap centeredPixmap(const QSize &size, const QPixmap &source)
     return target;
 }
 
+bool holdsFocus(const QWidget *widget)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
 bool isActivationEvent(const QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease)

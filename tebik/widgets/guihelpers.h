@@ -110,6 +110,9 @@ bool showStatusMessage(QWidget *origin, const QString &text, int shownMs = statu
 //! \a source drawn centred on a transparent pixmap of \a size.
 QPixmap centeredPixmap(const QSize &size, const QPixmap &source);
 
+//! The user is typing in \a widget: it, or a part of it as in an editor of several boxes, holds the keyboard focus.
+bool holdsFocus(const QWidget *widget);
+
 //! A mouse-button release, or Space or the keypad Enter pressed: what
 //! toggles a cell in an item delegate. Return does not count.
 bool isActivationEvent(const QEvent *event);

@@ -1,11 +1,11 @@
 #include "tebil/dbui/widgetmodelconnector.h"
 
 #include "tebik/widgets/editors/uipresetconnector.h"
+#include "tebik/widgets/guihelpers.h"
 #include "tebil/db/persistence/abstractpersistentobject.h"
 #include "tebil/db/persistence/scenariodbcontext.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QDoubleSpinBox>
@@ -14,18 +14,6 @@
 #include <QSpinBox>
 
 namespace Zuv::Dad {
-
-namespace {
-
-// The user is typing in a widget when it, or a part of a composite editor,
-// holds the keyboard focus.
-bool holdsFocus(const QWidget *widget)
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return focus && (focus == widget || widget->isAncestorOf(focus));
-}
-
-} // namespace
 
 WidgetModelConnector::WidgetModelConnector(QObject *parent)
     : QObject(parent)
@@ -197,7 +185,7 @@ void WidgetModelConnector::onObjectChanged(const QString &column)
     if (it == mWidgets.constEnd() || !it.value())
         return;
     QWidget *widget = it.value();
-    if (mWriting && holdsFocus(widget))
+    if (mWriting && Tebik::holdsFocus(widget))
         return;
     loadWidget(widget, it.key());
 }

@@ -301,7 +301,9 @@ void UiPresetConnector::onPresetValueChanged(const TIAddr &addr)
         for (QObject *widget : bound) {
             if (!mWatched.contains(widget))
                 continue;
-            if (mWriting && static_cast<QWidget *>(widget)->hasFocus())
+            // The editor being typed into keeps its text: shown anew after each key, "70" reads "70.0" and
+            // takes no more digits. An editor of several boxes has the focus in one of them.
+            if (mWriting && holdsFocus(static_cast<QWidget *>(widget)))
                 continue;
             const Converter toWidget = mToWidgetConverters.value(widget);
             setEditorValue(widget, toWidget ? toWidget(value) : value);

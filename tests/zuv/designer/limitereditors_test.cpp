@@ -377,6 +377,26 @@ TEST_F(LimiterTest, ThresholdsFollowThePresetAndItsRanges)
     EXPECT_DOUBLE_EQ(working().value(addr("/device/output[0]/band-peaklimiter[0]/threshold-vpk")).toDouble(), 30.0);
 }
 
+TEST_F(LimiterTest, ThePeakThresholdKeepsTheVoltsAsTyped)
+{
+    loadDefault(141, 2);
+    activateBands();
+    makeTab();
+    // The user types into the active window: the box then holds the application's focus.
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    QDoubleSpinBox *volts = editor(0)->peakEditor(0)->thresholdBox()->voltBox();
+    // Each key is written into the preset as it is typed; what comes back must not retype the box under the
+    // user's fingers ("70" shown as "70.0" took the point and the digit after it).
+    for (const char *typed : {"70.7", "89.4", "123.5", "0.5"}) {
+        SCOPED_TRACE(typed);
+        ZuvTest::typeInto(volts, QString::fromLatin1(typed));
+        EXPECT_EQ(volts->text().toStdString(), std::string(typed) + " V (Peak)");
+        EXPECT_DOUBLE_EQ(working().value(addr("/device/output[0]/band-peaklimiter[0]/threshold-vpk")).toDouble(),
+                         QString::fromLatin1(typed).toDouble());
+    }
+}
+
 TEST_F(LimiterTest, ANewImpedanceTakesTheAmplifiersPowerAtThatLoad)
 {
     loadDefault(141, 2);
