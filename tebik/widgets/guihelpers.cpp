@@ -355,6 +355,27 @@ QPixmap centeredPixmap(const QSize &size, const QPixmap &source)
     return target;
 }
 
+namespace {
+
+//! The decimals that tell every multiple of \a resolution apart: three for 1/400, two for 0.01.
+int decimalsApart(double resolution)
+{
+    return resolution > 0 ? std::max(0, int(std::ceil(-std::log10(resolution) - 1e-9))) : 0;
+}
+
+} // namespace
+
+int decimalsForStep(double resolution)
+{
+    const int apart = decimalsApart(resolution);
+    for (int decimals = apart; decimals <= apart + 3; ++decimals) {
+        const double scaled = resolution * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled)
+            return decimals;
+    }
+    return apart;
+}
+
 bool holdsFocus(const QWidget *widget)
 {
     const QWidget *focus = QApplication::focusWidget();

@@ -110,6 +110,14 @@ bool showStatusMessage(QWidget *origin, const QString &text, int shownMs = statu
 //! \a source drawn centred on a transparent pixmap of \a size.
 QPixmap centeredPixmap(const QSize &size, const QPixmap &source);
 
+/*!
+ * The fewest decimals that show every multiple of \a resolution exactly:
+ * one for the half hertz, four for 1/400, as a cell shows 0.7075, where
+ * three made its editor open on 0.708. A step no decimal fraction ends
+ * takes those that tell its multiples apart.
+ */
+int decimalsForStep(double resolution);
+
 //! The user is typing in \a widget: it, or a part of it as in an editor of several boxes, holds the keyboard focus.
 bool holdsFocus(const QWidget *widget);
 

@@ -7,6 +7,7 @@
 #include "tebik/preset/tree/treeitemdescription.h"
 #include "tebik/widgets/editors/abstractpresetvalueeditor.h"
 #include "tebik/widgets/guihelpers.h"
+#include "tebik/widgets/inputs/frequencydoublespinbox.h"
 #include "tebik/widgets/inputs/lineedit.h"
 
 #include <QAbstractButton>
@@ -305,6 +306,7 @@ void UiPresetConnector::onPresetValueChanged(const TIAddr &addr)
             // takes no more digits. An editor of several boxes has the focus in one of them.
             if (mWriting && holdsFocus(static_cast<QWidget *>(widget)))
                 continue;
+            takeResolution(widget, addr);
             const Converter toWidget = mToWidgetConverters.value(widget);
             setEditorValue(widget, toWidget ? toWidget(value) : value);
         }
@@ -390,8 +392,21 @@ void UiPresetConnector::refreshEditor(QObject *widget)
     if (!mPreset->contains(addr))
         return;
     const QVariant value = mPreset->value(addr);
+    takeResolution(widget, addr);
     const Converter toWidget = mToWidgetConverters.value(widget);
     setEditorValue(widget, toWidget ? toWidget(value) : value);
+}
+
+void UiPresetConnector::takeResolution(QObject *widget, const TIAddr &addr) const
+{
+    // A frequency box keeps what the preset keeps, the half hertz of an EQ's or a crossover's frequency: in
+    // whole hertz "2269.5" became 2270. A converted value has steps of its own.
+    auto *box = qobject_cast<FrequencyDoubleSpinBox *>(widget);
+    if (!box || mToWidgetConverters.contains(widget) || addr.isEmpty())
+        return;
+    const TreeItemDescription *description = mPreset->itemDescription(addr.last().tag);
+    if (description && description->transformFactor() != 0.0)
+        box->setResolution(1.0 / description->transformFactor());
 }
 
 void UiPresetConnector::applyElementState(QObject *widget)

@@ -112,6 +112,7 @@ private:
     QVariant toPresetValue(QObject *widget, const QVariant &value) const;
     QVariant editorValue(QObject *widget) const;
     void refreshEditor(QObject *widget);
+    void takeResolution(QObject *widget, const TIAddr &addr) const;
     void applyElementState(QObject *widget);
     void registerStateFunction(QWidget *widget, const StateFunction &stateFunction);
     void setElementEnabled(QObject *widget, bool enabled);

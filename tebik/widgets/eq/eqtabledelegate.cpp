@@ -3,6 +3,7 @@
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 #include "tebik/widgets/tables/fancytabledelegate.h"
 #include "tebik/widgets/style/globalstyleparams.h"
+#include "tebik/widgets/guihelpers.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -31,29 +32,6 @@ namespace {
 const char JustClicked[] = "justclicked";
 const char Uninitialized[] = "uninitialized";
 const char ByView[] = "by_view";
-
-//! The decimals that tell every multiple of \a resolution apart: three for 1/400, two for 0.01.
-int decimalsApart(double resolution)
-{
-    return resolution > 0 ? std::max(0, int(std::ceil(-std::log10(resolution) - 1e-9))) : 0;
-}
-
-/*!
- * The fewest decimals that show every multiple of \a resolution exactly:
- * four for 1/400, as the cell shows 0.7075, where three made the editor
- * open on 0.708. A step no decimal fraction ends takes those that tell its
- * multiples apart.
- */
-int decimalsExact(double resolution)
-{
-    const int apart = decimalsApart(resolution);
-    for (int decimals = apart; decimals <= apart + 3; ++decimals) {
-        const double scaled = resolution * std::pow(10.0, decimals);
-        if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled)
-            return decimals;
-    }
-    return apart;
-}
 
 //! The rectangle of the cell an open editor belongs to, as the view last placed it.
 const char CellGeometry[] = "cellGeometry";
@@ -252,7 +230,7 @@ QWidget *EqTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
 
 void EqTableDelegate::takeQualityToItsStep(QDoubleSpinBox *box, const QModelIndex &cell)
 {
-    box->setDecimals(std::max(box->decimals(), decimalsExact(cell.data(StepRole).toDouble())));
+    box->setDecimals(std::max(box->decimals(), decimalsForStep(cell.data(StepRole).toDouble())));
 }
 
 void EqTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

@@ -50,6 +50,7 @@ QWidget *StyledEqTableDelegate::createEditor(QWidget *parent, const QStyleOption
     QWidget *editor = nullptr;
     if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
         auto *box = new FrequencyDoubleSpinBox(false, parent);
+        box->setResolution(index.data(StepRole).toDouble());
         box->setRange(index.data(MinimumRole).toDouble(), index.data(MaximumRole).toDouble());
         box->setKiloWhileEditing(FrequencyDoubleSpinBox::cellShowsKilo(index));
         editor = box;

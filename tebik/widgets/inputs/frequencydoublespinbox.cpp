@@ -1,5 +1,7 @@
 #include "tebik/widgets/inputs/frequencydoublespinbox.h"
 
+#include "tebik/widgets/guihelpers.h"
+
 #include <QFontMetrics>
 #include <QModelIndex>
 #include <QRegularExpression>
@@ -80,6 +82,17 @@ void FrequencyDoubleSpinBox::setKiloWhileEditing(bool on)
     refreshText();
 }
 
+void FrequencyDoubleSpinBox::setResolution(double hertz)
+{
+    if (!(hertz > 0))
+        return;
+    mResolution = hertz;
+    // Given again at each refresh of a bound box: new decimals only where they change.
+    const int places = decimalsForStep(hertz);
+    if (places != decimals())
+        setDecimals(places);
+}
+
 void FrequencyDoubleSpinBox::setFixedStep(double step)
 {
     mDecadeSteps = false;
@@ -133,7 +146,16 @@ QString FrequencyDoubleSpinBox::textFromValue(double value) const
         return locale().toString(value / 1000, 'g', 6) + kilohertz;
     if (mKiloDisplay && !hasFocus())
         return locale().toString(value, 'g', 6) + hertz;
-    return QDoubleSpinBox::textFromValue(value) + hertz;
+    // The decimals are there for the finest value the box keeps: 2270 Hz is no "2270.0 Hz".
+    QString text = QDoubleSpinBox::textFromValue(value);
+    const QString point = locale().decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text + hertz;
 }
 
 FrequencyDoubleSpinBox::Parsed FrequencyDoubleSpinBox::parse(const QString &text) const
@@ -163,13 +185,14 @@ FrequencyDoubleSpinBox::Parsed FrequencyDoubleSpinBox::parse(const QString &text
         return parsed;
     }
     const bool kilo = unit == Unit::Kilo || (unit == Unit::Shown && showsKilo(value()));
-    // To the box's resolution, as the box would show it: "2.2695 kHz" in whole hertz is 2270 Hz.
-    const double scale = std::pow(10.0, decimals());
-    parsed.hertz = std::round((kilo ? typedNumber * 1000 : typedNumber) * scale) / scale;
+    // To the box's resolution, as the box would show it: "2.2695 kHz" in whole hertz is 2270 Hz, in half
+    // hertz 2269.5 Hz.
+    const auto kept = [this](double hertz) { return std::round(hertz / mResolution) * mResolution; };
+    parsed.hertz = kept(kilo ? typedNumber * 1000 : typedNumber);
     parsed.number = true;
     parsed.bare = unit == Unit::Shown;
     const bool kiloTyped = unit == Unit::Kilo || unit == Unit::PartialKilo;
-    parsed.typedHertz = std::round((kiloTyped ? typedNumber * 1000 : typedNumber) * scale) / scale;
+    parsed.typedHertz = kept(kiloTyped ? typedNumber * 1000 : typedNumber);
     const bool inRange = parsed.hertz >= minimum() && parsed.hertz <= maximum();
     const bool partial = unit == Unit::PartialHertz || unit == Unit::PartialKilo;
     parsed.state = inRange && !partial ? QValidator::Acceptable : QValidator::Intermediate;

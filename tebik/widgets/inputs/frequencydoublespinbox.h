@@ -13,8 +13,9 @@ namespace Tebik {
  *
  * It takes a frequency typed in hertz or kilohertz: "2.5 kHz", "2.5k",
  * "2500 Hz", "2500hz"; a bare number is in the unit the box shows, and the
- * value is rounded to the box's decimals. The unit is part of the text, so
- * selecting all and typing replaces it too.
+ * value is rounded to the box's resolution, whole hertz unless
+ * setResolution() says finer. The unit is part of the text, so selecting
+ * all and typing replaces it too.
  */
 class FrequencyDoubleSpinBox : public CautiousDoubleSpinBox
 {
@@ -34,6 +35,14 @@ public:
     //! Kilohertz from 1 kHz up with the focus as well.
     void setKiloWhileEditing(bool on);
     bool kiloWhileEditing() const { return mKiloWhileEditing; }
+    /*!
+     * Keeps the value to multiples of \a hertz, the step the edited value is
+     * kept in: 0.5 takes "2.2695 kHz" as 2269.5 Hz and shows it so, and a
+     * whole value without a trailing ".0". A step of 0 or below leaves the
+     * box as it was.
+     */
+    void setResolution(double hertz);
+    double resolution() const { return mResolution; }
     //! Steps by \a step whatever the value, instead of by decade.
     void setFixedStep(double step);
     //! The single step for a box showing \a value.
@@ -66,6 +75,7 @@ private:
     bool mKiloDisplay;
     bool mKiloWhileEditing = false;
     bool mDecadeSteps = true;
+    double mResolution = 1;
 };
 
 } // namespace Tebik

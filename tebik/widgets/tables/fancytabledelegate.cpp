@@ -56,6 +56,8 @@ QDoubleSpinBox *FancyTableDelegate::createScalarEditor(QWidget *parent, double m
     // The small allowance keeps 0.01 at two decimals despite rounding in log10.
     box->setDecimals(std::max(0, int(-std::log10(resolution) + 1e-9)));
     if (frequency) {
+        // Its decimals follow the step: the half hertz needs one, which the rule above drops.
+        static_cast<FrequencyDoubleSpinBox *>(box)->setResolution(resolution);
         static_cast<FrequencyDoubleSpinBox *>(box)->setFixedStep(10 * resolution);
     } else {
         box->setSingleStep(10 * resolution);

@@ -30,6 +30,31 @@ struct FrequencyBox
     QLineEdit other;
 };
 
+//! A frequency typed into a box that showed 1000 Hz, and the text it then shows.
+struct TypedCase
+{
+    bool kilo;
+    const char *typed;
+    double value;
+    const char *shown; // while the box keeps the focus, then once left
+    const char *left;
+    bool kiloWhileEditing = false;
+};
+
+void expectTakenAsTyped(const TypedCase &c, double resolution)
+{
+    SCOPED_TRACE(c.typed);
+    FrequencyBox f(c.kilo);
+    f.box.setResolution(resolution);
+    f.box.setKiloWhileEditing(c.kiloWhileEditing);
+    f.box.setValue(1000);
+    ZuvTest::typeInto(&f.box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(f.box.value(), c.value);
+    EXPECT_EQ(f.box.text(), QString::fromLatin1(c.shown));
+    f.other.setFocus();
+    EXPECT_EQ(f.box.text(), QString::fromLatin1(c.left));
+}
+
 } // namespace
 
 TEST(FrequencyDoubleSpinBox, KiloDisplayWhileUnfocused)
@@ -89,17 +114,9 @@ TEST(FrequencyDoubleSpinBox, StepFollowsTheDecade)
 
 TEST(FrequencyDoubleSpinBox, TakesHertzAndKilohertzAsTyped)
 {
-    struct Case
-    {
-        bool kilo;
-        const char *typed;
-        double value;
-        const char *shown; // while the box keeps the focus, then once left
-        const char *left;
-    };
     // Hertz while it is edited: a bare number is in hertz, one with "k" or "kHz" in kilohertz; rounded to the
     // box's whole hertz.
-    const Case cases[] = {
+    const TypedCase cases[] = {
         {false, "2.2695 kHz", 2270, "2270 Hz", "2270 Hz"},
         {false, "2.2695k", 2270, "2270 Hz", "2270 Hz"},
         {false, "2.2694 KHZ", 2269, "2269 Hz", "2269 Hz"},
@@ -115,16 +132,37 @@ TEST(FrequencyDoubleSpinBox, TakesHertzAndKilohertzAsTyped)
         {true, "12.345 kHz", 12345, "12345 Hz", "12.345 kHz"},
         {true, "999", 999, "999 Hz", "999 Hz"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
-        FrequencyBox f(c.kilo);
-        f.box.setValue(1000);
-        ZuvTest::typeInto(&f.box, QString::fromLatin1(c.typed));
-        EXPECT_EQ(f.box.value(), c.value);
-        EXPECT_EQ(f.box.text(), QString::fromLatin1(c.shown));
-        f.other.setFocus();
-        EXPECT_EQ(f.box.text(), QString::fromLatin1(c.left));
-    }
+    for (const TypedCase &c : cases)
+        expectTakenAsTyped(c, 1);
+}
+
+TEST(FrequencyDoubleSpinBox, KeepsTheHalfHertzItsResolutionAllows)
+{
+    // Kept in half hertz: what is typed goes to the nearest half, a whole value shows no ".0".
+    const TypedCase cases[] = {
+        {false, "2.2695 kHz", 2269.5, "2269.5 Hz", "2269.5 Hz"},
+        {false, "2269.5", 2269.5, "2269.5 Hz", "2269.5 Hz"},
+        {false, "2269.7 Hz", 2269.5, "2269.5 Hz", "2269.5 Hz"},
+        {false, "2269.8", 2270, "2270 Hz", "2270 Hz"},
+        {false, "2.2692k", 2269, "2269 Hz", "2269 Hz"},
+        {false, "10.5", 10.5, "10.5 Hz", "10.5 Hz"},
+        {true, "2.2695k", 2269.5, "2269.5 Hz", "2.2695 kHz"},
+        {true, "999.5", 999.5, "999.5 Hz", "999.5 Hz"},
+        {true, "23999.5 Hz", 23999.5, "23999.5 Hz", "23.9995 kHz"},
+        {false, "2.2695", 2269.5, "2.2695 kHz", "2.2695 kHz", true},
+        {false, "12.5", 12500, "12.5 kHz", "12.5 kHz", true},
+    };
+    for (const TypedCase &c : cases)
+        expectTakenAsTyped(c, 0.5);
+
+    // A value given to the box keeps its half too, and a step of none changes nothing.
+    FrequencyBox f(false);
+    f.box.setResolution(0.5);
+    f.box.setResolution(0);
+    EXPECT_EQ(f.box.resolution(), 0.5);
+    f.box.setValue(440.5);
+    EXPECT_EQ(f.box.value(), 440.5);
+    EXPECT_EQ(f.box.text(), QStringLiteral("440.5 Hz"));
 }
 
 TEST(FrequencyDoubleSpinBox, AsWideAsItsWidestText)

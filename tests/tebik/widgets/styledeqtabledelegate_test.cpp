@@ -451,18 +451,30 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     }
 
-    //! \a text typed into the cell's editor over what it shows, and Return.
-    void typeInto(int column, const QString &text)
+    //! The editor of the band's cell in \a column, opened as a user starts editing it; null where none opened.
+    QAbstractSpinBox *openEditor(int column)
     {
         const QModelIndex cell = model.index(0, column);
         view.setCurrentIndex(cell);
         view.edit(cell);
-        auto *box = view.viewport()->findChild<QAbstractSpinBox *>();
+        return view.viewport()->findChild<QAbstractSpinBox *>();
+    }
+
+    //! Waits until the editor is closed.
+    bool editorClosed()
+    {
+        return ZuvTest::waitUntil([this] { return !view.viewport()->findChild<QAbstractSpinBox *>(); }, 5000);
+    }
+
+    //! \a text typed into the cell's editor over what it shows, and Return.
+    void typeInto(int column, const QString &text)
+    {
+        QAbstractSpinBox *box = openEditor(column);
         ASSERT_NE(box, nullptr);
         box->selectAll();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
-        ASSERT_TRUE(ZuvTest::waitUntil([this] { return !view.viewport()->findChild<QAbstractSpinBox *>(); }, 5000));
+        ASSERT_TRUE(editorClosed());
     }
 
     double stored(const char *tag) const
@@ -486,11 +498,13 @@ TEST_F(TypedEqCells, FrequencyIsTakenInTheUnitTheCellShows)
         double value;
         const char *shown;
     };
-    // The cell shows "2 kHz": a bare number is in kilohertz, a unit typed says its own.
+    // The cell shows "2 kHz": a bare number is in kilohertz, a unit typed says its own; taken to the half hertz
+    // the frequency is kept in.
     const Case cases[] = {
-        {"2.269", 2269, "2.269 kHz"},   {"2.2694 kHz", 2269, "2.269 kHz"}, {"2.269k", 2269, "2.269 kHz"},
-        {"12.5 KHz", 12500, "12.5 kHz"}, {"2269 Hz", 2269, "2.269 kHz"},  {"800hz", 800, "800 Hz"},
-        {"0.8 k", 800, "800 Hz"},
+        {"2.269", 2269, "2.269 kHz"},         {"2.2694 kHz", 2269.5, "2.2695 kHz"}, {"2.269k", 2269, "2.269 kHz"},
+        {"12.5 KHz", 12500, "12.5 kHz"},      {"2269 Hz", 2269, "2.269 kHz"},       {"800hz", 800, "800 Hz"},
+        {"0.8 k", 800, "800 Hz"},             {"2.2695 kHz", 2269.5, "2.2695 kHz"}, {"2269.5 Hz", 2269.5, "2.2695 kHz"},
+        {"2.2692", 2269, "2.269 kHz"},        {"800.5 Hz", 800.5, "800.5 Hz"},      {"12.3455k", 12345.5, "12.3455 kHz"},
     };
     QAbstractItemDelegate *delegates[] = {new EqTableDelegate(&view), new StyledEqTableDelegate(&view)};
     for (QAbstractItemDelegate *delegate : delegates) {
@@ -502,6 +516,26 @@ TEST_F(TypedEqCells, FrequencyIsTakenInTheUnitTheCellShows)
             typeInto(2, QString::fromLatin1(c.typed));
             EXPECT_EQ(stored("frequency"), c.value);
             EXPECT_EQ(model.index(0, 2).data().toString(), QString::fromLatin1(c.shown));
+        }
+    }
+}
+
+TEST_F(TypedEqCells, AHalfHertzConfirmedUntouchedStaysAsItWas)
+{
+    QAbstractItemDelegate *delegates[] = {new EqTableDelegate(&view), new StyledEqTableDelegate(&view)};
+    for (QAbstractItemDelegate *delegate : delegates) {
+        view.setItemDelegate(delegate);
+        for (double kept : {2269.5, 800.5}) {
+            SCOPED_TRACE(std::string(delegate->metaObject()->className()) + " " + std::to_string(kept));
+            ASSERT_TRUE(model.setData(model.index(0, 2), kept, Qt::EditRole));
+            const QString shown = model.index(0, 2).data().toString();
+            QAbstractSpinBox *box = openEditor(2);
+            ASSERT_NE(box, nullptr);
+            // The editor opens on the value whole, in the unit the cell shows it.
+            EXPECT_EQ(box->text(), shown);
+            QTest::keyClick(box, Qt::Key_Return);
+            ASSERT_TRUE(editorClosed());
+            EXPECT_EQ(stored("frequency"), kept);
         }
     }
 }
@@ -532,15 +566,13 @@ TEST_F(TypedEqCells, QualityEditorOpensOnTheValueTheCellShows)
             SCOPED_TRACE(std::string(delegate->metaObject()->className()) + " " + std::to_string(q));
             ASSERT_TRUE(model.setData(model.index(0, 4), q, Qt::EditRole));
             const QModelIndex cell = model.index(0, 4);
-            view.setCurrentIndex(cell);
-            view.edit(cell);
-            auto *box = view.viewport()->findChild<QDoubleSpinBox *>();
+            auto *box = qobject_cast<QDoubleSpinBox *>(openEditor(4));
             ASSERT_NE(box, nullptr);
             EXPECT_DOUBLE_EQ(box->value(), q);
             EXPECT_DOUBLE_EQ(box->text().toDouble(), cell.data().toString().toDouble())
                 << box->text().toStdString() << " for " << cell.data().toString().toStdString();
             QTest::keyClick(box, Qt::Key_Escape);
-            ASSERT_TRUE(ZuvTest::waitUntil([this] { return !view.viewport()->findChild<QAbstractSpinBox *>(); }, 5000));
+            ASSERT_TRUE(editorClosed());
         }
     }
 }

@@ -127,7 +127,8 @@ TEST_F(CrossoverControls, KeepsItsFrequencyBetween50HzAnd20kHz)
     EXPECT_EQ(frequency()->minimum(), 50.0);
     EXPECT_EQ(frequency()->maximum(), 20000.0);
     EXPECT_EQ(frequency()->singleStep(), 10.0);
-    EXPECT_EQ(frequency()->decimals(), 0);
+    // One decimal for the half hertz the preset keeps a crossover frequency in.
+    EXPECT_EQ(frequency()->decimals(), 1);
     frequency()->setValue(25000.0);
     EXPECT_EQ(value("/device/output[0]/crossover-fir/frequency[1]").toDouble(), 20000.0);
     frequency()->setValue(20.0);
@@ -142,13 +143,17 @@ TEST_F(CrossoverControls, ItsFrequencyTakesKilohertzAsTyped)
     {
         const char *typed;
         double value;
+        const char *shown;
     };
-    for (const Case &c : {Case{"2.2695 kHz", 2270}, Case{"1.5k", 1500}, Case{"900 Hz", 900},
-                          Case{"1250", 1250}}) {
+    // Taken to the half hertz the preset keeps.
+    for (const Case &c : {Case{"2.2695 kHz", 2269.5, "2269.5 Hz"}, Case{"1.5k", 1500, "1500 Hz"},
+                          Case{"900 Hz", 900, "900 Hz"}, Case{"1250", 1250, "1250 Hz"},
+                          Case{"2269.5", 2269.5, "2269.5 Hz"}, Case{"2269.7", 2269.5, "2269.5 Hz"}}) {
         SCOPED_TRACE(c.typed);
         frequency()->setValue(2500.0);
         ZuvTest::typeInto(frequency(), QString::fromLatin1(c.typed));
         EXPECT_EQ(value("/device/output[0]/crossover-fir/frequency[1]").toDouble(), c.value);
+        EXPECT_EQ(frequency()->text().toStdString(), c.shown);
     }
 }
 

@@ -306,9 +306,10 @@ TEST_F(LimiterTest, TheCutOffFrequencyTakesKilohertzAsTyped)
 {
     for (const CutOff &c : cutOffs()) {
         SCOPED_TRACE(c.eq.toStdString());
+        // Kept in half hertz, as the preset keeps it.
         ZuvTest::typeInto(c.frequency, QStringLiteral("2.2695 kHz"));
-        EXPECT_EQ(working().value(Tebik::TIAddr::fromString(c.eq + QStringLiteral("frequency"))).toDouble(), 2270.0);
-        EXPECT_EQ(c.frequency->text().toStdString(), "2270 Hz");
+        EXPECT_EQ(working().value(Tebik::TIAddr::fromString(c.eq + QStringLiteral("frequency"))).toDouble(), 2269.5);
+        EXPECT_EQ(c.frequency->text().toStdString(), "2269.5 Hz");
         ZuvTest::typeInto(c.frequency, QStringLiteral("1.5k"));
         EXPECT_EQ(working().value(Tebik::TIAddr::fromString(c.eq + QStringLiteral("frequency"))).toDouble(), 1500.0);
     }

@@ -449,7 +449,9 @@ TEST_F(EqTableView, FrequencyAndTypeEditors)
 {
     auto *box = qobject_cast<Tebik::FrequencyDoubleSpinBox *>(editorFor(2, 0));
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->decimals(), 0);
+    // The devices keep an EQ's frequency in half hertz: one decimal, which a whole value does not show.
+    EXPECT_EQ(view->model()->index(2, 0).data(Tebik::StepRole).toDouble(), 0.5);
+    EXPECT_EQ(box->decimals(), 1);
     EXPECT_EQ(box->text(), "100 Hz");
     EXPECT_EQ(box->alignment(), Qt::AlignCenter);
     EXPECT_EQ(box->minimum(), view->model()->index(2, 0).data(Tebik::MinimumRole).toDouble());
@@ -473,7 +475,9 @@ TEST_F(EqTableView, FrequencyEditorTakesKilohertzAsTyped)
         const char *typed;
         double value;
     };
-    for (const Case &c : {Case{"2.5k", 2500}, Case{"1.25 kHz", 1250}, Case{"1.2 KHZ", 1200}, Case{"440 Hz", 440}}) {
+    // Taken to the half hertz the devices keep.
+    for (const Case &c : {Case{"2.5k", 2500}, Case{"1.25 kHz", 1250}, Case{"1.2 KHZ", 1200}, Case{"440 Hz", 440},
+                          Case{"2.2695 kHz", 2269.5}, Case{"440.5 Hz", 440.5}, Case{"440.7 Hz", 440.5}}) {
         SCOPED_TRACE(c.typed);
         auto *box = qobject_cast<QDoubleSpinBox *>(editorFor(2, 0));
         ASSERT_TRUE(box);

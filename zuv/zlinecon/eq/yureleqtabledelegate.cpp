@@ -102,7 +102,7 @@ QWidget *YurelEqTableDelegate::createEditor(QWidget *parent, const QStyleOptionV
     QWidget *editor = nullptr;
     if (kind == QLatin1String("scalar") && unit == QLatin1String("Hz")) {
         auto *box = new Tebik::FrequencyDoubleSpinBox(false, parent);
-        box->setDecimals(0);
+        box->setResolution(index.data(Tebik::StepRole).toDouble());
         box->setRange(minimum, maximum);
         box->setKiloWhileEditing(Tebik::FrequencyDoubleSpinBox::cellShowsKilo(index));
         editor = box;
