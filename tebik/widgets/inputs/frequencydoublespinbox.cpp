@@ -204,6 +204,22 @@ QValidator::State FrequencyDoubleSpinBox::validate(QString &text, int &) const
     return parse(text).state;
 }
 
+void FrequencyDoubleSpinBox::fixup(QString &input) const
+{
+    // A number confirmed beyond the range takes its nearest end, as a key that passes an end does: the spin box
+    // would otherwise keep the value before, or, correcting to the nearest value, give the least (it bounds zero,
+    // not the number), so "30" confirmed in a cell showing kilohertz became 20 Hz.
+    // A bare number below the least is left to the spin box, as in every other box: more digits might have
+    // brought it into the range.
+    const Parsed parsed = parse(input);
+    const bool belowForGood = parsed.hertz < minimum() && !(parsed.bare && parsed.hertz >= 0);
+    if (parsed.number && (parsed.hertz > maximum() || belowForGood)) {
+        input = textFromValue(std::clamp(parsed.hertz, minimum(), maximum()));
+        return;
+    }
+    CautiousDoubleSpinBox::fixup(input);
+}
+
 int FrequencyDoubleSpinBox::endPassed(const QString &text) const
 {
     const Parsed parsed = parse(text);

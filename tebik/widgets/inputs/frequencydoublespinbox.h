@@ -53,6 +53,7 @@ public:
     QString textFromValue(double value) const override;
     double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &text, int &pos) const override;
+    void fixup(QString &input) const override;
     /*!
      * The end of the range that \a text lies beyond whatever more is typed
      * after it: 1 above the maximum, -1 below the minimum; 0 where it lies in

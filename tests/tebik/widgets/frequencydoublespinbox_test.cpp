@@ -155,6 +155,25 @@ TEST(FrequencyDoubleSpinBox, KeepsTheHalfHertzItsResolutionAllows)
     for (const TypedCase &c : cases)
         expectTakenAsTyped(c, 0.5);
 
+    // A number confirmed beyond the range takes its nearest end, in the unit the box edits in.
+    const TypedCase beyond[] = {
+        {false, "30", 24000, "24 kHz", "24 kHz", true},
+        {false, "440.5", 24000, "24 kHz", "24 kHz", true},
+        {false, "25000", 24000, "24000 Hz", "24000 Hz"},
+        {true, "0.005 kHz", 10, "10 Hz", "10 Hz"},
+    };
+    for (const TypedCase &c : beyond)
+        expectTakenAsTyped(c, 0.5);
+    {
+        // The EQ tables' editors correct to the nearest value, where the spin box alone would give the least.
+        FrequencyBox nearest(false);
+        nearest.box.setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        nearest.box.setKiloWhileEditing(true);
+        nearest.box.setValue(1000);
+        ZuvTest::typeInto(&nearest.box, QStringLiteral("30"));
+        EXPECT_EQ(nearest.box.value(), 24000);
+    }
+
     // A value given to the box keeps its half too, and a step of none changes nothing.
     FrequencyBox f(false);
     f.box.setResolution(0.5);
